@@ -1,0 +1,28 @@
+# House build settings: compiler cache, fast linker, warnings.
+find_program(VELTRA_CCACHE ccache)
+if(VELTRA_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELTRA_CCACHE})
+endif()
+
+find_program(VELTRA_MOLD mold)
+if(VELTRA_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# Debian's Qt 6.4 headers trip GCC 12's dangling-reference false positives in coroutine code.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-interference-size>)
+# Coverage of our own code only: no warnings from system headers.
+set(CMAKE_NO_SYSTEM_FROM_IMPORTED OFF)
+
+# veltra_add_test(<name> SOURCES ...): one GoogleTest executable run by CTest on the offscreen platform.
+function(veltra_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE veltra_test_support)
+  target_precompile_headers(${name} REUSE_FROM veltra_core)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+    TIMEOUT 600)
+endfunction()

@@ -1,0 +1,62 @@
+// The host's implementations of the app's native plugins, on Qt.
+#pragma once
+
+#include "platform/plugins.h"
+
+#include <QHash>
+#include <QObject>
+
+class HostConnectivityPlugin : public QObject, public ConnectivityPlugin {
+    Q_OBJECT
+public:
+    HostConnectivityPlugin();
+    QList<ConnectivityStatus> currentStatus() const override;
+    int subscribe(std::function<void(QList<ConnectivityStatus>)> listener) override;
+    void unsubscribe(int id) override;
+
+private:
+    void notify();
+    QHash<int, std::function<void(QList<ConnectivityStatus>)>> m_listeners;
+    int m_nextId = 1;
+};
+
+class HostFileSelectionPlugin : public FileSelectionPlugin {
+public:
+    QCoro::Task<std::optional<PickedFile>> pickFile(QWidget* parent, QString title, QList<FileFilter> filters,
+                                                    bool withBytes) override;
+    QCoro::Task<std::optional<QString>> pickSavePath(QWidget* parent, QString title, QString suggestedPath,
+                                                     QList<FileFilter> filters) override;
+    QCoro::Task<std::optional<QString>> pickDirectory(QWidget* parent, QString title) override;
+};
+
+class HostPrintingPlugin : public PrintingPlugin {
+public:
+    QCoro::Task<bool> printPdf(QWidget* parent, QByteArray pdf, QString jobName) override;
+};
+
+class HostSharingPlugin : public SharingPlugin {
+public:
+    bool revealFile(const QString& path) override;
+    void copyText(const QString& text) override;
+};
+
+class HostUrlLauncherPlugin : public UrlLauncherPlugin {
+public:
+    bool canLaunch(const QUrl& url) const override;
+    bool launch(const QUrl& url) override;
+};
+
+class QGeoPositionInfoSource;
+
+class HostGeolocationPlugin : public GeolocationPlugin {
+public:
+    HostGeolocationPlugin();
+    ~HostGeolocationPlugin() override;
+    bool isServiceEnabled() const override;
+    GeoPermission checkPermission() const override;
+    QCoro::Task<GeoPermission> requestPermission() override;
+    QCoro::Task<std::optional<GeoPosition>> currentPosition(int timeoutMs) override;
+
+private:
+    QGeoPositionInfoSource* m_source = nullptr;
+};

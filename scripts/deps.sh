@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Idempotent: when everything is present it only runs dpkg-query and exits.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache mold pkg-config git
+  # Qt 6 and its modules
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libgl-dev libxkbcommon-dev
+  qt6-websockets-dev qt6-pdf-dev qt6-charts-dev qt6-positioning-dev qt6-multimedia-dev
+  qt6-translations-l10n qt6-l10n-tools
+  # async, JSON, secrets
+  qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
+  # storage, documents, codes
+  libsqlite3-dev libqpdf-dev libquazip1-qt6-dev zlib1g-dev libqrencode-dev libzxing-dev
+  fonts-noto-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev python3-openpyxl
+  # offscreen/xcb runtime
+  libxcb-cursor0
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "[deps] installation de : ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,96 @@
+#include "core/navigation/dialogs.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <coroutine>
+#include <memory>
+
+namespace {
+
+struct DialogAwaiter {
+    QPointer<QDialog> dialog;
+    int result = QDialog::Rejected;
+    QMetaObject::Connection finished;
+    QMetaObject::Connection destroyed;
+
+    bool await_ready() const { return dialog.isNull(); }
+    void await_suspend(std::coroutine_handle<> h) {
+        auto finish = [this, h](int code) {
+            QObject::disconnect(finished);
+            QObject::disconnect(destroyed);
+            result = code;
+            h.resume();
+        };
+        finished = QObject::connect(dialog.data(), &QDialog::finished, [finish](int code) { finish(code); });
+        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [finish] { finish(QDialog::Rejected); });
+    }
+    int await_resume() const { return result; }
+};
+
+}  // namespace
+
+namespace Dialogs {
+
+QCoro::Task<int> open(QDialog* dialog) {
+    QPointer<QDialog> guard(dialog);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    const int result = co_await DialogAwaiter{guard, QDialog::Rejected, {}, {}};
+    if (guard) guard->deleteLater();
+    co_return result;
+}
+
+QDialog* makeBottomSheet(QWidget* parent, QWidget* content) {
+    auto* sheet = new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    sheet->setObjectName(QStringLiteral("bottomSheet"));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(16, 12, 16, 16);
+    auto* handle = new QWidget(sheet);
+    handle->setObjectName(QStringLiteral("bottomSheetHandle"));
+    handle->setFixedSize(40, 4);
+    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    content->setParent(sheet);
+    layout->addWidget(content);
+    if (QWidget* win = parent ? parent->window() : nullptr) {
+        const QRect area = win->geometry();
+        const int width = std::min(area.width(), 720);
+        sheet->resize(width, std::min(sheet->sizeHint().height(), int(area.height() * 0.9)));
+        sheet->move(area.x() + (area.width() - width) / 2, area.bottom() - sheet->height());
+    }
+    return sheet;
+}
+
+QCoro::Task<bool> confirm(QWidget* parent, QString title, QString text, QString confirmLabel, QString cancelLabel,
+                          bool destructive) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("confirmDialog"));
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    auto* body = new QLabel(text, dialog);
+    body->setWordWrap(true);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(cancelLabel, dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setProperty("flat", true);
+    auto* ok = new QPushButton(confirmLabel, dialog);
+    ok->setObjectName(QStringLiteral("confirmButton"));
+    if (destructive) ok->setProperty("destructive", true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    co_return co_await open(dialog) == QDialog::Accepted;
+}
+
+}  // namespace Dialogs

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace OnboardingStorage {
+bool hasSeenOnboarding();
+void setOnboardingSeen();
+}  // namespace OnboardingStorage

@@ -1,0 +1,111 @@
+#include "core/utils/secret_store.h"
+
+#include "core/utils/log.h"
+
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+#include <chrono>
+
+namespace {
+std::unique_ptr<SecretStore>& slot() {
+    static std::unique_ptr<SecretStore> store;
+    return store;
+}
+// A credential service that does not answer must not hold up the start of the app.
+constexpr auto kJobTimeout = std::chrono::milliseconds(3000);
+}  // namespace
+
+SecretStore& SecretStore::instance() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<KeychainSecretStore>(QStringLiteral("Veltra SCHOOL"));
+    return *s;
+}
+
+void SecretStore::setInstance(std::unique_ptr<SecretStore> store) { slot() = std::move(store); }
+
+QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key) {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd()) co_return std::nullopt;
+    co_return *it;
+}
+
+QCoro::Task<bool> MemorySecretStore::write(QString key, QString value) {
+    m_values.insert(key, value);
+    co_return true;
+}
+
+QCoro::Task<bool> MemorySecretStore::remove(QString key) {
+    m_values.remove(key);
+    co_return true;
+}
+
+KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+
+void KeychainSecretStore::markUnavailable(const QString& reason) {
+    if (m_unavailable) return;
+    m_unavailable = true;
+    Log::warning(QStringLiteral("[SecretStore] Aucun coffre de secrets du système ne répond (%1) : "
+                                "les secrets sont gardés pour cette session seulement.")
+                     .arg(reason));
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
+    if (m_unavailable) co_return co_await m_fallback.read(key);
+    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    QPointer<QKeychain::ReadPasswordJob> guard(job);
+    job->start();
+    const auto done = co_await qCoro(job, &QKeychain::Job::finished, kJobTimeout);
+    if (!done || !guard) {
+        markUnavailable(QStringLiteral("délai dépassé"));
+        co_return co_await m_fallback.read(key);
+    }
+    switch (job->error()) {
+    case QKeychain::NoError: co_return job->textData();
+    case QKeychain::EntryNotFound: co_return std::nullopt;
+    default:
+        markUnavailable(job->errorString());
+        co_return co_await m_fallback.read(key);
+    }
+}
+
+QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value) {
+    if (m_unavailable) co_return co_await m_fallback.write(key, value);
+    auto* job = new QKeychain::WritePasswordJob(m_service);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    job->setTextData(value);
+    QPointer<QKeychain::WritePasswordJob> guard(job);
+    job->start();
+    const auto done = co_await qCoro(job, &QKeychain::Job::finished, kJobTimeout);
+    if (!done || !guard || job->error() != QKeychain::NoError) {
+        markUnavailable(done && guard ? job->errorString() : QStringLiteral("délai dépassé"));
+        co_return co_await m_fallback.write(key, value);
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> KeychainSecretStore::remove(QString key) {
+    co_await m_fallback.remove(key);
+    if (m_unavailable) co_return true;
+    auto* job = new QKeychain::DeletePasswordJob(m_service);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    QPointer<QKeychain::DeletePasswordJob> guard(job);
+    job->start();
+    const auto done = co_await qCoro(job, &QKeychain::Job::finished, kJobTimeout);
+    if (!done || !guard) {
+        markUnavailable(QStringLiteral("délai dépassé"));
+        co_return true;
+    }
+    const auto err = job->error();
+    if (err != QKeychain::NoError && err != QKeychain::EntryNotFound) {
+        markUnavailable(job->errorString());
+    }
+    co_return true;
+}

@@ -1,0 +1,5 @@
+#include "features/features.h"
+
+namespace Features {
+void registerAll() {}
+}  // namespace Features

@@ -1,0 +1,20 @@
+// The plugins the host registered. Plain pointers: the host (or the test) owns the plugins and
+// keeps them alive for the whole run.
+#pragma once
+
+#include "platform/plugins.h"
+
+struct PluginRegistry {
+    ConnectivityPlugin* connectivity = nullptr;
+    FileSelectionPlugin* fileSelection = nullptr;
+    GeolocationPlugin* geolocation = nullptr;
+    PrintingPlugin* printing = nullptr;
+    SharingPlugin* sharing = nullptr;
+    UrlLauncherPlugin* urlLauncher = nullptr;
+};
+
+// The registry the app was started with (set once by the entry point or a test).
+namespace Plugins {
+PluginRegistry& registry();
+void install(const PluginRegistry& registry);
+}  // namespace Plugins

@@ -1,0 +1,110 @@
+// Fakes of the host's plugins; installed fresh before every test (FakePlugins::get()).
+#pragma once
+
+#include "platform/plugin_registry.h"
+
+#include <QHash>
+#include <QList>
+
+class FakeConnectivityPlugin : public ConnectivityPlugin {
+public:
+    QList<ConnectivityStatus> currentStatus() const override { return m_status; }
+    int subscribe(std::function<void(QList<ConnectivityStatus>)> listener) override {
+        m_listeners.insert(++m_nextId, std::move(listener));
+        return m_nextId;
+    }
+    void unsubscribe(int id) override { m_listeners.remove(id); }
+    // Changes the link and tells every listener.
+    void setStatus(QList<ConnectivityStatus> status) {
+        m_status = std::move(status);
+        const auto listeners = m_listeners;
+        for (const auto& l : listeners) l(m_status);
+    }
+    int listenerCount() const { return int(m_listeners.size()); }
+
+private:
+    QList<ConnectivityStatus> m_status{ConnectivityStatus::wifi};
+    QHash<int, std::function<void(QList<ConnectivityStatus>)>> m_listeners;
+    int m_nextId = 0;
+};
+
+class FakeFileSelectionPlugin : public FileSelectionPlugin {
+public:
+    std::optional<PickedFile> nextFile;
+    std::optional<QString> nextSavePath;
+    std::optional<QString> nextDirectory;
+    int calls = 0;
+
+    QCoro::Task<std::optional<PickedFile>> pickFile(QWidget*, QString, QList<FileFilter>, bool) override {
+        ++calls;
+        co_return nextFile;
+    }
+    QCoro::Task<std::optional<QString>> pickSavePath(QWidget*, QString, QString, QList<FileFilter>) override {
+        ++calls;
+        co_return nextSavePath;
+    }
+    QCoro::Task<std::optional<QString>> pickDirectory(QWidget*, QString) override {
+        ++calls;
+        co_return nextDirectory;
+    }
+};
+
+class FakeGeolocationPlugin : public GeolocationPlugin {
+public:
+    bool serviceEnabled = false;
+    GeoPermission permission = GeoPermission::unableToDetermine;
+    std::optional<GeoPosition> position;
+
+    bool isServiceEnabled() const override { return serviceEnabled; }
+    GeoPermission checkPermission() const override { return permission; }
+    QCoro::Task<GeoPermission> requestPermission() override { co_return permission; }
+    QCoro::Task<std::optional<GeoPosition>> currentPosition(int) override { co_return position; }
+};
+
+class FakePrintingPlugin : public PrintingPlugin {
+public:
+    bool answer = true;
+    QList<QByteArray> printed;
+    QStringList jobNames;
+    QCoro::Task<bool> printPdf(QWidget*, QByteArray pdf, QString jobName) override {
+        printed << pdf;
+        jobNames << jobName;
+        co_return answer;
+    }
+};
+
+class FakeSharingPlugin : public SharingPlugin {
+public:
+    QStringList revealed;
+    QStringList copied;
+    bool revealFile(const QString& path) override {
+        revealed << path;
+        return true;
+    }
+    void copyText(const QString& text) override { copied << text; }
+};
+
+class FakeUrlLauncherPlugin : public UrlLauncherPlugin {
+public:
+    QList<QUrl> launched;
+    bool answer = true;
+    bool canLaunch(const QUrl& url) const override { return url.isValid(); }
+    bool launch(const QUrl& url) override {
+        launched << url;
+        return answer;
+    }
+};
+
+struct FakePlugins {
+    FakeConnectivityPlugin connectivity;
+    FakeFileSelectionPlugin fileSelection;
+    FakeGeolocationPlugin geolocation;
+    FakePrintingPlugin printing;
+    FakeSharingPlugin sharing;
+    FakeUrlLauncherPlugin urlLauncher;
+
+    // The set installed for the current test.
+    static FakePlugins& get();
+    // Replaces the set by a fresh one and installs it (done before every test).
+    static void reinstall();
+};

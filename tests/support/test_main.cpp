@@ -1,0 +1,58 @@
+// Test main: a QApplication on the offscreen platform, isolated folders, no animations, and a
+// clean app state (preferences, secrets, session, root holders) before every test.
+#include "support/test_support.h"
+#include "support/fake_plugins.h"
+
+#include "core/navigation/app_back_dispatcher.h"
+#include "core/navigation/navigator.h"
+#include "core/state/scope.h"
+#include "core/storage/token_storage.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/animations.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences.h"
+#include "core/utils/secret_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+
+namespace {
+class ResetListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        Log::setSink({});
+        Preferences::instance().setFilePath(TestSupport::tempDir() + QStringLiteral("/preferences.ini"));
+        SecretStore::setInstance(std::make_unique<MemorySecretStore>());
+        TokenStorage::resetForTests();
+        FakePlugins::reinstall();
+        AppBackDispatcher::instance().clear();
+        Scope::resetRoot();
+        TestSupport::runResets();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        // Widgets deleted with deleteLater() go before the next test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Scope::resetRoot();
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veltra SCHOOL Tests"));
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, false);
+    Animations::setEnabled(false);
+    AppTheme::loadFonts();
+
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
+    const int code = RUN_ALL_TESTS();
+    Scope::resetRoot();
+    return code;
+}
