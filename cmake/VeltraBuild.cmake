@@ -21,8 +21,16 @@ function(veltra_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE veltra_test_support)
   target_precompile_headers(${name} REUSE_FROM veltra_core)
+  veltra_refresh_autogen(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
     TIMEOUT 600)
+endfunction()
+
+# With Ninja, AUTOMOC does not notice a header that appears after the first build: its timestamp
+# only depends on the headers it already knew. Sources are globbed, so every configure (which
+# reruns when the globs change) forgets the timestamps and moc looks at the whole list again.
+function(veltra_refresh_autogen target)
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
 endfunction()

@@ -3,7 +3,9 @@
 #include "support/test_support.h"
 #include "support/fake_plugins.h"
 
+#include "core/constants/build_config.h"
 #include "core/navigation/app_back_dispatcher.h"
+#include "core/network/api_base_url_service.h"
 #include "core/navigation/navigator.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 class ResetListener : public ::testing::EmptyTestEventListener {
@@ -26,6 +29,8 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
         TokenStorage::resetForTests();
         FakePlugins::reinstall();
+        ApiBaseUrlService::instance().resetForTests(QString::fromUtf8(BuildConfig::kCloudApiBaseUrl),
+                                                    QString::fromUtf8(BuildConfig::kCloudDomain));
         AppBackDispatcher::instance().clear();
         Scope::resetRoot();
         TestSupport::runResets();
@@ -41,6 +46,10 @@ class ResetListener : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra SCHOOL Tests"));
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);

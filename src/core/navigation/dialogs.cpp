@@ -40,7 +40,9 @@ QCoro::Task<int> open(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    const int result = co_await DialogAwaiter{guard, QDialog::Rejected, {}, {}};
+    // A named awaiter: GCC 12 mis-destroys aggregate temporaries inside co_await.
+    DialogAwaiter awaiter{guard, QDialog::Rejected, {}, {}};
+    const int result = co_await awaiter;
     if (guard) guard->deleteLater();
     co_return result;
 }

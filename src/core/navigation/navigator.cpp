@@ -67,7 +67,9 @@ void Navigator::push(QWidget* route) {
 QCoro::Task<QVariant> Navigator::pushForResult(QWidget* route) {
     QPointer<QWidget> guard(route);
     push(route);
-    co_return co_await RouteResultAwaiter{this, guard, {}, {}, {}};
+    // A named awaiter: GCC 12 mis-destroys aggregate temporaries inside co_await.
+    RouteResultAwaiter awaiter{this, guard, {}, {}, {}};
+    co_return co_await awaiter;
 }
 
 void Navigator::removeRoute(QWidget* route, const QVariant& result) {

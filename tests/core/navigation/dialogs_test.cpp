@@ -1,0 +1,63 @@
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+TEST(Dialogs, Open_AwaitedResult_ReturnedWithoutNestedLoop) {
+    QWidget parent;
+    parent.show();
+    auto* dialog = new QDialog(&parent);
+    std::optional<int> result;
+    auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog, &result);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(result);
+    dialog->accept();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, QDialog::Accepted);
+}
+
+TEST(Dialogs, Open_DialogDestroyedWhileOpen_CompletesRejected) {
+    auto* parent = new QWidget;
+    parent->show();
+    auto* dialog = new QDialog(parent);
+    std::optional<int> result;
+    auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog, &result);
+    delete parent;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, QDialog::Rejected);
+}
+
+TEST(Dialogs, Confirm_ClickConfirm_True) {
+    QWidget parent;
+    parent.show();
+    std::optional<bool> answer;
+    auto task = [](QWidget* p, std::optional<bool>* out) -> QCoro::Task<> {
+        *out = co_await Dialogs::confirm(p, QStringLiteral("Quitter"), QStringLiteral("Quitter l'application ?"),
+                                         QStringLiteral("Quitter"));
+    }(&parent, &answer);
+    auto* button = parent.findChild<QPushButton*>(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(*answer);
+}
+
+TEST(SnackBar, Show_ReplacesPreviousAndCarriesKind) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    SnackBar::success(&window, QStringLiteral("Enregistré"));
+    SnackBar::error(&window, QStringLiteral("Échec"));
+    QLabel* bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->text(), QStringLiteral("Échec"));
+    EXPECT_EQ(bar->property("kind").toString(), QStringLiteral("error"));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return SnackBar::current(&window) == bar; }));
+    EXPECT_EQ(window.findChildren<QLabel*>(QStringLiteral("snackBar")).size(), 1);
+}

@@ -1,0 +1,50 @@
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_cubit.h"
+#include "core/utils/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+
+TEST(ThemeCubit, StoredMode_RestoredAtStart) {
+    const std::pair<int, ThemeMode> cases[] = {{0, ThemeMode::system}, {1, ThemeMode::light}, {2, ThemeMode::dark},
+                                               {7, ThemeMode::system}, {-1, ThemeMode::system}};
+    for (const auto& [stored, expected] : cases) {
+        Preferences::instance().setInt(ThemeCubit::kKey, stored);
+        ThemeCubit cubit;
+        EXPECT_EQ(cubit.state(), expected) << stored;
+    }
+}
+
+TEST(ThemeCubit, SetTheme_PersistsAndRestores) {
+    {
+        ThemeCubit cubit;
+        EXPECT_EQ(cubit.state(), ThemeMode::system);
+        EXPECT_TRUE(cubit.setTheme(ThemeMode::dark));
+        EXPECT_EQ(cubit.state(), ThemeMode::dark);
+    }
+    EXPECT_EQ(Preferences::instance().getInt(ThemeCubit::kKey), 2);
+    ThemeCubit restored;
+    EXPECT_EQ(restored.state(), ThemeMode::dark);
+}
+
+TEST(ThemeCubit, CorruptStoredValue_ReadsAsSystem) {
+    Preferences::instance().setString(ThemeCubit::kKey, QStringLiteral("dark"));
+    ThemeCubit cubit;
+    EXPECT_EQ(cubit.state(), ThemeMode::system);
+}
+
+TEST(AppTheme, Apply_SetsPaletteStyleSheetAndPoppins) {
+    AppTheme::apply(ThemeMode::dark);
+    EXPECT_TRUE(AppTheme::current().isDark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#5a8ad4")));
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Poppins")));
+    AppTheme::apply(ThemeMode::light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(AppTheme::lightTheme().primary, QColor(0xFF3869B1));
+    const TextStyle display = AppTheme::lightTheme().text(AppTheme::TextRole::displayLarge);
+    EXPECT_EQ(display.size, 34);
+    EXPECT_EQ(display.weight, 700);
+}
