@@ -48,3 +48,19 @@ TEST(AppTheme, Apply_SetsPaletteStyleSheetAndPoppins) {
     EXPECT_EQ(display.size, 34);
     EXPECT_EQ(display.weight, 700);
 }
+
+#include "core/theme/app_icons.h"
+
+TEST(AppIcons, Names_StylesResolveAndUnknownIsNull) {
+    EXPECT_TRUE(AppIcons::exists(QStringLiteral("school")));
+    EXPECT_TRUE(AppIcons::exists(QStringLiteral("school_outlined")));
+    EXPECT_TRUE(AppIcons::exists(QStringLiteral("dashboard_rounded")));
+    EXPECT_FALSE(AppIcons::exists(QStringLiteral("no_such_icon")));
+    EXPECT_TRUE(AppIcons::icon(QStringLiteral("no_such_icon")).isNull());
+    const QImage img = AppIcons::pixmap(QStringLiteral("school"), 24, QColor(255, 0, 0)).toImage();
+    ASSERT_FALSE(img.isNull());
+    bool red = false;
+    for (int y = 0; y < img.height() && !red; ++y)
+        for (int x = 0; x < img.width() && !red; ++x) red = img.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_TRUE(red) << "the glyph is tinted in the asked colour";
+}
