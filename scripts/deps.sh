@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libgl-dev libxkbcommon-dev
   qt6-svg-dev qt6-websockets-dev qt6-pdf-dev qt6-charts-dev qt6-positioning-dev qt6-multimedia-dev
   qt6-translations-l10n qt6-l10n-tools
+  # embedded video player (a module of its own, loaded on the first video)
+  qt6-webengine-dev
   # async, JSON, secrets
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
   # storage, documents, codes

@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 
+#include "core/media/youtube_floating_player_overlay.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/page_factory.h"
 #include "core/state/scope.h"
@@ -14,9 +15,12 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* stack = new QStackedWidget(this);
+    // Every page sits under the floating video player, which stays above them while they change.
+    auto* playerHost = new YoutubeFloatingPlayerHost(this);
+    layout->addWidget(playerHost);
+    auto* stack = new QStackedWidget(playerHost);
     stack->setObjectName(QStringLiteral("rootNavigator"));
-    layout->addWidget(stack);
+    playerHost->setChild(stack);
     m_navigator = new Navigator(stack, this);
     Navigator::setRoot(m_navigator);
 
