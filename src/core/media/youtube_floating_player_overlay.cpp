@@ -16,8 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -43,26 +43,26 @@ QIcon glyphIcon(Glyph glyph) {
     QPen pen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     switch (glyph) {
-    case Glyph::pictureInPicture:
-        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
-        p.fillRect(QRectF(12, 11, 7, 6), Qt::white);
-        break;
-    case Glyph::enlarge:
-        p.drawPolyline(QPolygonF({{4, 10}, {4, 4}, {10, 4}}));
-        p.drawPolyline(QPolygonF({{14, 20}, {20, 20}, {20, 14}}));
-        p.drawLine(QPointF(4, 4), QPointF(10, 10));
-        p.drawLine(QPointF(20, 20), QPointF(14, 14));
-        break;
-    case Glyph::close:
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        break;
-    case Glyph::dragHandle:
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 200));
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 2; ++col) p.drawEllipse(QPointF(9 + col * 6, 6 + row * 6), 1.6, 1.6);
-        break;
+        case Glyph::pictureInPicture:
+            p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+            p.fillRect(QRectF(12, 11, 7, 6), Qt::white);
+            break;
+        case Glyph::enlarge:
+            p.drawPolyline(QPolygonF({{4, 10}, {4, 4}, {10, 4}}));
+            p.drawPolyline(QPolygonF({{14, 20}, {20, 20}, {20, 14}}));
+            p.drawLine(QPointF(4, 4), QPointF(10, 10));
+            p.drawLine(QPointF(20, 20), QPointF(14, 14));
+            break;
+        case Glyph::close:
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            p.drawLine(QPointF(18, 6), QPointF(6, 18));
+            break;
+        case Glyph::dragHandle:
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 200));
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 2; ++col) p.drawEllipse(QPointF(9 + col * 6, 6 + row * 6), 1.6, 1.6);
+            break;
     }
     return QIcon(pixmap);
 }
@@ -111,7 +111,7 @@ protected:
         p.setPen(Qt::NoPen);
         const int steps = std::max(1, int(std::ceil(m_elevation * 2)));
         for (int i = 0; i < steps; ++i) {
-            p.setBrush(QColor(0, 0, 0, 6));
+            p.setBrush(QColor(0, 0, 0, 3));
             p.drawPath(roundedPath(QRectF(rect()).adjusted(i, i, -i, -i), m_radius + steps - i));
         }
     }
@@ -186,8 +186,9 @@ private:
         button->setAutoRaise(true);
         button->setIconSize(QSize(18, 18));
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 6px;"
-                                             " padding: 4px; } QToolButton:hover { background: rgba(255,255,255,40); }"));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 6px;"
+                           " padding: 4px; } QToolButton:hover { background: rgba(255,255,255,40); }"));
         return button;
     }
     void layoutParts() {
@@ -349,7 +350,9 @@ YoutubeFloatingPlayerHost::YoutubeFloatingPlayerHost(QWidget* parent, YoutubeFlo
     connect(bar->closeButton, &QToolButton::clicked, this, [this] { m_controller->close(); });
     bar->onDrag = [this](QPointF delta) { m_controller->updateMiniOffset(m_controller->miniOffset() + delta, size()); };
     bar->onDoubleTap = [this] { m_controller->expand(); };
-    m_panel->resizeHandle->onDrag = [this](double dx) { m_controller->resizeMini(size(), m_controller->miniWidth() + dx); };
+    m_panel->resizeHandle->onDrag = [this](double dx) {
+        m_controller->resizeMini(size(), m_controller->miniWidth() + dx);
+    };
 
     m_elevationAnimation = new QVariantAnimation(this);
     connect(m_elevationAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -416,8 +419,9 @@ void YoutubeFloatingPlayerHost::onApplicationStateChanged(Qt::ApplicationState s
 
 // Without an embedded player the video still plays, in the system browser.
 void YoutubeFloatingPlayerHost::openInBrowser(const QString& videoId) {
-    Log::warning(QStringLiteral("[YoutubeFloatingPlayerHost] Lecteur intégré indisponible, ouverture dans le "
-                                "navigateur"));
+    Log::warning(
+        QStringLiteral("[YoutubeFloatingPlayerHost] Lecteur intégré indisponible, ouverture dans le "
+                       "navigateur"));
     UrlLauncherPlugin* launcher = Plugins::registry().urlLauncher;
     const bool opened = launcher && launcher->launch(QUrl(youtubeWatchUrl(videoId)));
     m_controller->close();
@@ -491,8 +495,8 @@ void YoutubeFloatingPlayerHost::placePanel() {
         geometry = QRect(left, int(std::lround(0.12 * h)), panelWidth, Panel::expandedHeight(panelWidth));
     }
     // Corners follow the elevation so both change together during the animation.
-    const double progress = std::clamp((m_elevation - kExpandedElevation) / (kMiniElevation - kExpandedElevation), 0.0,
-                                       1.0);
+    const double progress =
+        std::clamp((m_elevation - kExpandedElevation) / (kMiniElevation - kExpandedElevation), 0.0, 1.0);
     m_panel->setGeometry(geometry);
     m_panel->setRadius(kExpandedRadius + progress * (kMiniRadius - kExpandedRadius));
     m_shadow->setShape(geometry, m_elevation, kExpandedRadius + progress * (kMiniRadius - kExpandedRadius));
@@ -504,7 +508,8 @@ QWidget* YoutubeFloatingPlayerHost::createWebPlayer(QWidget* parent, const QStri
     using Create = QWidget* (*)(QWidget*, const QString&);
     static const Create create = []() -> Create {
         // Never unloaded: the engine's threads and processes outlive any unload.
-        static QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/youtube_player")));
+        static QLibrary library(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/youtube_player")));
         library.setLoadHints(QLibrary::PreventUnloadHint);
         auto fn = reinterpret_cast<Create>(library.resolve("veltra_create_youtube_player"));
         if (!fn) Log::warning(QStringLiteral("[YoutubeFloatingPlayerHost] %1").arg(library.errorString()));

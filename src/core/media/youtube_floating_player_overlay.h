@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QToolButton;
 class QVariantAnimation;
 class QVBoxLayout;
 class YoutubeFloatingPlayerController;

@@ -29,14 +29,15 @@ public:
         // The host passes checked ids only; the id is checked again before it goes into the page.
         static const QRegularExpression idShape(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
         if (!idShape.match(videoId).hasMatch()) return;
-        const QString html = QStringLiteral(
-                                 "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
-                                 "html,body{margin:0;height:100%;background:#000;overflow:hidden}"
-                                 "iframe{border:0;width:100%;height:100%}</style></head><body>"
-                                 "<iframe src=\"https://www.youtube-nocookie.com/embed/%1?autoplay=1&rel=0&playsinline=1\""
-                                 " allow=\"autoplay; encrypted-media; picture-in-picture\"></iframe>"
-                                 "</body></html>")
-                                 .arg(videoId);
+        const QString html =
+            QStringLiteral(
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+                "html,body{margin:0;height:100%;background:#000;overflow:hidden}"
+                "iframe{border:0;width:100%;height:100%}</style></head><body>"
+                "<iframe src=\"https://www.youtube-nocookie.com/embed/%1?autoplay=1&rel=0&playsinline=1\""
+                " allow=\"autoplay; encrypted-media; picture-in-picture\"></iframe>"
+                "</body></html>")
+                .arg(videoId);
         // The embed page refuses to play without a referring page on an https origin.
         setHtml(html, QUrl(QStringLiteral("https://www.youtube-nocookie.com/")));
     }

@@ -18,9 +18,12 @@ DeviceType ResponsiveHelper::layoutTypeFor(DeviceType type, bool tabletSidebarEx
 
 int ResponsiveHelper::paddingFor(DeviceType type, bool tabletSidebarExpanded) {
     switch (layoutTypeFor(type, tabletSidebarExpanded)) {
-    case DeviceType::desktop: return 32;
-    case DeviceType::tablet: return 24;
-    case DeviceType::mobile: break;
+        case DeviceType::desktop:
+            return 32;
+        case DeviceType::tablet:
+            return 24;
+        case DeviceType::mobile:
+            break;
     }
     return 16;
 }
@@ -72,7 +75,8 @@ void ResponsiveWatcher::rewire() {
             connect(m_provider, &TabletSidebarProvider::sidebarExpandedChanged, this, [this] { m_onChange(); });
 }
 
-ResponsiveBuilder::ResponsiveBuilder(Builder builder, QWidget* parent) : QWidget(parent), m_builder(std::move(builder)) {
+ResponsiveBuilder::ResponsiveBuilder(Builder builder, QWidget* parent)
+    : QWidget(parent), m_builder(std::move(builder)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_watcher = new ResponsiveWatcher(this, false, [this] {

@@ -4,8 +4,7 @@
 
 #include <QVBoxLayout>
 
-ResponsivePaddingBuilder::ResponsivePaddingBuilder(QWidget* child, QWidget* parent)
-    : QWidget(parent), m_child(child) {
+ResponsivePaddingBuilder::ResponsivePaddingBuilder(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
     auto* layout = new QVBoxLayout(this);
     if (m_child) layout->addWidget(m_child);
     m_watcher = new ResponsiveWatcher(this, true, [this] { apply(); });

@@ -115,10 +115,10 @@ struct OffsetCase {
 TEST(YoutubeFloatingPlayerController, UpdateMiniOffset_PastEdges_KeepsWholePanelInside) {
     // given a 280-wide panel (40 + 157.5 high) in a 1000 x 700 window
     const OffsetCase cases[] = {
-        {{300, 200}, {300, 200}},       // inside: unchanged
-        {{-50, -10}, {0, 0}},           // past the top-left corner
-        {{5000, 5000}, {720, 502.5}},   // past the bottom-right corner: bar and video inside
-        {{720, 502.5}, {720, 502.5}},   // exactly at the edge
+        {{300, 200}, {300, 200}},      // inside: unchanged
+        {{-50, -10}, {0, 0}},          // past the top-left corner
+        {{5000, 5000}, {720, 502.5}},  // past the bottom-right corner: bar and video inside
+        {{720, 502.5}, {720, 502.5}},  // exactly at the edge
         {{-1, 600}, {0, 502.5}},
     };
     for (const OffsetCase& c : cases) {

@@ -100,7 +100,8 @@ TEST_F(YoutubeFloatingPlayerHostTest, Play_ShowsLargePanelCentredOverBarrier) {
     EXPECT_EQ(panel.width(), 820);
     EXPECT_EQ(part("youtubePlayerVideo")->geometry(), QRect(0, 40, 820, 461));  // 16:9 under the 40 px bar
     EXPECT_TRUE(shown("youtubePlayerHint"));
-    EXPECT_EQ(part<QLabel>("youtubePlayerHint")->text(), QStringLiteral("Réduire pour naviguer tout en continuant la lecture"));
+    EXPECT_EQ(part<QLabel>("youtubePlayerHint")->text(),
+              QStringLiteral("Réduire pour naviguer tout en continuant la lecture"));
     EXPECT_EQ(part<QLabel>("youtubePlayerTitle")->text(), QStringLiteral("Les fractions"));
     EXPECT_EQ(part<QToolButton>("youtubePlayerToggleButton")->toolTip(), QStringLiteral("Réduire"));
     EXPECT_EQ(part<QToolButton>("youtubePlayerCloseButton")->toolTip(), QStringLiteral("Fermer"));

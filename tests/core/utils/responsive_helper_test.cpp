@@ -13,9 +13,9 @@ TEST(ResponsiveHelper, DeviceTypeForWidth_Breakpoints) {
     const struct {
         double width;
         DeviceType type;
-    } cases[] = {{0, DeviceType::mobile},      {599, DeviceType::mobile},  {599.9, DeviceType::mobile},
-                 {600, DeviceType::tablet},    {899, DeviceType::tablet},  {899.9, DeviceType::tablet},
-                 {900, DeviceType::desktop},   {2000, DeviceType::desktop}};
+    } cases[] = {{0, DeviceType::mobile},    {599, DeviceType::mobile},  {599.9, DeviceType::mobile},
+                 {600, DeviceType::tablet},  {899, DeviceType::tablet},  {899.9, DeviceType::tablet},
+                 {900, DeviceType::desktop}, {2000, DeviceType::desktop}};
     for (const auto& c : cases) EXPECT_EQ(ResponsiveHelper::deviceTypeForWidth(c.width), c.type) << c.width;
 }
 
