@@ -3,6 +3,7 @@
 #include "core/media/youtube_floating_player_controller.h"
 #include "core/media/youtube_url_utils.h"
 #include "core/navigation/snack_bar.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/animations.h"
 #include "core/utils/log.h"
 #include "platform/plugin_registry.h"
@@ -32,40 +33,7 @@ constexpr double kMiniElevation = 10;
 constexpr double kExpandedRadius = 8;
 constexpr double kMiniRadius = 12;
 
-enum class Glyph { pictureInPicture, enlarge, close, dragHandle };
-
-QIcon glyphIcon(Glyph glyph) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);  // drawn on a 24 grid, sharp on high-density screens
-    QPen pen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    switch (glyph) {
-        case Glyph::pictureInPicture:
-            p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
-            p.fillRect(QRectF(12, 11, 7, 6), Qt::white);
-            break;
-        case Glyph::enlarge:
-            p.drawPolyline(QPolygonF({{4, 10}, {4, 4}, {10, 4}}));
-            p.drawPolyline(QPolygonF({{14, 20}, {20, 20}, {20, 14}}));
-            p.drawLine(QPointF(4, 4), QPointF(10, 10));
-            p.drawLine(QPointF(20, 20), QPointF(14, 14));
-            break;
-        case Glyph::close:
-            p.drawLine(QPointF(6, 6), QPointF(18, 18));
-            p.drawLine(QPointF(18, 6), QPointF(6, 18));
-            break;
-        case Glyph::dragHandle:
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, 200));
-            for (int row = 0; row < 3; ++row)
-                for (int col = 0; col < 2; ++col) p.drawEllipse(QPointF(9 + col * 6, 6 + row * 6), 1.6, 1.6);
-            break;
-    }
-    return QIcon(pixmap);
-}
+QIcon whiteIcon(const char* name) { return AppIcons::icon(QLatin1String(name), Qt::white); }
 
 QPainterPath roundedPath(const QRectF& rect, double radius) {
     QPainterPath path;
@@ -129,20 +97,20 @@ public:
         setObjectName(QStringLiteral("youtubePlayerBar"));
         dragHandle = new QLabel(this);
         dragHandle->setObjectName(QStringLiteral("youtubePlayerDragHandle"));
-        dragHandle->setPixmap(glyphIcon(Glyph::dragHandle).pixmap(20, 20));
+        dragHandle->setPixmap(AppIcons::pixmap(QStringLiteral("drag_indicator"), 20, QColor(255, 255, 255, 200)));
         title = new QLabel(this);
         title->setObjectName(QStringLiteral("youtubePlayerTitle"));
         toggleButton = makeButton(QStringLiteral("youtubePlayerToggleButton"));
         closeButton = makeButton(QStringLiteral("youtubePlayerCloseButton"));
         closeButton->setToolTip(QStringLiteral("Fermer"));
-        closeButton->setIcon(glyphIcon(Glyph::close));
+        closeButton->setIcon(whiteIcon("close"));
     }
 
     void setMini(bool mini) {
         m_mini = mini;
         dragHandle->setVisible(mini);
         toggleButton->setToolTip(mini ? QStringLiteral("Agrandir") : QStringLiteral("Réduire"));
-        toggleButton->setIcon(glyphIcon(mini ? Glyph::enlarge : Glyph::pictureInPicture));
+        toggleButton->setIcon(whiteIcon(mini ? "open_in_full" : "picture_in_picture_alt"));
         title->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: %1px; font-weight: 600; background: "
                                             "transparent; }")
                                  .arg(mini ? 12 : 14));

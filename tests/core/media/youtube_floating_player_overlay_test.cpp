@@ -105,6 +105,8 @@ TEST_F(YoutubeFloatingPlayerHostTest, Play_ShowsLargePanelCentredOverBarrier) {
     EXPECT_EQ(part<QLabel>("youtubePlayerTitle")->text(), QStringLiteral("Les fractions"));
     EXPECT_EQ(part<QToolButton>("youtubePlayerToggleButton")->toolTip(), QStringLiteral("Réduire"));
     EXPECT_EQ(part<QToolButton>("youtubePlayerCloseButton")->toolTip(), QStringLiteral("Fermer"));
+    EXPECT_FALSE(part<QToolButton>("youtubePlayerToggleButton")->icon().isNull());
+    EXPECT_FALSE(part<QToolButton>("youtubePlayerCloseButton")->icon().isNull());
     EXPECT_FALSE(shown("youtubePlayerDragHandle"));
     EXPECT_FALSE(shown("youtubePlayerResizeHandle"));
 }
