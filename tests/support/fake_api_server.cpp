@@ -4,6 +4,11 @@
 
 #include <QStringList>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -28,6 +33,20 @@ bool matches(const QStringList& pattern, const QStringList& path) {
     return pattern.size() == path.size();
 }
 
+// httplib hands handlers no socket; accepted connections are found by their ports and shut down.
+// `clientPort` -1 shuts every connection of the server (the shared network manager keeps them
+// alive, and httplib would wait out its keep-alive time-out on each before stopping).
+void shutDownConnections(int serverPort, int clientPort) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
+        if (ntohs(local.sin_port) != serverPort) continue;
+        if (clientPort == -1 || ntohs(peer.sin_port) == clientPort) ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
 QString fullPattern(const QString& path) {
     if (path.startsWith(QLatin1String("//"))) return path.mid(1);
     if (path.startsWith(QLatin1String("/api/"))) return path;
@@ -38,6 +57,7 @@ QString fullPattern(const QString& path) {
 struct FakeApiServer::Impl {
     httplib::Server server;
     std::thread thread;
+    QString host;
     int port = 0;
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
@@ -76,7 +96,7 @@ struct FakeApiServer::Impl {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (out.dropConnection) {
-            res.status = -1;  // httplib closes the connection without a reply
+            shutDownConnections(port, req.remote_port);
             return;
         }
         res.status = out.status;
@@ -87,7 +107,8 @@ struct FakeApiServer::Impl {
     }
 };
 
-FakeApiServer::FakeApiServer() : d(std::make_unique<Impl>()) {
+FakeApiServer::FakeApiServer(const QString& host) : d(std::make_unique<Impl>()) {
+    d->host = host;
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); };
     d->server.Get(".*", handler);
     d->server.Post(".*", handler);
@@ -96,7 +117,7 @@ FakeApiServer::FakeApiServer() : d(std::make_unique<Impl>()) {
     d->server.Delete(".*", handler);
     d->server.Options(".*", handler);
     d->server.set_keep_alive_max_count(100);
-    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->port = d->server.bind_to_any_port(host.toStdString());
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -104,11 +125,12 @@ FakeApiServer::FakeApiServer() : d(std::make_unique<Impl>()) {
 FakeApiServer::~FakeApiServer() {
     d->stopping = true;
     d->server.stop();
+    shutDownConnections(d->port, -1);
     if (d->thread.joinable()) d->thread.join();
 }
 
 int FakeApiServer::port() const { return d->port; }
-QString FakeApiServer::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(d->port); }
+QString FakeApiServer::origin() const { return QStringLiteral("http://%1:%2").arg(d->host).arg(d->port); }
 QString FakeApiServer::baseUrl() const { return origin() + kApiPrefix; }
 
 void FakeApiServer::on(const QString& method, const QString& path, Handler handler) {

@@ -36,21 +36,23 @@ struct FakeResponse {
     QByteArray body;
     QString contentType = QStringLiteral("application/json");
     QMap<QString, QString> headers;
-    int delayMs = 0;       // wait before answering (time-out tests)
-    bool dropConnection = false;  // close the socket without an answer
+    int delayMs = 0;              // wait before answering (time-out tests)
+    bool dropConnection = false;  // close the connection without an answer (after delayMs)
 };
 
 class FakeApiServer {
 public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
 
-    FakeApiServer();
+    // `host` is the loopback address to listen on: 127.0.0.1 counts as a private LAN host for the
+    // app, 127.0.0.2 (also loopback) as a public one.
+    explicit FakeApiServer(const QString& host = QStringLiteral("127.0.0.1"));
     ~FakeApiServer();
     FakeApiServer(const FakeApiServer&) = delete;
     FakeApiServer& operator=(const FakeApiServer&) = delete;
 
     int port() const;
-    QString origin() const;   // "http://127.0.0.1:PORT"
+    QString origin() const;   // "http://HOST:PORT"
     QString baseUrl() const;  // origin + "/api/v1"
 
     // `path` is under "/api/v1" (or a full path starting with "/api/" or "//"); a "*" segment

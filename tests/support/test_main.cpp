@@ -7,6 +7,7 @@
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/network/api_base_url_service.h"
 #include "core/navigation/navigator.h"
+#include "core/network/api_client.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
 #include "core/theme/app_theme.h"
@@ -31,6 +32,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         FakePlugins::reinstall();
         ApiBaseUrlService::instance().resetForTests(QString::fromUtf8(BuildConfig::kCloudApiBaseUrl),
                                                     QString::fromUtf8(BuildConfig::kCloudDomain));
+        ApiClient::setTimeoutScaleForTests(1.0);
         AppBackDispatcher::instance().clear();
         Scope::resetRoot();
         TestSupport::runResets();

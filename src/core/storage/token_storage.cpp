@@ -17,10 +17,12 @@ Memory& memory() {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> TokenStorage::getToken() {
-    if (memory().tokenLoaded) co_return memory().cachedToken;
+    // QCoro 0.8 moves out of an lvalue handed to co_return: hand it a copy of the cached token.
+    using Token = std::optional<QString>;
+    if (memory().tokenLoaded) co_return Token(memory().cachedToken);
     auto token = co_await SecretStore::instance().read(kTokenKey);
     // A save or delete that ran meanwhile is newer than what was read.
-    if (memory().tokenLoaded) co_return memory().cachedToken;
+    if (memory().tokenLoaded) co_return Token(memory().cachedToken);
     if (token && token->isEmpty()) token.reset();
     memory().cachedToken = token;
     memory().tokenLoaded = true;

@@ -29,6 +29,9 @@ TEST(TokenStorage, GetToken_ColdStore_ReadsSecretStoreOnce) {
     // later reads come from memory, even when the store changes behind our back
     await(SecretStore::instance().write(TokenStorage::kTokenKey, QStringLiteral("other")));
     EXPECT_EQ(await(TokenStorage::getToken()), QStringLiteral("stored"));
+    // and reading it does not use the memory copy up
+    EXPECT_EQ(await(TokenStorage::getToken()), QStringLiteral("stored"));
+    EXPECT_EQ(TokenStorage::cachedToken(), QStringLiteral("stored"));
 }
 
 TEST(TokenStorage, DeleteToken_ClearsTokenUserAndScope) {

@@ -1,0 +1,912 @@
+#include "core/network/api_client.h"
+
+#include "core/network/api_base_url_service.h"
+#include "core/network/api_exception.h"
+#include "core/network/lan_network.h"
+#include "core/network/user_facing_error.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/log.h"
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+const QString kNotifications = QStringLiteral("/notifications");
+const QString kSchoolWifi =
+    QStringLiteral("Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
+const QString kTooSlow =
+    QStringLiteral("Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
+constexpr int kMaxAttempts = 3;
+constexpr int kMaxRedirects = 5;
+
+double& timeoutScale() {
+    static double scale = 1.0;
+    return scale;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared network manager
+
+QNetworkAccessManager& networkManager() {
+    thread_local QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        manager->setAutoDeleteReplies(false);
+        QThread* thread = QThread::currentThread();
+        if (QCoreApplication::instance() && thread == QCoreApplication::instance()->thread()) {
+            manager->setParent(QCoreApplication::instance());
+        } else {
+            QObject::connect(thread, &QThread::finished, manager, &QObject::deleteLater, Qt::DirectConnection);
+        }
+    }
+    return *manager;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Headers
+
+int findHeader(const ApiHeaders& headers, const QByteArray& name) {
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        if (headers[i].first.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    }
+    return -1;
+}
+
+void setHeader(ApiHeaders& headers, const QByteArray& name, const QByteArray& value) {
+    const int i = findHeader(headers, name);
+    if (i >= 0) headers[i].second = value;
+    else headers.append({name, value});
+}
+
+void removeHeader(ApiHeaders& headers, const QByteArray& name) {
+    headers.removeIf([&name](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+// The headers as a log line; the bearer token never reaches the console.
+QString describeHeaders(const ApiHeaders& headers) {
+    QStringList parts;
+    for (const auto& [name, value] : headers) {
+        if (name.compare("Authorization", Qt::CaseInsensitive) == 0) continue;
+        parts << QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromUtf8(value);
+    }
+    return u'{' + parts.join(QStringLiteral(", ")) + u'}';
+}
+
+// ---------------------------------------------------------------------------------------------
+// JSON helpers (bodies of answers)
+
+QString jsonText(const Json& value) {
+    if (value.is_string()) return JsonValue::toQString(value.get_string());
+    return JsonText::toString(value);
+}
+
+void writeIndented(QString& out, const Json& value, int depth) {
+    const QString pad(2 * (depth + 1), u' ');
+    const QString closePad(2 * depth, u' ');
+    if (value.is_object()) {
+        const auto& object = value.get_object();
+        if (object.empty()) {
+            out += QStringLiteral("{}");
+            return;
+        }
+        out += QStringLiteral("{\n");
+        bool first = true;
+        for (const auto& kv : object) {
+            if (!first) out += QStringLiteral(",\n");
+            first = false;
+            out += pad + JsonText::toString(Json(kv.key())) + QStringLiteral(": ");
+            writeIndented(out, kv.value(), depth + 1);
+        }
+        out += u'\n' + closePad + u'}';
+    } else if (value.is_array()) {
+        const auto& array = value.get_array();
+        if (array.empty()) {
+            out += QStringLiteral("[]");
+            return;
+        }
+        out += QStringLiteral("[\n");
+        bool first = true;
+        for (const auto& item : array) {
+            if (!first) out += QStringLiteral(",\n");
+            first = false;
+            out += pad;
+            writeIndented(out, item, depth + 1);
+        }
+        out += u'\n' + closePad + u']';
+    } else {
+        out += JsonText::toString(value);
+    }
+}
+
+QByteArray trimmedBody(const QByteArray& bytes) {
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);  // a UTF-8 byte order mark some servers emit
+    return text.trimmed();
+}
+
+bool isJsonContentType(const QByteArray& contentType) {
+    const QByteArray type = contentType.split(';').value(0).trimmed().toLower();
+    return type == "application/json" || type.endsWith("+json");
+}
+
+// What the body of an answer reads as: decoded JSON when it is JSON, else its text.
+// `logFailure`: the response interceptor reports JSON it could not read; error bodies stay quiet.
+Json decodeBody(const QByteArray& bytes, const QByteArray& contentType, bool logFailure) {
+    const QByteArray trimmed = trimmedBody(bytes);
+    if (trimmed.isEmpty()) return nullptr;
+    if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
+        if (auto parsed = JsonText::parse(trimmed)) return std::move(*parsed);
+        if (logFailure) Log::warning(QStringLiteral("ApiClient: Erreur lors du parsing JSON dans onResponse: ") +
+                     QStringLiteral("texte JSON invalide (%1 octets)").arg(bytes.size()));
+    } else if (isJsonContentType(contentType)) {
+        if (auto parsed = JsonText::parse(trimmed)) return std::move(*parsed);
+    }
+    return JsonValue::fromQString(QString::fromUtf8(bytes));
+}
+
+std::optional<QString> messageOrError(const JsonObject& object) {
+    for (const char* key : {"message", "error"}) {
+        const auto* value = object.if_contains(key);
+        if (value && !value->is_null()) return jsonText(*value);
+    }
+    return std::nullopt;
+}
+
+// An HTML or XML page (a proxy's or the framework's error page) is not a message for the user;
+// the status's own French text is shown instead.
+bool isMarkup(const QString& trimmed) { return trimmed.startsWith(u'<'); }
+
+std::optional<QString> extractErrorMessageFromText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
+        if (auto parsed = JsonText::parse(trimmed); parsed && parsed->is_object()) {
+            return messageOrError(parsed->get_object());
+        }
+    }
+    if (trimmed.isEmpty() || isMarkup(trimmed)) return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> extractErrorMessage(const Json& body) {
+    if (body.is_null()) return std::nullopt;
+    if (body.is_object()) return messageOrError(body.get_object());
+    if (body.is_string()) return extractErrorMessageFromText(JsonValue::toQString(body.get_string()));
+    if (body.is_array()) {
+        const auto& array = body.get_array();
+        QByteArray bytes;
+        bool allBytes = !array.empty();
+        for (const auto& item : array) {
+            if (!item.is_int64() || item.get_int64() < 0 || item.get_int64() > 255) {
+                allBytes = false;
+                break;
+            }
+            bytes.append(char(item.get_int64()));
+        }
+        if (allBytes) return extractErrorMessageFromText(QString::fromUtf8(bytes));
+    }
+    return JsonText::toString(body);
+}
+
+std::optional<QString> extractErrorMessage(const QByteArray& bytes) {
+    return extractErrorMessageFromText(QString::fromUtf8(bytes));
+}
+
+QMap<QString, QString> extractFieldErrors(const Json& body) {
+    QMap<QString, QString> out;
+    if (!body.is_object()) return out;
+    const auto* errors = body.get_object().if_contains("errors");
+    if (!errors || !errors->is_object()) return out;
+    for (const auto& kv : errors->get_object()) {
+        const QString key = JsonValue::toQString(kv.key());
+        const Json& value = kv.value();
+        if (value.is_array() && !value.get_array().empty()) {
+            out.insert(key, jsonText(value.get_array().front()));
+        } else if (value.is_string() && !value.get_string().empty()) {
+            out.insert(key, jsonText(value));
+        }
+    }
+    return out;
+}
+
+// The first message of the first field of a 422 body's "errors", if it has one.
+std::optional<QString> firstValidationMessage(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    const auto* errors = body.get_object().if_contains("errors");
+    if (!errors || !errors->is_object() || errors->get_object().empty()) return std::nullopt;
+    const Json& first = errors->get_object().begin()->value();
+    if (!first.is_array() || first.get_array().empty()) return std::nullopt;
+    return jsonText(first.get_array().front());
+}
+
+// ---------------------------------------------------------------------------------------------
+// One request as the interceptors shape it, and what came back
+
+enum class FailureKind {
+    connectionTimeout,
+    sendTimeout,
+    receiveTimeout,
+    badCertificate,
+    badResponse,
+    cancel,
+    connectionError,
+    unknown,
+};
+
+QString kindName(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::connectionTimeout: return QStringLiteral("connectionTimeout");
+    case FailureKind::sendTimeout: return QStringLiteral("sendTimeout");
+    case FailureKind::receiveTimeout: return QStringLiteral("receiveTimeout");
+    case FailureKind::badCertificate: return QStringLiteral("badCertificate");
+    case FailureKind::badResponse: return QStringLiteral("badResponse");
+    case FailureKind::cancel: return QStringLiteral("cancel");
+    case FailureKind::connectionError: return QStringLiteral("connectionError");
+    case FailureKind::unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
+bool isTimeout(FailureKind kind) {
+    return kind == FailureKind::connectionTimeout || kind == FailureKind::sendTimeout ||
+           kind == FailureKind::receiveTimeout;
+}
+
+struct Outgoing {
+    QByteArray method;
+    QString path;  // the URL or path as handed in: the path rules and messages test this
+    ApiQuery query;
+    ApiHeaders headers;
+    std::optional<QByteArray> body;
+    QHttpMultiPart* multipart = nullptr;  // owned by the caller for the whole exchange
+    ApiTimeouts timeouts;
+    int maxAcceptedStatus = 299;
+    bool rawBytes = false;
+
+    // Set by the request interceptor.
+    QString baseUrl;
+    QUrl uri;
+};
+
+struct Exchange {
+    std::optional<int> status;
+    ApiHeaders headers;
+    QByteArray body;
+    std::optional<FailureKind> failure;
+    QString clientMessage;
+
+    QByteArray header(const QByteArray& name) const {
+        const int i = findHeader(headers, name);
+        return i >= 0 ? headers[i].second : QByteArray();
+    }
+    Json decodedBody(bool rawBytes, bool logFailure = false) const {
+        if (rawBytes) return body.isEmpty() ? Json(nullptr) : Json(JsonValue::fromQString(QString::fromUtf8(body)));
+        return decodeBody(body, header("Content-Type"), logFailure);
+    }
+};
+
+Ms scaled(Ms duration) {
+    const double factor = timeoutScale();
+    if (factor == 1.0) return duration;
+    return std::max(Ms(1), Ms(std::llround(double(duration.count()) * factor)));
+}
+
+// Qt has one inactivity time-out per transfer; the connect, send and receive phases each get
+// their own here. The phase ends are what Qt reports on HTTP/1.1: the request goes out once the
+// connection (and TLS) is up, the body is written in chunks, and the answer arrives.
+class TransferWatch {
+public:
+    TransferWatch(QNetworkReply* reply, ApiTimeouts timeouts, bool hasBody)
+        : m_reply(reply), m_timeouts(timeouts), m_uploadDone(!hasBody) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { expire(); });
+        QObject::connect(reply, &QNetworkReply::requestSent, &m_timer, [this] { connected(); });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &m_timer,
+                         [this](qint64 sent, qint64 total) { uploaded(sent, total); });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer, [this] { received(); });
+        QObject::connect(reply, &QNetworkReply::readyRead, &m_timer, [this] { received(); });
+        QObject::connect(reply, &QNetworkReply::finished, &m_timer, [this] { m_timer.stop(); });
+        arm(Phase::connecting);
+    }
+
+    std::optional<FailureKind> expired() const { return m_expired; }
+    Ms limit() const { return m_timer.intervalAsDuration(); }
+
+private:
+    enum class Phase { connecting, sending, receiving };
+
+    void arm(Phase phase) {
+        m_phase = phase;
+        const Ms duration = phase == Phase::connecting ? m_timeouts.connect
+                            : phase == Phase::sending  ? m_timeouts.send
+                                                       : m_timeouts.receive;
+        m_timer.start(scaled(duration));
+    }
+    void connected() {
+        if (m_phase == Phase::connecting) arm(m_uploadDone ? Phase::receiving : Phase::sending);
+    }
+    void uploaded(qint64 sent, qint64 total) {
+        if (total <= 0 || m_phase == Phase::receiving) return;
+        if (sent >= total) {
+            m_uploadDone = true;
+            arm(Phase::receiving);
+        } else if (sent > 0) {
+            arm(Phase::sending);  // the body moves: the send time-out counts from its last chunk
+        }
+    }
+    void received() { arm(Phase::receiving); }
+    void expire() {
+        if (m_reply->isFinished()) return;
+        m_expired = m_phase == Phase::connecting ? FailureKind::connectionTimeout
+                    : m_phase == Phase::sending  ? FailureKind::sendTimeout
+                                                 : FailureKind::receiveTimeout;
+        m_reply->abort();
+    }
+
+    QNetworkReply* m_reply;
+    ApiTimeouts m_timeouts;
+    bool m_uploadDone;
+    Phase m_phase = Phase::connecting;
+    QTimer m_timer;
+    std::optional<FailureKind> m_expired;
+};
+
+QString timeoutMessage(FailureKind kind, Ms limit) {
+    const auto ms = qint64(limit.count());
+    switch (kind) {
+    case FailureKind::connectionTimeout: return QStringLiteral("connexion non établie après %1 ms").arg(ms);
+    case FailureKind::sendTimeout: return QStringLiteral("envoi interrompu depuis %1 ms").arg(ms);
+    default: return QStringLiteral("aucune réponse depuis %1 ms").arg(ms);
+    }
+}
+
+std::optional<FailureKind> networkFailureKind(QNetworkReply::NetworkError error) {
+    using E = QNetworkReply;
+    switch (error) {
+    case E::NoError: return std::nullopt;
+    case E::OperationCanceledError: return FailureKind::cancel;
+    case E::TimeoutError: return FailureKind::receiveTimeout;
+    case E::SslHandshakeFailedError: return FailureKind::badCertificate;
+    case E::TooManyRedirectsError:
+    case E::InsecureRedirectError: return FailureKind::unknown;
+    default: break;
+    }
+    const int code = int(error);
+    if (code >= 1 && code < 200) return FailureKind::connectionError;  // network and proxy layers
+    return std::nullopt;                                                // content, protocol, server
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+QNetworkReply* sendOnce(const Outgoing& out, const QUrl& url, const ApiHeaders& headers) {
+    QNetworkRequest request(url);
+    // HTTP/1.1 reports the end of the connect and send phases that the time-outs need.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Redirects are followed below, where the session headers can be kept off other origins.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    auto& manager = networkManager();
+    if (out.multipart) return manager.post(request, out.multipart);
+    if (out.method == "GET") return manager.get(request);
+    if (out.method == "POST") return manager.post(request, out.body.value_or(QByteArray()));
+    if (out.method == "PUT") return manager.put(request, out.body.value_or(QByteArray()));
+    if (out.body) return manager.sendCustomRequest(request, out.method, *out.body);
+    return manager.sendCustomRequest(request, out.method);
+}
+
+// One attempt on the wire, following GET redirects. A redirect to another origin drops the
+// session headers: the token is for our back end only.
+QCoro::Task<Exchange> transfer(const Outgoing& out) {
+    QUrl url = out.uri;
+    ApiHeaders headers = out.headers;
+    for (int hop = 0;; ++hop) {
+        std::unique_ptr<QNetworkReply> reply(sendOnce(out, url, headers));
+        TransferWatch watch(reply.get(), out.timeouts, out.body.has_value() || out.multipart);
+        if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+
+        Exchange result;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid()) result.status = status.toInt();
+        for (const auto& [name, value] : reply->rawHeaderPairs()) result.headers.append({name, value});
+        result.body = reply->readAll();
+
+        if (const auto expired = watch.expired()) {
+            result.failure = *expired;
+            result.clientMessage = timeoutMessage(*expired, watch.limit());
+            co_return result;
+        }
+        if (const auto kind = networkFailureKind(reply->error())) {
+            result.failure = *kind;
+            result.clientMessage = reply->errorString();
+            co_return result;
+        }
+        if (!result.status) {
+            result.failure = FailureKind::unknown;
+            result.clientMessage = reply->errorString();
+            co_return result;
+        }
+        const int code = *result.status;
+        const QByteArray location = result.header("Location");
+        if (out.method == "GET" && !out.multipart && (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
+            !location.isEmpty() && hop < kMaxRedirects) {
+            const QUrl next = url.resolved(QUrl::fromEncoded(location));
+            const bool downgrade = url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
+            if (next.isValid() && !downgrade) {
+                if (!sameOrigin(url, next)) {
+                    removeHeader(headers, "Authorization");
+                    removeHeader(headers, "X-Degree-School-Id");
+                }
+                url = next;
+                continue;
+            }
+        }
+        if (code < 200 || code > out.maxAcceptedStatus) {
+            result.failure = FailureKind::badResponse;
+            result.clientMessage = QStringLiteral("statut HTTP %1").arg(code);
+        }
+        co_return result;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Request interceptor, logging and the mapping of failures to ApiException
+
+QUrl buildUri(const QString& baseUrl, const QString& path, const ApiQuery& query) {
+    const bool absolute = path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                          path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    QString text = absolute ? path : ApiBaseUrlService::normalize(baseUrl) + (path.startsWith(u'/') ? path : u'/' + path);
+    QUrl url(text);
+    if (!query.isEmpty()) {
+        // Each key and value fully percent-encoded: QUrlQuery alone would send "+" as is, which
+        // servers read as a space.
+        QString encoded = url.query(QUrl::FullyEncoded);
+        for (const auto& [key, value] : query.items()) {
+            if (!encoded.isEmpty()) encoded += u'&';
+            encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' +
+                       QString::fromLatin1(QUrl::toPercentEncoding(value));
+        }
+        url.setQuery(encoded, QUrl::StrictMode);
+    }
+    return url;
+}
+
+QCoro::Task<> applyInterceptor(Outgoing& out) {
+    auto& base = ApiBaseUrlService::instance();
+    out.baseUrl = base.active();
+    out.uri = buildUri(out.baseUrl, out.path, out.query);
+    out.timeouts = ApiClient::timeoutsFor(out.path, out.uri.toString(), out.timeouts, base.isLocalMode());
+    if (const auto scope = TokenStorage::degreeSchoolUuid(); scope && !scope->isEmpty()) {
+        setHeader(out.headers, "X-Degree-School-Id", scope->toUtf8());
+    } else {
+        removeHeader(out.headers, "X-Degree-School-Id");
+    }
+
+    std::optional<QString> token;
+    if (TokenStorage::isTokenLoaded()) {
+        token = TokenStorage::cachedToken();
+    } else {
+        try {
+            token = co_await TokenStorage::getToken();
+        } catch (const std::exception& e) {
+            Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement du token: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (token && !token->isEmpty()) setHeader(out.headers, "Authorization", "Bearer " + token->toUtf8());
+    else removeHeader(out.headers, "Authorization");
+}
+
+void logApiError(const Outgoing& out, const Exchange& ex) {
+    const FailureKind kind = *ex.failure;
+    if (out.path.contains(kNotifications) &&
+        (kind == FailureKind::connectionTimeout || kind == FailureKind::receiveTimeout ||
+         kind == FailureKind::connectionError)) {
+        Log::info(QStringLiteral("[Notifications] requête ignorée (") + kindName(kind) + u')');
+        return;
+    }
+    const Json body = ex.decodedBody(out.rawBytes);
+    QString bodyText;
+    if (body.is_object() || body.is_array()) writeIndented(bodyText, body, 0);
+    else if (body.is_null()) bodyText = QStringLiteral("(vide)");
+    else bodyText = jsonText(body);
+
+    Log::info(QStringLiteral("========== API ERROR =========="));
+    Log::info(QStringLiteral("METHOD : ") + QString::fromLatin1(out.method));
+    Log::info(QStringLiteral("URL    : ") + out.uri.toString());
+    Log::info(QStringLiteral("STATUS : ") + (ex.status ? QString::number(*ex.status) : QStringLiteral("null")));
+    Log::info(QStringLiteral("ERREUR : ") + kindName(kind) + u' ' + ex.clientMessage);
+    Log::info(QStringLiteral("BODY   :"));
+    Log::info(bodyText);
+    Log::info(QStringLiteral("================================"));
+}
+
+void logAuthFailure(const Outgoing& out, const Exchange& ex) {
+    Log::error(QStringLiteral("ApiClient: Erreur %1 pour %2 %3")
+                   .arg(QString::number(*ex.status), QString::fromLatin1(out.method), out.path));
+    Log::error(QStringLiteral("ApiClient: Headers envoyés: ") + describeHeaders(out.headers));
+    const QString body = QString::fromUtf8(ex.body);
+    const auto token = TokenStorage::cachedToken();
+    if (token && !token->isEmpty()) {
+        if (body.contains(QLatin1String("User ID is required")) || body.contains(QLatin1String("User ID")) ||
+            out.path.contains(QLatin1String("/auth/me"))) {
+            Log::warning(QStringLiteral("ApiClient: Erreur backend (User ID manquant), ne pas supprimer le token"));
+        } else {
+            Log::warning(QStringLiteral("ApiClient: Token présent mais accès refusé."));
+        }
+        Log::warning(QStringLiteral("ApiClient: Réponse backend: ") + body);
+    } else {
+        Log::warning(QStringLiteral("ApiClient: Token supprimé ou expiré, redirection vers connexion nécessaire"));
+    }
+}
+
+bool pathHasAny(const QString& path, std::initializer_list<const char*> fragments) {
+    return std::any_of(fragments.begin(), fragments.end(),
+                       [&path](const char* f) { return path.contains(QLatin1String(f)); });
+}
+
+QString transportMessage(FailureKind kind, const QString& path, bool lanTarget) {
+    const bool timetable = pathHasAny(path, {"/schedules/proposal", "/timetables/recovery-check", "/timetables/generations"});
+    const bool institutionPdf = path.contains(QLatin1String("/schedules/institution-pdf"));
+    const bool attributionsPdf = pathHasAny(path, {"/schedules/attributions-pdf", "/teachers-weekly-hours/pdf"});
+    const bool availabilities = path.contains(QLatin1String("/teacher-availabilities"));
+    if (isTimeout(kind)) {
+        if (timetable) {
+            return QStringLiteral("Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer peut prendre 1 à 5 minutes.");
+        }
+        if (institutionPdf) {
+            return QStringLiteral("Le PDF de l’horaire est trop long à préparer. Réessayez, ou sélectionnez moins de classes / un format A4 ou A3.");
+        }
+        if (attributionsPdf) return QStringLiteral("Le PDF des attributions est trop long à préparer. Réessayez.");
+        if (availabilities) {
+            return QStringLiteral("L’enregistrement des disponibilités a pris trop de temps côté serveur. Réessayez : ce n’est pas un problème de connexion internet.");
+        }
+        return lanTarget ? kSchoolWifi : kTooSlow;
+    }
+    if (kind == FailureKind::connectionError) {
+        if (timetable) return QStringLiteral("Le calcul d’horaire a été trop long et le serveur a coupé. Réessayez Vérifier ou Proposer.");
+        if (institutionPdf) {
+            return QStringLiteral("Le serveur a coupé pendant la création du PDF. Réessayez avec A4 ou A3, ou moins de classes à la fois.");
+        }
+        if (attributionsPdf) return QStringLiteral("Le serveur a coupé pendant la création du PDF des attributions. Réessayez.");
+        if (availabilities) {
+            return QStringLiteral("Le serveur a coupé pendant l’enregistrement des disponibilités. Réessayez : ce n’est pas un problème de connexion internet.");
+        }
+        return lanTarget ? kSchoolWifi : kTooSlow;
+    }
+    if (kind == FailureKind::cancel) return QStringLiteral("Opération annulée.");
+    return QStringLiteral("Une erreur inattendue s'est produite. Veuillez réessayer.");
+}
+
+QString statusMessage(int status, const Json& body) {
+    const QString extracted = extractErrorMessage(body).value_or(QString());
+    if (status == 401) return extracted.isEmpty() ? QStringLiteral("Session expirée. Veuillez vous reconnecter.") : extracted;
+    if (status == 403) {
+        return extracted.isEmpty() ? QStringLiteral("Vous n'avez pas la permission d'effectuer cette action.") : extracted;
+    }
+    if (!extracted.isEmpty()) return UserFacingError::message(extracted);
+    switch (status) {
+    case 400: return QStringLiteral("Requête invalide");
+    case 404: return QStringLiteral("Ressource non trouvée");
+    case 422: {
+        const auto first = firstValidationMessage(body);
+        return first ? UserFacingError::message(*first) : QStringLiteral("Erreur de validation");
+    }
+    case 500: return QStringLiteral("Erreur serveur");
+    default: return UserFacingError::kDefaultFallback;
+    }
+}
+
+ApiException handleError(const Outgoing& out, const Exchange& ex) {
+    const Json body = ex.decodedBody(out.rawBytes);
+    QMap<QString, QString> fieldErrors = extractFieldErrors(body);
+    const FailureKind kind = *ex.failure;
+    const QString chosen = kind == FailureKind::badResponse
+                               ? statusMessage(ex.status.value_or(0), body)
+                               : transportMessage(kind, out.path, LanNetwork::isLanApiTarget(out.baseUrl));
+    return ApiException(UserFacingError::message(chosen, chosen), std::move(fieldErrors), ex.status);
+}
+
+// Interceptors, the wire, and the error log of one attempt.
+QCoro::Task<Exchange> perform(Outgoing& out) {
+    co_await applyInterceptor(out);
+    Exchange ex = co_await transfer(out);
+    if (ex.failure) {
+        logApiError(out, ex);
+        if (ex.status == 401 || ex.status == 403) logAuthFailure(out, ex);
+    }
+    co_return ex;
+}
+
+ApiResponse toResponse(const Exchange& ex) {
+    ApiResponse response;
+    response.statusCode = ex.status.value_or(0);
+    response.headers = ex.headers;
+    response.data = ex.decodedBody(false, true);
+    return response;
+}
+
+Outgoing jsonRequest(QByteArray method, QString url, ApiQuery query) {
+    Outgoing out;
+    out.method = std::move(method);
+    out.path = std::move(url);
+    out.query = std::move(query);
+    out.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    return out;
+}
+
+void applyOptions(Outgoing& out, const ApiRequestOptions& options) {
+    for (const auto& [name, value] : options.headers) setHeader(out.headers, name, value);
+    if (options.connectTimeout) out.timeouts.connect = *options.connectTimeout;
+    if (options.sendTimeout) out.timeouts.send = *options.sendTimeout;
+    if (options.receiveTimeout) out.timeouts.receive = *options.receiveTimeout;
+}
+
+QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
+    const Exchange ex = co_await perform(out);
+    if (ex.failure) throw handleError(out, ex);
+    co_return toResponse(ex);
+}
+
+// Multipart headers carry outside text (the picked file's name): no line breaks, no bare quotes.
+QByteArray headerSafe(const QString& text) {
+    QString out = text;
+    out.remove(u'\r').remove(u'\n');
+    out.replace(u'"', QStringLiteral("%22"));
+    return out.toUtf8();
+}
+
+QByteArray multipartFieldValue(const Json& value) {
+    if (value.is_bool()) return value.get_bool() ? "1" : "0";
+    if (value.is_null()) return {};
+    return jsonText(value).toUtf8();
+}
+
+QCoro::Task<> storeToken(QString token) {
+    try {
+        co_await TokenStorage::saveToken(token);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("ApiClient: Erreur lors de la sauvegarde du token: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> dropToken() {
+    try {
+        co_await TokenStorage::deleteToken();
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("ApiClient: Erreur lors de la suppression du token: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> loadStoredToken() {
+    std::optional<QString> token;
+    bool failed = false;
+    try {
+        token = co_await TokenStorage::getToken();
+    } catch (const std::exception& e) {
+        failed = true;
+        Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement initial du token: ") + QString::fromUtf8(e.what()));
+    }
+    // A token that was read is already in the store: writing it back would only cost a round trip
+    // to the credential store for every handle.
+    if (failed || !token || token->isEmpty()) co_await dropToken();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ApiQuery::ApiQuery(const QUrlQuery& query) {
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) m_items.append({key, value});
+}
+
+ApiQuery::ApiQuery(const QVariantMap& map) {
+    for (auto it = map.cbegin(); it != map.cend(); ++it) add(it.key(), it.value());
+}
+
+ApiQuery::ApiQuery(std::initializer_list<std::pair<QString, QVariant>> items) {
+    for (const auto& [key, value] : items) add(key, value);
+}
+
+void ApiQuery::add(const QString& key, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return;
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+        for (const QVariant& item : value.toList()) add(key, item);
+        return;
+    }
+    if (value.typeId() == QMetaType::Bool) {
+        m_items.append({key, value.toBool() ? QStringLiteral("true") : QStringLiteral("false")});
+        return;
+    }
+    m_items.append({key, value.toString()});
+}
+
+QByteArray ApiResponse::header(const QByteArray& name) const {
+    const int i = findHeader(headers, name);
+    return i >= 0 ? headers[i].second : QByteArray();
+}
+
+ApiClient::ApiClient() { loadStoredToken(); }
+
+void ApiClient::setAuthToken(const QString& token) { storeToken(token); }
+
+void ApiClient::removeAuthToken() { dropToken(); }
+
+QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestOptions options) const {
+    Outgoing out = jsonRequest("GET", url, std::move(query));
+    applyOptions(out, options);
+    for (int attempt = 1;; ++attempt) {
+        Outgoing request = out;  // the interceptor shapes each attempt afresh
+        const Exchange ex = co_await perform(request);
+        if (!ex.failure) co_return toResponse(ex);
+        const FailureKind kind = *ex.failure;
+        const bool retry = !url.contains(kNotifications) && attempt < kMaxAttempts &&
+                           (kind == FailureKind::connectionTimeout || kind == FailureKind::connectionError);
+        if (!retry) throw handleError(request, ex);
+        Log::info(QStringLiteral("[ApiClient] nouvel essai %1/%2 pour %3 (%4)")
+                      .arg(QString::number(attempt + 1), QString::number(kMaxAttempts), url, kindName(kind)));
+        co_await QCoro::sleepFor(attempt == 1 ? 600ms : 1200ms);
+    }
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString url, std::optional<Json> body, ApiQuery query,
+                                         ApiRequestOptions options) const {
+    Outgoing out = jsonRequest("POST", std::move(url), std::move(query));
+    if (body) out.body = JsonText::toBytes(*body);
+    applyOptions(out, options);
+    co_return co_await sendOrThrow(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString url, Json body, ApiQuery query) const {
+    Outgoing out = jsonRequest("PUT", std::move(url), std::move(query));
+    out.body = JsonText::toBytes(body);
+    co_return co_await sendOrThrow(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::del(QString url, std::optional<Json> body, ApiQuery query) const {
+    Outgoing out = jsonRequest("DELETE", std::move(url), std::move(query));
+    if (body) out.body = JsonText::toBytes(*body);
+    co_return co_await sendOrThrow(std::move(out));
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString url, ApiQuery query, ApiHeaders headers,
+                                            bool requirePdfMagic) const {
+    Outgoing out = jsonRequest("GET", std::move(url), std::move(query));
+    setHeader(out.headers, "Accept",
+              requirePdfMagic ? "application/pdf, application/octet-stream, */*"
+                              : "image/png, image/jpeg, image/webp, image/*, application/octet-stream, */*");
+    for (const auto& [name, value] : headers) setHeader(out.headers, name, value);
+    setHeader(out.headers, "Content-Type", "application/octet-stream");
+    out.rawBytes = true;
+    out.maxAcceptedStatus = 599;
+    out.timeouts.receive = 180s;
+
+    const Exchange ex = co_await perform(out);
+    if (ex.failure) throw handleError(out, ex);
+    const QByteArray& bytes = ex.body;
+    const auto extracted = [&bytes] { return extractErrorMessage(bytes).value_or(QString()); };
+    const auto fail = [&](const QString& fallback) {
+        const QString message = extracted();
+        return ApiException(message.isEmpty() ? fallback : message);
+    };
+    if (bytes.isEmpty()) throw ApiException(QStringLiteral("Le fichier reçu est vide."));
+    if (bytes.startsWith('{')) throw fail(QStringLiteral("Impossible de télécharger le fichier."));
+    if (requirePdfMagic && bytes.size() >= 4 && !bytes.startsWith("%PDF")) {
+        throw fail(QStringLiteral("Le serveur n'a pas renvoyé un PDF valide pour cette requête."));
+    }
+    if (!ex.status || *ex.status < 400) co_return bytes;
+    throw fail(QStringLiteral("Erreur %1 lors du téléchargement.").arg(*ex.status));
+}
+
+QCoro::Task<BinaryDownload> ApiClient::postBytes(QString url, Json body) const {
+    Outgoing out = jsonRequest("POST", std::move(url), {});
+    out.body = JsonText::toBytes(body);
+    setHeader(out.headers, "Accept", "application/pdf, application/zip, application/octet-stream, */*");
+    out.rawBytes = true;
+    out.timeouts.receive = 600s;
+
+    const Exchange ex = co_await perform(out);
+    if (ex.failure) throw handleError(out, ex);
+    const QByteArray& bytes = ex.body;
+    if (bytes.isEmpty()) throw ApiException(QStringLiteral("Le fichier reçu est vide."));
+    if (bytes.size() >= 4 && !bytes.startsWith("%PDF") && !bytes.startsWith("PK")) {
+        const QString message = extractErrorMessage(bytes).value_or(QString());
+        throw ApiException(message.isEmpty()
+                               ? QStringLiteral("Le serveur n'a pas renvoyé un fichier valide pour cette requête.")
+                               : message);
+    }
+    BinaryDownload download;
+    download.bytes = bytes;
+    const QByteArray contentType = ex.header("Content-Type");
+    if (!contentType.isNull()) {
+        const QString type = QString::fromUtf8(contentType.split(';').value(0)).trimmed();
+        if (!type.isEmpty()) download.contentType = type;
+    }
+    download.fileName = fileNameFromContentDisposition(QString::fromUtf8(ex.header("Content-Disposition")));
+    co_return download;
+}
+
+QCoro::Task<ApiResponse> ApiClient::uploadBytes(QString url, QByteArray bytes, QString mimeType, QString fileName,
+                                                std::optional<JsonObject> data, QString fileKey) const {
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    if (data) {
+        for (const auto& kv : *data) {
+            QHttpPart field;
+            field.setRawHeader("Content-Disposition", "form-data; name=\"" +
+                                                          headerSafe(JsonValue::toQString(kv.key())) + '"');
+            field.setBody(multipartFieldValue(kv.value()));
+            multipart->append(field);
+        }
+    }
+    QHttpPart file;
+    file.setRawHeader("Content-Disposition", "form-data; name=\"" + headerSafe(fileKey) + "\"; filename=\"" +
+                                                 headerSafe(fileName) + '"');
+    const QByteArray type = headerSafe(mimeType.trimmed());
+    file.setRawHeader("Content-Type", type.isEmpty() ? QByteArray("application/octet-stream") : type);
+    file.setBody(bytes);
+    multipart->append(file);
+
+    Outgoing out = jsonRequest("POST", std::move(url), {});
+    removeHeader(out.headers, "Content-Type");  // Qt writes multipart/form-data with its boundary
+    out.multipart = multipart.get();
+    co_return co_await sendOrThrow(std::move(out));
+}
+
+ApiTimeouts ApiClient::timeoutsFor(const QString& url, const QString& fullUri, ApiTimeouts requested,
+                                   bool localMode) {
+    const QString match = url + u' ' + fullUri;
+    ApiTimeouts t = requested;
+    if (match.contains(QLatin1String("/payroll/runs/calculate"))) {
+        t = {45s, 45s, 120s};
+    } else if (pathHasAny(match, {"/schedules/proposal", "/timetables/recovery-check", "/timetables/generations"})) {
+        t = {90s, 45s, 180s};
+    } else if (match.contains(kNotifications)) {
+        t.connect = 8s;
+        t.receive = 8s;
+    } else if (match.contains(QLatin1String("/teacher-availabilities"))) {
+        t = {90s, 60s, 90s};
+    } else if (localMode) {
+        t = {25s, 30s, 30s};
+    }
+    return t;
+}
+
+void ApiClient::setTimeoutScaleForTests(double factor) { timeoutScale() = factor > 0 ? factor : 1.0; }
+
+std::optional<QString> ApiClient::fileNameFromContentDisposition(const QString& header) {
+    if (header.trimmed().isEmpty()) return std::nullopt;
+    const auto opts = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression extended(QStringLiteral("filename\\*\\s*=\\s*UTF-8''([^;]+)"), opts);
+    static const QRegularExpression quoted(QStringLiteral("filename\\s*=\\s*\"([^\"]+)\""), opts);
+    static const QRegularExpression bare(QStringLiteral("filename\\s*=\\s*([^;]+)"), opts);
+    if (const auto m = extended.match(header); m.hasMatch()) {
+        const QString raw = m.captured(1).trimmed();
+        const QByteArray decoded = QByteArray::fromPercentEncoding(raw.toLatin1());
+        const QString text = QString::fromUtf8(decoded);
+        // Undecodable text (not UTF-8, or not Latin-1 to begin with) stays as it came.
+        const bool valid = raw == QString::fromLatin1(raw.toLatin1()) && !text.contains(QChar::ReplacementCharacter);
+        return valid ? text : raw;
+    }
+    if (const auto m = quoted.match(header); m.hasMatch()) return m.captured(1).trimmed();
+    if (const auto m = bare.match(header); m.hasMatch()) return m.captured(1).trimmed().remove(u'"');
+    return std::nullopt;
+}

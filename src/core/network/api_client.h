@@ -1,0 +1,133 @@
+// The one way to the REST back end.
+//
+// An ApiClient is a cheap handle: create one where you need it (a data source keeps its own). All
+// handles share one QNetworkAccessManager per thread. Every request
+//   - goes to the URL given, or, for a path ("/students"), to ApiBaseUrlService::active() read at
+//     the moment the request starts, so a switch to or from a school server applies at once;
+//   - carries "Content-Type" and "Accept" "application/json", "Authorization: Bearer <token>"
+//     when TokenStorage holds a token (read from the store first when it is not loaded yet) and
+//     "X-Degree-School-Id" when a degree school is chosen;
+//   - has connect, send and receive time-outs (90 s each, longer or shorter for some paths and in
+//     LAN mode: see timeoutsFor);
+//   - fails with ApiException only, whose message is the French sentence to show (pass it through
+//     UserFacingError::message in screens). 401 and 403 are logged, never acted upon here.
+// Only get() is tried again, when the connection could not be made (3 attempts, 600 ms then
+// 1200 ms apart, never for notification paths).
+//
+//     ApiClient api;
+//     const ApiResponse r = co_await api.get(ApiEndpoints::students(), {{"page", 2}});
+//     if (r.data.is_object()) ...
+//     co_await api.post(url, Json(JsonObject{{"name", "6e A"}}));
+#pragma once
+
+#include "core/network/binary_download.h"
+#include "core/utils/json.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class QUrlQuery;
+
+using ApiHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+// Query parameters, kept in order. Values are sent percent-encoded as given ("C++" stays "C++").
+class ApiQuery {
+public:
+    ApiQuery() = default;
+    ApiQuery(const QUrlQuery& query);  // NOLINT: implicit on purpose
+    // Booleans become "true"/"false"; a list repeats the key per item; null values are left out.
+    ApiQuery(const QVariantMap& map);                                      // NOLINT
+    ApiQuery(std::initializer_list<std::pair<QString, QVariant>> items);  // NOLINT
+
+    void add(const QString& key, const QVariant& value);
+    const QList<std::pair<QString, QString>>& items() const { return m_items; }
+    bool isEmpty() const { return m_items.isEmpty(); }
+
+private:
+    QList<std::pair<QString, QString>> m_items;
+};
+
+struct ApiTimeouts {
+    std::chrono::milliseconds connect{90'000};
+    std::chrono::milliseconds send{90'000};
+    std::chrono::milliseconds receive{90'000};
+    bool operator==(const ApiTimeouts&) const = default;
+};
+
+// Per-call options of get() and post(). Headers are laid over the defaults; time-outs replace the
+// 90 s defaults unless a path rule of timeoutsFor applies.
+struct ApiRequestOptions {
+    ApiHeaders headers;
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> sendTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+};
+
+struct ApiResponse {
+    int statusCode = 0;
+    // The body: decoded JSON (object, array or scalar); other text as a JSON string; null when
+    // the body is empty. A body that looks like JSON but does not parse stays text.
+    Json data;
+    ApiHeaders headers;
+
+    // The first header of that name (case-insensitive), empty when absent.
+    QByteArray header(const QByteArray& name) const;
+};
+
+class ApiClient {
+public:
+    // Warms the token in the background; never waits.
+    ApiClient();
+
+    // Stores the session token (TokenStorage) without waiting; later requests of every handle carry it.
+    void setAuthToken(const QString& token);
+    // Deletes the token, the cached user and the degree-school scope (TokenStorage) without waiting.
+    void removeAuthToken();
+
+    QCoro::Task<ApiResponse> get(QString url, ApiQuery query = {}, ApiRequestOptions options = {}) const;
+    QCoro::Task<ApiResponse> post(QString url, std::optional<Json> body = std::nullopt, ApiQuery query = {},
+                                  ApiRequestOptions options = {}) const;
+    QCoro::Task<ApiResponse> put(QString url, Json body, ApiQuery query = {}) const;
+    // DELETE ("delete" is a keyword).
+    QCoro::Task<ApiResponse> del(QString url, std::optional<Json> body = std::nullopt, ApiQuery query = {}) const;
+
+    // A file by GET. Error bodies are read too (any status below 600 is an answer) so that the
+    // server's own message reaches the user. With requirePdfMagic the bytes must start with "%PDF";
+    // without it (pictures) any non-JSON bytes with a status below 400 are accepted.
+    QCoro::Task<QByteArray> getBytes(QString url, ApiQuery query = {}, ApiHeaders headers = {},
+                                     bool requirePdfMagic = true) const;
+    // A generated document (PDF or ZIP) by POST, with its type and file name.
+    QCoro::Task<BinaryDownload> postBytes(QString url, Json body) const;
+    // A multipart form: the file under `fileKey` plus the fields of `data` (true "1", false "0",
+    // null "", numbers and strings as text).
+    QCoro::Task<ApiResponse> uploadBytes(QString url, QByteArray bytes, QString mimeType, QString fileName,
+                                         std::optional<JsonObject> data = std::nullopt,
+                                         QString fileKey = QStringLiteral("file")) const;
+
+    // The time-outs a request gets: `requested` (90 s each, or the call's own values) with the
+    // first matching rule applied. `url` is the URL or path as handed in, `fullUri` the URL sent.
+    //   "/payroll/runs/calculate"                                      45 s / 120 s receive / 45 s send
+    //   "/schedules/proposal", "/timetables/recovery-check", "/timetables/generations"
+    //                                                                  90 s / 180 s / 45 s
+    //   "/notifications"                                               8 s / 8 s / send unchanged
+    //   "/teacher-availabilities"                                      90 s / 90 s / 60 s
+    //   any other path in LAN mode                                     25 s / 30 s / 30 s
+    static ApiTimeouts timeoutsFor(const QString& url, const QString& fullUri, ApiTimeouts requested,
+                                   bool localMode);
+
+    // Tests shrink every time-out by this factor (1 in production) so none waits 90 s.
+    static void setTimeoutScaleForTests(double factor);
+
+    // The name in a Content-Disposition header: the RFC 6266 "filename*=UTF-8''" form first,
+    // then a quoted, then a bare "filename=".
+    static std::optional<QString> fileNameFromContentDisposition(const QString& header);
+};
