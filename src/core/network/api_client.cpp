@@ -8,10 +8,8 @@
 #include "core/utils/log.h"
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,9 +18,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -276,7 +276,6 @@ struct Outgoing {
     ApiQuery query;
     ApiHeaders headers;
     std::optional<QByteArray> body;
-    QHttpMultiPart* multipart = nullptr;  // owned by the caller for the whole exchange
     ApiTimeouts timeouts;
     int maxAcceptedStatus = 299;
     bool rawBytes = false;
@@ -314,13 +313,16 @@ Ms scaled(Ms duration) {
 // connection (and TLS) is up, the body is written in chunks, and the answer arrives.
 class TransferWatch {
 public:
-    TransferWatch(QNetworkReply* reply, ApiTimeouts timeouts, bool hasBody)
-        : m_reply(reply), m_timeouts(timeouts), m_uploadDone(!hasBody) {
+    // `bodySize`: Qt reports the total of a streamed body as what it has read so far, so the
+    // watch is told the real size.
+    TransferWatch(QNetworkReply* reply, ApiTimeouts timeouts, qint64 bodySize)
+        : m_reply(reply), m_timeouts(timeouts), m_bodySize(bodySize), m_uploadDone(bodySize <= 0) {
         m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { expire(); });
         QObject::connect(reply, &QNetworkReply::requestSent, &m_timer, [this] { connected(); });
         QObject::connect(reply, &QNetworkReply::uploadProgress, &m_timer,
-                         [this](qint64 sent, qint64 total) { uploaded(sent, total); });
+                         [this](qint64 sent, qint64) { uploaded(sent); });
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer, [this] { received(); });
         QObject::connect(reply, &QNetworkReply::readyRead, &m_timer, [this] { received(); });
         QObject::connect(reply, &QNetworkReply::finished, &m_timer, [this] { m_timer.stop(); });
@@ -343,9 +345,9 @@ private:
     void connected() {
         if (m_phase == Phase::connecting) arm(m_uploadDone ? Phase::receiving : Phase::sending);
     }
-    void uploaded(qint64 sent, qint64 total) {
-        if (total <= 0 || m_phase == Phase::receiving) return;
-        if (sent >= total) {
+    void uploaded(qint64 sent) {
+        if (m_uploadDone || m_phase == Phase::receiving) return;
+        if (sent >= m_bodySize) {
             m_uploadDone = true;
             arm(Phase::receiving);
         } else if (sent > 0) {
@@ -363,6 +365,7 @@ private:
 
     QNetworkReply* m_reply;
     ApiTimeouts m_timeouts;
+    qint64 m_bodySize;
     bool m_uploadDone;
     Phase m_phase = Phase::connecting;
     QTimer m_timer;
@@ -385,6 +388,7 @@ std::optional<FailureKind> networkFailureKind(QNetworkReply::NetworkError error)
     case E::OperationCanceledError: return FailureKind::cancel;
     case E::TimeoutError: return FailureKind::receiveTimeout;
     case E::SslHandshakeFailedError: return FailureKind::badCertificate;
+    case E::ContentReSendError: return FailureKind::connectionError;  // lost before the answer
     case E::TooManyRedirectsError:
     case E::InsecureRedirectError: return FailureKind::unknown;
     default: break;
@@ -399,7 +403,33 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-QNetworkReply* sendOnce(const Outgoing& out, const QUrl& url, const ApiHeaders& headers) {
+// The body of a write, readable once. Qt sends a request again by itself when the connection
+// closes before the answer; with a body it cannot rewind it reports ContentReSendError instead, so
+// a write the server may already have done is never done twice.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min(max, qint64(m_data.size()) - m_pos);
+        if (n <= 0) return m_pos >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+
+QNetworkReply* sendOnce(const Outgoing& out, const QUrl& url, const ApiHeaders& headers, OneShotBody* body) {
     QNetworkRequest request(url);
     // HTTP/1.1 reports the end of the connect and send phases that the time-outs need.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -407,12 +437,10 @@ QNetworkReply* sendOnce(const Outgoing& out, const QUrl& url, const ApiHeaders& 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     auto& manager = networkManager();
-    if (out.multipart) return manager.post(request, out.multipart);
-    if (out.method == "GET") return manager.get(request);
-    if (out.method == "POST") return manager.post(request, out.body.value_or(QByteArray()));
-    if (out.method == "PUT") return manager.put(request, out.body.value_or(QByteArray()));
-    if (out.body) return manager.sendCustomRequest(request, out.method, *out.body);
-    return manager.sendCustomRequest(request, out.method);
+    if (!body) return manager.get(request);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(out.body ? out.body->size() : 0));
+    return manager.sendCustomRequest(request, out.method, body);
 }
 
 // One attempt on the wire, following GET redirects. A redirect to another origin drops the
@@ -421,15 +449,17 @@ QCoro::Task<Exchange> transfer(const Outgoing& out) {
     QUrl url = out.uri;
     ApiHeaders headers = out.headers;
     for (int hop = 0;; ++hop) {
-        std::unique_ptr<QNetworkReply> reply(sendOnce(out, url, headers));
-        TransferWatch watch(reply.get(), out.timeouts, out.body.has_value() || out.multipart);
+        std::unique_ptr<OneShotBody> body;
+        if (out.method != "GET") body = std::make_unique<OneShotBody>(out.body.value_or(QByteArray()));
+        std::unique_ptr<QNetworkReply> reply(sendOnce(out, url, headers, body.get()));
+        TransferWatch watch(reply.get(), out.timeouts, out.body ? out.body->size() : 0);
         if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
 
         Exchange result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid()) result.status = status.toInt();
         for (const auto& [name, value] : reply->rawHeaderPairs()) result.headers.append({name, value});
-        result.body = reply->readAll();
+        if (reply->isOpen()) result.body = reply->readAll();  // an aborted reply is closed
 
         if (const auto expired = watch.expired()) {
             result.failure = *expired;
@@ -448,7 +478,7 @@ QCoro::Task<Exchange> transfer(const Outgoing& out) {
         }
         const int code = *result.status;
         const QByteArray location = result.header("Location");
-        if (out.method == "GET" && !out.multipart && (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
+        if (out.method == "GET" && (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
             !location.isEmpty() && hop < kMaxRedirects) {
             const QUrl next = url.resolved(QUrl::fromEncoded(location));
             const bool downgrade = url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
@@ -661,6 +691,15 @@ void applyOptions(Outgoing& out, const ApiRequestOptions& options) {
     if (options.receiveTimeout) out.timeouts.receive = *options.receiveTimeout;
 }
 
+// A precise pause: QCoro::sleepFor uses a coarse timer, which may end 5 % early.
+QCoro::Task<> pause(Ms duration) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await qCoro(&timer, &QTimer::timeout);
+}
+
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
     const Exchange ex = co_await perform(out);
     if (ex.failure) throw handleError(out, ex);
@@ -764,7 +803,7 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestO
         if (!retry) throw handleError(request, ex);
         Log::info(QStringLiteral("[ApiClient] nouvel essai %1/%2 pour %3 (%4)")
                       .arg(QString::number(attempt + 1), QString::number(kMaxAttempts), url, kindName(kind)));
-        co_await QCoro::sleepFor(attempt == 1 ? 600ms : 1200ms);
+        co_await pause(attempt == 1 ? 600ms : 1200ms);
     }
 }
 
@@ -847,27 +886,26 @@ QCoro::Task<BinaryDownload> ApiClient::postBytes(QString url, Json body) const {
 
 QCoro::Task<ApiResponse> ApiClient::uploadBytes(QString url, QByteArray bytes, QString mimeType, QString fileName,
                                                 std::optional<JsonObject> data, QString fileKey) const {
-    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    const QByteArray boundary = "veltra-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray body;
+    const auto part = [&](const QByteArray& disposition, const QByteArray& type, const QByteArray& content) {
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; " + disposition + "\r\n";
+        if (!type.isEmpty()) body += "Content-Type: " + type + "\r\n";
+        body += "\r\n" + content + "\r\n";
+    };
     if (data) {
         for (const auto& kv : *data) {
-            QHttpPart field;
-            field.setRawHeader("Content-Disposition", "form-data; name=\"" +
-                                                          headerSafe(JsonValue::toQString(kv.key())) + '"');
-            field.setBody(multipartFieldValue(kv.value()));
-            multipart->append(field);
+            part("name=\"" + headerSafe(JsonValue::toQString(kv.key())) + '"', {}, multipartFieldValue(kv.value()));
         }
     }
-    QHttpPart file;
-    file.setRawHeader("Content-Disposition", "form-data; name=\"" + headerSafe(fileKey) + "\"; filename=\"" +
-                                                 headerSafe(fileName) + '"');
     const QByteArray type = headerSafe(mimeType.trimmed());
-    file.setRawHeader("Content-Type", type.isEmpty() ? QByteArray("application/octet-stream") : type);
-    file.setBody(bytes);
-    multipart->append(file);
+    part("name=\"" + headerSafe(fileKey) + "\"; filename=\"" + headerSafe(fileName) + '"',
+         type.isEmpty() ? QByteArray("application/octet-stream") : type, bytes);
+    body += "--" + boundary + "--\r\n";
 
     Outgoing out = jsonRequest("POST", std::move(url), {});
-    removeHeader(out.headers, "Content-Type");  // Qt writes multipart/form-data with its boundary
-    out.multipart = multipart.get();
+    setHeader(out.headers, "Content-Type", "multipart/form-data; boundary=" + boundary);
+    out.body = std::move(body);
     co_return co_await sendOrThrow(std::move(out));
 }
 

@@ -128,6 +128,16 @@ TEST_F(ApiClientTest, PutAndDelete_WithBodies_SentAsJson) {
               QByteArray(R"({"force":true})"));
 }
 
+TEST_F(ApiClientTest, Post_NoBody_SendsAnEmptyBody) {
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/auth/logout"), R"({"success":true})");
+
+    const ApiResponse response = TestSupport::await(ApiClient().post(QStringLiteral("/auth/logout")));
+
+    EXPECT_TRUE(response.data.at("success").as_bool());
+    EXPECT_EQ(server.last()->header(QStringLiteral("Content-Length")), QStringLiteral("0"));
+    EXPECT_TRUE(server.last()->body.isEmpty());
+}
+
 struct DecodeCase {
     const char* name;
     QByteArray body;
