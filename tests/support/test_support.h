@@ -8,6 +8,10 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <ostream>
+
+// GoogleTest prints QStrings as text in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace TestSupport {
 

@@ -15,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
@@ -171,18 +172,18 @@ std::optional<QString> messageOrError(const JsonObject& object) {
     return std::nullopt;
 }
 
-// An HTML or XML page (a proxy's or the framework's error page) is not a message for the user;
-// the status's own French text is shown instead.
-bool isMarkup(const QString& trimmed) { return trimmed.startsWith(u'<'); }
-
+// Text is shown as the server's message, except an HTML or XML page (a proxy's or the framework's
+// error page) and JSON that holds no message (cut short, or of another shape): those are not for
+// the user, who gets the French text of the status or of the download instead.
 std::optional<QString> extractErrorMessageFromText(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
         if (auto parsed = JsonText::parse(trimmed); parsed && parsed->is_object()) {
             return messageOrError(parsed->get_object());
         }
+        return std::nullopt;
     }
-    if (trimmed.isEmpty() || isMarkup(trimmed)) return std::nullopt;
+    if (trimmed.isEmpty() || trimmed.startsWith(u'<')) return std::nullopt;
     return trimmed;
 }
 
@@ -202,12 +203,17 @@ std::optional<QString> extractErrorMessage(const Json& body) {
             bytes.append(char(item.get_int64()));
         }
         if (allBytes) return extractErrorMessageFromText(QString::fromUtf8(bytes));
+        return std::nullopt;
     }
-    return JsonText::toString(body);
+    return JsonText::toString(body);  // a bare number or flag
 }
 
+// Bytes that are not UTF-8 text (a picture, a broken file) hold no message.
 std::optional<QString> extractErrorMessage(const QByteArray& bytes) {
-    return extractErrorMessageFromText(QString::fromUtf8(bytes));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return extractErrorMessageFromText(text);
 }
 
 QMap<QString, QString> extractFieldErrors(const Json& body) {

@@ -43,3 +43,21 @@ TEST(FakeApiServer, UnknownRoute_Answers404) {
     const auto [status, body] = TestSupport::await(post(&nam, QUrl(server.baseUrl() + QStringLiteral("/nope")), {}));
     EXPECT_EQ(status, 404);
 }
+
+TEST(FakeApiServer, DropConnection_ClientSeesTheConnectionCloseWithoutAnswer) {
+    FakeApiServer server(QStringLiteral("127.0.0.2"));
+    server.on(QStringLiteral("GET"), QStringLiteral("/cut"), [](const RecordedRequest&) {
+        FakeResponse r;
+        r.dropConnection = true;
+        return r;
+    });
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/cut")));
+    std::unique_ptr<QNetworkReply> reply(nam.get(request));
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reply->isFinished(); }));
+
+    EXPECT_EQ(reply->error(), QNetworkReply::RemoteHostClosedError);
+    EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    EXPECT_TRUE(server.origin().startsWith(QStringLiteral("http://127.0.0.2:")));
+}
