@@ -32,10 +32,10 @@ namespace {
 using Ms = std::chrono::milliseconds;
 
 const QString kNotifications = QStringLiteral("/notifications");
-const QString kSchoolWifi =
-    QStringLiteral("Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
-const QString kTooSlow =
-    QStringLiteral("Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
+const QString kSchoolWifi = QStringLiteral(
+    "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
+const QString kTooSlow = QStringLiteral(
+    "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
 constexpr int kMaxAttempts = 3;
 constexpr int kMaxRedirects = 5;
 
@@ -74,8 +74,10 @@ int findHeader(const ApiHeaders& headers, const QByteArray& name) {
 
 void setHeader(ApiHeaders& headers, const QByteArray& name, const QByteArray& value) {
     const int i = findHeader(headers, name);
-    if (i >= 0) headers[i].second = value;
-    else headers.append({name, value});
+    if (i >= 0)
+        headers[i].second = value;
+    else
+        headers.append({name, value});
 }
 
 void removeHeader(ApiHeaders& headers, const QByteArray& name) {
@@ -156,8 +158,9 @@ Json decodeBody(const QByteArray& bytes, const QByteArray& contentType, bool log
     if (trimmed.isEmpty()) return nullptr;
     if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
         if (auto parsed = JsonText::parse(trimmed)) return std::move(*parsed);
-        if (logFailure) Log::warning(QStringLiteral("ApiClient: Erreur lors du parsing JSON dans onResponse: ") +
-                     QStringLiteral("texte JSON invalide (%1 octets)").arg(bytes.size()));
+        if (logFailure)
+            Log::warning(QStringLiteral("ApiClient: Erreur lors du parsing JSON dans onResponse: ") +
+                         QStringLiteral("texte JSON invalide (%1 octets)").arg(bytes.size()));
     } else if (isJsonContentType(contentType)) {
         if (auto parsed = JsonText::parse(trimmed)) return std::move(*parsed);
     }
@@ -259,14 +262,22 @@ enum class FailureKind {
 
 QString kindName(FailureKind kind) {
     switch (kind) {
-    case FailureKind::connectionTimeout: return QStringLiteral("connectionTimeout");
-    case FailureKind::sendTimeout: return QStringLiteral("sendTimeout");
-    case FailureKind::receiveTimeout: return QStringLiteral("receiveTimeout");
-    case FailureKind::badCertificate: return QStringLiteral("badCertificate");
-    case FailureKind::badResponse: return QStringLiteral("badResponse");
-    case FailureKind::cancel: return QStringLiteral("cancel");
-    case FailureKind::connectionError: return QStringLiteral("connectionError");
-    case FailureKind::unknown: break;
+        case FailureKind::connectionTimeout:
+            return QStringLiteral("connectionTimeout");
+        case FailureKind::sendTimeout:
+            return QStringLiteral("sendTimeout");
+        case FailureKind::receiveTimeout:
+            return QStringLiteral("receiveTimeout");
+        case FailureKind::badCertificate:
+            return QStringLiteral("badCertificate");
+        case FailureKind::badResponse:
+            return QStringLiteral("badResponse");
+        case FailureKind::cancel:
+            return QStringLiteral("cancel");
+        case FailureKind::connectionError:
+            return QStringLiteral("connectionError");
+        case FailureKind::unknown:
+            break;
     }
     return QStringLiteral("unknown");
 }
@@ -334,6 +345,8 @@ public:
         QObject::connect(reply, &QNetworkReply::finished, &m_timer, [this] { m_timer.stop(); });
         arm(Phase::connecting);
     }
+    TransferWatch(const TransferWatch&) = delete;
+    TransferWatch& operator=(const TransferWatch&) = delete;
 
     std::optional<FailureKind> expired() const { return m_expired; }
     Ms limit() const { return m_timer.intervalAsDuration(); }
@@ -381,32 +394,43 @@ private:
 QString timeoutMessage(FailureKind kind, Ms limit) {
     const auto ms = qint64(limit.count());
     switch (kind) {
-    case FailureKind::connectionTimeout: return QStringLiteral("connexion non établie après %1 ms").arg(ms);
-    case FailureKind::sendTimeout: return QStringLiteral("envoi interrompu depuis %1 ms").arg(ms);
-    default: return QStringLiteral("aucune réponse depuis %1 ms").arg(ms);
+        case FailureKind::connectionTimeout:
+            return QStringLiteral("connexion non établie après %1 ms").arg(ms);
+        case FailureKind::sendTimeout:
+            return QStringLiteral("envoi interrompu depuis %1 ms").arg(ms);
+        default:
+            return QStringLiteral("aucune réponse depuis %1 ms").arg(ms);
     }
 }
 
 std::optional<FailureKind> networkFailureKind(QNetworkReply::NetworkError error) {
     using E = QNetworkReply;
     switch (error) {
-    case E::NoError: return std::nullopt;
-    case E::OperationCanceledError: return FailureKind::cancel;
-    case E::TimeoutError: return FailureKind::receiveTimeout;
-    case E::SslHandshakeFailedError: return FailureKind::badCertificate;
-    case E::ContentReSendError: return FailureKind::connectionError;  // lost before the answer
-    case E::TooManyRedirectsError:
-    case E::InsecureRedirectError: return FailureKind::unknown;
-    default: break;
+        case E::NoError:
+            return std::nullopt;
+        case E::OperationCanceledError:
+            return FailureKind::cancel;
+        case E::TimeoutError:
+            return FailureKind::receiveTimeout;
+        case E::SslHandshakeFailedError:
+            return FailureKind::badCertificate;
+        case E::ContentReSendError:
+            return FailureKind::connectionError;  // lost before the answer
+        case E::TooManyRedirectsError:
+        case E::InsecureRedirectError:
+            return FailureKind::unknown;
+        default:
+            break;
     }
     const int code = int(error);
     if (code >= 1 && code < 200) return FailureKind::connectionError;  // network and proxy layers
-    return std::nullopt;                                                // content, protocol, server
+    return std::nullopt;                                               // content, protocol, server
 }
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 // The body of a write, readable once. Qt sends a request again by itself when the connection
@@ -441,6 +465,9 @@ QNetworkReply* sendOnce(const Outgoing& out, const QUrl& url, const ApiHeaders& 
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Redirects are followed below, where the session headers can be kept off other origins.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The session is the bearer token alone; server cookies are neither kept nor sent.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     auto& manager = networkManager();
     if (!body) return manager.get(request);
@@ -511,7 +538,8 @@ QCoro::Task<Exchange> transfer(const Outgoing& out) {
 QUrl buildUri(const QString& baseUrl, const QString& path, const ApiQuery& query) {
     const bool absolute = path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                           path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-    QString text = absolute ? path : ApiBaseUrlService::normalize(baseUrl) + (path.startsWith(u'/') ? path : u'/' + path);
+    QString text =
+        absolute ? path : ApiBaseUrlService::normalize(baseUrl) + (path.startsWith(u'/') ? path : u'/' + path);
     QUrl url(text);
     if (!query.isEmpty()) {
         // Each key and value fully percent-encoded: QUrlQuery alone would send "+" as is, which
@@ -545,11 +573,14 @@ QCoro::Task<> applyInterceptor(Outgoing& out) {
         try {
             token = co_await TokenStorage::getToken();
         } catch (const std::exception& e) {
-            Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement du token: ") + QString::fromUtf8(e.what()));
+            Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement du token: ") +
+                         QString::fromUtf8(e.what()));
         }
     }
-    if (token && !token->isEmpty()) setHeader(out.headers, "Authorization", "Bearer " + token->toUtf8());
-    else removeHeader(out.headers, "Authorization");
+    if (token && !token->isEmpty())
+        setHeader(out.headers, "Authorization", "Bearer " + token->toUtf8());
+    else
+        removeHeader(out.headers, "Authorization");
 }
 
 void logApiError(const Outgoing& out, const Exchange& ex) {
@@ -562,9 +593,12 @@ void logApiError(const Outgoing& out, const Exchange& ex) {
     }
     const Json body = ex.decodedBody(out.rawBytes);
     QString bodyText;
-    if (body.is_object() || body.is_array()) writeIndented(bodyText, body, 0);
-    else if (body.is_null()) bodyText = QStringLiteral("(vide)");
-    else bodyText = jsonText(body);
+    if (body.is_object() || body.is_array())
+        writeIndented(bodyText, body, 0);
+    else if (body.is_null())
+        bodyText = QStringLiteral("(vide)");
+    else
+        bodyText = jsonText(body);
 
     Log::info(QStringLiteral("========== API ERROR =========="));
     Log::info(QStringLiteral("METHOD : ") + QString::fromLatin1(out.method));
@@ -601,31 +635,45 @@ bool pathHasAny(const QString& path, std::initializer_list<const char*> fragment
 }
 
 QString transportMessage(FailureKind kind, const QString& path, bool lanTarget) {
-    const bool timetable = pathHasAny(path, {"/schedules/proposal", "/timetables/recovery-check", "/timetables/generations"});
+    const bool timetable =
+        pathHasAny(path, {"/schedules/proposal", "/timetables/recovery-check", "/timetables/generations"});
     const bool institutionPdf = path.contains(QLatin1String("/schedules/institution-pdf"));
     const bool attributionsPdf = pathHasAny(path, {"/schedules/attributions-pdf", "/teachers-weekly-hours/pdf"});
     const bool availabilities = path.contains(QLatin1String("/teacher-availabilities"));
     if (isTimeout(kind)) {
         if (timetable) {
-            return QStringLiteral("Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer peut prendre 1 à 5 minutes.");
+            return QStringLiteral(
+                "Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer peut prendre 1 à 5 "
+                "minutes.");
         }
         if (institutionPdf) {
-            return QStringLiteral("Le PDF de l’horaire est trop long à préparer. Réessayez, ou sélectionnez moins de classes / un format A4 ou A3.");
+            return QStringLiteral(
+                "Le PDF de l’horaire est trop long à préparer. Réessayez, ou sélectionnez moins de classes / un format "
+                "A4 ou A3.");
         }
         if (attributionsPdf) return QStringLiteral("Le PDF des attributions est trop long à préparer. Réessayez.");
         if (availabilities) {
-            return QStringLiteral("L’enregistrement des disponibilités a pris trop de temps côté serveur. Réessayez : ce n’est pas un problème de connexion internet.");
+            return QStringLiteral(
+                "L’enregistrement des disponibilités a pris trop de temps côté serveur. Réessayez : ce n’est pas un "
+                "problème de connexion internet.");
         }
         return lanTarget ? kSchoolWifi : kTooSlow;
     }
     if (kind == FailureKind::connectionError) {
-        if (timetable) return QStringLiteral("Le calcul d’horaire a été trop long et le serveur a coupé. Réessayez Vérifier ou Proposer.");
+        if (timetable)
+            return QStringLiteral(
+                "Le calcul d’horaire a été trop long et le serveur a coupé. Réessayez Vérifier ou Proposer.");
         if (institutionPdf) {
-            return QStringLiteral("Le serveur a coupé pendant la création du PDF. Réessayez avec A4 ou A3, ou moins de classes à la fois.");
+            return QStringLiteral(
+                "Le serveur a coupé pendant la création du PDF. Réessayez avec A4 ou A3, ou moins de classes à la "
+                "fois.");
         }
-        if (attributionsPdf) return QStringLiteral("Le serveur a coupé pendant la création du PDF des attributions. Réessayez.");
+        if (attributionsPdf)
+            return QStringLiteral("Le serveur a coupé pendant la création du PDF des attributions. Réessayez.");
         if (availabilities) {
-            return QStringLiteral("Le serveur a coupé pendant l’enregistrement des disponibilités. Réessayez : ce n’est pas un problème de connexion internet.");
+            return QStringLiteral(
+                "Le serveur a coupé pendant l’enregistrement des disponibilités. Réessayez : ce n’est pas un problème "
+                "de connexion internet.");
         }
         return lanTarget ? kSchoolWifi : kTooSlow;
     }
@@ -635,20 +683,26 @@ QString transportMessage(FailureKind kind, const QString& path, bool lanTarget) 
 
 QString statusMessage(int status, const Json& body) {
     const QString extracted = extractErrorMessage(body).value_or(QString());
-    if (status == 401) return extracted.isEmpty() ? QStringLiteral("Session expirée. Veuillez vous reconnecter.") : extracted;
+    if (status == 401)
+        return extracted.isEmpty() ? QStringLiteral("Session expirée. Veuillez vous reconnecter.") : extracted;
     if (status == 403) {
-        return extracted.isEmpty() ? QStringLiteral("Vous n'avez pas la permission d'effectuer cette action.") : extracted;
+        return extracted.isEmpty() ? QStringLiteral("Vous n'avez pas la permission d'effectuer cette action.")
+                                   : extracted;
     }
     if (!extracted.isEmpty()) return UserFacingError::message(extracted);
     switch (status) {
-    case 400: return QStringLiteral("Requête invalide");
-    case 404: return QStringLiteral("Ressource non trouvée");
-    case 422: {
-        const auto first = firstValidationMessage(body);
-        return first ? UserFacingError::message(*first) : QStringLiteral("Erreur de validation");
-    }
-    case 500: return QStringLiteral("Erreur serveur");
-    default: return UserFacingError::kDefaultFallback;
+        case 400:
+            return QStringLiteral("Requête invalide");
+        case 404:
+            return QStringLiteral("Ressource non trouvée");
+        case 422: {
+            const auto first = firstValidationMessage(body);
+            return first ? UserFacingError::message(*first) : QStringLiteral("Erreur de validation");
+        }
+        case 500:
+            return QStringLiteral("Erreur serveur");
+        default:
+            return UserFacingError::kDefaultFallback;
     }
 }
 
@@ -730,7 +784,8 @@ QCoro::Task<> storeToken(QString token) {
     try {
         co_await TokenStorage::saveToken(token);
     } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("ApiClient: Erreur lors de la sauvegarde du token: ") + QString::fromUtf8(e.what()));
+        Log::warning(QStringLiteral("ApiClient: Erreur lors de la sauvegarde du token: ") +
+                     QString::fromUtf8(e.what()));
     }
 }
 
@@ -738,7 +793,8 @@ QCoro::Task<> dropToken() {
     try {
         co_await TokenStorage::deleteToken();
     } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("ApiClient: Erreur lors de la suppression du token: ") + QString::fromUtf8(e.what()));
+        Log::warning(QStringLiteral("ApiClient: Erreur lors de la suppression du token: ") +
+                     QString::fromUtf8(e.what()));
     }
 }
 
@@ -749,7 +805,8 @@ QCoro::Task<> loadStoredToken() {
         token = co_await TokenStorage::getToken();
     } catch (const std::exception& e) {
         failed = true;
-        Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement initial du token: ") + QString::fromUtf8(e.what()));
+        Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement initial du token: ") +
+                     QString::fromUtf8(e.what()));
     }
     // A token that was read is already in the store: writing it back would only cost a round trip
     // to the credential store for every handle.
@@ -915,8 +972,7 @@ QCoro::Task<ApiResponse> ApiClient::uploadBytes(QString url, QByteArray bytes, Q
     co_return co_await sendOrThrow(std::move(out));
 }
 
-ApiTimeouts ApiClient::timeoutsFor(const QString& url, const QString& fullUri, ApiTimeouts requested,
-                                   bool localMode) {
+ApiTimeouts ApiClient::timeoutsFor(const QString& url, const QString& fullUri, ApiTimeouts requested, bool localMode) {
     const QString match = url + u' ' + fullUri;
     ApiTimeouts t = requested;
     if (match.contains(QLatin1String("/payroll/runs/calculate"))) {

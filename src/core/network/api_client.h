@@ -15,7 +15,7 @@
 // 1200 ms apart, never for notification paths).
 //
 //     ApiClient api;
-//     const ApiResponse r = co_await api.get(ApiEndpoints::students(), {{"page", 2}});
+//     const ApiResponse r = co_await api.get(QStringLiteral("/students"), {{"page", 2}});
 //     if (r.data.is_object()) ...
 //     co_await api.post(url, Json(JsonObject{{"name", "6e A"}}));
 #pragma once
@@ -45,7 +45,7 @@ public:
     ApiQuery() = default;
     ApiQuery(const QUrlQuery& query);  // NOLINT: implicit on purpose
     // Booleans become "true"/"false"; a list repeats the key per item; null values are left out.
-    ApiQuery(const QVariantMap& map);                                      // NOLINT
+    ApiQuery(const QVariantMap& map);                                     // NOLINT
     ApiQuery(std::initializer_list<std::pair<QString, QVariant>> items);  // NOLINT
 
     void add(const QString& key, const QVariant& value);
@@ -121,8 +121,7 @@ public:
     //   "/notifications"                                               8 s / 8 s / send unchanged
     //   "/teacher-availabilities"                                      90 s / 90 s / 60 s
     //   any other path in LAN mode                                     25 s / 30 s / 30 s
-    static ApiTimeouts timeoutsFor(const QString& url, const QString& fullUri, ApiTimeouts requested,
-                                   bool localMode);
+    static ApiTimeouts timeoutsFor(const QString& url, const QString& fullUri, ApiTimeouts requested, bool localMode);
 
     // Tests shrink every time-out by this factor (1 in production) so none waits 90 s.
     static void setTimeoutScaleForTests(double factor);

@@ -4,8 +4,8 @@
 #include "core/network/api_exception.h"
 
 namespace {
-const QString kSchoolWifi =
-    QStringLiteral("Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
+const QString kSchoolWifi = QStringLiteral(
+    "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
 const QString kUnreadable = QStringLiteral("Réponse du serveur illisible. Réessayez Générer.");
 }  // namespace
 

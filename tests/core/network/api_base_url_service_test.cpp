@@ -21,6 +21,8 @@ struct UrlCase {
     const char* url;
     bool usable;
 };
+// Printed by its fields: GoogleTest's byte dump reads the struct's padding.
+void PrintTo(const UrlCase& c, std::ostream* out) { *out << c.url << (c.usable ? " (usable)" : " (unusable)"); }
 }  // namespace
 
 class SchoolAddressTest : public ::testing::TestWithParam<UrlCase> {};

@@ -91,9 +91,9 @@ TEST_F(FilesTest, GetBytes_Accept_PicturesWhenNoPdfIsRequired) {
 }
 
 TEST_F(FilesTest, PostBytes_PdfWithHeaders_TypeAndNameRead) {
-    serve(QStringLiteral("POST"),
-          answer(200, kPdf, QStringLiteral(" application/pdf ; charset=binary"),
-                 {{QStringLiteral("Content-Disposition"), QStringLiteral("attachment; filename=\"bulletins 6e A.pdf\"")}}));
+    serve(QStringLiteral("POST"), answer(200, kPdf, QStringLiteral(" application/pdf ; charset=binary"),
+                                         {{QStringLiteral("Content-Disposition"),
+                                           QStringLiteral("attachment; filename=\"bulletins 6e A.pdf\"")}}));
 
     const BinaryDownload download =
         TestSupport::await(ApiClient().postBytes(QStringLiteral("/file"), Json(JsonObject{{"class_id", "c-1"}})));
@@ -111,7 +111,8 @@ TEST_F(FilesTest, PostBytes_ZipWithoutHeaders_AcceptedWithoutTypeOrName) {
     FakeResponse zip = answer(200, QByteArray("PK\x03\x04zipdata", 11), QString());
     serve(QStringLiteral("POST"), zip);
 
-    const BinaryDownload download = TestSupport::await(ApiClient().postBytes(QStringLiteral("/file"), Json(JsonObject{})));
+    const BinaryDownload download =
+        TestSupport::await(ApiClient().postBytes(QStringLiteral("/file"), Json(JsonObject{})));
 
     EXPECT_TRUE(download.bytes.startsWith("PK"));
     EXPECT_EQ(download.fileName, std::nullopt);
@@ -157,8 +158,10 @@ class DispositionTest : public ::testing::TestWithParam<DispositionCase> {};
 TEST_P(DispositionTest, FileNameFromContentDisposition_Header_Name) {
     const DispositionCase& c = GetParam();
     const auto name = ApiClient::fileNameFromContentDisposition(QString::fromUtf8(c.header));
-    if (c.fileName) EXPECT_EQ(name, QString::fromUtf8(*c.fileName)) << c.header;
-    else EXPECT_EQ(name, std::nullopt) << c.header;
+    if (c.fileName)
+        EXPECT_EQ(name, QString::fromUtf8(*c.fileName)) << c.header;
+    else
+        EXPECT_EQ(name, std::nullopt) << c.header;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FilesTest, UploadBytes_FileAndFields_SentAsMultipartForm) {
     // given
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/students/*/photo"), R"({"success":true,"data":{"url":"x"}})");
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/students/*/photo"),
+                  R"({"success":true,"data":{"url":"x"}})");
     const QByteArray photo("\x89PNG\r\n\x1a\nbinary\0data", 19);
 
     // when a picture is sent with fields of every kind
@@ -186,7 +190,8 @@ TEST_F(FilesTest, UploadBytes_FileAndFields_SentAsMultipartForm) {
     // then
     EXPECT_TRUE(response.data.at("success").as_bool());
     const RecordedRequest request = *server.last();
-    EXPECT_TRUE(request.header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/form-data; boundary=")));
+    EXPECT_TRUE(
+        request.header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/form-data; boundary=")));
     EXPECT_EQ(request.header(QStringLiteral("Accept")), QStringLiteral("application/json"));
     QMap<QString, RecordedFilePart> parts;
     for (const auto& part : request.files) parts.insert(part.name, part);
@@ -205,8 +210,9 @@ TEST_F(FilesTest, UploadBytes_FileAndFields_SentAsMultipartForm) {
 TEST_F(FilesTest, UploadBytes_NameWithQuotesAndLineBreaks_CannotForgeParts) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/imports"), R"({"success":true})");
 
-    TestSupport::await(ApiClient().uploadBytes(QStringLiteral("/imports"), "a;b\n", QStringLiteral("text/csv"),
-                                               QStringLiteral("x.csv\"\r\nContent-Disposition: form-data; name=\"admin")));
+    TestSupport::await(
+        ApiClient().uploadBytes(QStringLiteral("/imports"), "a;b\n", QStringLiteral("text/csv"),
+                                QStringLiteral("x.csv\"\r\nContent-Disposition: form-data; name=\"admin")));
 
     const auto files = server.last()->files;
     ASSERT_EQ(files.size(), 1);

@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         json("forbidden_empty", 403, "", "Vous n'avez pas la permission d'effectuer cette action."),
         json("forbidden_error_key", 403, R"({"error":"Réservé à la direction."})", "Réservé à la direction."),
         json("bad_request", 400, R"({"success":false})", "Requête invalide"),
-        json("not_found", 404, "", "Ressource non trouvée"),
-        json("server_error", 500, "", "Erreur serveur"),
+        json("not_found", 404, "", "Ressource non trouvée"), json("server_error", 500, "", "Erreur serveur"),
         json("other_status", 503, R"({})", "Une erreur est survenue"),
         json("message_wins_over_status", 500, R"({"message":"Année scolaire clôturée.","error":"x"})",
              "Année scolaire clôturée."),
@@ -72,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         text("plain_text", 409, "  Conflit de version  ", "text/plain", "Conflit de version"),
         text("html_page", 502, "<html><head><title>502 Bad Gateway</title></head></html>", "text/html",
              "Une erreur est survenue"),
-        text("html_page_500", 500, "<!DOCTYPE html><html><body>Whoops</body></html>", "text/html",
-             "Erreur serveur"),
+        text("html_page_500", 500, "<!DOCTYPE html><html><body>Whoops</body></html>", "text/html", "Erreur serveur"),
         text("cut_json", 500, R"({"message":"Erreur pendant l)", "application/json", "Erreur serveur"),
         text("lan_words_in_cloud", 400, "Vérifiez votre connexion internet.", "text/plain",
              "Vérifiez votre connexion internet.")),
@@ -95,19 +93,24 @@ TEST_F(NetworkTest, Post_ValidationFailure_FieldErrorsKeptPerField) {
     // then the message is translated, each field keeps its first message as the server wrote it
     EXPECT_EQ(error.message(), QStringLiteral("Cette adresse e-mail est déjà utilisée."));
     EXPECT_EQ(error.statusCode(), 422);
-    const QMap<QString, QString> expected{{QStringLiteral("email"), QStringLiteral("The email has already been taken.")},
-                                          {QStringLiteral("name"), QStringLiteral("Le nom est requis.")}};
+    const QMap<QString, QString> expected{
+        {QStringLiteral("email"), QStringLiteral("The email has already been taken.")},
+        {QStringLiteral("name"), QStringLiteral("Le nom est requis.")}};
     EXPECT_EQ(error.errors(), expected);
 }
 
 TEST_F(NetworkTest, Get_LanModeServerMentionsInternet_SchoolWifiText) {
     FakeApiServer server;
     ApiBaseUrlService::instance().init();
-    ApiBaseUrlService::instance().setLocal(QStringLiteral("http://192.168.1.20:8000/api/v1"), std::nullopt, std::nullopt);
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/classes"), R"({"message":"Pas de connexion internet."})", 503);
+    ApiBaseUrlService::instance().setLocal(QStringLiteral("http://192.168.1.20:8000/api/v1"), std::nullopt,
+                                           std::nullopt);
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/classes"), R"({"message":"Pas de connexion internet."})",
+                  503);
 
     const ApiException error = failureOf(ApiClient().get(server.baseUrl() + QStringLiteral("/classes")));
 
-    EXPECT_EQ(error.message(),
-              QStringLiteral("Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement."));
+    EXPECT_EQ(
+        error.message(),
+        QStringLiteral(
+            "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement."));
 }

@@ -23,7 +23,8 @@ TEST_F(ApiClientTest, Post_TokenAndDegreeSchoolSet_SendsSessionAndJsonHeaders) {
     ApiClient api;
 
     // when the sign-in path is called
-    const ApiResponse response = TestSupport::await(api.post(QStringLiteral("/auth/login"), Json(JsonObject{{"email", "a@b.c"}})));
+    const ApiResponse response =
+        TestSupport::await(api.post(QStringLiteral("/auth/login"), Json(JsonObject{{"email", "a@b.c"}})));
 
     // then the request still carries the token, the scope and the JSON content types
     EXPECT_EQ(response.statusCode, 200);
@@ -100,8 +101,9 @@ TEST_F(ApiClientTest, Get_QueryWithReservedCharacters_ArrivesAsGiven) {
     QUrlQuery extra;
     extra.addQueryItem(QStringLiteral("with"), QStringLiteral("classroom"));
 
-    TestSupport::await(ApiClient().get(server.baseUrl() + QStringLiteral("/students?sort=name"),
-                                       {{"search", "C++ & co=1 é"}, {"page", 2}, {"paginate", true}, {"none", QVariant()}}));
+    TestSupport::await(
+        ApiClient().get(server.baseUrl() + QStringLiteral("/students?sort=name"),
+                        {{"search", "C++ & co=1 é"}, {"page", 2}, {"paginate", true}, {"none", QVariant()}}));
     const auto plain = server.last();
     TestSupport::await(ApiClient().get(QStringLiteral("/students"), extra));
 
@@ -219,7 +221,8 @@ TEST_F(ApiClientTest, Get_ForbiddenWithoutSession_LogsTheSignedOutLine) {
     const ApiException error = failureOf(ApiClient().get(QStringLiteral("/auth/me")));
 
     EXPECT_EQ(error.message(), QStringLiteral("Vous n'avez pas la permission d'effectuer cette action."));
-    EXPECT_EQ(loggedCount(QStringLiteral("ApiClient: Token supprimé ou expiré, redirection vers connexion nécessaire")), 1);
+    EXPECT_EQ(loggedCount(QStringLiteral("ApiClient: Token supprimé ou expiré, redirection vers connexion nécessaire")),
+              1);
     EXPECT_EQ(loggedCount(QStringLiteral("(vide)")), 1);
 }
 

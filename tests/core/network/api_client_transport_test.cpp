@@ -10,10 +10,10 @@ using namespace std::chrono_literals;
 namespace {
 // 127.0.0.1 is a private LAN host for the app (school Wi‑Fi wording); 127.0.0.2 is not.
 const QString kPublicHost = QStringLiteral("127.0.0.2");
-const QString kSchoolWifi =
-    QStringLiteral("Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
-const QString kTooSlow =
-    QStringLiteral("Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
+const QString kSchoolWifi = QStringLiteral(
+    "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
+const QString kTooSlow = QStringLiteral(
+    "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
 
 QString closedBaseUrl(const QString& host) {
     return QStringLiteral("http://%1:%2/api/v1").arg(host).arg(SilentPort::closedPort(host));
@@ -209,6 +209,20 @@ TEST_F(TransportTest, Get_AnswerWithinLongerPathLimit_Succeeds) {
     EXPECT_TRUE(response.data.at("late").as_bool());
 }
 
+TEST_F(TransportTest, Post_ComputationLongerThanSendLimit_ReceiveLimitApplies) {
+    // given a payroll calculation: 45 s to send its small body, then 120 s for the answer
+    FakeApiServer server(kPublicHost);
+    useCloud(server.baseUrl());
+    server.on(QStringLiteral("POST"), QStringLiteral("/payroll/runs/calculate"),
+              [](const RecordedRequest&) { return delayed(800); });
+    ApiClient::setTimeoutScaleForTests(0.01);  // send 450 ms, receive 1200 ms
+
+    const ApiResponse response = TestSupport::await(
+        ApiClient().post(QStringLiteral("/payroll/runs/calculate"), Json(JsonObject{{"month", "2025-01"}})));
+
+    EXPECT_TRUE(response.data.at("late").as_bool());
+}
+
 struct PathMessageCase {
     const char* path;
     const char* timeoutMessage;
@@ -226,8 +240,10 @@ TEST_P(PathMessageTest, Post_TimeoutOrCutConnection_MessageOfThePath) {
     ApiClient::setTimeoutScaleForTests(0.002);  // every limit of this table well below the delay
     const ApiClient api;
 
-    const ApiException timedOut = failureOf(api.post(QStringLiteral("/slow") + QString::fromUtf8(c.path), Json(JsonObject{})));
-    const ApiException cut = failureOf(api.post(QStringLiteral("/cut") + QString::fromUtf8(c.path), Json(JsonObject{})));
+    const ApiException timedOut =
+        failureOf(api.post(QStringLiteral("/slow") + QString::fromUtf8(c.path), Json(JsonObject{})));
+    const ApiException cut =
+        failureOf(api.post(QStringLiteral("/cut") + QString::fromUtf8(c.path), Json(JsonObject{})));
 
     EXPECT_EQ(timedOut.message(), QString::fromUtf8(c.timeoutMessage));
     EXPECT_EQ(cut.message(), QString::fromUtf8(c.connectionMessage));
@@ -236,23 +252,30 @@ TEST_P(PathMessageTest, Post_TimeoutOrCutConnection_MessageOfThePath) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathMessageTest,
     ::testing::Values(
-        PathMessageCase{"/schedules/proposal",
-                        "Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer peut prendre 1 à 5 minutes.",
-                        "Le calcul d’horaire a été trop long et le serveur a coupé. Réessayez Vérifier ou Proposer."},
-        PathMessageCase{"/timetables/recovery-check",
-                        "Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer peut prendre 1 à 5 minutes.",
-                        "Le calcul d’horaire a été trop long et le serveur a coupé. Réessayez Vérifier ou Proposer."},
-        PathMessageCase{"/schedules/institution-pdf",
-                        "Le PDF de l’horaire est trop long à préparer. Réessayez, ou sélectionnez moins de classes / un format A4 ou A3.",
-                        "Le serveur a coupé pendant la création du PDF. Réessayez avec A4 ou A3, ou moins de classes à la fois."},
+        PathMessageCase{
+            "/schedules/proposal",
+            "Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer peut prendre 1 à 5 minutes.",
+            "Le calcul d’horaire a été trop long et le serveur a coupé. Réessayez Vérifier ou Proposer."},
+        PathMessageCase{
+            "/timetables/recovery-check",
+            "Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer peut prendre 1 à 5 minutes.",
+            "Le calcul d’horaire a été trop long et le serveur a coupé. Réessayez Vérifier ou Proposer."},
+        PathMessageCase{
+            "/schedules/institution-pdf",
+            "Le PDF de l’horaire est trop long à préparer. Réessayez, ou sélectionnez moins de classes / un format A4 "
+            "ou A3.",
+            "Le serveur a coupé pendant la création du PDF. Réessayez avec A4 ou A3, ou moins de classes à la fois."},
         PathMessageCase{"/teachers-weekly-hours/pdf", "Le PDF des attributions est trop long à préparer. Réessayez.",
                         "Le serveur a coupé pendant la création du PDF des attributions. Réessayez."},
         PathMessageCase{"/teacher-availabilities",
-                        "L’enregistrement des disponibilités a pris trop de temps côté serveur. Réessayez : ce n’est pas un problème de connexion internet.",
-                        "Le serveur a coupé pendant l’enregistrement des disponibilités. Réessayez : ce n’est pas un problème de connexion internet."},
-        PathMessageCase{"/classes",
-                        "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.",
-                        "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet."}));
+                        "L’enregistrement des disponibilités a pris trop de temps côté serveur. Réessayez : ce n’est "
+                        "pas un problème de connexion internet.",
+                        "Le serveur a coupé pendant l’enregistrement des disponibilités. Réessayez : ce n’est pas un "
+                        "problème de connexion internet."},
+        PathMessageCase{
+            "/classes",
+            "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.",
+            "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet."}));
 
 TEST_F(TransportTest, Post_LanModeAvailabilitiesTimeout_SchoolWifiText) {
     // In LAN mode even the "not your internet" texts become the school Wi‑Fi text.
@@ -262,8 +285,8 @@ TEST_F(TransportTest, Post_LanModeAvailabilitiesTimeout_SchoolWifiText) {
     server.on(QStringLiteral("POST"), QStringLiteral("/**"), [](const RecordedRequest&) { return delayed(2000); });
     ApiClient::setTimeoutScaleForTests(0.002);
 
-    const ApiException error = failureOf(
-        ApiClient().post(server.baseUrl() + QStringLiteral("/teacher-availabilities"), Json(JsonObject{})));
+    const ApiException error =
+        failureOf(ApiClient().post(server.baseUrl() + QStringLiteral("/teacher-availabilities"), Json(JsonObject{})));
 
     EXPECT_EQ(error.message(), kSchoolWifi);
 }
@@ -283,17 +306,17 @@ TEST_P(TimeoutRuleTest, TimeoutsFor_Path_FirstMatchingRule) {
     EXPECT_EQ(ApiClient::timeoutsFor(url, url, requested, c.localMode), c.expected) << c.url;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, TimeoutRuleTest,
-    ::testing::Values(TimeoutRuleCase{"/classes", false, {90s, 90s, 600s}},
-                      TimeoutRuleCase{"/classes", true, {25s, 30s, 30s}},
-                      TimeoutRuleCase{"/payroll/runs/calculate", false, {45s, 45s, 120s}},
-                      TimeoutRuleCase{"/payroll/runs/calculate", true, {45s, 45s, 120s}},
-                      TimeoutRuleCase{"/schedules/proposal", true, {90s, 45s, 180s}},
-                      TimeoutRuleCase{"/timetables/recovery-check", false, {90s, 45s, 180s}},
-                      TimeoutRuleCase{"/timetables/generations/4", false, {90s, 45s, 180s}},
-                      TimeoutRuleCase{"/notifications/12/read", false, {8s, 90s, 8s}},
-                      TimeoutRuleCase{"/notifications", true, {8s, 90s, 8s}},
-                      TimeoutRuleCase{"/teacher-availabilities", true, {90s, 60s, 90s}},
-                      // the first rule wins when a URL names two
-                      TimeoutRuleCase{"/notifications/teacher-availabilities", false, {8s, 90s, 8s}}));
+INSTANTIATE_TEST_SUITE_P(Rules, TimeoutRuleTest,
+                         ::testing::Values(TimeoutRuleCase{"/classes", false, {90s, 90s, 600s}},
+                                           TimeoutRuleCase{"/classes", true, {25s, 30s, 30s}},
+                                           TimeoutRuleCase{"/payroll/runs/calculate", false, {45s, 45s, 120s}},
+                                           TimeoutRuleCase{"/payroll/runs/calculate", true, {45s, 45s, 120s}},
+                                           TimeoutRuleCase{"/schedules/proposal", true, {90s, 45s, 180s}},
+                                           TimeoutRuleCase{"/timetables/recovery-check", false, {90s, 45s, 180s}},
+                                           TimeoutRuleCase{"/timetables/generations/4", false, {90s, 45s, 180s}},
+                                           TimeoutRuleCase{"/notifications/12/read", false, {8s, 90s, 8s}},
+                                           TimeoutRuleCase{"/notifications", true, {8s, 90s, 8s}},
+                                           TimeoutRuleCase{"/teacher-availabilities", true, {90s, 60s, 90s}},
+                                           // the first rule wins when a URL names two
+                                           TimeoutRuleCase{
+                                               "/notifications/teacher-availabilities", false, {8s, 90s, 8s}}));

@@ -1,7 +1,7 @@
+#include "core/network/user_facing_error.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
 #include "core/network/binary_download.h"
-#include "core/network/user_facing_error.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 namespace {
-const QString kSchoolWifi =
-    QStringLiteral("Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
-const QString kTooSlow =
-    QStringLiteral("Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
+const QString kSchoolWifi = QStringLiteral(
+    "Impossible de joindre le serveur de l'école. Vérifiez que vous êtes sur le Wi‑Fi de l'établissement.");
+const QString kTooSlow = QStringLiteral(
+    "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
 
 struct TextCase {
     const char* name;
@@ -41,15 +41,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"phone_wins", "The phone has already been taken. The email has already been taken.",
                  "Ce numéro de téléphone est déjà associé à un compte."},
         TextCase{"email", "The Email has already been taken.", "Cette adresse e-mail est déjà utilisée."},
-        TextCase{"credentials", "These credentials are incorrect", "Identifiants incorrects. Vérifiez vos informations de connexion."},
-        TextCase{"invalid_credentials", "Invalid credentials.", "Identifiants incorrects. Vérifiez vos informations de connexion."},
+        TextCase{"credentials", "These credentials are incorrect",
+                 "Identifiants incorrects. Vérifiez vos informations de connexion."},
+        TextCase{"invalid_credentials", "Invalid credentials.",
+                 "Identifiants incorrects. Vérifiez vos informations de connexion."},
         TextCase{"null_subtype", "type 'Null' is not a subtype of type 'String'",
                  "Impossible de lire les données de la section. Réessayez."},
         TextCase{"invalid_argument", "Invalid argument(s): bad", "Réponse du serveur illisible. Réessayez Générer."},
         TextCase{"expected_json", "Expected JSON object", "Réponse du serveur illisible. Réessayez Générer."},
-        TextCase{"internet_text_in_cloud",
-                 "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.",
-                 "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet."}),
+        TextCase{
+            "internet_text_in_cloud",
+            "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.",
+            "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserFacingError, Message_LanMode_ConnectionTextsBecomeSchoolWifi) {
@@ -77,7 +80,8 @@ TEST(UserFacingError, Message_NoErrorOrForeignException_Fallback) {
 }
 
 TEST(ApiException, TextForms_AreTheMessage) {
-    const ApiException error(QStringLiteral("Élève déjà inscrit."), {{QStringLiteral("matricule"), QStringLiteral("pris")}}, 422);
+    const ApiException error(QStringLiteral("Élève déjà inscrit."),
+                             {{QStringLiteral("matricule"), QStringLiteral("pris")}}, 422);
     EXPECT_EQ(error.toString(), QStringLiteral("Élève déjà inscrit."));
     EXPECT_STREQ(error.what(), "Élève déjà inscrit.");
     EXPECT_EQ(error.errors().value(QStringLiteral("matricule")), QStringLiteral("pris"));
