@@ -117,6 +117,7 @@ FakeApiServer::FakeApiServer(const QString& host) : d(std::make_unique<Impl>()) 
     d->server.Delete(".*", handler);
     d->server.Options(".*", handler);
     d->server.set_keep_alive_max_count(100);
+    d->server.set_tcp_nodelay(true);  // headers and body go in separate writes: no 40 ms Nagle wait
     d->port = d->server.bind_to_any_port(host.toStdString());
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -12,12 +12,21 @@
 //   - fails with ApiException only, whose message is the French sentence to show (pass it through
 //     UserFacingError::message in screens). 401 and 403 are logged, never acted upon here.
 // Only get() is tried again, when the connection could not be made (3 attempts, 600 ms then
-// 1200 ms apart, never for notification paths).
+// 1200 ms apart, never for notification paths). A write (post, put, del, uploads) goes out once,
+// even when the connection drops before the answer. GET follows redirects; the session headers
+// never follow one to another origin. No cookies are kept.
+//
+// Errors: ApiException::message() is the text to show, errors() the first message per field of a
+// 422 answer, statusCode() the HTTP status when there was an answer.
 //
 //     ApiClient api;
-//     const ApiResponse r = co_await api.get(QStringLiteral("/students"), {{"page", 2}});
+//     const ApiQuery query{{"page", 2}, {"search", text}};
+//     const ApiResponse r = co_await api.get(QStringLiteral("/students"), query);
 //     if (r.data.is_object()) ...
-//     co_await api.post(url, Json(JsonObject{{"name", "6e A"}}));
+//     const Json body = JsonObject{{"name", "6e A"}};
+//     co_await api.post(url, body);
+// Build queries and bodies before the co_await: GCC 12 rejects (or mis-destroys) braced lists
+// written inside a co_await expression.
 #pragma once
 
 #include "core/network/binary_download.h"

@@ -23,6 +23,7 @@ protected:
 };
 
 struct BytesCase {
+    friend void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
     int status;
     QByteArray body;
@@ -120,6 +121,7 @@ TEST_F(FilesTest, PostBytes_ZipWithoutHeaders_AcceptedWithoutTypeOrName) {
 }
 
 struct PostBytesErrorCase {
+    friend void PrintTo(const PostBytesErrorCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
     int status;
     QByteArray body;
@@ -149,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DispositionCase {
+    friend void PrintTo(const DispositionCase& c, std::ostream* out) { *out << c.header; }
     const char* header;
     std::optional<const char*> fileName;
 };

@@ -3,6 +3,7 @@
 
 namespace {
 struct StatusCase {
+    friend void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
     int status;
     QByteArray body;

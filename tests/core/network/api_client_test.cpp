@@ -141,6 +141,7 @@ TEST_F(ApiClientTest, Post_NoBody_SendsAnEmptyBody) {
 }
 
 struct DecodeCase {
+    friend void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
     QByteArray body;
     QString contentType;

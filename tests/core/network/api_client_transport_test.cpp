@@ -134,10 +134,10 @@ TEST_F(TransportTest, Post_ConnectionDropped_SentOnceWithTransportText) {
 }
 
 TEST_F(TransportTest, Get_ConnectionNeverEstablished_ConnectTimeoutThenRetries) {
-    // given a port whose handshakes hang, and time-outs shrunk a hundredfold (90 s -> 900 ms)
+    // given a port whose handshakes hang, and time-outs shrunk (connect 90 s -> 270 ms)
     SilentPort port(SilentPort::Mode::neverConnects, kPublicHost);
     useCloud(port.baseUrl());
-    ApiClient::setTimeoutScaleForTests(0.01);
+    ApiClient::setTimeoutScaleForTests(0.003);
     QElapsedTimer clock;
     clock.start();
 
@@ -145,8 +145,8 @@ TEST_F(TransportTest, Get_ConnectionNeverEstablished_ConnectTimeoutThenRetries) 
 
     // then each of the three attempts waits out its connect time-out, with the pauses between
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 3 * 900 + 1800);
-    EXPECT_LT(elapsed, 3 * 900 + 1800 + 1500);
+    EXPECT_GE(elapsed, 3 * 270 + 1800);
+    EXPECT_LT(elapsed, 3 * 270 + 1800 + 1500);
     EXPECT_EQ(error.message(), kTooSlow);
     EXPECT_EQ(loggedCount(QStringLiteral("ERREUR : connectionTimeout")), 3);
     EXPECT_EQ(loggedCount(QStringLiteral("(connectionTimeout)")), 2);
@@ -224,6 +224,7 @@ TEST_F(TransportTest, Post_ComputationLongerThanSendLimit_ReceiveLimitApplies) {
 }
 
 struct PathMessageCase {
+    friend void PrintTo(const PathMessageCase& c, std::ostream* out) { *out << c.path; }
     const char* path;
     const char* timeoutMessage;
     const char* connectionMessage;
@@ -292,6 +293,7 @@ TEST_F(TransportTest, Post_LanModeAvailabilitiesTimeout_SchoolWifiText) {
 }
 
 struct TimeoutRuleCase {
+    friend void PrintTo(const TimeoutRuleCase& c, std::ostream* out) { *out << c.url; }
     const char* url;
     bool localMode;
     ApiTimeouts expected;

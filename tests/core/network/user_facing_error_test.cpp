@@ -15,6 +15,7 @@ const QString kTooSlow = QStringLiteral(
     "Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.");
 
 struct TextCase {
+    friend void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
     const char* text;
     const char* expected;
