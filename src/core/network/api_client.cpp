@@ -478,7 +478,7 @@ QNetworkReply* sendOnce(const Outgoing& out, const QUrl& url, const ApiHeaders& 
 
 // One attempt on the wire, following GET redirects. A redirect to another origin drops the
 // session headers: the token is for our back end only.
-QCoro::Task<Exchange> transfer(const Outgoing& out) {
+QCoro::Task<Exchange> transfer(Outgoing out) {
     QUrl url = out.uri;
     ApiHeaders headers = out.headers;
     for (int hop = 0;; ++hop) {
@@ -555,7 +555,7 @@ QUrl buildUri(const QString& baseUrl, const QString& path, const ApiQuery& query
     return url;
 }
 
-QCoro::Task<> applyInterceptor(Outgoing& out) {
+QCoro::Task<Outgoing> applyInterceptor(Outgoing out) {
     auto& base = ApiBaseUrlService::instance();
     out.baseUrl = base.active();
     out.uri = buildUri(out.baseUrl, out.path, out.query);
@@ -581,6 +581,7 @@ QCoro::Task<> applyInterceptor(Outgoing& out) {
         setHeader(out.headers, "Authorization", "Bearer " + token->toUtf8());
     else
         removeHeader(out.headers, "Authorization");
+    co_return out;
 }
 
 void logApiError(const Outgoing& out, const Exchange& ex) {
@@ -716,15 +717,24 @@ ApiException handleError(const Outgoing& out, const Exchange& ex) {
     return ApiException(UserFacingError::message(chosen, chosen), std::move(fieldErrors), ex.status);
 }
 
+// One attempt: the request as the interceptor shaped it, and what came back.
+struct Attempt {
+    Outgoing request;
+    Exchange exchange;
+};
+
 // Interceptors, the wire, and the error log of one attempt.
-QCoro::Task<Exchange> perform(Outgoing& out) {
-    co_await applyInterceptor(out);
-    Exchange ex = co_await transfer(out);
+QCoro::Task<Attempt> perform(Outgoing out) {
+    Attempt attempt;
+    attempt.request = co_await applyInterceptor(std::move(out));
+    attempt.exchange = co_await transfer(attempt.request);
+    const Outgoing& request = attempt.request;
+    const Exchange& ex = attempt.exchange;
     if (ex.failure) {
-        logApiError(out, ex);
-        if (ex.status == 401 || ex.status == 403) logAuthFailure(out, ex);
+        logApiError(request, ex);
+        if (ex.status == 401 || ex.status == 403) logAuthFailure(request, ex);
     }
-    co_return ex;
+    co_return attempt;
 }
 
 ApiResponse toResponse(const Exchange& ex) {
@@ -761,9 +771,9 @@ QCoro::Task<> pause(Ms duration) {
 }
 
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
-    const Exchange ex = co_await perform(out);
-    if (ex.failure) throw handleError(out, ex);
-    co_return toResponse(ex);
+    const Attempt attempt = co_await perform(std::move(out));
+    if (attempt.exchange.failure) throw handleError(attempt.request, attempt.exchange);
+    co_return toResponse(attempt.exchange);
 }
 
 // Multipart headers carry outside text (the picked file's name): no line breaks, no bare quotes.
@@ -857,13 +867,13 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestO
     Outgoing out = jsonRequest("GET", url, std::move(query));
     applyOptions(out, options);
     for (int attempt = 1;; ++attempt) {
-        Outgoing request = out;  // the interceptor shapes each attempt afresh
-        const Exchange ex = co_await perform(request);
+        const Attempt tried = co_await perform(out);  // the interceptor shapes each attempt afresh
+        const Exchange& ex = tried.exchange;
         if (!ex.failure) co_return toResponse(ex);
         const FailureKind kind = *ex.failure;
         const bool retry = !url.contains(kNotifications) && attempt < kMaxAttempts &&
                            (kind == FailureKind::connectionTimeout || kind == FailureKind::connectionError);
-        if (!retry) throw handleError(request, ex);
+        if (!retry) throw handleError(tried.request, ex);
         Log::info(QStringLiteral("[ApiClient] nouvel essai %1/%2 pour %3 (%4)")
                       .arg(QString::number(attempt + 1), QString::number(kMaxAttempts), url, kindName(kind)));
         co_await pause(attempt == 1 ? 600ms : 1200ms);
@@ -902,8 +912,9 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString url, ApiQuery query, ApiHead
     out.maxAcceptedStatus = 599;
     out.timeouts.receive = 180s;
 
-    const Exchange ex = co_await perform(out);
-    if (ex.failure) throw handleError(out, ex);
+    const Attempt attempt = co_await perform(std::move(out));
+    const Exchange& ex = attempt.exchange;
+    if (ex.failure) throw handleError(attempt.request, ex);
     const QByteArray& bytes = ex.body;
     const auto extracted = [&bytes] { return extractErrorMessage(bytes).value_or(QString()); };
     const auto fail = [&](const QString& fallback) {
@@ -926,8 +937,9 @@ QCoro::Task<BinaryDownload> ApiClient::postBytes(QString url, Json body) const {
     out.rawBytes = true;
     out.timeouts.receive = 600s;
 
-    const Exchange ex = co_await perform(out);
-    if (ex.failure) throw handleError(out, ex);
+    const Attempt attempt = co_await perform(std::move(out));
+    const Exchange& ex = attempt.exchange;
+    if (ex.failure) throw handleError(attempt.request, ex);
     const QByteArray& bytes = ex.body;
     if (bytes.isEmpty()) throw ApiException(QStringLiteral("Le fichier reçu est vide."));
     if (bytes.size() >= 4 && !bytes.startsWith("%PDF") && !bytes.startsWith("PK")) {
