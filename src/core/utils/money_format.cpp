@@ -1,0 +1,83 @@
+#include "core/utils/money_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// `value` (non-negative) with exactly two decimals, a tie going up as decimal arithmetic would:
+// printf rounds ties of the binary value to even (12.125 -> "12.12"), so round the exact
+// expansion by hand.
+std::string twoDecimals(double value) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.60f", value);
+    std::string s(buf);
+    const size_t dot = s.find('.');
+    const bool up = s[dot + 3] >= '5';
+    s.resize(dot + 3);
+    if (up) {
+        int i = int(s.size()) - 1;
+        for (; i >= 0; --i) {
+            if (s[size_t(i)] == '.') continue;
+            if (s[size_t(i)] == '9') {
+                s[size_t(i)] = '0';
+            } else {
+                ++s[size_t(i)];
+                break;
+            }
+        }
+        if (i < 0) s.insert(s.begin(), '1');
+    }
+    return s;
+}
+
+std::string grouped(const std::string& digits) {
+    if (digits.size() < 4) return digits;
+    std::string out;
+    const size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out.append(digits, 0, first);
+    for (size_t i = first; i < digits.size(); i += 3) {
+        out.push_back(' ');
+        out.append(digits, i, 3);
+    }
+    return out;
+}
+
+}  // namespace
+
+QString MoneyFormat::format(double amount) {
+    if (!std::isfinite(amount)) amount = 0;  // nothing sensible to show for NaN or infinity
+    const double value = std::fabs(amount);
+    std::string integer;
+    std::string fraction;
+    const double whole = std::round(value);  // half away from zero
+    if (std::fabs(value - whole) <= 1e-9) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.0f", whole);
+        integer = buf;
+    } else {
+        std::string s = twoDecimals(value);
+        for (int i = 0; i < 2 && s.back() == '0'; ++i) s.pop_back();
+        if (s.back() == '.') s.pop_back();
+        const size_t dot = s.find('.');
+        integer = s.substr(0, dot);
+        if (dot != std::string::npos) fraction = s.substr(dot + 1);
+    }
+    // An amount that rounds to zero shows no sign ("-0" would read as a debt of nothing).
+    const bool negative = amount < 0 && !(integer == "0" && fraction.empty());
+    std::string out;
+    if (negative) out.push_back('-');
+    out += grouped(integer);
+    if (!fraction.empty()) {
+        out.push_back(',');
+        out += fraction;
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+QString MoneyFormat::withSymbol(double amount, const std::optional<QString>& symbol) {
+    const QString s = symbol ? symbol->trimmed() : QString();
+    const QString text = format(amount);
+    return s.isEmpty() ? text : text + u' ' + s;
+}

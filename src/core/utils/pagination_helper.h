@@ -1,0 +1,71 @@
+// Paged requests and answers: the query of a paged GET, the parsed list with its paging block,
+// and the walk over every page where a screen needs all rows.
+#pragma once
+
+#include "core/network/api_exception.h"
+#include "core/utils/json.h"
+#include "core/utils/paginated_result.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class PaginationHelper {
+public:
+    PaginationHelper() = delete;
+
+    static constexpr int kMaxPages = 50;
+
+    // "page", "per_page", "paginate" "true", then "with" when given (even empty), "search" when
+    // not empty (untrimmed), then every entry of `extra`, replacing an entry of the same key.
+    static JsonObject paginatedQuery(int page, int perPage, const std::optional<QString>& search,
+                                     const std::optional<QString>& withRelations = std::nullopt,
+                                     const JsonObject& extra = {});
+
+    // `data` is the answer's "data" field: a paginator object whose "data" holds the rows (the
+    // paging fields beside them), or a bare list. `reader` turns a row map into a record.
+    // Throws ApiException "Format de réponse inattendu" for any other shape or a row that is
+    // not a map.
+    template <class T, class Reader>
+    static PaginatedResult<T> parseList(const Json& data, Reader&& reader) {
+        PaginatedResult<T> out;
+        const JsonArray* rows = rowsOf(data, out.meta);
+        if (!rows) return out;
+        out.data.reserve(qsizetype(rows->size()));
+        for (const Json& row : *rows) {
+            const JsonObject* map = row.if_object();
+            if (!map) throw badRow(row);
+            try {
+                out.data.append(reader(*map));
+            } catch (const std::invalid_argument& e) {  // a nested value of the wrong shape
+                throw badShape(e.what());
+            }
+        }
+        return out;
+    }
+
+    // Loads pages 1, 2, … (at most kMaxPages) one after the other and gives all records in page
+    // order; stops after a page without paging block or on the last page. A failing page
+    // fails the whole walk.
+    template <class T>
+    static QCoro::Task<QList<T>> collectAllPages(std::function<QCoro::Task<PaginatedResult<T>>(int)> loader) {
+        QList<T> all;
+        for (int page = 1; page <= kMaxPages; ++page) {
+            PaginatedResult<T> result = co_await loader(page);
+            all.append(std::move(result.data));
+            if (!result.meta || result.meta->currentPage >= result.meta->lastPage) break;
+        }
+        co_return all;
+    }
+
+private:
+    // The rows of `data` (nullptr for an empty list) and its paging block; throws on a wrong shape.
+    static const JsonArray* rowsOf(const Json& data, std::optional<PaginationMeta>& meta);
+    static ApiException badRow(const Json& row);
+    static ApiException badShape(const char* detail);
+};
