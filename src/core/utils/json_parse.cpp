@@ -19,8 +19,10 @@ std::string_view trimmed(std::string_view s) {
 
 std::optional<qint64> parseInt(std::string_view text) {
     std::string_view s = trimmed(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return std::nullopt;
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) return std::nullopt;
+    }
     qint64 out = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 10);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
@@ -29,8 +31,9 @@ std::optional<qint64> parseInt(std::string_view text) {
 
 std::optional<double> parseDouble(std::string_view text) {
     std::string_view s = trimmed(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    const std::string_view digits = (!s.empty() && s.front() == '-') ? s.substr(1) : s;
+    const bool plus = !s.empty() && s.front() == '+';
+    if (plus) s.remove_prefix(1);
+    const std::string_view digits = (!plus && !s.empty() && s.front() == '-') ? s.substr(1) : s;
     // Plain decimal forms only: from_chars would also take "inf", "nan" and hexadecimal.
     if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
         return std::nullopt;

@@ -50,15 +50,17 @@ public:
     }
 
     // Loads pages 1, 2, … (at most kMaxPages) one after the other and gives all records in page
-    // order; stops after a page without paging block or on the last page. A failing page
-    // fails the whole walk.
+    // order; stops after a page without paging block or on the last page (by the page's own
+    // number or by the number asked for). A failing page fails the whole walk.
     template <class T>
     static QCoro::Task<QList<T>> collectAllPages(std::function<QCoro::Task<PaginatedResult<T>>(int)> loader) {
         QList<T> all;
         for (int page = 1; page <= kMaxPages; ++page) {
             PaginatedResult<T> result = co_await loader(page);
             all.append(std::move(result.data));
-            if (!result.meta || result.meta->currentPage >= result.meta->lastPage) break;
+            if (!result.meta) break;
+            // The page asked for counts too: a server that keeps answering "page 1 of 2" stops here.
+            if (result.meta->currentPage >= result.meta->lastPage || page >= result.meta->lastPage) break;
         }
         co_return all;
     }
