@@ -468,6 +468,8 @@ struct SegmentCase {
     const char* encoded;
 };
 
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << '"' << c.id << '"'; }
+
 class PathSegmentTest : public ::testing::TestWithParam<SegmentCase> {};
 
 TEST_P(PathSegmentTest, PathSegment_OutsideText_StaysOneSegment) {

@@ -21,6 +21,9 @@ struct MoneyCase {
     const char* expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const MoneyCase& c, std::ostream* os) { *os << c.amount; }
+
 // Runs a test in a fixed time zone (UTC+1, no daylight saving) and restores the machine's.
 class FixedZone {
 public:

@@ -35,6 +35,11 @@ struct UuidCase {
     bool expected;
 };
 
+// Readable parameters (and no padding bytes printed by the default printer).
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.json; }
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.json; }
+void PrintTo(const UuidCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 }  // namespace
 
 class AsIntTest : public ::testing::TestWithParam<IntCase> {};

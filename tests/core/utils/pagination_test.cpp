@@ -37,6 +37,8 @@ struct MetaCase {
     PaginationMeta expected;
 };
 
+void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.json; }
+
 }  // namespace
 
 TEST(PaginationHelper, PaginatedQuery_AllParts_InOrderExtraLast) {
