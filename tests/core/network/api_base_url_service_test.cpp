@@ -49,8 +49,7 @@ TEST(ApiBaseUrlService, SetLocal_TrailingSlashes_StoredNormalisedAndActive) {
     auto& s = freshService();
     s.init();
     QSignalSpy spy(&s, &ApiBaseUrlService::changed);
-    s.setLocal(QStringLiteral(" http://192.168.1.10:8000/api/v1/// "), QStringLiteral("42"),
-               QStringLiteral(" École A "));
+    s.setLocal(QStringLiteral(" http://192.168.1.10:8000/api/v1/// "), QStringLiteral("42"), QStringLiteral(" École A "));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(s.isLocalMode());
     EXPECT_EQ(s.active(), QStringLiteral("http://192.168.1.10:8000/api/v1"));
@@ -117,11 +116,10 @@ TEST(ApiBaseUrlService, ConnectionLabel_Modes_MatchTexts) {
 
 TEST(LanNetwork, IsPrivateLanHost_Table) {
     const std::pair<const char*, bool> cases[] = {
-        {"10.0.0.1", true},       {"192.168.0.1", true}, {"172.16.0.1", true},
-        {"172.31.255.255", true}, {"172.32.0.1", false}, {"192.169.0.1", false},
-        {"10.0.0.256", false},    {"10.0.1", false},     {"1.2.3.4.5", false},
-        {"LOCALHOST", true},      {"::1", false},        {"127.0.0.2", false},
-        {"example.org", false},   {"", false},           {"10.0.2.2", true},
+        {"10.0.0.1", true},     {"192.168.0.1", true},  {"172.16.0.1", true},   {"172.31.255.255", true},
+        {"172.32.0.1", false},  {"192.169.0.1", false}, {"10.0.0.256", false},  {"10.0.1", false},
+        {"1.2.3.4.5", false},   {"LOCALHOST", true},    {"::1", false},         {"127.0.0.2", false},
+        {"example.org", false}, {"", false},            {"10.0.2.2", true},
     };
     for (const auto& [host, expected] : cases) {
         EXPECT_EQ(LanNetwork::isPrivateLanHost(QString::fromUtf8(host)), expected) << host;
