@@ -40,8 +40,10 @@ std::optional<QString> DegreeApiId::fromOption(const std::optional<DegreeLink>& 
 QCoro::Task<QString> DegreeApiId::resolve(std::optional<RecordIdentity> degree, std::optional<DegreeLink> degreeSchool,
                                           std::optional<DegreeLink> level, std::optional<DegreeLink> option,
                                           DegreeLoader dataSource) {
-    for (const auto& found : {fromDegree(degree), fromDegreeSchool(degreeSchool), fromLevel(level), fromOption(option)})
-        if (found) co_return *found;
+    if (auto found = fromDegree(degree)) co_return *found;
+    if (auto found = fromDegreeSchool(degreeSchool)) co_return *found;
+    if (auto found = fromLevel(level)) co_return *found;
+    if (auto found = fromOption(option)) co_return *found;
 
     const DegreeLoader loader = dataSource ? std::move(dataSource) : defaultLoader();
     QStringList candidates;

@@ -5,19 +5,29 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
+
 namespace {
 const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
 }
 
-JsonObject PaginationHelper::paginatedQuery(int page, int perPage, const std::optional<QString>& search,
-                                            const std::optional<QString>& withRelations, const JsonObject& extra) {
-    JsonObject query;
-    query["page"] = page;
-    query["per_page"] = perPage;
-    query["paginate"] = "true";
-    if (withRelations) query["with"] = JsonValue::fromQString(*withRelations);
-    if (search && !search->isEmpty()) query["search"] = JsonValue::fromQString(*search);
-    for (const auto& entry : extra) query[entry.key()] = entry.value();
+ApiQuery PaginationHelper::paginatedQuery(int page, int perPage, const std::optional<QString>& search,
+                                          const std::optional<QString>& withRelations, const ApiQuery& extra) {
+    QList<std::pair<QString, QString>> items{{QStringLiteral("page"), QString::number(page)},
+                                             {QStringLiteral("per_page"), QString::number(perPage)},
+                                             {QStringLiteral("paginate"), QStringLiteral("true")}};
+    if (withRelations) items.append({QStringLiteral("with"), *withRelations});
+    if (search && !search->isEmpty()) items.append({QStringLiteral("search"), *search});
+    for (const auto& [key, value] : extra.items()) {
+        const auto same =
+            std::find_if(items.begin(), items.end(), [&key](const auto& item) { return item.first == key; });
+        if (same != items.end())
+            same->second = value;
+        else
+            items.append({key, value});
+    }
+    ApiQuery query;
+    for (const auto& [key, value] : std::as_const(items)) query.add(key, value);
     return query;
 }
 

@@ -2,6 +2,7 @@
 // and the walk over every page where a screen needs all rows.
 #pragma once
 
+#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/utils/json.h"
 #include "core/utils/paginated_result.h"
@@ -22,10 +23,11 @@ public:
     static constexpr int kMaxPages = 50;
 
     // "page", "per_page", "paginate" "true", then "with" when given (even empty), "search" when
-    // not empty (untrimmed), then every entry of `extra`, replacing an entry of the same key.
-    static JsonObject paginatedQuery(int page, int perPage, const std::optional<QString>& search,
-                                     const std::optional<QString>& withRelations = std::nullopt,
-                                     const JsonObject& extra = {});
+    // not empty (untrimmed), then every entry of `extra`, replacing an entry of the same key in
+    // its place.
+    static ApiQuery paginatedQuery(int page, int perPage, const std::optional<QString>& search,
+                                   const std::optional<QString>& withRelations = std::nullopt,
+                                   const ApiQuery& extra = {});
 
     // `data` is the answer's "data" field: a paginator object whose "data" holds the rows (the
     // paging fields beside them), or a bare list. `reader` turns a row map into a record.

@@ -1,7 +1,5 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_base_url_service.h"
-#include "core/network/query_string.h"
-#include "support/fake_api_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
-
-#include <boost/json.hpp>
 
 #include <memory>
 
@@ -514,42 +510,4 @@ TEST(ApiEndpoints, HostileIds_OnTheWire_KeepThePath) {
         const QString url = ApiEndpoints::studentByRegistrationNumber(QString::fromUtf8(c.id));
         EXPECT_EQ(requestLineFor(server, url), QByteArray(c.line)) << c.id;
     }
-}
-
-TEST(QueryString, Values_SurviveTheWire) {
-    // given a server that decodes the query as PHP does ("+" is a space there)
-    FakeApiServer server;
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/students"), "{}");
-    JsonObject params;
-    params["search"] = "a&b=c+d #e%f é";
-    params["page"] = 2;
-    params["paginate"] = "true";
-    params["flag"] = true;
-    params["score"] = 2.5;
-    params["skipped"] = nullptr;
-    params["k&y"] = "v";
-    // when the request is sent
-    const QUrl url = QueryString::apply(server.baseUrl() + QStringLiteral("/students"), params);
-    QNetworkAccessManager nam;
-    std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(url)));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return reply->isFinished(); }));
-    // then every value arrives as it was, in order on the URL, and null values are left out
-    const auto request = server.last();
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->query.value(QStringLiteral("search")), QStringLiteral("a&b=c+d #e%f é"));
-    EXPECT_EQ(request->query.value(QStringLiteral("page")), QStringLiteral("2"));
-    EXPECT_EQ(request->query.value(QStringLiteral("flag")), QStringLiteral("true"));
-    EXPECT_EQ(request->query.value(QStringLiteral("score")), QStringLiteral("2.5"));
-    EXPECT_EQ(request->query.value(QStringLiteral("k&y")), QStringLiteral("v"));
-    EXPECT_FALSE(request->query.contains(QStringLiteral("skipped")));
-    EXPECT_EQ(
-        url.query(QUrl::FullyEncoded),
-        QStringLiteral("search=a%26b%3Dc%2Bd%20%23e%25f%20%C3%A9&page=2&paginate=true&flag=true&score=2.5&k%26y=v"));
-}
-
-TEST(QueryString, Apply_UrlWithQuery_AppendsAfterIt) {
-    JsonObject params;
-    params["b"] = "2";
-    EXPECT_EQ(QueryString::apply(QStringLiteral("https://h/p?a=1"), params).toString(QUrl::FullyEncoded),
-              QStringLiteral("https://h/p?a=1&b=2"));
 }

@@ -17,8 +17,7 @@ const QString kUuidA = QStringLiteral("3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c");
 const QString kUuidB = QStringLiteral("aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee");
 const QString kUuidC = QStringLiteral("11111111-2222-4333-8444-555555555555");
 
-// The outcome of a resolver: its text, or the message it failed with. QCoro::waitFor never
-// returns from a task that throws, so the failure is caught here.
+// The outcome of a resolver: its text, or the message it failed with.
 struct Outcome {
     QString value;
     QString error;
@@ -41,7 +40,7 @@ struct FakeLoader {
     std::function<QCoro::Task<std::optional<QString>>(QString)> fn() const {
         return [answers = answers, asked = asked](QString id) -> QCoro::Task<std::optional<QString>> {
             asked->append(id);
-            if (!answers.contains(id)) throw ApiException(QStringLiteral("Introuvable"), 404);
+            if (!answers.contains(id)) throw ApiException(QStringLiteral("Introuvable"), {}, 404);
             co_return answers.value(id);
         };
     }

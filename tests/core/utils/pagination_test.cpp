@@ -32,6 +32,13 @@ void expectUnexpectedFormat(const Json& data) {
     }
 }
 
+// The query's items as "key=value&…", unencoded, in order.
+QString queryText(const ApiQuery& query) {
+    QStringList parts;
+    for (const auto& [key, value] : query.items()) parts << key + u'=' + value;
+    return parts.join(u'&');
+}
+
 struct MetaCase {
     const char* json;
     PaginationMeta expected;
@@ -42,26 +49,24 @@ void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.json; }
 }  // namespace
 
 TEST(PaginationHelper, PaginatedQuery_AllParts_InOrderExtraLast) {
-    JsonObject extra;
-    extra["degree_school_id"] = "ds-1";
-    const JsonObject q =
-        PaginationHelper::paginatedQuery(2, 20, QStringLiteral("abc"), QStringLiteral("degree"), extra);
-    EXPECT_EQ(JsonText::serialize(q),
-              R"({"page":2,"per_page":20,"paginate":"true","with":"degree","search":"abc","degree_school_id":"ds-1"})");
+    const ApiQuery q = PaginationHelper::paginatedQuery(2, 20, QStringLiteral("abc"), QStringLiteral("degree"),
+                                                        {{QStringLiteral("degree_school_id"), QStringLiteral("ds-1")}});
+    EXPECT_EQ(queryText(q),
+              QStringLiteral("page=2&per_page=20&paginate=true&with=degree&search=abc&degree_school_id=ds-1"));
 }
 
 TEST(PaginationHelper, PaginatedQuery_EmptySearchAndEmptyWith_SearchLeftOutWithKept) {
-    const JsonObject q = PaginationHelper::paginatedQuery(1, 15, QString(), QString());
-    EXPECT_EQ(JsonText::serialize(q), R"({"page":1,"per_page":15,"paginate":"true","with":""})");
-    const JsonObject untrimmed = PaginationHelper::paginatedQuery(1, 15, QStringLiteral(" a "));
-    EXPECT_EQ(JsonText::serialize(untrimmed), R"({"page":1,"per_page":15,"paginate":"true","search":" a "})");
+    EXPECT_EQ(queryText(PaginationHelper::paginatedQuery(1, 15, QString(), QString())),
+              QStringLiteral("page=1&per_page=15&paginate=true&with="));
+    EXPECT_EQ(queryText(PaginationHelper::paginatedQuery(1, 15, QStringLiteral(" a "))),
+              QStringLiteral("page=1&per_page=15&paginate=true&search= a "));
 }
 
 TEST(PaginationHelper, PaginatedQuery_ExtraPage_ReplacesThePageInPlace) {
-    JsonObject extra;
-    extra["page"] = 9;
-    const JsonObject q = PaginationHelper::paginatedQuery(2, 20, std::nullopt, std::nullopt, extra);
-    EXPECT_EQ(JsonText::serialize(q), R"({"page":9,"per_page":20,"paginate":"true"})");
+    const ApiQuery q = PaginationHelper::paginatedQuery(
+        2, 20, std::nullopt, std::nullopt,
+        {{QStringLiteral("page"), 9}, {QStringLiteral("sort_by"), QStringLiteral("name")}});
+    EXPECT_EQ(queryText(q), QStringLiteral("page=9&per_page=20&paginate=true&sort_by=name"));
 }
 
 class PaginationMetaTest : public ::testing::TestWithParam<MetaCase> {};
@@ -155,17 +160,6 @@ namespace {
 
 PaginatedResult<int> page(int value, std::optional<PaginationMeta> meta) { return {{value}, meta}; }
 
-// The error a task ends with; QCoro::waitFor itself never returns from a task that throws.
-template <class T>
-QCoro::Task<std::optional<ApiException>> failureOf(QCoro::Task<T> task) {
-    try {
-        co_await task;
-    } catch (const ApiException& e) {
-        co_return e;
-    }
-    co_return std::nullopt;
-}
-
 }  // namespace
 
 TEST(PaginationHelper, CollectAllPages_ServerRepeatsPageOne_StopsAfterPageTwo) {
@@ -217,12 +211,15 @@ TEST(PaginationHelper, CollectAllPages_FailingPage_FailsTheWalk) {
     int calls = 0;
     auto walk = PaginationHelper::collectAllPages<int>([&calls](int n) -> QCoro::Task<PaginatedResult<int>> {
         ++calls;
-        if (n == 2) throw ApiException(QStringLiteral("Serveur indisponible"), 503);
+        if (n == 2) throw ApiException(QStringLiteral("Serveur indisponible"), {}, 503);
         co_return page(n, PaginationMeta{.currentPage = n, .lastPage = 4});
     });
-    const auto failure = TestSupport::await(failureOf(std::move(walk)));
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->message(), QStringLiteral("Serveur indisponible"));
-    EXPECT_EQ(failure->statusCode(), 503);
+    try {
+        TestSupport::await(std::move(walk));
+        FAIL() << "no error";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Serveur indisponible"));
+        EXPECT_EQ(e.statusCode(), 503);
+    }
     EXPECT_EQ(calls, 2);
 }

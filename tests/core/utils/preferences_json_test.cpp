@@ -26,8 +26,7 @@ TEST(Preferences, KeysFromOutsideText_DoNotCreateGroups) {
 TEST(Preferences, StringList_RoundTripsCommasAndEmpty) {
     auto& p = Preferences::instance();
     p.setStringList(QStringLiteral("l"), {QStringLiteral("a,b"), QString(), QStringLiteral("é")});
-    EXPECT_EQ(p.getStringList(QStringLiteral("l")),
-              (QStringList{QStringLiteral("a,b"), QString(), QStringLiteral("é")}));
+    EXPECT_EQ(p.getStringList(QStringLiteral("l")), (QStringList{QStringLiteral("a,b"), QString(), QStringLiteral("é")}));
     p.setStringList(QStringLiteral("e"), {});
     EXPECT_EQ(p.getStringList(QStringLiteral("e")), QStringList{});
 }
