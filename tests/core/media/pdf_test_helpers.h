@@ -1,0 +1,56 @@
+// Opens generated PDFs with QtPdf for tests: page count, page sizes, the text of each page, pixels.
+#pragma once
+
+#include "support/test_support.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class LoadedPdf {
+public:
+    explicit LoadedPdf(const QByteArray& bytes) : m_bytes(bytes), m_buffer(&m_bytes) {
+        m_buffer.open(QIODevice::ReadOnly);
+        m_document.load(&m_buffer);
+        TestSupport::waitUntil([this] {
+            const auto s = m_document.status();
+            return s == QPdfDocument::Status::Ready || s == QPdfDocument::Status::Error;
+        });
+    }
+
+    bool isValid() const { return m_document.status() == QPdfDocument::Status::Ready; }
+    int pageCount() const { return m_document.pageCount(); }
+    QSizeF pageSize(int page) const { return m_document.pagePointSize(page); }
+    QString text(int page) { return m_document.getAllText(page).text(); }
+    QString allText() {
+        QString all;
+        for (int p = 0; p < pageCount(); ++p) all += text(p) + u'\n';
+        return all;
+    }
+    // The page rendered at `scale` pixels per point, on white.
+    QImage render(int page, double scale = 2) {
+        const QSizeF pt = pageSize(page);
+        QImage image = m_document.render(page, QSize(int(pt.width() * scale), int(pt.height() * scale)));
+        QImage white(image.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QPainter(&white).drawImage(0, 0, image);
+        return white;
+    }
+    QPdfDocument& document() { return m_document; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QPdfDocument m_document;
+};
+
+inline int countOf(const QString& haystack, const QString& needle) {
+    int n = 0;
+    for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size())) ++n;
+    return n;
+}
