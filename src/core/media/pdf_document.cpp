@@ -607,20 +607,29 @@ QByteArray PdfDocument::build() const {
     return bytes;
 }
 
-QCoro::Task<QByteArray> PdfDocument::buildAsync() const {
-    // Fonts are registered on this thread; the worker only uses them.
-    PdfFonts::loadAll();
-    struct Outcome {
-        QByteArray bytes;
-        std::string error;
-    };
-    const Outcome outcome = co_await QtConcurrent::run([doc = *this]() -> Outcome {
+namespace {
+struct BuildOutcome {
+    QByteArray bytes;
+    std::string error;
+};
+
+// Started outside the coroutine: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+QFuture<BuildOutcome> startBuild(PdfDocument document) {
+    return QtConcurrent::run([doc = std::move(document)]() -> BuildOutcome {
         try {
             return {doc.build(), {}};
         } catch (const std::exception& e) {
             return {{}, e.what()};
         }
     });
+}
+}  // namespace
+
+QCoro::Task<QByteArray> PdfDocument::buildAsync() const {
+    // Fonts are registered on this thread; the worker only uses them.
+    PdfFonts::loadAll();
+    QFuture<BuildOutcome> future = startBuild(*this);
+    const BuildOutcome outcome = co_await future;
     if (!outcome.error.empty()) throw std::runtime_error(outcome.error);
     co_return outcome.bytes;
 }

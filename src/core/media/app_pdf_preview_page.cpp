@@ -1,0 +1,351 @@
+#include "core/media/app_pdf_preview_page.h"
+
+#include "core/media/pdf_preview_actions.h"
+#include "core/navigation/dialogs.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/animations.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QBuffer>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+constexpr char kPreparingName[] = "pdfPreparingDialog";
+
+// A turning arc: the circular progress indicator of the preview and the waiting box.
+class BusySpinner : public QWidget {
+public:
+    BusySpinner(int side, double stroke, QWidget* parent) : QWidget(parent), m_stroke(stroke) {
+        setFixedSize(side, side);
+        m_timer.setInterval(16);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 6) % 360;
+            update();
+        });
+        if (Animations::enabled()) m_timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppTheme::current().primary, m_stroke, Qt::SolidLine, Qt::RoundCap));
+        const double inset = m_stroke / 2 + 1;
+        p.drawArc(QRectF(rect()).adjusted(inset, inset, -inset, -inset), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    double m_stroke;
+    int m_angle = 0;
+};
+
+// One line of text cut with an ellipsis when the header is too narrow.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        p.drawText(contentsRect(), int(Qt::AlignVCenter | Qt::AlignLeft), shown);
+    }
+};
+
+QToolButton* iconButton(const QString& objectName, const QString& themeIcon, const QString& fallbackText,
+                        const QString& tooltip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    const QIcon icon = QIcon::fromTheme(themeIcon);
+    if (icon.isNull()) {
+        button->setText(fallbackText);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    } else {
+        button->setIcon(icon);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    button->setAutoRaise(true);
+    return button;
+}
+
+// The waiting box: a card in the middle of the window, behind it the window dimmed to 54 %.
+class PreparingBox : public QDialog {
+public:
+    explicit PreparingBox(QWidget* window) : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint) {
+        setObjectName(QLatin1String(kPreparingName));
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto* outer = new QVBoxLayout(this);
+        outer->setAlignment(Qt::AlignCenter);
+        auto* card = new QFrame(this);
+        card->setObjectName(QStringLiteral("pdfPreparingCard"));
+        card->setProperty("card", true);
+        card->setStyleSheet(QStringLiteral("QFrame#pdfPreparingCard { border-radius: 16px; }"));
+        auto* layout = new QVBoxLayout(card);
+        layout->setContentsMargins(28, 24, 28, 24);
+        layout->setSpacing(12);
+        layout->addWidget(new BusySpinner(36, 3, card), 0, Qt::AlignHCenter);
+        auto* title = new QLabel(QStringLiteral("Préparation du reçu…"), card);
+        title->setObjectName(QStringLiteral("pdfPreparingTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        auto* hint = new QLabel(QStringLiteral("Veuillez patienter"), card);
+        hint->setObjectName(QStringLiteral("pdfPreparingHint"));
+        hint->setAlignment(Qt::AlignCenter);
+        QColor faded = AppTheme::current().bodyText;
+        faded.setAlphaF(0.65);
+        hint->setStyleSheet(QStringLiteral("font-size: 13px; color: rgba(%1,%2,%3,0.65);")
+                                .arg(faded.red())
+                                .arg(faded.green())
+                                .arg(faded.blue()));
+        layout->addWidget(title);
+        layout->addWidget(hint);
+        outer->addWidget(card);
+        if (window) setGeometry(window->geometry());
+    }
+
+    // Neither Escape nor the back action closes it: only hidePreparing does.
+    void reject() override {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138)); }
+};
+
+}  // namespace
+
+// The preview itself: a spinner while the document loads, then the pages one under the other.
+class PdfPreviewPane : public QStackedWidget {
+public:
+    PdfPreviewPane(QByteArray bytes, int maxPageWidth, QWidget* parent)
+        : QStackedWidget(parent), m_bytes(std::move(bytes)), m_maxPageWidth(maxPageWidth) {
+        setObjectName(QStringLiteral("pdfPreviewPane"));
+        auto* loading = new QWidget(this);
+        auto* loadingLayout = new QVBoxLayout(loading);
+        loadingLayout->addWidget(new BusySpinner(36, 3, loading), 0, Qt::AlignCenter);
+        addWidget(loading);
+
+        m_document = new QPdfDocument(this);
+        m_view = new QPdfView(this);
+        m_view->setObjectName(QStringLiteral("pdfPreviewView"));
+        m_view->setPageMode(QPdfView::PageMode::MultiPage);
+        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        m_view->setDocument(m_document);
+        m_view->viewport()->installEventFilter(this);
+        addWidget(m_view);
+
+        m_error = new QLabel(QStringLiteral("Impossible d'afficher ce PDF."), this);
+        m_error->setObjectName(QStringLiteral("pdfPreviewError"));
+        m_error->setAlignment(Qt::AlignCenter);
+        m_error->setWordWrap(true);
+        addWidget(m_error);
+
+        connect(m_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status) { refresh(); });
+        m_buffer.setData(m_bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_document->load(&m_buffer);
+        refresh();
+    }
+
+    QPdfDocument* document() const { return m_document; }
+    QPdfView* view() const { return m_view; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_view->viewport() && event->type() == QEvent::Resize) updateZoom();
+        return QStackedWidget::eventFilter(watched, event);
+    }
+
+private:
+    void refresh() {
+        switch (m_document->status()) {
+        case QPdfDocument::Status::Ready:
+            setCurrentWidget(m_view);
+            updateZoom();
+            break;
+        case QPdfDocument::Status::Error: setCurrentWidget(m_error); break;
+        default: setCurrentIndex(0); break;
+        }
+    }
+
+    // Fits the page to the width, but never wider than the limit (the dialog's 480 px).
+    void updateZoom() {
+        if (m_maxPageWidth <= 0 || m_document->pageCount() == 0) return;
+        const QMargins margins = m_view->documentMargins();
+        const int available = m_view->viewport()->width() - margins.left() - margins.right();
+        const double pagePixels = m_document->pagePointSize(0).width() * m_view->logicalDpiX() / 72.0;
+        if (available > m_maxPageWidth && pagePixels > 0) {
+            m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+            m_view->setZoomFactor(m_maxPageWidth / pagePixels);
+        } else {
+            m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        }
+    }
+
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    int m_maxPageWidth;
+    QPdfDocument* m_document = nullptr;
+    QPdfView* m_view = nullptr;
+    QLabel* m_error = nullptr;
+};
+
+AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteArray bytes, PdfPageFormat pageFormat,
+                                         QWidget* parent)
+    : QDialog(parent),
+      m_title(std::move(title)),
+      m_fileName(std::move(fileName)),
+      m_bytes(std::move(bytes)),
+      m_pageFormat(pageFormat) {
+    setObjectName(QStringLiteral("pdfPreviewDialog"));
+    setWindowTitle(m_title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("pdfPreviewHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#pdfPreviewHeader { background: %1; }")
+                              .arg(AppTheme::current().surface.name(QColor::HexRgb)));
+    auto* bar = new QHBoxLayout(header);
+    bar->setContentsMargins(16, 8, 8, 8);
+    auto* titleLabel = new ElidedLabel(m_title, header);
+    titleLabel->setObjectName(QStringLiteral("pdfPreviewTitle"));
+    titleLabel->setProperty("role", "titleMedium");
+    titleLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    bar->addWidget(titleLabel, 1);
+    auto* print = iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("document-print"),
+                             QStringLiteral("🖶"), QStringLiteral("Imprimer"), header);
+    auto* download = iconButton(QStringLiteral("pdfPreviewDownloadButton"), QStringLiteral("document-save"),
+                                QStringLiteral("⤓"), QStringLiteral("Télécharger"), header);
+    auto* close = iconButton(QStringLiteral("pdfPreviewCloseButton"), QStringLiteral("window-close"),
+                             QStringLiteral("✕"), QStringLiteral("Fermer"), header);
+    bar->addWidget(print);
+    bar->addWidget(download);
+    bar->addWidget(close);
+    layout->addWidget(header);
+
+    auto* divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("pdfPreviewDivider"));
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::current().divider.name(QColor::HexRgb)));
+    layout->addWidget(divider);
+
+    m_pane = new PdfPreviewPane(m_bytes, 480, this);
+    layout->addWidget(m_pane, 1);
+
+    connect(print, &QToolButton::clicked, this,
+            [this] { PdfPreviewActions::printPdf(this, m_fileName, m_pageFormat, m_bytes); });
+    connect(download, &QToolButton::clicked, this,
+            [this] { PdfPreviewActions::downloadPdf(this, m_title, m_fileName, m_bytes); });
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1280, 720);
+    resize(preferredSize(m_pageFormat, screenSize));
+}
+
+QSize AppPdfPreviewDialog::preferredSize(const PdfPageFormat& pageFormat, QSize screenSize) {
+    const double w = screenSize.width();
+    const double h = screenSize.height();
+    if (pageFormat.isReceipt()) return {int(std::min(w * 0.92, 340.0)), int(std::min(h * 0.90, 640.0))};
+    return {int(std::min(w * 0.92, 520.0)), int(std::min(h * 0.88, 760.0))};
+}
+
+QPdfDocument* AppPdfPreviewDialog::document() const { return m_pane->document(); }
+QPdfView* AppPdfPreviewDialog::view() const { return m_pane->view(); }
+
+QCoro::Task<> AppPdfPreviewDialog::show(QWidget* context, QString fileName, QByteArray bytes, QString title,
+                                        PdfPageFormat pageFormat) {
+    auto* dialog = new AppPdfPreviewDialog(std::move(title), std::move(fileName), std::move(bytes), pageFormat,
+                                           context ? context->window() : nullptr);
+    co_await Dialogs::open(dialog);
+}
+
+QCoro::Task<> AppPdfPreviewDialog::showPreparing(QWidget* context) {
+    if (!context) co_return;
+    auto* box = new PreparingBox(context->window());
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    // Two frames and a little more, so the box is on screen before the caller's heavy work starts.
+    using namespace std::chrono_literals;
+    co_await QCoro::sleepFor(16ms);
+    co_await QCoro::sleepFor(16ms);
+    co_await QCoro::sleepFor(80ms);
+}
+
+void AppPdfPreviewDialog::hidePreparing(QWidget* context) {
+    if (!context) return;
+    QWidget* window = context->window();
+    // The box is a child of the window, unless the context is the box itself.
+    auto* box = window->objectName() == QLatin1String(kPreparingName)
+                    ? qobject_cast<QDialog*>(window)
+                    : window->findChild<QDialog*>(QLatin1String(kPreparingName), Qt::FindDirectChildrenOnly);
+    if (!box) return;
+    box->setObjectName(QString());
+    box->done(QDialog::Accepted);
+    box->deleteLater();
+}
+
+AppPdfPreviewPage::AppPdfPreviewPage(QString title, QString fileName, QByteArray bytes, PdfPageFormat pageFormat,
+                                     QWidget* parent)
+    : QWidget(parent),
+      m_title(std::move(title)),
+      m_fileName(std::move(fileName)),
+      m_bytes(std::move(bytes)),
+      m_pageFormat(pageFormat) {
+    setObjectName(QStringLiteral("pdfPreviewPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* appBar = new QFrame(this);
+    appBar->setObjectName(QStringLiteral("appBar"));
+    auto* bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(16, 8, 8, 8);
+    auto* titleLabel = new ElidedLabel(m_title, appBar);
+    titleLabel->setObjectName(QStringLiteral("appBarTitle"));
+    bar->addWidget(titleLabel, 1);
+    auto* print = iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("document-print"),
+                             QStringLiteral("🖶"), QStringLiteral("Imprimer / Partager"), appBar);
+    auto* download = iconButton(QStringLiteral("pdfPreviewDownloadButton"), QStringLiteral("document-save"),
+                                QStringLiteral("⤓"), QStringLiteral("Télécharger"), appBar);
+    bar->addWidget(print);
+    bar->addWidget(download);
+    layout->addWidget(appBar);
+
+    m_pane = new PdfPreviewPane(m_bytes, 0, this);
+    layout->addWidget(m_pane, 1);
+
+    connect(print, &QToolButton::clicked, this,
+            [this] { PdfPreviewActions::printPdf(this, m_fileName, m_pageFormat, m_bytes); });
+    connect(download, &QToolButton::clicked, this,
+            [this] { PdfPreviewActions::downloadPdf(this, m_title, m_fileName, m_bytes); });
+}
+
+QPdfDocument* AppPdfPreviewPage::document() const { return m_pane->document(); }
+QPdfView* AppPdfPreviewPage::view() const { return m_pane->view(); }

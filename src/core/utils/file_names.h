@@ -1,0 +1,15 @@
+// Every file name the app writes passes here, whatever it was built from (a student's name, a
+// server's answer): the result is one plain name that stays inside the folder it is joined to.
+#pragma once
+
+#include <QString>
+
+namespace FileNames {
+
+// Drops control characters, turns path separators and the characters Windows forbids into "_",
+// removes "..", blanks and dots at either end, prefixes names Windows reserves for devices
+// ("con", "nul.pdf", "COM1") with "_", and shortens the name to 180 characters keeping its
+// extension. A name with nothing left becomes `fallback`.
+QString sanitize(const QString& name, const QString& fallback = QStringLiteral("document"));
+
+}  // namespace FileNames

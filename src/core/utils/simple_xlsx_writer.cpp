@@ -1,0 +1,262 @@
+#include "core/utils/simple_xlsx_writer.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QBuffer>
+#include <QDateTime>
+
+#include <zlib.h>
+
+namespace {
+
+constexpr char kSheetName[] = "Inscription";
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char kRelTypes[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// Characters XML 1.0 allows (a control character would make the whole sheet unreadable).
+bool allowedInXml(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString runXml(const QString& text, const char* colour) {
+    return QStringLiteral("<r><rPr><b/><sz val=\"11\"/><color rgb=\"%1\"/><rFont val=\"Calibri\"/></rPr><t>%2</t></r>")
+        .arg(QLatin1String(colour), text);
+}
+
+QString cellXml(const QString& reference, const XlsxCell& cell) {
+    QString xml = QStringLiteral("<c r=\"%1\"").arg(reference);
+    if (!cell.required) xml += QStringLiteral(" s=\"1\"");
+    xml += QStringLiteral(" t=\"inlineStr\">\n<is>\n");
+    xml += runXml(SimpleXlsxWriter::escapeXml(cell.text), "FF000000");
+    if (cell.required) xml += u'\n' + runXml(QStringLiteral("*"), "FFFF0000");
+    xml += QStringLiteral("\n</is>\n</c>");
+    return xml;
+}
+
+QString contentTypes() {
+    return QString::fromLatin1(kDeclaration) + QStringLiteral(
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+        "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+        "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+        "  <Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>\n"
+        "  <Override PartName=\"/xl/worksheets/sheet1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n"
+        "  <Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>\n"
+        "  <Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>\n"
+        "  <Override PartName=\"/docProps/core.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>\n"
+        "  <Override PartName=\"/docProps/app.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>\n"
+        "</Types>\n");
+}
+
+QString packageRels() {
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral(
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+               "  <Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>\n"
+               "  <Relationship Id=\"rId2\" "
+               "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+               "Target=\"docProps/core.xml\"/>\n"
+               "  <Relationship Id=\"rId3\" Type=\"%1/extended-properties\" Target=\"docProps/app.xml\"/>\n"
+               "</Relationships>\n")
+               .arg(QLatin1String(kRelTypes));
+}
+
+QString coreProperties() {
+    return QString::fromLatin1(kDeclaration) + QStringLiteral(
+        "<cp:coreProperties "
+        "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+        "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "  <dc:title>Modele import</dc:title>\n"
+        "  <dc:creator>Veltra</dc:creator>\n"
+        "  <cp:lastModifiedBy>Veltra</cp:lastModifiedBy>\n"
+        "</cp:coreProperties>\n");
+}
+
+QString appProperties() {
+    return QString::fromLatin1(kDeclaration) + QStringLiteral(
+        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+        "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">\n"
+        "  <Application>Veltra</Application>\n"
+        "</Properties>\n");
+}
+
+QString workbook() {
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral(
+               "<workbook xmlns=\"%1\" xmlns:r=\"%2\">\n"
+               "  <sheets>\n"
+               "    <sheet name=\"%3\" sheetId=\"1\" r:id=\"rId1\"/>\n"
+               "  </sheets>\n"
+               "</workbook>\n")
+               .arg(QLatin1String(kMainNs), QLatin1String(kRelTypes),
+                    SimpleXlsxWriter::escapeXml(QString::fromLatin1(kSheetName)));
+}
+
+QString workbookRels() {
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral(
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+               "  <Relationship Id=\"rId1\" Type=\"%1/worksheet\" Target=\"worksheets/sheet1.xml\"/>\n"
+               "  <Relationship Id=\"rId2\" Type=\"%1/styles\" Target=\"styles.xml\"/>\n"
+               "  <Relationship Id=\"rId3\" Type=\"%1/sharedStrings\" Target=\"sharedStrings.xml\"/>\n"
+               "</Relationships>\n")
+               .arg(QLatin1String(kRelTypes));
+}
+
+QString sharedStrings() {
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral("<sst xmlns=\"%1\" count=\"0\" uniqueCount=\"0\"/>\n").arg(QLatin1String(kMainNs));
+}
+
+QString styles() {
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral(
+               "<styleSheet xmlns=\"%1\">\n"
+               "  <fonts count=\"2\">\n"
+               "    <font>\n"
+               "      <sz val=\"11\"/>\n"
+               "      <color theme=\"1\"/>\n"
+               "      <name val=\"Calibri\"/>\n"
+               "      <family val=\"2\"/>\n"
+               "      <scheme val=\"minor\"/>\n"
+               "    </font>\n"
+               "    <font>\n"
+               "      <b/>\n"
+               "      <sz val=\"11\"/>\n"
+               "      <color theme=\"1\"/>\n"
+               "      <name val=\"Calibri\"/>\n"
+               "      <family val=\"2\"/>\n"
+               "      <scheme val=\"minor\"/>\n"
+               "    </font>\n"
+               "  </fonts>\n"
+               "  <fills count=\"2\">\n"
+               "    <fill>\n"
+               "      <patternFill patternType=\"none\"/>\n"
+               "    </fill>\n"
+               "    <fill>\n"
+               "      <patternFill patternType=\"gray125\"/>\n"
+               "    </fill>\n"
+               "  </fills>\n"
+               "  <borders count=\"1\">\n"
+               "    <border>\n"
+               "      <left/>\n"
+               "      <right/>\n"
+               "      <top/>\n"
+               "      <bottom/>\n"
+               "      <diagonal/>\n"
+               "    </border>\n"
+               "  </borders>\n"
+               "  <cellStyleXfs count=\"1\">\n"
+               "    <xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>\n"
+               "  </cellStyleXfs>\n"
+               "  <cellXfs count=\"2\">\n"
+               "    <xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>\n"
+               "    <xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>\n"
+               "  </cellXfs>\n"
+               "  <cellStyles count=\"1\">\n"
+               "    <cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>\n"
+               "  </cellStyles>\n"
+               "</styleSheet>\n")
+               .arg(QLatin1String(kMainNs));
+}
+
+QString worksheet(const QList<XlsxRow>& rows) {
+    QString data;
+    qsizetype widest = 0;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString number = QString::number(r + 1);
+        data += QStringLiteral("<row r=\"%1\">").arg(number);
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            data += cellXml(SimpleXlsxWriter::columnLetter(int(c)) + number, rows[r][c]);
+        data += QStringLiteral("</row>");
+        widest = std::max(widest, rows[r].size());
+    }
+    const QString dimension = widest > 0 ? QStringLiteral("A1:%1%2")
+                                               .arg(SimpleXlsxWriter::columnLetter(int(widest - 1)))
+                                               .arg(rows.size())
+                                         : QStringLiteral("A1");
+    const QString view =
+        rows.isEmpty() ? QStringLiteral("    <sheetView workbookViewId=\"0\"/>\n")
+                       : QStringLiteral("    <sheetView workbookViewId=\"0\">\n"
+                                        "      <pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                                        "state=\"frozen\"/>\n"
+                                        "    </sheetView>\n");
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral("<worksheet xmlns=\"%1\">\n"
+                          "  <dimension ref=\"%2\"/>\n"
+                          "  <sheetViews>\n"
+                          "%3"
+                          "  </sheetViews>\n"
+                          "  <sheetFormatPr defaultRowHeight=\"15\"/>\n"
+                          "  <sheetData>%4</sheetData>\n"
+                          "</worksheet>\n")
+               .arg(QLatin1String(kMainNs), dimension, view, data);
+}
+
+}  // namespace
+
+QString SimpleXlsxWriter::columnLetter(int position) {
+    QString letters;
+    for (int n = position + 1; n >= 1; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+QString SimpleXlsxWriter::escapeXml(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case U'&': out += QStringLiteral("&amp;"); break;
+        case U'<': out += QStringLiteral("&lt;"); break;
+        case U'>': out += QStringLiteral("&gt;"); break;
+        case U'"': out += QStringLiteral("&quot;"); break;
+        case U'\'': out += QStringLiteral("&apos;"); break;
+        default:
+            if (allowedInXml(c)) out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out;
+}
+
+QByteArray SimpleXlsxWriter::build(const QList<XlsxRow>& rows) {
+    const std::pair<const char*, QString> parts[] = {
+        {"[Content_Types].xml", contentTypes()},
+        {"_rels/.rels", packageRels()},
+        {"docProps/core.xml", coreProperties()},
+        {"docProps/app.xml", appProperties()},
+        {"xl/workbook.xml", workbook()},
+        {"xl/_rels/workbook.xml.rels", workbookRels()},
+        {"xl/worksheets/sheet1.xml", worksheet(rows)},
+        {"xl/sharedStrings.xml", sharedStrings()},
+        {"xl/styles.xml", styles()},
+    };
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate)) return {};
+    const QDateTime stamp = QDateTime::currentDateTime();
+    for (const auto& [name, xml] : parts) {
+        QuaZipFile entry(&zip);
+        QuaZipNewInfo info(QString::fromLatin1(name));
+        info.dateTime = stamp;
+        if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) return {};
+        const QByteArray utf8 = xml.toUtf8();
+        entry.write(utf8);
+        entry.close();
+    }
+    zip.close();
+    return bytes;
+}
