@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class LoadedPdf {
 public:
@@ -48,6 +49,22 @@ private:
     QBuffer m_buffer;
     QPdfDocument m_document;
 };
+
+// The error a task ends with ("" when it succeeds). TestSupport::await never returns on a task that
+// throws (QCoro 0.8's waitFor does not quit its loop then), so tests of failures await through this.
+template <typename T>
+QCoro::Task<std::string> errorOfTask(QCoro::Task<T> task) {
+    try {
+        co_await task;
+    } catch (const std::exception& e) {
+        co_return std::string(e.what());
+    }
+    co_return std::string();
+}
+template <typename T>
+std::string awaitError(QCoro::Task<T>&& task) {
+    return TestSupport::await(errorOfTask(std::move(task)));
+}
 
 inline int countOf(const QString& haystack, const QString& needle) {
     int n = 0;
