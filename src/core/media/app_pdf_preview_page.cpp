@@ -1,7 +1,6 @@
 #include "core/media/app_pdf_preview_page.h"
 
 #include "core/media/pdf_preview_actions.h"
-#include "core/navigation/dialogs.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
 
@@ -24,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <coroutine>
 
 namespace {
 
@@ -136,6 +136,35 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138)); }
 };
 
+// Waits until the dialog is closed or destroyed. The awaiter is a named local: GCC 12 destroys an
+// awaiter written as a temporary inside co_await twice (and with it the QPointer it holds).
+struct ClosedAwaiter {
+    QPointer<QDialog> dialog;
+    QMetaObject::Connection finished;
+    QMetaObject::Connection destroyed;
+
+    bool await_ready() const { return dialog.isNull() || !dialog->isVisible(); }
+    void await_suspend(std::coroutine_handle<> h) {
+        auto resume = [this, h] {
+            QObject::disconnect(finished);
+            QObject::disconnect(destroyed);
+            h.resume();
+        };
+        finished = QObject::connect(dialog.data(), &QDialog::finished, resume);
+        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, resume);
+    }
+    void await_resume() const {}
+};
+
+QCoro::Task<> openAndWait(QDialog* dialog) {
+    QPointer<QDialog> guard(dialog);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    ClosedAwaiter awaiter{guard, {}, {}};
+    co_await awaiter;
+    if (guard) guard->deleteLater();
+}
+
 }  // namespace
 
 // The preview itself: a spinner while the document loads, then the pages one under the other.
@@ -169,6 +198,12 @@ public:
         m_buffer.open(QIODevice::ReadOnly);
         m_document->load(&m_buffer);
         refresh();
+    }
+
+    // The document says "unloaded" while it is destroyed: the pages are gone by then.
+    ~PdfPreviewPane() override {
+        disconnect(m_document, nullptr, this, nullptr);
+        delete m_view;
     }
 
     QPdfDocument* document() const { return m_document; }
@@ -283,7 +318,7 @@ QCoro::Task<> AppPdfPreviewDialog::show(QWidget* context, QString fileName, QByt
                                         PdfPageFormat pageFormat) {
     auto* dialog = new AppPdfPreviewDialog(std::move(title), std::move(fileName), std::move(bytes), pageFormat,
                                            context ? context->window() : nullptr);
-    co_await Dialogs::open(dialog);
+    co_await openAndWait(dialog);
 }
 
 QCoro::Task<> AppPdfPreviewDialog::showPreparing(QWidget* context) {
