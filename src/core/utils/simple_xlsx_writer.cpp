@@ -22,19 +22,49 @@ bool allowedInXml(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-QString runXml(const QString& text, const char* colour) {
-    return QStringLiteral("<r><rPr><b/><sz val=\"11\"/><color rgb=\"%1\"/><rFont val=\"Calibri\"/></rPr><t>%2</t></r>")
-        .arg(QLatin1String(colour), text);
+// Appends the escaped text (see SimpleXlsxWriter::escapeXml) without building a string per cell.
+void appendEscaped(QString& out, const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + text.size();
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        switch (c) {
+        case u'&': out += QLatin1String("&amp;"); continue;
+        case u'<': out += QLatin1String("&lt;"); continue;
+        case u'>': out += QLatin1String("&gt;"); continue;
+        case u'"': out += QLatin1String("&quot;"); continue;
+        case u'\'': out += QLatin1String("&apos;"); continue;
+        default: break;
+        }
+        if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            out += QChar(c);
+            out += QChar(*++p);
+        } else if (allowedInXml(c) && !QChar::isSurrogate(c)) {
+            out += QChar(c);
+        }
+    }
 }
 
-QString cellXml(const QString& reference, const XlsxCell& cell) {
-    QString xml = QStringLiteral("<c r=\"%1\"").arg(reference);
-    if (!cell.required) xml += QStringLiteral(" s=\"1\"");
-    xml += QStringLiteral(" t=\"inlineStr\">\n<is>\n");
-    xml += runXml(SimpleXlsxWriter::escapeXml(cell.text), "FF000000");
-    if (cell.required) xml += u'\n' + runXml(QStringLiteral("*"), "FFFF0000");
-    xml += QStringLiteral("\n</is>\n</c>");
-    return xml;
+void appendRun(QString& out, const QString& text, QLatin1String colour) {
+    out += QLatin1String("<r><rPr><b/><sz val=\"11\"/><color rgb=\"");
+    out += colour;
+    out += QLatin1String("\"/><rFont val=\"Calibri\"/></rPr><t>");
+    appendEscaped(out, text);
+    out += QLatin1String("</t></r>");
+}
+
+void appendCell(QString& out, int column, const QString& rowNumber, const XlsxCell& cell) {
+    out += QLatin1String("<c r=\"");
+    out += SimpleXlsxWriter::columnLetter(column);
+    out += rowNumber;
+    out += cell.required ? QLatin1String("\" t=\"inlineStr\">\n<is>\n")
+                         : QLatin1String("\" s=\"1\" t=\"inlineStr\">\n<is>\n");
+    appendRun(out, cell.text, QLatin1String("FF000000"));
+    if (cell.required) {
+        out += u'\n';
+        appendRun(out, QStringLiteral("*"), QLatin1String("FFFF0000"));
+    }
+    out += QLatin1String("\n</is>\n</c>");
 }
 
 QString contentTypes() {
@@ -173,15 +203,11 @@ QString styles() {
 }
 
 QString worksheet(const QList<XlsxRow>& rows) {
-    QString data;
     qsizetype widest = 0;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QString number = QString::number(r + 1);
-        data += QStringLiteral("<row r=\"%1\">").arg(number);
-        for (qsizetype c = 0; c < rows[r].size(); ++c)
-            data += cellXml(SimpleXlsxWriter::columnLetter(int(c)) + number, rows[r][c]);
-        data += QStringLiteral("</row>");
-        widest = std::max(widest, rows[r].size());
+    qsizetype cells = 0;
+    for (const auto& row : rows) {
+        widest = std::max(widest, row.size());
+        cells += row.size();
     }
     const QString dimension = widest > 0 ? QStringLiteral("A1:%1%2")
                                                .arg(SimpleXlsxWriter::columnLetter(int(widest - 1)))
@@ -193,16 +219,27 @@ QString worksheet(const QList<XlsxRow>& rows) {
                                         "      <pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
                                         "state=\"frozen\"/>\n"
                                         "    </sheetView>\n");
-    return QString::fromLatin1(kDeclaration) +
-           QStringLiteral("<worksheet xmlns=\"%1\">\n"
+    QString xml;
+    xml.reserve(1024 + cells * 180);
+    xml += QLatin1String(kDeclaration);
+    xml += QStringLiteral("<worksheet xmlns=\"%1\">\n"
                           "  <dimension ref=\"%2\"/>\n"
                           "  <sheetViews>\n"
                           "%3"
                           "  </sheetViews>\n"
                           "  <sheetFormatPr defaultRowHeight=\"15\"/>\n"
-                          "  <sheetData>%4</sheetData>\n"
-                          "</worksheet>\n")
-               .arg(QLatin1String(kMainNs), dimension, view, data);
+                          "  <sheetData>")
+               .arg(QLatin1String(kMainNs), dimension, view);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString number = QString::number(r + 1);
+        xml += QLatin1String("<row r=\"");
+        xml += number;
+        xml += QLatin1String("\">");
+        for (qsizetype c = 0; c < rows[r].size(); ++c) appendCell(xml, int(c), number, rows[r][c]);
+        xml += QLatin1String("</row>");
+    }
+    xml += QLatin1String("</sheetData>\n</worksheet>\n");
+    return xml;
 }
 
 }  // namespace
@@ -215,18 +252,8 @@ QString SimpleXlsxWriter::columnLetter(int position) {
 
 QString SimpleXlsxWriter::escapeXml(const QString& text) {
     QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char32_t c : text.toUcs4()) {
-        switch (c) {
-        case U'&': out += QStringLiteral("&amp;"); break;
-        case U'<': out += QStringLiteral("&lt;"); break;
-        case U'>': out += QStringLiteral("&gt;"); break;
-        case U'"': out += QStringLiteral("&quot;"); break;
-        case U'\'': out += QStringLiteral("&apos;"); break;
-        default:
-            if (allowedInXml(c)) out += QString::fromUcs4(&c, 1);
-        }
-    }
+    out.reserve(text.size() + 16);
+    appendEscaped(out, text);
     return out;
 }
 
