@@ -43,8 +43,14 @@ BENCHMARK(BM_PdfTable1000Rows)->Unit(benchmark::kMillisecond);
 
 void BM_Xlsx10000Rows(benchmark::State& state) {
     QList<XlsxRow> rows;
-    rows.append({{"Nom", true}, {"Post-nom", true}, {"Prénom", true}, {"Sexe", true}, {"Date de naissance", false},
-                 {"Lieu de naissance", false}, {"Classe", true}, {"Téléphone du tuteur", false}});
+    rows.append({{"Nom", true},
+                 {"Post-nom", true},
+                 {"Prénom", true},
+                 {"Sexe", true},
+                 {"Date de naissance", false},
+                 {"Lieu de naissance", false},
+                 {"Classe", true},
+                 {"Téléphone du tuteur", false}});
     for (int i = 1; i < 10000; ++i) {
         XlsxRow row;
         for (int c = 0; c < 8; ++c) row.append({QStringLiteral("Valeur %1 & <%2>").arg(i).arg(c)});

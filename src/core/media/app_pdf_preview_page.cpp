@@ -218,12 +218,16 @@ protected:
 private:
     void refresh() {
         switch (m_document->status()) {
-        case QPdfDocument::Status::Ready:
-            setCurrentWidget(m_view);
-            updateZoom();
-            break;
-        case QPdfDocument::Status::Error: setCurrentWidget(m_error); break;
-        default: setCurrentIndex(0); break;
+            case QPdfDocument::Status::Ready:
+                setCurrentWidget(m_view);
+                updateZoom();
+                break;
+            case QPdfDocument::Status::Error:
+                setCurrentWidget(m_error);
+                break;
+            default:
+                setCurrentIndex(0);
+                break;
         }
     }
 

@@ -52,8 +52,8 @@ private:
 class AppPdfPreviewPage : public QWidget {
     Q_OBJECT
 public:
-    AppPdfPreviewPage(QString title, QString fileName, QByteArray bytes,
-                      PdfPageFormat pageFormat = PdfPageFormat::a4(), QWidget* parent = nullptr);
+    AppPdfPreviewPage(QString title, QString fileName, QByteArray bytes, PdfPageFormat pageFormat = PdfPageFormat::a4(),
+                      QWidget* parent = nullptr);
 
     QPdfDocument* document() const;
     QPdfView* view() const;

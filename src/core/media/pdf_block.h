@@ -32,11 +32,11 @@ struct PdfRun {
 struct PdfMarker {
     enum class Kind { none, text, checkbox };
     Kind kind = Kind::none;
-    QString text;               // "• ", "3. "
-    PdfTextStyle style;         // of the text
-    bool checked = false;       // of the check box
-    double checkboxSide = 13;   // outline square, drawn 1 pt below the line's top
-    double checkboxGap = 6;     // between the box and the text
+    QString text;              // "• ", "3. "
+    PdfTextStyle style;        // of the text
+    bool checked = false;      // of the check box
+    double checkboxSide = 13;  // outline square, drawn 1 pt below the line's top
+    double checkboxGap = 6;    // between the box and the text
 
     static PdfMarker label(QString text, PdfTextStyle style);
     static PdfMarker checkbox(bool checked, double side);
@@ -45,10 +45,10 @@ struct PdfMarker {
 // Text that wraps at word boundaries (anywhere in a word longer than the line) and may continue on the next
 // page line by line. A line break in a run starts a new line.
 struct PdfParagraph {
-    QList<PdfRun> runs;  // none: a blank line at `style`'s size
-    PdfTextStyle style;  // of a blank line
+    QList<PdfRun> runs;                       // none: a blank line at `style`'s size
+    PdfTextStyle style;                       // of a blank line
     Qt::Alignment alignment = Qt::AlignLeft;  // AlignLeft, AlignHCenter, AlignRight or AlignJustify
-    double indent = 0;   // from the left edge of the content
+    double indent = 0;                        // from the left edge of the content
     double spaceBefore = 0;
     double spaceAfter = 0;
     PdfMarker marker;
@@ -72,8 +72,8 @@ struct PdfTableCell {
     static PdfTableCell styled(QString text, PdfTextStyle style);
 
     QString text;
-    QList<PdfRun> runs;                   // rich content; used instead of `text` when not empty
-    std::optional<PdfTextStyle> style;    // instead of the table's style for `text`
+    QList<PdfRun> runs;                 // rich content; used instead of `text` when not empty
+    std::optional<PdfTextStyle> style;  // instead of the table's style for `text`
     std::optional<Qt::Alignment> alignment;
     std::optional<QColor> background;
 };

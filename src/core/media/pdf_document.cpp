@@ -73,7 +73,7 @@ struct Unit {
     bool keepWithNext = false;
     bool pageBreak = false;
     bool spacer = false;
-    std::shared_ptr<const Unit> repeatHeader;  // placed first when this unit opens a page
+    std::shared_ptr<const Unit> repeatHeader;       // placed first when this unit opens a page
     std::function<void(QPainter&, QPointF)> paint;  // at the unit's top-left corner
 };
 using Units = std::vector<Unit>;
@@ -104,8 +104,10 @@ std::vector<double> shareWidths(const std::vector<std::pair<double, double>>& wi
     double fixed = spacing * double(std::max<size_t>(widthAndFlex.size(), 1) - 1);
     double flex = 0;
     for (const auto& [w, f] : widthAndFlex) {
-        if (w > 0) fixed += px(w);
-        else flex += std::max(0.0, f);
+        if (w > 0)
+            fixed += px(w);
+        else
+            flex += std::max(0.0, f);
     }
     const double rest = std::max(0.0, total - fixed);
     std::vector<double> widths;
@@ -231,7 +233,7 @@ private:
             const bool box = i == 0 && boxSide > 0;
             const bool checked = p.marker.checked;
             u.paint = [layout, i, lineTop, ascent, textX, indent, lineMarker, box, boxSide, checked](QPainter& painter,
-                                                                                                   QPointF at) {
+                                                                                                     QPointF at) {
                 layout->lineAt(i).draw(&painter, QPointF(at.x() + textX, at.y() - lineTop));
                 if (lineMarker) {
                     const QTextLine m = lineMarker->lineAt(0);
@@ -290,7 +292,8 @@ private:
             for (qsizetype c = 0; c < count; ++c) {
                 const PdfTableCell cell = c < row.size() ? row[c] : PdfTableCell();
                 const PdfTextStyle cellStyle = cell.style.value_or(style);
-                const QList<PdfRun> runs = cell.runs.isEmpty() ? QList<PdfRun>{PdfRun{cell.text, cellStyle}} : cell.runs;
+                const QList<PdfRun> runs =
+                    cell.runs.isEmpty() ? QList<PdfRun>{PdfRun{cell.text, cellStyle}} : cell.runs;
                 const Qt::Alignment alignment = cell.alignment.value_or(columns[c].alignment);
                 Cell laid;
                 laid.x = x;
@@ -314,7 +317,8 @@ private:
                     painter.save();
                     painter.setBrush(Qt::NoBrush);
                     painter.setPen(QPen(borderColor, border));
-                    for (const Cell& cell : *cells) painter.drawRect(QRectF(at.x() + cell.x, at.y(), cell.width, height));
+                    for (const Cell& cell : *cells)
+                        painter.drawRect(QRectF(at.x() + cell.x, at.y(), cell.width, height));
                     painter.restore();
                 }
             };
@@ -363,9 +367,7 @@ private:
         u.spaceAfter = px(img.spaceAfter);
         const QRectF box(alignedX(img.alignment, width, w), 0, w, h);
         const QImage image = img.image;
-        u.paint = [image, box](QPainter& painter, QPointF at) {
-            painter.drawImage(box.translated(at), image);
-        };
+        u.paint = [image, box](QPainter& painter, QPointF at) { painter.drawImage(box.translated(at), image); };
         out.push_back(std::move(u));
     }
 
@@ -502,9 +504,8 @@ std::vector<Page> paginate(const Units& units, double top, double bottom) {
         if (u.spacer && empty) continue;
         double gap = empty ? 0 : pendingAfter + u.spaceBefore;
         double need = u.height;
-        for (size_t j = i; units[j].keepWithNext && j + 1 < units.size() && !units[j + 1].pageBreak &&
-                           need < pageHeight;
-             ++j)
+        for (size_t j = i;
+             units[j].keepWithNext && j + 1 < units.size() && !units[j + 1].pageBreak && need < pageHeight; ++j)
             need += units[j + 1].spaceBefore + units[j + 1].height;
         if (!empty && y + gap + need > bottom + 0.5) {
             newPage();
@@ -579,8 +580,10 @@ QByteArray PdfDocument::build() const {
         const double pageTop = px(margins.top());
 
         Layouter measure(&writer, family, px(m_format.contentHeight()));
-        const double headerHeight = m_header ? stackHeight(measure.layout(m_header(1, 1), width)) + px(m_headerSpacing) : 0;
-        const double footerHeight = m_footer ? stackHeight(measure.layout(m_footer(1, 1), width)) + px(m_footerSpacing) : 0;
+        const double headerHeight =
+            m_header ? stackHeight(measure.layout(m_header(1, 1), width)) + px(m_headerSpacing) : 0;
+        const double footerHeight =
+            m_footer ? stackHeight(measure.layout(m_footer(1, 1), width)) + px(m_footerSpacing) : 0;
         const double top = pageTop + headerHeight;
         const double bottom = std::max(top + px(36), pageBottom - footerHeight);
 

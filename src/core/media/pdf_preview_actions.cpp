@@ -25,12 +25,15 @@ QCoro::Task<> PdfPreviewActions::downloadPdf(QWidget* context, QString dialogTit
             co_await AppFileSaver::saveBytes(context, extensions, bytes, dialogTitle, fileName);
         if (!guard) co_return;
         switch (result.outcome) {
-        case AppFileSaveOutcome::cancelled: break;
-        case AppFileSaveOutcome::saved:
-            SnackBar::success(guard, result.path ? QStringLiteral("PDF téléchargé : ") + *result.path
-                                                 : QStringLiteral("PDF téléchargé dans Téléchargements."));
-            break;
-        case AppFileSaveOutcome::shared: SnackBar::success(guard, QStringLiteral("PDF prêt à enregistrer.")); break;
+            case AppFileSaveOutcome::cancelled:
+                break;
+            case AppFileSaveOutcome::saved:
+                SnackBar::success(guard, result.path ? QStringLiteral("PDF téléchargé : ") + *result.path
+                                                     : QStringLiteral("PDF téléchargé dans Téléchargements."));
+                break;
+            case AppFileSaveOutcome::shared:
+                SnackBar::success(guard, QStringLiteral("PDF prêt à enregistrer."));
+                break;
         }
     } catch (const std::exception& e) {
         if (guard) SnackBar::error(guard, pdfDownloadErrorText(e));

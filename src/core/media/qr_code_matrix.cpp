@@ -7,10 +7,18 @@
 std::optional<QrCodeMatrix> QrCodeMatrix::encode(const QByteArray& data, ErrorCorrection level) {
     QRecLevel rec = QR_ECLEVEL_M;
     switch (level) {
-    case ErrorCorrection::low: rec = QR_ECLEVEL_L; break;
-    case ErrorCorrection::medium: rec = QR_ECLEVEL_M; break;
-    case ErrorCorrection::quartile: rec = QR_ECLEVEL_Q; break;
-    case ErrorCorrection::high: rec = QR_ECLEVEL_H; break;
+        case ErrorCorrection::low:
+            rec = QR_ECLEVEL_L;
+            break;
+        case ErrorCorrection::medium:
+            rec = QR_ECLEVEL_M;
+            break;
+        case ErrorCorrection::quartile:
+            rec = QR_ECLEVEL_Q;
+            break;
+        case ErrorCorrection::high:
+            rec = QR_ECLEVEL_H;
+            break;
     }
     if (data.isEmpty()) return std::nullopt;
     // Raw bytes (8-bit mode) so any UTF-8 text round-trips.

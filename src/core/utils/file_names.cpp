@@ -10,7 +10,7 @@ constexpr qsizetype kMaxLength = 180;
 bool isReservedDeviceName(const QString& name) {
     // Windows treats "con.pdf" like "con": what counts is the part before the first dot.
     const QString stem = name.section(u'.', 0, 0).trimmed().toLower();
-    static const QStringList reserved = {QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
+    static const QStringList reserved = {QStringLiteral("con"), QStringLiteral("prn"),    QStringLiteral("aux"),
                                          QStringLiteral("nul"), QStringLiteral("conin$"), QStringLiteral("conout$")};
     if (reserved.contains(stem)) return true;
     static const QRegularExpression numbered(QStringLiteral("^(com|lpt)[0-9¹²³]$"));

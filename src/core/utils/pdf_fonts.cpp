@@ -33,10 +33,14 @@ int index(PdfFonts::Face face) { return int(face); }
 
 QString fileName(PdfFonts::Face face) {
     switch (face) {
-    case PdfFonts::Face::regular: return QStringLiteral("NotoSans-Regular.ttf");
-    case PdfFonts::Face::bold: return QStringLiteral("NotoSans-Bold.ttf");
-    case PdfFonts::Face::italic: return QStringLiteral("NotoSans-Italic.ttf");
-    case PdfFonts::Face::boldItalic: return QStringLiteral("NotoSans-BoldItalic.ttf");
+        case PdfFonts::Face::regular:
+            return QStringLiteral("NotoSans-Regular.ttf");
+        case PdfFonts::Face::bold:
+            return QStringLiteral("NotoSans-Bold.ttf");
+        case PdfFonts::Face::italic:
+            return QStringLiteral("NotoSans-Italic.ttf");
+        case PdfFonts::Face::boldItalic:
+            return QStringLiteral("NotoSans-BoldItalic.ttf");
     }
     return {};
 }
@@ -78,8 +82,9 @@ QString loadUnicodeFont(PdfFonts::Face face) {
     }
     Log::warning(QStringLiteral("PdfFonts: asset %1 introuvable: %2").arg(path, error));
     throw std::runtime_error(
-        QStringLiteral("Impossible de charger une police Unicode pour le PDF. Ajoutez %1 (le fichier de police, dans le "
-                       "dossier assets/fonts/ de l'application) puis recompilez l'application.")
+        QStringLiteral(
+            "Impossible de charger une police Unicode pour le PDF. Ajoutez %1 (le fichier de police, dans le "
+            "dossier assets/fonts/ de l'application) puis recompilez l'application.")
             .arg(path)
             .toStdString());
 }

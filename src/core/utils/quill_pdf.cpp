@@ -82,10 +82,14 @@ std::vector<PdfLine> parseToLines(const QString& stored) {
 
 double sizeForHeader(std::optional<int> level) {
     switch (level.value_or(0)) {
-    case 1: return 18;
-    case 2: return 15;
-    case 3: return 13;
-    default: return 11;
+        case 1:
+            return 18;
+        case 2:
+            return 15;
+        case 3:
+            return 13;
+        default:
+            return 11;
     }
 }
 

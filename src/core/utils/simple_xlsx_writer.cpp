@@ -29,12 +29,23 @@ void appendEscaped(QString& out, const QString& text) {
     for (; p < end; ++p) {
         const char16_t c = *p;
         switch (c) {
-        case u'&': out += QLatin1String("&amp;"); continue;
-        case u'<': out += QLatin1String("&lt;"); continue;
-        case u'>': out += QLatin1String("&gt;"); continue;
-        case u'"': out += QLatin1String("&quot;"); continue;
-        case u'\'': out += QLatin1String("&apos;"); continue;
-        default: break;
+            case u'&':
+                out += QLatin1String("&amp;");
+                continue;
+            case u'<':
+                out += QLatin1String("&lt;");
+                continue;
+            case u'>':
+                out += QLatin1String("&gt;");
+                continue;
+            case u'"':
+                out += QLatin1String("&quot;");
+                continue;
+            case u'\'':
+                out += QLatin1String("&apos;");
+                continue;
+            default:
+                break;
         }
         if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
             out += QChar(c);
@@ -68,23 +79,25 @@ void appendCell(QString& out, int column, const QString& rowNumber, const XlsxCe
 }
 
 QString contentTypes() {
-    return QString::fromLatin1(kDeclaration) + QStringLiteral(
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
-        "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
-        "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
-        "  <Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>\n"
-        "  <Override PartName=\"/xl/worksheets/sheet1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n"
-        "  <Override PartName=\"/xl/sharedStrings.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>\n"
-        "  <Override PartName=\"/xl/styles.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>\n"
-        "  <Override PartName=\"/docProps/core.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>\n"
-        "  <Override PartName=\"/docProps/app.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>\n"
-        "</Types>\n");
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral(
+               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+               "  <Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+               "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+               "  <Override PartName=\"/xl/workbook.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>\n"
+               "  <Override PartName=\"/xl/worksheets/sheet1.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n"
+               "  <Override PartName=\"/xl/sharedStrings.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>\n"
+               "  <Override PartName=\"/xl/styles.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>\n"
+               "  <Override PartName=\"/docProps/core.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>\n"
+               "  <Override PartName=\"/docProps/app.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>\n"
+               "</Types>\n");
 }
 
 QString packageRels() {
@@ -101,37 +114,38 @@ QString packageRels() {
 }
 
 QString coreProperties() {
-    return QString::fromLatin1(kDeclaration) + QStringLiteral(
-        "<cp:coreProperties "
-        "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-        "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-        "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-        "  <dc:title>Modele import</dc:title>\n"
-        "  <dc:creator>Veltra</dc:creator>\n"
-        "  <cp:lastModifiedBy>Veltra</cp:lastModifiedBy>\n"
-        "</cp:coreProperties>\n");
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral(
+               "<cp:coreProperties "
+               "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+               "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+               "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+               "  <dc:title>Modele import</dc:title>\n"
+               "  <dc:creator>Veltra</dc:creator>\n"
+               "  <cp:lastModifiedBy>Veltra</cp:lastModifiedBy>\n"
+               "</cp:coreProperties>\n");
 }
 
 QString appProperties() {
-    return QString::fromLatin1(kDeclaration) + QStringLiteral(
-        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-        "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">\n"
-        "  <Application>Veltra</Application>\n"
-        "</Properties>\n");
+    return QString::fromLatin1(kDeclaration) +
+           QStringLiteral(
+               "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+               "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">\n"
+               "  <Application>Veltra</Application>\n"
+               "</Properties>\n");
 }
 
 QString workbook() {
-    return QString::fromLatin1(kDeclaration) +
-           QStringLiteral(
-               "<workbook xmlns=\"%1\" xmlns:r=\"%2\">\n"
-               "  <sheets>\n"
-               "    <sheet name=\"%3\" sheetId=\"1\" r:id=\"rId1\"/>\n"
-               "  </sheets>\n"
-               "</workbook>\n")
-               .arg(QLatin1String(kMainNs), QLatin1String(kRelTypes),
-                    SimpleXlsxWriter::escapeXml(QString::fromLatin1(kSheetName)));
+    return QString::fromLatin1(kDeclaration) + QStringLiteral(
+                                                   "<workbook xmlns=\"%1\" xmlns:r=\"%2\">\n"
+                                                   "  <sheets>\n"
+                                                   "    <sheet name=\"%3\" sheetId=\"1\" r:id=\"rId1\"/>\n"
+                                                   "  </sheets>\n"
+                                                   "</workbook>\n")
+                                                   .arg(QLatin1String(kMainNs), QLatin1String(kRelTypes),
+                                                        SimpleXlsxWriter::escapeXml(QString::fromLatin1(kSheetName)));
 }
 
 QString workbookRels() {
@@ -209,26 +223,26 @@ QString worksheet(const QList<XlsxRow>& rows) {
         widest = std::max(widest, row.size());
         cells += row.size();
     }
-    const QString dimension = widest > 0 ? QStringLiteral("A1:%1%2")
-                                               .arg(SimpleXlsxWriter::columnLetter(int(widest - 1)))
-                                               .arg(rows.size())
-                                         : QStringLiteral("A1");
-    const QString view =
-        rows.isEmpty() ? QStringLiteral("    <sheetView workbookViewId=\"0\"/>\n")
-                       : QStringLiteral("    <sheetView workbookViewId=\"0\">\n"
-                                        "      <pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
-                                        "state=\"frozen\"/>\n"
-                                        "    </sheetView>\n");
+    const QString dimension =
+        widest > 0 ? QStringLiteral("A1:%1%2").arg(SimpleXlsxWriter::columnLetter(int(widest - 1))).arg(rows.size())
+                   : QStringLiteral("A1");
+    const QString view = rows.isEmpty() ? QStringLiteral("    <sheetView workbookViewId=\"0\"/>\n")
+                                        : QStringLiteral(
+                                              "    <sheetView workbookViewId=\"0\">\n"
+                                              "      <pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                                              "state=\"frozen\"/>\n"
+                                              "    </sheetView>\n");
     QString xml;
     xml.reserve(1024 + cells * 180);
     xml += QLatin1String(kDeclaration);
-    xml += QStringLiteral("<worksheet xmlns=\"%1\">\n"
-                          "  <dimension ref=\"%2\"/>\n"
-                          "  <sheetViews>\n"
-                          "%3"
-                          "  </sheetViews>\n"
-                          "  <sheetFormatPr defaultRowHeight=\"15\"/>\n"
-                          "  <sheetData>")
+    xml += QStringLiteral(
+               "<worksheet xmlns=\"%1\">\n"
+               "  <dimension ref=\"%2\"/>\n"
+               "  <sheetViews>\n"
+               "%3"
+               "  </sheetViews>\n"
+               "  <sheetFormatPr defaultRowHeight=\"15\"/>\n"
+               "  <sheetData>")
                .arg(QLatin1String(kMainNs), dimension, view);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QString number = QString::number(r + 1);

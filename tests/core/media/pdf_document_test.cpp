@@ -109,7 +109,8 @@ TEST(PdfDocument, PageFormats_PagesHaveTheFormatsSize) {
 
 TEST(PdfDocument, HeaderAndFooter_NumberedOnEveryPage) {
     PdfDocument doc;
-    doc.setHeader([](int, int) { return std::vector<PdfBlock>{PdfParagraph::text(QStringLiteral("École Les Palmiers"))}; });
+    doc.setHeader(
+        [](int, int) { return std::vector<PdfBlock>{PdfParagraph::text(QStringLiteral("École Les Palmiers"))}; });
     doc.setFooter([](int page, int count) {
         return std::vector<PdfBlock>{PdfParagraph::text(QStringLiteral("Page %1 / %2").arg(page).arg(count))};
     });
@@ -185,9 +186,8 @@ TEST(PdfDocument, QrCode_DecodesToItsText) {
 }
 
 TEST(PdfDocument, QrCodeWithoutTextOrTooLong_BuildFailsWithFrenchMessage) {
-    for (const auto& [data, message] :
-         {std::pair{QString(), "Le code QR n'a aucun contenu."},
-          std::pair{QString(5000, u'x'), "Le texte est trop long pour un code QR."}}) {
+    for (const auto& [data, message] : {std::pair{QString(), "Le code QR n'a aucun contenu."},
+                                        std::pair{QString(5000, u'x'), "Le texte est trop long pour un code QR."}}) {
         PdfDocument doc;
         doc.add(PdfQrCode{.data = data});
         try {

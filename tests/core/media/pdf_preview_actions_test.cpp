@@ -70,7 +70,8 @@ TEST_F(PdfPreviewActionsTest, DownloadWriteFails_ErrorMessage) {
 
     TestSupport::await(PdfPreviewActions::downloadPdf(&window, QStringLiteral("Enregistrer"), "liste", "%PDF"));
 
-    EXPECT_TRUE(snack().startsWith(QStringLiteral("Impossible de télécharger le PDF : Impossible d'écrire le fichier ")))
+    EXPECT_TRUE(
+        snack().startsWith(QStringLiteral("Impossible de télécharger le PDF : Impossible d'écrire le fichier ")))
         << snack().toStdString();
 }
 

@@ -112,8 +112,8 @@ TEST_F(AppFileSaverTest, ChosenFileCannotBeWritten_Throws) {
     f.close();
     FakePlugins::get().fileSelection.nextSavePath = blocker + QStringLiteral("/dessous.pdf");
 
-    const std::string error = awaitError(AppFileSaver::saveBytes(nullptr, {QStringLiteral("pdf")}, "x",
-                                                                 QStringLiteral("Enregistrer"), QStringLiteral("Liste.pdf")));
+    const std::string error = awaitError(AppFileSaver::saveBytes(
+        nullptr, {QStringLiteral("pdf")}, "x", QStringLiteral("Enregistrer"), QStringLiteral("Liste.pdf")));
     EXPECT_EQ(error.rfind("Impossible d'écrire le fichier ", 0), 0u) << error;
 }
 

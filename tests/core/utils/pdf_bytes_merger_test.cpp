@@ -39,9 +39,9 @@ TEST(PdfBytesMerger, TwoDocuments_PagesAddUpInOrder) {
 }
 
 TEST(PdfBytesMerger, PortraitAndLandscape_PagesKeepTheirSizes) {
-    const QByteArray merged = PdfBytesMerger::merge(
-        {pages(1, "Portrait"), pages(1, "Paysage", PdfPageFormat::a4Landscape()),
-         pages(1, "Reçu", PdfPageFormat::millimetres(80, 300, 4))});
+    const QByteArray merged =
+        PdfBytesMerger::merge({pages(1, "Portrait"), pages(1, "Paysage", PdfPageFormat::a4Landscape()),
+                               pages(1, "Reçu", PdfPageFormat::millimetres(80, 300, 4))});
 
     LoadedPdf pdf(merged);
     ASSERT_EQ(pdf.pageCount(), 3);

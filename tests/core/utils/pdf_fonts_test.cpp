@@ -58,7 +58,8 @@ TEST_F(PdfFontsTest, MissingAsset_LogsAndFailsWithFrenchMessage) {
 
     const std::string error = errorOf(PdfFonts::regular());
 
-    EXPECT_EQ(error.rfind("Impossible de charger une police Unicode pour le PDF. Ajoutez assets/fonts/NotoSans-Regular.ttf", 0),
+    EXPECT_EQ(error.rfind(
+                  "Impossible de charger une police Unicode pour le PDF. Ajoutez assets/fonts/NotoSans-Regular.ttf", 0),
               0u)
         << error;
     ASSERT_EQ(logs.size(), 1);
@@ -79,7 +80,8 @@ TEST_F(PdfFontsTest, WarmFailed_StaysFailedWhileDirectCallsRetry) {
     // The faces appear (the folder is filled): a direct call loads them, warm keeps its outcome.
     QDir().mkpath(root + QStringLiteral("/assets/fonts"));
     for (const auto face : {PdfFonts::Face::regular, PdfFonts::Face::bold})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(":/") + PdfFonts::assetPath(face), root + u'/' + PdfFonts::assetPath(face)));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(":/") + PdfFonts::assetPath(face), root + u'/' + PdfFonts::assetPath(face)));
 
     EXPECT_EQ(errorOf(PdfFonts::regular()), "");
     EXPECT_EQ(errorOf(PdfFonts::bold()), "");

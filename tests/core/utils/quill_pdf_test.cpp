@@ -51,7 +51,8 @@ QImage renderDelta(const QString& delta) {
 }  // namespace
 
 TEST(QuillPdf, NoText_SingleEmDashAt11pt) {
-    for (const QString& stored : {QString(), QStringLiteral("   \n\t "), QStringLiteral("[]"), QStringLiteral("{\"ops\":[]}")}) {
+    for (const QString& stored :
+         {QString(), QStringLiteral("   \n\t "), QStringLiteral("[]"), QStringLiteral("{\"ops\":[]}")}) {
         const auto lines = paragraphs(QuillPdf::content(stored));
         ASSERT_EQ(lines.size(), 1) << stored.toStdString();
         EXPECT_EQ(textOf(lines[0]), QStringLiteral("—"));
@@ -114,11 +115,11 @@ TEST(QuillPdf, OrderedLists_NumberingRestartsAfterOtherLine) {
 }
 
 TEST(QuillPdf, ListAndIndentAttributes_GiveMarkersAndIndent) {
-    const auto lines = paragraphs(QuillPdf::content(QStringLiteral(
-        R"([{"insert":"puce"},{"insert":"\n","attributes":{"list":"bullet","indent":2}},)"
-        R"({"insert":"fait"},{"insert":"\n","attributes":{"list":"checked"}},)"
-        R"({"insert":"à faire"},{"insert":"\n","attributes":{"list":"unchecked","indent":1.9}},)"
-        R"({"insert":"autre"},{"insert":"\n","attributes":{"list":7,"indent":"3"}}])")));
+    const auto lines = paragraphs(QuillPdf::content(
+        QStringLiteral(R"([{"insert":"puce"},{"insert":"\n","attributes":{"list":"bullet","indent":2}},)"
+                       R"({"insert":"fait"},{"insert":"\n","attributes":{"list":"checked"}},)"
+                       R"({"insert":"à faire"},{"insert":"\n","attributes":{"list":"unchecked","indent":1.9}},)"
+                       R"({"insert":"autre"},{"insert":"\n","attributes":{"list":7,"indent":"3"}}])")));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].marker.kind, PdfMarker::Kind::text);
     EXPECT_EQ(lines[0].marker.text, QStringLiteral("• "));
@@ -129,7 +130,7 @@ TEST(QuillPdf, ListAndIndentAttributes_GiveMarkersAndIndent) {
     EXPECT_EQ(lines[1].marker.checkboxSide, 13);
     EXPECT_EQ(lines[2].marker.kind, PdfMarker::Kind::checkbox);
     EXPECT_FALSE(lines[2].marker.checked);
-    EXPECT_EQ(lines[2].indent, 14);  // 1.9 is truncated
+    EXPECT_EQ(lines[2].indent, 14);                          // 1.9 is truncated
     EXPECT_EQ(lines[3].marker.kind, PdfMarker::Kind::none);  // a list that is not text, an indent that is not a number
     EXPECT_EQ(lines[3].indent, 0);
     for (const auto& p : lines) EXPECT_EQ(p.spaceAfter, 4);
@@ -172,10 +173,10 @@ TEST(QuillPdf, DeltaInPdf_TextListsAndFacesPrinted) {
 
 TEST(QuillPdf, UnderlineAndStrike_DrawLinesAcrossTheWord) {
     const int plain = longestDarkRun(renderDelta(QStringLiteral(R"([{"insert":"mmmmmmmm\n"}])")));
-    const int underlined =
-        longestDarkRun(renderDelta(QStringLiteral(R"([{"insert":"mmmmmmmm","attributes":{"underline":true}},{"insert":"\n"}])")));
-    const int struck =
-        longestDarkRun(renderDelta(QStringLiteral(R"([{"insert":"mmmmmmmm","attributes":{"strike":true}},{"insert":"\n"}])")));
+    const int underlined = longestDarkRun(
+        renderDelta(QStringLiteral(R"([{"insert":"mmmmmmmm","attributes":{"underline":true}},{"insert":"\n"}])")));
+    const int struck = longestDarkRun(
+        renderDelta(QStringLiteral(R"([{"insert":"mmmmmmmm","attributes":{"strike":true}},{"insert":"\n"}])")));
 
     // Eight "m" at 11 pt are about 75 pt wide: 300 pixels at 4 px/pt.
     EXPECT_LT(plain, 60);

@@ -72,25 +72,35 @@ ParsedSheet parseSheet(const QByteArray& xml) {
         if (!r.isStartElement()) continue;
         const auto name = r.name();
         const auto a = r.attributes();
-        if (name == u"dimension") sheet.dimension = a.value("ref").toString();
+        if (name == u"dimension")
+            sheet.dimension = a.value("ref").toString();
         else if (name == u"pane") {
             sheet.frozen = a.value("state") == u"frozen" && a.value("ySplit") == u"1";
             sheet.topLeftCell = a.value("topLeftCell").toString();
-        } else if (name == u"row") sheet.rowNumbers << a.value("r").toString();
+        } else if (name == u"row")
+            sheet.rowNumbers << a.value("r").toString();
         else if (name == u"c") {
-            sheet.cells.append({a.value("r").toString(), a.value("s").toString(), a.value("t").toString(), {}, {}, true});
+            sheet.cells.append(
+                {a.value("r").toString(), a.value("s").toString(), a.value("t").toString(), {}, {}, true});
             cell = &sheet.cells.last();
-        } else if (name == u"r" && cell) runBold = false;
-        else if (name == u"b" && cell) runBold = true;
-        else if (name == u"color" && cell) cell->colours << a.value("rgb").toString();
-        else if (name == u"t" && cell) cell->runs << r.readElementText();
+        } else if (name == u"r" && cell)
+            runBold = false;
+        else if (name == u"b" && cell)
+            runBold = true;
+        else if (name == u"color" && cell)
+            cell->colours << a.value("rgb").toString();
+        else if (name == u"t" && cell)
+            cell->runs << r.readElementText();
     }
     return sheet;
 }
 
 QList<XlsxRow> templateRows() {
-    return {{{QStringLiteral("Nom"), true}, {QStringLiteral("Prénom"), true}, {QStringLiteral("Date de naissance"), false},
-             {QStringLiteral("Lieu de naissance"), false}, {QStringLiteral("Téléphone du tuteur"), false}}};
+    return {{{QStringLiteral("Nom"), true},
+             {QStringLiteral("Prénom"), true},
+             {QStringLiteral("Date de naissance"), false},
+             {QStringLiteral("Lieu de naissance"), false},
+             {QStringLiteral("Téléphone du tuteur"), false}}};
 }
 
 QString findPythonWithOpenpyxl() {
@@ -111,9 +121,10 @@ QString findPythonWithOpenpyxl() {
 }  // namespace
 
 TEST(SimpleXlsxWriter, ColumnLetter_Table) {
-    const std::pair<int, const char*> cases[] = {{0, "A"},   {1, "B"},   {25, "Z"},   {26, "AA"},    {27, "AB"},
+    const std::pair<int, const char*> cases[] = {{0, "A"},   {1, "B"},   {25, "Z"},   {26, "AA"},   {27, "AB"},
                                                  {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}};
-    for (const auto& [position, letters] : cases) EXPECT_EQ(SimpleXlsxWriter::columnLetter(position), letters) << position;
+    for (const auto& [position, letters] : cases)
+        EXPECT_EQ(SimpleXlsxWriter::columnLetter(position), letters) << position;
 }
 
 TEST(SimpleXlsxWriter, TemplateRow_PackageOfNineWellFormedParts) {
@@ -131,7 +142,8 @@ TEST(SimpleXlsxWriter, TemplateRow_PackageOfNineWellFormedParts) {
 }
 
 TEST(SimpleXlsxWriter, TemplateRow_RequiredCellsCarryARedStar) {
-    const ParsedSheet sheet = parseSheet(unzip(SimpleXlsxWriter::build(templateRows())).parts["xl/worksheets/sheet1.xml"]);
+    const ParsedSheet sheet =
+        parseSheet(unzip(SimpleXlsxWriter::build(templateRows())).parts["xl/worksheets/sheet1.xml"]);
 
     EXPECT_EQ(sheet.dimension, "A1:E1");
     EXPECT_TRUE(sheet.frozen);
@@ -159,10 +171,8 @@ TEST(SimpleXlsxWriter, RowShapes_ReferencesAndDimension) {
         QString lastRef;
     };
     const Case cases[] = {
-        {{24}, "A1:X1", "X1"},
-        {{27}, "A1:AA1", "AA1"},
-        {{3, 5}, "A1:E2", "E2"},
-        {{2, 0, 1}, "A1:B3", "A3"},  // a row without cells still counts
+        {{24}, "A1:X1", "X1"},   {{27}, "A1:AA1", "AA1"},
+        {{3, 5}, "A1:E2", "E2"}, {{2, 0, 1}, "A1:B3", "A3"},  // a row without cells still counts
         {{0}, "A1", ""},
     };
     for (const auto& c : cases) {
@@ -232,8 +242,9 @@ TEST(SimpleXlsxWriter, Openpyxl_OpensTheWorkbook) {
     const auto& o = json->as_object();
     EXPECT_EQ(JsonText::toString(o.at("sheets")), QStringLiteral("[\"Inscription\"]"));
     EXPECT_EQ(JsonText::toString(o.at("freeze")), QStringLiteral("\"A2\""));
-    EXPECT_EQ(JsonText::toString(o.at("rows")),
-              QStringLiteral("[[\"Nom*\",\"Prénom*\",\"Date de naissance\",\"Lieu de naissance\",\"Téléphone du tuteur\"],"
-                             "[\"Kabila & fils\",\"Élodie\",null,null,null]]"));
+    EXPECT_EQ(
+        JsonText::toString(o.at("rows")),
+        QStringLiteral("[[\"Nom*\",\"Prénom*\",\"Date de naissance\",\"Lieu de naissance\",\"Téléphone du tuteur\"],"
+                       "[\"Kabila & fils\",\"Élodie\",null,null,null]]"));
     EXPECT_EQ(JsonText::toString(o.at("bold")), QStringLiteral("true"));
 }
