@@ -269,11 +269,11 @@ private:
             for (const auto& row : t.rows) count = std::max(count, row.size());
         }
         if (count == 0) return;
-        std::vector<std::pair<double, double>> spec;
+        std::vector<std::pair<double, double>> columnSizes;
         QList<PdfTableColumn> columns = t.columns;
         if (columns.isEmpty()) columns.resize(count);
-        for (const auto& c : columns) spec.emplace_back(c.width, c.flex);
-        const std::vector<double> widths = shareWidths(spec, width, 0);
+        for (const auto& c : columns) columnSizes.emplace_back(c.width, c.flex);
+        const std::vector<double> widths = shareWidths(columnSizes, width, 0);
         const double pad = px(t.padding);
         const double border = px(t.borderWidth);
         const QColor borderColor = t.borderColor;
@@ -442,10 +442,10 @@ private:
 
     void addBlock(const PdfColumns& c, double width, Units& out) {
         if (c.columns.empty()) return;
-        std::vector<std::pair<double, double>> spec;
-        for (const auto& col : c.columns) spec.emplace_back(col.width, col.flex);
+        std::vector<std::pair<double, double>> columnSizes;
+        for (const auto& col : c.columns) columnSizes.emplace_back(col.width, col.flex);
         const double spacing = px(c.spacing);
-        const std::vector<double> widths = shareWidths(spec, width, spacing);
+        const std::vector<double> widths = shareWidths(columnSizes, width, spacing);
         auto stacks = std::make_shared<std::vector<std::pair<double, Units>>>();
         double x = 0;
         double height = 0;
