@@ -1,6 +1,7 @@
 #include "core/media/pdf_preview_actions.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
 #include "core/utils/app_file_saver.h"
 #include "platform/plugin_registry.h"
 
@@ -10,9 +11,7 @@
 #include <stdexcept>
 
 QString pdfDownloadErrorText(const std::exception& error) {
-    // To become UserFacingError::message(error) once the error layer is in, so that transport and
-    // server texts read as French sentences.
-    return QStringLiteral("Impossible de télécharger le PDF : ") + QString::fromUtf8(error.what());
+    return QStringLiteral("Impossible de télécharger le PDF : ") + UserFacingError::message(error);
 }
 
 QCoro::Task<> PdfPreviewActions::downloadPdf(QWidget* context, QString dialogTitle, QString fileName,
