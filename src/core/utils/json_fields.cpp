@@ -1,0 +1,101 @@
+#include "core/utils/json_fields.h"
+
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace JsonFields {
+
+namespace {
+
+const char* frenchTypeName(const Json& value) {
+    switch (value.kind()) {
+        case boost::json::kind::null:
+            return "null";
+        case boost::json::kind::bool_:
+            return "booléen";
+        case boost::json::kind::int64:
+        case boost::json::kind::uint64:
+        case boost::json::kind::double_:
+            return "nombre";
+        case boost::json::kind::string:
+            return "texte";
+        case boost::json::kind::array:
+            return "liste";
+        case boost::json::kind::object:
+            return "objet";
+    }
+    return "inconnu";
+}
+
+}  // namespace
+
+void throwTypeError(std::string_view key, const char* expected, const Json& got) {
+    const QString message = QStringLiteral("Donnée invalide pour « %1 » : %2 attendu, %3 reçu.")
+                                .arg(QString::fromUtf8(key.data(), qsizetype(key.size())), QString::fromUtf8(expected),
+                                     QString::fromUtf8(frenchTypeName(got)));
+    throw std::invalid_argument(message.toStdString());
+}
+
+std::optional<QString> strictText(const JsonObject& map, std::string_view key) {
+    const Json& value = JsonParse::field(map, key);
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_string()) throwTypeError(key, "texte", value);
+    return JsonValue::toQString(value.get_string());
+}
+
+std::optional<QString> strictText(const JsonObject& map, std::initializer_list<std::string_view> keys) {
+    for (std::string_view key : keys)
+        if (!JsonParse::field(map, key).is_null()) return strictText(map, key);
+    return std::nullopt;
+}
+
+const JsonObject* strictObject(const JsonObject& map, std::string_view key) {
+    const Json& value = JsonParse::field(map, key);
+    if (value.is_null()) return nullptr;
+    if (!value.is_object()) throwTypeError(key, "objet", value);
+    return &value.get_object();
+}
+
+const JsonArray* strictList(const JsonObject& map, std::string_view key) {
+    const Json& value = JsonParse::field(map, key);
+    if (value.is_null()) return nullptr;
+    if (!value.is_array()) throwTypeError(key, "liste", value);
+    return &value.get_array();
+}
+
+std::optional<qint64> strictCount(const JsonObject& map, std::string_view key) {
+    const Json& value = JsonParse::field(map, key);
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_number()) throwTypeError(key, "nombre", value);
+    if (auto n = JsonParse::asInt(value)) return n;
+    throwTypeError(key, "nombre entier", value);
+}
+
+std::optional<double> strictDecimal(const JsonObject& map, std::string_view key) {
+    const Json& value = JsonParse::field(map, key);
+    if (value.is_null()) return std::nullopt;
+    if (value.is_number() || value.is_string()) {
+        if (auto d = JsonParse::asDouble(value)) return d;
+    }
+    throwTypeError(key, "nombre décimal", value);
+}
+
+std::optional<QString> trimmedText(const JsonObject& map, std::string_view key) {
+    const std::optional<QString> raw = JsonParse::asText(map, key);
+    if (!raw) return std::nullopt;
+    QString t = raw->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+Json text(const std::optional<QString>& value) { return value ? Json(JsonValue::fromQString(*value)) : Json(); }
+Json text(const QString& value) { return Json(JsonValue::fromQString(value)); }
+Json integer(const std::optional<qint64>& value) { return value ? Json(*value) : Json(); }
+Json decimal(const std::optional<double>& value) { return value ? Json(*value) : Json(); }
+Json object(const std::optional<JsonObject>& value) { return value ? Json(*value) : Json(); }
+
+}  // namespace JsonFields

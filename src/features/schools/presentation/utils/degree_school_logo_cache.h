@@ -1,0 +1,60 @@
+// The logos of degree schools, in memory under every key that may name a degree school, loaded
+// at most once at a time per key, with small logos kept in the preferences ("ds_logo_<key>") so
+// that they survive a restart and work without network. The payment receipt reads it
+// synchronously, so callers start loads early with prefetch.
+#pragma once
+
+#include "features/schools/data/models/degree_school_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DegreeSchoolLogoCache {
+public:
+    static DegreeSchoolLogoCache& instance();
+
+    static constexpr qsizetype kMaxPersistedBytes = 409'600;
+    static inline const QString kKeyPrefix = QStringLiteral("ds_logo_");
+
+    // The bytes in memory under the trimmed key; never loads.
+    std::optional<QByteArray> peek(const std::optional<QString>& key) const;
+    // Stores a raster logo (PNG, JPEG, GIF, RIFF/WebP) under the key and the aliases, and keeps a
+    // copy of one of at most 400 KiB in the preferences. Other bytes are ignored.
+    void put(const QByteArray& bytes, const std::optional<QString>& key,
+             const QList<std::optional<QString>>& aliases = {});
+    // Makes sure the logo of the key is, or will be, in memory; one load per key at a time.
+    void prefetch(const std::optional<QString>& key, const QList<std::optional<QString>>& aliases = {});
+    void prefetchDegreeSchool(const std::optional<DegreeSchoolModel>& degreeSchool);
+    // The logo of a degree school, loading it when needed; none when it has none.
+    QCoro::Task<std::optional<QByteArray>> bytesForDegreeSchool(std::optional<DegreeSchoolModel> degreeSchool);
+    // For the payment receipt (memory only): the payment's nested degree school, else the
+    // payment's own "degree_school_id" text.
+    std::optional<QByteArray> peekForPayment(const std::optional<DegreeSchoolModel>& paymentDegreeSchool,
+                                             const std::optional<QString>& paymentDegreeSchoolId) const;
+
+    static bool looksLikeRasterImage(const QByteArray& bytes);
+
+    // Tests: whether a load of the key runs, and a cache emptied between cases.
+    bool isLoading(const QString& key) const;
+    void resetForTests();
+
+private:
+    DegreeSchoolLogoCache() = default;
+    struct Load;
+
+    static std::optional<QString> normalize(const std::optional<QString>& key);
+    QCoro::Task<std::optional<QByteArray>> load(QString key);
+    QCoro::Task<> runPrefetch(QString key, QList<std::optional<QString>> aliases, std::shared_ptr<Load> pending);
+    static std::optional<QByteArray> readPersisted(const QString& key);
+
+    QHash<QString, QByteArray> m_memory;
+    QHash<QString, std::shared_ptr<Load>> m_inFlight;
+    quint64 m_generation = 0;  // tests' resets make older loads stale
+};
