@@ -156,8 +156,6 @@ std::optional<QByteArray> DegreeSchoolLogoCache::peekForPayment(
     return peek(paymentDegreeSchoolId);
 }
 
-bool DegreeSchoolLogoCache::isLoading(const QString& key) const { return m_inFlight.contains(key.trimmed()); }
-
 void DegreeSchoolLogoCache::resetForTests() {
     m_memory.clear();
     m_inFlight.clear();

@@ -41,8 +41,8 @@ public:
 
     static bool looksLikeRasterImage(const QByteArray& bytes);
 
-    // Tests: whether a load of the key runs, and a cache emptied between cases.
-    bool isLoading(const QString& key) const;
+    // Tests: the loads running now, and a cache emptied between cases.
+    int loadsInFlight() const { return int(m_inFlight.size()); }
     void resetForTests();
 
 private:
