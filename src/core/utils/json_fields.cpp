@@ -9,8 +9,6 @@
 
 namespace JsonFields {
 
-namespace {
-
 const char* frenchTypeName(const Json& value) {
     switch (value.kind()) {
         case boost::json::kind::null:
@@ -30,8 +28,6 @@ const char* frenchTypeName(const Json& value) {
     }
     return "inconnu";
 }
-
-}  // namespace
 
 void throwTypeError(std::string_view key, const char* expected, const Json& got) {
     const QString message = QStringLiteral("Donnée invalide pour « %1 » : %2 attendu, %3 reçu.")

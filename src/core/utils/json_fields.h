@@ -30,6 +30,9 @@ std::optional<double> strictDecimal(const JsonObject& map, std::string_view key)
 // The trimmed text form of the value under `key`, none when it is absent, null or blank.
 std::optional<QString> trimmedText(const JsonObject& map, std::string_view key);
 
+// The French name of a value's type ("texte", "nombre", "objet", …).
+const char* frenchTypeName(const Json& value);
+
 // The French type error for `key` ("texte", "objet", … expected).
 [[noreturn]] void throwTypeError(std::string_view key, const char* expected, const Json& got);
 

@@ -3,6 +3,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 
@@ -35,7 +36,7 @@ QList<ActivityModel> readEntries(const JsonArray& rows) {
     for (const Json& row : rows) {
         if (!row.is_object())
             throw ApiException(QStringLiteral("Donnée invalide : activité attendue, %1 reçu.")
-                                   .arg(QString::fromUtf8(JsonParse::typeName(row))));
+                                   .arg(QString::fromUtf8(JsonFields::frenchTypeName(row))));
         try {
             out.append(ActivityModel::fromJson(row.get_object()));
         } catch (const std::invalid_argument& e) {

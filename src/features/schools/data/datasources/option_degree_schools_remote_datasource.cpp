@@ -4,6 +4,7 @@
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/pagination_helper.h"
 #include "core/utils/uuid_helper.h"
@@ -24,7 +25,7 @@ QList<OptionDegreeSchoolModel> readRows(const JsonArray& rows) {
     for (const Json& row : rows) {
         if (!row.is_object())
             throw ApiException(QStringLiteral("Donnée invalide : option organisée attendue, %1 reçu.")
-                                   .arg(QString::fromUtf8(JsonParse::typeName(row))));
+                                   .arg(QString::fromUtf8(JsonFields::frenchTypeName(row))));
         try {
             out.append(OptionDegreeSchoolModel::fromJson(row.get_object()));
         } catch (const std::invalid_argument& e) {
