@@ -19,7 +19,8 @@ std::optional<qint64> read(const QString& key) {
 
 bool write(const QString& key, qint64 id) {
     Preferences& prefs = Preferences::instance();
-    if (id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max()) return prefs.setInt(key, int(id));
+    if (id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max())
+        return prefs.setInt(key, int(id));
     return prefs.setString(key, QString::number(id));
 }
 

@@ -37,7 +37,8 @@ TEST(SectionCubit, SelectWithoutUuid_AfterOneWithUuid_LeavesOnlyTheNewId) {
     // Given: a section with a uuid was selected.
     SectionCubit cubit;
     QSignalSpy published(&cubit, &StateHolder::changed);
-    const DegreeModel primaire = section(3, QStringLiteral("11111111-1111-4111-8111-111111111111"), QStringLiteral("Primaire"));
+    const DegreeModel primaire =
+        section(3, QStringLiteral("11111111-1111-4111-8111-111111111111"), QStringLiteral("Primaire"));
     const DegreeModel secondaire = section(4, std::nullopt, QStringLiteral("Secondaire"));
     TestSupport::await(cubit.selectSection(primaire));
     EXPECT_EQ(cubit.getSelectedSectionUuid(), primaire.uuid);
@@ -57,14 +58,16 @@ TEST(SectionCubit, SelectWithoutUuid_AfterOneWithUuid_LeavesOnlyTheNewId) {
 
 TEST(SectionCubit, EmptyUuid_RemovesTheStoredOne) {
     SectionCubit cubit;
-    TestSupport::await(cubit.selectSection(section(3, QStringLiteral("11111111-1111-4111-8111-111111111111"), QStringLiteral("A"))));
+    TestSupport::await(
+        cubit.selectSection(section(3, QStringLiteral("11111111-1111-4111-8111-111111111111"), QStringLiteral("A"))));
     TestSupport::await(cubit.selectSection(section(3, QString(), QStringLiteral("A"))));
     EXPECT_FALSE(cubit.getSelectedSectionUuid());
 }
 
 TEST(SectionCubit, Clear_RemovesBothKeysAndPublishesNone) {
     SectionCubit cubit;
-    TestSupport::await(cubit.selectSection(section(3, QStringLiteral("11111111-1111-4111-8111-111111111111"), QStringLiteral("A"))));
+    TestSupport::await(
+        cubit.selectSection(section(3, QStringLiteral("11111111-1111-4111-8111-111111111111"), QStringLiteral("A"))));
     TestSupport::await(cubit.clearSection());
     EXPECT_FALSE(cubit.state());
     EXPECT_FALSE(cubit.getSelectedSectionId());

@@ -65,8 +65,8 @@ TEST(ActivityModel, DerivedTexts) {
         {R"({"id":"7","event":"archived","description":"Archivé","created_at":"2025-03-05 10:00:00"})", "Ressource",
          "Utilisateur inconnu", "Archivé"},
         {R"({"id":7,"subject_id":"12","subject":{"data":{"first_name":"Jean","last_name":"Kasa"}},"causer":{"id":"4"},
-             "event":"updated","log_name":"student","created_at":"2025-03-05"})", "Jean Kasa", "Utilisateur #4",
-         "Modification de l'élève"},
+             "event":"updated","log_name":"student","created_at":"2025-03-05"})",
+         "Jean Kasa", "Utilisateur #4", "Modification de l'élève"},
         {R"({"id":7,"subject":{"id":12},"causer":{"email":"a@b.cd"},"event":"deleted","log_name":"x","created_at":"2025-03-05"})",
          "Ressource #12", "a@b.cd", "Suppression de la ressource"},
         {R"({"id":7,"subject":{"name":null},"causer":{},"event":"restored","log_name":"payment","created_at":"2025-03-05"})",
@@ -88,7 +88,8 @@ TEST(ActivityModel, BadEntries_FailWithFrenchText) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"id":1})", "Date manquante pour « created_at »."},
         {R"({"id":1,"created_at":"hier"})", "Date invalide pour « created_at » : hier"},
-        {R"({"id":1,"event":3,"created_at":"2025-03-05"})", "Donnée invalide pour « event » : texte attendu, nombre reçu."},
+        {R"({"id":1,"event":3,"created_at":"2025-03-05"})",
+         "Donnée invalide pour « event » : texte attendu, nombre reçu."},
     };
     for (const auto& [json, message] : cases) {
         try {
@@ -109,7 +110,8 @@ TEST_F(ActivitiesTest, Load_AllOrOneDegreeSchool_SendsTheRightQuery) {
     ASSERT_EQ(cubit.state().activities.size(), 1);
     RecordedRequest r = *server.last();
     EXPECT_EQ(r.relativePath, q("/activities"));
-    EXPECT_EQ(r.query, (QMap<QString, QString>{{"with", "subject,causer"}, {"per_page", "100"}, {"page", "1"}, {"days", "7"}}));
+    EXPECT_EQ(r.query,
+              (QMap<QString, QString>{{"with", "subject,causer"}, {"per_page", "100"}, {"page", "1"}, {"days", "7"}}));
 
     answerAll(QByteArray(R"({"success":true,"data":[)") + kEntry + "," + kEntry + "]}");
     TestSupport::await(cubit.loadRecentActivities(30, q("11111111-1111-4111-8111-111111111111")));
@@ -139,7 +141,8 @@ TEST_F(ActivitiesTest, Load_PublishesLoadingThenListOrErrorKeepingTheList) {
         {R"({"success":false,"message":"Accès refusé à ce journal"})", 200, "Accès refusé à ce journal"},
         {R"({"success":false})", 200, "Erreur lors de la récupération des activités"},
         {R"({"success":true,"data":"rien"})", 200, "Format de réponse inattendu"},
-        {QByteArray(R"({"success":true,"data":[)") + kEntry + R"(,{"id":2}]})", 200, "Date manquante pour « created_at »."},
+        {QByteArray(R"({"success":true,"data":[)") + kEntry + R"(,{"id":2}]})", 200,
+         "Date manquante pour « created_at »."},
         {R"({"success":true,"data":[1]})", 200, "Donnée invalide : activité attendue, nombre reçu."},
     };
     for (const Failure& f : failures) {
@@ -162,10 +165,10 @@ TEST_F(ActivitiesTest, OverlappingLoads_OnlyTheLatestAnswerShows) {
     ActivitiesCubit cubit;
     // The 30-day answer is slow; the 7-day one, asked after it, comes first.
     server.on(QStringLiteral("GET"), QStringLiteral("/activities"), [](const RecordedRequest& r) {
-        FakeResponse out = FakeApiServer::json(
-            r.query.value(q("days")) == q("30")
-                ? QByteArray(R"({"success":true,"data":[)") + kEntry + "," + kEntry + "," + kEntry + "]}"
-                : QByteArray(R"({"success":true,"data":[)") + kEntry + "]}");
+        FakeResponse out = FakeApiServer::json(r.query.value(q("days")) == q("30")
+                                                   ? QByteArray(R"({"success":true,"data":[)") + kEntry + "," + kEntry +
+                                                         "," + kEntry + "]}"
+                                                   : QByteArray(R"({"success":true,"data":[)") + kEntry + "]}");
         if (r.query.value(q("days")) == q("30")) out.delayMs = 300;
         return out;
     });

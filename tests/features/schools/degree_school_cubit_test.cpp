@@ -99,14 +99,16 @@ const std::vector<ResolutionCase>& resolutionCases() {
          .expectedUuid = kUuidA},
         {.name = "stored UUID of another degree school is not attached",
          .subject = R"({"id":6,"school_id":17})",
-         .routes = {{"/degree-schools/6", R"({"success":true,"data":{"id":6,"uuid":"22222222-2222-4222-8222-222222222222"}})"}},
+         .routes = {{"/degree-schools/6",
+                     R"({"success":true,"data":{"id":6,"uuid":"22222222-2222-4222-8222-222222222222"}})"}},
          .storedId = 5,
          .storedUuid = kUuidA,
          .expectedUuid = kUuidB,
          .decisivePath = "/degree-schools/6"},
         {.name = "profile source matching by id",
          .subject = R"({"id":5,"school_id":17})",
-         .profile = R"([{"id":9,"uuid":"22222222-2222-4222-8222-222222222222"},{"id":5,"uuid":"11111111-1111-4111-8111-111111111111"}])",
+         .profile =
+             R"([{"id":9,"uuid":"22222222-2222-4222-8222-222222222222"},{"id":5,"uuid":"11111111-1111-4111-8111-111111111111"}])",
          .expectedUuid = kUuidA},
         {.name = "profile source by raw match on the school",
          .subject = R"({"id":5,"school_id":17})",
@@ -114,46 +116,53 @@ const std::vector<ResolutionCase>& resolutionCases() {
          .expectedUuid = kUuidA},
         {.name = "degree-school detail",
          .subject = R"({"id":5,"school_id":17})",
-         .routes = {{"/degree-schools/5", R"({"success":true,"data":{"id":5,"uuid":"11111111-1111-4111-8111-111111111111"}})"}},
+         .routes = {{"/degree-schools/5",
+                     R"({"success":true,"data":{"id":5,"uuid":"11111111-1111-4111-8111-111111111111"}})"}},
          .expectedUuid = kUuidA,
          .decisivePath = "/degree-schools/5"},
         {.name = "school's degree schools, matched by title and school",
          .subject = R"({"id":5,"title":"Primaire","school_id":17})",
-         .routes = {{"/schools/17/degrees",
-                     R"({"success":true,"data":[{"id":8,"uuid":"22222222-2222-4222-8222-222222222222","title":"Maternelle","school_id":17},
+         .routes =
+             {{"/schools/17/degrees",
+               R"({"success":true,"data":[{"id":8,"uuid":"22222222-2222-4222-8222-222222222222","title":"Maternelle","school_id":17},
                                                 {"id":9,"uuid":"11111111-1111-4111-8111-111111111111","title":"Primaire","school_id":17}]})"}},
          .expectedUuid = kUuidA,
          .decisivePath = "/schools/17/degrees"},
         {.name = "lone degree school of a school the subject does not know",
          .subject = R"({"id":5,"title":"X"})",
          .schoolRouteId = QStringLiteral("S-17"),
-         .routes = {{"/schools/S-17/degrees",
-                     R"({"success":true,"data":[{"id":9,"uuid":"11111111-1111-4111-8111-111111111111","title":"Y","school_id":17}]})"}},
+         .routes =
+             {{"/schools/S-17/degrees",
+               R"({"success":true,"data":[{"id":9,"uuid":"11111111-1111-4111-8111-111111111111","title":"Y","school_id":17}]})"}},
          .expectedUuid = kUuidA,
          .decisivePath = "/schools/S-17/degrees"},
         {.name = "all organised options",
          .subject = R"({"id":5,"school_id":17})",
-         .routes = {{"/option-degree-schools",
-                     R"({"success":true,"data":{"data":[{"id":1,"degree_school_id":"11111111-1111-4111-8111-111111111111","degree_school":{"id":5}}]}})"}},
+         .routes =
+             {{"/option-degree-schools",
+               R"({"success":true,"data":{"data":[{"id":1,"degree_school_id":"11111111-1111-4111-8111-111111111111","degree_school":{"id":5}}]}})"}},
          .expectedUuid = kUuidA,
          .decisivePath = "/option-degree-schools"},
         {.name = "organised options of the degree school, taken without comparison",
          .subject = R"({"id":5,"degree_school_id":"22222222-2222-4222-8222-222222222222","school_id":17})",
          .hideUuid = true,
-         .routes = {{"/option-degree-schools/degree-school/22222222-2222-4222-8222-222222222222",
-                     R"({"success":true,"data":[{"id":1,"degree_school_id":"11111111-1111-4111-8111-111111111111"}]})"}},
+         .routes =
+             {{"/option-degree-schools/degree-school/22222222-2222-4222-8222-222222222222",
+               R"({"success":true,"data":[{"id":1,"degree_school_id":"11111111-1111-4111-8111-111111111111"}]})"}},
          .expectedUuid = kUuidA,
          .decisivePath = "/option-degree-schools/degree-school/22222222-2222-4222-8222-222222222222"},
         {.name = "the user's degree assignments",
          .subject = R"({"id":5,"school_id":17})",
-         .routes = {{"/user-degree-assignments",
-                     R"({"success":true,"data":[{"degree_school_id":"11111111-1111-4111-8111-111111111111","degree_school":{"id":5}}]})"}},
+         .routes =
+             {{"/user-degree-assignments",
+               R"({"success":true,"data":[{"degree_school_id":"11111111-1111-4111-8111-111111111111","degree_school":{"id":5}}]})"}},
          .expectedUuid = kUuidA,
          .decisivePath = "/user-degree-assignments"},
         {.name = "the user's profile",
          .subject = R"({"id":5,"school_id":17})",
-         .routes = {{"/auth/me",
-                     R"({"success":true,"data":{"id":1,"primary_degree_school":{"id":5,"uuid":"11111111-1111-4111-8111-111111111111"}}})"}},
+         .routes =
+             {{"/auth/me",
+               R"({"success":true,"data":{"id":1,"primary_degree_school":{"id":5,"uuid":"11111111-1111-4111-8111-111111111111"}}})"}},
          .expectedUuid = kUuidA,
          .decisivePath = "/auth/me"},
         {.name = "route id that is a UUID, last",
@@ -211,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, DegreeSchoolResolutionTest, ::testing::ValuesI
 
 TEST_F(DegreeSchoolCubitTest, FailingChain_TriesEachSourceOnceInOrder) {
     // Given: a subject the server knows nowhere, with a nested school.
-    const auto subject = DegreeSchoolModel::fromJson(obj(R"({"id":5,"school_id":17,"school":{"id":17,"uuid":"22222222-2222-4222-8222-222222222222"}})"));
+    const auto subject = DegreeSchoolModel::fromJson(
+        obj(R"({"id":5,"school_id":17,"school":{"id":17,"uuid":"22222222-2222-4222-8222-222222222222"}})"));
     DegreeSchoolCubit cubit;
     // When
     TestSupport::await(cubit.selectDegreeSchool(subject, {}, 17, QStringLiteral("17")));
@@ -228,7 +238,8 @@ TEST_F(DegreeSchoolCubitTest, FailingChain_TriesEachSourceOnceInOrder) {
 TEST_F(DegreeSchoolCubitTest, SwitchToDegreeSchoolWithoutUuid_StopsSendingThePreviousOne) {
     DegreeSchoolCubit cubit;
     // Given: A selected with its UUID.
-    TestSupport::await(cubit.selectDegreeSchool(DegreeSchoolModel::fromJson(obj(R"({"id":5,"uuid":"11111111-1111-4111-8111-111111111111"})"))));
+    TestSupport::await(cubit.selectDegreeSchool(
+        DegreeSchoolModel::fromJson(obj(R"({"id":5,"uuid":"11111111-1111-4111-8111-111111111111"})"))));
     EXPECT_EQ(headerOfNextRequest(), q(kUuidA));
     // When: B, whose UUID no source knows, is selected.
     TestSupport::await(cubit.selectDegreeSchool(DegreeSchoolModel::fromJson(obj(R"({"id":6,"title":"B"})"))));
@@ -269,8 +280,9 @@ TEST_F(DegreeSchoolCubitTest, EnsureApiRouteId_EmptyWithoutSelectionElseBestId) 
     EXPECT_EQ(TestSupport::await(cubit.ensureApiRouteId()), QStringLiteral("5"));
 
     // Once the server knows it, the UUID is found, stored and published.
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/degree-schools/5"),
-                  R"({"success":true,"data":{"id":5,"uuid":"11111111-1111-4111-8111-111111111111","title":"Primaire"}})");
+    server.onJson(
+        QStringLiteral("GET"), QStringLiteral("/degree-schools/5"),
+        R"({"success":true,"data":{"id":5,"uuid":"11111111-1111-4111-8111-111111111111","title":"Primaire"}})");
     EXPECT_EQ(TestSupport::await(cubit.ensureApiRouteId()), q(kUuidA));
     EXPECT_EQ(cubit.state()->title, QStringLiteral("Primaire"));
     EXPECT_EQ(TokenStorage::degreeSchoolUuid(), q(kUuidA));
@@ -287,9 +299,11 @@ TEST_F(DegreeSchoolCubitTest, ApiContextIds_UsesTheSelection) {
 
 TEST_F(DegreeSchoolCubitTest, ApplyDegreeSchool_RepublishesTheFullerRecord) {
     DegreeSchoolCubit cubit;
-    TestSupport::await(cubit.selectDegreeSchool(DegreeSchoolModel::fromJson(obj(R"({"id":5,"uuid":"11111111-1111-4111-8111-111111111111"})"))));
+    TestSupport::await(cubit.selectDegreeSchool(
+        DegreeSchoolModel::fromJson(obj(R"({"id":5,"uuid":"11111111-1111-4111-8111-111111111111"})"))));
     // The fuller record arrives without its UUID; the one stored for it completes it.
-    TestSupport::await(cubit.applyDegreeSchool(DegreeSchoolModel::fromJson(obj(R"({"id":5,"title":"Primaire","degree":{"id":2,"title":"Primaire"}})"))));
+    TestSupport::await(cubit.applyDegreeSchool(
+        DegreeSchoolModel::fromJson(obj(R"({"id":5,"title":"Primaire","degree":{"id":2,"title":"Primaire"}})"))));
     EXPECT_EQ(cubit.state()->apiUuid(), q(kUuidA));
     ASSERT_TRUE(cubit.state()->degree);
     EXPECT_TRUE(resolutionPaths().isEmpty());

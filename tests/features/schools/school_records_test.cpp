@@ -48,8 +48,8 @@ TEST(SchoolModel, IdentityAndFlags_ReadTolerantly) {
 
     // Flags: JSON true or exactly "1"; the text "true" is not a flag.
     const std::pair<const char*, bool> flags[] = {
-        {R"({"is_canceled":1})", true},      {R"({"is_canceled":"1"})", true},   {R"({"is_canceled":true})", true},
-        {R"({"is_canceled":"true"})", false}, {R"({"is_canceled":0})", false}, {R"({"is_canceled":null})", false}};
+        {R"({"is_canceled":1})", true},       {R"({"is_canceled":"1"})", true}, {R"({"is_canceled":true})", true},
+        {R"({"is_canceled":"true"})", false}, {R"({"is_canceled":0})", false},  {R"({"is_canceled":null})", false}};
     for (const auto& [text, expected] : flags) EXPECT_EQ(SchoolModel::fromJson(obj(text)).isCanceled, expected) << text;
 
     const SchoolModel numbers = SchoolModel::fromJson(obj(R"({"id":"12","name":42,"phone":243810000000})"));
@@ -63,16 +63,17 @@ TEST(SchoolModel, LocalServer_ReadButNeverWritten) {
         obj(R"({"local_server_kind":"  ","local_mode_enabled":true,"local_api_base_url":"http://192.168.1.2:8000"})"));
     EXPECT_EQ(blank.localServerKind, q("lan"));
     EXPECT_FALSE(blank.isHostedSchoolServer());
-    const SchoolModel hostedOff = SchoolModel::fromJson(obj(R"({"local_server_kind":"hosted","local_mode_enabled":false})"));
+    const SchoolModel hostedOff =
+        SchoolModel::fromJson(obj(R"({"local_server_kind":"hosted","local_mode_enabled":false})"));
     EXPECT_FALSE(hostedOff.isHostedSchoolServer());
     const SchoolModel hosted = SchoolModel::fromJson(obj(R"({"local_server_kind":"hosted","local_mode_enabled":"1"})"));
     EXPECT_TRUE(hosted.isHostedSchoolServer());
 
     const JsonObject out = blank.toJson();
-    EXPECT_EQ(keysOf(out), QStringList({"id", "uuid", "slug", "name", "email", "phone", "registration_status",
-                                        "rejection_reason", "is_canceled", "is_test_school", "cancel_reason",
-                                        "canceled_at", "owner", "addresses", "regime_uuid", "regime", "created_at",
-                                        "updated_at"}));
+    EXPECT_EQ(keysOf(out),
+              QStringList({"id", "uuid", "slug", "name", "email", "phone", "registration_status", "rejection_reason",
+                           "is_canceled", "is_test_school", "cancel_reason", "canceled_at", "owner", "addresses",
+                           "regime_uuid", "regime", "created_at", "updated_at"}));
 }
 
 TEST(SchoolModel, NestedRecords_RoundTrip) {
@@ -135,7 +136,7 @@ TEST(DegreeModel, UuidSourcesAndTypes) {
     const Case cases[] = {
         {R"({"id":4,"uuid":"11111111-1111-4111-8111-111111111111"})", kUuidA},
         {R"({"id":"11111111-1111-4111-8111-111111111111"})", kUuidA},
-        {R"({"id":4,"degree_uuid":"abc"})", "abc"},  // taken untested
+        {R"({"id":4,"degree_uuid":"abc"})", "abc"},                                  // taken untested
         {R"({"id":4,"degreeRef":"22222222-2222-4222-8222-222222222222"})", kUuidB},  // the key scan
         {R"({"id":4,"other":"22222222-2222-4222-8222-222222222222"})", nullptr},
     };
@@ -171,7 +172,8 @@ TEST(DegreeModel, OrderingAndSuggestedOrder) {
 TEST(DegreeSchoolModel, IdentitySteps) {
     // A "uuid" that is no UUID hides the reference: no apiUuid, routeId is the reference.
     // (Read from JSON, "degree_school_id" supplies the UUID when "uuid" is no UUID.)
-    const auto read = DegreeSchoolModel::fromJson(obj(R"({"id":5,"uuid":"x1","degree_school_id":"11111111-1111-4111-8111-111111111111"})"));
+    const auto read = DegreeSchoolModel::fromJson(
+        obj(R"({"id":5,"uuid":"x1","degree_school_id":"11111111-1111-4111-8111-111111111111"})"));
     EXPECT_EQ(read.apiUuid(), q(kUuidA));
     DegreeSchoolModel::Changes notUuid;
     notUuid.uuid = q("x1");
@@ -181,12 +183,14 @@ TEST(DegreeSchoolModel, IdentitySteps) {
     EXPECT_EQ(hidden.apiRouteId(), q(kUuidA));
 
     // A UUID found only by the scan does not feed the local id.
-    const auto scanned = DegreeSchoolModel::fromJson(obj(R"({"title":"A","school_uuid_ref":"11111111-1111-4111-8111-111111111111"})"));
+    const auto scanned =
+        DegreeSchoolModel::fromJson(obj(R"({"title":"A","school_uuid_ref":"11111111-1111-4111-8111-111111111111"})"));
     EXPECT_EQ(scanned.uuid, q(kUuidA));
     EXPECT_EQ(scanned.id, 0);
     EXPECT_EQ(scanned.degreeSchoolRef, q(kUuidA));
 
-    const auto fromKey = DegreeSchoolModel::fromJson(obj(R"({"degree_school_uuid":"11111111-1111-4111-8111-111111111111"})"));
+    const auto fromKey =
+        DegreeSchoolModel::fromJson(obj(R"({"degree_school_uuid":"11111111-1111-4111-8111-111111111111"})"));
     EXPECT_EQ(fromKey.id, JsonParse::derivedId(q(kUuidA)));
 
     const auto relations = DegreeSchoolModel::fromJson(obj(R"({
@@ -203,9 +207,9 @@ TEST(DegreeSchoolModel, IdentitySteps) {
     ASSERT_TRUE(single.addresses);
     EXPECT_EQ(single.addresses->front().commune, q("Gombe"));
     const JsonObject out = relations.toJson();
-    EXPECT_EQ(keysOf(out), QStringList({"id", "uuid", "degree_school_id", "title", "degree_id", "school_id", "user_id",
-                                        "created_at", "updated_at", "degree", "school", "addresses", "logo_url",
-                                        "motto"}));
+    EXPECT_EQ(keysOf(out),
+              QStringList({"id", "uuid", "degree_school_id", "title", "degree_id", "school_id", "user_id", "created_at",
+                           "updated_at", "degree", "school", "addresses", "logo_url", "motto"}));
     EXPECT_EQ(out.at("degree_id").as_string(), kUuidB);
     EXPECT_EQ(DegreeSchoolModel::fromJson(Json(out)).toJson(), out);  // the wire form survives a round trip
 }
@@ -264,7 +268,6 @@ TEST(SchoolYearModel, UuidKeysAndDates) {
     EXPECT_EQ(SchoolYearModel::fromJson(obj(R"({"school_year_id":"11111111-1111-4111-8111-111111111111"})")).uuid,
               q(kUuidA));
     const auto today = SchoolYearModel::fromJson(obj("{}"));
-    EXPECT_EQ(today.toJson().at("start_date").as_string(),
-              QDate::currentDate().toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(today.toJson().at("start_date").as_string(), QDate::currentDate().toString(Qt::ISODate).toStdString());
     EXPECT_EQ(SchoolYearModel::resolveApiRouteId(std::nullopt, abc, q("12")), std::nullopt);
 }

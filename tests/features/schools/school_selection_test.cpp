@@ -41,7 +41,8 @@ TEST_F(SchoolSelectionTest, SelectSchool_PersistsPublishesAndLeavesLanWhenNotAll
     QSignalSpy published(&cubit, &StateHolder::changed);
 
     // When: a school that does not allow its local server is selected.
-    TestSupport::await(cubit.selectSchool(SchoolModel::fromJson(obj(R"({"id":4,"name":"B","local_mode_enabled":false})"))));
+    TestSupport::await(
+        cubit.selectSchool(SchoolModel::fromJson(obj(R"({"id":4,"name":"B","local_mode_enabled":false})"))));
 
     // Then
     EXPECT_EQ(published.count(), 1);
@@ -55,7 +56,8 @@ TEST_F(SchoolSelectionTest, SelectSchool_AllowedServerFollowedInLanMode) {
     auto& base = ApiBaseUrlService::instance();
     base.setLocal(QStringLiteral("http://192.168.1.20:8000/api/v1"), QStringLiteral("S1"), QStringLiteral("École A"));
     SchoolCubit cubit;
-    TestSupport::await(cubit.selectSchool(SchoolModel::fromJson(obj(R"({"id":5,"uuid":"11111111-1111-4111-8111-111111111111",
+    TestSupport::await(
+        cubit.selectSchool(SchoolModel::fromJson(obj(R"({"id":5,"uuid":"11111111-1111-4111-8111-111111111111",
         "local_mode_enabled":true,"local_api_base_url":"http://192.168.1.30:8000/api/v1/"})"))));
     EXPECT_TRUE(base.isLocalMode());
     EXPECT_EQ(base.active(), QStringLiteral("http://192.168.1.30:8000/api/v1"));
@@ -105,7 +107,8 @@ TEST_F(SchoolSelectionTest, OptionDegreeSchools_QueriesShapesAndErrors) {
     EXPECT_EQ(server.last()->query, (QMap<QString, QString>{{"with", "degree_school"}}));
 
     // getAll: a plain list and a page object read the same.
-    for (const char* body : {R"({"success":true,"data":[{"id":3}]})", R"({"success":true,"data":{"data":[{"id":3}],"current_page":1}})"}) {
+    for (const char* body :
+         {R"({"success":true,"data":[{"id":3}]})", R"({"success":true,"data":{"data":[{"id":3}],"current_page":1}})"}) {
         server.onJson(QStringLiteral("GET"), QStringLiteral("/option-degree-schools"), body);
         const auto all = TestSupport::await(source.getAll());
         ASSERT_EQ(all.size(), 1) << body;
@@ -137,7 +140,8 @@ TEST_F(SchoolSelectionTest, OptionDegreeSchools_CreateSendsIdsAsTextAndPagesRead
     OptionDegreeSchoolsRemoteDataSource source;
     server.onJson(QStringLiteral("POST"), QStringLiteral("/option-degree-schools"),
                   R"({"success":true,"data":{"id":9,"option_id":"4"}})");
-    const auto created = TestSupport::await(source.createOptionDegreeSchool(QStringLiteral("7"), QStringLiteral("4"), QStringLiteral(" 2 ")));
+    const auto created = TestSupport::await(
+        source.createOptionDegreeSchool(QStringLiteral("7"), QStringLiteral("4"), QStringLiteral(" 2 ")));
     EXPECT_EQ(created.id, 9);
     const Json body = json(server.last()->body.constData());
     const JsonObject& sent = body.as_object();
@@ -146,13 +150,16 @@ TEST_F(SchoolSelectionTest, OptionDegreeSchools_CreateSendsIdsAsTextAndPagesRead
     EXPECT_EQ(sent.at("school_year_id").as_string(), "2");
     EXPECT_EQ(sent.at("option_id").as_string(), "4");
 
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/option-degree-schools/degree-school/*"),
-                  R"({"success":true,"data":{"data":[{"id":1},{"id":2}],"current_page":2,"last_page":3,"per_page":2,"total":6}})");
-    const auto page = TestSupport::await(source.getByDegreeSchoolPaginated(QStringLiteral("7"), 2, 2, QStringLiteral("lat")));
+    server.onJson(
+        QStringLiteral("GET"), QStringLiteral("/option-degree-schools/degree-school/*"),
+        R"({"success":true,"data":{"data":[{"id":1},{"id":2}],"current_page":2,"last_page":3,"per_page":2,"total":6}})");
+    const auto page =
+        TestSupport::await(source.getByDegreeSchoolPaginated(QStringLiteral("7"), 2, 2, QStringLiteral("lat")));
     EXPECT_EQ(page.data.size(), 2);
     ASSERT_TRUE(page.meta);
     EXPECT_EQ(page.meta->lastPage, 3);
-    EXPECT_EQ(server.last()->query.value(QStringLiteral("with")), QStringLiteral("option.degree,degreeSchool,schoolYear"));
+    EXPECT_EQ(server.last()->query.value(QStringLiteral("with")),
+              QStringLiteral("option.degree,degreeSchool,schoolYear"));
     EXPECT_EQ(server.last()->query.value(QStringLiteral("search")), QStringLiteral("lat"));
 
     server.onJson(QStringLiteral("DELETE"), QStringLiteral("/option-degree-schools/*"), R"({"success":false})");
@@ -188,7 +195,8 @@ TEST_F(LogoCacheTest, Prefetch_OneRequestPerKeyAndAliasesKept) {
     image.body = png(64);
     image.contentType = QStringLiteral("image/png");
     image.delayMs = 50;
-    server.on(QStringLiteral("GET"), QStringLiteral("/degree-schools/*/logo"), [image](const RecordedRequest&) { return image; });
+    server.on(QStringLiteral("GET"), QStringLiteral("/degree-schools/*/logo"),
+              [image](const RecordedRequest&) { return image; });
 
     cache.prefetch(QStringLiteral("  ") + q(kUuidA) + QStringLiteral(" "), {QStringLiteral("alias-1")});
     cache.prefetch(q(kUuidA), {QStringLiteral("alias-2")});

@@ -10,8 +10,10 @@ OptionModel OptionModel::fromJson(const Json& json) { return fromJson(JsonParse:
 OptionModel OptionModel::fromJson(const JsonObject& json) {
     OptionModel m;
     m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) m.id = *id;
-    else if (m.uuid) m.id = JsonParse::derivedId(*m.uuid);
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
+        m.id = *id;
+    else if (m.uuid)
+        m.id = JsonParse::derivedId(*m.uuid);
     m.title = JsonFields::strictText(json, "title").value_or(QString());
     m.abbreviation = JsonParse::asText(json, "abbreviation");
     if (!m.abbreviation) m.abbreviation = JsonParse::asText(json, "abreviation");

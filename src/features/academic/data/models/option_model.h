@@ -14,7 +14,7 @@ struct OptionModel {
     std::optional<QString> uuid;
     QString title;
     std::optional<QString> abbreviation;
-    qint64 degreeId = 0;                 // 0 when "degree_id" is not numeric (a UUID)
+    qint64 degreeId = 0;                  // 0 when "degree_id" is not numeric (a UUID)
     std::optional<QString> degreeIdText;  // "degree_id" as the server sent it
     std::optional<qint64> sectionId;
     std::optional<QString> createdAt;

@@ -10,8 +10,10 @@ RegimeModel RegimeModel::fromJson(const Json& json) { return fromJson(JsonParse:
 RegimeModel RegimeModel::fromJson(const JsonObject& json) {
     RegimeModel m;
     m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) m.id = *id;
-    else if (m.uuid) m.id = JsonParse::derivedId(*m.uuid);
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
+        m.id = *id;
+    else if (m.uuid)
+        m.id = JsonParse::derivedId(*m.uuid);
     m.title = JsonParse::asText(json, "title").value_or(QString());
     m.description = JsonParse::asText(json, "description");
     m.status = JsonParse::asText(json, "status").value_or(QStringLiteral("active"));

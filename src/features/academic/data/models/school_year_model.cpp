@@ -70,8 +70,10 @@ SchoolYearModel SchoolYearModel::fromJson(const JsonObject& json) {
         if (JsonParse::isUuid(id)) m.uuid = id;
     }
     if (!m.uuid) m.uuid = scanUuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) m.id = *id;
-    else if (m.uuid && !m.uuid->isEmpty()) m.id = JsonParse::derivedId(*m.uuid);
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
+        m.id = *id;
+    else if (m.uuid && !m.uuid->isEmpty())
+        m.id = JsonParse::derivedId(*m.uuid);
     m.title = JsonFields::strictText(json, "title").value_or(QString());
     m.startDate = readDate(json, "start_date");
     m.endDate = readDate(json, "end_date");

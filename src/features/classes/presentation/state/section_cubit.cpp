@@ -10,8 +10,10 @@ SectionCubit::SectionCubit(QObject* parent) : Cubit(std::nullopt, parent) {}
 QCoro::Task<> SectionCubit::selectSection(DegreeModel section) {
     Preferences& prefs = Preferences::instance();
     bool written = StoredId::write(kIdKey, section.id);
-    if (section.uuid && !section.uuid->isEmpty()) written = written && prefs.setString(kUuidKey, *section.uuid);
-    else written = written && prefs.remove(kUuidKey);
+    if (section.uuid && !section.uuid->isEmpty())
+        written = written && prefs.setString(kUuidKey, *section.uuid);
+    else
+        written = written && prefs.remove(kUuidKey);
     if (!written) throw std::runtime_error("Impossible d'enregistrer la section choisie.");
     emitState(section);
     co_return;

@@ -93,7 +93,7 @@ QCoro::Task<ActivitiesResult> ActivitiesRemoteDataSource::getActivities(int days
 }
 
 QCoro::Task<QList<ActivityModel>> ActivitiesRemoteDataSource::getActivitiesByDegreeSchool(QString degreeSchoolId,
-                                                                                        int days) const {
+                                                                                          int days) const {
     const QString tag = QStringLiteral("Activities By DegreeSchool API");
     const QString url = ApiEndpoints::activitiesByDegreeSchool(degreeSchoolId);
     ApiQuery query;

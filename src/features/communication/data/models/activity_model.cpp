@@ -61,8 +61,9 @@ ActivityModel ActivityModel::fromJson(const JsonObject& json) {
     const std::optional<QString> created = JsonFields::strictText(json, "created_at");
     const std::optional<QDateTime> parsed = DateTimeFormat::toLocal(created);
     if (!parsed) {
-        throw std::invalid_argument(created ? QStringLiteral("Date invalide pour « created_at » : %1").arg(*created).toStdString()
-                                            : std::string("Date manquante pour « created_at »."));
+        throw std::invalid_argument(
+            created ? QStringLiteral("Date invalide pour « created_at » : %1").arg(*created).toStdString()
+                    : std::string("Date manquante pour « created_at »."));
     }
     m.createdAt = *parsed;
     m.school = mapOf(json, "school");

@@ -51,7 +51,8 @@ QCoro::Task<QList<DegreeSchoolModel>> fetchSchoolDegreeSchools(QString schoolRef
 QCoro::Task<QList<JsonObject>> fetchMyDegreeAssignments() {
     ApiClient client;
     ApiQuery query;
-    query.add(QStringLiteral("with"), QStringLiteral("degree_school.school,degree_school.degree,degree_school.addresses"));
+    query.add(QStringLiteral("with"),
+              QStringLiteral("degree_school.school,degree_school.degree,degree_school.addresses"));
     if (const auto user = TokenStorage::getUserData()) {
         std::optional<QString> userId = JsonParse::asText(*user, "uuid");
         if (!userId || userId->isEmpty()) userId = JsonParse::asText(*user, "id");

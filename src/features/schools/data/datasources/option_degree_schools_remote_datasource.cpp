@@ -51,8 +51,8 @@ QCoro::Task<QList<OptionDegreeSchoolModel>> OptionDegreeSchoolsRemoteDataSource:
 
 QCoro::Task<PaginatedResult<OptionDegreeSchoolModel>> OptionDegreeSchoolsRemoteDataSource::getByDegreeSchoolPaginated(
     QString degreeSchoolId, int page, int perPage, std::optional<QString> search) const {
-    const ApiQuery query =
-        PaginationHelper::paginatedQuery(page, perPage, search, QStringLiteral("option.degree,degreeSchool,schoolYear"));
+    const ApiQuery query = PaginationHelper::paginatedQuery(page, perPage, search,
+                                                            QStringLiteral("option.degree,degreeSchool,schoolYear"));
     const QString url = ApiEndpoints::optionDegreeSchoolsByDegreeSchool(ApiId::normalize(degreeSchoolId));
     const ApiResponse response = co_await m_client.get(url, query);
     if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kFetchFailed);

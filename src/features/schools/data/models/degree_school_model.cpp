@@ -59,8 +59,10 @@ DegreeSchoolModel DegreeSchoolModel::fromJson(const JsonObject& json) {
     m.degreeSchoolRef = uuidOnly(nonEmpty(firstPresentText(json, {"degree_school_id", "degreeSchoolId", "id_uuid"})));
 
     // 3. The numeric id; 4. a UUID found only by the scan does not feed the local id.
-    if (auto n = JsonParse::asInt(id)) m.id = *n;
-    else if (m.uuid) m.id = JsonParse::derivedId(*m.uuid);
+    if (auto n = JsonParse::asInt(id))
+        m.id = *n;
+    else if (m.uuid)
+        m.id = JsonParse::derivedId(*m.uuid);
     if (!m.uuid) m.uuid = scanUuid(json);
 
     // 5.
@@ -88,7 +90,8 @@ DegreeSchoolModel DegreeSchoolModel::fromJson(const JsonObject& json) {
     if (degree) m.degree = DegreeModel::fromJson(*degree);
     if (const JsonObject* s = JsonParse::field(json, "school").if_object()) m.school = SchoolModel::fromJson(*s);
 
-    if (auto items = JsonParse::asObjectMapListOrNull(JsonParse::field(json, "addresses")); items && !items->isEmpty()) {
+    if (auto items = JsonParse::asObjectMapListOrNull(JsonParse::field(json, "addresses"));
+        items && !items->isEmpty()) {
         QList<AddressModel> list;
         for (const JsonObject* item : *items) list.append(AddressModel::fromJson(*item));
         m.addresses = std::move(list);

@@ -26,16 +26,20 @@ OptionDegreeSchoolModel OptionDegreeSchoolModel::fromJson(const Json& json) {
 OptionDegreeSchoolModel OptionDegreeSchoolModel::fromJson(const JsonObject& json) {
     OptionDegreeSchoolModel m;
     m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) m.id = *id;
-    else if (m.uuid) m.id = JsonParse::derivedId(*m.uuid);
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
+        m.id = *id;
+    else if (m.uuid)
+        m.id = JsonParse::derivedId(*m.uuid);
     readRelation(json, "degree_school_id", m.degreeSchoolId, m.degreeSchoolRef);
     readRelation(json, "school_year_id", m.schoolYearId, m.schoolYearRef);
     readRelation(json, "option_id", m.optionId, m.optionRef);
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     m.deletedAt = JsonParse::asText(json, "deleted_at");
-    if (const JsonObject* d = JsonFields::strictObject(json, "degree_school")) m.degreeSchool = DegreeSchoolModel::fromJson(*d);
-    if (const JsonObject* y = JsonFields::strictObject(json, "school_year")) m.schoolYear = SchoolYearModel::fromJson(*y);
+    if (const JsonObject* d = JsonFields::strictObject(json, "degree_school"))
+        m.degreeSchool = DegreeSchoolModel::fromJson(*d);
+    if (const JsonObject* y = JsonFields::strictObject(json, "school_year"))
+        m.schoolYear = SchoolYearModel::fromJson(*y);
     if (const JsonObject* o = JsonFields::strictObject(json, "option")) m.option = OptionModel::fromJson(*o);
     return m;
 }

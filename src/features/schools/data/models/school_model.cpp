@@ -21,8 +21,10 @@ SchoolModel SchoolModel::fromJson(const Json& json) { return fromJson(JsonParse:
 SchoolModel SchoolModel::fromJson(const JsonObject& json) {
     SchoolModel m;
     m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) m.id = *id;
-    else if (m.uuid) m.id = JsonParse::derivedId(*m.uuid);
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
+        m.id = *id;
+    else if (m.uuid)
+        m.id = JsonParse::derivedId(*m.uuid);
     m.slug = JsonParse::asText(json, "slug").value_or(QString());
     m.name = JsonParse::asText(json, "name").value_or(QString());
     m.email = JsonParse::asText(json, "email").value_or(QString());

@@ -124,8 +124,10 @@ QCoro::Task<> DegreeSchoolCubit::selectDegreeSchool(DegreeSchoolModel degreeScho
     if (!hasApiUuid(degreeSchool)) {
         if (!schoolId && degreeSchool.schoolId >= 1) schoolId = degreeSchool.schoolId;
         if (!schoolRouteId) {
-            if (degreeSchool.schoolRef) schoolRouteId = degreeSchool.schoolRef;
-            else if (degreeSchool.school) schoolRouteId = degreeSchool.school->routeId();
+            if (degreeSchool.schoolRef)
+                schoolRouteId = degreeSchool.schoolRef;
+            else if (degreeSchool.school)
+                schoolRouteId = degreeSchool.school->routeId();
         }
         const std::optional<QString> found =
             co_await resolve(degreeSchool, schoolId, schoolRouteId, profileSources, Start::ProfileScan);
@@ -166,7 +168,8 @@ QCoro::Task<> DegreeSchoolCubit::applyDegreeSchool(DegreeSchoolModel degreeSchoo
         if (degreeSchool.schoolId >= 1) schoolId = degreeSchool.schoolId;
         std::optional<QString> schoolRouteId = degreeSchool.schoolRef;
         if (!schoolRouteId && degreeSchool.school) schoolRouteId = degreeSchool.school->routeId();
-        const std::optional<QString> found = co_await resolve(degreeSchool, schoolId, schoolRouteId, {}, Start::KnownUuid);
+        const std::optional<QString> found =
+            co_await resolve(degreeSchool, schoolId, schoolRouteId, {}, Start::KnownUuid);
         if (!self || found) co_return;
     }
     publish(degreeSchool);
@@ -224,8 +227,8 @@ QCoro::Task<std::optional<QString>> DegreeSchoolCubit::resolve(DegreeSchoolModel
                 }
             } catch (const std::exception& e) {
                 if (!self) co_return std::nullopt;
-                Log::warning(QStringLiteral("resolveApiUuid: degree-school-detail(%1) failed: %2")
-                                 .arg(candidate, errorText(e)));
+                Log::warning(
+                    QStringLiteral("resolveApiUuid: degree-school-detail(%1) failed: %2").arg(candidate, errorText(e)));
             }
         }
     }
@@ -326,8 +329,8 @@ QCoro::Task<std::optional<QString>> DegreeSchoolCubit::resolve(DegreeSchoolModel
     // The user's own profile, fresh from the server.
     if (m_lookups.currentUser) {
         try {
-            const JsonObject user =
-                co_await m_lookups.currentUser(QStringLiteral("primary_degree_school,degree_assignments.degree_school"));
+            const JsonObject user = co_await m_lookups.currentUser(
+                QStringLiteral("primary_degree_school,degree_assignments.degree_school"));
             if (!self) co_return std::nullopt;
             if (auto hit = scanUuidFromProfile(subject, DegreeSchoolProfileSources::fromUser(user))) {
                 persistResolved(withUuid(subject, *hit, true));

@@ -68,8 +68,8 @@ private:
     enum class Start { KnownUuid, ProfileScan };
 
     QCoro::Task<std::optional<QString>> resolve(DegreeSchoolModel subject, std::optional<qint64> schoolId,
-                                                std::optional<QString> schoolRouteId,
-                                                QList<JsonObject> profileSources, Start start);
+                                                std::optional<QString> schoolRouteId, QList<JsonObject> profileSources,
+                                                Start start);
     // Stores id and UUID, publishes, starts the logo load.
     void persistResolved(const DegreeSchoolModel& degreeSchool);
     void publish(const DegreeSchoolModel& degreeSchool);
