@@ -1,148 +1,155 @@
 #include "features/auth/data/models/city_model.h"
 
-#include "core/utils/json_fields.h"
+#include "core/network/api_exception.h"
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
 
+#include <cmath>
+
 namespace {
 
-// A related or own id that may come as a number, a numeric text or any other text (a UUID):
-// other texts give their derived id, so the same text always gives the same number.
-qint64 stableId(const Json& value, const std::optional<QString>& fallbackUuid) {
-    if (value.is_number()) return JsonParse::asInt(value).value_or(0);
-    const QString text = JsonParse::asText(value).value_or(QString()).trimmed();
-    if (!text.isEmpty()) {
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        return ok ? n : JsonParse::derivedId(text);
+std::optional<QString> text(const JsonObject& json, std::string_view key) { return JsonParse::asText(json, key); }
+
+std::optional<qint64> decimalInteger(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The same text gives the same number on every run (never a per-process seeded hash).
+qint64 stableHash(const QString& text) { return JsonParse::derivedId(text); }
+
+qint64 parseStableId(const Json& value, const std::optional<QString>& fallbackUuid) {
+    if (value.is_int64()) return value.get_int64();
+    if (value.is_uint64()) return qint64(value.get_uint64());
+    if (value.is_double()) return JsonParse::asInt(value).value_or(0);
+    const QString t = JsonParse::asText(value).value_or(QString()).trimmed();
+    if (!t.isEmpty()) {
+        if (const auto n = decimalInteger(t)) return *n;
+        return stableHash(t);
     }
-    if (fallbackUuid && !fallbackUuid->trimmed().isEmpty()) return JsonParse::derivedId(*fallbackUuid);
+    if (fallbackUuid && !fallbackUuid->isEmpty()) return stableHash(*fallbackUuid);
     return 0;
 }
 
-std::optional<qint64> nullableId(const Json& value) {
+std::optional<qint64> parseNullableId(const Json& value) {
     if (value.is_null()) return std::nullopt;
     if (value.is_number()) return JsonParse::asInt(value);
-    const QString text = JsonParse::asText(value).value_or(QString()).trimmed();
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    const QString t = JsonParse::asText(value).value_or(QString()).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return decimalInteger(t);
 }
 
-std::optional<QString> nestedUuid(const JsonObject* nested) {
-    if (!nested) return std::nullopt;
-    return JsonParse::asText(*nested, "uuid");
+std::optional<qint64> count(const JsonObject& json, std::string_view key, const char* record) {
+    const Json& v = JsonParse::field(json, key);
+    if (v.is_null()) return std::nullopt;
+    if (!v.is_number())
+        throw ApiException(QStringLiteral("%1 illisible : « %2 » n'est pas un nombre.")
+                               .arg(QString::fromUtf8(record), QString::fromUtf8(key.data(), qsizetype(key.size()))));
+    return JsonParse::asInt(v);
 }
 
-Json idText(const std::optional<QString>& text, const std::optional<qint64>& number) {
-    if (text) return JsonFields::text(text);
-    return JsonFields::integer(number);
-}
+Json orNull(const std::optional<QString>& v) { return v ? Json(JsonValue::fromQString(*v)) : Json(); }
+Json orNull(const std::optional<qint64>& v) { return v ? Json(*v) : Json(); }
 
 }  // namespace
 
-CountryModel CountryModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
-
 CountryModel CountryModel::fromJson(const JsonObject& json) {
-    CountryModel m;
-    m.uuid = JsonParse::asText(json, "uuid");
-    m.id = stableId(JsonParse::field(json, "id"), m.uuid);
-    m.title = JsonParse::asText(json, "title").value_or(QString());
-    m.code = JsonParse::asText(json, "code").value_or(QString());
-    m.capital = JsonParse::asText(json, "capital");
-    m.createdAt = JsonParse::asText(json, "created_at");
-    m.updatedAt = JsonParse::asText(json, "updated_at");
-    m.provincesCount = JsonFields::strictCount(json, "provinces_count");
-    return m;
+    CountryModel c;
+    c.uuid = text(json, "uuid");
+    c.id = parseStableId(JsonParse::field(json, "id"), c.uuid);
+    c.title = text(json, "title").value_or(QString());
+    c.code = text(json, "code").value_or(QString());
+    c.capital = text(json, "capital");
+    c.createdAt = text(json, "created_at");
+    c.updatedAt = text(json, "updated_at");
+    c.provincesCount = count(json, "provinces_count", "Pays");
+    return c;
 }
 
 JsonObject CountryModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonFields::text(uuid);
-    o["title"] = JsonFields::text(title);
-    o["code"] = JsonFields::text(code);
-    o["capital"] = JsonFields::text(capital);
-    o["created_at"] = JsonFields::text(createdAt);
-    o["updated_at"] = JsonFields::text(updatedAt);
-    o["provinces_count"] = JsonFields::integer(provincesCount);
-    return o;
+    JsonObject out;
+    out["id"] = id;
+    out["uuid"] = orNull(uuid);
+    out["title"] = JsonValue::fromQString(title);
+    out["code"] = JsonValue::fromQString(code);
+    out["capital"] = orNull(capital);
+    out["created_at"] = orNull(createdAt);
+    out["updated_at"] = orNull(updatedAt);
+    out["provinces_count"] = orNull(provincesCount);
+    return out;
 }
 
-QString CountryModel::routeId() const { return uuid ? *uuid : QString::number(id); }
-
-ProvinceModel ProvinceModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
-
 ProvinceModel ProvinceModel::fromJson(const JsonObject& json) {
-    ProvinceModel m;
-    m.uuid = JsonParse::asText(json, "uuid");
-    m.id = stableId(JsonParse::field(json, "id"), m.uuid);
-    m.title = JsonParse::asText(json, "title").value_or(QString());
-    m.code = JsonParse::asText(json, "code").value_or(QString());
-    m.headquarters = JsonParse::asText(json, "headquarters");
-    m.countryNumber = nullableId(JsonParse::field(json, "country_id"));
-    m.countryId = JsonParse::asText(json, "country_id");
-    if (const JsonObject* c = JsonParse::field(json, "country").if_object()) m.country = CountryModel::fromJson(*c);
-    m.citiesCount = JsonFields::strictCount(json, "cities_count");
-    m.createdAt = JsonParse::asText(json, "created_at");
-    m.updatedAt = JsonParse::asText(json, "updated_at");
-    return m;
+    ProvinceModel p;
+    p.uuid = text(json, "uuid");
+    p.id = parseStableId(JsonParse::field(json, "id"), p.uuid);
+    p.title = text(json, "title").value_or(QString());
+    p.code = text(json, "code").value_or(QString());
+    p.headquarters = text(json, "headquarters");
+    p.countryNumber = parseNullableId(JsonParse::field(json, "country_id"));
+    p.countryId = text(json, "country_id");
+    if (const auto* country = JsonParse::asObjectMapOrNull(JsonParse::field(json, "country")))
+        p.country = CountryModel::fromJson(*country);
+    p.citiesCount = count(json, "cities_count", "Province");
+    p.createdAt = text(json, "created_at");
+    p.updatedAt = text(json, "updated_at");
+    return p;
 }
 
 JsonObject ProvinceModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonFields::text(uuid);
-    o["title"] = JsonFields::text(title);
-    o["code"] = JsonFields::text(code);
-    o["headquarters"] = JsonFields::text(headquarters);
-    o["country_id"] = idText(countryId, countryNumber);
-    o["country"] = country ? Json(country->toJson()) : Json();
-    o["cities_count"] = JsonFields::integer(citiesCount);
-    o["created_at"] = JsonFields::text(createdAt);
-    o["updated_at"] = JsonFields::text(updatedAt);
-    return o;
+    JsonObject out;
+    out["id"] = id;
+    out["uuid"] = orNull(uuid);
+    out["title"] = JsonValue::fromQString(title);
+    out["code"] = JsonValue::fromQString(code);
+    out["headquarters"] = orNull(headquarters);
+    out["country_id"] = countryId ? Json(JsonValue::fromQString(*countryId)) : orNull(countryNumber);
+    out["country"] = country ? Json(country->toJson()) : Json();
+    out["cities_count"] = orNull(citiesCount);
+    out["created_at"] = orNull(createdAt);
+    out["updated_at"] = orNull(updatedAt);
+    return out;
 }
 
-QString ProvinceModel::routeId() const { return uuid ? *uuid : QString::number(id); }
-
-CityModel CityModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
-
 CityModel CityModel::fromJson(const JsonObject& json) {
-    CityModel m;
-    m.uuid = JsonParse::asText(json, "uuid");
-    m.id = stableId(JsonParse::field(json, "id"), m.uuid);
-    m.title = JsonParse::asText(json, "title").value_or(QString());
-    m.code = JsonParse::asText(json, "code").value_or(QString());
-    const JsonObject* province = JsonParse::field(json, "province").if_object();
-    const JsonObject* country = JsonParse::field(json, "country").if_object();
-    m.provinceNumber = stableId(JsonParse::field(json, "province_id"), nestedUuid(province));
-    m.provinceId = JsonParse::asText(json, "province_id");
-    m.countryNumber = stableId(JsonParse::field(json, "country_id"), nestedUuid(country));
-    m.countryId = JsonParse::asText(json, "country_id");
-    if (province) m.province = ProvinceModel::fromJson(*province);
-    if (country) m.country = CountryModel::fromJson(*country);
-    m.createdAt = JsonParse::asText(json, "created_at");
-    m.updatedAt = JsonParse::asText(json, "updated_at");
-    return m;
+    CityModel c;
+    c.uuid = text(json, "uuid");
+    c.id = parseStableId(JsonParse::field(json, "id"), c.uuid);
+    c.title = text(json, "title").value_or(QString());
+    c.code = text(json, "code").value_or(QString());
+    if (const auto* province = JsonParse::asObjectMapOrNull(JsonParse::field(json, "province")))
+        c.province = ProvinceModel::fromJson(*province);
+    if (const auto* country = JsonParse::asObjectMapOrNull(JsonParse::field(json, "country")))
+        c.country = CountryModel::fromJson(*country);
+    c.provinceNumber = parseStableId(JsonParse::field(json, "province_id"), c.province ? c.province->uuid : std::nullopt);
+    c.provinceId = text(json, "province_id");
+    c.countryNumber = parseStableId(JsonParse::field(json, "country_id"), c.country ? c.country->uuid : std::nullopt);
+    c.countryId = text(json, "country_id");
+    c.createdAt = text(json, "created_at");
+    c.updatedAt = text(json, "updated_at");
+    return c;
 }
 
 JsonObject CityModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonFields::text(uuid);
-    o["title"] = JsonFields::text(title);
-    o["code"] = JsonFields::text(code);
-    o["province_id"] = idText(provinceId, provinceNumber);
-    o["country_id"] = idText(countryId, countryNumber);
-    o["province"] = province ? Json(province->toJson()) : Json();
-    o["country"] = country ? Json(country->toJson()) : Json();
-    o["created_at"] = JsonFields::text(createdAt);
-    o["updated_at"] = JsonFields::text(updatedAt);
-    return o;
+    JsonObject out;
+    out["id"] = id;
+    out["uuid"] = orNull(uuid);
+    out["title"] = JsonValue::fromQString(title);
+    out["code"] = JsonValue::fromQString(code);
+    out["province_id"] = provinceId ? Json(JsonValue::fromQString(*provinceId)) : Json(provinceNumber);
+    out["country_id"] = countryId ? Json(JsonValue::fromQString(*countryId)) : Json(countryNumber);
+    out["province"] = province ? Json(province->toJson()) : Json();
+    out["country"] = country ? Json(country->toJson()) : Json();
+    out["created_at"] = orNull(createdAt);
+    out["updated_at"] = orNull(updatedAt);
+    return out;
 }
 
 QString CityModel::routeId() const { return uuid ? *uuid : QString::number(id); }
 
-QString CityModel::apiRouteId() const { return JsonParse::isUuid(uuid) ? *uuid : routeId(); }
+QString CityModel::apiRouteId() const {
+    if (uuid && JsonParse::isUuid(*uuid)) return *uuid;
+    return routeId();
+}

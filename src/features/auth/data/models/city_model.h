@@ -1,13 +1,16 @@
-// Where a school stands: country, province and city, read from the server's JSON (the city list,
-// or nested in school and degree-school addresses) and written back in the same keys.
+// Where a school stands: country, province and city, read from tolerant server JSON and written
+// back in the same key set by the records that embed them.
 #pragma once
 
 #include "core/utils/json.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+// Every record has a numeric id that is never none: the "id" when it reads as an integer, else a
+// stable number derived from its text or, without one, from the "uuid" (0 when neither exists).
 struct CountryModel {
     qint64 id = 0;
     std::optional<QString> uuid;
@@ -18,13 +21,9 @@ struct CountryModel {
     std::optional<QString> updatedAt;
     std::optional<qint64> provincesCount;
 
-    // Throws std::invalid_argument for a value that is not an object or a count that is no number.
-    static CountryModel fromJson(const Json& json);
+    // Throws ApiException when "provinces_count" is present and not a number.
     static CountryModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
-    QString routeId() const;
-
-    bool operator==(const CountryModel&) const = default;
 };
 
 struct ProvinceModel {
@@ -33,19 +32,16 @@ struct ProvinceModel {
     QString title;
     QString code;
     std::optional<QString> headquarters;
-    std::optional<qint64> countryNumber;  // "country_id" when it is numeric
-    std::optional<QString> countryId;     // "country_id" as received (a number or a UUID)
+    std::optional<qint64> countryNumber;  // "country_id" when it reads as an integer
+    std::optional<QString> countryId;     // "country_id" as received (a number's text, or a uuid)
     std::optional<CountryModel> country;
     std::optional<qint64> citiesCount;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
-    static ProvinceModel fromJson(const Json& json);
+    // Throws ApiException when "cities_count" (or a nested count) is present and not a number.
     static ProvinceModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
-    QString routeId() const;
-
-    bool operator==(const ProvinceModel&) const = default;
 };
 
 struct CityModel {
@@ -54,21 +50,19 @@ struct CityModel {
     QString title;
     QString code;
     qint64 provinceNumber = 0;
-    std::optional<QString> provinceId;  // "province_id" as received
+    std::optional<QString> provinceId;
     qint64 countryNumber = 0;
-    std::optional<QString> countryId;  // "country_id" as received
+    std::optional<QString> countryId;
     std::optional<ProvinceModel> province;
     std::optional<CountryModel> country;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
-    static CityModel fromJson(const Json& json);
     static CityModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
-    // The uuid when present, else the numeric id.
-    QString routeId() const;
-    // The uuid when it is a valid UUID, else routeId: the value drop-downs and "city_id" carry.
-    QString apiRouteId() const;
 
-    bool operator==(const CityModel&) const = default;
+    // The uuid, else the numeric id in decimal.
+    QString routeId() const;
+    // The uuid when it is a valid UUID, else routeId(): what identifies a city in "city_id".
+    QString apiRouteId() const;
 };

@@ -20,6 +20,11 @@ qint64 relationId(const Json& value, qint64 fallback) {
     return fallback;
 }
 
+template <typename Record>
+QString routeIdOf(const Record& r) {
+    return r.uuid ? *r.uuid : QString::number(r.id);
+}
+
 Json refOrId(const std::optional<QString>& ref, qint64 id) { return ref ? JsonFields::text(ref) : Json(id); }
 
 }  // namespace
@@ -52,11 +57,11 @@ AddressModel AddressModel::fromJson(const JsonObject& json) {
 
     m.provinceId = relationId(JsonParse::field(json, "province_id"), m.province ? m.province->id : 0);
     m.provinceRef = JsonFields::trimmedText(json, "province_id");
-    if (!m.provinceRef && m.province) m.provinceRef = m.province->routeId();
+    if (!m.provinceRef && m.province) m.provinceRef = routeIdOf(*m.province);
 
     m.countryId = relationId(JsonParse::field(json, "country_id"), m.country ? m.country->id : 0);
     m.countryRef = JsonFields::trimmedText(json, "country_id");
-    if (!m.countryRef && m.country) m.countryRef = m.country->routeId();
+    if (!m.countryRef && m.country) m.countryRef = routeIdOf(*m.country);
     return m;
 }
 

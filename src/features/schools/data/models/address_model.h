@@ -37,6 +37,4 @@ struct AddressModel {
     // The city's reference for forms and requests: the nested city's apiRouteId, else cityRef,
     // else a positive cityId; none when nothing names the city.
     std::optional<QString> resolvedCityRef() const;
-
-    bool operator==(const AddressModel&) const = default;
 };

@@ -68,6 +68,4 @@ struct DegreeSchoolModel {
     QString routeId() const;
     QString apiRouteId() const;
     QString receiptMotto() const { return motto ? motto->trimmed() : QString(); }
-
-    bool operator==(const DegreeSchoolModel&) const = default;
 };

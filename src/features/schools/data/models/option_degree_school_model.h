@@ -33,6 +33,4 @@ struct OptionDegreeSchoolModel {
     static OptionDegreeSchoolModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
     QString routeId() const;
-
-    bool operator==(const OptionDegreeSchoolModel&) const = default;
 };

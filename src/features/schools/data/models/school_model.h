@@ -48,6 +48,4 @@ struct SchoolModel {
     QString routeId() const;
     QString apiRouteId() const;
     bool isHostedSchoolServer() const;
-
-    bool operator==(const SchoolModel&) const = default;
 };
