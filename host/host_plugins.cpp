@@ -191,6 +191,7 @@ QCoro::Task<std::optional<GeoPosition>> HostGeolocationPlugin::currentPosition(i
     GeoPosition pos;
     pos.latitude = info->coordinate().latitude();
     pos.longitude = info->coordinate().longitude();
+    if (info->coordinate().type() == QGeoCoordinate::Coordinate3D) pos.altitude = info->coordinate().altitude();
     if (info->hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
         pos.accuracyMeters = info->attribute(QGeoPositionInfo::HorizontalAccuracy);
     co_return pos;

@@ -50,6 +50,7 @@ struct GeoPosition {
     double latitude = 0;
     double longitude = 0;
     double accuracyMeters = 0;
+    std::optional<double> altitude;  // metres, when the fix has one
 };
 
 enum class GeoPermission { denied, deniedForever, whileInUse, always, unableToDetermine };

@@ -15,6 +15,7 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences.h"
 #include "core/utils/secret_store.h"
+#include "core/widgets/map_tile_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
                                                     QString::fromUtf8(BuildConfig::kCloudDomain));
         ApiClient::setTimeoutScaleForTests(1.0);
         AppBackDispatcher::instance().clear();
+        MapTileCache::setUrlTemplate(QString());  // no test ever fetches real map tiles
         Scope::resetRoot();
         TestSupport::runResets();
     }

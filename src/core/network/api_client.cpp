@@ -1004,6 +1004,8 @@ ApiTimeouts ApiClient::timeoutsFor(const QString& url, const QString& fullUri, A
 
 void ApiClient::setTimeoutScaleForTests(double factor) { timeoutScale() = factor > 0 ? factor : 1.0; }
 
+QNetworkAccessManager& ApiClient::networkManager() { return ::networkManager(); }
+
 std::optional<QString> ApiClient::fileNameFromContentDisposition(const QString& header) {
     if (header.trimmed().isEmpty()) return std::nullopt;
     const auto opts = QRegularExpression::CaseInsensitiveOption;

@@ -44,6 +44,7 @@
 #include <optional>
 #include <utility>
 
+class QNetworkAccessManager;
 class QUrlQuery;
 
 using ApiHeaders = QList<std::pair<QByteArray, QByteArray>>;
@@ -131,6 +132,10 @@ public:
     //   "/teacher-availabilities"                                      90 s / 90 s / 60 s
     //   any other path in LAN mode                                     25 s / 30 s / 30 s
     static ApiTimeouts timeoutsFor(const QString& url, const QString& fullUri, ApiTimeouts requested, bool localMode);
+
+    // The app-wide network manager of the calling thread, for HTTP that is not the REST API (map
+    // tiles): requests sent through it carry none of the session headers.
+    static QNetworkAccessManager& networkManager();
 
     // Tests shrink every time-out by this factor (1 in production) so none waits 90 s.
     static void setTimeoutScaleForTests(double factor);

@@ -1,0 +1,22 @@
+#include "core/widgets/copyright_text.h"
+
+#include <QDate>
+
+CopyrightText::CopyrightText(QString ownerName, QWidget* parent) : QLabel(parent), m_ownerName(std::move(ownerName)) {
+    setObjectName(QStringLiteral("copyrightText"));
+    setProperty("role", "bodySmall");
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    refresh();
+}
+
+QString CopyrightText::textFor(int year, const QString& ownerName) {
+    return QStringLiteral("© %1 %2. Tous droits réservés.").arg(year).arg(ownerName);
+}
+
+void CopyrightText::showEvent(QShowEvent* event) {
+    refresh();  // a window left open over New Year shows the new year
+    QLabel::showEvent(event);
+}
+
+void CopyrightText::refresh() { setText(textFor(QDate::currentDate().year(), m_ownerName)); }

@@ -1,0 +1,170 @@
+#include "core/widgets/custom_text_field.h"
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Qt::InputMethodHints hintsFor(KeyboardType type) {
+    switch (type) {
+    case KeyboardType::emailAddress: return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
+    case KeyboardType::number: return Qt::ImhDigitsOnly;
+    case KeyboardType::decimal: return Qt::ImhFormattedNumbersOnly;
+    case KeyboardType::phone: return Qt::ImhDialableCharactersOnly;
+    case KeyboardType::name: return Qt::ImhNoPredictiveText;
+    case KeyboardType::url: return Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase;
+    case KeyboardType::multiline:
+    case KeyboardType::text: break;
+    }
+    return Qt::ImhNone;
+}
+
+QToolButton* makeInlayButton(const QString& objectName, const QString& icon, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setIcon(AppIcons::icon(icon));
+    b->setIconSize({20, 20});
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+}  // namespace
+
+CustomTextField::CustomTextField(QString label, Options options, QWidget* parent)
+    : QWidget(parent),
+      m_label(new QLabel(label, this)),
+      m_errorLabel(makeFieldErrorLabel(this)),
+      m_errors(nullptr, m_errorLabel, m_label),
+      m_filters(std::move(options.inputFormatters)),
+      m_onChanged(std::move(options.onChanged)),
+      m_obscured(options.obscureText),
+      m_lines(options.obscureText ? 1 : std::max(options.maxLines, 1)) {
+    m_label->setObjectName(QStringLiteral("fieldLabel"));
+    m_label->setProperty("role", "titleSmall");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_label);
+    layout->addSpacing(8);
+
+    QWidget* inputWidget = nullptr;
+    if (m_lines == 1) {
+        m_lineEdit = new QLineEdit(this);
+        m_lineEdit->setPlaceholderText(options.hint);
+        m_lineEdit->setInputMethodHints(hintsFor(options.keyboardType));
+        auto* inlays = new LineEditInlays(m_lineEdit);
+        if (!options.prefixIcon.isEmpty()) {
+            auto* prefix = new QLabel;
+            prefix->setObjectName(QStringLiteral("prefixIcon"));
+            prefix->setPixmap(AppIcons::pixmap(options.prefixIcon, 20));
+            inlays->setLeading(prefix);
+        }
+        if (options.obscureText) {
+            m_eye = makeInlayButton(QStringLiteral("passwordToggle"), QStringLiteral("visibility_off"), this);
+            connect(m_eye, &QToolButton::clicked, this, [this] { setObscured(!m_obscured); });
+            inlays->addTrailing(m_eye);
+        } else if (!options.suffixIcon.isEmpty()) {
+            auto* suffix = makeInlayButton(QStringLiteral("suffixButton"), options.suffixIcon, this);
+            suffix->setEnabled(static_cast<bool>(options.onSuffixIconPressed));
+            connect(suffix, &QToolButton::clicked, this, [cb = options.onSuffixIconPressed] {
+                if (cb) cb();
+            });
+            inlays->addTrailing(suffix);
+        }
+        connect(m_lineEdit, &QLineEdit::textEdited, this, [this] { onUserEdit(); });
+        connect(m_lineEdit, &QLineEdit::textChanged, this, &CustomTextField::textChanged);
+        inputWidget = m_lineEdit;
+    } else {
+        m_plainEdit = new QPlainTextEdit(this);
+        m_plainEdit->setPlaceholderText(options.hint);
+        m_plainEdit->setInputMethodHints(hintsFor(options.keyboardType));
+        m_plainEdit->setTabChangesFocus(true);
+        const int lineHeight = QFontMetrics(AppTheme::current().font(AppTheme::TextRole::bodyLarge)).lineSpacing();
+        m_plainEdit->setFixedHeight(lineHeight * m_lines + 2 * 14 + 8);
+        connect(m_plainEdit, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_programmatic) onUserEdit();
+            emit textChanged(m_plainEdit->toPlainText());
+        });
+        inputWidget = m_plainEdit;
+    }
+    inputWidget->setObjectName(QStringLiteral("input"));
+    inputWidget->setAccessibleName(label);
+    m_label->setBuddy(inputWidget);
+    m_errors = FieldErrorSlot(inputWidget, m_errorLabel, m_label);
+    m_errors.setValidator(std::move(options.validator));
+    layout->addWidget(inputWidget);
+    layout->addSpacing(4);
+    layout->addWidget(m_errorLabel);
+
+    setObscured(m_obscured);
+    setFieldEnabled(options.enabled);
+    setFocusProxy(inputWidget);
+    m_errors.setExternalError(options.externalError);
+}
+
+QString CustomTextField::label() const { return m_label->text(); }
+
+QWidget* CustomTextField::input() const {
+    if (m_lineEdit) return m_lineEdit;
+    return m_plainEdit;
+}
+
+QString CustomTextField::text() const { return m_lineEdit ? m_lineEdit->text() : m_plainEdit->toPlainText(); }
+
+void CustomTextField::setText(const QString& text) {
+    m_programmatic = true;
+    if (m_lineEdit) {
+        m_lineEdit->setText(text);
+    } else {
+        m_plainEdit->setPlainText(text);
+    }
+    m_programmatic = false;
+}
+
+void CustomTextField::setExternalError(const std::optional<QString>& error) { m_errors.setExternalError(error); }
+
+bool CustomTextField::validate() { return m_errors.validate(text()); }
+
+void CustomTextField::setFieldEnabled(bool enabled) {
+    input()->setEnabled(enabled);
+    if (m_eye) m_eye->setEnabled(enabled);
+}
+
+void CustomTextField::onUserEdit() {
+    const QString raw = text();
+    const QString filtered = InputFilters::apply(m_filters, raw);
+    if (filtered != raw) {
+        // Dropped characters go as typed; the cursor stays after what the user typed.
+        if (m_lineEdit) {
+            const int cursor = InputFilters::apply(m_filters, raw.left(m_lineEdit->cursorPosition())).size();
+            m_lineEdit->setText(filtered);
+            m_lineEdit->setCursorPosition(std::min<int>(cursor, filtered.size()));
+        } else {
+            m_programmatic = true;
+            m_plainEdit->setPlainText(filtered);
+            m_plainEdit->moveCursor(QTextCursor::End);
+            m_programmatic = false;
+        }
+    }
+    if (m_errors.userEdited(filtered)) emit externalErrorCleared();
+    if (m_onChanged) m_onChanged(filtered);
+}
+
+void CustomTextField::setObscured(bool obscured) {
+    m_obscured = obscured;
+    if (!m_eye || !m_lineEdit) return;
+    m_lineEdit->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
+    m_eye->setIcon(AppIcons::icon(obscured ? QStringLiteral("visibility_off") : QStringLiteral("visibility")));
+    m_eye->setToolTip(obscured ? QStringLiteral("Afficher le mot de passe") : QStringLiteral("Masquer le mot de passe"));
+    m_eye->setAccessibleName(m_eye->toolTip());
+}

@@ -1,0 +1,101 @@
+// A labelled text field: the label above, the input below, and an error line under it.
+//
+// The field owns its input (a QLineEdit, or a QPlainTextEdit when maxLines > 1); the screen reads
+// and sets the text through text()/setText(). Its check (validate()) answers the server message
+// (externalError) while one stands, else the validator's answer. A server message is shown at once,
+// with the error borders and the label in the error colour, and stays until the user edits the
+// field: that edit removes it and emits externalErrorCleared(), so the form can drop its key.
+//
+//     auto* email = new CustomTextField(QStringLiteral("Adresse e-mail"),
+//         {.hint = QStringLiteral("nom@ecole.cd"), .validator = [](const QString& t) { return Validators::email(t); },
+//          .keyboardType = KeyboardType::emailAddress});
+//     email->setObjectName(QStringLiteral("emailField"));
+//     email->setExternalError(serverErrors.value(QStringLiteral("email")));
+//
+// Children: "fieldLabel", "input", "fieldError", "passwordToggle" (password fields), "suffixButton".
+#pragma once
+
+#include "core/widgets/form_field_support.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+enum class KeyboardType { text, emailAddress, number, decimal, phone, name, url, multiline };
+
+struct CustomTextFieldOptions {
+    QString hint;
+    FieldValidator validator;
+    KeyboardType keyboardType = KeyboardType::text;
+    // A password: the text is hidden and an eye button shows it; forces one line and replaces
+    // the suffix button.
+    bool obscureText = false;
+    QString prefixIcon;  // icon name, 20 px, before the text (single-line fields)
+    QString suffixIcon;  // icon name of a button after the text (single-line fields)
+    std::function<void()> onSuffixIconPressed;
+    int maxLines = 1;
+    bool enabled = true;
+    QList<InputFilter> inputFormatters;
+    // Called on every change the user makes, with the (filtered) text.
+    std::function<void(const QString&)> onChanged;
+    std::optional<QString> externalError;
+};
+
+class CustomTextField : public QWidget {
+    Q_OBJECT
+public:
+    using Options = CustomTextFieldOptions;
+
+    CustomTextField(QString label, Options options = {}, QWidget* parent = nullptr);
+
+    QString text() const;
+    // Sets the text as the program (not an edit by the user: a server message stays).
+    void setText(const QString& text);
+    QString label() const;
+
+    void setExternalError(const std::optional<QString>& error);
+    std::optional<QString> externalError() const { return m_errors.externalError(); }
+    void setValidator(FieldValidator validator) { m_errors.setValidator(std::move(validator)); }
+    // The field's check without showing it.
+    std::optional<QString> check() const { return m_errors.check(text()); }
+    // Runs the check and shows its answer under the field; true when valid.
+    bool validate();
+    // The message under the field now (empty when none).
+    QString errorText() const { return m_errors.shownError(); }
+
+    bool isObscured() const { return m_obscured; }
+    int lineCount() const { return m_lines; }
+    void setFieldEnabled(bool enabled);
+
+    // The input: one of the two is set.
+    QLineEdit* lineEdit() const { return m_lineEdit; }
+    QPlainTextEdit* plainTextEdit() const { return m_plainEdit; }
+    QWidget* input() const;
+
+signals:
+    void textChanged(const QString& text);
+    void externalErrorCleared();
+
+private:
+    void onUserEdit();
+    void setObscured(bool obscured);
+
+    QLabel* m_label;
+    QLineEdit* m_lineEdit = nullptr;
+    QPlainTextEdit* m_plainEdit = nullptr;
+    QToolButton* m_eye = nullptr;
+    QLabel* m_errorLabel;
+    FieldErrorSlot m_errors;
+    QList<InputFilter> m_filters;
+    std::function<void(const QString&)> m_onChanged;
+    bool m_obscured;
+    int m_lines;
+    bool m_programmatic = false;
+};

@@ -1,0 +1,158 @@
+#include "core/widgets/form_field_support.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/widget_tones.h"
+
+#include <QFontMetrics>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
+#include <QStyle>
+
+namespace InputFilters {
+
+InputFilter digitsOnly() {
+    return [](const QString& text) {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text) {
+            if (c >= u'0' && c <= u'9') out += c;
+        }
+        return out;
+    };
+}
+
+InputFilter lengthLimit(int maxLength) {
+    return [maxLength](const QString& text) { return text.left(std::max(maxLength, 0)); };
+}
+
+QString apply(const QList<InputFilter>& filters, QString text) {
+    for (const auto& f : filters) {
+        if (f) text = f(text);
+    }
+    return text;
+}
+
+}  // namespace InputFilters
+
+FieldErrorSlot::FieldErrorSlot(QWidget* input, QLabel* errorLabel, QLabel* caption)
+    : m_input(input), m_errorLabel(errorLabel), m_caption(caption) {}
+
+void FieldErrorSlot::setExternalError(const std::optional<QString>& error) {
+    m_external = error.value_or(QString());
+    refresh();
+}
+
+std::optional<QString> FieldErrorSlot::externalError() const {
+    if (m_external.isEmpty()) return std::nullopt;
+    return m_external;
+}
+
+std::optional<QString> FieldErrorSlot::check(const QString& text) const {
+    if (!m_external.isEmpty()) return m_external;
+    if (m_validator) return m_validator(text);
+    return std::nullopt;
+}
+
+bool FieldErrorSlot::validate(const QString& text) {
+    m_checkError = m_validator ? m_validator(text) : std::nullopt;
+    refresh();
+    return !check(text).has_value();
+}
+
+bool FieldErrorSlot::userEdited(const QString& text) {
+    const bool hadExternal = !m_external.isEmpty();
+    m_external.clear();
+    if (m_checkError) m_checkError = m_validator ? m_validator(text) : std::nullopt;
+    refresh();
+    return hadExternal;
+}
+
+QString FieldErrorSlot::shownError() const {
+    if (!m_external.isEmpty()) return m_external;
+    return m_checkError.value_or(QString());
+}
+
+void FieldErrorSlot::refresh() {
+    const QString error = shownError();
+    const bool hasError = !error.isEmpty();
+    if (m_input->property("error").toBool() != hasError) {
+        m_input->setProperty("error", hasError);
+        m_input->style()->unpolish(m_input);
+        m_input->style()->polish(m_input);
+        m_input->update();
+    }
+    m_errorLabel->setText(error);
+    m_errorLabel->setVisible(hasError);
+    if (m_caption) {
+        const QString sheet = m_external.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("QLabel { color: %1; }").arg(WidgetTones::css(AppTheme::current().error));
+        if (m_caption->styleSheet() != sheet) m_caption->setStyleSheet(sheet);
+    }
+}
+
+QLabel* makeFieldErrorLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("fieldError"));
+    label->setProperty("tone", "error");
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 3 + 4);
+    label->hide();
+    return label;
+}
+
+LineEditInlays::LineEditInlays(QLineEdit* edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+
+void LineEditInlays::setLeading(QWidget* widget) {
+    m_leading = widget;
+    widget->setParent(m_edit);
+    widget->show();
+    place();
+}
+
+void LineEditInlays::addTrailing(QWidget* widget) {
+    m_trailing.append(widget);
+    widget->setParent(m_edit);
+    widget->show();
+    place();
+}
+
+bool LineEditInlays::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::Show: place(); break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LineEditInlays::place() {
+    QStyleOptionFrame opt;
+    opt.initFrom(m_edit);
+    opt.rect = m_edit->rect();
+    opt.lineWidth = m_edit->hasFrame() ? m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_edit) : 0;
+    const QRect r = m_edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, m_edit);
+    int left = 0, right = 0;
+    if (m_leading && !m_leading->isHidden()) {
+        const QSize s = m_leading->sizeHint();
+        m_leading->setGeometry(r.left(), r.center().y() - s.height() / 2 + 1, s.width(), s.height());
+        left = s.width() + 2;
+    }
+    int x = r.right() + 1;
+    for (const auto& w : m_trailing) {
+        if (!w || w->isHidden()) continue;
+        const QSize s = w->sizeHint();
+        x -= s.width();
+        w->setGeometry(x, r.center().y() - s.height() / 2 + 1, s.width(), s.height());
+        right += s.width() + 2;
+    }
+    const QMargins margins(left, 0, right, 0);
+    if (m_edit->textMargins() != margins) m_edit->setTextMargins(margins);
+}

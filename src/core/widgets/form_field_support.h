@@ -1,0 +1,81 @@
+// What CustomTextField and PhoneNumberField share: input filters, the check function, and the
+// error slot that shows a server message (the "external error") in place of the field's own check
+// until the user edits the field.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+// Rewrites the text as typed (digits only, a length limit); the cursor keeps its place.
+using InputFilter = std::function<QString(const QString&)>;
+// The field's check: the French error text, or nothing when the text is valid.
+using FieldValidator = std::function<std::optional<QString>(const QString&)>;
+
+namespace InputFilters {
+InputFilter digitsOnly();
+InputFilter lengthLimit(int maxLength);
+QString apply(const QList<InputFilter>& filters, QString text);
+}  // namespace InputFilters
+
+// The error state of one field: the server message when there is one, else the message of the
+// last check. It styles the input (the theme's error borders), the caption (error colour while a
+// server message stands) and the error line under the field (up to three lines).
+class FieldErrorSlot {
+public:
+    FieldErrorSlot(QWidget* input, QLabel* errorLabel, QLabel* caption = nullptr);
+
+    void setValidator(FieldValidator validator) { m_validator = std::move(validator); }
+    // An empty text counts as no error.
+    void setExternalError(const std::optional<QString>& error);
+    std::optional<QString> externalError() const;
+    bool hasExternalError() const { return !m_external.isEmpty(); }
+
+    // The check: the server message while it stands, else the validator's answer.
+    std::optional<QString> check(const QString& text) const;
+    // Runs the check and shows its answer; true when valid.
+    bool validate(const QString& text);
+    // The user changed the text: a server message goes (true when one was removed), and a shown
+    // check error is checked again so it never describes old text.
+    bool userEdited(const QString& text);
+    // The message under the field now (empty when none).
+    QString shownError() const;
+
+    void refresh();
+
+private:
+    QWidget* m_input;
+    QLabel* m_errorLabel;
+    QLabel* m_caption;
+    FieldValidator m_validator;
+    QString m_external;
+    std::optional<QString> m_checkError;
+};
+
+// The error line under a field: error colour, wraps, at most three lines.
+QLabel* makeFieldErrorLabel(QWidget* parent);
+
+// Keeps small widgets inside a line edit, before its text (a fixed prefix) or after it (an eye
+// button, an action button), and reserves their room in the text margins.
+class LineEditInlays : public QObject {
+public:
+    explicit LineEditInlays(QLineEdit* edit);
+
+    void setLeading(QWidget* widget);
+    void addTrailing(QWidget* widget);
+    void place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    QPointer<QWidget> m_leading;
+    QList<QPointer<QWidget>> m_trailing;
+};

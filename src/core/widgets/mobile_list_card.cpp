@@ -1,0 +1,241 @@
+#include "core/widgets/mobile_list_card.h"
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/widget_tones.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+// Text on at most `maxLines` lines, the last one cut with an ellipsis.
+class ElidedTextLabel : public QWidget {
+public:
+    ElidedTextLabel(QString text, int maxLines, QWidget* parent) : QWidget(parent), m_text(std::move(text)), m_maxLines(maxLines) {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setAccessibleName(m_text);
+    }
+    QString text() const { return m_text; }
+    void setColour(const QColor& c) {
+        m_colour = c;
+        update();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(linesFor(width).size()) * fontMetrics().lineSpacing(); }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(m_text), heightForWidth(std::max(width(), 200))};
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().lineSpacing()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(m_colour);
+        p.setFont(font());
+        int y = fontMetrics().ascent();
+        for (const QString& line : linesFor(width())) {
+            p.drawText(0, y, line);
+            y += fontMetrics().lineSpacing();
+        }
+    }
+
+private:
+    QStringList linesFor(int width) const {
+        QStringList lines;
+        if (width <= 0) return {m_text};
+        QTextLayout layout(m_text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width);
+            if (lines.size() == m_maxLines - 1) {
+                lines << fontMetrics().elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+                break;
+            }
+            lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (lines.isEmpty()) lines << QString();
+        return lines;
+    }
+
+    QString m_text;
+    int m_maxLines;
+    QColor m_colour;
+};
+
+}  // namespace
+
+MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields, Options options, QWidget* parent)
+    : QWidget(parent), m_frame(new QFrame(this)), m_onTap(std::move(options.onTap)) {
+    if (title.isEmpty()) title = QStringLiteral("N/A");
+    m_frame->setObjectName(QStringLiteral("cardFrame"));
+    m_frame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 6);  // the gap under each card
+    outer->addWidget(m_frame);
+
+    auto* column = new QVBoxLayout(m_frame);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    if (options.index) {
+        m_index = new QLabel(*options.index, m_frame);
+        m_index->setObjectName(QStringLiteral("cardIndex"));
+        m_index->setFixedSize(20, 20);
+        m_index->setAlignment(Qt::AlignCenter);
+        titleRow->addWidget(m_index, 0, Qt::AlignTop);
+    }
+    auto* titleLabel = new ElidedTextLabel(title, 2, m_frame);
+    titleLabel->setObjectName(QStringLiteral("cardTitle"));
+    QFont titleFont = AppTheme::current().font(AppTheme::TextRole::titleSmall);
+    titleFont.setWeight(QFont::Bold);
+    titleLabel->setFont(titleFont);
+    m_title = titleLabel;
+    titleRow->addWidget(titleLabel, 1);
+    if (options.trailing) {
+        options.trailing->setParent(m_frame);
+        titleRow->addWidget(options.trailing, 0, Qt::AlignTop);
+    } else if (m_onTap && options.showChevron && !options.footer) {
+        m_chevron = new QLabel(m_frame);
+        m_chevron->setObjectName(QStringLiteral("cardChevron"));
+        titleRow->addWidget(m_chevron, 0, Qt::AlignVCenter);
+    }
+    column->addLayout(titleRow);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->setColumnMinimumWidth(0, 68);
+    int row = 0;
+    for (const MobileListCardField& f : fields) {
+        if (f.value.isEmpty()) continue;
+        auto* label = new QLabel(f.label, m_frame);
+        label->setObjectName(QStringLiteral("cardFieldLabel"));
+        label->setFixedWidth(68);
+        label->setWordWrap(true);
+        auto* value = new QLabel(f.value, m_frame);
+        value->setObjectName(QStringLiteral("cardFieldValue"));
+        value->setWordWrap(true);
+        grid->addWidget(label, row, 0, Qt::AlignTop);
+        grid->addWidget(value, row, 1);
+        m_fieldLabels << label;
+        m_fieldValues << value;
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    if (row > 0) column->addLayout(grid);
+    if (options.footer) {
+        options.footer->setParent(m_frame);
+        column->addWidget(options.footer);
+    }
+
+    if (m_onTap) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setAccessibleName(title);
+    }
+    applyTheme();
+}
+
+QStringList MobileListCard::shownFieldLabels() const {
+    QStringList out;
+    for (const QLabel* l : m_fieldLabels) out << l->text();
+    return out;
+}
+
+QString MobileListCard::shownTitle() const { return static_cast<ElidedTextLabel*>(m_title)->text(); }
+
+void MobileListCard::applyTheme() {
+    using namespace WidgetTones;
+    const AppTheme& t = AppTheme::current();
+    const QColor border = t.isDark ? withOpacity(Qt::white, 0.10) : withOpacity(Qt::black, 0.08);
+    QString sheet = QStringLiteral("#cardFrame { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                   "QLabel#cardIndex { background: %3; color: %4; border-radius: 4px; "
+                                   "font-size: 10px; font-weight: 700; }"
+                                   "QLabel#cardFieldLabel { font-size: 11px; font-weight: 500; color: %5; }"
+                                   "QLabel#cardFieldValue { font-size: 12px; color: %6; }")
+                        .arg(css(t.cardColour), css(border), css(withOpacity(primaryContainer(t), 0.5)),
+                             css(t.primary), css(withOpacity(t.onSurface, 0.55)), css(t.bodyText));
+    if (m_onTap) {
+        sheet += QStringLiteral("#cardFrame[highlight=\"true\"] { border-color: %1; }")
+                     .arg(css(withOpacity(t.primary, 0.45)));
+    }
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+    static_cast<ElidedTextLabel*>(m_title)->setColour(t.primary);
+    if (m_chevron) m_chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), 18, withOpacity(t.onSurface, 0.4)));
+}
+
+bool MobileListCard::event(QEvent* event) {
+    // A tappable card under the mouse or with the keyboard focus shows a primary-tinted border.
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        const bool result = QWidget::event(event);
+        const bool highlight = m_onTap && (underMouse() || hasFocus());
+        if (m_frame->property("highlight").toBool() != highlight) {
+            m_frame->setProperty("highlight", highlight);
+            m_frame->style()->unpolish(m_frame);
+            m_frame->style()->polish(m_frame);
+        }
+        return result;
+    }
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+void MobileListCard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+}
+
+void MobileListCard::mousePressEvent(QMouseEvent* event) {
+    if (m_onTap && event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MobileListCard::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (m_onTap && wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        m_onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MobileListCard::keyPressEvent(QKeyEvent* event) {
+    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        event->accept();
+        m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,550 @@
+#include "core/widgets/tailwind_data_table.h"
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/widget_tones.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kHeaderHeight = 40;
+constexpr int kRowHeight = 48;  // rows are 44 to 56 high
+constexpr int kCellPadding = 14;  // half the column spacing of 28
+constexpr int kSideMargin = 16;
+constexpr double kLoadingOpacity = 0.55;
+constexpr char kRowProperty[] = "_tailwindRow";
+
+int leftPadding(int column) { return column == 0 ? kSideMargin : kCellPadding; }
+int rightPadding(int column, int columnCount) { return column == columnCount - 1 ? kSideMargin : kCellPadding; }
+
+// Cells: the row tint, the text inside the column padding, a one-pixel divider under each row.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const AppTheme& t = AppTheme::current();
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const auto* model = static_cast<const TailwindTableModel*>(index.model());
+        p->save();
+        QColor tint = index.data(Qt::BackgroundRole).value<QColor>();
+        // The keyboard's current row is marked like a row under the mouse.
+        if (view && view->hasFocus() && view->currentIndex().row() == index.row() && model->isTappable(index.row())) {
+            tint = TailwindTableModel::rowTint(t, index.row(), true);
+        }
+        if (tint.isValid()) p->fillRect(option.rect, tint);
+        p->setPen(QPen(t.divider, 1));
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        if (!index.data(TailwindTableModel::HasWidgetRole).toBool()) {
+            const QRect r = option.rect.adjusted(leftPadding(index.column()), 0,
+                                                 -rightPadding(index.column(), model->columnCount()), 0);
+            p->setFont(option.font);
+            p->setPen(t.bodyText);
+            const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+            p->drawText(r, int(align), option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
+        }
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
+        return {text + leftPadding(index.column()) + rightPadding(index.column(), index.model()->columnCount()),
+                kRowHeight};
+    }
+};
+
+// Header cells on the highest container tone at 55 %, labels in the header style.
+class HeaderView : public QHeaderView {
+public:
+    explicit HeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setObjectName(QStringLiteral("tableHeader"));
+        setFixedHeight(kHeaderHeight);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int section) const override {
+        const AppTheme& t = AppTheme::current();
+        p->save();
+        p->fillRect(rect, WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(t), 0.55));
+        p->setPen(QPen(t.divider, 1));
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const int columns = model() ? model()->columnCount() : 0;
+        const QRect r = rect.adjusted(leftPadding(section), 0, -rightPadding(section, columns), 0);
+        p->setFont(TailwindDataTable::headerFont());
+        p->setPen(TailwindDataTable::headerColour(t));
+        const QString label = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
+        const auto align = model() ? Qt::Alignment(model()->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).toInt())
+                                   : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+        p->drawText(r, int(align), QFontMetrics(p->font()).elidedText(label, Qt::ElideRight, r.width()));
+        p->restore();
+    }
+    QSize sectionSizeFromContents(int section) const override {
+        const QString label = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
+        const int columns = model() ? model()->columnCount() : 0;
+        return {QFontMetrics(TailwindDataTable::headerFont()).horizontalAdvance(label) + leftPadding(section) +
+                    rightPadding(section, columns) + 2,
+                kHeaderHeight};
+    }
+};
+
+// Enter or Space on the current row taps it, as a click does.
+class TableView : public QTableView {
+public:
+    std::function<void(int)> onActivate;
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
+            if (onActivate) onActivate(currentIndex().row());
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        if (!currentIndex().isValid() && model() && model()->rowCount() > 0) setCurrentIndex(model()->index(0, 0));
+        QTableView::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QTableView::focusOutEvent(event);
+        viewport()->update();
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Model
+
+TailwindTableModel::TailwindTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TailwindTableModel::setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows) {
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
+    m_hovered = -1;
+    endResetModel();
+}
+
+void TailwindTableModel::setLoading(bool loading) {
+    if (m_loading == loading) return;
+    m_loading = loading;
+    if (loading) setHoveredRow(-1);
+    if (!m_rows.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(columnCount() - 1, 0)));
+}
+
+bool TailwindTableModel::isTappable(int row) const {
+    return !m_loading && row >= 0 && row < m_rows.size() && static_cast<bool>(m_rows[row].onSelectChanged);
+}
+
+void TailwindTableModel::setHoveredRow(int row) {
+    if (!isTappable(row)) row = -1;
+    if (row == m_hovered) return;
+    const int old = m_hovered;
+    m_hovered = row;
+    emitRowChanged(old);
+    emitRowChanged(row);
+}
+
+void TailwindTableModel::emitRowChanged(int row) {
+    if (row < 0 || row >= rowCount() || columnCount() == 0) return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+QColor TailwindTableModel::rowTint(const AppTheme& theme, int row, bool hovered) {
+    if (hovered) return WidgetTones::withOpacity(theme.primary, 0.06);
+    if (row % 2 == 1) return WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(theme), 0.25);
+    return {};
+}
+
+int TailwindTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int TailwindTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TailwindTableModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const TailwindTableRow& row = m_rows[index.row()];
+    const TailwindTableCell* cell = index.column() < row.cells.size() ? &row.cells[index.column()] : nullptr;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole: return cell ? cell->text : QString();
+    case Qt::TextAlignmentRole: return int(m_columns[index.column()].alignment);
+    case Qt::BackgroundRole: {
+        const QColor tint = rowTint(AppTheme::current(), index.row(), index.row() == m_hovered);
+        return tint.isValid() ? QVariant(tint) : QVariant();
+    }
+    case SelectedRole: return row.selected;
+    case TappableRole: return isTappable(index.row());
+    case HasWidgetRole: return cell && static_cast<bool>(cell->widget);
+    default: break;
+    }
+    return {};
+}
+
+QVariant TailwindTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (role) {
+    case Qt::DisplayRole: return m_columns[section].label;
+    case Qt::TextAlignmentRole: return int(m_columns[section].alignment);
+    case Qt::FontRole: return TailwindDataTable::headerFont();
+    case Qt::ForegroundRole: return TailwindDataTable::headerColour(AppTheme::current());
+    default: break;
+    }
+    return {};
+}
+
+Qt::ItemFlags TailwindTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    // Enabled for the keyboard's current row; selection is the rows' own flag, not the view's.
+    return Qt::ItemIsEnabled;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Footer
+
+class TailwindTableFooter : public QWidget {
+public:
+    explicit TailwindTableFooter(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("tableFooter"));
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(16, 10, 16, 10);
+        m_box->setSpacing(12);
+
+        m_left = new QWidget(this);
+        auto* left = new QHBoxLayout(m_left);
+        left->setContentsMargins(0, 0, 0, 0);
+        left->setSpacing(8);
+        m_spinner = new CircularSpinner(14, 2, m_left);
+        m_spinner->setObjectName(QStringLiteral("footerSpinner"));
+        m_info = new QLabel(m_left);
+        m_info->setObjectName(QStringLiteral("footerInfo"));
+        m_info->setProperty("role", "bodySmall");
+        left->addWidget(m_spinner);
+        left->addWidget(m_info);
+
+        m_right = new QWidget(this);
+        m_pills = new QHBoxLayout(m_right);
+        m_pills->setContentsMargins(0, 0, 0, 0);
+        m_pills->setSpacing(6);
+
+        m_box->addWidget(m_left, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        m_box->addStretch(1);
+        m_box->addWidget(m_right, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    void refresh(const PaginationMeta& meta, bool loading, std::function<void()> onNext,
+                 std::function<void()> onPrevious, std::function<void(int)> onPageSelected) {
+        m_spinner->setVisible(loading);
+        m_info->setText(loading ? QStringLiteral("Chargement…") : TailwindDataTable::rangeText(meta));
+
+        // A pill may be the sender of the click that led here: it goes later, out of sight.
+        while (QLayoutItem* item = m_pills->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->setObjectName(QString());
+                w->deleteLater();
+            }
+            delete item;
+        }
+        const bool canPrevious = !loading && meta.currentPage >= 2 && onPrevious;
+        const bool canNext = !loading && meta.currentPage < meta.lastPage && onNext;
+        m_pills->addWidget(pill(QStringLiteral("previousPageButton"), {}, QStringLiteral("chevron_left"), false,
+                                canPrevious ? onPrevious : std::function<void()>{}, QStringLiteral("Page précédente")));
+        for (const auto& item : TailwindDataTable::pageItems(meta.currentPage, meta.lastPage)) {
+            if (!item) {
+                auto* dots = new QLabel(QStringLiteral("..."), m_right);
+                dots->setObjectName(QStringLiteral("pageEllipsis"));
+                m_pills->addWidget(dots);
+                continue;
+            }
+            const int page = *item;
+            const bool active = page == meta.currentPage;
+            std::function<void()> action;
+            if (!active && onPageSelected) action = [onPageSelected, page] { onPageSelected(page); };
+            m_pills->addWidget(pill(QStringLiteral("pagePill_%1").arg(page), QString::number(page), {}, active,
+                                    std::move(action), QStringLiteral("Page %1").arg(page)));
+        }
+        m_pills->addWidget(pill(QStringLiteral("nextPageButton"), {}, QStringLiteral("chevron_right"), false,
+                                canNext ? onNext : std::function<void()>{}, QStringLiteral("Page suivante")));
+        arrange();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(WidgetTones::withOpacity(WidgetTones::outline(AppTheme::current()), 0.18), 1));
+        p.drawLine(0, 0, width(), 0);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        arrange();
+    }
+
+private:
+    // Left and right parts side by side, or on two lines when the width is short.
+    void arrange() {
+        const QMargins m = m_box->contentsMargins();
+        const int needed = m_left->sizeHint().width() + m_right->sizeHint().width() + m_box->spacing() + m.left() + m.right();
+        const auto direction = width() < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_box->direction() != direction) m_box->setDirection(direction);
+    }
+
+    // A page number or a chevron: the active one filled with the primary colour, the others on the
+    // highest container tone at 35 %. Without an action a number does nothing and a chevron is off.
+    QToolButton* pill(const QString& name, const QString& text, const QString& icon, bool active,
+                      std::function<void()> action, const QString& accessibleName) {
+        using namespace WidgetTones;
+        const AppTheme& t = AppTheme::current();
+        auto* b = new QToolButton(m_right);
+        b->setObjectName(name);
+        b->setAccessibleName(accessibleName);
+        b->setToolTip(icon.isEmpty() ? QString() : accessibleName);
+        b->setMinimumSize(32, 32);
+        b->setProperty("active", active);
+        const QColor fill = active ? t.primary : withOpacity(surfaceContainerHighest(t), 0.35);
+        const QColor ink = active ? t.onPrimary : t.onSurface;
+        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; "
+                                        "border-radius: 8px; padding: 0px 8px; font-weight: 700; font-size: 14px; }")
+                             .arg(css(fill), css(ink), css(withOpacity(outline(t), 0.18))));
+        if (icon.isEmpty()) {
+            b->setText(text);
+            b->setFocusPolicy(action ? Qt::StrongFocus : Qt::NoFocus);
+            if (action) b->setCursor(Qt::PointingHandCursor);
+        } else {
+            b->setIconSize({18, 18});
+            b->setIcon(AppIcons::icon(icon, action ? t.onSurface : withOpacity(t.onSurface, 0.38)));
+            b->setEnabled(static_cast<bool>(action));
+        }
+        if (action) connect(b, &QToolButton::clicked, b, std::move(action));
+        return b;
+    }
+
+    QBoxLayout* m_box;
+    QWidget* m_left;
+    QWidget* m_right;
+    CircularSpinner* m_spinner;
+    QLabel* m_info;
+    QHBoxLayout* m_pills;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Table
+
+TailwindDataTable::TailwindDataTable(QWidget* parent)
+    : QFrame(parent), m_model(new TailwindTableModel(this)), m_footer(new TailwindTableFooter(this)) {
+    setObjectName(QStringLiteral("tailwindTable"));
+    auto* view = new TableView(this);
+    m_view = view;
+    view->onActivate = [this](int row) { activateRow(row); };
+    m_view->setObjectName(QStringLiteral("tableView"));
+    m_view->setHorizontalHeader(new HeaderView(m_view));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new CellDelegate(m_view));
+    m_view->setShowGrid(false);
+    m_view->setWordWrap(false);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setStretchLastSection(true);  // at least as wide as the space given
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+    applyTheme();
+    refresh();
+}
+
+TailwindDataTable::~TailwindDataTable() = default;
+
+void TailwindDataTable::setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows) {
+    m_model->setContent(std::move(columns), std::move(rows));
+    buildCellWidgets();
+}
+
+void TailwindDataTable::setMeta(std::optional<PaginationMeta> meta) {
+    m_meta = std::move(meta);
+    refresh();
+}
+
+void TailwindDataTable::setOnNext(std::function<void()> onNext) {
+    m_onNext = std::move(onNext);
+    refresh();
+}
+
+void TailwindDataTable::setOnPrevious(std::function<void()> onPrevious) {
+    m_onPrevious = std::move(onPrevious);
+    refresh();
+}
+
+void TailwindDataTable::setOnPageSelected(std::function<void(int)> onPageSelected) {
+    m_onPageSelected = std::move(onPageSelected);
+    refresh();
+}
+
+void TailwindDataTable::setLoading(bool loading) {
+    if (m_loading == loading) return;
+    m_loading = loading;
+    m_model->setLoading(loading);
+    refresh();
+}
+
+bool TailwindDataTable::isFooterShown() const { return !m_footer->isHidden(); }
+
+bool TailwindDataTable::footerVisible(const std::optional<PaginationMeta>& meta, bool anyCallback, bool loading) {
+    return meta && (anyCallback || loading) && (meta->lastPage >= 2 || loading);
+}
+
+QList<std::optional<int>> TailwindDataTable::pageItems(int currentPage, int lastPage) {
+    QList<std::optional<int>> out;
+    if (lastPage < 1) return out;
+    if (lastPage <= 5) {
+        for (int p = 1; p <= lastPage; ++p) out.append(p);
+        return out;
+    }
+    const int c = std::clamp(currentPage, 1, lastPage);
+    QList<int> pages{1, lastPage};
+    for (int p : {c - 1, c, c + 1}) {
+        if (p >= 1 && p <= lastPage) pages.append(p);
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    // A gap of a single page shows that page rather than "...".
+    const QList<int> sorted = pages;
+    for (qsizetype i = 0; i + 1 < sorted.size(); ++i) {
+        if (sorted[i + 1] - sorted[i] == 2) pages.append(sorted[i] + 1);
+    }
+    std::sort(pages.begin(), pages.end());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0 && pages[i] - pages[i - 1] > 1) out.append(std::nullopt);
+        out.append(pages[i]);
+    }
+    return out;
+}
+
+QString TailwindDataTable::rangeText(const PaginationMeta& meta) {
+    const int from = meta.from.value_or(0);
+    const int to = meta.to.value_or(0);
+    if (from >= 1 && to >= 1) return QStringLiteral("Affichage %1–%2 sur %3").arg(from).arg(to).arg(meta.total);
+    return QStringLiteral("Total %1").arg(meta.total);
+}
+
+QFont TailwindDataTable::headerFont() {
+    QFont f = AppTheme::current().font(AppTheme::TextRole::labelSmall);
+    f.setWeight(QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return f;
+}
+
+QColor TailwindDataTable::headerColour(const AppTheme& theme) { return WidgetTones::withOpacity(theme.onSurface, 0.55); }
+
+void TailwindDataTable::activateRow(int row) {
+    // While a page loads, rows do not react.
+    if (!m_model->isTappable(row)) return;
+    const auto callback = m_model->rowAt(row).onSelectChanged;  // a copy: the callback may replace the rows
+    callback();
+}
+
+void TailwindDataTable::buildCellWidgets() {
+    const auto& rows = m_model->rows();
+    const int columns = m_model->columnCount();
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columns && c < rows[r].cells.size(); ++c) {
+            const auto& build = rows[r].cells[c].widget;
+            if (!build) continue;
+            QWidget* content = build();
+            if (!content) continue;
+            // The cell's padding around the widget; hovering it counts as hovering the row.
+            auto* holder = new QWidget;
+            holder->setProperty(kRowProperty, r);
+            holder->installEventFilter(this);
+            auto* box = new QHBoxLayout(holder);
+            box->setContentsMargins(leftPadding(c), 4, rightPadding(c, columns), 4);
+            box->addWidget(content);
+            const auto align = m_model->columns()[c].alignment;
+            box->setAlignment(content, align & Qt::AlignHorizontal_Mask ? align : Qt::AlignLeft | Qt::AlignVCenter);
+            m_view->setIndexWidget(m_model->index(r, c), holder);
+        }
+    }
+}
+
+bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            m_model->setHoveredRow(m_view->rowAt(mouse->position().toPoint().y()));
+        } else if (event->type() == QEvent::Leave) {
+            m_model->setHoveredRow(-1);
+        }
+    } else if (event->type() == QEvent::Enter) {
+        const QVariant row = watched->property(kRowProperty);
+        if (row.isValid()) m_model->setHoveredRow(row.toInt());
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TailwindDataTable::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+}
+
+void TailwindDataTable::refresh() {
+    const bool anyCallback = m_onNext || m_onPrevious || m_onPageSelected;
+    const bool shown = footerVisible(m_meta, anyCallback, m_loading);
+    m_footer->setVisible(shown);
+    if (shown) {
+        // While a page loads the footer gets no callbacks at all.
+        m_footer->refresh(*m_meta, m_loading, m_loading ? nullptr : m_onNext, m_loading ? nullptr : m_onPrevious,
+                          m_loading ? nullptr : m_onPageSelected);
+    }
+    if (m_loading && !m_view->graphicsEffect()) {
+        auto* effect = new QGraphicsOpacityEffect(m_view);
+        effect->setOpacity(kLoadingOpacity);
+        m_view->setGraphicsEffect(effect);
+    } else if (!m_loading && m_view->graphicsEffect()) {
+        m_view->setGraphicsEffect(nullptr);
+    }
+}
+
+void TailwindDataTable::applyTheme() {
+    using namespace WidgetTones;
+    const AppTheme& t = AppTheme::current();
+    const QString sheet = QStringLiteral("#tailwindTable { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                         "QTableView#tableView { background: transparent; border: none; }")
+                              .arg(css(t.surface), css(withOpacity(outline(t), 0.18)));
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+    m_view->viewport()->update();
+}

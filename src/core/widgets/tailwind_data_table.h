@@ -1,0 +1,174 @@
+// The paged table of list screens on wider windows.
+//
+// The screen owns the records, the page and the loading flag; the table draws what it is given and
+// reports page choices through onNext / onPrevious / onPageSelected and row taps through each row's
+// own callback (click, or Enter/Space on the current row). Rows at odd positions are tinted, a row
+// that can be tapped is tinted under the mouse. While loading the table is drawn faded, its rows do
+// not react and the footer's page controls are off.
+//
+// The footer shows the range of records and the page buttons. It is shown only when a paging
+// block is given, at least one page callback is given (or a page is loading), and there are two
+// pages or more (or a page is loading).
+//
+//     table->setRecords<StudentModel>(page.data, {
+//         {QStringLiteral("NOM"), [](const StudentModel& s) { return s.fullName; }},
+//         {QStringLiteral("STATUT"), {}, [](const StudentModel& s) { return new ColoredBadge(s.status, colourOf(s)); }},
+//     }, [this](const StudentModel& s) { openStudent(s); });
+//     table->setMeta(page.meta);
+//     table->setOnPageSelected([this](int p) { load(p); });
+//
+// Children: "tableView", "tableFooter" with "footerInfo", "footerSpinner", "previousPageButton",
+// "nextPageButton", "pagePill_<n>" and "pageEllipsis".
+#pragma once
+
+#include "core/utils/pagination_meta.h"
+
+#include <QAbstractTableModel>
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AppTheme;
+class QTableView;
+class TailwindTableFooter;
+
+struct TailwindTableColumn {
+    QString label;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+struct TailwindTableCell {
+    QString text;
+    // A widget drawn in the cell in place of the text (a badge, action buttons); the table owns it.
+    std::function<QWidget*()> widget;
+};
+
+struct TailwindTableRow {
+    QList<TailwindTableCell> cells;
+    bool selected = false;
+    // The row's tap; a row without one does not react and is not tinted under the mouse.
+    std::function<void()> onSelectChanged;
+};
+
+// A column over records of type T: its label, and the text or the widget of each cell.
+template <typename T>
+struct TailwindColumn {
+    QString label;
+    std::function<QString(const T&)> text;
+    std::function<QWidget*(const T&)> widget;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// The rows of the table as an item model: the cell texts, the row tint (BackgroundRole) and the
+// header labels in the table's header style.
+class TailwindTableModel : public QAbstractTableModel {
+public:
+    enum Role { SelectedRole = Qt::UserRole + 1, TappableRole, HasWidgetRole };
+
+    explicit TailwindTableModel(QObject* parent = nullptr);
+
+    void setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows);
+    void setLoading(bool loading);
+    // The row under the mouse (-1 for none); only a row that can be tapped takes it.
+    void setHoveredRow(int row);
+    int hoveredRow() const { return m_hovered; }
+    bool isTappable(int row) const;
+    const TailwindTableRow& rowAt(int row) const { return m_rows.at(row); }
+    const QList<TailwindTableRow>& rows() const { return m_rows; }
+    const QList<TailwindTableColumn>& columns() const { return m_columns; }
+
+    // Tint of row `row`: primary at 6 % under the mouse, else the highest container tone at 25 %
+    // on odd rows (counting from 0), none on even rows.
+    static QColor rowTint(const AppTheme& theme, int row, bool hovered);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void emitRowChanged(int row);
+    QList<TailwindTableColumn> m_columns;
+    QList<TailwindTableRow> m_rows;
+    int m_hovered = -1;
+    bool m_loading = false;
+};
+
+class TailwindDataTable : public QFrame {
+    Q_OBJECT
+public:
+    explicit TailwindDataTable(QWidget* parent = nullptr);
+    ~TailwindDataTable() override;
+
+    void setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows);
+    template <typename T>
+    void setRecords(const QList<T>& records, const QList<TailwindColumn<T>>& columns,
+                    std::function<void(const T&)> onTap = {}, std::function<bool(const T&)> isSelected = {});
+    void setMeta(std::optional<PaginationMeta> meta);
+    void setOnNext(std::function<void()> onNext);
+    void setOnPrevious(std::function<void()> onPrevious);
+    void setOnPageSelected(std::function<void(int)> onPageSelected);
+    void setLoading(bool loading);
+
+    bool isLoading() const { return m_loading; }
+    std::optional<PaginationMeta> meta() const { return m_meta; }
+    QTableView* view() const { return m_view; }
+    TailwindTableModel* model() const { return m_model; }
+    bool isFooterShown() const;
+
+    // The footer rule above.
+    static bool footerVisible(const std::optional<PaginationMeta>& meta, bool anyCallback, bool loading);
+    // The page items of the footer; nullopt stands for "...".
+    static QList<std::optional<int>> pageItems(int currentPage, int lastPage);
+    // "Affichage 1–15 sur 42", or "Total 42" when from or to is missing or 0.
+    static QString rangeText(const PaginationMeta& meta);
+    // The style of the callers' column labels and of the header: small label, weight 600, letter
+    // spacing 0.6, the on-surface colour at 55 %.
+    static QFont headerFont();
+    static QColor headerColour(const AppTheme& theme);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void activateRow(int row);
+    void buildCellWidgets();
+    void refresh();
+    void applyTheme();
+
+    QTableView* m_view;
+    TailwindTableModel* m_model;
+    TailwindTableFooter* m_footer;
+    std::optional<PaginationMeta> m_meta;
+    std::function<void()> m_onNext;
+    std::function<void()> m_onPrevious;
+    std::function<void(int)> m_onPageSelected;
+    bool m_loading = false;
+};
+
+template <typename T>
+void TailwindDataTable::setRecords(const QList<T>& records, const QList<TailwindColumn<T>>& columns,
+                                   std::function<void(const T&)> onTap, std::function<bool(const T&)> isSelected) {
+    QList<TailwindTableColumn> heads;
+    heads.reserve(columns.size());
+    for (const auto& c : columns) heads.append({c.label, c.alignment});
+    QList<TailwindTableRow> rows;
+    rows.reserve(records.size());
+    for (const T& record : records) {
+        TailwindTableRow row;
+        for (const auto& c : columns) {
+            TailwindTableCell cell;
+            if (c.text) cell.text = c.text(record);
+            if (c.widget) cell.widget = [builder = c.widget, record] { return builder(record); };
+            row.cells.append(std::move(cell));
+        }
+        row.selected = isSelected ? isSelected(record) : false;
+        if (onTap) row.onSelectChanged = [onTap, record] { onTap(record); };
+        rows.append(std::move(row));
+    }
+    setContent(std::move(heads), std::move(rows));
+}

@@ -1,0 +1,265 @@
+#include "core/theme/app_theme.h"
+#include "core/widgets/colored_badge.h"
+#include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/widget_tones.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Student {
+    QString name;
+    QString status;
+};
+
+PaginationMeta meta(int current, int last, std::optional<int> from = 1, std::optional<int> to = 15, int total = 42) {
+    PaginationMeta m;
+    m.currentPage = current;
+    m.lastPage = last;
+    m.from = from;
+    m.to = to;
+    m.total = total;
+    return m;
+}
+
+QStringList pageTexts(const QList<std::optional<int>>& items) {
+    QStringList out;
+    for (const auto& i : items) out << (i ? QString::number(*i) : QStringLiteral("..."));
+    return out;
+}
+
+// A table of four students in a shown window, with a log of what the table reported.
+class TableFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table = new TailwindDataTable(&window);
+        table->setRecords<Student>(
+            {{"Amani", "Payé"}, {"Bisimwa", "En retard"}, {"Chance", "Payé"}, {"Dorcas", "Exempté"}},
+            {{QStringLiteral("NOM"), [](const Student& s) { return s.name; }},
+             {QStringLiteral("STATUT"), {}, [](const Student& s) { return new ColoredBadge(s.status, Qt::darkGreen); }}},
+            [this](const Student& s) { tapped << s.name; });
+        table->setOnNext([this] { log << QStringLiteral("next"); });
+        table->setOnPrevious([this] { log << QStringLiteral("previous"); });
+        table->setOnPageSelected([this](int p) { log << QStringLiteral("page %1").arg(p); });
+        window.resize(900, 500);
+        table->resize(900, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QToolButton* button(const QString& name) const { return table->findChild<QToolButton*>(name); }
+    QString footerText() const { return table->findChild<QLabel*>(QStringLiteral("footerInfo"))->text(); }
+    QPoint rowCentre(int row) const {
+        return table->view()->visualRect(table->model()->index(row, 0)).center();
+    }
+
+    QWidget window;
+    TailwindDataTable* table = nullptr;
+    QStringList log;
+    QStringList tapped;
+};
+
+}  // namespace
+
+TEST(TailwindDataTablePageItems, Window_MatchesTheExamples) {
+    struct Case {
+        int current, last;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {1, 10, {"1", "2", "...", "10"}},
+        {4, 10, {"1", "2", "3", "4", "5", "...", "10"}},
+        {5, 10, {"1", "...", "4", "5", "6", "...", "10"}},
+        {7, 10, {"1", "...", "6", "7", "8", "9", "10"}},
+        {10, 10, {"1", "...", "9", "10"}},
+        {3, 6, {"1", "2", "3", "4", "5", "6"}},
+        {1, 6, {"1", "2", "...", "6"}},
+        {2, 5, {"1", "2", "3", "4", "5"}},
+        {1, 1, {"1"}},
+        {1, 0, {}},
+        // pages outside the bounds: the window is built around the clamped page
+        {0, 10, {"1", "2", "...", "10"}},
+        {14, 10, {"1", "...", "9", "10"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pageTexts(TailwindDataTable::pageItems(c.current, c.last)), c.expected)
+            << "page " << c.current << " of " << c.last;
+    }
+}
+
+TEST(TailwindDataTableFooterRule, ShownOnlyWithMetaCallbackAndPages) {
+    struct Case {
+        bool hasMeta;
+        bool callback;
+        bool loading;
+        int lastPage;
+        bool shown;
+    };
+    const QList<Case> cases = {
+        {true, true, false, 2, true},    // several pages and a way to move
+        {true, true, false, 1, false},   // a single page
+        {true, true, true, 1, true},     // a single page while a page loads
+        {true, false, false, 9, false},  // nobody to tell
+        {true, false, true, 9, true},    // no callback, but loading
+        {false, true, true, 9, false},   // no paging block
+    };
+    for (const Case& c : cases) {
+        const auto m = c.hasMeta ? std::optional(meta(1, c.lastPage)) : std::nullopt;
+        EXPECT_EQ(TailwindDataTable::footerVisible(m, c.callback, c.loading), c.shown)
+            << c.hasMeta << c.callback << c.loading << c.lastPage;
+    }
+}
+
+TEST(TailwindDataTableRangeText, FromAndTo_OrTotal) {
+    EXPECT_EQ(TailwindDataTable::rangeText(meta(1, 3, 1, 15, 42)), QStringLiteral("Affichage 1–15 sur 42"));
+    EXPECT_EQ(TailwindDataTable::rangeText(meta(1, 3, std::nullopt, 15, 42)), QStringLiteral("Total 42"));
+    EXPECT_EQ(TailwindDataTable::rangeText(meta(1, 3, 1, 0, 42)), QStringLiteral("Total 42"));
+    EXPECT_EQ(TailwindDataTable::rangeText(meta(1, 3, 0, 0, 0)), QStringLiteral("Total 0"));
+}
+
+TEST(TailwindTableModelTest, ContentAndHover_PassTheModelTester) {
+    TailwindTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<TailwindTableRow> rows;
+    for (int i = 0; i < 5; ++i) {
+        rows.append({{{QStringLiteral("r%1a").arg(i), {}}, {QStringLiteral("r%1b").arg(i), {}}}, i == 2, [] {}});
+    }
+    model.setContent({{QStringLiteral("A")}, {QStringLiteral("B")}}, rows);
+    model.setHoveredRow(3);
+    model.setHoveredRow(1);
+    model.setLoading(true);
+    model.setLoading(false);
+    model.setContent({}, {});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(TableFixture, Rows_OddTintedAndHoverTintsTappableRow) {
+    const AppTheme& t = AppTheme::current();
+    auto tint = [&](int row) { return table->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(); };
+    const QColor odd = WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(t), 0.25);
+    const QColor hover = WidgetTones::withOpacity(t.primary, 0.06);
+
+    // rows at odd positions (counting from 0) are tinted, even ones are not
+    EXPECT_FALSE(tint(0).isValid());
+    EXPECT_EQ(tint(1), odd);
+    EXPECT_FALSE(tint(2).isValid());
+    EXPECT_EQ(tint(3), odd);
+
+    // the mouse over row 2 tints it with the primary colour, and leaving it restores the stripes
+    QTest::mouseMove(table->view()->viewport(), rowCentre(2));
+    EXPECT_EQ(table->model()->hoveredRow(), 2);
+    EXPECT_EQ(tint(2), hover);
+    QTest::mouseMove(table->view()->viewport(), rowCentre(1));
+    EXPECT_EQ(tint(1), hover);
+    EXPECT_FALSE(tint(2).isValid());
+
+    // while loading no row takes the hover tint
+    table->setLoading(true);
+    QTest::mouseMove(table->view()->viewport(), rowCentre(3));
+    EXPECT_EQ(table->model()->hoveredRow(), -1);
+    EXPECT_EQ(tint(3), odd);
+}
+
+TEST_F(TableFixture, Row_ClickOrEnterTapsIt_NotWhileLoading) {
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(tapped, QStringList{QStringLiteral("Bisimwa")});
+
+    table->view()->setFocus();
+    table->view()->setCurrentIndex(table->model()->index(3, 0));
+    QTest::keyClick(table->view(), Qt::Key_Return);
+    EXPECT_EQ(tapped.last(), QStringLiteral("Dorcas"));
+
+    table->setLoading(true);
+    tapped.clear();
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QTest::keyClick(table->view(), Qt::Key_Space);
+    EXPECT_TRUE(tapped.isEmpty());
+}
+
+TEST_F(TableFixture, CellWidgets_BuiltPerRowWithTheHeaderLabels) {
+    const auto* badge = qobject_cast<ColoredBadge*>(
+        table->view()->indexWidget(table->model()->index(1, 1))->findChild<ColoredBadge*>());
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("En retard"));
+    EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("NOM"));
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), QStringLiteral("Amani"));
+    EXPECT_EQ(table->view()->horizontalHeader()->height(), 40);
+}
+
+TEST_F(TableFixture, Footer_PagesAndChevronsReportChoices) {
+    table->setMeta(meta(5, 10, 61, 75, 150));
+    ASSERT_TRUE(table->isFooterShown());
+    EXPECT_EQ(footerText(), QStringLiteral("Affichage 61–75 sur 150"));
+    EXPECT_NE(table->findChild<QLabel*>(QStringLiteral("pageEllipsis")), nullptr);
+    EXPECT_EQ(button(QStringLiteral("pagePill_5"))->property("active").toBool(), true);
+    EXPECT_EQ(button(QStringLiteral("pagePill_2")), nullptr);
+
+    QTest::mouseClick(button(QStringLiteral("pagePill_6")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("pagePill_5")), Qt::LeftButton);  // the current page does nothing
+    QTest::mouseClick(button(QStringLiteral("nextPageButton")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("previousPageButton")), Qt::LeftButton);
+    EXPECT_EQ(log, (QStringList{"page 6", "next", "previous"}));
+}
+
+TEST_F(TableFixture, Footer_PageBoundsDisableChevrons) {
+    table->setMeta(meta(1, 3));
+    EXPECT_FALSE(button(QStringLiteral("previousPageButton"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("nextPageButton"))->isEnabled());
+    table->setMeta(meta(3, 3));
+    EXPECT_TRUE(button(QStringLiteral("previousPageButton"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("nextPageButton"))->isEnabled());
+
+    // a page number outside the bounds: the window is clamped and no pill is active
+    table->setMeta(meta(0, 3));
+    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(button(QStringLiteral("pagePill_%1").arg(p))->property("active").toBool());
+
+    // a screen that leaves a callback out gets that chevron disabled
+    table->setOnNext({});
+    table->setMeta(meta(1, 3));
+    EXPECT_FALSE(button(QStringLiteral("nextPageButton"))->isEnabled());
+}
+
+TEST_F(TableFixture, Footer_WhileLoadingShowsSpinnerAndDropsCallbacks) {
+    // a single page shows no footer, except while a page loads
+    table->setMeta(meta(1, 1));
+    EXPECT_FALSE(table->isFooterShown());
+    table->setLoading(true);
+    ASSERT_TRUE(table->isFooterShown());
+    EXPECT_EQ(footerText(), QStringLiteral("Chargement…"));
+    EXPECT_TRUE(table->findChild<QWidget*>(QStringLiteral("footerSpinner"))->isVisible());
+
+    table->setMeta(meta(2, 4));
+    EXPECT_FALSE(button(QStringLiteral("previousPageButton"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("nextPageButton"))->isEnabled());
+    QTest::mouseClick(button(QStringLiteral("pagePill_3")), Qt::LeftButton);
+    EXPECT_TRUE(log.isEmpty());
+
+    // the page arrives: the controls answer again
+    table->setLoading(false);
+    EXPECT_FALSE(table->findChild<QWidget*>(QStringLiteral("footerSpinner"))->isVisible());
+    QTest::mouseClick(button(QStringLiteral("pagePill_3")), Qt::LeftButton);
+    EXPECT_EQ(log, QStringList{QStringLiteral("page 3")});
+}
+
+TEST_F(TableFixture, Footer_ClickThatReplacesThePageIsSafe) {
+    // a screen that fetches at once and rebuilds the table from inside the callback
+    table->setOnPageSelected([this](int p) {
+        table->setLoading(true);
+        table->setMeta(meta(p, 10));
+        table->setLoading(false);
+        log << QStringLiteral("page %1").arg(p);
+    });
+    table->setMeta(meta(1, 10));
+    QTest::mouseClick(button(QStringLiteral("pagePill_2")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("pagePill_3")), Qt::LeftButton);
+    EXPECT_EQ(log, (QStringList{"page 2", "page 3"}));
+    EXPECT_TRUE(button(QStringLiteral("pagePill_3"))->property("active").toBool());
+}
