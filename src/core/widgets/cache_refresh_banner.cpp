@@ -38,10 +38,11 @@ void CacheRefreshBanner::applyTheme() {
     using namespace WidgetTones;
     const AppTheme& t = AppTheme::current();
     const QString sheet =
-        QStringLiteral("#cacheRefreshBanner { background: %1; }"
-                       "QProgressBar { background: %2; border: none; border-radius: 0; min-height: 2px; max-height: 2px; }"
-                       "QProgressBar::chunk { background: %3; border-radius: 0; }"
-                       "QLabel { color: %4; }")
+        QStringLiteral(
+            "#cacheRefreshBanner { background: %1; }"
+            "QProgressBar { background: %2; border: none; border-radius: 0; min-height: 2px; max-height: 2px; }"
+            "QProgressBar::chunk { background: %3; border-radius: 0; }"
+            "QLabel { color: %4; }")
             .arg(css(surfaceContainerLow(t)), css(surfaceContainerHighest(t)), css(t.primary),
                  css(onSurfaceVariant(t)));
     if (styleSheet() != sheet) setStyleSheet(sheet);

@@ -80,7 +80,8 @@ void ConditionalHorizontalScroll::rearrange(int availableWidth) {
 
 bool ConditionalHorizontalScroll::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    if (!m_scroll || m_cancelling || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+    if (!m_scroll || m_cancelling ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !(widget == m_scroll->viewport() || m_scroll->viewport()->isAncestorOf(widget)))

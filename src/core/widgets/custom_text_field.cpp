@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,14 +16,21 @@ namespace {
 
 Qt::InputMethodHints hintsFor(KeyboardType type) {
     switch (type) {
-    case KeyboardType::emailAddress: return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
-    case KeyboardType::number: return Qt::ImhDigitsOnly;
-    case KeyboardType::decimal: return Qt::ImhFormattedNumbersOnly;
-    case KeyboardType::phone: return Qt::ImhDialableCharactersOnly;
-    case KeyboardType::name: return Qt::ImhNoPredictiveText;
-    case KeyboardType::url: return Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase;
-    case KeyboardType::multiline:
-    case KeyboardType::text: break;
+        case KeyboardType::emailAddress:
+            return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
+        case KeyboardType::number:
+            return Qt::ImhDigitsOnly;
+        case KeyboardType::decimal:
+            return Qt::ImhFormattedNumbersOnly;
+        case KeyboardType::phone:
+            return Qt::ImhDialableCharactersOnly;
+        case KeyboardType::name:
+            return Qt::ImhNoPredictiveText;
+        case KeyboardType::url:
+            return Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase;
+        case KeyboardType::multiline:
+        case KeyboardType::text:
+            break;
     }
     return Qt::ImhNone;
 }
@@ -64,22 +72,23 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
         m_lineEdit->setInputMethodHints(hintsFor(options.keyboardType));
         auto* inlays = new LineEditInlays(m_lineEdit);
         if (!options.prefixIcon.isEmpty()) {
-            auto* prefix = new QLabel;
-            prefix->setObjectName(QStringLiteral("prefixIcon"));
-            prefix->setPixmap(AppIcons::pixmap(options.prefixIcon, 20));
-            inlays->setLeading(prefix);
+            m_prefixName = options.prefixIcon;
+            m_prefixIcon = new QLabel;
+            m_prefixIcon->setObjectName(QStringLiteral("prefixIcon"));
+            inlays->setLeading(m_prefixIcon);
         }
         if (options.obscureText) {
             m_eye = makeInlayButton(QStringLiteral("passwordToggle"), QStringLiteral("visibility_off"), this);
             connect(m_eye, &QToolButton::clicked, this, [this] { setObscured(!m_obscured); });
             inlays->addTrailing(m_eye);
         } else if (!options.suffixIcon.isEmpty()) {
-            auto* suffix = makeInlayButton(QStringLiteral("suffixButton"), options.suffixIcon, this);
-            suffix->setEnabled(static_cast<bool>(options.onSuffixIconPressed));
-            connect(suffix, &QToolButton::clicked, this, [cb = options.onSuffixIconPressed] {
+            m_suffixName = options.suffixIcon;
+            m_suffix = makeInlayButton(QStringLiteral("suffixButton"), options.suffixIcon, this);
+            m_suffix->setEnabled(static_cast<bool>(options.onSuffixIconPressed));
+            connect(m_suffix, &QToolButton::clicked, this, [cb = options.onSuffixIconPressed] {
                 if (cb) cb();
             });
-            inlays->addTrailing(suffix);
+            inlays->addTrailing(m_suffix);
         }
         connect(m_lineEdit, &QLineEdit::textEdited, this, [this] { onUserEdit(); });
         connect(m_lineEdit, &QLineEdit::textChanged, this, &CustomTextField::textChanged);
@@ -107,6 +116,7 @@ CustomTextField::CustomTextField(QString label, Options options, QWidget* parent
     layout->addWidget(m_errorLabel);
 
     setObscured(m_obscured);
+    applyTheme();
     setFieldEnabled(options.enabled);
     setFocusProxy(inputWidget);
     m_errors.setExternalError(options.externalError);
@@ -160,11 +170,24 @@ void CustomTextField::onUserEdit() {
     if (m_onChanged) m_onChanged(filtered);
 }
 
+void CustomTextField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+}
+
+void CustomTextField::applyTheme() {
+    if (m_prefixIcon) m_prefixIcon->setPixmap(AppIcons::pixmap(m_prefixName, 20));
+    if (m_suffix) m_suffix->setIcon(AppIcons::icon(m_suffixName));
+    setObscured(m_obscured);
+    m_errors.refresh();
+}
+
 void CustomTextField::setObscured(bool obscured) {
     m_obscured = obscured;
     if (!m_eye || !m_lineEdit) return;
     m_lineEdit->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     m_eye->setIcon(AppIcons::icon(obscured ? QStringLiteral("visibility_off") : QStringLiteral("visibility")));
-    m_eye->setToolTip(obscured ? QStringLiteral("Afficher le mot de passe") : QStringLiteral("Masquer le mot de passe"));
+    m_eye->setToolTip(obscured ? QStringLiteral("Afficher le mot de passe")
+                               : QStringLiteral("Masquer le mot de passe"));
     m_eye->setAccessibleName(m_eye->toolTip());
 }

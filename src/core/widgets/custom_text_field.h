@@ -83,14 +83,21 @@ signals:
     void textChanged(const QString& text);
     void externalErrorCleared();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void onUserEdit();
+    void applyTheme();
     void setObscured(bool obscured);
 
     QLabel* m_label;
     QLineEdit* m_lineEdit = nullptr;
     QPlainTextEdit* m_plainEdit = nullptr;
     QToolButton* m_eye = nullptr;
+    QToolButton* m_suffix = nullptr;
+    QLabel* m_prefixIcon = nullptr;
+    QString m_prefixName, m_suffixName;
     QLabel* m_errorLabel;
     FieldErrorSlot m_errors;
     QList<InputFilter> m_filters;

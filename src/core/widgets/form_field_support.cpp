@@ -3,12 +3,12 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_tones.h"
 
-#include <QFontMetrics>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyleOptionFrame>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace InputFilters {
 
@@ -86,9 +86,10 @@ void FieldErrorSlot::refresh() {
     m_errorLabel->setText(error);
     m_errorLabel->setVisible(hasError);
     if (m_caption) {
-        const QString sheet = m_external.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral("QLabel { color: %1; }").arg(WidgetTones::css(AppTheme::current().error));
+        const QString sheet =
+            m_external.isEmpty()
+                ? QString()
+                : QStringLiteral("QLabel { color: %1; }").arg(WidgetTones::css(AppTheme::current().error));
         if (m_caption->styleSheet() != sheet) m_caption->setStyleSheet(sheet);
     }
 }
@@ -123,11 +124,14 @@ void LineEditInlays::addTrailing(QWidget* widget) {
 bool LineEditInlays::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_edit) {
         switch (event->type()) {
-        case QEvent::Resize:
-        case QEvent::Polish:
-        case QEvent::StyleChange:
-        case QEvent::Show: place(); break;
-        default: break;
+            case QEvent::Resize:
+            case QEvent::Polish:
+            case QEvent::StyleChange:
+            case QEvent::Show:
+                place();
+                break;
+            default:
+                break;
         }
     }
     return QObject::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include "core/widgets/map_location_picker_page.h"
 #include "core/widgets/widget_tones.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,42 +57,40 @@ GPSLocationPicker::GPSLocationPicker(QWidget* parent) : QWidget(parent) {
     title->setProperty("role", "titleSmall");
     layout->addWidget(title);
 
-    m_pick = new CustomButton(QString(), [this] { pickLocationOnMap(); }, ButtonVariant::filled, QStringLiteral("map"),
-                              CustomButton::kFullWidth, 48, this);
+    m_pick = new CustomButton(
+        QString(), [this] { pickLocationOnMap(); }, ButtonVariant::filled, QStringLiteral("map"),
+        CustomButton::kFullWidth, 48, this);
     m_pick->setObjectName(QStringLiteral("mapPickButton"));
     layout->addWidget(m_pick);
 
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("coordinatesSummary"));
-    const AppTheme& t = AppTheme::current();
-    summary->setStyleSheet(QStringLiteral("#coordinatesSummary { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                               .arg(WidgetTones::css(WidgetTones::withOpacity(t.primary, 0.06)),
-                                    WidgetTones::css(WidgetTones::withOpacity(t.primary, 0.25))));
     auto* summaryLayout = new QHBoxLayout(summary);
     summaryLayout->setContentsMargins(12, 10, 8, 10);
     summaryLayout->setSpacing(10);
-    auto* check = new QLabel(summary);
-    check->setPixmap(AppIcons::pixmap(QStringLiteral("check_circle"), 20, t.primary));
+    m_check = new QLabel(summary);
     m_summaryText = new QLabel(summary);
     m_summaryText->setObjectName(QStringLiteral("coordinatesSummaryText"));
     m_summaryText->setProperty("role", "bodyMedium");
     m_summaryText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_clear = new QToolButton(summary);
     m_clear->setObjectName(QStringLiteral("clearCoordinatesButton"));
-    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear")));
     m_clear->setToolTip(QStringLiteral("Effacer les coordonnées"));
     m_clear->setAccessibleName(m_clear->toolTip());
     connect(m_clear, &QToolButton::clicked, this, [this] { setCoordinates({}, {}, {}); });
-    summaryLayout->addWidget(check, 0, Qt::AlignTop);
+    summaryLayout->addWidget(m_check, 0, Qt::AlignTop);
     summaryLayout->addWidget(m_summaryText, 1);
     summaryLayout->addWidget(m_clear, 0, Qt::AlignTop);
     m_summary = summary;
     layout->addWidget(summary);
 
-    m_toggle = new CustomButton(QString(), [this] {
-        m_showManual = !m_showManual;
-        refresh();
-    }, ButtonVariant::text, QStringLiteral("keyboard_arrow_down"), std::nullopt, 48, this);
+    m_toggle = new CustomButton(
+        QString(),
+        [this] {
+            m_showManual = !m_showManual;
+            refresh();
+        },
+        ButtonVariant::text, QStringLiteral("keyboard_arrow_down"), std::nullopt, 48, this);
     m_toggle->setObjectName(QStringLiteral("manualEntryToggle"));
     layout->addWidget(m_toggle, 0, Qt::AlignLeft);
 
@@ -102,11 +101,13 @@ GPSLocationPicker::GPSLocationPicker(QWidget* parent) : QWidget(parent) {
     manual->setSpacing(12);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    m_latitude = new CustomTextField(QStringLiteral("Latitude"),
-                                     {.hint = QStringLiteral("-4.321"), .keyboardType = KeyboardType::decimal}, m_manual);
+    m_latitude =
+        new CustomTextField(QStringLiteral("Latitude"),
+                            {.hint = QStringLiteral("-4.321"), .keyboardType = KeyboardType::decimal}, m_manual);
     m_latitude->setObjectName(QStringLiteral("latitudeField"));
-    m_longitude = new CustomTextField(QStringLiteral("Longitude"),
-                                      {.hint = QStringLiteral("15.307"), .keyboardType = KeyboardType::decimal}, m_manual);
+    m_longitude =
+        new CustomTextField(QStringLiteral("Longitude"),
+                            {.hint = QStringLiteral("15.307"), .keyboardType = KeyboardType::decimal}, m_manual);
     m_longitude->setObjectName(QStringLiteral("longitudeField"));
     m_altitude = new CustomTextField(QStringLiteral("Altitude (optionnel)"),
                                      {.hint = QStringLiteral("300"), .keyboardType = KeyboardType::decimal}, m_manual);
@@ -120,7 +121,23 @@ GPSLocationPicker::GPSLocationPicker(QWidget* parent) : QWidget(parent) {
     for (CustomTextField* f : {m_latitude, m_longitude, m_altitude}) {
         connect(f, &CustomTextField::textChanged, this, [this] { refresh(); });
     }
+    applyTheme();
     refresh();
+}
+
+void GPSLocationPicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+}
+
+void GPSLocationPicker::applyTheme() {
+    using namespace WidgetTones;
+    const AppTheme& t = AppTheme::current();
+    m_summary->setStyleSheet(
+        QStringLiteral("#coordinatesSummary { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(css(withOpacity(t.primary, 0.06)), css(withOpacity(t.primary, 0.25))));
+    m_check->setPixmap(AppIcons::pixmap(QStringLiteral("check_circle"), 20, t.primary));
+    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear")));
 }
 
 QString GPSLocationPicker::latitude() const { return m_latitude->text(); }
@@ -168,20 +185,21 @@ QCoro::Task<> GPSLocationPicker::pickLocationOnMap() {
     const LocationAccess access = co_await LocationAccessCheck::request();
     if (!self) co_return;
     switch (access) {
-    case LocationAccess::serviceOff:
-        SnackBar::show(this, QStringLiteral("Les services de localisation sont désactivés. Veuillez les activer."));
-        m_picking = false;
-        co_return;
-    case LocationAccess::denied:
-        SnackBar::show(this, QStringLiteral("Permission de localisation refusée."));
-        m_picking = false;
-        co_return;
-    case LocationAccess::deniedForever:
-        SnackBar::show(this, QStringLiteral("Les permissions de localisation sont définitivement refusées. "
-                                            "Veuillez les activer dans les paramètres."));
-        m_picking = false;
-        co_return;
-    case LocationAccess::granted: break;
+        case LocationAccess::serviceOff:
+            SnackBar::show(this, QStringLiteral("Les services de localisation sont désactivés. Veuillez les activer."));
+            m_picking = false;
+            co_return;
+        case LocationAccess::denied:
+            SnackBar::show(this, QStringLiteral("Permission de localisation refusée."));
+            m_picking = false;
+            co_return;
+        case LocationAccess::deniedForever:
+            SnackBar::show(this, QStringLiteral("Les permissions de localisation sont définitivement refusées. "
+                                                "Veuillez les activer dans les paramètres."));
+            m_picking = false;
+            co_return;
+        case LocationAccess::granted:
+            break;
     }
     const std::optional<GeoPosition> fix = co_await LocationAccessCheck::currentPosition();
     if (!self) co_return;
@@ -201,7 +219,8 @@ QCoro::Task<> GPSLocationPicker::pickLocationOnMap() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_picking = false;
-        SnackBar::error(this, QStringLiteral("Erreur lors de la sélection de la position: ") + QString::fromUtf8(e.what()));
+        SnackBar::error(this,
+                        QStringLiteral("Erreur lors de la sélection de la position: ") + QString::fromUtf8(e.what()));
         co_return;
     }
     if (!self) co_return;
@@ -215,6 +234,7 @@ QCoro::Task<> GPSLocationPicker::pickLocationOnMap() {
         setCoordinates(lat ? QString::number(*lat, 'f', 6) : QString(), lon ? QString::number(*lon, 'f', 6) : QString(),
                        alt ? QString::number(*alt, 'f', 2) : QString());
     } catch (const std::exception& e) {
-        SnackBar::error(this, QStringLiteral("Erreur lors de la mise à jour des coordonnées: ") + QString::fromUtf8(e.what()));
+        SnackBar::error(
+            this, QStringLiteral("Erreur lors de la mise à jour des coordonnées: ") + QString::fromUtf8(e.what()));
     }
 }

@@ -39,7 +39,11 @@ public:
     CustomTextField* longitudeField() const { return m_longitude; }
     CustomTextField* altitudeField() const { return m_altitude; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyTheme();
     QCoro::Task<> pickLocationOnMap();
     void refresh();
 
@@ -49,6 +53,7 @@ private:
     CustomButton* m_pick;
     QWidget* m_summary;
     QLabel* m_summaryText;
+    QLabel* m_check;
     QToolButton* m_clear;
     CustomButton* m_toggle;
     QWidget* m_manual;

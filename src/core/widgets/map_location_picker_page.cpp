@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,7 +77,6 @@ MapLocationPickerPage::MapLocationPickerPage(std::optional<double> initialLatitu
     barLayout->setContentsMargins(8, 8, 12, 8);
     m_back = new QToolButton(bar);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setIcon(AppIcons::icon(QStringLiteral("arrow_back"), AppTheme::current().appBarForeground));
     m_back->setIconSize({24, 24});
     m_back->setToolTip(QStringLiteral("Retour"));
     m_back->setAccessibleName(QStringLiteral("Retour"));
@@ -85,7 +85,6 @@ MapLocationPickerPage::MapLocationPickerPage(std::optional<double> initialLatitu
     title->setObjectName(QStringLiteral("appBarTitle"));
     m_locate = new QToolButton(bar);
     m_locate->setObjectName(QStringLiteral("currentLocationButton"));
-    m_locate->setIcon(AppIcons::icon(QStringLiteral("my_location"), AppTheme::current().appBarForeground));
     m_locate->setIconSize({24, 24});
     m_locate->setToolTip(QStringLiteral("Utiliser ma position actuelle"));
     m_locate->setAccessibleName(m_locate->toolTip());
@@ -109,11 +108,8 @@ MapLocationPickerPage::MapLocationPickerPage(std::optional<double> initialLatitu
     grid->addWidget(new CentrePin(mapArea), 0, 0, Qt::AlignCenter);
 
     auto* panel = new QFrame(mapArea);
+    m_panel = panel;
     panel->setObjectName(QStringLiteral("selectionPanel"));
-    panel->setProperty("card", true);
-    panel->setStyleSheet(QStringLiteral("#selectionPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                             .arg(WidgetTones::css(AppTheme::current().background),
-                                  WidgetTones::css(WidgetTones::withOpacity(AppTheme::current().onSurface, 0.12))));
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(16, 14, 16, 14);
     panelLayout->setSpacing(4);
@@ -136,11 +132,13 @@ MapLocationPickerPage::MapLocationPickerPage(std::optional<double> initialLatitu
     panelLayout->addSpacing(8);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_myPosition = new CustomButton(QStringLiteral("Ma position"), [this] { useDevicePosition(); },
-                                    ButtonVariant::outlined, {}, CustomButton::kFullWidth, 56, panel);
+    m_myPosition = new CustomButton(
+        QStringLiteral("Ma position"), [this] { useDevicePosition(); }, ButtonVariant::outlined, {},
+        CustomButton::kFullWidth, 56, panel);
     m_myPosition->setObjectName(QStringLiteral("myPositionButton"));
-    m_confirm = new CustomButton(QStringLiteral("Confirmer"), [this] { confirmSelection(); }, ButtonVariant::filled,
-                                 QStringLiteral("check"), CustomButton::kFullWidth, 56, panel);
+    m_confirm = new CustomButton(
+        QStringLiteral("Confirmer"), [this] { confirmSelection(); }, ButtonVariant::filled, QStringLiteral("check"),
+        CustomButton::kFullWidth, 56, panel);
     m_confirm->setObjectName(QStringLiteral("confirmButton"));
     buttons->addWidget(m_myPosition, 1);
     buttons->addWidget(m_confirm, 2);
@@ -171,8 +169,23 @@ MapLocationPickerPage::MapLocationPickerPage(std::optional<double> initialLatitu
     connect(m_map, &TileMapView::tapped, this, &MapLocationPickerPage::onMapTap);
     connect(m_map, &TileMapView::markerDropped, this, &MapLocationPickerPage::select);
 
+    applyTheme();
     refresh();
     getCurrentLocationOnInit();  // not awaited: the page works from its start position meanwhile
+}
+
+void MapLocationPickerPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+}
+
+void MapLocationPickerPage::applyTheme() {
+    const AppTheme& t = AppTheme::current();
+    m_back->setIcon(AppIcons::icon(QStringLiteral("arrow_back"), t.appBarForeground));
+    m_locate->setIcon(AppIcons::icon(QStringLiteral("my_location"), t.appBarForeground));
+    m_panel->setStyleSheet(
+        QStringLiteral("#selectionPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(WidgetTones::css(t.background), WidgetTones::css(WidgetTones::withOpacity(t.onSurface, 0.12))));
 }
 
 GeoPoint MapLocationPickerPage::normalized(double latitude, double longitude) {
@@ -244,25 +257,29 @@ QCoro::Task<> MapLocationPickerPage::getCurrentLocation() {
     const LocationAccess access = co_await LocationAccessCheck::request();
     if (!self) co_return;
     switch (access) {
-    case LocationAccess::serviceOff: SnackBar::show(this, QStringLiteral("Les services de localisation sont désactivés.")); break;
-    case LocationAccess::denied: SnackBar::show(this, QStringLiteral("Permission de localisation refusée.")); break;
-    case LocationAccess::deniedForever:
-        SnackBar::show(this, QStringLiteral("Les permissions de localisation sont définitivement refusées."));
-        break;
-    case LocationAccess::granted: {
-        const std::optional<GeoPosition> fix = co_await LocationAccessCheck::currentPosition();
-        if (!self) co_return;
-        if (!fix) {
-            SnackBar::show(this, QStringLiteral("Erreur lors de la récupération de la position: "
-                                                "aucune position n'a pu être obtenue."));
-        } else if (!m_closing) {
-            m_selected = GeoPoint{fix->latitude, fix->longitude};
-            m_altitude = fix->altitude;
-            m_map->setMarker(m_selected);
-            if (m_mapReady) m_map->moveCamera(m_selected, kZoom);
+        case LocationAccess::serviceOff:
+            SnackBar::show(this, QStringLiteral("Les services de localisation sont désactivés."));
+            break;
+        case LocationAccess::denied:
+            SnackBar::show(this, QStringLiteral("Permission de localisation refusée."));
+            break;
+        case LocationAccess::deniedForever:
+            SnackBar::show(this, QStringLiteral("Les permissions de localisation sont définitivement refusées."));
+            break;
+        case LocationAccess::granted: {
+            const std::optional<GeoPosition> fix = co_await LocationAccessCheck::currentPosition();
+            if (!self) co_return;
+            if (!fix) {
+                SnackBar::show(this, QStringLiteral("Erreur lors de la récupération de la position: "
+                                                    "aucune position n'a pu être obtenue."));
+            } else if (!m_closing) {
+                m_selected = GeoPoint{fix->latitude, fix->longitude};
+                m_altitude = fix->altitude;
+                m_map->setMarker(m_selected);
+                if (m_mapReady) m_map->moveCamera(m_selected, kZoom);
+            }
+            break;
         }
-        break;
-    }
     }
     m_locating = false;
     refresh();
@@ -322,6 +339,8 @@ void MapLocationPickerPage::refresh() {
     m_latitude->setText(QStringLiteral("Latitude: ") + QString::number(m_selected.latitude, 'f', 6));
     m_longitude->setText(QStringLiteral("Longitude: ") + QString::number(m_selected.longitude, 'f', 6));
     m_altitudeLabel->setVisible(m_altitude.has_value());
-    if (m_altitude) m_altitudeLabel->setText(QStringLiteral("Altitude: ") + QString::number(*m_altitude, 'f', 2) + QStringLiteral(" m"));
+    if (m_altitude)
+        m_altitudeLabel->setText(QStringLiteral("Altitude: ") + QString::number(*m_altitude, 'f', 2) +
+                                 QStringLiteral(" m"));
     m_myPosition->setVisible(m_device.has_value());
 }

@@ -24,6 +24,7 @@
 
 class CircularSpinner;
 class CustomButton;
+class QFrame;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -49,7 +50,11 @@ public:
     bool isClosing() const { return m_closing; }
     TileMapView* map() const { return m_map; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyTheme();
     QCoro::Task<> getCurrentLocationOnInit();
     QCoro::Task<> getCurrentLocation();
     QCoro::Task<> confirmSelection();
@@ -76,6 +81,7 @@ private:
     CircularSpinner* m_locateSpinner;
     QStackedWidget* m_body;
     TileMapView* m_map;
+    QFrame* m_panel;
     QLabel* m_latitude;
     QLabel* m_longitude;
     QLabel* m_altitudeLabel;

@@ -20,7 +20,8 @@ namespace {
 // Text on at most `maxLines` lines, the last one cut with an ellipsis.
 class ElidedTextLabel : public QWidget {
 public:
-    ElidedTextLabel(QString text, int maxLines, QWidget* parent) : QWidget(parent), m_text(std::move(text)), m_maxLines(maxLines) {
+    ElidedTextLabel(QString text, int maxLines, QWidget* parent)
+        : QWidget(parent), m_text(std::move(text)), m_maxLines(maxLines) {
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -36,7 +37,9 @@ public:
     QSize sizeHint() const override {
         return {fontMetrics().horizontalAdvance(m_text), heightForWidth(std::max(width(), 200))};
     }
-    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().lineSpacing()}; }
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().lineSpacing()};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -169,39 +172,42 @@ void MobileListCard::applyTheme() {
     using namespace WidgetTones;
     const AppTheme& t = AppTheme::current();
     const QColor border = t.isDark ? withOpacity(Qt::white, 0.10) : withOpacity(Qt::black, 0.08);
-    QString sheet = QStringLiteral("#cardFrame { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                   "QLabel#cardIndex { background: %3; color: %4; border-radius: 4px; "
-                                   "font-size: 10px; font-weight: 700; }"
-                                   "QLabel#cardFieldLabel { font-size: 11px; font-weight: 500; color: %5; }"
-                                   "QLabel#cardFieldValue { font-size: 12px; color: %6; }")
-                        .arg(css(t.cardColour), css(border), css(withOpacity(primaryContainer(t), 0.5)),
-                             css(t.primary), css(withOpacity(t.onSurface, 0.55)), css(t.bodyText));
+    QString sheet = QStringLiteral(
+                        "#cardFrame { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                        "QLabel#cardIndex { background: %3; color: %4; border-radius: 4px; "
+                        "font-size: 10px; font-weight: 700; }"
+                        "QLabel#cardFieldLabel { font-size: 11px; font-weight: 500; color: %5; }"
+                        "QLabel#cardFieldValue { font-size: 12px; color: %6; }")
+                        .arg(css(t.cardColour), css(border), css(withOpacity(primaryContainer(t), 0.5)), css(t.primary),
+                             css(withOpacity(t.onSurface, 0.55)), css(t.bodyText));
     if (m_onTap) {
         sheet += QStringLiteral("#cardFrame[highlight=\"true\"] { border-color: %1; }")
                      .arg(css(withOpacity(t.primary, 0.45)));
     }
     if (styleSheet() != sheet) setStyleSheet(sheet);
     static_cast<ElidedTextLabel*>(m_title)->setColour(t.primary);
-    if (m_chevron) m_chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), 18, withOpacity(t.onSurface, 0.4)));
+    if (m_chevron)
+        m_chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), 18, withOpacity(t.onSurface, 0.4)));
 }
 
 bool MobileListCard::event(QEvent* event) {
     // A tappable card under the mouse or with the keyboard focus shows a primary-tinted border.
     switch (event->type()) {
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        const bool result = QWidget::event(event);
-        const bool highlight = m_onTap && (underMouse() || hasFocus());
-        if (m_frame->property("highlight").toBool() != highlight) {
-            m_frame->setProperty("highlight", highlight);
-            m_frame->style()->unpolish(m_frame);
-            m_frame->style()->polish(m_frame);
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            const bool result = QWidget::event(event);
+            const bool highlight = m_onTap && (underMouse() || hasFocus());
+            if (m_frame->property("highlight").toBool() != highlight) {
+                m_frame->setProperty("highlight", highlight);
+                m_frame->style()->unpolish(m_frame);
+                m_frame->style()->polish(m_frame);
+            }
+            return result;
         }
-        return result;
-    }
-    default: break;
+        default:
+            break;
     }
     return QWidget::event(event);
 }

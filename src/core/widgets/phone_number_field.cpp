@@ -4,6 +4,7 @@
 #include "core/utils/phone_number_input_controller.h"
 #include "core/widgets/widget_tones.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -69,6 +70,11 @@ void PhoneNumberField::onUserEdit() {
     if (m_onChanged) m_onChanged(digits);
 }
 
+void PhoneNumberField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyStyle();
+}
+
 // Compact padding (8 across, 4 down); a dense field is underlined unless an error outlines it.
 void PhoneNumberField::applyStyle() {
     using namespace WidgetTones;
@@ -76,14 +82,17 @@ void PhoneNumberField::applyStyle() {
     const bool error = !m_errors.shownError().isEmpty();
     QString sheet = QStringLiteral("QLineEdit { padding: 4px 8px; }");
     if (error) {
-        sheet += QStringLiteral("QLineEdit { border: 1.5px solid %1; border-radius: 12px; }"
-                                "QLineEdit:focus { border: 2px solid %1; }")
+        sheet += QStringLiteral(
+                     "QLineEdit { border: 1.5px solid %1; border-radius: 12px; }"
+                     "QLineEdit:focus { border: 2px solid %1; }")
                      .arg(css(t.error));
     } else if (m_dense) {
-        sheet += QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; border-radius: 0px; }"
-                                "QLineEdit:focus { border: none; border-bottom: 2px solid %2; }")
+        sheet += QStringLiteral(
+                     "QLineEdit { border: none; border-bottom: 1px solid %1; border-radius: 0px; }"
+                     "QLineEdit:focus { border: none; border-bottom: 2px solid %2; }")
                      .arg(css(t.divider), css(t.focusBorder));
     }
     if (m_edit->styleSheet() != sheet) m_edit->setStyleSheet(sheet);
-    m_prefix->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 17px; background: transparent; }").arg(css(t.bodyText)));
+    m_prefix->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 17px; background: transparent; }").arg(css(t.bodyText)));
 }

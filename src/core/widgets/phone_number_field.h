@@ -48,6 +48,9 @@ public:
 signals:
     void externalErrorCleared();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void onUserEdit();
     void applyStyle();

@@ -57,12 +57,12 @@ void CustomSearchBar::applyTheme() {
     using namespace WidgetTones;
     const AppTheme& t = AppTheme::current();
     const QColor fill = t.isDark ? withOpacity(Qt::white, 0.08) : withOpacity(Qt::black, 0.04);
-    const QString sheet =
-        QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 12px; padding: 0px 12px; "
-                       "font-size: 15px; color: %2; }"
-                       "QLineEdit:focus { border: none; }"
-                       "QToolButton { background: %1; border: none; border-radius: 12px; }")
-            .arg(css(fill), css(t.bodyText));
+    const QString sheet = QStringLiteral(
+                              "QLineEdit { background: %1; border: none; border-radius: 12px; padding: 0px 12px; "
+                              "font-size: 15px; color: %2; }"
+                              "QLineEdit:focus { border: none; }"
+                              "QToolButton { background: %1; border: none; border-radius: 12px; }")
+                              .arg(css(fill), css(t.bodyText));
     if (styleSheet() != sheet) setStyleSheet(sheet);
     QPalette p = m_field->palette();
     p.setColor(QPalette::PlaceholderText, t.secondaryText);

@@ -15,8 +15,8 @@ class QToolButton;
 class CustomSearchBar : public QWidget {
     Q_OBJECT
 public:
-    CustomSearchBar(QString hint, std::function<void(const QString&)> onChanged,
-                    std::function<void()> onFilter = {}, QWidget* parent = nullptr);
+    CustomSearchBar(QString hint, std::function<void(const QString&)> onChanged, std::function<void()> onFilter = {},
+                    QWidget* parent = nullptr);
 
     QString text() const;
     QLineEdit* field() const { return m_field; }

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kHeaderHeight = 40;
-constexpr int kRowHeight = 48;  // rows are 44 to 56 high
+constexpr int kRowHeight = 48;    // rows are 44 to 56 high
 constexpr int kCellPadding = 14;  // half the column spacing of 28
 constexpr int kSideMargin = 16;
 constexpr double kLoadingOpacity = 0.55;
@@ -53,7 +53,8 @@ public:
             p->setFont(option.font);
             p->setPen(t.bodyText);
             const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-            p->drawText(r, int(align), option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
+            p->drawText(r, int(align),
+                        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
         }
         p->restore();
     }
@@ -88,8 +89,9 @@ protected:
         p->setFont(TailwindDataTable::headerFont());
         p->setPen(TailwindDataTable::headerColour(t));
         const QString label = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
-        const auto align = model() ? Qt::Alignment(model()->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).toInt())
-                                   : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+        const auto align =
+            model() ? Qt::Alignment(model()->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).toInt())
+                    : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
         p->drawText(r, int(align), QFontMetrics(p->font()).elidedText(label, Qt::ElideRight, r.width()));
         p->restore();
     }
@@ -186,18 +188,24 @@ QVariant TailwindTableModel::data(const QModelIndex& index, int role) const {
     const TailwindTableRow& row = m_rows[index.row()];
     const TailwindTableCell* cell = index.column() < row.cells.size() ? &row.cells[index.column()] : nullptr;
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole: return cell ? cell->text : QString();
-    case Qt::TextAlignmentRole: return int(m_columns[index.column()].alignment);
-    case Qt::BackgroundRole: {
-        const QColor tint = rowTint(AppTheme::current(), index.row(), index.row() == m_hovered);
-        return tint.isValid() ? QVariant(tint) : QVariant();
-    }
-    case SelectedRole: return row.selected;
-    case TappableRole: return isTappable(index.row());
-    case HasWidgetRole: return cell && static_cast<bool>(cell->widget);
-    default: break;
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return cell ? cell->text : QString();
+        case Qt::TextAlignmentRole:
+            return int(m_columns[index.column()].alignment);
+        case Qt::BackgroundRole: {
+            const QColor tint = rowTint(AppTheme::current(), index.row(), index.row() == m_hovered);
+            return tint.isValid() ? QVariant(tint) : QVariant();
+        }
+        case SelectedRole:
+            return row.selected;
+        case TappableRole:
+            return isTappable(index.row());
+        case HasWidgetRole:
+            return cell && static_cast<bool>(cell->widget);
+        default:
+            break;
     }
     return {};
 }
@@ -207,11 +215,16 @@ QVariant TailwindTableModel::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     switch (role) {
-    case Qt::DisplayRole: return m_columns[section].label;
-    case Qt::TextAlignmentRole: return int(m_columns[section].alignment);
-    case Qt::FontRole: return TailwindDataTable::headerFont();
-    case Qt::ForegroundRole: return TailwindDataTable::headerColour(AppTheme::current());
-    default: break;
+        case Qt::DisplayRole:
+            return m_columns[section].label;
+        case Qt::TextAlignmentRole:
+            return int(m_columns[section].alignment);
+        case Qt::FontRole:
+            return TailwindDataTable::headerFont();
+        case Qt::ForegroundRole:
+            return TailwindDataTable::headerColour(AppTheme::current());
+        default:
+            break;
     }
     return {};
 }
@@ -307,7 +320,8 @@ private:
     // Left and right parts side by side, or on two lines when the width is short.
     void arrange() {
         const QMargins m = m_box->contentsMargins();
-        const int needed = m_left->sizeHint().width() + m_right->sizeHint().width() + m_box->spacing() + m.left() + m.right();
+        const int needed =
+            m_left->sizeHint().width() + m_right->sizeHint().width() + m_box->spacing() + m.left() + m.right();
         const auto direction = width() < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
         if (m_box->direction() != direction) m_box->setDirection(direction);
     }
@@ -469,7 +483,9 @@ QFont TailwindDataTable::headerFont() {
     return f;
 }
 
-QColor TailwindDataTable::headerColour(const AppTheme& theme) { return WidgetTones::withOpacity(theme.onSurface, 0.55); }
+QColor TailwindDataTable::headerColour(const AppTheme& theme) {
+    return WidgetTones::withOpacity(theme.onSurface, 0.55);
+}
 
 void TailwindDataTable::activateRow(int row) {
     // While a page loads, rows do not react.
@@ -518,7 +534,10 @@ bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
 
 void TailwindDataTable::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) applyTheme();
+    if (event->type() == QEvent::PaletteChange) {
+        applyTheme();
+        refresh();  // the pills take the new colours
+    }
 }
 
 void TailwindDataTable::refresh() {
@@ -542,8 +561,9 @@ void TailwindDataTable::refresh() {
 void TailwindDataTable::applyTheme() {
     using namespace WidgetTones;
     const AppTheme& t = AppTheme::current();
-    const QString sheet = QStringLiteral("#tailwindTable { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                         "QTableView#tableView { background: transparent; border: none; }")
+    const QString sheet = QStringLiteral(
+                              "#tailwindTable { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                              "QTableView#tableView { background: transparent; border: none; }")
                               .arg(css(t.surface), css(withOpacity(outline(t), 0.18)));
     if (styleSheet() != sheet) setStyleSheet(sheet);
     m_view->viewport()->update();

@@ -12,7 +12,8 @@
 //
 //     table->setRecords<StudentModel>(page.data, {
 //         {QStringLiteral("NOM"), [](const StudentModel& s) { return s.fullName; }},
-//         {QStringLiteral("STATUT"), {}, [](const StudentModel& s) { return new ColoredBadge(s.status, colourOf(s)); }},
+//         {QStringLiteral("STATUT"), {}, [](const StudentModel& s) { return new ColoredBadge(s.status, colourOf(s));
+//         }},
 //     }, [this](const StudentModel& s) { openStudent(s); });
 //     table->setMeta(page.meta);
 //     table->setOnPageSelected([this](int p) { load(p); });
@@ -47,6 +48,8 @@ struct TailwindTableCell {
 
 struct TailwindTableRow {
     QList<TailwindTableCell> cells;
+    // Kept with the row (the model's SelectedRole, for screens and assistive tools); the table has no
+    // check-box column and draws selected rows like the others.
     bool selected = false;
     // The row's tap; a row without one does not react and is not tinted under the mouse.
     std::function<void()> onSelectChanged;

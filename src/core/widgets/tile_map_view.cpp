@@ -40,7 +40,8 @@ TileMapView::TileMapView(GeoPoint center, int zoom, QWidget* parent)
     : QWidget(parent),
       m_zoom(std::clamp(zoom, kMinZoom, kMaxZoom)),
       m_zoomIn(mapButton(QStringLiteral("zoomInButton"), QStringLiteral("add"), QStringLiteral("Zoom avant"), this)),
-      m_zoomOut(mapButton(QStringLiteral("zoomOutButton"), QStringLiteral("remove"), QStringLiteral("Zoom arrière"), this)),
+      m_zoomOut(
+          mapButton(QStringLiteral("zoomOutButton"), QStringLiteral("remove"), QStringLiteral("Zoom arrière"), this)),
       m_myLocation(mapButton(QStringLiteral("myLocationLayerButton"), QStringLiteral("my_location"),
                              QStringLiteral("Centrer sur ma position"), this)) {
     setFocusPolicy(Qt::StrongFocus);
@@ -49,10 +50,7 @@ TileMapView::TileMapView(GeoPoint center, int zoom, QWidget* parent)
     setAccessibleName(QStringLiteral("Carte"));
     m_center = fromWorldPixel(worldPixel(center, m_zoom), m_zoom);
     m_myLocation->hide();
-    const QString sheet = QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                              .arg(WidgetTones::css(AppTheme::current().background),
-                                   WidgetTones::css(WidgetTones::withOpacity(AppTheme::current().onSurface, 0.18)));
-    for (QToolButton* b : {m_zoomIn, m_zoomOut, m_myLocation}) b->setStyleSheet(sheet);
+    applyTheme();
     connect(m_zoomIn, &QToolButton::clicked, this, [this] { moveCamera(m_center, m_zoom + 1); });
     connect(m_zoomOut, &QToolButton::clicked, this, [this] { moveCamera(m_center, m_zoom - 1); });
     connect(m_myLocation, &QToolButton::clicked, this, [this] {
@@ -152,6 +150,25 @@ void TileMapView::resizeEvent(QResizeEvent* event) {
     placeButtons();
 }
 
+void TileMapView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+}
+
+void TileMapView::applyTheme() {
+    const AppTheme& t = AppTheme::current();
+    const QString sheet =
+        QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(WidgetTones::css(t.background), WidgetTones::css(WidgetTones::withOpacity(t.onSurface, 0.18)));
+    m_zoomIn->setIcon(AppIcons::icon(QStringLiteral("add")));
+    m_zoomOut->setIcon(AppIcons::icon(QStringLiteral("remove")));
+    m_myLocation->setIcon(AppIcons::icon(QStringLiteral("my_location")));
+    for (QToolButton* b : {m_zoomIn, m_zoomOut, m_myLocation}) {
+        if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
+    }
+    update();
+}
+
 void TileMapView::placeButtons() {
     const int x = width() - 36 - 12;
     m_zoomIn->move(x, 12);
@@ -233,20 +250,21 @@ void TileMapView::mousePressEvent(QMouseEvent* event) {
 void TileMapView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
     switch (m_gesture) {
-    case Gesture::draggingMarker:
-        m_markerDragTip = pos + m_markerOffset;
-        update();
-        break;
-    case Gesture::pressed:
-        if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance()) break;
-        m_gesture = Gesture::panning;
-        [[fallthrough]];
-    case Gesture::panning:
-        setCenterFromWorld(m_pressWorldCenter - (pos - m_pressPos));
-        update();
-        emit cameraMoved(m_center);
-        break;
-    case Gesture::none: return QWidget::mouseMoveEvent(event);
+        case Gesture::draggingMarker:
+            m_markerDragTip = pos + m_markerOffset;
+            update();
+            break;
+        case Gesture::pressed:
+            if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance()) break;
+            m_gesture = Gesture::panning;
+            [[fallthrough]];
+        case Gesture::panning:
+            setCenterFromWorld(m_pressWorldCenter - (pos - m_pressPos));
+            update();
+            emit cameraMoved(m_center);
+            break;
+        case Gesture::none:
+            return QWidget::mouseMoveEvent(event);
     }
     event->accept();
 }
@@ -274,14 +292,27 @@ void TileMapView::wheelEvent(QWheelEvent* event) {
 
 void TileMapView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Left: panBy({kKeyPanStep, 0}); break;
-    case Qt::Key_Right: panBy({-kKeyPanStep, 0}); break;
-    case Qt::Key_Up: panBy({0, kKeyPanStep}); break;
-    case Qt::Key_Down: panBy({0, -kKeyPanStep}); break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: moveCamera(m_center, m_zoom + 1); break;
-    case Qt::Key_Minus: moveCamera(m_center, m_zoom - 1); break;
-    default: return QWidget::keyPressEvent(event);
+        case Qt::Key_Left:
+            panBy({kKeyPanStep, 0});
+            break;
+        case Qt::Key_Right:
+            panBy({-kKeyPanStep, 0});
+            break;
+        case Qt::Key_Up:
+            panBy({0, kKeyPanStep});
+            break;
+        case Qt::Key_Down:
+            panBy({0, -kKeyPanStep});
+            break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            moveCamera(m_center, m_zoom + 1);
+            break;
+        case Qt::Key_Minus:
+            moveCamera(m_center, m_zoom - 1);
+            break;
+        default:
+            return QWidget::keyPressEvent(event);
     }
     event->accept();
 }

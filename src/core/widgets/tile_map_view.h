@@ -70,8 +70,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyTheme();
     enum class Gesture { none, pressed, panning, draggingMarker };
     void setCenterFromWorld(QPointF world);
     void placeButtons();

@@ -78,7 +78,8 @@ TEST_F(ThemeFixture, LoadingIndicator_BrandBlueOrWhite) {
 
 TEST(CopyrightTextTest, LineHoldsThisYearAndTheOwner) {
     CopyrightText line(QStringLiteral("Veltra SCHOOL"));
-    EXPECT_EQ(line.text(), QStringLiteral("© %1 Veltra SCHOOL. Tous droits réservés.").arg(QDate::currentDate().year()));
+    EXPECT_EQ(line.text(),
+              QStringLiteral("© %1 Veltra SCHOOL. Tous droits réservés.").arg(QDate::currentDate().year()));
     EXPECT_EQ(line.alignment(), Qt::AlignCenter);
 }
 
@@ -102,11 +103,10 @@ TEST(MobileListCardTest, TitleLine_ChevronOnlyWhenNothingElseEndsIt) {
         bool onTap, showChevron, footer, trailing, chevron;
     };
     const QList<Case> cases = {
-        {true, true, false, false, true},
-        {false, true, false, false, false},  // not tappable
-        {true, false, false, false, false},  // not asked for
-        {true, true, true, false, false},    // a footer holds the actions
-        {true, true, false, true, false},    // trailing takes the place
+        {true, true, false, false, true},   {false, true, false, false, false},  // not tappable
+        {true, false, false, false, false},                                      // not asked for
+        {true, true, true, false, false},                                        // a footer holds the actions
+        {true, true, false, true, false},                                        // trailing takes the place
     };
     for (const Case& c : cases) {
         MobileListCard card(QStringLiteral("Amani"), {},

@@ -81,7 +81,8 @@ TEST_F(FieldFixture, TextField_ExternalErrorStandsUntilTheUserEdits) {
 }
 
 TEST_F(FieldFixture, TextField_EmptyExternalErrorCountsAsNone) {
-    auto* field = show(new CustomTextField(QStringLiteral("Nom"), {.validator = requiredName, .externalError = QString()}));
+    auto* field =
+        show(new CustomTextField(QStringLiteral("Nom"), {.validator = requiredName, .externalError = QString()}));
     EXPECT_FALSE(field->externalError().has_value());
     EXPECT_FALSE(field->lineEdit()->property("error").toBool());
     EXPECT_FALSE(field->validate());  // the validator decides
@@ -90,11 +91,11 @@ TEST_F(FieldFixture, TextField_EmptyExternalErrorCountsAsNone) {
 
 TEST_F(FieldFixture, TextField_PasswordHasOneLineAndTheEyeWinsOverSuffix) {
     int suffixPresses = 0;
-    auto* field = show(new CustomTextField(QStringLiteral("Mot de passe"),
-                                           {.obscureText = true,
-                                            .suffixIcon = QStringLiteral("search"),
-                                            .onSuffixIconPressed = [&] { ++suffixPresses; },
-                                            .maxLines = 3}));
+    auto* field =
+        show(new CustomTextField(QStringLiteral("Mot de passe"), {.obscureText = true,
+                                                                  .suffixIcon = QStringLiteral("search"),
+                                                                  .onSuffixIconPressed = [&] { ++suffixPresses; },
+                                                                  .maxLines = 3}));
     ASSERT_NE(field->lineEdit(), nullptr);
     EXPECT_EQ(field->plainTextEdit(), nullptr);
     EXPECT_EQ(field->lineCount(), 1);
@@ -114,11 +115,11 @@ TEST_F(FieldFixture, TextField_PasswordHasOneLineAndTheEyeWinsOverSuffix) {
 TEST_F(FieldFixture, TextField_SuffixMultilineFiltersAndOnChanged) {
     int suffixPresses = 0;
     QStringList changes;
-    auto* code = show(new CustomTextField(QStringLiteral("Code"),
-                                          {.suffixIcon = QStringLiteral("search"),
-                                           .onSuffixIconPressed = [&] { ++suffixPresses; },
-                                           .inputFormatters = {InputFilters::digitsOnly(), InputFilters::lengthLimit(4)},
-                                           .onChanged = [&](const QString& t) { changes << t; }}));
+    auto* code = show(new CustomTextField(
+        QStringLiteral("Code"), {.suffixIcon = QStringLiteral("search"),
+                                 .onSuffixIconPressed = [&] { ++suffixPresses; },
+                                 .inputFormatters = {InputFilters::digitsOnly(), InputFilters::lengthLimit(4)},
+                                 .onChanged = [&](const QString& t) { changes << t; }}));
     QTest::mouseClick(code->findChild<QToolButton*>(QStringLiteral("suffixButton")), Qt::LeftButton);
     EXPECT_EQ(suffixPresses, 1);
     QTest::keyClicks(code->lineEdit(), QStringLiteral("1a2-345"));
@@ -138,10 +139,13 @@ TEST_F(FieldFixture, TextField_SuffixMultilineFiltersAndOnChanged) {
 TEST_F(FieldFixture, PhoneField_KeepsDigitsOnlyWithoutThePrefix) {
     PhoneNumberInputController controller;
     QStringList changes;
-    auto* phone = show(new PhoneNumberField(controller, [](const QString& t) -> std::optional<QString> {
-        if (t.size() != 9) return QStringLiteral("Numéro invalide");
-        return std::nullopt;
-    }, {.hint = QStringLiteral("812345678"), .onChanged = [&](const QString& t) { changes << t; }}));
+    auto* phone = show(new PhoneNumberField(
+        controller,
+        [](const QString& t) -> std::optional<QString> {
+            if (t.size() != 9) return QStringLiteral("Numéro invalide");
+            return std::nullopt;
+        },
+        {.hint = QStringLiteral("812345678"), .onChanged = [&](const QString& t) { changes << t; }}));
 
     QTest::keyClicks(phone->lineEdit(), QStringLiteral("+81a2 34-567 8"));
     EXPECT_EQ(phone->text(), QStringLiteral("812345678"));
@@ -176,7 +180,8 @@ TEST_F(FieldFixture, Button_WithoutActionIsDisabledInEveryVariant) {
         auto* off = show(new CustomButton(QStringLiteral("Enregistrer"), {}, v));
         EXPECT_FALSE(off->isEnabled());
         int presses = 0;
-        auto* on = show(new CustomButton(QStringLiteral("Enregistrer"), [&] { ++presses; }, v));
+        auto* on = show(new CustomButton(
+            QStringLiteral("Enregistrer"), [&] { ++presses; }, v));
         EXPECT_TRUE(on->isEnabled());
         QTest::mouseClick(on, Qt::LeftButton);
         on->setFocus();
@@ -187,7 +192,8 @@ TEST_F(FieldFixture, Button_WithoutActionIsDisabledInEveryVariant) {
 
 TEST_F(FieldFixture, Button_LongLabelIsCutAndTheIconStays) {
     const QString label = QStringLiteral("Modifier les coordonnées sur la carte de l'établissement");
-    auto* button = show(new CustomButton(label, [] {}, ButtonVariant::filled, QStringLiteral("map"), std::nullopt, 48));
+    auto* button = show(new CustomButton(
+        label, [] {}, ButtonVariant::filled, QStringLiteral("map"), std::nullopt, 48));
     button->resize(160, 48);
     EXPECT_EQ(button->height(), 48);
     EXPECT_FALSE(button->icon().isNull());
@@ -196,7 +202,8 @@ TEST_F(FieldFixture, Button_LongLabelIsCutAndTheIconStays) {
     button->resize(button->sizeHint());
     EXPECT_EQ(button->displayedLabel(), label);
 
-    auto* wide = show(new CustomButton(QStringLiteral("OK"), [] {}, ButtonVariant::filled, {}, CustomButton::kFullWidth, 56));
+    auto* wide = show(new CustomButton(
+        QStringLiteral("OK"), [] {}, ButtonVariant::filled, {}, CustomButton::kFullWidth, 56));
     EXPECT_EQ(wide->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     EXPECT_EQ(wide->height(), 56);
 }
@@ -204,8 +211,8 @@ TEST_F(FieldFixture, Button_LongLabelIsCutAndTheIconStays) {
 TEST_F(FieldFixture, SearchBar_ReportsEveryChangeAndFilterOnlyWhenGiven) {
     QStringList changes;
     int filters = 0;
-    auto* bar = show(new CustomSearchBar(QStringLiteral("Rechercher un élève"), [&](const QString& t) { changes << t; },
-                                         [&] { ++filters; }));
+    auto* bar = show(new CustomSearchBar(
+        QStringLiteral("Rechercher un élève"), [&](const QString& t) { changes << t; }, [&] { ++filters; }));
     QTest::keyClicks(bar->field(), QStringLiteral("Ami"));
     EXPECT_EQ(changes, (QStringList{"A", "Am", "Ami"}));  // no debounce
     auto* filter = bar->findChild<QToolButton*>(QStringLiteral("filterButton"));

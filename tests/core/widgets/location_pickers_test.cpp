@@ -74,7 +74,9 @@ protected:
         QLabel* bar = SnackBar::current(const_cast<QWidget*>(&window));
         return bar ? bar->text() : QString();
     }
-    void clickPick() { QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("mapPickButton")), Qt::LeftButton); }
+    void clickPick() {
+        QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("mapPickButton")), Qt::LeftButton);
+    }
     void confirm() {
         QTest::mouseClick(mapPage()->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
     }
@@ -122,7 +124,8 @@ TEST_F(NavigatorFixture, Picker_GrantedFix_OpensTheMapThereAndConfirmWritesTheFi
     expectNear(page->selectedPosition(), {-4.40, 15.25});
     ASSERT_TRUE(page->map()->marker().has_value());
     expectNear(*page->map()->marker(), {-4.40, 15.25});
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("selectedAltitude"))->text(), QStringLiteral("Altitude: 312.50 m"));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("selectedAltitude"))->text(),
+              QStringLiteral("Altitude: 312.50 m"));
 
     confirm();
     EXPECT_TRUE(page->isClosing());
@@ -163,7 +166,8 @@ TEST_F(NavigatorFixture, Picker_UnreadableTypedLatitude_ReportsAndOpensNothing) 
     grantLocation(std::nullopt);
     picker->setCoordinates(QStringLiteral("4,5"), QStringLiteral("15.3"), QString());
     clickPick();
-    ASSERT_TRUE(waitUntil([this] { return snack().startsWith(QStringLiteral("Erreur lors de la sélection de la position: ")); }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return snack().startsWith(QStringLiteral("Erreur lors de la sélection de la position: ")); }));
     EXPECT_EQ(navigator->depth(), 1);
     EXPECT_EQ(picker->latitude(), QStringLiteral("4,5"));
 }
@@ -199,7 +203,8 @@ TEST_F(NavigatorFixture, Page_NoPositionAnywhere_StartsAtTheDefaultAndConfirmsIt
     expectNear(page->selectedPosition(), MapLocationPickerPage::kDefaultPosition);
     EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("selectedAltitude"))->isVisible());
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("myPositionButton"))->isVisible());
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("selectedLatitude"))->text(), QStringLiteral("Latitude: -4.327600"));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("selectedLatitude"))->text(),
+              QStringLiteral("Latitude: -4.327600"));
 
     // two quick presses give one result; back is blocked meanwhile
     confirm();
@@ -248,7 +253,8 @@ TEST_F(NavigatorFixture, Page_GrantedFix_MovesTheMarkerAndTheCamera) {
     expectNear(*page->map()->marker(), {-11.66, 27.48});
     expectNear(page->map()->center(), {-11.66, 27.48}, 1e-4);
     EXPECT_EQ(page->altitude(), 1200.0);
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("selectedLongitude"))->text(), QStringLiteral("Longitude: 27.480000"));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("selectedLongitude"))->text(),
+              QStringLiteral("Longitude: 27.480000"));
 }
 
 TEST_F(NavigatorFixture, Page_MarkerDragAndTapSetTheSelectionAndKeepTheAltitude) {
@@ -301,7 +307,8 @@ TEST_F(NavigatorFixture, Page_CurrentLocationAction_MessagesAndFix) {
     // granted, but no fix comes
     grantLocation(std::nullopt);
     QTest::mouseClick(locate, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return snack().startsWith(QStringLiteral("Erreur lors de la récupération de la position: ")); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return snack().startsWith(QStringLiteral("Erreur lors de la récupération de la position: ")); }));
 
     // a fix: selection and altitude move there, "Ma position" stays hidden (the first fix found nothing)
     grantLocation(GeoPosition{-1.68, 29.22, 5, 1550});
@@ -315,13 +322,16 @@ TEST_F(NavigatorFixture, Page_CurrentLocationAction_MessagesAndFix) {
 
 TEST_F(NavigatorFixture, Map_FailingTilesLeaveThePlainBackground) {
     FakeApiServer server;
-    server.on(QStringLiteral("GET"), QStringLiteral("/api/tiles/**"),
-              [](const RecordedRequest&) { return FakeResponse{404, "not found", QStringLiteral("text/plain")}; });
+    server.on(QStringLiteral("GET"), QStringLiteral("/api/tiles/**"), [](const RecordedRequest&) {
+        return FakeResponse{404, "not found", QStringLiteral("text/plain")};
+    });
     MapTileCache::setUrlTemplate(server.origin() + QStringLiteral("/api/tiles/{z}/{x}/{y}.png"));
     auto* page = new MapLocationPickerPage(-4.4, 15.2);
     navigator->push(page);
     TileMapView* map = page->map();
-    ASSERT_TRUE(waitUntil([&] { return map->isReady() && !server.requests().isEmpty() && MapTileCache::instance().fetchesInFlight() == 0; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return map->isReady() && !server.requests().isEmpty() && MapTileCache::instance().fetchesInFlight() == 0;
+    }));
     map->repaint();
     EXPECT_EQ(map->tilesDrawn(), 0);
     const QImage image = map->grab().toImage();
@@ -345,17 +355,21 @@ TEST_F(NavigatorFixture, Map_FetchedTilesAreDrawnAndKept) {
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
     FakeApiServer server;
-    server.on(QStringLiteral("GET"), QStringLiteral("/api/tiles/**"),
-              [png](const RecordedRequest&) { return FakeResponse{200, png, QStringLiteral("image/png")}; });
+    server.on(QStringLiteral("GET"), QStringLiteral("/api/tiles/**"), [png](const RecordedRequest&) {
+        return FakeResponse{200, png, QStringLiteral("image/png")};
+    });
     MapTileCache::setUrlTemplate(server.origin() + QStringLiteral("/api/tiles/{z}/{x}/{y}.png"));
     auto* page = new MapLocationPickerPage(-4.4, 15.2);
     navigator->push(page);
     TileMapView* map = page->map();
-    ASSERT_TRUE(waitUntil([&] { return map->isReady() && !server.requests().isEmpty() && MapTileCache::instance().fetchesInFlight() == 0; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return map->isReady() && !server.requests().isEmpty() && MapTileCache::instance().fetchesInFlight() == 0;
+    }));
     map->repaint();
     EXPECT_GT(map->tilesDrawn(), 0);
     EXPECT_EQ(map->grab().toImage().pixelColor(5, 5), QColor(Qt::red));
-    EXPECT_TRUE(server.requests().first().header(QStringLiteral("User-Agent")).startsWith(QStringLiteral("VeltraSCHOOL/")));
+    EXPECT_TRUE(
+        server.requests().first().header(QStringLiteral("User-Agent")).startsWith(QStringLiteral("VeltraSCHOOL/")));
 
     // the same tiles again come from memory
     const int asked = int(server.requests().size());

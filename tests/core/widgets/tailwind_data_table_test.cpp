@@ -1,6 +1,6 @@
+#include "core/widgets/tailwind_data_table.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/colored_badge.h"
-#include "core/widgets/tailwind_data_table.h"
 #include "core/widgets/widget_tones.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,9 @@ protected:
         table->setRecords<Student>(
             {{"Amani", "Payé"}, {"Bisimwa", "En retard"}, {"Chance", "Payé"}, {"Dorcas", "Exempté"}},
             {{QStringLiteral("NOM"), [](const Student& s) { return s.name; }},
-             {QStringLiteral("STATUT"), {}, [](const Student& s) { return new ColoredBadge(s.status, Qt::darkGreen); }}},
+             {QStringLiteral("STATUT"),
+              {},
+              [](const Student& s) { return new ColoredBadge(s.status, Qt::darkGreen); }}},
             [this](const Student& s) { tapped << s.name; });
         table->setOnNext([this] { log << QStringLiteral("next"); });
         table->setOnPrevious([this] { log << QStringLiteral("previous"); });
@@ -57,9 +59,7 @@ protected:
     }
     QToolButton* button(const QString& name) const { return table->findChild<QToolButton*>(name); }
     QString footerText() const { return table->findChild<QLabel*>(QStringLiteral("footerInfo"))->text(); }
-    QPoint rowCentre(int row) const {
-        return table->view()->visualRect(table->model()->index(row, 0)).center();
-    }
+    QPoint rowCentre(int row) const { return table->view()->visualRect(table->model()->index(row, 0)).center(); }
 
     QWidget window;
     TailwindDataTable* table = nullptr;
@@ -219,7 +219,8 @@ TEST_F(TableFixture, Footer_PageBoundsDisableChevrons) {
 
     // a page number outside the bounds: the window is clamped and no pill is active
     table->setMeta(meta(0, 3));
-    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(button(QStringLiteral("pagePill_%1").arg(p))->property("active").toBool());
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_FALSE(button(QStringLiteral("pagePill_%1").arg(p))->property("active").toBool());
 
     // a screen that leaves a callback out gets that chevron disabled
     table->setOnNext({});
@@ -262,4 +263,16 @@ TEST_F(TableFixture, Footer_ClickThatReplacesThePageIsSafe) {
     QTest::mouseClick(button(QStringLiteral("pagePill_3")), Qt::LeftButton);
     EXPECT_EQ(log, (QStringList{"page 2", "page 3"}));
     EXPECT_TRUE(button(QStringLiteral("pagePill_3"))->property("active").toBool());
+}
+
+TEST_F(TableFixture, ThemeSwitch_RedrawsFrameAndPillsInTheNewColours) {
+    table->setMeta(meta(1, 3));
+    AppTheme::apply(ThemeMode::dark);
+    const AppTheme& dark = AppTheme::darkTheme();
+    EXPECT_TRUE(table->styleSheet().contains(WidgetTones::css(dark.surface)));
+    EXPECT_TRUE(button(QStringLiteral("pagePill_1"))->styleSheet().contains(WidgetTones::css(dark.primary)));
+    EXPECT_EQ(table->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(),
+              WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(dark), 0.25));
+    AppTheme::apply(ThemeMode::light);
+    EXPECT_TRUE(table->styleSheet().contains(WidgetTones::css(AppTheme::lightTheme().surface)));
 }

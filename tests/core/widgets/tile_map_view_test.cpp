@@ -1,5 +1,5 @@
-#include "core/widgets/map_tile_cache.h"
 #include "core/widgets/tile_map_view.h"
+#include "core/widgets/map_tile_cache.h"
 
 #include <gtest/gtest.h>
 
