@@ -1,19 +1,145 @@
 #include "app/app_main.h"
 
+#include "app/injection_container.h"
 #include "app/my_app.h"
+#include "core/di/startup_hooks.h"
+#include "core/navigation/app_navigator.h"
+#include "core/network/api_base_url_service.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/log.h"
+#include "core/widgets/brand_intro_splash.h"
 #include "features/features.h"
 #include "platform/plugin_registry.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QTranslator>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+QWidget* blackScreen(const QString& message = {}) {
+    auto* screen = new QLabel(message);
+    screen->setObjectName(QStringLiteral("startupScreen"));
+    screen->setAlignment(Qt::AlignCenter);
+    screen->setWordWrap(true);
+    screen->setStyleSheet(QStringLiteral("background: black; color: white; padding: 24px;"));
+    return screen;
+}
+
+// VELTRA_FIRST_FRAME_PROBE=1: print the monotonic clock at the splash's first paint and quit, so
+// a script can measure the time from process start to the first frame.
+void installFirstFrameProbe() {
+    if (qEnvironmentVariableIntValue("VELTRA_FIRST_FRAME_PROBE") != 1) return;
+    BrandIntroSplash::setFirstPaintObserver([] {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+        std::printf("first_frame_monotonic_ns=%lld\n", static_cast<long long>(ns));
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+}
+
+template <typename F>
+void swallow(const F& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
 
 namespace AppMain {
+
+bool installFrenchLocale() {
+    // The app always runs in French, whatever the system says.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* candidate = new QTranslator(qApp);
+    if (!candidate->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete candidate;
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            Log::warning(QStringLiteral("[Démarrage] Textes français de Qt introuvables (qtbase_fr.qm) : les boîtes "
+                                        "de dialogue standard restent en anglais."));
+        }
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
+}
+
+QCoro::Task<> startUp(QMainWindow* window) {
+    QPointer<QMainWindow> guard(window);
+    try {
+        // The connection mode and the school server's address come before anything builds a request.
+        ApiBaseUrlService::instance().init();
+        if (const auto handler = StartupHooks::instance().registerBackgroundPushHandler) swallow(handler);
+        co_await InjectionContainer::init();
+        // Every font comes from the app's own assets; nothing is downloaded.
+        AppTheme::loadFonts();
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("[Démarrage] Échec du démarrage: ") + QString::fromUtf8(e.what()));
+        if (guard) {
+            guard->setCentralWidget(blackScreen(
+                QStringLiteral("Veltra SCHOOL n'a pas pu démarrer. Fermez puis relancez l'application.")));
+        }
+        co_return;
+    }
+    if (!guard) co_return;
+    guard->setCentralWidget(new MyApp);
+    // After the first frame: the secondary services never hold up the first screen.
+    QTimer::singleShot(0, qApp, [] { bootstrapSecondaryServices(); });
+}
+
+QCoro::Task<> bootstrapSecondaryServices() {
+    const StartupHooks hooks = StartupHooks::instance();
+    if (hooks.warmPdfFonts) swallow(hooks.warmPdfFonts);
+    if (hooks.initLocalData) {
+        try {
+            co_await hooks.initLocalData();
+        } catch (...) {
+            // The app goes on without the offline store.
+        }
+    }
+    // The tap handler is in place before the push service can deliver its first tap.
+    if (hooks.setNotificationTapHandler) {
+        swallow([&hooks] {
+            hooks.setNotificationTapHandler(
+                [](std::optional<QString> uuid) { AppNavigator::openNotificationsPage(std::move(uuid)); });
+        });
+    }
+    if (hooks.initPushService) {
+        try {
+            co_await hooks.initPushService();
+        } catch (...) {
+            // Desktop toasts and push messages stay off for this run.
+        }
+    }
+}
 
 int start(int /*argc*/, char** /*argv*/, PluginRegistry* registry, QMainWindow* window) {
     if (!window) return 1;
     if (registry) Plugins::install(*registry);
+    installFrenchLocale();
+    installFirstFrameProbe();
     Features::registerAll();
-    auto* root = new MyApp(window);
-    window->setCentralWidget(root);
+    window->setCentralWidget(blackScreen());
+    startUp(window);
     return 0;
 }
 

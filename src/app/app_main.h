@@ -1,5 +1,14 @@
 // Start-up of the app library inside the host's main window.
+//
+// The sequence: French locale and Qt's French standard texts; the plugins and the features'
+// registrations; then, as a coroutine, the active base URL restored, the push background handler
+// registered, InjectionContainer::init (session token loaded, sign-in chain built), the bundled
+// fonts, and only then MyApp. The window stays black until MyApp is set. After the first frame
+// the secondary services start (PDF fonts, offline store, push service); their failures are
+// swallowed.
 #pragma once
+
+#include <qcoro/qcorotask.h>
 
 class QMainWindow;
 struct PluginRegistry;
@@ -8,4 +17,10 @@ namespace AppMain {
 // Takes over the window (already created by the host) and starts the app; returns 0 when started.
 // The command line is accepted but not read.
 int start(int argc, char** argv, PluginRegistry* registry, QMainWindow* window);
+
+// The steps of start(), for tests.
+QCoro::Task<> startUp(QMainWindow* window);
+QCoro::Task<> bootstrapSecondaryServices();
+// French (France) as the default locale and Qt's French texts; false when they could not be loaded.
+bool installFrenchLocale();
 }  // namespace AppMain

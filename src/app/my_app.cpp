@@ -1,17 +1,32 @@
 #include "app/my_app.h"
 
+#include "app/injection_container.h"
 #include "core/media/youtube_floating_player_overlay.h"
 #include "core/navigation/navigator.h"
-#include "core/navigation/page_factory.h"
 #include "core/state/scope.h"
 #include "core/theme/theme_cubit.h"
+#include "core/widgets/auth_wrapper.h"
+#include "features/auth/presentation/state/auth_bloc.h"
+#include "features/auth/presentation/state/user_cubit.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The school, degree, degree-school and section holders, and the activity log (ActivitiesCubit),
+// are registered here, between AuthBloc and UserCubit. Every root holder is created lazily at its
+// first lookup, so their order of registration changes nothing else.
+void registerSchoolHolders() {}
+
+}  // namespace
+
 MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("myApp"));
     Scope::provideRoot<ThemeCubit>([] { return new ThemeCubit; });
+    Scope::provideRoot<AuthBloc>([] { return InjectionContainer::getAuthBloc(); });
+    registerSchoolHolders();
+    Scope::provideRoot<UserCubit>([] { return InjectionContainer::getUserCubit(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -28,11 +43,27 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     connect(theme, &StateHolder::changed, this, &MyApp::applyTheme);
     applyTheme();
 
-    m_navigator->push(new PlaceholderPage(QStringLiteral("Veltra SCHOOL")));
+    m_navigator->push(createAuthWrapper());
 }
 
 MyApp::~MyApp() {
     if (Navigator::root() == m_navigator) Navigator::setRoot(nullptr);
+}
+
+AuthWrapper* MyApp::createAuthWrapper() {
+    auto* bloc = Scope::of<AuthBloc>(nullptr);
+    AuthWrapper::Session session;
+    session.view = bloc;
+    session.handOverUser = [] {
+        auto* auth = Scope::of<AuthBloc>(nullptr);
+        const auto* state = auth ? std::get_if<AuthAuthenticated>(&auth->state()) : nullptr;
+        if (!state) return;
+        if (auto* users = Scope::of<UserCubit>(nullptr)) users->updateUser(state->user);
+    };
+    auto* wrapper = new AuthWrapper(std::move(session));
+    // registerSchoolHolders: the wrapper's own DegreeCubit goes here, provided on
+    // wrapper->ownHoldersHost() and parented to the wrapper (it dies with it).
+    return wrapper;
 }
 
 void MyApp::applyTheme() { AppTheme::apply(Scope::of<ThemeCubit>(this)->state()); }

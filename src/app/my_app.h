@@ -1,10 +1,11 @@
-// The root view: app-wide state holders, the theme and the root navigator.
+// The root view: app-wide state holders, the theme, the root navigator under the floating video
+// player, and the first screen.
 #pragma once
 
 #include <QWidget>
 
+class AuthWrapper;
 class Navigator;
-class ThemeCubit;
 
 class MyApp : public QWidget {
     Q_OBJECT
@@ -13,6 +14,9 @@ public:
     ~MyApp() override;
 
     Navigator* navigator() const { return m_navigator; }
+
+    // The first screen with its session wiring.
+    static AuthWrapper* createAuthWrapper();
 
 private:
     void applyTheme();

@@ -1,0 +1,35 @@
+// What the session does to services that other subsystems own (push messages, notifications,
+// real-time channel, background timetable job). Each subsystem fills its slot at start-up; an
+// empty slot does nothing. The calls below never fail their caller: a slot's failure is logged.
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <functional>
+
+class SessionHooks {
+public:
+    static SessionHooks& instance();
+
+    // PushNotificationService.registerWithBackend
+    std::function<QCoro::Task<>()> registerPushWithBackend;
+    // PushNotificationService.deactivateOnLogout
+    std::function<QCoro::Task<>()> deactivatePushOnLogout;
+    // NotificationsController.refreshUnreadCount
+    std::function<QCoro::Task<>()> refreshUnreadCount;
+    // NotificationRealtimeService.start, given the user id
+    std::function<QCoro::Task<>(QString userId)> startNotificationRealtime;
+    // TimetableGenerationController.clear
+    std::function<void()> clearTimetableGeneration;
+
+    static QCoro::Task<> registerPush();
+    static QCoro::Task<> deactivatePush();
+    static QCoro::Task<> refreshUnread();
+    static QCoro::Task<> startRealtime(QString userId);
+    static void clearTimetableJob();
+
+    // Empties every slot (tests).
+    void reset();
+};

@@ -1,0 +1,161 @@
+#include "features/auth/data/repositories/auth_repository_impl.h"
+
+#include "core/di/session_hooks.h"
+#include "core/network/api_exception.h"
+#include "core/network/user_facing_error.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/log.h"
+
+#include <exception>
+
+namespace {
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
+bool isUnauthorized(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return e.statusCode() == 401;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<UserModel> createUserFromCache(const JsonObject& cached) {
+    try {
+        return UserModel::fromJson(cached);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("Erreur lors de la création de l'utilisateur depuis le cache: ") +
+                     QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+QCoro::Task<SignInResult> AuthRepositoryImpl::signInWithEmail(QString email, QString password) {
+    try {
+        AuthDataModel auth = co_await m_remote->login(std::move(email), std::move(password));
+        co_return SignInResult(std::move(auth.user));
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+        co_return SignInResult(UserFacingError::message(e));
+    }
+}
+
+QCoro::Task<SignInResult> AuthRepositoryImpl::signInWithMatricule(QString matricule) {
+    try {
+        AuthDataModel auth = co_await m_remote->loginWithMatricule(std::move(matricule));
+        co_return SignInResult(std::move(auth.user));
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+        co_return SignInResult(UserFacingError::message(e));
+    }
+}
+
+QCoro::Task<SignUpResult> AuthRepositoryImpl::signUpWithEmail(SignUpData data) {
+    try {
+        AuthDataModel auth = co_await m_remote->register_(std::move(data));
+        co_return SignUpResult(std::move(auth.user));
+    } catch (const ApiException& e) {
+        Log::error(QStringLiteral("Exception: ") + e.message());
+        co_return SignUpResult(AuthFailure{UserFacingError::message(e), e.errors()});
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+        co_return SignUpResult(AuthFailure{UserFacingError::message(e), {}});
+    }
+}
+
+QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
+    const std::optional<QString> token = co_await TokenStorage::getToken();
+    if (!token || token->isEmpty()) co_return std::nullopt;
+
+    std::exception_ptr failure;
+    try {
+        UserModel user = co_await m_remote->getCurrentUser(kProfileRelations);
+        Log::info(QStringLiteral("AuthRepositoryImpl: Utilisateur chargé (%1, roles: %2)")
+                      .arg(user.name.value_or(QString()), user.roleNames().value_or(QStringList()).join(QStringLiteral(", "))));
+        if (user.degreeAssignments && !user.degreeAssignments->isEmpty()) {
+            Log::info(QStringLiteral("AuthRepositoryImpl: %1 affectations déjà présentes dans le profil")
+                          .arg(user.degreeAssignments->size()));
+        } else {
+            Log::info(QStringLiteral(
+                "AuthRepositoryImpl: Aucune affectation dans le profil, tentative via endpoint dédié (/user-degree-assignments)..."));
+            try {
+                QList<JsonObject> assignments = co_await m_remote->getMyDegreeAssignments();
+                if (!assignments.isEmpty()) {
+                    Log::info(QStringLiteral("AuthRepositoryImpl: %1 affectations récupérées et fusionnées").arg(assignments.size()));
+                    user = user.copyWith(std::move(assignments));
+                } else {
+                    Log::info(QStringLiteral("AuthRepositoryImpl: L'endpoint des affectations a aussi retourné une liste vide"));
+                }
+            } catch (const std::exception& e) {
+                Log::warning(QStringLiteral("AuthRepositoryImpl: Erreur lors de la récupération secondaire des affectations: ") +
+                             QString::fromUtf8(e.what()));
+            }
+        }
+        try {
+            TokenStorage::saveUserData(user.toJson());
+        } catch (const std::exception& e) {
+            Log::warning(QStringLiteral("AuthRepositoryImpl: Erreur sauvegarde cache: ") + QString::fromUtf8(e.what()));
+        }
+        co_return user;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    const QString description = errorText(failure);
+    if (isUnauthorized(failure)) {
+        // A revoked token must not stay usable: the session ends here, as a sign-out would end it.
+        Log::warning(QStringLiteral("AuthRepositoryImpl: Session refusée par le serveur (401), déconnexion locale"));
+        co_await SessionHooks::deactivatePush();
+        co_await TokenStorage::deleteToken();
+        co_return std::nullopt;
+    }
+    const bool backend = description.contains(QLatin1String("User ID is required")) ||
+                         description.contains(QLatin1String("parsing")) || description.contains(QLatin1String("null"));
+    if (backend) {
+        Log::warning(QStringLiteral("Exception lors de la récupération de l'utilisateur (erreur backend): ") + description);
+        Log::info(QStringLiteral("Utilisation des données utilisateur en cache (erreur backend)"));
+    } else {
+        Log::warning(QStringLiteral("Exception lors de la récupération de l'utilisateur (erreur réseau): ") + description);
+        Log::info(QStringLiteral("Utilisation des données utilisateur en cache (erreur réseau)"));
+    }
+    try {
+        const auto cached = TokenStorage::getUserData();
+        if (!cached) co_return std::nullopt;
+        co_return createUserFromCache(*cached);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("Erreur lors de la récupération des données utilisateur en cache: ") +
+                     QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<SchoolRegistrationStatus> AuthRepositoryImpl::getRegistrationStatus() {
+    try {
+        SchoolRegistrationStatusModel status = co_await m_remote->getRegistrationStatus();
+        co_return std::make_shared<const SchoolRegistrationStatusModel>(std::move(status));
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("Exception registration status: ") + QString::fromUtf8(e.what()));
+    }
+    co_return SchoolRegistrationStatus();
+}
+
+QCoro::Task<SignOutResult> AuthRepositoryImpl::signOut() {
+    try {
+        co_await m_remote->logout();
+        co_return SignOutResult();
+    } catch (const std::exception& e) {
+        co_return SignOutResult(UserFacingError::message(e));
+    }
+}
