@@ -31,7 +31,12 @@ QWidget* blackScreen(const QString& message = {}) {
     screen->setObjectName(QStringLiteral("startupScreen"));
     screen->setAlignment(Qt::AlignCenter);
     screen->setWordWrap(true);
-    screen->setStyleSheet(QStringLiteral("background: black; color: white; padding: 24px;"));
+    screen->setMargin(24);
+    screen->setAutoFillBackground(true);
+    QPalette palette = screen->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    screen->setPalette(palette);
     return screen;
 }
 
