@@ -40,16 +40,20 @@ QWidget* blackScreen(const QString& message = {}) {
     return screen;
 }
 
-// VELTRA_FIRST_FRAME_PROBE=1: print the monotonic clock at the splash's first paint and quit, so
-// a script can measure the time from process start to the first frame.
+// VELTRA_FIRST_FRAME_PROBE=1: print the monotonic clock when the app library takes over and at the
+// splash's first paint, then quit, so a script can time the start from outside the process.
+void printMonotonic(const char* what) {
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::printf("%s_monotonic_ns=%lld\n", what, static_cast<long long>(ns));
+    std::fflush(stdout);
+}
+
 void installFirstFrameProbe() {
     if (qEnvironmentVariableIntValue("VELTRA_FIRST_FRAME_PROBE") != 1) return;
+    printMonotonic("app_entry");
     BrandIntroSplash::setFirstPaintObserver([] {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-        std::printf("first_frame_monotonic_ns=%lld\n", static_cast<long long>(ns));
-        std::fflush(stdout);
+        printMonotonic("first_frame");
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
 }
