@@ -9,10 +9,17 @@
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 
+#include "core/utils/animations.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kThemeChangeMs = 200;
 
 // The school, degree, degree-school and section holders, and the activity log (ActivitiesCubit),
 // are registered here, between AuthBloc and UserCubit. Every root holder is created lazily at its
@@ -66,4 +73,25 @@ AuthWrapper* MyApp::createAuthWrapper() {
     return wrapper;
 }
 
-void MyApp::applyTheme() { AppTheme::apply(Scope::of<ThemeCubit>(this)->state()); }
+void MyApp::applyTheme() {
+    // A change of theme fades from the old look to the new one; the routes stay as they are.
+    const bool fade = isVisible() && Animations::duration(kThemeChangeMs) > 0;
+    const QPixmap oldLook = fade ? grab() : QPixmap();
+    AppTheme::apply(Scope::of<ThemeCubit>(this)->state());
+    if (!fade) return;
+    auto* veil = new QLabel(this);
+    veil->setObjectName(QStringLiteral("themeChangeFade"));
+    veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+    veil->setPixmap(oldLook);
+    veil->setGeometry(rect());
+    veil->show();
+    veil->raise();
+    auto* effect = new QGraphicsOpacityEffect(veil);
+    veil->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", veil);
+    animation->setDuration(kThemeChangeMs);
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    connect(animation, &QAbstractAnimation::finished, veil, &QObject::deleteLater);
+    animation->start();
+}

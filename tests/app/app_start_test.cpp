@@ -12,6 +12,8 @@
 #include "core/state/scope.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/storage/token_storage.h"
+#include "core/theme/theme_cubit.h"
+#include "core/utils/animations.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences.h"
 #include "core/utils/secret_store.h"
@@ -183,4 +185,22 @@ TEST_F(AppStartTest, Locale_French_StandardTextsInFrench) {
     EXPECT_EQ(QLocale().language(), QLocale::French);
     EXPECT_EQ(QLocale().territory(), QLocale::France);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+}
+
+TEST_F(AppStartTest, ThemeChange_AfterStart_FadesAndKeepsTheRoutes) {
+    OnboardingStorage::setOnboardingSeen();
+    startApp();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return topRouteTitle() == QLatin1String("Connexion"); }));
+    Navigator::root()->push(new PlaceholderPage(QStringLiteral("Profil")));
+    Animations::setEnabled(true);
+
+    Scope::of<ThemeCubit>(nullptr)->setTheme(ThemeMode::dark);
+
+    EXPECT_TRUE(AppTheme::current().isDark);
+    EXPECT_EQ(Navigator::root()->depth(), 2);
+    EXPECT_EQ(topRouteTitle(), QStringLiteral("Profil"));
+    EXPECT_TRUE(window.centralWidget()->findChild<QWidget*>(QStringLiteral("themeChangeFade")));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return !window.centralWidget()->findChild<QWidget*>(QStringLiteral("themeChangeFade")); }, 2000));
+    Animations::setEnabled(false);
 }
