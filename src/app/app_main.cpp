@@ -6,6 +6,7 @@
 #include "core/navigation/app_navigator.h"
 #include "core/network/api_base_url_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/pdf_fonts.h"
 #include "core/utils/log.h"
 #include "core/widgets/brand_intro_splash.h"
 #include "features/features.h"
@@ -117,7 +118,9 @@ QCoro::Task<> startUp(QMainWindow* window) {
 
 QCoro::Task<> bootstrapSecondaryServices() {
     const StartupHooks hooks = StartupHooks::instance();
-    if (hooks.warmPdfFonts) swallow(hooks.warmPdfFonts);
+    // Not awaited: the fonts are ready long before the first document, and a failure there is
+    // reported when a document asks for them.
+    PdfFonts::warm();
     if (hooks.initLocalData) {
         try {
             co_await hooks.initLocalData();

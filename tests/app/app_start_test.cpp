@@ -95,9 +95,8 @@ TEST_F(AppStartTest, StartUp_Order_BaseUrlThenPushHandlerThenLocatorThenRootThen
                      .arg(InjectionContainer::isInitialized())
                      .arg(rootShown());
     };
-    hooks.warmPdfFonts = [&] { order << QStringLiteral("pdfFonts(root=%1)").arg(rootShown()); };
     hooks.initLocalData = [&]() -> QCoro::Task<> {
-        order << QStringLiteral("localData");
+        order << QStringLiteral("localData(root=%1)").arg(rootShown());
         throw std::runtime_error("base locale illisible");
         co_return;
     };
@@ -116,9 +115,9 @@ TEST_F(AppStartTest, StartUp_Order_BaseUrlThenPushHandlerThenLocatorThenRootThen
     EXPECT_TRUE(rootShown());
     // the secondary services wait for the first frame, in their order, a failure swallowed
     EXPECT_EQ(order, QStringList({"pushHandler(baseUrl=1,locator=0,root=0)"}));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return order.size() == 5; }));
-    EXPECT_EQ(order, QStringList({"pushHandler(baseUrl=1,locator=0,root=0)", "pdfFonts(root=1)", "localData",
-                                  "tapHandler", "pushService"}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, QStringList({"pushHandler(baseUrl=1,locator=0,root=0)", "localData(root=1)", "tapHandler",
+                                  "pushService"}));
     // and the first request went to the restored base URL with the stored token
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !server.requests().isEmpty(); }));
     EXPECT_EQ(server.requests().first().relativePath, QStringLiteral("/auth/me"));

@@ -17,8 +17,6 @@ public:
 
     // Registers the push service's background-message handler (before the root view exists).
     std::function<void()> registerBackgroundPushHandler;
-    // PdfFonts.warm, started without waiting after the first frame.
-    std::function<void()> warmPdfFonts;
     // LocalDataModule.init: opens the offline store and starts the sync machinery.
     std::function<QCoro::Task<>()> initLocalData;
     // Gives the push service the handler of a tapped notification.
