@@ -6,8 +6,8 @@
 #include "core/navigation/app_navigator.h"
 #include "core/network/api_base_url_service.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/pdf_fonts.h"
 #include "core/utils/log.h"
+#include "core/utils/pdf_fonts.h"
 #include "core/widgets/brand_intro_splash.h"
 #include "features/features.h"
 #include "platform/plugin_registry.h"
@@ -45,7 +45,8 @@ QWidget* blackScreen(const QString& message = {}) {
 // splash's first paint, then quit, so a script can time the start from outside the process.
 void printMonotonic(const char* what) {
     const auto ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     std::printf("%s_monotonic_ns=%lld\n", what, static_cast<long long>(ns));
     std::fflush(stdout);
 }
@@ -83,8 +84,9 @@ bool installFrenchLocale() {
         static bool warned = false;
         if (!warned) {
             warned = true;
-            Log::warning(QStringLiteral("[Démarrage] Textes français de Qt introuvables (qtbase_fr.qm) : les boîtes "
-                                        "de dialogue standard restent en anglais."));
+            Log::warning(
+                QStringLiteral("[Démarrage] Textes français de Qt introuvables (qtbase_fr.qm) : les boîtes "
+                               "de dialogue standard restent en anglais."));
         }
         return false;
     }
@@ -105,8 +107,8 @@ QCoro::Task<> startUp(QMainWindow* window) {
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[Démarrage] Échec du démarrage: ") + QString::fromUtf8(e.what()));
         if (guard) {
-            guard->setCentralWidget(blackScreen(
-                QStringLiteral("Veltra SCHOOL n'a pas pu démarrer. Fermez puis relancez l'application.")));
+            guard->setCentralWidget(
+                blackScreen(QStringLiteral("Veltra SCHOOL n'a pas pu démarrer. Fermez puis relancez l'application.")));
         }
         co_return;
     }

@@ -32,7 +32,8 @@
 namespace {
 
 const QString kToken = QStringLiteral("tok-start-2c4e");
-const QByteArray kUser = R"({"id":31,"name":"Awa","email":"awa@ecole.example","email_verified_at":"2024-01-01","degree_assignments":[{"id":1}]})";
+const QByteArray kUser =
+    R"({"id":31,"name":"Awa","email":"awa@ecole.example","email_verified_at":"2024-01-01","degree_assignments":[{"id":1}]})";
 
 class AppStartTest : public ::testing::Test {
 protected:
@@ -84,11 +85,14 @@ protected:
 TEST_F(AppStartTest, StartUp_Order_BaseUrlThenPushHandlerThenLocatorThenRootThenSecondaryServices) {
     // given a stored session and every secondary service recording when it runs
     seedStoredSession();
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), QByteArray(R"({"success":true,"data":)") + kUser + '}');
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"),
+                  QByteArray(R"({"success":true,"data":)") + kUser + '}');
     server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"), R"({"success":true,"data":{}})");
     QStringList order;
     auto& hooks = StartupHooks::instance();
-    const auto rootShown = [this] { return window.centralWidget() && window.centralWidget()->objectName() == QLatin1String("myApp"); };
+    const auto rootShown = [this] {
+        return window.centralWidget() && window.centralWidget()->objectName() == QLatin1String("myApp");
+    };
     hooks.registerBackgroundPushHandler = [&] {
         order << QStringLiteral("pushHandler(baseUrl=%1,locator=%2,root=%3)")
                      .arg(ApiBaseUrlService::instance().isInitialized())
@@ -127,8 +131,10 @@ TEST_F(AppStartTest, StartUp_Order_BaseUrlThenPushHandlerThenLocatorThenRootThen
 
 TEST_F(AppStartTest, FirstScreen_StoredSessionConfirmed_HomeWithTheUserHandedOver) {
     seedStoredSession();
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), QByteArray(R"({"success":true,"data":)") + kUser + '}');
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"), R"({"success":true,"data":{"registration_status":"approved"}})");
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"),
+                  QByteArray(R"({"success":true,"data":)") + kUser + '}');
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"),
+                  R"({"success":true,"data":{"registration_status":"approved"}})");
 
     startApp();
 
@@ -142,7 +148,8 @@ TEST_F(AppStartTest, FirstScreen_StoredSessionConfirmed_HomeWithTheUserHandedOve
 TEST_F(AppStartTest, FirstScreen_NoSessionFirstUse_OnboardingOnARouteOfItsOwn) {
     startApp();
 
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return topRouteTitle() == QLatin1String("Bienvenue sur Veltra SCHOOL"); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return topRouteTitle() == QLatin1String("Bienvenue sur Veltra SCHOOL"); }));
     EXPECT_EQ(Navigator::root()->depth(), 1);
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -158,7 +165,8 @@ TEST_F(AppStartTest, StartUp_NotificationTapped_OpensTheNotificationPage) {
     StartupHooks::instance().setNotificationTapHandler = [&tap](StartupHooks::TapHandler h) { tap = std::move(h); };
     OnboardingStorage::setOnboardingSeen();
     startApp();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return static_cast<bool>(tap) && topRouteTitle() == QLatin1String("Connexion"); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return static_cast<bool>(tap) && topRouteTitle() == QLatin1String("Connexion"); }));
 
     tap(QStringLiteral("n-uuid-1"));
     EXPECT_EQ(topRouteTitle(), QStringLiteral("Notification"));

@@ -12,7 +12,8 @@ QCoro::Task<> guarded(const char* name, F slot) {
     try {
         co_await slot();
     } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("[Session] %1 a échoué: %2").arg(QString::fromLatin1(name), QString::fromUtf8(e.what())));
+        Log::warning(
+            QStringLiteral("[Session] %1 a échoué: %2").arg(QString::fromLatin1(name), QString::fromUtf8(e.what())));
     } catch (...) {
         Log::warning(QStringLiteral("[Session] %1 a échoué").arg(QString::fromLatin1(name)));
     }
@@ -47,7 +48,8 @@ void SessionHooks::clearTimetableJob() {
     try {
         slot();
     } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("[Session] TimetableGenerationController.clear a échoué: ") + QString::fromUtf8(e.what()));
+        Log::warning(QStringLiteral("[Session] TimetableGenerationController.clear a échoué: ") +
+                     QString::fromUtf8(e.what()));
     }
 }
 

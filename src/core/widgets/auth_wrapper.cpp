@@ -77,8 +77,7 @@ PageFactory<>& AuthWrapper::registrationPendingPage() {
     return factory;
 }
 
-AuthWrapper::AuthWrapper(Session session, QWidget* parent)
-    : QWidget(parent), m_session(std::move(session)) {
+AuthWrapper::AuthWrapper(Session session, QWidget* parent) : QWidget(parent), m_session(std::move(session)) {
     setObjectName(QStringLiteral("authWrapper"));
     m_screens = new QStackedLayout(this);
     m_screens->setContentsMargins(0, 0, 0, 0);
@@ -130,9 +129,7 @@ AuthWrapper::AuthWrapper(Session session, QWidget* parent)
 
 AuthWrapper::~AuthWrapper() = default;
 
-QWidget* AuthWrapper::currentPage() const {
-    return m_screens->currentWidget() == m_prompt ? m_page.data() : nullptr;
-}
+QWidget* AuthWrapper::currentPage() const { return m_screens->currentWidget() == m_prompt ? m_page.data() : nullptr; }
 
 void AuthWrapper::initialize() {
     m_hasSeenOnboarding = OnboardingStorage::hasSeenOnboarding();
@@ -162,32 +159,32 @@ void AuthWrapper::onSessionChanged() {
     using Kind = SessionView::Kind;
     // None of these is awaited: their failures stay in their own subsystems.
     switch (m_kind) {
-    case Kind::authenticated:
-        if (m_session.handOverUser) m_session.handOverUser();
-        SessionHooks::registerPush();
-        SessionHooks::refreshUnread();
-        SessionHooks::startRealtime(m_userId);
-        markAuthReady();
-        break;
-    case Kind::emailVerificationRequired:
-        SessionHooks::registerPush();
-        markAuthReady();
-        break;
-    case Kind::registrationPending:
-        SessionHooks::registerPush();
-        SessionHooks::refreshUnread();
-        SessionHooks::startRealtime(m_userId);
-        markAuthReady();
-        break;
-    case Kind::unauthenticated:
-        SessionHooks::clearTimetableJob();
-        markAuthReady();
-        scheduleRouteReplacement();
-        break;
-    case Kind::initial:
-    case Kind::loading:
-    case Kind::error:
-        break;
+        case Kind::authenticated:
+            if (m_session.handOverUser) m_session.handOverUser();
+            SessionHooks::registerPush();
+            SessionHooks::refreshUnread();
+            SessionHooks::startRealtime(m_userId);
+            markAuthReady();
+            break;
+        case Kind::emailVerificationRequired:
+            SessionHooks::registerPush();
+            markAuthReady();
+            break;
+        case Kind::registrationPending:
+            SessionHooks::registerPush();
+            SessionHooks::refreshUnread();
+            SessionHooks::startRealtime(m_userId);
+            markAuthReady();
+            break;
+        case Kind::unauthenticated:
+            SessionHooks::clearTimetableJob();
+            markAuthReady();
+            scheduleRouteReplacement();
+            break;
+        case Kind::initial:
+        case Kind::loading:
+        case Kind::error:
+            break;
     }
 
     // The holder announces only states that differ from the last one; a pending registration
@@ -242,21 +239,21 @@ void AuthWrapper::showDestination() {
     QWidget* host = m_plainHost;
     QWidget* page = nullptr;
     switch (m_kind) {
-    case Kind::authenticated:
-        host = m_ownHoldersHost;
-        page = homePage().create();
-        break;
-    case Kind::emailVerificationRequired:
-        host = m_ownHoldersHost;
-        page = emailVerificationPage().create();
-        break;
-    case Kind::registrationPending:
-        host = m_ownHoldersHost;
-        page = registrationPendingPage().create();
-        break;
-    default:
-        page = m_hasSeenOnboarding ? signInPage().create() : onboardingPage().create();
-        break;
+        case Kind::authenticated:
+            host = m_ownHoldersHost;
+            page = homePage().create();
+            break;
+        case Kind::emailVerificationRequired:
+            host = m_ownHoldersHost;
+            page = emailVerificationPage().create();
+            break;
+        case Kind::registrationPending:
+            host = m_ownHoldersHost;
+            page = registrationPendingPage().create();
+            break;
+        default:
+            page = m_hasSeenOnboarding ? signInPage().create() : onboardingPage().create();
+            break;
     }
     host->layout()->addWidget(page);
     m_hosts->setCurrentWidget(host);

@@ -95,7 +95,9 @@ QFont brandFont(double fontSize) {
 
 BrandIntroSplash::Timings BrandIntroSplash::timings() { return timingOverride().value_or(Timings{}); }
 void BrandIntroSplash::setTimingsForTests(std::optional<Timings> t) { timingOverride() = t; }
-void BrandIntroSplash::setFirstPaintObserver(std::function<void()> observer) { firstPaintObserver() = std::move(observer); }
+void BrandIntroSplash::setFirstPaintObserver(std::function<void()> observer) {
+    firstPaintObserver() = std::move(observer);
+}
 
 double BrandIntroSplash::fontSizeFor(int width) { return std::clamp(width * 0.09, 28.0, 52.0); }
 
@@ -275,7 +277,8 @@ void BrandIntroSplash::paintUnderline(QPainter& painter, double progress, double
     const QRectF bar(centreX - kBarWidth / 2, top, kBarWidth, kBarHeight);
     if (m_barGlow.isNull()) {
         // The glow is the bar grown by 1 px (spread), in the accent blue at 55 %, blurred.
-        m_barGlow = QImage(int(kBarWidth) + 2 + 2 * pad, int(kBarHeight) + 2 + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+        m_barGlow =
+            QImage(int(kBarWidth) + 2 + 2 * pad, int(kBarHeight) + 2 + 2 * pad, QImage::Format_ARGB32_Premultiplied);
         m_barGlow.fill(Qt::transparent);
         QPainter p(&m_barGlow);
         p.setRenderHint(QPainter::Antialiasing);

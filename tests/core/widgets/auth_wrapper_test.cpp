@@ -59,9 +59,18 @@ protected:
         AuthWrapper::registrationPendingPage().set([] { return testPage("testRegistrationPending"); });
         auto& hooks = SessionHooks::instance();
         hooks.reset();
-        hooks.registerPushWithBackend = [this]() -> QCoro::Task<> { calls << QStringLiteral("registerPush"); co_return; };
-        hooks.refreshUnreadCount = [this]() -> QCoro::Task<> { calls << QStringLiteral("refreshUnread"); co_return; };
-        hooks.startNotificationRealtime = [this](QString id) -> QCoro::Task<> { calls << "realtime:" + id; co_return; };
+        hooks.registerPushWithBackend = [this]() -> QCoro::Task<> {
+            calls << QStringLiteral("registerPush");
+            co_return;
+        };
+        hooks.refreshUnreadCount = [this]() -> QCoro::Task<> {
+            calls << QStringLiteral("refreshUnread");
+            co_return;
+        };
+        hooks.startNotificationRealtime = [this](QString id) -> QCoro::Task<> {
+            calls << "realtime:" + id;
+            co_return;
+        };
         hooks.clearTimetableGeneration = [this] { calls << QStringLiteral("clearTimetable"); };
         stack.resize(480, 800);
         navigator = std::make_unique<Navigator>(&stack);
@@ -129,10 +138,18 @@ TEST_P(AuthWrapperDestinationTest, SessionState_AfterTheSplash_ShowsItsPageAndSt
 }
 
 const DestinationCase kDestinationCases[] = {
-    {"authenticated", Kind::authenticated, true, "testHome", true,
+    {"authenticated",
+     Kind::authenticated,
+     true,
+     "testHome",
+     true,
      {"handOver:u-1", "registerPush", "refreshUnread", "realtime:u-1"}},
     {"email_verification", Kind::emailVerificationRequired, true, "testEmailVerification", true, {"registerPush"}},
-    {"registration_pending", Kind::registrationPending, true, "testRegistrationPending", true,
+    {"registration_pending",
+     Kind::registrationPending,
+     true,
+     "testRegistrationPending",
+     true,
      {"registerPush", "refreshUnread", "realtime:u-1"}},
     {"error_onboarding_seen", Kind::error, true, "testSignIn", false, {}},
     {"loading_first_use", Kind::loading, false, "testOnboarding", false, {}},

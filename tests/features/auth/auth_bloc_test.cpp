@@ -13,7 +13,8 @@ QString describe(const AuthState& state) {
     if (std::holds_alternative<AuthInitial>(state)) return QStringLiteral("Initial");
     if (std::holds_alternative<AuthLoading>(state)) return QStringLiteral("Loading");
     if (std::holds_alternative<AuthUnauthenticated>(state)) return QStringLiteral("Unauthenticated");
-    if (const auto* s = std::get_if<AuthAuthenticated>(&state)) return QStringLiteral("Authenticated(%1)").arg(s->user.id);
+    if (const auto* s = std::get_if<AuthAuthenticated>(&state))
+        return QStringLiteral("Authenticated(%1)").arg(s->user.id);
     if (const auto* s = std::get_if<AuthEmailVerificationRequired>(&state))
         return QStringLiteral("EmailVerification(%1)").arg(s->user.id);
     if (const auto* s = std::get_if<AuthSchoolRegistrationPending>(&state))
@@ -68,9 +69,20 @@ const QList<Route> kProfileApproved{get("/auth/me", envelope(userJson(R"("degree
                                     get("/register/status", status("approved"))};
 
 SignUpData signUp() {
-    return SignUpData{QStringLiteral("Awa"), QStringLiteral("awa@ecole.example"), kPassword, QStringLiteral("EP Lumière"),
-                      std::nullopt, std::nullopt, QStringLiteral("1"), QStringLiteral("Gombe"),
-                      QStringLiteral("Av."), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    return SignUpData{QStringLiteral("Awa"),
+                      QStringLiteral("awa@ecole.example"),
+                      kPassword,
+                      QStringLiteral("EP Lumière"),
+                      std::nullopt,
+                      std::nullopt,
+                      QStringLiteral("1"),
+                      QStringLiteral("Gombe"),
+                      QStringLiteral("Av."),
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt};
 }
 
 class AuthBlocTransitionTest : public AuthBlocTest, public ::testing::WithParamInterface<TransitionCase> {};
@@ -118,16 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Loading", "Error(Invalide)"},
                        false,
                        false},
-        TransitionCase{"sign_up_field_errors",
-                       {post("/register", R"({"message":"Invalide","errors":{"email":["E-mail pris"],"phone":["Numéro pris"]}})", 422)},
-                       SignUpWithEmailEvent{signUp()},
-                       {"Loading", "Error(Invalide|email,phone)"},
-                       false,
-                       false},
+        TransitionCase{
+            "sign_up_field_errors",
+            {post("/register", R"({"message":"Invalide","errors":{"email":["E-mail pris"],"phone":["Numéro pris"]}})",
+                  422)},
+            SignUpWithEmailEvent{signUp()},
+            {"Loading", "Error(Invalide|email,phone)"},
+            false,
+            false},
         TransitionCase{"email_network_failure",
                        {},
                        SignInWithEmailEvent{QStringLiteral("awa@ecole.example"), kPassword},
-                       {"Loading", "Error(Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de connexion internet.)"},
+                       {"Loading",
+                        "Error(Le serveur met trop de temps à répondre. Réessayez. Ce n’est pas un problème de "
+                        "connexion internet.)"},
                        true,
                        false},
         TransitionCase{"answer_without_token",
@@ -136,12 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Loading", "Error(Réponse de connexion invalide : aucun jeton de session reçu.)"},
                        false,
                        false},
-        TransitionCase{"verification_needed",
-                       {post("/register", loginAnswer(R"({"id":70,"email":"nouveau@ecole.example"})")),
-                        get("/auth/me", envelope(R"({"id":70,"email":"nouveau@ecole.example","email_verified_at":null})")),
-                        get("/register/status", status("pending", R"("email_verified":false)"))},
-                       SignUpWithEmailEvent{signUp()},
-                       {"Loading", "EmailVerification(70)"}},
+        TransitionCase{
+            "verification_needed",
+            {post("/register", loginAnswer(R"({"id":70,"email":"nouveau@ecole.example"})")),
+             get("/auth/me", envelope(R"({"id":70,"email":"nouveau@ecole.example","email_verified_at":null})")),
+             get("/register/status", status("pending", R"("email_verified":false)"))},
+            SignUpWithEmailEvent{signUp()},
+            {"Loading", "EmailVerification(70)"}},
         TransitionCase{"registration_pending",
                        {post("/login", loginAnswer()), kProfileApproved[0], get("/register/status", status("pending"))},
                        SignInWithEmailEvent{QStringLiteral("awa@ecole.example"), kPassword},
@@ -202,7 +219,8 @@ TEST_F(AuthBlocTest, RefreshRegistrationStatus_UnchangedPending_PublishesAndRegi
 
     // the waiting page polls while nothing changed
     bloc->add(RefreshRegistrationStatusEvent{});
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return server.count(QStringLiteral("GET"), QStringLiteral("/register/status")) == 2; }));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("GET"), QStringLiteral("/register/status")) == 2; }));
     settle();
     EXPECT_EQ(states.size(), 2);
     EXPECT_EQ(pushRegistrations, 1);
@@ -216,7 +234,8 @@ TEST_F(AuthBlocTest, RefreshRegistrationStatus_UnchangedPending_PublishesAndRegi
 }
 
 TEST_F(AuthBlocTest, UserRefreshed_PendingSchoolVerifiedStatusButNoDate_AsksForTheEmail) {
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"), status("pending", R"("email_verified":true)"));
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"),
+                  status("pending", R"("email_verified":true)"));
     start();
     const auto json = JsonText::parse(QByteArray(R"({"id":3,"email":"a@b.c","email_verified_at":" "})"))->get_object();
 
@@ -253,8 +272,9 @@ TEST_P(AuthBlocRestoreTest, CheckAuthStatus_SavedSession_RestoresAsTheServerAllo
     // the check has made its requests (or given up on the network) and published its states
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] {
-            const bool asked = c.offline ? loggedCount(QStringLiteral("Utilisation des données utilisateur en cache")) > 0
-                                         : server.requests().size() >= c.routes.size();
+            const bool asked = c.offline
+                                   ? loggedCount(QStringLiteral("Utilisation des données utilisateur en cache")) > 0
+                                   : server.requests().size() >= c.routes.size();
             return asked && states.size() >= c.expected.size();
         },
         8000));
@@ -265,23 +285,46 @@ TEST_P(AuthBlocRestoreTest, CheckAuthStatus_SavedSession_RestoresAsTheServerAllo
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuthBlocRestoreTest,
-    ::testing::Values(
-        RestoreCase{"no_token", std::nullopt, userJson(), {}, false, {"Unauthenticated"}, false},
-        RestoreCase{"empty_token", QString(), userJson(), {}, false, {"Unauthenticated"}, false},
-        RestoreCase{"cached_user_confirmed", kToken, userJson(), kProfileApproved, false,
-                    {"Authenticated(" + kUser + ")"}, true},
-        RestoreCase{"cached_user_offline", kToken, userJson(), {}, true, {"Authenticated(" + kUser + ")"}, true},
-        RestoreCase{"no_cache_offline", kToken, std::nullopt, {}, true, {"Unauthenticated"}, true},
-        RestoreCase{"corrupt_cache_server_error", kToken, QByteArray(R"({"name":"sans id"})"),
-                    {get("/auth/me", "{}", 500)}, false, {"Unauthenticated"}, true},
-        RestoreCase{"no_cache_server_confirms", kToken, std::nullopt, kProfileApproved, false,
-                    {"Authenticated(" + kUser + ")"}, true},
-        RestoreCase{"cached_user_now_pending", kToken, userJson(),
-                    {kProfileApproved[0], get("/register/status", status("pending"))}, false,
-                    {"Authenticated(" + kUser + ")", "Pending(" + kUser + ",pending)"}, true},
-        RestoreCase{"cached_user_token_revoked", kToken, userJson(),
-                    {get("/auth/me", R"({"message":"Unauthenticated."})", 401)}, false,
-                    {"Authenticated(" + kUser + ")", "Unauthenticated"}, false}),
+    ::testing::Values(RestoreCase{"no_token", std::nullopt, userJson(), {}, false, {"Unauthenticated"}, false},
+                      RestoreCase{"empty_token", QString(), userJson(), {}, false, {"Unauthenticated"}, false},
+                      RestoreCase{"cached_user_confirmed",
+                                  kToken,
+                                  userJson(),
+                                  kProfileApproved,
+                                  false,
+                                  {"Authenticated(" + kUser + ")"},
+                                  true},
+                      RestoreCase{
+                          "cached_user_offline", kToken, userJson(), {}, true, {"Authenticated(" + kUser + ")"}, true},
+                      RestoreCase{"no_cache_offline", kToken, std::nullopt, {}, true, {"Unauthenticated"}, true},
+                      RestoreCase{"corrupt_cache_server_error",
+                                  kToken,
+                                  QByteArray(R"({"name":"sans id"})"),
+                                  {get("/auth/me", "{}", 500)},
+                                  false,
+                                  {"Unauthenticated"},
+                                  true},
+                      RestoreCase{"no_cache_server_confirms",
+                                  kToken,
+                                  std::nullopt,
+                                  kProfileApproved,
+                                  false,
+                                  {"Authenticated(" + kUser + ")"},
+                                  true},
+                      RestoreCase{"cached_user_now_pending",
+                                  kToken,
+                                  userJson(),
+                                  {kProfileApproved[0], get("/register/status", status("pending"))},
+                                  false,
+                                  {"Authenticated(" + kUser + ")", "Pending(" + kUser + ",pending)"},
+                                  true},
+                      RestoreCase{"cached_user_token_revoked",
+                                  kToken,
+                                  userJson(),
+                                  {get("/auth/me", R"({"message":"Unauthenticated."})", 401)},
+                                  false,
+                                  {"Authenticated(" + kUser + ")", "Unauthenticated"},
+                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuthBlocTest, CheckAuthStatus_EmptyToken_NoRequest) {
@@ -306,7 +349,8 @@ TEST_F(AuthBlocTest, CheckAuthStatus_CachedUser_PublishedBeforeAnyAnswer) {
 
     // published at once, synchronously with the event
     EXPECT_EQ(states, QStringList({"Authenticated(" + kUser + ")"}));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return server.count(QStringLiteral("GET"), QStringLiteral("/register/status")) == 1; }));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("GET"), QStringLiteral("/register/status")) == 1; }));
     settle();
     EXPECT_EQ(states.size(), 1);  // the same user confirmed: an equal state is not published again
 }

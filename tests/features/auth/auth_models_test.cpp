@@ -52,12 +52,12 @@ TEST_P(UserModelIdTest, FromJson_IdAndUuid_ResolvesTheIdByTheSharedConvention) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserModelIdTest,
-    ::testing::Values(
-        UserIdCase{"numeric_id_invalid_uuid", R"({"id":7,"uuid":"abc"})", "7", QStringLiteral("abc")},
-        UserIdCase{"numeric_id_valid_uuid", QByteArray(R"({"id":7,"uuid":" )") + kUuid + R"( "})",
-                   QString::fromLatin1(kUuid), QString::fromLatin1(kUuid)},
-        UserIdCase{"only_invalid_uuid", R"({"uuid":"legacy-42"})", "legacy-42", QStringLiteral("legacy-42")},
-        UserIdCase{"text_id_blank_uuid", R"({"id":" 12 ","uuid":"  "})", "12", std::nullopt}),
+    ::testing::Values(UserIdCase{"numeric_id_invalid_uuid", R"({"id":7,"uuid":"abc"})", "7", QStringLiteral("abc")},
+                      UserIdCase{"numeric_id_valid_uuid", QByteArray(R"({"id":7,"uuid":" )") + kUuid + R"( "})",
+                                 QString::fromLatin1(kUuid), QString::fromLatin1(kUuid)},
+                      UserIdCase{"only_invalid_uuid", R"({"uuid":"legacy-42"})", "legacy-42",
+                                 QStringLiteral("legacy-42")},
+                      UserIdCase{"text_id_blank_uuid", R"({"id":" 12 ","uuid":"  "})", "12", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadUserCase {
@@ -76,15 +76,15 @@ TEST_P(UserModelBadInputTest, FromJson_WrongShape_FailsWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserModelBadInputTest,
-    ::testing::Values(
-        BadUserCase{"no_id_nor_uuid", R"({"name":"Awa","email":"a@b.c"})", "User ID is required but was null"},
-        BadUserCase{"blank_id", R"({"id":"  ","uuid":null})", "User ID is required but was null"},
-        BadUserCase{"assignment_not_object", R"({"id":1,"degree_assignments":[{"id":2},3]})",
-                    "Profil utilisateur illisible : une affectation n'est pas un objet."},
-        BadUserCase{"flag_as_text", R"({"id":1,"is_student":"yes"})",
-                    "Profil utilisateur illisible : « is_student » doit être vrai ou faux."},
-        BadUserCase{"flag_as_number", R"({"id":1,"has_completed_step2":1})",
-                    "Profil utilisateur illisible : « has_completed_step2 » doit être vrai ou faux."}),
+    ::testing::Values(BadUserCase{"no_id_nor_uuid", R"({"name":"Awa","email":"a@b.c"})",
+                                  "User ID is required but was null"},
+                      BadUserCase{"blank_id", R"({"id":"  ","uuid":null})", "User ID is required but was null"},
+                      BadUserCase{"assignment_not_object", R"({"id":1,"degree_assignments":[{"id":2},3]})",
+                                  "Profil utilisateur illisible : une affectation n'est pas un objet."},
+                      BadUserCase{"flag_as_text", R"({"id":1,"is_student":"yes"})",
+                                  "Profil utilisateur illisible : « is_student » doit être vrai ou faux."},
+                      BadUserCase{"flag_as_number", R"({"id":1,"has_completed_step2":1})",
+                                  "Profil utilisateur illisible : « has_completed_step2 » doit être vrai ou faux."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserModelTest, ToJson_ReadBack_GivesTheSameUserAndFields) {
@@ -110,7 +110,8 @@ TEST(UserModelTest, ToJson_ReadBack_GivesTheSameUserAndFields) {
     // and the keys in their fixed order, absent values as null
     QStringList keys;
     for (const auto& e : written) keys << JsonValue::toQString(e.key());
-    EXPECT_EQ(keys.mid(0, 8), QStringList({"id", "uuid", "name", "email", "phone", "google_id", "roles", "permissions"}));
+    EXPECT_EQ(keys.mid(0, 8),
+              QStringList({"id", "uuid", "name", "email", "phone", "google_id", "roles", "permissions"}));
     EXPECT_EQ(keys.last(), QStringLiteral("updated_at"));
     EXPECT_TRUE(written.at("google_id").is_null());
 }
@@ -138,7 +139,8 @@ TEST(UserModelTest, RoleNames_MixedOrOddRoleLists_NeverFail) {
     const UserModel single = UserModel::fromJson(obj(R"({"id":1,"role":"super-admin"})"));
     EXPECT_EQ(single.roleNames(), QStringList({"super-admin"}));
     // a "roles" that is not a list falls back to the next source, else stays absent
-    EXPECT_EQ(UserModel::fromJson(obj(R"({"id":1,"roles":"admin","role_names":["a"]})")).roleNames(), QStringList({"a"}));
+    EXPECT_EQ(UserModel::fromJson(obj(R"({"id":1,"roles":"admin","role_names":["a"]})")).roleNames(),
+              QStringList({"a"}));
     EXPECT_FALSE(UserModel::fromJson(obj(R"({"id":1,"roles":{"name":"admin"}})")).roleNames().has_value());
 }
 
@@ -229,8 +231,8 @@ TEST(SchoolRegistrationStatusModelTest, FromJson_Flags_DefaultsAndSpellings) {
 }
 
 TEST(ValidationErrorModelTest, FromJson_TextListAndNumber_KeepsTheFirstTwoInOrder) {
-    const auto model = ValidationErrorModel::fromJson(
-        obj(R"({"message":"Données invalides","errors":{"phone":"Numéro pris","email":["E-mail pris","Autre"],"age":5}})"));
+    const auto model = ValidationErrorModel::fromJson(obj(
+        R"({"message":"Données invalides","errors":{"phone":"Numéro pris","email":["E-mail pris","Autre"],"age":5}})"));
     ASSERT_EQ(model.errors.size(), 2);
     EXPECT_EQ(model.errors[0].first, QStringLiteral("phone"));
     EXPECT_EQ(model.errors[0].second, QStringList({"Numéro pris"}));

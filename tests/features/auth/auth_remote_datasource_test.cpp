@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoginAnswerTest,
     ::testing::Values(
         SignInAnswerCase{"envelope", 200, loginAnswer(), {}},
-        SignInAnswerCase{"envelope_success_text_one", 200,
-                         R"({"success":"1","data":{"user":{"id":3},"access_token":"t-1"}})", {}},
+        SignInAnswerCase{
+            "envelope_success_text_one", 200, R"({"success":"1","data":{"user":{"id":3},"access_token":"t-1"}})", {}},
         SignInAnswerCase{"bare_with_token", 200, R"({"user":{"id":3},"token":"t-2","roles":["admin"]})", {}},
         SignInAnswerCase{"bare_without_token_key", 200, R"({"user":{"id":3},"name":"x"})",
                          "Structure de réponse API inconnue: (user, name)"},
@@ -86,8 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                          R"({"success":true,"data":{"user":{"id":3,"is_student":"no"},"token":"t-4"}})",
                          "Profil utilisateur illisible : « is_student » doit être vrai ou faux."},
         SignInAnswerCase{"envelope_refused", 200,
-                         R"({"success":false,"message":"Compte désactivé","data":{"user":{"id":3}}})", "Compte désactivé"},
-        SignInAnswerCase{"data_without_markers", 200, R"({"success":true,"message":"Rien","data":{"name":"x"}})", "Rien"},
+                         R"({"success":false,"message":"Compte désactivé","data":{"user":{"id":3}}})",
+                         "Compte désactivé"},
+        SignInAnswerCase{"data_without_markers", 200, R"({"success":true,"message":"Rien","data":{"name":"x"}})",
+                         "Rien"},
         SignInAnswerCase{"not_an_object", 200, R"(["user"])", R"(Réponse API invalide: ["user"])"},
         SignInAnswerCase{"unauthorized", 401, R"({"message":"Identifiants incorrects."})", "Identifiants incorrects."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -134,15 +136,27 @@ TEST_F(AuthRemoteDataSourceTest, LoginWithMatricule_Answer_SendsAFreshUuidAndRea
 
 TEST_F(AuthRemoteDataSourceTest, Register_OptionalValuesAbsent_BodyHasTheElevenFixedKeys) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/register"), loginAnswer());
-    SignUpData data{QStringLiteral("Awa"), QStringLiteral("awa@ecole.example"), kPassword, QStringLiteral("EP Lumière"),
-                    std::nullopt, std::nullopt, QStringLiteral(" 42 "), QStringLiteral("Gombe"),
-                    QStringLiteral("Av. du Port"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    SignUpData data{QStringLiteral("Awa"),
+                    QStringLiteral("awa@ecole.example"),
+                    kPassword,
+                    QStringLiteral("EP Lumière"),
+                    std::nullopt,
+                    std::nullopt,
+                    QStringLiteral(" 42 "),
+                    QStringLiteral("Gombe"),
+                    QStringLiteral("Av. du Port"),
+                    std::nullopt,
+                    std::nullopt,
+                    std::nullopt,
+                    std::nullopt,
+                    std::nullopt};
 
     TestSupport::await(remote->register_(data));
 
     const JsonObject body = bodyOf(*server.last());
-    EXPECT_EQ(keysOf(body), QStringList({"user_uuid", "name", "email", "password", "password_confirmation", "school_uuid",
-                                         "school_address_uuid", "school_name", "city_id", "commune", "avenue"}));
+    EXPECT_EQ(keysOf(body),
+              QStringList({"user_uuid", "name", "email", "password", "password_confirmation", "school_uuid",
+                           "school_address_uuid", "school_name", "city_id", "commune", "avenue"}));
     EXPECT_EQ(JsonParse::asText(body, "city_id"), QStringLiteral("42"));
     EXPECT_EQ(JsonParse::asText(body, "password_confirmation"), kPassword);
     EXPECT_FALSE(passwordLogged());
@@ -150,22 +164,34 @@ TEST_F(AuthRemoteDataSourceTest, Register_OptionalValuesAbsent_BodyHasTheElevenF
 
 TEST_F(AuthRemoteDataSourceTest, Register_AllValues_OptionalKeysFollowInOrder) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/register"), loginAnswer());
-    SignUpData data{QStringLiteral("Awa"), QStringLiteral("a@b.c"), kPassword, QStringLiteral("EP"),
-                    QStringLiteral("ecole@b.c"), QStringLiteral("+243810000000"), QStringLiteral("c1"),
-                    QStringLiteral("Gombe"), QStringLiteral("Av."), QStringLiteral("12"), -4.3, 15.3, 280.0,
+    SignUpData data{QStringLiteral("Awa"),
+                    QStringLiteral("a@b.c"),
+                    kPassword,
+                    QStringLiteral("EP"),
+                    QStringLiteral("ecole@b.c"),
+                    QStringLiteral("+243810000000"),
+                    QStringLiteral("c1"),
+                    QStringLiteral("Gombe"),
+                    QStringLiteral("Av."),
+                    QStringLiteral("12"),
+                    -4.3,
+                    15.3,
+                    280.0,
                     QStringLiteral("r-uuid")};
 
     TestSupport::await(remote->register_(data));
 
     const JsonObject body = bodyOf(*server.last());
-    EXPECT_EQ(keysOf(body).mid(11), QStringList({"school_email", "phone", "number", "lat", "long", "altitude", "regime_uuid"}));
+    EXPECT_EQ(keysOf(body).mid(11),
+              QStringList({"school_email", "phone", "number", "lat", "long", "altitude", "regime_uuid"}));
     EXPECT_DOUBLE_EQ(JsonParse::asDoubleOr(body.at("lat")), -4.3);
 }
 
 TEST_F(AuthRemoteDataSourceTest, Register_Refused422_FieldErrorsReachTheCaller) {
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/register"),
-                  R"({"message":"The email has already been taken.","errors":{"email":["The email has already been taken."],"school_name":["Nom requis"]}})",
-                  422);
+    server.onJson(
+        QStringLiteral("POST"), QStringLiteral("/register"),
+        R"({"message":"The email has already been taken.","errors":{"email":["The email has already been taken."],"school_name":["Nom requis"]}})",
+        422);
     const ApiException e = failureOf(remote->register_(SignUpData{}));
     EXPECT_EQ(e.errors().size(), 2);
     EXPECT_EQ(e.errors().value(QStringLiteral("school_name")), QStringLiteral("Nom requis"));
@@ -224,7 +250,8 @@ TEST_F(AuthRemoteDataSourceTest, GetCurrentUser_Answer_AsksRelationsAndCachesThe
 TEST_F(AuthRemoteDataSourceTest, GetCurrentUser_EnvelopeFailureOrNoId_FailsAndKeepsTheToken) {
     seedSession(kToken, std::nullopt);
     server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), R"({"success":false,"data":null})");
-    EXPECT_EQ(failureOf(remote->getCurrentUser()).message(), QStringLiteral("Impossible de récupérer les informations utilisateur"));
+    EXPECT_EQ(failureOf(remote->getCurrentUser()).message(),
+              QStringLiteral("Impossible de récupérer les informations utilisateur"));
 
     server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), envelope(R"({"name":"x"})"));
     EXPECT_EQ(failureOf(remote->getCurrentUser()).message(), UserModel::kMissingIdMessage);
@@ -248,14 +275,16 @@ TEST_F(AuthRemoteDataSourceTest, GetMyDegreeAssignments_CachedUserOrNot_UserIdOn
 
 TEST_F(AuthRemoteDataSourceTest, GetRegistrationStatus_EnvelopeFailure_FrenchText) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"), R"({"success":false})");
-    EXPECT_EQ(failureOf(remote->getRegistrationStatus()).message(), QStringLiteral("Impossible de récupérer le statut d'inscription"));
+    EXPECT_EQ(failureOf(remote->getRegistrationStatus()).message(),
+              QStringLiteral("Impossible de récupérer le statut d'inscription"));
 }
 
 TEST_F(AuthRemoteDataSourceTest, ConfirmRegistrationEmail_Answers_UserNothingOrRefusal) {
     seedSession(std::nullopt, userJson());
     const QString before = *Preferences::instance().getString(TokenStorage::kUserKey);
 
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/auth/email/confirm-verification"), R"({"success":true,"data":{}})");
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/auth/email/confirm-verification"),
+                  R"({"success":true,"data":{}})");
     EXPECT_FALSE(TestSupport::await(remote->confirmRegistrationEmail(QStringLiteral("123456"))).has_value());
     EXPECT_EQ(JsonParse::asText(bodyOf(*server.last()), "otp_code"), QStringLiteral("123456"));
     EXPECT_EQ(*Preferences::instance().getString(TokenStorage::kUserKey), before);
@@ -267,7 +296,8 @@ TEST_F(AuthRemoteDataSourceTest, ConfirmRegistrationEmail_Answers_UserNothingOrR
     EXPECT_EQ(JsonParse::asText(*TokenStorage::getUserData(), "id"), QStringLiteral("99"));
 
     server.onJson(QStringLiteral("POST"), QStringLiteral("/auth/email/confirm-verification"), R"({"success":false})");
-    EXPECT_EQ(failureOf(remote->confirmRegistrationEmail(QStringLiteral("1"))).message(), QStringLiteral("Code invalide"));
+    EXPECT_EQ(failureOf(remote->confirmRegistrationEmail(QStringLiteral("1"))).message(),
+              QStringLiteral("Code invalide"));
 }
 
 TEST_F(AuthRemoteDataSourceTest, SendRegistrationEmailCode_Refused_ServerMessageOrDefault) {
@@ -280,7 +310,8 @@ TEST_F(AuthRemoteDataSourceTest, SendRegistrationEmailCode_Refused_ServerMessage
 }
 
 TEST_F(AuthRemoteDataSourceTest, GetCities_ListOrNot_CitiesOrFrenchFailure) {
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/cities"), envelope(R"([{"id":1,"title":"Goma"},5,{"id":2,"title":"Bukavu"}])"));
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/cities"),
+                  envelope(R"([{"id":1,"title":"Goma"},5,{"id":2,"title":"Bukavu"}])"));
     const QList<CityModel> cities = TestSupport::await(remote->getCities());
     ASSERT_EQ(cities.size(), 2);
     EXPECT_EQ(cities[1].title, QStringLiteral("Bukavu"));
@@ -288,6 +319,8 @@ TEST_F(AuthRemoteDataSourceTest, GetCities_ListOrNot_CitiesOrFrenchFailure) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/cities"), envelope(R"({"id":1})"));
     EXPECT_EQ(failureOf(remote->getCities()).message(), QStringLiteral("Impossible de récupérer la liste des villes"));
 
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/cities"), envelope(R"([{"id":1,"province":{"cities_count":"x"}}])"));
-    EXPECT_EQ(failureOf(remote->getCities()).message(), QStringLiteral("Province illisible : « cities_count » n'est pas un nombre."));
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/cities"),
+                  envelope(R"([{"id":1,"province":{"cities_count":"x"}}])"));
+    EXPECT_EQ(failureOf(remote->getCities()).message(),
+              QStringLiteral("Province illisible : « cities_count » n'est pas un nombre."));
 }

@@ -41,8 +41,9 @@ TEST_F(AuthRepositoryTest, GetCurrentUser_ProfileWithoutAssignments_MergesTheDed
 
     ASSERT_TRUE(user && user->degreeAssignments);
     EXPECT_EQ(user->degreeAssignments->size(), 2);
-    EXPECT_EQ(server.requests(QStringLiteral("GET"), QStringLiteral("/auth/me")).first().query.value(QStringLiteral("with")),
-              AuthRepositoryImpl::kProfileRelations);
+    EXPECT_EQ(
+        server.requests(QStringLiteral("GET"), QStringLiteral("/auth/me")).first().query.value(QStringLiteral("with")),
+        AuthRepositoryImpl::kProfileRelations);
     const auto cached = UserModel::fromJson(*TokenStorage::getUserData());
     ASSERT_TRUE(cached.degreeAssignments);
     EXPECT_EQ(cached.degreeAssignments->size(), 2);
@@ -113,9 +114,10 @@ TEST_F(AuthRepositoryTest, GetRegistrationStatus_SuccessFalseOrUnreadable_Nothin
 
 TEST_F(AuthRepositoryTest, SignUp_RefusedWithFieldErrors_FailureCarriesThemUnchanged) {
     buildChain();
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/register"),
-                  R"({"message":"Données invalides","errors":{"email":["Cette adresse est prise."],"phone":["Numéro invalide"]}})",
-                  422);
+    server.onJson(
+        QStringLiteral("POST"), QStringLiteral("/register"),
+        R"({"message":"Données invalides","errors":{"email":["Cette adresse est prise."],"phone":["Numéro invalide"]}})",
+        422);
 
     const SignUpResult result = TestSupport::await(repository->signUpWithEmail(SignUpData{}));
 
@@ -127,11 +129,13 @@ TEST_F(AuthRepositoryTest, SignUp_RefusedWithFieldErrors_FailureCarriesThemUncha
 
 TEST_F(AuthRepositoryTest, SignIn_Failure_GivesTheUserFacingText) {
     buildChain();
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/login"), R"({"message":"The provided credentials are incorrect."})", 401);
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/login"),
+                  R"({"message":"The provided credentials are incorrect."})", 401);
 
     const SignInResult result = TestSupport::await(repository->signInWithEmail(QStringLiteral("a@b.c"), kPassword));
 
     ASSERT_TRUE(std::holds_alternative<QString>(result));
-    EXPECT_EQ(std::get<QString>(result), QStringLiteral("Identifiants incorrects. Vérifiez vos informations de connexion."));
+    EXPECT_EQ(std::get<QString>(result),
+              QStringLiteral("Identifiants incorrects. Vérifiez vos informations de connexion."));
     EXPECT_FALSE(passwordLogged());
 }

@@ -74,7 +74,8 @@ std::optional<QString> storedPushToken() {
     return JsonParse::asText(*user, "fcm_token");
 }
 
-[[noreturn]] void rethrowAsApiException(const std::exception& e, const QString& logPrefix = QStringLiteral("Exception: ")) {
+[[noreturn]] void rethrowAsApiException(const std::exception& e,
+                                        const QString& logPrefix = QStringLiteral("Exception: ")) {
     const QString description = QString::fromUtf8(e.what());
     Log::error(logPrefix + description);
     throw ApiException(description);
@@ -236,7 +237,8 @@ QCoro::Task<UserModel> AuthRemoteDataSource::getCurrentUser(std::optional<QStrin
         if (withRelations) query.add(QStringLiteral("with"), *withRelations);
         const ApiResponse response = co_await m_client.get(ApiEndpoints::me(), std::move(query));
         const JsonObject* answer = answerObject(response);
-        const JsonObject* data = answer && envelopeOk(*answer) ? JsonParse::asObjectMapOrNull(JsonParse::field(*answer, "data")) : nullptr;
+        const JsonObject* data =
+            answer && envelopeOk(*answer) ? JsonParse::asObjectMapOrNull(JsonParse::field(*answer, "data")) : nullptr;
         if (!data) throw ApiException(QStringLiteral("Impossible de récupérer les informations utilisateur"));
 
         Log::info(QStringLiteral("AuthRemoteDataSource: Profil utilisateur récupéré"));
@@ -252,7 +254,8 @@ QCoro::Task<UserModel> AuthRemoteDataSource::getCurrentUser(std::optional<QStrin
         } catch (const ApiException&) {
             throw;
         } catch (const std::exception& e) {
-            Log::warning(QStringLiteral("AuthRemoteDataSource: Erreur sauvegarde cache: ") + QString::fromUtf8(e.what()));
+            Log::warning(QStringLiteral("AuthRemoteDataSource: Erreur sauvegarde cache: ") +
+                         QString::fromUtf8(e.what()));
         }
         co_return user;
     } catch (const ApiException&) {
@@ -268,7 +271,8 @@ QCoro::Task<UserModel> AuthRemoteDataSource::getCurrentUser(std::optional<QStrin
 QCoro::Task<QList<JsonObject>> AuthRemoteDataSource::getMyDegreeAssignments() {
     try {
         ApiQuery query;
-        query.add(QStringLiteral("with"), QStringLiteral("degree_school.school,degree_school.degree,degree_school.addresses"));
+        query.add(QStringLiteral("with"),
+                  QStringLiteral("degree_school.school,degree_school.degree,degree_school.addresses"));
         if (const auto user = TokenStorage::getUserData()) {
             QString userId = JsonParse::asText(*user, "uuid").value_or(QString()).trimmed();
             if (userId.isEmpty()) userId = JsonParse::asText(*user, "id").value_or(QString()).trimmed();
@@ -284,7 +288,8 @@ QCoro::Task<QList<JsonObject>> AuthRemoteDataSource::getMyDegreeAssignments() {
             if (!item.is_object()) throw std::invalid_argument("une affectation n'est pas un objet");
             assignments.append(item.get_object());
         }
-        Log::info(QStringLiteral("AuthRemoteDataSource: %1 affectations récupérées via endpoint dédié").arg(assignments.size()));
+        Log::info(QStringLiteral("AuthRemoteDataSource: %1 affectations récupérées via endpoint dédié")
+                      .arg(assignments.size()));
         co_return assignments;
     } catch (const ApiException&) {
         throw;
@@ -298,7 +303,8 @@ QCoro::Task<QList<JsonObject>> AuthRemoteDataSource::getMyDegreeAssignments() {
 QCoro::Task<SchoolRegistrationStatusModel> AuthRemoteDataSource::getRegistrationStatus() {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::registerStatus());
     const JsonObject* answer = answerObject(response);
-    const JsonObject* data = answer && envelopeOk(*answer) ? JsonParse::asObjectMapOrNull(JsonParse::field(*answer, "data")) : nullptr;
+    const JsonObject* data =
+        answer && envelopeOk(*answer) ? JsonParse::asObjectMapOrNull(JsonParse::field(*answer, "data")) : nullptr;
     if (!data) throw ApiException(QStringLiteral("Impossible de récupérer le statut d'inscription"));
     co_return SchoolRegistrationStatusModel::fromJson(*data);
 }
@@ -340,8 +346,9 @@ QCoro::Task<std::optional<UserModel>> AuthRemoteDataSource::confirmRegistrationE
 QCoro::Task<QList<CityModel>> AuthRemoteDataSource::getCities() {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::cities());
     const JsonObject* answer = answerObject(response);
-    const auto objects = answer && envelopeOk(*answer) ? JsonParse::asObjectMapListOrNull(JsonParse::field(*answer, "data"))
-                                                       : std::nullopt;
+    const auto objects = answer && envelopeOk(*answer)
+                             ? JsonParse::asObjectMapListOrNull(JsonParse::field(*answer, "data"))
+                             : std::nullopt;
     if (!objects) throw ApiException(QStringLiteral("Impossible de récupérer la liste des villes"));
     QList<CityModel> cities;
     cities.reserve(objects->size());

@@ -41,13 +41,16 @@ AuthResponseModel AuthResponseModel::fromJson(const JsonObject& json) {
         response.success = text->toLower() == QLatin1String("true") || *text == QLatin1String("1");
     }
     const Json& message = JsonParse::field(json, "message");
-    if (message.is_string()) response.message = JsonValue::toQString(message.get_string());
-    else if (!message.is_null()) throw ApiException(QStringLiteral("Réponse du serveur illisible : le message n'est pas un texte."));
+    if (message.is_string())
+        response.message = JsonValue::toQString(message.get_string());
+    else if (!message.is_null())
+        throw ApiException(QStringLiteral("Réponse du serveur illisible : le message n'est pas un texte."));
 
     if (const auto* data = JsonParse::asObjectMapOrNull(JsonParse::field(json, "data"))) {
         static constexpr std::array<std::string_view, 5> kMarkers{"user", "token", "access_token", "id", "uuid"};
-        const bool holdsAuth = std::any_of(kMarkers.begin(), kMarkers.end(),
-                                           [data](std::string_view k) { return !JsonParse::field(*data, k).is_null(); });
+        const bool holdsAuth = std::any_of(kMarkers.begin(), kMarkers.end(), [data](std::string_view k) {
+            return !JsonParse::field(*data, k).is_null();
+        });
         if (holdsAuth) response.data = AuthDataModel::fromJson(*data);
     }
     return response;

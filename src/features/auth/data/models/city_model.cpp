@@ -123,7 +123,8 @@ CityModel CityModel::fromJson(const JsonObject& json) {
         c.province = ProvinceModel::fromJson(*province);
     if (const auto* country = JsonParse::asObjectMapOrNull(JsonParse::field(json, "country")))
         c.country = CountryModel::fromJson(*country);
-    c.provinceNumber = parseStableId(JsonParse::field(json, "province_id"), c.province ? c.province->uuid : std::nullopt);
+    c.provinceNumber =
+        parseStableId(JsonParse::field(json, "province_id"), c.province ? c.province->uuid : std::nullopt);
     c.provinceId = text(json, "province_id");
     c.countryNumber = parseStableId(JsonParse::field(json, "country_id"), c.country ? c.country->uuid : std::nullopt);
     c.countryId = text(json, "country_id");

@@ -7,7 +7,8 @@ SchoolRegistrationStatusModel SchoolRegistrationStatusModel::fromJson(const Json
     SchoolRegistrationStatusModel status;
     status.registrationStatus = JsonParse::asText(json, "registration_status");
     const Json& canAccess = JsonParse::field(json, "can_access");
-    if (canAccess.is_bool()) status.canAccess = canAccess.get_bool();
+    if (canAccess.is_bool())
+        status.canAccess = canAccess.get_bool();
     else if (!canAccess.is_null())
         throw ApiException(QStringLiteral("Statut d'inscription illisible : « can_access » doit être vrai ou faux."));
     const Json& verified = JsonParse::field(json, "email_verified");

@@ -25,7 +25,8 @@ std::optional<bool> flag(const JsonObject& json, std::string_view key) {
     const Json& v = JsonParse::field(json, key);
     if (v.is_null()) return std::nullopt;
     if (!v.is_bool()) {
-        throw ApiException(QStringLiteral("Profil utilisateur illisible : « %1 » doit être vrai ou faux.").arg(keyName(key)));
+        throw ApiException(
+            QStringLiteral("Profil utilisateur illisible : « %1 » doit être vrai ou faux.").arg(keyName(key)));
     }
     return v.get_bool();
 }
@@ -76,19 +77,26 @@ UserModel UserModel::fromJson(const JsonObject& json) {
     UserModel user;
     const std::optional<QString> rawUuid = trimmedNonEmpty(text(json, "uuid"));
     const std::optional<QString> rawId = trimmedNonEmpty(text(json, "id"));
-    if (rawUuid && JsonParse::isUuid(*rawUuid)) user.id = *rawUuid;
-    else if (rawId) user.id = *rawId;
-    else if (rawUuid) user.id = *rawUuid;
-    else throw ApiException(kMissingIdMessage);
+    if (rawUuid && JsonParse::isUuid(*rawUuid))
+        user.id = *rawUuid;
+    else if (rawId)
+        user.id = *rawId;
+    else if (rawUuid)
+        user.id = *rawUuid;
+    else
+        throw ApiException(kMissingIdMessage);
     user.uuid = rawUuid;
 
     user.email = text(json, "email");
     user.phone = text(json, "phone");
     user.name = text(json, "name");
     user.googleId = text(json, "google_id");
-    if (present(json, "google_id")) user.provider = UserAuthProvider::google;
-    else if (present(json, "phone")) user.provider = UserAuthProvider::phone;
-    else user.provider = UserAuthProvider::email;
+    if (present(json, "google_id"))
+        user.provider = UserAuthProvider::google;
+    else if (present(json, "phone"))
+        user.provider = UserAuthProvider::phone;
+    else
+        user.provider = UserAuthProvider::email;
 
     if (const auto* roles = JsonParse::asListOrNull(JsonParse::field(json, "roles"))) {
         user.roles = *roles;
@@ -184,8 +192,10 @@ std::optional<QStringList> UserModel::roleNames() const {
     if (!roles) return std::nullopt;
     QStringList names;
     for (const Json& role : *roles) {
-        if (const auto* o = JsonParse::asObjectMapOrNull(role)) names.append(JsonParse::asText(*o, "name").value_or(QString()));
-        else names.append(JsonParse::asText(role).value_or(QString()));
+        if (const auto* o = JsonParse::asObjectMapOrNull(role))
+            names.append(JsonParse::asText(*o, "name").value_or(QString()));
+        else
+            names.append(JsonParse::asText(role).value_or(QString()));
     }
     return names;
 }
@@ -199,7 +209,8 @@ QList<JsonObject> UserModel::assignedSchoolsData() const {
         for (const JsonObject& assignment : *degreeAssignments) {
             const auto* degreeSchool = JsonParse::asObjectMapOrNull(JsonParse::field(assignment, "degree_school"));
             if (!degreeSchool) continue;
-            if (const auto* school = JsonParse::asObjectMapOrNull(JsonParse::field(*degreeSchool, "school"))) add(*school);
+            if (const auto* school = JsonParse::asObjectMapOrNull(JsonParse::field(*degreeSchool, "school")))
+                add(*school);
         }
     }
     if (primarySchool) add(*primarySchool);

@@ -9,7 +9,9 @@ ValidationErrorModel ValidationErrorModel::fromJson(const JsonObject& json) {
     const Json& errors = JsonParse::field(json, "errors");
     if (!errors.is_null()) {
         const auto* map = JsonParse::asObjectMapOrNull(errors);
-        if (!map) throw ApiException(QStringLiteral("Réponse du serveur illisible : les erreurs ne sont pas une liste de champs."));
+        if (!map)
+            throw ApiException(
+                QStringLiteral("Réponse du serveur illisible : les erreurs ne sont pas une liste de champs."));
         for (const auto& entry : *map) {
             const QString field = JsonValue::toQString(entry.key());
             if (const auto* list = JsonParse::asListOrNull(entry.value())) {

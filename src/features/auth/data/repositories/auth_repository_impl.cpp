@@ -83,24 +83,29 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
     try {
         UserModel user = co_await m_remote->getCurrentUser(kProfileRelations);
         Log::info(QStringLiteral("AuthRepositoryImpl: Utilisateur chargé (%1, roles: %2)")
-                      .arg(user.name.value_or(QString()), user.roleNames().value_or(QStringList()).join(QStringLiteral(", "))));
+                      .arg(user.name.value_or(QString()),
+                           user.roleNames().value_or(QStringList()).join(QStringLiteral(", "))));
         if (user.degreeAssignments && !user.degreeAssignments->isEmpty()) {
             Log::info(QStringLiteral("AuthRepositoryImpl: %1 affectations déjà présentes dans le profil")
                           .arg(user.degreeAssignments->size()));
         } else {
-            Log::info(QStringLiteral(
-                "AuthRepositoryImpl: Aucune affectation dans le profil, tentative via endpoint dédié (/user-degree-assignments)..."));
+            Log::info(
+                QStringLiteral("AuthRepositoryImpl: Aucune affectation dans le profil, tentative via endpoint dédié "
+                               "(/user-degree-assignments)..."));
             try {
                 QList<JsonObject> assignments = co_await m_remote->getMyDegreeAssignments();
                 if (!assignments.isEmpty()) {
-                    Log::info(QStringLiteral("AuthRepositoryImpl: %1 affectations récupérées et fusionnées").arg(assignments.size()));
+                    Log::info(QStringLiteral("AuthRepositoryImpl: %1 affectations récupérées et fusionnées")
+                                  .arg(assignments.size()));
                     user = user.copyWith(std::move(assignments));
                 } else {
-                    Log::info(QStringLiteral("AuthRepositoryImpl: L'endpoint des affectations a aussi retourné une liste vide"));
+                    Log::info(QStringLiteral(
+                        "AuthRepositoryImpl: L'endpoint des affectations a aussi retourné une liste vide"));
                 }
             } catch (const std::exception& e) {
-                Log::warning(QStringLiteral("AuthRepositoryImpl: Erreur lors de la récupération secondaire des affectations: ") +
-                             QString::fromUtf8(e.what()));
+                Log::warning(
+                    QStringLiteral("AuthRepositoryImpl: Erreur lors de la récupération secondaire des affectations: ") +
+                    QString::fromUtf8(e.what()));
             }
         }
         try {
@@ -124,10 +129,12 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
     const bool backend = description.contains(QLatin1String("User ID is required")) ||
                          description.contains(QLatin1String("parsing")) || description.contains(QLatin1String("null"));
     if (backend) {
-        Log::warning(QStringLiteral("Exception lors de la récupération de l'utilisateur (erreur backend): ") + description);
+        Log::warning(QStringLiteral("Exception lors de la récupération de l'utilisateur (erreur backend): ") +
+                     description);
         Log::info(QStringLiteral("Utilisation des données utilisateur en cache (erreur backend)"));
     } else {
-        Log::warning(QStringLiteral("Exception lors de la récupération de l'utilisateur (erreur réseau): ") + description);
+        Log::warning(QStringLiteral("Exception lors de la récupération de l'utilisateur (erreur réseau): ") +
+                     description);
         Log::info(QStringLiteral("Utilisation des données utilisateur en cache (erreur réseau)"));
     }
     try {

@@ -157,7 +157,8 @@ QCoro::Task<> AuthBloc::onCheckAuthStatus() {
         if (!self) co_return;
         const QString text = QString::fromUtf8(e.what());
         const bool network = text.contains(QLatin1String("connexion")) || text.contains(QLatin1String("timeout")) ||
-                             text.contains(QLatin1String("Connection")) || text.contains(QLatin1String("SocketException"));
+                             text.contains(QLatin1String("Connection")) ||
+                             text.contains(QLatin1String("SocketException"));
         if (network) {
             Log::warning(QStringLiteral("Erreur réseau lors de la vérification auth, token conservé: ") + text);
             if (!std::holds_alternative<AuthAuthenticated>(state()) &&
@@ -181,8 +182,9 @@ QCoro::Task<> AuthBloc::onSignInWithEmail(SignInWithEmailEvent event) {
         emitError(*failure);
         co_return;
     }
-    UserModel user = co_await currentUserOr(std::get<UserModel>(std::move(result)),
-                                            QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
+    UserModel user =
+        co_await currentUserOr(std::get<UserModel>(std::move(result)),
+                               QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
     if (!self) co_return;
     co_await emitAuthenticated(std::move(user));
 }
@@ -197,8 +199,9 @@ QCoro::Task<> AuthBloc::onSignInWithMatricule(SignInWithMatriculeEvent event) {
         emitError(*failure);
         co_return;
     }
-    UserModel user = co_await currentUserOr(std::get<UserModel>(std::move(result)),
-                                            QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
+    UserModel user =
+        co_await currentUserOr(std::get<UserModel>(std::move(result)),
+                               QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
     if (!self) co_return;
     co_await emitAuthenticated(std::move(user));
 }
@@ -213,8 +216,9 @@ QCoro::Task<> AuthBloc::onSignUpWithEmail(SignUpWithEmailEvent event) {
         emitError(failure->message, failure->fieldErrors);
         co_return;
     }
-    UserModel user = co_await currentUserOr(std::get<UserModel>(std::move(result)),
-                                            QStringLiteral("AuthBloc: profil /me indisponible après inscription, on continue: "));
+    UserModel user =
+        co_await currentUserOr(std::get<UserModel>(std::move(result)),
+                               QStringLiteral("AuthBloc: profil /me indisponible après inscription, on continue: "));
     if (!self) co_return;
     co_await emitAuthenticated(std::move(user));
 }
@@ -227,7 +231,9 @@ QCoro::Task<> AuthBloc::onSignOut() {
     if (!self) co_return;
     // The stored session is gone in every case, so the user is signed out even when the server
     // could not be told (offline): leaving them on a screen without a session would strand them.
-    if (failure) Log::warning(QStringLiteral("AuthBloc: déconnexion sans réponse du serveur, session locale supprimée: ") + *failure);
+    if (failure)
+        Log::warning(QStringLiteral("AuthBloc: déconnexion sans réponse du serveur, session locale supprimée: ") +
+                     *failure);
     emitState(AuthUnauthenticated{});
 }
 

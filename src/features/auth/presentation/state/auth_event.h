@@ -35,5 +35,5 @@ struct UserRefreshedEvent {
     bool operator==(const UserRefreshedEvent& o) const { return user == o.user; }
 };
 
-using AuthEvent = std::variant<CheckAuthStatusEvent, SignInWithEmailEvent, SignInWithMatriculeEvent, SignUpWithEmailEvent,
-                               SignOutEvent, RefreshRegistrationStatusEvent, UserRefreshedEvent>;
+using AuthEvent = std::variant<CheckAuthStatusEvent, SignInWithEmailEvent, SignInWithMatriculeEvent,
+                               SignUpWithEmailEvent, SignOutEvent, RefreshRegistrationStatusEvent, UserRefreshedEvent>;
