@@ -20,6 +20,8 @@ Overloaded(F...) -> Overloaded<F...>;
 
 bool hasToken(const std::optional<QString>& token) { return token && !token->isEmpty(); }
 
+const QString kSessionRefused = QStringLiteral("Session expirée. Veuillez vous reconnecter.");
+
 }  // namespace
 
 AuthBloc::AuthBloc(std::shared_ptr<AuthRepository> repository, std::shared_ptr<SignInWithEmailUseCase> signInWithEmail,
@@ -112,11 +114,13 @@ QCoro::Task<> AuthBloc::emitAuthenticated(UserModel user) {
     co_await SessionHooks::registerPush();
 }
 
-QCoro::Task<UserModel> AuthBloc::currentUserOr(UserModel fallback, QString logPrefix) {
+QCoro::Task<std::optional<UserModel>> AuthBloc::currentUserOr(UserModel fallback, QString logPrefix) {
     const auto repository = m_repository;
     try {
         std::optional<UserModel> current = co_await repository->getCurrentUser();
-        if (current) co_return std::move(*current);
+        if (current) co_return current;
+        // The server refused the token it had just handed out: the repository ended the session.
+        if (!hasToken(co_await TokenStorage::getToken())) co_return std::nullopt;
     } catch (const std::exception& e) {
         Log::warning(logPrefix + QString::fromUtf8(e.what()));
     }
@@ -182,11 +186,15 @@ QCoro::Task<> AuthBloc::onSignInWithEmail(SignInWithEmailEvent event) {
         emitError(*failure);
         co_return;
     }
-    UserModel user =
+    std::optional<UserModel> user =
         co_await currentUserOr(std::get<UserModel>(std::move(result)),
                                QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
     if (!self) co_return;
-    co_await emitAuthenticated(std::move(user));
+    if (!user) {
+        emitError(kSessionRefused);
+        co_return;
+    }
+    co_await emitAuthenticated(std::move(*user));
 }
 
 QCoro::Task<> AuthBloc::onSignInWithMatricule(SignInWithMatriculeEvent event) {
@@ -199,11 +207,15 @@ QCoro::Task<> AuthBloc::onSignInWithMatricule(SignInWithMatriculeEvent event) {
         emitError(*failure);
         co_return;
     }
-    UserModel user =
+    std::optional<UserModel> user =
         co_await currentUserOr(std::get<UserModel>(std::move(result)),
                                QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
     if (!self) co_return;
-    co_await emitAuthenticated(std::move(user));
+    if (!user) {
+        emitError(kSessionRefused);
+        co_return;
+    }
+    co_await emitAuthenticated(std::move(*user));
 }
 
 QCoro::Task<> AuthBloc::onSignUpWithEmail(SignUpWithEmailEvent event) {
@@ -216,11 +228,15 @@ QCoro::Task<> AuthBloc::onSignUpWithEmail(SignUpWithEmailEvent event) {
         emitError(failure->message, failure->fieldErrors);
         co_return;
     }
-    UserModel user =
+    std::optional<UserModel> user =
         co_await currentUserOr(std::get<UserModel>(std::move(result)),
                                QStringLiteral("AuthBloc: profil /me indisponible après inscription, on continue: "));
     if (!self) co_return;
-    co_await emitAuthenticated(std::move(user));
+    if (!user) {
+        emitError(kSessionRefused);
+        co_return;
+    }
+    co_await emitAuthenticated(std::move(*user));
 }
 
 QCoro::Task<> AuthBloc::onSignOut() {

@@ -47,8 +47,9 @@ private:
 
     // The decision after any sign-in: enter, verify the e-mail, or wait for the school's approval.
     QCoro::Task<> emitAuthenticated(UserModel user);
-    // After a sign-in: the server's current profile when it answers, else the login's user.
-    QCoro::Task<UserModel> currentUserOr(UserModel fallback, QString logPrefix);
+    // After a sign-in: the server's current profile when it answers, else the login's user;
+    // nothing when the server refused the new token (the session is then gone).
+    QCoro::Task<std::optional<UserModel>> currentUserOr(UserModel fallback, QString logPrefix);
     void emitError(QString message, QMap<QString, QString> fieldErrors = {});
 
     std::shared_ptr<AuthRepository> m_repository;
