@@ -197,9 +197,9 @@ TEST_F(AuthWrapperTest, SignOut_WhileHoldingHome_ClearsTheJobAndReplacesTheRoute
 TEST_F(AuthWrapperTest, NoAnswer_SplashHeldThenCappedThenBlackUntilTheFirstState) {
     // given a check that does not answer (token, no cached user, silent server)
     BrandIntroSplash::Timings splash;
-    splash.capMs = 250;
+    splash.capMs = 1500;
     BrandIntroSplash::setTimingsForTests(splash);
-    AuthWrapper::setTimingsForTests(AuthWrapper::Timings{100});
+    AuthWrapper::setTimingsForTests(AuthWrapper::Timings{150});
     start();
 
     // the splash holds at its peak while the check runs

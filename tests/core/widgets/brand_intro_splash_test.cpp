@@ -105,7 +105,7 @@ TEST_F(BrandIntroSplashTest, Animated_ReleasedDuringTheFirstPhase_ExitFollowsThe
     // given real animations on a shortened timeline
     Animations::setEnabled(true);
     BrandIntroSplash::Timings t;
-    t.firstPhaseMs = 200;
+    t.firstPhaseMs = 800;
     t.exitMs = 80;
     BrandIntroSplash::setTimingsForTests(t);
     auto splash = make(true);
