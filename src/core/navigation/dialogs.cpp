@@ -76,6 +76,9 @@ QCoro::Task<bool> confirm(QWidget* parent, QString title, QString text, QString 
     auto* heading = new QLabel(title, dialog);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     auto* body = new QLabel(text, dialog);
+    // Plain text: a question may quote outside text (a school's name) that must not be read as HTML.
+    heading->setTextFormat(Qt::PlainText);
+    body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     layout->addWidget(heading);
     layout->addWidget(body);

@@ -1,0 +1,120 @@
+#include "core/network/school_local_qr_payload.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+namespace {
+
+using P = SchoolLocalQrPayload;
+
+struct ParseCase {
+    const char* name;
+    QString raw;
+    std::optional<P> expected;
+};
+
+const QString kApi = QStringLiteral("http://192.168.1.10:8000/api/v1");
+
+}  // namespace
+
+TEST(SchoolLocalQrPayload, TryParse_EachForm_ReadsOrRefuses) {
+    const ParseCase cases[] = {
+        {"full JSON, slashes trimmed",
+         R"({"v":1,"type":"veltraschool_local","web":" http://192.168.1.10/app/ ","api":"http://192.168.1.10:8000/api/v1//","school_id":"a1","school_name":" Lycée "})",
+         P{kApi, QStringLiteral("http://192.168.1.10/app"), QStringLiteral("a1"), QStringLiteral(" Lycée ")}},
+        {"JSON with api only", R"({"api":"http://10.0.0.2/api/v1"})", P{"http://10.0.0.2/api/v1", {}, {}, {}}},
+        {"JSON of another type", R"({"type":"wifi","api":"http://10.0.0.2/api/v1"})", std::nullopt},
+        {"JSON web not http is dropped", R"({"api":"http://10.0.0.2","web":"ftp://10.0.0.2"})",
+         P{"http://10.0.0.2", {}, {}, {}}},
+        {"JSON numeric school id", R"({"api":"http://10.0.0.2","school_id":42})", P{"http://10.0.0.2", {}, "42", {}}},
+        {"JSON api missing", R"({"type":"veltraschool_local","web":"http://10.0.0.2"})", std::nullopt},
+        {"JSON api not http", R"({"api":"file:///etc/passwd"})", std::nullopt},
+        {"JSON not an object", "{1}", std::nullopt},
+        {"JSON broken", R"({"api":"http://10.0.0.2")", std::nullopt},
+        {"launch URL",
+         "http://192.168.1.10/app?local_api=http%3A%2F%2F192.168.1.10%3A8000%2Fapi%2Fv1%2F&local_mode=1&school_id=7"
+         "&school_name=Lyc%C3%A9e+du+Lac#x",
+         P{kApi, QStringLiteral("http://192.168.1.10/app"), QStringLiteral("7"), QStringLiteral("Lycée du Lac")}},
+        {"launch URL with port and credentials",
+         "https://u:p@ecole.lan:8443/web/?local_api=https://ecole.lan:8443/api/v1",
+         P{"https://ecole.lan:8443/api/v1", QStringLiteral("https://ecole.lan:8443/web"), {}, {}}},
+        {"URL without local_api is the API", "http://192.168.1.10:8000/api/v1?x=1",
+         P{"http://192.168.1.10:8000/api/v1?x=1", {}, {}, {}}},
+        {"URL with a local_api that is no http URL", "http://10.0.0.2/app?local_api=ftp://10.0.0.3",
+         P{"http://10.0.0.2/app?local_api=ftp://10.0.0.3", {}, {}, {}}},
+        {"bare URL, upper-case scheme", "  HTTPS://ecole.example/api/v1/ ",
+         P{"HTTPS://ecole.example/api/v1", {}, {}, {}}},
+        {"words", "bonjour tout le monde", std::nullopt},
+        {"no host", "http:///api/v1", std::nullopt},
+        {"other scheme", "veltra://192.168.1.10/api/v1", std::nullopt},
+        {"blank", "   ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(P::tryParse(c.raw), c.expected) << c.name;
+    }
+}
+
+TEST(SchoolLocalQrPayload, TryParse_MegabyteOfText_NoneQuickly) {
+    const QString filler(1 << 20, u'a');
+    const QString inputs[] = {
+        QStringLiteral(R"({"api":"http://10.0.0.2","school_name":")") + filler + QStringLiteral("\"}"),
+        QStringLiteral("http://10.0.0.2/app?local_api=http://10.0.0.2/api/v1&school_name=") + filler,
+        QStringLiteral("  ") + filler,
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& raw : inputs) EXPECT_FALSE(P::tryParse(raw));
+    EXPECT_LT(timer.elapsed(), 200);
+}
+
+TEST(SchoolLocalQrPayload, Encode_KeysInOrderAndOnlyNonEmpty) {
+    const P full{QStringLiteral("http://10.0.0.2/api/v1/"), QStringLiteral("http://10.0.0.2/app/"),
+                 QStringLiteral("u-1"), QStringLiteral("Lycée \"Lac\"")};
+    EXPECT_EQ(
+        full.encode(),
+        QStringLiteral(
+            R"({"v":1,"type":"veltraschool_local","web":"http://10.0.0.2/app","api":"http://10.0.0.2/api/v1","school_id":"u-1","school_name":"Lycée \"Lac\""})"));
+
+    const P bare{QString(), QStringLiteral("  "), QString(), QString()};
+    EXPECT_EQ(bare.encode(), QStringLiteral(R"({"v":1,"type":"veltraschool_local","api":""})"));
+}
+
+TEST(SchoolLocalQrPayload, LaunchUrl_BaseChosenAndQueryEncoded) {
+    struct Case {
+        const char* name;
+        P payload;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"web base",
+         P{kApi, QStringLiteral("http://192.168.1.10/app/"), QStringLiteral("7"), QStringLiteral("Lycée du Lac")},
+         QStringLiteral("http://192.168.1.10/app?local_api=http%3A%2F%2F192.168.1.10%3A8000%2Fapi%2Fv1&local_mode=1"
+                        "&school_id=7&school_name=Lyc%C3%A9e+du+Lac")},
+        {"API ending in /api/v1", P{kApi, {}, {}, {}},
+         QStringLiteral(
+             "http://192.168.1.10:8000/app?local_api=http%3A%2F%2F192.168.1.10%3A8000%2Fapi%2Fv1&local_mode=1")},
+        {"base query kept, known key replaced in place",
+         P{kApi, QStringLiteral("http://h.lan/app?lang=fr&local_mode=0#top"), {}, QStringLiteral("A&B")},
+         QStringLiteral("http://h.lan/app?lang=fr&local_mode=1&local_api=http%3A%2F%2F192.168.1.10%3A8000%2Fapi%2Fv1"
+                        "&school_name=A%26B#top")},
+        {"API ending in /api/v1/", P{kApi + u'/', {}, {}, {}}, std::nullopt},
+        {"API ending otherwise", P{QStringLiteral("http://10.0.0.2/api"), QStringLiteral(" "), {}, {}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.payload.buildLocalWebLaunchUrl(), c.expected) << c.name;
+        EXPECT_EQ(c.payload.encodeForQr(), c.expected.value_or(c.payload.encode())) << c.name;
+    }
+}
+
+TEST(SchoolLocalQrPayload, EncodeForQr_ReadBack_SamePayload) {
+    const P withWeb{kApi, QStringLiteral("http://192.168.1.10/app"), QStringLiteral("7f3c"),
+                    QStringLiteral("École + Lac")};
+    const P jsonOnly{QStringLiteral("https://ecole.lan/api"), {}, QStringLiteral("12"), QStringLiteral("Lycée")};
+    const P derived{kApi, {}, {}, QStringLiteral("Collège")};
+    EXPECT_EQ(P::tryParse(withWeb.encodeForQr()), withWeb);
+    EXPECT_EQ(P::tryParse(jsonOnly.encodeForQr()), jsonOnly);
+    EXPECT_EQ(P::tryParse(derived.encodeForQr()),
+              (P{kApi, QStringLiteral("http://192.168.1.10:8000/app"), {}, QStringLiteral("Collège")}));
+}
