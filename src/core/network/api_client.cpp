@@ -560,6 +560,13 @@ QCoro::Task<Outgoing> applyInterceptor(Outgoing out) {
     out.baseUrl = base.active();
     out.uri = buildUri(out.baseUrl, out.path, out.query);
     out.timeouts = ApiClient::timeoutsFor(out.path, out.uri.toString(), out.timeouts, base.isLocalMode());
+    // The session token and the scope are for our own server only: a full URL handed in by a caller
+    // (a file link from a record, a map tile) may name any host.
+    if (!sameOrigin(out.uri, QUrl(out.baseUrl))) {
+        removeHeader(out.headers, "X-Degree-School-Id");
+        removeHeader(out.headers, "Authorization");
+        co_return out;
+    }
     if (const auto scope = TokenStorage::degreeSchoolUuid(); scope && !scope->isEmpty()) {
         setHeader(out.headers, "X-Degree-School-Id", scope->toUtf8());
     } else {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -50,6 +51,30 @@ const QByteArray* svgFor(const QString& name) {
     return it == icons.constEnd() ? nullptr : &*it;
 }
 
+// Renders a size only when it is asked for: making an icon costs nothing until it is painted.
+class TintedIconEngine : public QIconEngine {
+public:
+    TintedIconEngine(QString name, QColor colour) : m_name(std::move(name)), m_colour(colour) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        QColor tint = m_colour.isValid() ? m_colour : AppTheme::current().icon;
+        if (mode == QIcon::Disabled) tint.setAlphaF(0.38f);
+        const quint64 key = (quint64(side) << 32) | tint.rgba();
+        auto it = m_cache.constFind(key);
+        if (it == m_cache.constEnd()) it = m_cache.insert(key, AppIcons::pixmap(m_name, side, tint));
+        return *it;
+    }
+    QIconEngine* clone() const override { return new TintedIconEngine(m_name, m_colour); }
+
+private:
+    QString m_name;
+    QColor m_colour;
+    QHash<quint64, QPixmap> m_cache;
+};
+
 }  // namespace
 
 namespace AppIcons {
@@ -75,9 +100,7 @@ QPixmap pixmap(const QString& name, int size, const QColor& colour) {
 
 QIcon icon(const QString& name, const QColor& colour) {
     if (!svgFor(name)) return {};
-    QIcon out;
-    for (int size : {16, 20, 24, 32, 48}) out.addPixmap(pixmap(name, size, colour));
-    return out;
+    return QIcon(new TintedIconEngine(name, colour));
 }
 
 }  // namespace AppIcons

@@ -273,3 +273,26 @@ TEST_F(ApiClientTest, Post_RedirectAnswer_NotFollowed) {
     EXPECT_EQ(error.statusCode(), 302);
     EXPECT_EQ(server.requests().size(), 1);
 }
+
+TEST_F(ApiClientTest, Get_FullUrlOnAnotherHost_SendsNeitherTokenNorScope) {
+    // given a session and a link to a file on another server
+    TestSupport::await(TokenStorage::saveToken(kToken));
+    TokenStorage::setDegreeSchoolUuid(QStringLiteral("7d3f0c2a-uuid"));
+    FakeApiServer other(QStringLiteral("127.0.0.3"));
+    other.onJson(QStringLiteral("GET"), QStringLiteral("/files/a.pdf"), R"({"success":true})");
+    ApiClient api;
+
+    // when that link is fetched, and then one on our own server
+    TestSupport::await(api.get(other.baseUrl() + QStringLiteral("/files/a.pdf")));
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/files/b.pdf"), R"({"success":true})");
+    TestSupport::await(api.get(server.baseUrl() + QStringLiteral("/files/b.pdf")));
+
+    // then only our own server receives the session
+    const auto foreign = other.last();
+    ASSERT_TRUE(foreign);
+    EXPECT_FALSE(foreign->hasHeader(QStringLiteral("Authorization")));
+    EXPECT_FALSE(foreign->hasHeader(QStringLiteral("X-Degree-School-Id")));
+    const auto own = server.last();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
+}
