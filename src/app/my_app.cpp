@@ -8,6 +8,11 @@
 #include "core/widgets/auth_wrapper.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
+#include "features/classes/presentation/state/section_cubit.h"
+#include "features/communication/presentation/state/activities_cubit.h"
+#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/state/school_cubit.h"
 
 #include "core/utils/animations.h"
 
@@ -21,10 +26,14 @@ namespace {
 
 constexpr int kThemeChangeMs = 200;
 
-// The school, degree, degree-school and section holders, and the activity log (ActivitiesCubit),
-// are registered here, between AuthBloc and UserCubit. Every root holder is created lazily at its
-// first lookup, so their order of registration changes nothing else.
-void registerSchoolHolders() {}
+// Between AuthBloc and UserCubit. Every root holder is created lazily at its first lookup.
+void registerSchoolHolders() {
+    Scope::provideRoot<SchoolCubit>([] { return new SchoolCubit; });
+    Scope::provideRoot<DegreeCubit>([] { return new DegreeCubit; });
+    Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
+    Scope::provideRoot<SectionCubit>([] { return new SectionCubit; });
+    Scope::provideRoot<ActivitiesCubit>([] { return new ActivitiesCubit; });
+}
 
 }  // namespace
 
@@ -68,8 +77,8 @@ AuthWrapper* MyApp::createAuthWrapper() {
         if (auto* users = Scope::of<UserCubit>(nullptr)) users->updateUser(state->user);
     };
     auto* wrapper = new AuthWrapper(std::move(session));
-    // registerSchoolHolders: the wrapper's own DegreeCubit goes here, provided on
-    // wrapper->ownHoldersHost() and parented to the wrapper (it dies with it).
+    // The pages the wrapper shows get its own degree-level holder, which dies with it.
+    Scope::provide<DegreeCubit>(wrapper->ownHoldersHost(), new DegreeCubit(wrapper));
     return wrapper;
 }
 

@@ -1,5 +1,7 @@
 #include "features/features.h"
 
+#include "features/auth/auth_feature.h"
+
 namespace Features {
-void registerAll() {}
+void registerAll() { AuthFeature::registerAll(); }
 }  // namespace Features
