@@ -1,0 +1,149 @@
+#include "core/local/local_entity_store.h"
+
+#include "core/local/app_sqlite.h"
+#include "core/local/local_database.h"
+#include "core/local/stored_json.h"
+#include "core/utils/log.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kUpsert = QStringLiteral(
+    "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, updated_at_local, "
+    "updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)");
+
+QString selectByScope(bool scoped) {
+    return scoped ? QStringLiteral("SELECT json FROM local_entities WHERE entity_type = ? AND scope_key = ? "
+                                   "ORDER BY updated_at_local DESC, rowid DESC")
+                  : QStringLiteral("SELECT json FROM local_entities WHERE entity_type = ? "
+                                   "ORDER BY updated_at_local DESC, rowid DESC");
+}
+
+SqlArgs scopeArgs(const QString& entityType, const std::optional<QString>& scopeKey) {
+    SqlArgs args{entityType};
+    if (scopeKey) args << *scopeKey;
+    return args;
+}
+
+void logUnreadable(const QString& entityType, int count) {
+    if (count > 0)
+        Log::warning(QStringLiteral("[LocalEntityStore] %1 enregistrement(s) « %2 » illisible(s) ignoré(s)")
+                         .arg(QString::number(count), entityType));
+}
+
+}  // namespace
+
+qint64 LocalEntityStore::nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QCoro::Task<> LocalEntityStore::upsert(QString entityType, JsonObject json, QString key,
+                                       std::optional<QString> scopeKey, QString syncStatus,
+                                       std::optional<qint64> updatedAtServer) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    co_await db->run([=](SqliteConnection& c) {
+        const SqlValue server = updatedAtServer ? SqlValue(*updatedAtServer) : SqlValue(std::monostate{});
+        c.exec(kUpsert, {entityType, key, JsonText::serialize(json), syncStatus, now, server, sqlText(scopeKey)});
+    });
+}
+
+QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optional<QString> scopeKey,
+                                           std::function<QString(const JsonObject&)> keyOf) {
+    QList<std::pair<QString, JsonObject>> keyed;
+    keyed.reserve(items.size());
+    for (JsonObject& item : items) {
+        QString key = keyOf(item);
+        if (key.isEmpty()) continue;
+        keyed.append({std::move(key), std::move(item)});
+    }
+    if (keyed.isEmpty()) co_return;
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    co_await db->run([keyed = std::move(keyed), scopeKey, now](SqliteConnection& c) {
+        c.transaction([&] {
+            for (const auto& [key, json] : keyed)
+                c.exec(kUpsert, {kStudent, key, JsonText::serialize(json), kSynced, now, std::monostate{},
+                                 sqlText(scopeKey)});
+        });
+    });
+}
+
+QCoro::Task<QList<JsonObject>> LocalEntityStore::listByScope(QString entityType, std::optional<QString> scopeKey) {
+    LocalEntityPage page = co_await pageByScope(entityType, scopeKey, {}, 0, -1);
+    co_return std::move(page.rows);
+}
+
+QCoro::Task<LocalEntityPage> LocalEntityStore::pageByScope(QString entityType, std::optional<QString> scopeKey,
+                                                           std::function<bool(const JsonObject&)> keep, int offset,
+                                                           int limit) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    LocalEntityPage page = co_await db->run<LocalEntityPage>([=](SqliteConnection& c) {
+        LocalEntityPage out;
+        c.forEach(selectByScope(scopeKey.has_value()), scopeArgs(entityType, scopeKey), [&](const SqlRowView& row) {
+            ++out.scanned;
+            std::optional<JsonObject> json = StoredJson::object(row.utf8(0));
+            if (!json) {
+                ++out.unreadable;
+                return true;
+            }
+            if (keep && !keep(*json)) return true;
+            const int index = out.total++;
+            if (index >= offset && (limit < 0 || index < offset + limit)) out.rows.append(std::move(*json));
+            return true;
+        });
+        return out;
+    });
+    logUnreadable(entityType, page.unreadable);
+    co_return page;
+}
+
+QCoro::Task<std::optional<JsonObject>> LocalEntityStore::find(QString entityType, QString key) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    co_return co_await db->run<std::optional<JsonObject>>([=](SqliteConnection& c) {
+        std::optional<JsonObject> out;
+        c.forEach(QStringLiteral("SELECT json FROM local_entities WHERE entity_type = ? AND uuid = ?"),
+                  {entityType, key}, [&](const SqlRowView& row) {
+                      out = StoredJson::object(row.utf8(0));
+                      return false;
+                  });
+        return out;
+    });
+}
+
+QCoro::Task<std::optional<QString>> LocalEntityStore::syncStatus(QString entityType, QString key) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    co_return co_await db->run<std::optional<QString>>([=](SqliteConnection& c) -> std::optional<QString> {
+        const SqlValue v = c.scalar(
+            QStringLiteral("SELECT sync_status FROM local_entities WHERE entity_type = ? AND uuid = ?"),
+            {entityType, key});
+        if (const auto* s = std::get_if<QString>(&v)) return *s;
+        return std::nullopt;
+    });
+}
+
+QCoro::Task<> LocalEntityStore::markConflict(QString entityType, QString key, JsonObject fallbackJson,
+                                             std::optional<QString> scopeKey) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    co_await db->run([=](SqliteConnection& c) {
+        c.transaction([&] {
+            const int changed = c.exec(QStringLiteral("UPDATE local_entities SET sync_status = ?, updated_at_local = ? "
+                                                      "WHERE entity_type = ? AND uuid = ?"),
+                                       {kConflict, now, entityType, key});
+            if (changed == 0)
+                c.exec(kUpsert, {entityType, key, JsonText::serialize(fallbackJson), kConflict, now, std::monostate{},
+                                 sqlText(scopeKey)});
+        });
+    });
+}
+
+QCoro::Task<> LocalEntityStore::remove(QString key, QString entityType) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    co_await db->run([=](SqliteConnection& c) {
+        c.exec(QStringLiteral("DELETE FROM local_entities WHERE entity_type = ? AND uuid = ?"), {entityType, key});
+    });
+}
+
+QCoro::Task<> LocalEntityStore::markSynced(JsonObject json, QString key, std::optional<QString> scopeKey) {
+    co_await upsert(kStudent, std::move(json), std::move(key), std::move(scopeKey), kSynced, nowMs());
+}
