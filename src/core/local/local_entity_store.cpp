@@ -68,6 +68,21 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
     });
 }
 
+QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityWrite> records) {
+    if (records.isEmpty()) co_return;
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    co_await db->run([entityType, records = std::move(records), now](SqliteConnection& c) {
+        c.transaction([&] {
+            for (const LocalEntityWrite& r : records) {
+                if (r.key.isEmpty()) continue;
+                c.exec(kUpsert, {entityType, r.key, JsonText::serialize(r.json), kSynced, now, std::monostate{},
+                                 sqlText(r.scopeKey)});
+            }
+        });
+    });
+}
+
 QCoro::Task<QList<JsonObject>> LocalEntityStore::listByScope(QString entityType, std::optional<QString> scopeKey) {
     LocalEntityPage page = co_await pageByScope(entityType, scopeKey, {}, 0, -1);
     co_return std::move(page.rows);

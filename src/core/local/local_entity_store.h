@@ -12,6 +12,13 @@
 #include <functional>
 #include <optional>
 
+// One record to write in a batch.
+struct LocalEntityWrite {
+    QString key;
+    JsonObject json;
+    std::optional<QString> scopeKey;
+};
+
 // One page of records read back, with the number of records that passed the filter.
 struct LocalEntityPage {
     QList<JsonObject> rows;
@@ -37,6 +44,8 @@ public:
     // Synced students in one transaction; an item whose key is empty is skipped.
     static QCoro::Task<> upsertMany(QList<JsonObject> items, std::optional<QString> scopeKey,
                                     std::function<QString(const JsonObject&)> keyOf);
+    // Records of one type, as synced, in one transaction; an empty key is skipped.
+    static QCoro::Task<> upsertAll(QString entityType, QList<LocalEntityWrite> records);
     // The records of a type (of one scope when given), newest local write first. Rows whose JSON
     // is not an object are left out and logged.
     static QCoro::Task<QList<JsonObject>> listByScope(QString entityType,

@@ -4,6 +4,7 @@
 #include "core/local/sync/sync_handlers.h"
 #include "core/utils/json_parse.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/data/students_conflict_services.h"
 
 namespace {
 
@@ -31,4 +32,5 @@ QCoro::Task<SyncReplay> replayUpdate(SyncQueueEntry entry) {
 void StudentsSyncHandlers::registerAll() {
     SyncHandlers::registerHandler(QStringLiteral("students.create"), &replayCreate);
     SyncHandlers::registerHandler(QStringLiteral("students.update"), &replayUpdate);
+    StudentConflictServices::install(std::make_unique<StudentsConflictServices>());
 }

@@ -2,9 +2,8 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/record_identity.h"
+#include "features/students/data/models/class_room_label.h"
 #include "features/students/data/models/student_json.h"
-
-#include <QStringList>
 
 namespace {
 
@@ -24,11 +23,6 @@ std::optional<QString> relationRef(const Json& value) {
     const QString t = text->trimmed();
     if (t.isEmpty() || !JsonParse::isUuid(t)) return std::nullopt;
     return t;
-}
-
-QString trimmedTitle(const JsonObject* object) {
-    if (!object) return QString();
-    return JsonParse::asText(JsonParse::field(*object, "title")).value_or(QString()).trimmed();
 }
 
 }  // namespace
@@ -87,12 +81,7 @@ bool RegistrationModel::isActive() const { return !status || *status == QLatin1S
 
 std::optional<QString> RegistrationModel::classLabel() const {
     if (!classRoom) return std::nullopt;
-    QStringList parts;
-    for (const QString& part : {trimmedTitle(JsonParse::field(*classRoom, "level").if_object()),
-                                trimmedTitle(JsonParse::field(*classRoom, "option").if_object()),
-                                trimmedTitle(&*classRoom)})
-        if (!part.isEmpty()) parts << part;
-    return parts.isEmpty() ? QStringLiteral("-") : parts.join(u' ');
+    return ClassRoomLabel::displayClassLabel(*classRoom);
 }
 
 QString RegistrationModel::schoolYearTitle() const {
