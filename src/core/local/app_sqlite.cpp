@@ -40,14 +40,15 @@ QCoro::Task<> AppSqlite::initSqlite() {
     try {
         // The opening is a job like any other: callers that come while it runs queue behind it
         // and find the file open, so it is opened once.
-        const OpenOutcome outcome = co_await db.run<OpenOutcome>([path, handle](SqliteConnection& c) {
+        std::function<OpenOutcome(SqliteConnection&)> job = [path, handle](SqliteConnection& c) {
             OpenOutcome out;
             if (c.isOpen()) return out;
             out.result = AppSqliteIo::openDatabase(c, path);
             out.opened = true;
             handle->setOpen(true);
             return out;
-        });
+        };
+        const OpenOutcome outcome = co_await db.run<OpenOutcome>(std::move(job));
         if (!outcome.opened) co_return;
         for (const QString& line : outcome.result.migrationLog) Log::info(line);
         Log::info(QStringLiteral("[AppSqlite] base locale v%1: %2")
@@ -73,10 +74,11 @@ QCoro::Task<LocalDatabase*> AppSqlite::open() {
 
 QCoro::Task<> AppSqlite::closeForTests() {
     LocalDatabase* handle = &instance();
-    co_await handle->run([handle](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [handle](SqliteConnection& c) {
         c.close();
         handle->setOpen(false);
-    });
+    };
+    co_await handle->run(std::move(job));
 }
 
 void AppSqlite::setPathForTests(const QString& path) { pathOverride() = path; }

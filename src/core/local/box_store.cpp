@@ -25,7 +25,7 @@ QHash<QString, std::shared_ptr<BoxStore>>& boxes() {
 QCoro::Task<BoxStore*> BoxStore::open(QString name) {
     if (BoxStore* box = opened(name)) co_return box;
     LocalDatabase* db = co_await AppSqlite::open();
-    QHash<QString, QString> values = co_await db->run<QHash<QString, QString>>([name](SqliteConnection& c) {
+    std::function<QHash<QString, QString>(SqliteConnection&)> job = [name](SqliteConnection& c) {
         c.execScript(kCreateBoxTable);
         QHash<QString, QString> out;
         c.forEach(QStringLiteral("SELECT key, value FROM key_value_boxes WHERE box = ?"), {name},
@@ -34,7 +34,8 @@ QCoro::Task<BoxStore*> BoxStore::open(QString name) {
                       return true;
                   });
         return out;
-    });
+    };
+    QHash<QString, QString> values = co_await db->run<QHash<QString, QString>>(std::move(job));
     // Another caller may have opened it while this one read the file.
     if (BoxStore* box = opened(name)) co_return box;
     auto box = std::shared_ptr<BoxStore>(new BoxStore(name, std::move(values)));
@@ -57,19 +58,21 @@ QCoro::Task<> BoxStore::put(QString key, QString value) {
     m_values.insert(key, value);
     const QString box = m_name;
     LocalDatabase* db = co_await AppSqlite::open();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.exec(QStringLiteral("INSERT OR REPLACE INTO key_value_boxes (box, key, value) VALUES (?, ?, ?)"),
                {box, key, value});
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<> BoxStore::remove(QString key) {
     m_values.remove(key);
     const QString box = m_name;
     LocalDatabase* db = co_await AppSqlite::open();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.exec(QStringLiteral("DELETE FROM key_value_boxes WHERE box = ? AND key = ?"), {box, key});
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 void BoxStore::closeAllForTests() { boxes().clear(); }

@@ -10,10 +10,11 @@
 QCoro::Task<> ListCacheStore::put(QString cacheKey, JsonObject json) {
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = LocalEntityStore::nowMs();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.exec(QStringLiteral("INSERT OR REPLACE INTO list_cache (cache_key, json, updated_at) VALUES (?, ?, ?)"),
                {cacheKey, JsonText::serialize(json), now});
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<JsonObject>> ListCacheStore::readMap(QString cacheKey) {
@@ -22,7 +23,7 @@ QCoro::Task<std::optional<JsonObject>> ListCacheStore::readMap(QString cacheKey)
         bool found = false;
         std::optional<JsonObject> json;
     };
-    const Read read = co_await db->run<Read>([=](SqliteConnection& c) {
+    std::function<Read(SqliteConnection&)> job = [=](SqliteConnection& c) {
         Read out;
         c.forEach(QStringLiteral("SELECT json FROM list_cache WHERE cache_key = ? LIMIT 1"), {cacheKey},
                   [&](const SqlRowView& row) {
@@ -31,7 +32,8 @@ QCoro::Task<std::optional<JsonObject>> ListCacheStore::readMap(QString cacheKey)
                       return false;
                   });
         return out;
-    });
+    };
+    const Read read = co_await db->run<Read>(std::move(job));
     if (read.found && !read.json)
         Log::warning(QStringLiteral("[ListCacheStore] liste en cache illisible, ignorée : ") + cacheKey);
     co_return read.json;

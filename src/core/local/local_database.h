@@ -1,10 +1,13 @@
 // The local SQLite database on its own thread. Every call is a job run on that one thread, in the
 // order the calls were made; the caller co_awaits the job's result on the UI thread. Jobs take and
 // give values only (no QObject crosses the thread); a job's exception reaches the awaiting caller.
+// Name the job before the co_await: GCC 12 destroys a lambda temporary written inside a co_await
+// expression twice.
 //
-//     const int n = co_await db.run<int>([](SqliteConnection& c) {
+//     std::function<int(SqliteConnection&)> job = [key](SqliteConnection& c) {
 //         return c.exec(QStringLiteral("DELETE FROM list_cache WHERE cache_key = ?"), {key});
-//     });
+//     };
+//     const int n = co_await db.run<int>(std::move(job));
 #pragma once
 
 #include "core/local/sqlite_connection.h"

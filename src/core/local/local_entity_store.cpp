@@ -41,10 +41,11 @@ QCoro::Task<> LocalEntityStore::upsert(QString entityType, JsonObject json, QStr
                                        std::optional<qint64> updatedAtServer) {
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = nowMs();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         const SqlValue server = updatedAtServer ? SqlValue(*updatedAtServer) : SqlValue(std::monostate{});
         c.exec(kUpsert, {entityType, key, JsonText::serialize(json), syncStatus, now, server, sqlText(scopeKey)});
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optional<QString> scopeKey,
@@ -59,20 +60,21 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
     if (keyed.isEmpty()) co_return;
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = nowMs();
-    co_await db->run([keyed = std::move(keyed), scopeKey, now](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [keyed = std::move(keyed), scopeKey, now](SqliteConnection& c) {
         c.transaction([&] {
             for (const auto& [key, json] : keyed)
                 c.exec(kUpsert, {kStudent, key, JsonText::serialize(json), kSynced, now, std::monostate{},
                                  sqlText(scopeKey)});
         });
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityWrite> records) {
     if (records.isEmpty()) co_return;
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = nowMs();
-    co_await db->run([entityType, records = std::move(records), now](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [entityType, records = std::move(records), now](SqliteConnection& c) {
         c.transaction([&] {
             for (const LocalEntityWrite& r : records) {
                 if (r.key.isEmpty()) continue;
@@ -80,7 +82,8 @@ QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityW
                                  sqlText(r.scopeKey)});
             }
         });
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<QList<JsonObject>> LocalEntityStore::listByScope(QString entityType, std::optional<QString> scopeKey) {
@@ -92,7 +95,7 @@ QCoro::Task<LocalEntityPage> LocalEntityStore::pageByScope(QString entityType, s
                                                            std::function<bool(const JsonObject&)> keep, int offset,
                                                            int limit) {
     LocalDatabase* db = co_await AppSqlite::open();
-    LocalEntityPage page = co_await db->run<LocalEntityPage>([=](SqliteConnection& c) {
+    std::function<LocalEntityPage(SqliteConnection&)> job = [=](SqliteConnection& c) {
         LocalEntityPage out;
         c.forEach(selectByScope(scopeKey.has_value()), scopeArgs(entityType, scopeKey), [&](const SqlRowView& row) {
             ++out.scanned;
@@ -107,14 +110,15 @@ QCoro::Task<LocalEntityPage> LocalEntityStore::pageByScope(QString entityType, s
             return true;
         });
         return out;
-    });
+    };
+    LocalEntityPage page = co_await db->run<LocalEntityPage>(std::move(job));
     logUnreadable(entityType, page.unreadable);
     co_return page;
 }
 
 QCoro::Task<std::optional<JsonObject>> LocalEntityStore::find(QString entityType, QString key) {
     LocalDatabase* db = co_await AppSqlite::open();
-    co_return co_await db->run<std::optional<JsonObject>>([=](SqliteConnection& c) {
+    std::function<std::optional<JsonObject>(SqliteConnection&)> job = [=](SqliteConnection& c) {
         std::optional<JsonObject> out;
         c.forEach(QStringLiteral("SELECT json FROM local_entities WHERE entity_type = ? AND uuid = ?"),
                   {entityType, key}, [&](const SqlRowView& row) {
@@ -122,25 +126,27 @@ QCoro::Task<std::optional<JsonObject>> LocalEntityStore::find(QString entityType
                       return false;
                   });
         return out;
-    });
+    };
+    co_return co_await db->run<std::optional<JsonObject>>(std::move(job));
 }
 
 QCoro::Task<std::optional<QString>> LocalEntityStore::syncStatus(QString entityType, QString key) {
     LocalDatabase* db = co_await AppSqlite::open();
-    co_return co_await db->run<std::optional<QString>>([=](SqliteConnection& c) -> std::optional<QString> {
+    std::function<std::optional<QString>(SqliteConnection&)> job = [=](SqliteConnection& c) -> std::optional<QString> {
         const SqlValue v = c.scalar(
             QStringLiteral("SELECT sync_status FROM local_entities WHERE entity_type = ? AND uuid = ?"),
             {entityType, key});
         if (const auto* s = std::get_if<QString>(&v)) return *s;
         return std::nullopt;
-    });
+    };
+    co_return co_await db->run<std::optional<QString>>(std::move(job));
 }
 
 QCoro::Task<> LocalEntityStore::markConflict(QString entityType, QString key, JsonObject fallbackJson,
                                              std::optional<QString> scopeKey) {
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = nowMs();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.transaction([&] {
             const int changed = c.exec(QStringLiteral("UPDATE local_entities SET sync_status = ?, updated_at_local = ? "
                                                       "WHERE entity_type = ? AND uuid = ?"),
@@ -149,14 +155,16 @@ QCoro::Task<> LocalEntityStore::markConflict(QString entityType, QString key, Js
                 c.exec(kUpsert, {entityType, key, JsonText::serialize(fallbackJson), kConflict, now, std::monostate{},
                                  sqlText(scopeKey)});
         });
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<> LocalEntityStore::remove(QString key, QString entityType) {
     LocalDatabase* db = co_await AppSqlite::open();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.exec(QStringLiteral("DELETE FROM local_entities WHERE entity_type = ? AND uuid = ?"), {entityType, key});
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<> LocalEntityStore::markSynced(JsonObject json, QString key, std::optional<QString> scopeKey) {

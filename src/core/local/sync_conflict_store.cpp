@@ -35,7 +35,7 @@ QCoro::Task<> SyncConflictStore::add(QString entityType, QString entityUuid, Jso
     LocalDatabase* db = co_await AppSqlite::open();
     const QString id = UuidHelper::v4();
     const qint64 now = LocalEntityStore::nowMs();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.transaction([&] {
             c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE entity_type = ? AND entity_uuid = ?"),
                    {entityType, entityUuid});
@@ -44,7 +44,8 @@ QCoro::Task<> SyncConflictStore::add(QString entityType, QString entityUuid, Jso
                    {id, entityType, entityUuid, JsonText::serialize(localPayload), JsonText::serialize(description),
                     now});
         });
-    });
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<QList<SyncConflictRecord>> SyncConflictStore::listAll() {
@@ -53,7 +54,7 @@ QCoro::Task<QList<SyncConflictRecord>> SyncConflictStore::listAll() {
         QList<SyncConflictRecord> records;
         int unreadable = 0;
     };
-    Listing listing = co_await db->run<Listing>([](SqliteConnection& c) {
+    std::function<Listing(SqliteConnection&)> job = [](SqliteConnection& c) {
         Listing out;
         c.forEach(QStringLiteral("SELECT id, entity_type, entity_uuid, local_json, server_json FROM sync_conflicts "
                                  "ORDER BY created_at DESC, rowid DESC"),
@@ -71,7 +72,8 @@ QCoro::Task<QList<SyncConflictRecord>> SyncConflictStore::listAll() {
                       return true;
                   });
         return out;
-    });
+    };
+    Listing listing = co_await db->run<Listing>(std::move(job));
     if (listing.unreadable > 0)
         Log::warning(QStringLiteral("[SyncConflictStore] %1 conflit(s) au contenu illisible")
                          .arg(QString::number(listing.unreadable)));
@@ -80,16 +82,18 @@ QCoro::Task<QList<SyncConflictRecord>> SyncConflictStore::listAll() {
 
 QCoro::Task<int> SyncConflictStore::count() {
     LocalDatabase* db = co_await AppSqlite::open();
-    co_return co_await db->run<int>([](SqliteConnection& c) {
+    std::function<int(SqliteConnection&)> job = [](SqliteConnection& c) {
         const SqlValue v = c.scalar(QStringLiteral("SELECT COUNT(*) AS c FROM sync_conflicts"));
         const auto* n = std::get_if<qint64>(&v);
         return n ? int(*n) : 0;
-    });
+    };
+    co_return co_await db->run<int>(std::move(job));
 }
 
 QCoro::Task<> SyncConflictStore::resolve(QString conflictId) {
     LocalDatabase* db = co_await AppSqlite::open();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE id = ?"), {conflictId});
-    });
+    };
+    co_await db->run(std::move(job));
 }

@@ -128,13 +128,14 @@ QCoro::Task<> SyncCoordinator::refreshPendingCount() {
         int pending = 0;
         int conflicts = 0;
     };
-    const Counts counts = co_await db->run<Counts>([keys](SqliteConnection& c) {
+    std::function<Counts(SqliteConnection&)> job = [keys](SqliteConnection& c) {
         Counts out;
         out.pending = intOf(
             c.scalar(QStringLiteral("SELECT COUNT(*) AS c FROM pending_sync") + scopeCondition(keys), keyArgs(keys)));
         out.conflicts = intOf(c.scalar(QStringLiteral("SELECT COUNT(*) AS c FROM sync_conflicts")));
         return out;
-    });
+    };
+    const Counts counts = co_await db->run<Counts>(std::move(job));
     if (request != m_countRequest) co_return;  // a newer count (another scope) is on its way
     m_pendingCount = counts.pending;
     m_conflictCount = counts.conflicts;
@@ -147,7 +148,7 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
     LocalDatabase* db = co_await AppSqlite::open();
     const QString id = UuidHelper::v4();
     const qint64 now = LocalEntityStore::nowMs();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.transaction([&] {
             if (placeholder) {
                 c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
@@ -160,7 +161,8 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
                    {id, LocalEntityStore::kStudent, entityUuid, kStudentsCreate, JsonText::serialize(payload), now,
                     sqlText(scopeKey)});
         });
-    });
+    };
+    co_await db->run(std::move(job));
     co_await refreshPendingCount();
     if (co_await ConnectivityPolicy::shouldSyncNow()) {
         [](SyncCoordinator* self) -> QCoro::Task<> {
@@ -221,7 +223,7 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::flushPending(bool allScopes, bool 
 
 QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool allScopes) {
     const QStringList keys = allScopes ? QStringList() : m_scopeKeys;
-    const QStringList ids = co_await db->run<QStringList>([keys](SqliteConnection& c) {
+    std::function<QStringList(SqliteConnection&)> job = [keys](SqliteConnection& c) {
         QStringList out;
         c.forEach(QStringLiteral("SELECT id FROM pending_sync") + scopeCondition(keys) +
                       QStringLiteral(" ORDER BY created_at ASC, rowid ASC"),
@@ -230,7 +232,8 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
                       return true;
                   });
         return out;
-    });
+    };
+    const QStringList ids = co_await db->run<QStringList>(std::move(job));
     if (ids.isEmpty()) co_return SyncFlushResult{0, 0, false, SyncFlushResult::kNothingQueued};
 
     int synced = 0;
@@ -238,15 +241,15 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
     std::optional<QString> lastMessage;
     for (const QString& rowId : ids) {
         // Read again at its turn: a conflict action may have changed or removed it meanwhile.
-        const std::optional<PendingSyncRow> row = co_await db->run<std::optional<PendingSyncRow>>(
-            [rowId](SqliteConnection& c) {
+        std::function<std::optional<PendingSyncRow>(SqliteConnection&)> readJob = [rowId](SqliteConnection& c) {
                 std::optional<PendingSyncRow> out;
                 c.forEach(kRowColumns + QStringLiteral(" WHERE id = ?"), {rowId}, [&](const SqlRowView& r) {
                     out = readRow(r);
                     return false;
                 });
                 return out;
-            });
+            };
+        const std::optional<PendingSyncRow> row = co_await db->run<std::optional<PendingSyncRow>>(std::move(readJob));
         if (!row) continue;
 
         SyncQueueEntry entry;
@@ -261,10 +264,11 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
             Log::error(QStringLiteral("[SyncCoordinator] ligne illisible ") + rowId + QStringLiteral(": ") + *unreadable);
             const qint64 attempts = row->attempts.value_or(0) + 1;
             const QString text = *unreadable;
-            co_await db->run([rowId, attempts, text](SqliteConnection& c) {
+            std::function<void(SqliteConnection&)> failJob = [rowId, attempts, text](SqliteConnection& c) {
                 c.exec(QStringLiteral("UPDATE pending_sync SET attempts = ?, last_error = ? WHERE id = ?"),
                        {attempts, text, rowId});
-            });
+            };
+            co_await db->run(std::move(failJob));
             ++failed;
             lastMessage = text;
             continue;
@@ -281,7 +285,9 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
             const QString text = UserFacingError::message(failure);
             Log::error(QStringLiteral("[SyncCoordinator] échec sync %1: %2").arg(entry.op, SyncHandlers::errorText(failure)));
             const bool conflict = !SyncHandlers::isRetryable(failure) && entry.entityUuid && !entry.entityType.isEmpty();
-            co_await recordFailure(db, entry, text, conflict ? std::optional(SyncHandlers::errorText(failure)) : std::nullopt);
+            std::optional<QString> conflictError;
+            if (conflict) conflictError = SyncHandlers::errorText(failure);
+            co_await recordFailure(db, entry, text, conflictError);
             ++failed;
             lastMessage = text;
             continue;
@@ -297,7 +303,7 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
         const std::optional<QString> entityUuid = entry.entityUuid;
         const QString entityType = entry.entityType;
         const qint64 now = LocalEntityStore::nowMs();
-        co_await db->run([rowId, confirmed, entityUuid, entityType, now](SqliteConnection& c) {
+        std::function<void(SqliteConnection&)> commitJob = [rowId, confirmed, entityUuid, entityType, now](SqliteConnection& c) {
             c.transaction([&] {
                 if (confirmed) {
                     c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
@@ -311,7 +317,8 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
                            {entityType, *entityUuid});
                 c.exec(QStringLiteral("DELETE FROM pending_sync WHERE id = ?"), {rowId});
             });
-        });
+        };
+        co_await db->run(std::move(commitJob));
         ++synced;
         if (m_stepHook) co_await m_stepHook(FlushStep::rowDone, rowId);
     }
@@ -328,29 +335,32 @@ QCoro::Task<> SyncCoordinator::recordFailure(LocalDatabase* db, SyncQueueEntry e
                                              std::optional<QString> conflictError) {
     const qint64 attempts = entry.attempts + 1;
     const QString rowId = entry.id;
-    co_await db->run([rowId, attempts, userText](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [rowId, attempts, userText](SqliteConnection& c) {
         c.exec(QStringLiteral("UPDATE pending_sync SET attempts = ?, last_error = ? WHERE id = ?"),
                {attempts, userText, rowId});
-    });
+    };
+    co_await db->run(std::move(job));
     if (!conflictError) co_return;
     co_await SyncHandlers::handleConflict(entry.entityType, *entry.entityUuid, *conflictError, entry.body, entry.op,
-                                          entry.id, entry.scopeKey);
+                                          rowId, entry.scopeKey);
 }
 
 QCoro::Task<> SyncCoordinator::updatePendingBody(QString rowId, JsonObject payload) {
     LocalDatabase* db = co_await AppSqlite::open();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.exec(QStringLiteral("UPDATE pending_sync SET body = ?, last_error = NULL, attempts = 0 WHERE id = ?"),
                {JsonText::serialize(payload), rowId});
-    });
+    };
+    co_await db->run(std::move(job));
     co_await refreshPendingCount();
 }
 
 QCoro::Task<> SyncCoordinator::removePendingById(QString rowId) {
     LocalDatabase* db = co_await AppSqlite::open();
-    co_await db->run([=](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.exec(QStringLiteral("DELETE FROM pending_sync WHERE id = ?"), {rowId});
-    });
+    };
+    co_await db->run(std::move(job));
     co_await refreshPendingCount();
 }
 

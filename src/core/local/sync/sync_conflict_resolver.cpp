@@ -42,7 +42,7 @@ QCoro::Task<std::optional<QString>> SyncConflictResolver::resolveClassRoomLabel(
 QCoro::Task<> SyncConflictResolver::discard(SyncConflictRecord record) {
     LocalDatabase* db = co_await AppSqlite::open();
     const std::optional<QString> pendingId = record.pendingSyncId();
-    co_await db->run([record, pendingId](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [record, pendingId](SqliteConnection& c) {
         c.transaction([&] {
             c.exec(QStringLiteral("DELETE FROM local_entities WHERE entity_type = ? AND uuid = ?"),
                    {record.entityType, record.entityUuid});
@@ -50,7 +50,8 @@ QCoro::Task<> SyncConflictResolver::discard(SyncConflictRecord record) {
                 c.exec(QStringLiteral("DELETE FROM pending_sync WHERE id = ?"), {*pendingId});
             c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE id = ?"), {record.id});
         });
-    });
+    };
+    co_await db->run(std::move(job));
     co_await settled();
 }
 
@@ -66,7 +67,7 @@ QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord r
     const std::optional<QString> scope = degreeSchoolOf(payload);
     const qint64 now = LocalEntityStore::nowMs();
     LocalDatabase* db = co_await AppSqlite::open();
-    const bool queued = co_await db->run<bool>([record, payload, placeholder, scope, pendingId, now](SqliteConnection& c) {
+    std::function<bool(SqliteConnection&)> job = [record, payload, placeholder, scope, pendingId, now](SqliteConnection& c) {
         return c.transaction([&] {
             const int changed = c.exec(
                 QStringLiteral("UPDATE pending_sync SET body = ?, last_error = NULL, attempts = 0 WHERE id = ?"),
@@ -79,7 +80,8 @@ QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord r
             c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE id = ?"), {record.id});
             return true;
         });
-    });
+    };
+    const bool queued = co_await db->run<bool>(std::move(job));
     // The queued row went meanwhile (sent by another flush or discarded): nothing to send again.
     if (!queued) throw ApiException(QStringLiteral("Opération en attente introuvable."));
     co_await settled();
@@ -102,7 +104,7 @@ QCoro::Task<> SyncConflictResolver::enrollExistingStudent(SyncConflictRecord rec
     const std::optional<QString> pendingId = record.pendingSyncId();
     const qint64 now = LocalEntityStore::nowMs();
     LocalDatabase* db = co_await AppSqlite::open();
-    co_await db->run([record, enrolled, key, scope, pendingId, now](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [record, enrolled, key, scope, pendingId, now](SqliteConnection& c) {
         c.transaction([&] {
             c.exec(QStringLiteral("DELETE FROM local_entities WHERE entity_type = ? AND uuid = ?"),
                    {LocalEntityStore::kStudent, record.entityUuid});
@@ -114,6 +116,7 @@ QCoro::Task<> SyncConflictResolver::enrollExistingStudent(SyncConflictRecord rec
                 c.exec(QStringLiteral("DELETE FROM pending_sync WHERE id = ?"), {*pendingId});
             c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE id = ?"), {record.id});
         });
-    });
+    };
+    co_await db->run(std::move(job));
     co_await settled();
 }

@@ -135,8 +135,8 @@ private:
     QCoro::Task<> loadDetails() {
         QPointer self(this);
         const SyncConflictRecord record = m_record;
-        std::optional<QString> label =
-            co_await SyncConflictResolver::resolveClassRoomLabel(StudentSyncConflict::classRoomId(record.localPayload));
+        const std::optional<QString> classRoomId = StudentSyncConflict::classRoomId(record.localPayload);
+        std::optional<QString> label = co_await SyncConflictResolver::resolveClassRoomLabel(classRoomId);
         if (!self) co_return;
         std::optional<ConflictStudent> student;
         const std::optional<QString> number = StudentSyncConflict::registrationNumber(record.localPayload);
@@ -461,7 +461,10 @@ QCoro::Task<> SyncConflictsPage::promptMatriculeUpdate(SyncConflictRecord record
     const int result = co_await Dialogs::open(dialog);
     const QString text = field ? field->text().trimmed() : QString();
     if (!self || result != QDialog::Accepted || text.isEmpty()) co_return;
-    co_await runAction(record, [record, text]() { return SyncConflictResolver::updateMatriculeAndRetry(record, text); });
+    std::function<QCoro::Task<>()> action = [record, text]() {
+        return SyncConflictResolver::updateMatriculeAndRetry(record, text);
+    };
+    co_await runAction(record, std::move(action));
 }
 
 QCoro::Task<> SyncConflictsPage::confirmAndEnroll(SyncConflictRecord record) {
@@ -476,12 +479,13 @@ QCoro::Task<> SyncConflictsPage::confirmAndEnroll(SyncConflictRecord record) {
         }
         if (!self) co_return;
     }
-    const std::optional<QString> label =
-        co_await SyncConflictResolver::resolveClassRoomLabel(StudentSyncConflict::classRoomId(record.localPayload));
+    const std::optional<QString> classRoomId = StudentSyncConflict::classRoomId(record.localPayload);
+    const std::optional<QString> label = co_await SyncConflictResolver::resolveClassRoomLabel(classRoomId);
     if (!self) co_return;
     QDialog* dialog = makeExistingStudentConfirmDialog(this, student, number.value_or(kDash),
                                                        label.value_or(QStringLiteral("la classe sélectionnée")));
     const int result = co_await Dialogs::open(dialog);
     if (!self || result != QDialog::Accepted) co_return;
-    co_await runAction(record, [record]() { return SyncConflictResolver::enrollExistingStudent(record); });
+    std::function<QCoro::Task<>()> action = [record]() { return SyncConflictResolver::enrollExistingStudent(record); };
+    co_await runAction(record, std::move(action));
 }

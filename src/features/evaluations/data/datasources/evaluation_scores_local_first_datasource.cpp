@@ -46,8 +46,9 @@ QCoro::Task<QList<Score>> readKept(QString entityType, std::optional<QString> ev
     co_return out;
 }
 
-template <class Score, class Fetch>
-QCoro::Task<QList<Score>> readLocalFirst(QString entityType, std::optional<QString> evaluationId, Fetch fetch) {
+template <class Score>
+QCoro::Task<QList<Score>> readLocalFirst(QString entityType, std::optional<QString> evaluationId,
+                                         std::function<QCoro::Task<QList<Score>>()> fetch) {
     if (!co_await ConnectivityPolicy::shouldUseRemote()) co_return co_await readKept<Score>(entityType, evaluationId);
     std::optional<QList<Score>> received;
     std::exception_ptr failure;
@@ -76,17 +77,19 @@ QCoro::Task<QList<Score>> readLocalFirst(QString entityType, std::optional<QStri
 QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::getPeriodEvaluationScores(
     std::optional<QString> classRoomId, std::optional<QString> periodEvaluationId) const {
     const PeriodEvaluationScoresRemoteDataSource remote = m_period;
-    co_return co_await readLocalFirst<PeriodEvaluationScoreModel>(
-        kPeriodScore, periodEvaluationId,
-        [remote, classRoomId, periodEvaluationId] { return remote.getPeriodEvaluationScores(classRoomId, periodEvaluationId); });
+    std::function<QCoro::Task<QList<PeriodEvaluationScoreModel>>()> fetch = [remote, classRoomId, periodEvaluationId] {
+        return remote.getPeriodEvaluationScores(classRoomId, periodEvaluationId);
+    };
+    co_return co_await readLocalFirst<PeriodEvaluationScoreModel>(kPeriodScore, periodEvaluationId, std::move(fetch));
 }
 
 QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::getExamEvaluationScores(
     std::optional<QString> classRoomId, std::optional<QString> examEvaluationId) const {
     const ExamEvaluationScoresRemoteDataSource remote = m_exam;
-    co_return co_await readLocalFirst<ExamEvaluationScoreModel>(
-        kExamScore, examEvaluationId,
-        [remote, classRoomId, examEvaluationId] { return remote.getExamEvaluationScores(classRoomId, examEvaluationId); });
+    std::function<QCoro::Task<QList<ExamEvaluationScoreModel>>()> fetch = [remote, classRoomId, examEvaluationId] {
+        return remote.getExamEvaluationScores(classRoomId, examEvaluationId);
+    };
+    co_return co_await readLocalFirst<ExamEvaluationScoreModel>(kExamScore, examEvaluationId, std::move(fetch));
 }
 
 QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreatePeriodEvaluationScores(

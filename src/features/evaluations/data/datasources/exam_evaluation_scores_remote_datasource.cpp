@@ -4,10 +4,12 @@
 #include "features/evaluations/data/datasources/evaluation_scores_remote.h"
 
 namespace {
-EvaluationScoresRemote::Paths paths() {
-    return {&ApiEndpoints::examEvaluationScores, &ApiEndpoints::examEvaluationScoresBulk,
+// One shared value: coroutines get it as a named argument, never as a temporary.
+const EvaluationScoresRemote::Paths& paths() {
+    static const EvaluationScoresRemote::Paths kPaths{&ApiEndpoints::examEvaluationScores, &ApiEndpoints::examEvaluationScoresBulk,
             [](QString id) { return ApiEndpoints::updateExamEvaluationScore(id); },
             QStringLiteral("exam_evaluation_id")};
+    return kPaths;
 }
 }  // namespace
 

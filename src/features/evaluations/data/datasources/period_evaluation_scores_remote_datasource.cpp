@@ -4,10 +4,12 @@
 #include "features/evaluations/data/datasources/evaluation_scores_remote.h"
 
 namespace {
-EvaluationScoresRemote::Paths paths() {
-    return {&ApiEndpoints::periodEvaluationScores, &ApiEndpoints::periodEvaluationScoresBulk,
+// One shared value: coroutines get it as a named argument, never as a temporary.
+const EvaluationScoresRemote::Paths& paths() {
+    static const EvaluationScoresRemote::Paths kPaths{&ApiEndpoints::periodEvaluationScores, &ApiEndpoints::periodEvaluationScoresBulk,
             [](QString id) { return ApiEndpoints::updatePeriodEvaluationScore(id); },
             QStringLiteral("period_evaluation_id")};
+    return kPaths;
 }
 }  // namespace
 

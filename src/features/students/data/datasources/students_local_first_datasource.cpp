@@ -105,8 +105,9 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
         std::optional<StudentsResponseModel> answer;
         std::exception_ptr failure;
         try {
+            const StudentsListQuery filters = remoteQuery(query);
             answer = co_await m_remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations,
-                                                   remoteQuery(query));
+                                                   filters);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -137,8 +138,11 @@ QCoro::Task<> StudentsLocalFirstDataSource::cacheAnswer(QString cacheKey, Studen
                                                         std::optional<QString> scope) const {
     // The server's answer is shown even when it cannot be kept; the failure is only logged.
     try {
-        co_await ListCacheStore::put(cacheKey, answer.toJson());
-        co_await LocalEntityStore::upsertMany(studentsJson(answer.data), scope, &studentUuid);
+        const JsonObject json = answer.toJson();
+        co_await ListCacheStore::put(cacheKey, json);
+        const std::function<QString(const JsonObject&)> keyOf = &studentUuid;
+        const QList<JsonObject> students = studentsJson(answer.data);
+        co_await LocalEntityStore::upsertMany(students, scope, keyOf);
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("[StudentsLocalFirst] élèves non conservés localement : ") +
                      QString::fromUtf8(e.what()));
@@ -158,7 +162,9 @@ QCoro::Task<> StudentsLocalFirstDataSource::prefetchAllStudentsToLocal(StudentsR
             const StudentsResponseModel answer =
                 co_await remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations, pageQuery);
             if (answer.meta) lastPage = answer.meta->lastPage;
-            co_await LocalEntityStore::upsertMany(studentsJson(answer.data), query.degreeSchoolId, &studentUuid);
+            const std::function<QString(const JsonObject&)> keyOf = &studentUuid;
+            const QList<JsonObject> students = studentsJson(answer.data);
+            co_await LocalEntityStore::upsertMany(students, query.degreeSchoolId, keyOf);
         }
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("[StudentsLocalFirst] préchargement interrompu : ") + QString::fromUtf8(e.what()));
@@ -169,7 +175,7 @@ QCoro::Task<std::optional<StudentsResponseModel>> StudentsLocalFirstDataSource::
     LocalFirstStudentsQuery query) const {
     const int perPage = std::max(1, query.perPage);
     const int page = std::max(1, query.page);
-    auto keep = [query](const JsonObject& json) {
+    const std::function<bool(const JsonObject&)> keep = [query](const JsonObject& json) {
         try {
             return matchesFilters(StudentModel::fromJson(json), query);
         } catch (const std::exception&) {
@@ -212,8 +218,9 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
         }
         if (created) {
             try {
-                co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, created->toJson(),
-                                                  studentUuid(created->toJson()), scope);
+                const JsonObject json = created->toJson();
+                const QString key = studentUuid(json);
+                co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, scope);
             } catch (const std::exception& e) {
                 Log::warning(QStringLiteral("[StudentsLocalFirst] élève créé non conservé localement : ") +
                              QString::fromUtf8(e.what()));
@@ -243,7 +250,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
     const QString normal = StudentMatricule::normalize(trimmed);
     if (normal.isEmpty()) throw ApiException(QStringLiteral("Le matricule est obligatoire."));
 
-    auto sameMatricule = [normal, uuid](const JsonObject& json) {
+    const std::function<bool(const JsonObject&)> sameMatricule = [normal, uuid](const JsonObject& json) {
         return studentUuid(json) != uuid && StudentMatricule::fromStudentJson(json) == normal;
     };
     LocalEntityPage found =
@@ -266,7 +273,8 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
     if (onServer) {
         try {
             const JsonObject json = onServer->toJson();
-            co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, studentUuid(json), degreeSchoolId);
+            const QString key = studentUuid(json);
+            co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, degreeSchoolId);
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("[StudentsLocalFirst] élève non conservé localement : ") +
                          QString::fromUtf8(e.what()));
@@ -290,7 +298,8 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::enrollExistingStudent(
                                                                      previousRegistrationDeactivationMotif);
     try {
         const JsonObject json = student.toJson();
-        co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, studentUuid(json), degreeSchoolId);
+        const QString key = studentUuid(json);
+        co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, degreeSchoolId);
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("[StudentsLocalFirst] élève inscrit non conservé localement : ") +
                      QString::fromUtf8(e.what()));
