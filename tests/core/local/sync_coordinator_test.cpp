@@ -6,58 +6,23 @@
 #include "core/local/sync_conflict_store.h"
 #include "core/local/sync_coordinator.h"
 #include "core/utils/json_parse.h"
-#include "features/students/data/students_api_payload_builder.h"
 
 #include <QSignalSpy>
 
-#include <atomic>
-#include <mutex>
 
 namespace {
 
-// The back end's students route: answers by the matricule of the posted body.
-//   "DUP-…" refused as already taken, "NET-…" connection dropped, "SLOW-…" answered after 300 ms,
-//   anything else created (the same uuid posted again is answered as created too).
 class SyncCoordinatorTest : public LocalStoreTest {
 protected:
     void SetUp() override {
         LocalStoreTest::SetUp();
-        useCloud();
-        server.on(QStringLiteral("POST"), QStringLiteral("/students"), [this](const RecordedRequest& r) {
-            const JsonObject body = JsonText::parse(r.body).value_or(Json()).as_object();
-            const QString number = JsonParse::asText(JsonParse::field(body, "registration_number")).value_or(QString());
-            {
-                std::lock_guard lock(m_mutex);
-                m_posted << number;
-            }
-            if (number.startsWith(QLatin1String("DUP")))
-                return FakeServer422(R"({"message":"The registration number has already been taken.",)"
-                                     R"("errors":{"registration_number":["The registration number has already been taken."]}})");
-            if (number.startsWith(QLatin1String("NET"))) {
-                FakeResponse drop;
-                drop.dropConnection = true;
-                return drop;
-            }
-            FakeResponse ok = created(body);
-            if (number.startsWith(QLatin1String("SLOW"))) ok.delayMs = 300;
-            return ok;
-        });
+        serveStudents();
         setMode(SyncMode::offlineOnly);  // rows are queued without a flush starting
     }
 
-    static FakeResponse FakeServer422(const char* body) { return FakeApiServer::json(QByteArray(body), 422); }
-
-    static FakeResponse created(const JsonObject& body) {
+    static FakeResponse created(const RecordedRequest& r) {
         JsonObject student;
-        student["id"] = 500;
-        student["uuid"] = JsonParse::field(body, "uuid");
-        JsonObject person;
-        person["last_name"] = JsonParse::field(body, "last_name");
-        person["first_name"] = JsonParse::field(body, "first_name");
-        student["person"] = person;
-        JsonObject sid;
-        sid["registration_number"] = JsonParse::field(body, "registration_number");
-        student["student_id"] = sid;
+        student["uuid"] = JsonText::parse(r.body)->as_object().at("uuid");
         JsonObject answer;
         answer["success"] = true;
         answer["data"] = student;
@@ -65,36 +30,6 @@ protected:
     }
 
     void setMode(SyncMode mode) { TestSupport::await(SyncModeService::instance().setMode(mode)); }
-
-    // Queues a student creation as the local-first data source does; gives its uuid.
-    QString queueStudent(const QString& matricule, std::optional<QString> scope) {
-        StudentCreateFields f;
-        f.lastName = QStringLiteral("Mukendi");
-        f.firstName = matricule;
-        f.registrationNumber = matricule;
-        f.classRoomId = QStringLiteral("cls-1");
-        f.degreeSchoolId = scope.value_or(QString());
-        JsonObject payload = StudentsApiPayloadBuilder::buildCreatePayload(f);
-        if (!scope) payload.erase("degree_school_id");
-        const QString uuid = StudentsApiPayloadBuilder::uuidFromPayload(payload);
-        TestSupport::await(SyncCoordinator::instance().enqueue(
-            uuid, payload, scope, StudentsApiPayloadBuilder::buildOptimisticStudentJson(payload)));
-        return uuid;
-    }
-
-    QStringList posted() {
-        std::lock_guard lock(m_mutex);
-        return m_posted;
-    }
-
-    QStringList queuedMatricules() {
-        QStringList out;
-        for (const auto& row : query(QStringLiteral("SELECT body FROM pending_sync ORDER BY created_at, rowid")).rows) {
-            const JsonObject body = object(std::get<QString>(row[0]).toUtf8().constData());
-            out << JsonParse::asText(JsonParse::field(body, "registration_number")).value_or(QString());
-        }
-        return out;
-    }
 
     // attempts and last_error of the queued row of that student
     std::pair<qint64, QString> attemptsOf(const QString& uuid) {
@@ -105,17 +40,11 @@ protected:
         return {std::get<qint64>(rows.rows[0][0]), error ? *error : QString()};
     }
 
-    QString statusOf(const QString& uuid) {
-        return TestSupport::await(LocalEntityStore::syncStatus(QStringLiteral("student"), uuid)).value_or(QString());
-    }
-
     SyncFlushResult flush(bool allScopes, bool manual) {
         return TestSupport::await(SyncCoordinator::instance().flushPending(allScopes, manual));
     }
 
     SyncCoordinator& coordinator = SyncCoordinator::instance();
-    std::mutex m_mutex;
-    QStringList m_posted;
 };
 
 }  // namespace
@@ -226,8 +155,7 @@ TEST_F(SyncCoordinatorTest, Flush_LaterAccepted_SettlesEarlierConflict) {
     EXPECT_EQ(TestSupport::await(SyncConflictStore::listAll())[0].kind(), QStringLiteral("generic"));
 
     // when the server accepts it at the next flush
-    server.on(QStringLiteral("POST"), QStringLiteral("/students"),
-              [](const RecordedRequest& r) { return created(JsonText::parse(r.body)->as_object()); });
+    server.on(QStringLiteral("POST"), QStringLiteral("/students"), &created);
     EXPECT_EQ(flush(true, true).synced, 1);
 
     // then the conflict is gone with the row
