@@ -421,6 +421,7 @@ void SyncConflictsPage::refresh() {
         }
         card->setBusy(m_busyConflictId == record.id);
         m_listLayout->insertWidget(i, card);
+        card->show();
         kept.insert(record.id, card);
     }
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
