@@ -7,6 +7,10 @@
 
 #include <QDateTime>
 
+#include <boost/json.hpp>
+
+#include <vector>
+
 namespace {
 
 const QString kUpsert = QStringLiteral(
@@ -97,16 +101,23 @@ QCoro::Task<LocalEntityPage> LocalEntityStore::pageByScope(QString entityType, s
     LocalDatabase* db = co_await AppSqlite::open();
     std::function<LocalEntityPage(SqliteConnection&)> job = [=](SqliteConnection& c) {
         LocalEntityPage out;
+        // Rows outside the page are only looked at: they are parsed into a scratch buffer that
+        // is reused, so a filtered page of a large school costs no allocation per row.
+        std::vector<unsigned char> scratch(64 * 1024);
         c.forEach(selectByScope(scopeKey.has_value()), scopeArgs(entityType, scopeKey), [&](const SqlRowView& row) {
             ++out.scanned;
-            std::optional<JsonObject> json = StoredJson::object(row.utf8(0));
+            boost::json::monotonic_resource arena(scratch.data(), scratch.size());
+            const std::string_view text = row.utf8(0);
+            boost::system::error_code ec;
+            const Json value = boost::json::parse(boost::json::string_view(text.data(), text.size()), ec, &arena);
+            const JsonObject* json = ec ? nullptr : value.if_object();
             if (!json) {
                 ++out.unreadable;
                 return true;
             }
             if (keep && !keep(*json)) return true;
             const int index = out.total++;
-            if (index >= offset && (limit < 0 || index < offset + limit)) out.rows.append(std::move(*json));
+            if (index >= offset && (limit < 0 || index < offset + limit)) out.rows.append(JsonObject(*json, {}));
             return true;
         });
         return out;

@@ -234,3 +234,20 @@ TEST_F(AppSqliteTest, Upgrade_FailsMidway_FileKeepsOldVersionAndTables) {
               (QStringList{"id", "op", "body", "created_at"}));
     EXPECT_EQ(std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pending_sync"))), 1);
 }
+
+TEST_F(AppSqliteTest, ModuleInit_FolderNotWritable_AppGoesOnListenerInstalled) {
+    // given a documents "folder" that is a file
+    const QString blocker = TestSupport::tempDir() + QStringLiteral("/Documents");
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    AppSqlite::setPathForTests(blocker + QStringLiteral("/veltra_local.db"));
+
+    // when the offline layer starts, nothing escapes and the automatic flushes are still wired
+    TestSupport::await(LocalDataModule::init());
+
+    EXPECT_EQ(AppSqlite::database(), nullptr);
+    EXPECT_TRUE(logged(QStringLiteral("[LocalDataModule] stockage local indisponible")));
+    EXPECT_EQ(FakePlugins::get().connectivity.listenerCount(), 1);
+}

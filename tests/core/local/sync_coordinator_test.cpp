@@ -221,6 +221,31 @@ TEST_F(SyncCoordinatorTest, Flush_UnknownOpAndUnreadableRow_CountedKeptOthersGo)
     EXPECT_EQ(flush(true, true).message, QStringLiteral("Opération non prise en charge: courses.archive"));
 }
 
+TEST_F(SyncCoordinatorTest, Flush_ScoreRowsFromOldFile_ReplayedThroughScoreRoutes) {
+    // given score writes carried over from an old queue
+    TestSupport::await(AppSqlite::initSqlite());
+    query(QStringLiteral("INSERT INTO pending_sync VALUES ('p1', 'period_evaluation_score', 'sc-1', "
+                         "'period_evaluation_scores.update', '{\"_id\":\"sc-1\",\"score\":12}', 1, 0, NULL, NULL)"));
+    query(QStringLiteral("INSERT INTO pending_sync VALUES ('p2', 'exam_evaluation_score', NULL, "
+                         "'exam_evaluation_scores.delete', '{\"uuid\":\"sc-2\"}', 2, 0, NULL, NULL)"));
+    query(QStringLiteral("INSERT INTO pending_sync VALUES ('p3', 'exam_evaluation_score', NULL, "
+                         "'exam_evaluation_scores.update', '{\"score\":3}', 3, 0, NULL, NULL)"));
+    server.onJson(QStringLiteral("PUT"), QStringLiteral("/period-evaluation-scores/*"), R"({"success":true,"data":{"id":1}})");
+    server.onJson(QStringLiteral("DELETE"), QStringLiteral("/exam-evaluation-scores/*"), R"({"success":true})");
+
+    const SyncFlushResult result = flush(true, true);
+
+    // then the update went without its id in the body, the delete by its uuid; the update
+    // without any id cannot be replayed and stays
+    EXPECT_EQ(result.synced, 2);
+    EXPECT_EQ(result.failed, 1);
+    const auto put = server.requests(QStringLiteral("PUT"), QStringLiteral("/period-evaluation-scores/sc-1"));
+    ASSERT_EQ(put.size(), 1);
+    EXPECT_EQ(put[0].body, QByteArray(R"({"score":12})"));
+    EXPECT_EQ(server.count(QStringLiteral("DELETE"), QStringLiteral("/exam-evaluation-scores/sc-2")), 1);
+    EXPECT_EQ(std::get<QString>(query(QStringLiteral("SELECT id FROM pending_sync")).rows.at(0).at(0)), QStringLiteral("p3"));
+}
+
 TEST_F(SyncCoordinatorTest, Flush_DatabaseClosedBetweenRows_NothingLost) {
     // given three queued students and a database that goes away after the first row is done
     const QString first = queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));

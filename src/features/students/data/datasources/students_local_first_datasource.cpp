@@ -7,6 +7,7 @@
 #include "core/local/sync_coordinator.h"
 #include "core/network/api_exception.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 #include "core/utils/log.h"
 #include "features/students/data/student_matricule.h"
 
@@ -51,11 +52,58 @@ QList<JsonObject> studentsJson(const QList<StudentModel>& students) {
     return out;
 }
 
+// The registrations of a kept student in any of the shapes StudentModel reads.
+template <class F>
+void forEachRegistration(const JsonObject& student, F&& visit) {
+    const Json& value = JsonParse::field(student, "registrations");
+    const auto visitList = [&visit](const JsonArray& list) {
+        for (const Json& item : list)
+            if (const JsonObject* map = item.if_object()) visit(*map);
+    };
+    if (const JsonArray* list = value.if_array()) {
+        visitList(*list);
+    } else if (const JsonObject* object = value.if_object()) {
+        if (const JsonArray* data = JsonParse::field(*object, "data").if_array()) {
+            visitList(*data);
+        } else {
+            for (const auto& entry : *object)
+                if (const JsonObject* map = entry.value().if_object()) visit(*map);
+        }
+    }
+}
+
 bool sameId(qint64 id, const std::optional<QString>& ref, const QString& wanted) {
     const QString w = wanted.trimmed();
     if (ref && ref->compare(w, Qt::CaseInsensitive) == 0) return true;
     const qint64 wantedId = JsonParse::modelId(Json(JsonValue::fromQString(w)));
     return wantedId != 0 && id == wantedId;
+}
+
+// The registration's class, school year, level and option against the filters, with the same
+// readings as RegistrationModel, without copying the nested records.
+bool registrationMatches(const JsonObject& registration, const LocalFirstStudentsQuery& q) {
+    const Json* classValue = registration.if_contains("class_room");
+    if (!classValue) classValue = registration.if_contains("class");
+    const JsonObject* classRoom = classValue ? classValue->if_object() : nullptr;
+    if (q.classRoomId) {
+        const RelationRef relation = RelationRef::fromJson(registration, "class_room_id");
+        qint64 id = relation.id;
+        std::optional<QString> uuid;
+        if (classRoom) {
+            const RecordIdentity identity = RecordIdentity::fromJson(*classRoom, "class_room_uuid", "class_room");
+            if (id == 0) id = identity.id;
+            uuid = identity.apiUuid();
+        }
+        if (!sameId(id, uuid, *q.classRoomId) && !sameId(id, relation.ref, *q.classRoomId)) return false;
+    }
+    if (q.schoolYearId) {
+        const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
+        if (!sameId(year.id, year.ref, *q.schoolYearId)) return false;
+    }
+    if (q.levelId && (!classRoom || RelationRef::fromJson(*classRoom, "level_id", "level").id != *q.levelId)) return false;
+    if (q.optionId && (!classRoom || RelationRef::fromJson(*classRoom, "option_id", "option").id != *q.optionId))
+        return false;
+    return true;
 }
 
 QString existsText(const QString& number, const QString& name) {
@@ -72,29 +120,23 @@ QString StudentsLocalFirstDataSource::studentUuid(const JsonObject& json) {
     return QString();
 }
 
-bool StudentsLocalFirstDataSource::matchesFilters(const StudentModel& student, const LocalFirstStudentsQuery& q) {
+bool StudentsLocalFirstDataSource::matchesFilters(const JsonObject& student, const LocalFirstStudentsQuery& q) {
     const bool byRegistration = q.classRoomId || q.schoolYearId || q.levelId || q.optionId;
     if (byRegistration) {
-        if (!student.registrations) return false;
-        const bool any = std::any_of(student.registrations->cbegin(), student.registrations->cend(),
-                                     [&q](const RegistrationModel& r) {
-                                         if (q.classRoomId && !sameId(r.classRoomId, r.classRoomUuid(), *q.classRoomId))
-                                             return false;
-                                         if (q.schoolYearId && !sameId(r.schoolYearId, r.schoolYearRef, *q.schoolYearId))
-                                             return false;
-                                         if (q.levelId && r.classLevelId() != *q.levelId) return false;
-                                         if (q.optionId && r.classOptionId() != *q.optionId) return false;
-                                         return true;
-                                     });
+        // One registration must hold every registration filter, as the server's query does.
+        bool any = false;
+        forEachRegistration(student, [&](const JsonObject& registration) {
+            if (!any && registrationMatches(registration, q)) any = true;
+        });
         if (!any) return false;
     }
     if (q.search && !q.search->trimmed().isEmpty()) {
         const QString needle = q.search->trimmed().toLower();
-        const QString number = student.registrationNumber().value_or(QStringLiteral("N/A")).toLower();
-        if (!student.displayName().toLower().contains(needle) && !number.contains(needle)) return false;
+        const QString number = StudentModel::registrationNumberOf(student).value_or(QStringLiteral("N/A")).toLower();
+        if (!number.contains(needle) && !StudentModel::displayNameOf(student).toLower().contains(needle)) return false;
     }
     if (q.gender && !q.gender->isEmpty()) {
-        if (student.gender().value_or(QString()).toLower() != q.gender->toLower()) return false;
+        if (StudentModel::genderOf(student).value_or(QString()).toLower() != q.gender->toLower()) return false;
     }
     return true;
 }
@@ -177,7 +219,7 @@ QCoro::Task<std::optional<StudentsResponseModel>> StudentsLocalFirstDataSource::
     const int page = std::max(1, query.page);
     const std::function<bool(const JsonObject&)> keep = [query](const JsonObject& json) {
         try {
-            return matchesFilters(StudentModel::fromJson(json), query);
+            return matchesFilters(json, query);
         } catch (const std::exception&) {
             return false;  // a kept record of the wrong shape is left out
         }

@@ -47,7 +47,8 @@ public:
     static QString studentUuid(const JsonObject& json);
     // Whether a kept student passes the list's filters (class, level, option and school year
     // on one registration; gender; search in the name or the matricule).
-    static bool matchesFilters(const StudentModel& student, const LocalFirstStudentsQuery& query);
+    // Read from the kept map; throws std::invalid_argument for a map of the wrong shape.
+    static bool matchesFilters(const JsonObject& student, const LocalFirstStudentsQuery& query);
 
 private:
     QCoro::Task<> ensureRegistrationNumberAvailable(QString registrationNumber, QString degreeSchoolId,

@@ -142,3 +142,20 @@ std::optional<QString> StudentModel::gender() const {
     if (!person) return std::nullopt;
     return person->gender;
 }
+
+QString StudentModel::displayNameOf(const JsonObject& json) {
+    if (const JsonObject* person = StudentJson::strictObject(json, "person")) return PersonModel::fromJson(*person).fullName;
+    return QStringLiteral("Élève #") + QString::number(JsonParse::modelId(JsonParse::field(json, "id")));
+}
+
+std::optional<QString> StudentModel::registrationNumberOf(const JsonObject& json) {
+    const std::optional<StudentIDModel> record = parseStudentId(json);
+    if (!record) return std::nullopt;
+    return record->registrationNumber;
+}
+
+std::optional<QString> StudentModel::genderOf(const JsonObject& json) {
+    const JsonObject* person = StudentJson::strictObject(json, "person");
+    if (!person) return std::nullopt;
+    return StudentJson::text(*person, "gender");
+}

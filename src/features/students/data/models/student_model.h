@@ -57,5 +57,11 @@ struct StudentModel {
     std::optional<QString> registrationNumber() const;
     std::optional<QString> gender() const;
 
+    // The same values read straight from a student map, without building the whole record
+    // (filters over many kept students). Throw as fromJson does for a name of the wrong kind.
+    static QString displayNameOf(const JsonObject& json);
+    static std::optional<QString> registrationNumberOf(const JsonObject& json);
+    static std::optional<QString> genderOf(const JsonObject& json);
+
     bool operator==(const StudentModel&) const = default;
 };
