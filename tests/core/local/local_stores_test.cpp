@@ -98,6 +98,7 @@ struct ListKeyCase {
     ListQueryMap query;
     QString expected;  // empty: hashed
 };
+inline void PrintTo(const ListKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class StudentsListKey : public ::testing::TestWithParam<ListKeyCase> {};
 
@@ -143,6 +144,7 @@ struct FnvCase {
     QString key;
     QString hex;
 };
+inline void PrintTo(const FnvCase& c, std::ostream* os) { *os << c.name; }
 
 class Fnv1a64 : public ::testing::TestWithParam<FnvCase> {};
 
@@ -227,6 +229,7 @@ struct ConflictKindCase {
     const char* serverPayload;
     bool duplicate;
 };
+inline void PrintTo(const ConflictKindCase& c, std::ostream* os) { *os << c.name; }
 
 class ConflictRecordKind : public ::testing::TestWithParam<ConflictKindCase> {};
 

@@ -329,6 +329,7 @@ struct DescribeCase {
     SyncFlushResult result;
     QString sentence;
 };
+inline void PrintTo(const DescribeCase& c, std::ostream* os) { *os << c.name; }
 
 class FlushDescribe : public ::testing::TestWithParam<DescribeCase> {};
 

@@ -18,6 +18,7 @@ struct StoredModeCase {
     std::optional<QString> stored;
     SyncMode mode;
 };
+inline void PrintTo(const StoredModeCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredMode : public SyncModeTest, public ::testing::WithParamInterface<StoredModeCase> {};
 
@@ -29,6 +30,7 @@ struct PolicyCase {
     bool syncNow;
     bool enqueue;
 };
+inline void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
 
 class Policy : public SyncModeTest, public ::testing::WithParamInterface<PolicyCase> {};
 

@@ -72,6 +72,7 @@ struct BadScoreCase {
     const char* name;
     const char* json;
 };
+inline void PrintTo(const BadScoreCase& c, std::ostream* os) { *os << c.name; }
 
 class BadEvaluationJson : public ::testing::TestWithParam<BadScoreCase> {};
 

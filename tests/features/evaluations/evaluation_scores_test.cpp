@@ -80,6 +80,7 @@ struct MissingRouteCase {
     const char* body;
     bool oneByOne;
 };
+inline void PrintTo(const MissingRouteCase& c, std::ostream* os) { *os << c.name; }
 
 class BulkMissingRoute : public EvaluationScoresTest, public ::testing::WithParamInterface<MissingRouteCase> {};
 

@@ -89,6 +89,7 @@ struct RegistrationsShapeCase {
     const char* json;
     std::optional<int> count;
 };
+inline void PrintTo(const RegistrationsShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class RegistrationsShape : public ::testing::TestWithParam<RegistrationsShapeCase> {};
 
@@ -115,6 +116,7 @@ struct BadShapeCase {
     const char* name;
     const char* json;
 };
+inline void PrintTo(const BadShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class StudentBadShape : public ::testing::TestWithParam<BadShapeCase> {};
 

@@ -100,6 +100,7 @@ struct OfflineFilterCase {
     int total;
     int lastPage;
 };
+inline void PrintTo(const OfflineFilterCase& c, std::ostream* os) { *os << c.name; }
 
 class OfflineFilters : public StudentsLocalFirstTest, public ::testing::WithParamInterface<OfflineFilterCase> {};
 

@@ -97,6 +97,7 @@ struct GenderCase {
     std::optional<QString> in;
     std::optional<QString> out;
 };
+inline void PrintTo(const GenderCase& c, std::ostream* os) { *os << c.name; }
 
 class NormalizeGender : public ::testing::TestWithParam<GenderCase> {};
 
