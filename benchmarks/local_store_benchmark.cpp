@@ -37,19 +37,20 @@ QString yearUuid(int n) { return QStringLiteral("y0000000-0000-4000-8000-%1").ar
 // A student as the server sends it with the list's relations (about 1.2 KB of JSON).
 JsonObject student(int n, std::mt19937_64& rng) {
     const int classRoom = n % 40;
-    const QString text = QStringLiteral(
-        R"({"id":%1,"uuid":"%2","user_id":null,)"
-        R"("person":{"id":%1,"last_name":"Nom%1","middle_name":"Postnom","first_name":"Prenom%1","gender":"%3","full_name":"Nom%1 Postnom Prenom%1"},)"
-        R"("birth":{"id":%1,"date":"2012-05-17","place":"Kinshasa"},"student_id":{"id":%1,"registration_number":"MAT-%1"},)"
-        R"("address":{"id":%1,"commune":"Lemba","avenue":"Avenue de l'Université","number":"12","city_id":1,"province_id":1,"country_id":1,"lat":-4.4,"long":15.3,"altitude":null},)"
-        R"("registrations":[{"id":%1,"school_year_id":"%4","student_id":%1,"class_room_id":%5,"status":"active",)"
-        R"("school_year":{"id":3,"uuid":"%4","title":"2025-2026"},)"
-        R"("class_room":{"id":%5,"uuid":"%6","code":"C%5","title":"Classe %5","level_id":%7,"option_id":%8,)"
-        R"("level":{"id":%7,"title":"Niveau %7"},"option":{"id":%8,"title":"Option %8"}}}],)"
-        R"("nationality":"Congolaise","father_name":"Père %1","mother_name":"Mère %1","contact_phone":"+243810000000"})")
-                             .arg(QString::number(n), uuid(rng), n % 2 ? QStringLiteral("male") : QStringLiteral("female"),
-                                  yearUuid(n % 3), QString::number(classRoom), classUuid(classRoom),
-                                  QString::number(classRoom % 5), QString::number(classRoom % 4));
+    const QString text =
+        QStringLiteral(
+            R"({"id":%1,"uuid":"%2","user_id":null,)"
+            R"("person":{"id":%1,"last_name":"Nom%1","middle_name":"Postnom","first_name":"Prenom%1","gender":"%3","full_name":"Nom%1 Postnom Prenom%1"},)"
+            R"("birth":{"id":%1,"date":"2012-05-17","place":"Kinshasa"},"student_id":{"id":%1,"registration_number":"MAT-%1"},)"
+            R"("address":{"id":%1,"commune":"Lemba","avenue":"Avenue de l'Université","number":"12","city_id":1,"province_id":1,"country_id":1,"lat":-4.4,"long":15.3,"altitude":null},)"
+            R"("registrations":[{"id":%1,"school_year_id":"%4","student_id":%1,"class_room_id":%5,"status":"active",)"
+            R"("school_year":{"id":3,"uuid":"%4","title":"2025-2026"},)"
+            R"("class_room":{"id":%5,"uuid":"%6","code":"C%5","title":"Classe %5","level_id":%7,"option_id":%8,)"
+            R"("level":{"id":%7,"title":"Niveau %7"},"option":{"id":%8,"title":"Option %8"}}}],)"
+            R"("nationality":"Congolaise","father_name":"Père %1","mother_name":"Mère %1","contact_phone":"+243810000000"})")
+            .arg(QString::number(n), uuid(rng), n % 2 ? QStringLiteral("male") : QStringLiteral("female"),
+                 yearUuid(n % 3), QString::number(classRoom), classUuid(classRoom), QString::number(classRoom % 5),
+                 QString::number(classRoom % 4));
     return JsonText::parse(text)->as_object();
 }
 

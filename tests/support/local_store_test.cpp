@@ -4,11 +4,10 @@
 #include "core/local/box_store.h"
 #include "core/local/entity_cache_store.h"
 #include "core/local/local_database.h"
+#include "core/local/local_entity_store.h"
 #include "core/local/sync/sync_mode_service.h"
 #include "core/local/sync_coordinator.h"
 #include "core/network/api_base_url_service.h"
-#include "core/local/local_entity_store.h"
-#include "core/local/sync/sync_mode_service.h"
 #include "core/utils/json_parse.h"
 #include "features/features.h"
 #include "features/students/data/students_api_payload_builder.h"
@@ -88,14 +87,16 @@ FakeResponse createdStudent(const JsonObject& body) {
 }
 
 QByteArray existingStudent(const QString& classTitle, bool enrolledAgain) {
-    const QString second = enrolledAgain ? QStringLiteral(R"(,{"id":2,"status":"active","school_year_id":"%1",)"
-                                                          R"("class_room":{"id":8,"title":"%2"},"school_year":{"title":"2025-2026"}})")
-                                               .arg(QString::fromLatin1(LocalStoreTest::kYearUuid), classTitle)
-                                         : QString();
-    return QStringLiteral(R"({"success":true,"data":{"id":77,"uuid":"%1","person":{"last_name":"Ilunga","first_name":"Marie",)"
-                          R"("full_name":"Ilunga Marie","birth":{"date":"2012-04-03"}},"student_id":{"registration_number":"DUP-1"},)"
-                          R"("registrations":[{"id":1,"status":"inactive","deactivation_motif":"transfert",)"
-                          R"("class_room":{"id":7,"title":"5e B"},"school_year":{"title":"2024-2025"}}%2]}})")
+    const QString second =
+        enrolledAgain ? QStringLiteral(R"(,{"id":2,"status":"active","school_year_id":"%1",)"
+                                       R"("class_room":{"id":8,"title":"%2"},"school_year":{"title":"2025-2026"}})")
+                            .arg(QString::fromLatin1(LocalStoreTest::kYearUuid), classTitle)
+                      : QString();
+    return QStringLiteral(
+               R"({"success":true,"data":{"id":77,"uuid":"%1","person":{"last_name":"Ilunga","first_name":"Marie",)"
+               R"("full_name":"Ilunga Marie","birth":{"date":"2012-04-03"}},"student_id":{"registration_number":"DUP-1"},)"
+               R"("registrations":[{"id":1,"status":"inactive","deactivation_motif":"transfert",)"
+               R"("class_room":{"id":7,"title":"5e B"},"school_year":{"title":"2024-2025"}}%2]}})")
         .arg(QString::fromLatin1(LocalStoreTest::kExistingUuid), second)
         .toUtf8();
 }
@@ -112,9 +113,10 @@ void LocalStoreTest::serveStudents() {
             m_posted << number;
         }
         if (number.startsWith(QLatin1String("DUP"))) {
-            return FakeApiServer::json(R"({"message":"The registration number has already been taken.",)"
-                                       R"("errors":{"registration_number":["The registration number has already been taken."]}})",
-                                       422);
+            return FakeApiServer::json(
+                R"({"message":"The registration number has already been taken.",)"
+                R"("errors":{"registration_number":["The registration number has already been taken."]}})",
+                422);
         }
         if (number.startsWith(QLatin1String("NET"))) {
             FakeResponse drop;

@@ -132,8 +132,9 @@ void AppSqliteIo::migratePendingSync(SqliteConnection& connection, QStringList& 
         return;
     }
     if (connection.columnNames(QStringLiteral("pending_sync")).contains(QStringLiteral("entity_type"))) return;
-    log << QStringLiteral("[AppSqlite] migration pending_sync v1 → v3 (colonnes entity_type, entity_uuid, attempts, "
-                          "last_error)");
+    log << QStringLiteral(
+        "[AppSqlite] migration pending_sync v1 → v3 (colonnes entity_type, entity_uuid, attempts, "
+        "last_error)");
     connection.execScript("ALTER TABLE pending_sync RENAME TO pending_sync_legacy");
     createPendingSync(connection);
 

@@ -76,7 +76,9 @@ QString EntityCacheStore::degreesListKey(const ListQueryMap& query) {
     return normalizeKey(QStringLiteral("degrees_list|") + parts.join(u'&'));
 }
 
-QString EntityCacheStore::degreeDetailKey(const QString& degreeId) { return QStringLiteral("degree_detail|") + degreeId; }
+QString EntityCacheStore::degreeDetailKey(const QString& degreeId) {
+    return QStringLiteral("degree_detail|") + degreeId;
+}
 
 QString EntityCacheStore::fnv1a64Hex(const QString& key) {
     quint64 hash = 0xcbf29ce484222325ULL;

@@ -18,10 +18,12 @@ const QString kUpsert = QStringLiteral(
     "updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)");
 
 QString selectByScope(bool scoped) {
-    return scoped ? QStringLiteral("SELECT json FROM local_entities WHERE entity_type = ? AND scope_key = ? "
-                                   "ORDER BY updated_at_local DESC, rowid DESC")
-                  : QStringLiteral("SELECT json FROM local_entities WHERE entity_type = ? "
-                                   "ORDER BY updated_at_local DESC, rowid DESC");
+    return scoped ? QStringLiteral(
+                        "SELECT json FROM local_entities WHERE entity_type = ? AND scope_key = ? "
+                        "ORDER BY updated_at_local DESC, rowid DESC")
+                  : QStringLiteral(
+                        "SELECT json FROM local_entities WHERE entity_type = ? "
+                        "ORDER BY updated_at_local DESC, rowid DESC");
 }
 
 SqlArgs scopeArgs(const QString& entityType, const std::optional<QString>& scopeKey) {
@@ -67,8 +69,8 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
     std::function<void(SqliteConnection&)> job = [keyed = std::move(keyed), scopeKey, now](SqliteConnection& c) {
         c.transaction([&] {
             for (const auto& [key, json] : keyed)
-                c.exec(kUpsert, {kStudent, key, JsonText::serialize(json), kSynced, now, std::monostate{},
-                                 sqlText(scopeKey)});
+                c.exec(kUpsert,
+                       {kStudent, key, JsonText::serialize(json), kSynced, now, std::monostate{}, sqlText(scopeKey)});
         });
     };
     co_await db->run(std::move(job));
@@ -144,9 +146,9 @@ QCoro::Task<std::optional<JsonObject>> LocalEntityStore::find(QString entityType
 QCoro::Task<std::optional<QString>> LocalEntityStore::syncStatus(QString entityType, QString key) {
     LocalDatabase* db = co_await AppSqlite::open();
     std::function<std::optional<QString>(SqliteConnection&)> job = [=](SqliteConnection& c) -> std::optional<QString> {
-        const SqlValue v = c.scalar(
-            QStringLiteral("SELECT sync_status FROM local_entities WHERE entity_type = ? AND uuid = ?"),
-            {entityType, key});
+        const SqlValue v =
+            c.scalar(QStringLiteral("SELECT sync_status FROM local_entities WHERE entity_type = ? AND uuid = ?"),
+                     {entityType, key});
         if (const auto* s = std::get_if<QString>(&v)) return *s;
         return std::nullopt;
     };

@@ -53,8 +53,7 @@ public:
     // As listByScope, filtered by `keep` and cut to [offset, offset + limit) (limit < 0: all).
     // `keep` runs on the database thread: it must only read its argument and its own copies.
     static QCoro::Task<LocalEntityPage> pageByScope(QString entityType, std::optional<QString> scopeKey,
-                                                    std::function<bool(const JsonObject&)> keep, int offset,
-                                                    int limit);
+                                                    std::function<bool(const JsonObject&)> keep, int offset, int limit);
     // One record, or none.
     static QCoro::Task<std::optional<JsonObject>> find(QString entityType, QString key);
     // The sync status of one record, or none.

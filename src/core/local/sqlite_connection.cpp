@@ -197,7 +197,8 @@ void SqliteConnection::execScript(const char* sql) {
 }
 
 void SqliteConnection::begin() {
-    if (m_inTransaction) throw SqliteError(QStringLiteral("Transaction déjà ouverte sur la base locale."), SQLITE_MISUSE);
+    if (m_inTransaction)
+        throw SqliteError(QStringLiteral("Transaction déjà ouverte sur la base locale."), SQLITE_MISUSE);
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
 }

@@ -39,10 +39,10 @@ QCoro::Task<> SyncConflictStore::add(QString entityType, QString entityUuid, Jso
         c.transaction([&] {
             c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE entity_type = ? AND entity_uuid = ?"),
                    {entityType, entityUuid});
-            c.exec(QStringLiteral("INSERT INTO sync_conflicts (id, entity_type, entity_uuid, local_json, "
-                                  "server_json, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {id, entityType, entityUuid, JsonText::serialize(localPayload), JsonText::serialize(description),
-                    now});
+            c.exec(
+                QStringLiteral("INSERT INTO sync_conflicts (id, entity_type, entity_uuid, local_json, "
+                               "server_json, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+                {id, entityType, entityUuid, JsonText::serialize(localPayload), JsonText::serialize(description), now});
         });
     };
     co_await db->run(std::move(job));

@@ -29,8 +29,7 @@ public:
     SyncConflictStore() = delete;
 
     // Replaces any earlier conflict of the same record.
-    static QCoro::Task<> add(QString entityType, QString entityUuid, JsonObject localPayload,
-                             JsonObject description);
+    static QCoro::Task<> add(QString entityType, QString entityUuid, JsonObject localPayload, JsonObject description);
     // Newest first. A row whose payloads cannot be read is still listed (with empty payloads), so
     // it can be discarded.
     static QCoro::Task<QList<SyncConflictRecord>> listAll();

@@ -151,10 +151,11 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
     std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.transaction([&] {
             if (placeholder) {
-                c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                                      "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, NULL, ?)"),
-                       {LocalEntityStore::kStudent, entityUuid, JsonText::serialize(*placeholder),
-                        LocalEntityStore::kPending, now, sqlText(scopeKey)});
+                c.exec(
+                    QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                                   "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, NULL, ?)"),
+                    {LocalEntityStore::kStudent, entityUuid, JsonText::serialize(*placeholder),
+                     LocalEntityStore::kPending, now, sqlText(scopeKey)});
             }
             c.exec(QStringLiteral("INSERT INTO pending_sync (id, entity_type, entity_uuid, op, body, created_at, "
                                   "attempts, last_error, scope_key) VALUES (?, ?, ?, ?, ?, ?, 0, NULL, ?)"),
@@ -242,13 +243,13 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
     for (const QString& rowId : ids) {
         // Read again at its turn: a conflict action may have changed or removed it meanwhile.
         std::function<std::optional<PendingSyncRow>(SqliteConnection&)> readJob = [rowId](SqliteConnection& c) {
-                std::optional<PendingSyncRow> out;
-                c.forEach(kRowColumns + QStringLiteral(" WHERE id = ?"), {rowId}, [&](const SqlRowView& r) {
-                    out = readRow(r);
-                    return false;
-                });
-                return out;
-            };
+            std::optional<PendingSyncRow> out;
+            c.forEach(kRowColumns + QStringLiteral(" WHERE id = ?"), {rowId}, [&](const SqlRowView& r) {
+                out = readRow(r);
+                return false;
+            });
+            return out;
+        };
         const std::optional<PendingSyncRow> row = co_await db->run<std::optional<PendingSyncRow>>(std::move(readJob));
         if (!row) continue;
 
@@ -261,7 +262,8 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
         }
         if (unreadable) {
             // Kept as it is (nothing is dropped); the other rows still go.
-            Log::error(QStringLiteral("[SyncCoordinator] ligne illisible ") + rowId + QStringLiteral(": ") + *unreadable);
+            Log::error(QStringLiteral("[SyncCoordinator] ligne illisible ") + rowId + QStringLiteral(": ") +
+                       *unreadable);
             const qint64 attempts = row->attempts.value_or(0) + 1;
             const QString text = *unreadable;
             std::function<void(SqliteConnection&)> failJob = [rowId, attempts, text](SqliteConnection& c) {
@@ -283,8 +285,10 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
         }
         if (failure) {
             const QString text = UserFacingError::message(failure);
-            Log::error(QStringLiteral("[SyncCoordinator] échec sync %1: %2").arg(entry.op, SyncHandlers::errorText(failure)));
-            const bool conflict = !SyncHandlers::isRetryable(failure) && entry.entityUuid && !entry.entityType.isEmpty();
+            Log::error(
+                QStringLiteral("[SyncCoordinator] échec sync %1: %2").arg(entry.op, SyncHandlers::errorText(failure)));
+            const bool conflict =
+                !SyncHandlers::isRetryable(failure) && entry.entityUuid && !entry.entityType.isEmpty();
             std::optional<QString> conflictError;
             if (conflict) conflictError = SyncHandlers::errorText(failure);
             co_await recordFailure(db, entry, text, conflictError);
@@ -303,13 +307,15 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
         const std::optional<QString> entityUuid = entry.entityUuid;
         const QString entityType = entry.entityType;
         const qint64 now = LocalEntityStore::nowMs();
-        std::function<void(SqliteConnection&)> commitJob = [rowId, confirmed, entityUuid, entityType, now](SqliteConnection& c) {
+        std::function<void(SqliteConnection&)> commitJob = [rowId, confirmed, entityUuid, entityType,
+                                                            now](SqliteConnection& c) {
             c.transaction([&] {
                 if (confirmed) {
-                    c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                                          "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {confirmed->entityType, confirmed->key, JsonText::serialize(confirmed->json),
-                            LocalEntityStore::kSynced, now, now, sqlText(confirmed->scopeKey)});
+                    c.exec(
+                        QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                                       "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        {confirmed->entityType, confirmed->key, JsonText::serialize(confirmed->json),
+                         LocalEntityStore::kSynced, now, now, sqlText(confirmed->scopeKey)});
                 }
                 // An earlier refusal of this record is settled by the server's acceptance.
                 if (entityUuid && !entityType.isEmpty())
@@ -326,7 +332,8 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
     std::optional<QString> message;
     if (failed > 0) {
         message = lastMessage;
-        if (message && StudentSyncConflict::isDuplicateMatriculeError(*message)) *message += SyncFlushResult::kOpenResolve;
+        if (message && StudentSyncConflict::isDuplicateMatriculeError(*message))
+            *message += SyncFlushResult::kOpenResolve;
     }
     co_return SyncFlushResult{synced, failed, false, message};
 }

@@ -52,7 +52,7 @@ protected:
 };
 
 const QStringList kAllTables{"entity_cache", "list_cache", "local_entities", "pending_sync", "sync_conflicts"};
-const QStringList kPendingColumns{"id",        "entity_type", "entity_uuid", "op",       "body",
+const QStringList kPendingColumns{"id",         "entity_type", "entity_uuid", "op",       "body",
                                   "created_at", "attempts",    "last_error",  "scope_key"};
 
 QString text(const SqlValue& v) {
@@ -72,9 +72,10 @@ TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion4) {
     // then it holds the five tables, the scope index and user version 4, in WAL mode
     EXPECT_EQ(tables(), kAllTables);
     EXPECT_EQ(pendingColumns(), kPendingColumns);
-    EXPECT_EQ(query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_entities_scope'"))
-                  .rows.size(),
-              1);
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_entities_scope'"))
+            .rows.size(),
+        1);
     EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 4);
     EXPECT_EQ(text(query(QStringLiteral("PRAGMA journal_mode")).rows[0][0]), QStringLiteral("wal"));
     EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v4: ") + dbPath()));
@@ -83,7 +84,8 @@ TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion4) {
 TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
     // given two store calls made before the database is open
     auto first = LocalEntityStore::listByScope(QStringLiteral("student"));
-    auto second = LocalEntityStore::upsert(QStringLiteral("student"), object(R"({"uuid":"s-1"})"), QStringLiteral("s-1"));
+    auto second =
+        LocalEntityStore::upsert(QStringLiteral("student"), object(R"({"uuid":"s-1"})"), QStringLiteral("s-1"));
 
     // when both complete
     TestSupport::await(std::move(first));
@@ -96,13 +98,14 @@ TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
 
 TEST_F(AppSqliteTest, Upgrade_Version2Queue_CarriesEveryRowOver) {
     // given a version-2 file whose queue has only id, op, body and created_at
-    writeFile(2, "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, op TEXT NOT NULL, body TEXT NOT NULL, "
-                 "created_at INTEGER NOT NULL);"
-                 "INSERT INTO pending_sync VALUES ('r1', 'students.create', "
-                 "'{\"uuid\":\"stu-1\",\"degree_school_id\":\"ds-9\",\"last_name\":\"Kabila\"}', 100);"
-                 "INSERT INTO pending_sync VALUES ('r2', 'period_evaluation_scores.update', '{\"_id\":\"sc-1\"}', 200);"
-                 "INSERT INTO pending_sync VALUES ('r3', 'courses.archive', 'not json', 300);"
-                 "INSERT INTO pending_sync VALUES ('r4', 'exam_evaluation_scores.delete', '{\"uuid\":null}', 400);");
+    writeFile(2,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, op TEXT NOT NULL, body TEXT NOT NULL, "
+              "created_at INTEGER NOT NULL);"
+              "INSERT INTO pending_sync VALUES ('r1', 'students.create', "
+              "'{\"uuid\":\"stu-1\",\"degree_school_id\":\"ds-9\",\"last_name\":\"Kabila\"}', 100);"
+              "INSERT INTO pending_sync VALUES ('r2', 'period_evaluation_scores.update', '{\"_id\":\"sc-1\"}', 200);"
+              "INSERT INTO pending_sync VALUES ('r3', 'courses.archive', 'not json', 300);"
+              "INSERT INTO pending_sync VALUES ('r4', 'exam_evaluation_scores.delete', '{\"uuid\":null}', 400);");
 
     // when the app opens it
     TestSupport::await(AppSqlite::initSqlite());
@@ -131,8 +134,9 @@ TEST_F(AppSqliteTest, Upgrade_Version2Queue_CarriesEveryRowOver) {
 }
 
 TEST_F(AppSqliteTest, Upgrade_Version1WithoutQueue_GetsEmptyQueue) {
-    writeFile(1, "CREATE TABLE list_cache (cache_key TEXT PRIMARY KEY, json TEXT NOT NULL, updated_at INTEGER NOT NULL);"
-                 "INSERT INTO list_cache VALUES ('students_list', '{\"data\":[]}', 5);");
+    writeFile(1,
+              "CREATE TABLE list_cache (cache_key TEXT PRIMARY KEY, json TEXT NOT NULL, updated_at INTEGER NOT NULL);"
+              "INSERT INTO list_cache VALUES ('students_list', '{\"data\":[]}', 5);");
 
     TestSupport::await(AppSqlite::initSqlite());
 
@@ -144,12 +148,14 @@ TEST_F(AppSqliteTest, Upgrade_Version1WithoutQueue_GetsEmptyQueue) {
 
 TEST_F(AppSqliteTest, Upgrade_Version3Queue_GainsScopeFromBodies) {
     // given a version-3 file: the queue has every column but scope_key
-    writeFile(3, "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, entity_type TEXT NOT NULL, entity_uuid TEXT, "
-                 "op TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, "
-                 "attempts INTEGER NOT NULL DEFAULT 0, last_error TEXT);"
-                 "INSERT INTO pending_sync VALUES ('a', 'student', 's1', 'students.create', "
-                 "'{\"degree_school_id\":42}', 1, 3, 'Délai dépassé');"
-                 "INSERT INTO pending_sync VALUES ('b', 'student', 's2', 'students.create', '{\"uuid\":\"s2\"}', 2, 0, NULL);");
+    writeFile(
+        3,
+        "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, entity_type TEXT NOT NULL, entity_uuid TEXT, "
+        "op TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, "
+        "attempts INTEGER NOT NULL DEFAULT 0, last_error TEXT);"
+        "INSERT INTO pending_sync VALUES ('a', 'student', 's1', 'students.create', "
+        "'{\"degree_school_id\":42}', 1, 3, 'Délai dépassé');"
+        "INSERT INTO pending_sync VALUES ('b', 'student', 's2', 'students.create', '{\"uuid\":\"s2\"}', 2, 0, NULL);");
 
     TestSupport::await(AppSqlite::initSqlite());
 
@@ -176,8 +182,9 @@ TEST_F(AppSqliteTest, Open_Version4File_RunsNoSchemaStep) {
 
 TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
     // given a file made by a newer app (version 5, a table this app does not know)
-    writeFile(5, "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, payload BLOB);"
-                 "CREATE TABLE future_table (x INTEGER);");
+    writeFile(5,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, payload BLOB);"
+              "CREATE TABLE future_table (x INTEGER);");
 
     // when the app opens it
     try {
@@ -219,9 +226,10 @@ TEST_F(AppSqliteTest, Open_CorruptFile_ClearErrorThenRetryAfterRepair) {
 
 TEST_F(AppSqliteTest, Upgrade_FailsMidway_FileKeepsOldVersionAndTables) {
     // given a version-2 file where the name the migration needs is already taken
-    writeFile(2, "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, op TEXT, body TEXT, created_at INTEGER);"
-                 "INSERT INTO pending_sync VALUES ('r1', 'students.create', '{}', 1);"
-                 "CREATE TABLE pending_sync_legacy (x INTEGER);");
+    writeFile(2,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, op TEXT, body TEXT, created_at INTEGER);"
+              "INSERT INTO pending_sync VALUES ('r1', 'students.create', '{}', 1);"
+              "CREATE TABLE pending_sync_legacy (x INTEGER);");
 
     EXPECT_THROW(TestSupport::await(AppSqlite::initSqlite()), SqliteError);
 
@@ -230,8 +238,7 @@ TEST_F(AppSqliteTest, Upgrade_FailsMidway_FileKeepsOldVersionAndTables) {
     c.open(dbPath());
     EXPECT_EQ(c.userVersion(), 2);
     EXPECT_FALSE(c.tableExists(QStringLiteral("local_entities")));
-    EXPECT_EQ(c.columnNames(QStringLiteral("pending_sync")),
-              (QStringList{"id", "op", "body", "created_at"}));
+    EXPECT_EQ(c.columnNames(QStringLiteral("pending_sync")), (QStringList{"id", "op", "body", "created_at"}));
     EXPECT_EQ(std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pending_sync"))), 1);
 }
 

@@ -36,8 +36,9 @@ TEST_F(Stores, LocalEntity_UpsertAndList_RoundTripNewestFirstByScope) {
                                                 QStringLiteral("ds-1"), QStringLiteral("pending")));
 
     // then each scope reads back its own records, newest first, JSON intact
-    EXPECT_EQ(uuidsOf(TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("ds-1")))),
-              (QStringList{"c", "a"}));
+    EXPECT_EQ(
+        uuidsOf(TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("ds-1")))),
+        (QStringList{"c", "a"}));
     EXPECT_EQ(uuidsOf(TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student")))),
               (QStringList{"c", "b", "a"}));
     const auto found = TestSupport::await(LocalEntityStore::find(QStringLiteral("student"), QStringLiteral("c")));
@@ -50,7 +51,8 @@ TEST_F(Stores, LocalEntity_UpsertAndList_RoundTripNewestFirstByScope) {
 TEST_F(Stores, LocalEntity_UpsertAgainWithoutScope_LosesScope) {
     TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"), student("a", "Amani"), QStringLiteral("a"),
                                                 QStringLiteral("ds-1")));
-    TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"), student("a", "Amani 2"), QStringLiteral("a")));
+    TestSupport::await(
+        LocalEntityStore::upsert(QStringLiteral("student"), student("a", "Amani 2"), QStringLiteral("a")));
 
     EXPECT_TRUE(
         TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("ds-1"))).isEmpty());
@@ -73,8 +75,9 @@ TEST_F(Stores, LocalEntity_UpsertMany_SkipsEmptyKeysStoresTheRest) {
 TEST_F(Stores, LocalEntity_RowWithBrokenJson_LeftOutLoggedOthersRead) {
     // given a kept row whose JSON was cut, and one that is a list, beside a good one
     TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"), student("a", "A"), QStringLiteral("a")));
-    query(QStringLiteral("INSERT INTO local_entities (entity_type, uuid, json, updated_at_local) VALUES "
-                         "('student', 'x', '{\"uuid\":\"x\",\"na', 1), ('student', 'y', '[1,2]', 2)"));
+    query(
+        QStringLiteral("INSERT INTO local_entities (entity_type, uuid, json, updated_at_local) VALUES "
+                       "('student', 'x', '{\"uuid\":\"x\",\"na', 1), ('student', 'y', '[1,2]', 2)"));
 
     const auto rows = TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student")));
 
@@ -124,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListKeyCase{"PageAndSize",
                     {{QStringLiteral("per_page"), QStringLiteral("20")}, {QStringLiteral("page"), QStringLiteral("1")}},
                     QStringLiteral("students_list|page=1&per_page=20")},
-        ListKeyCase{"AbsentValueIsNull", {{QStringLiteral("search"), std::nullopt}},
+        ListKeyCase{"AbsentValueIsNull",
+                    {{QStringLiteral("search"), std::nullopt}},
                     QStringLiteral("students_list|search=null")},
         ListKeyCase{"WithDegreeSchoolHashed",
                     {{QStringLiteral("degree_school_id"), QStringLiteral("7d3f0c2a-1b2c-4d5e-8f90-a1b2c3d4e5f6")},
@@ -169,7 +173,8 @@ TEST(EntityCacheKeys, NormalizeKey_255Kept256Hashed) {
 
 TEST_F(Stores, EntityCache_ReadBeforeInit_NothingThenValuesFromDisk) {
     // given a degrees list stored by an earlier run
-    TestSupport::await(EntityCacheStore::putJson(QStringLiteral("degrees_list"), parse(R"([{"id":1,"title":"Primaire"}])")));
+    TestSupport::await(
+        EntityCacheStore::putJson(QStringLiteral("degrees_list"), parse(R"([{"id":1,"title":"Primaire"}])")));
     TestSupport::await(EntityCacheStore::putJson(QStringLiteral("degree_detail|1"), parse(R"({"id":1})")));
     EntityCacheStore::resetForTests();
     BoxStore::closeAllForTests();
@@ -240,11 +245,12 @@ TEST_P(ConflictRecordKind, IsDuplicateMatricule_FromKindElseMessage) {
     EXPECT_EQ(record.isDuplicateMatricule(), GetParam().duplicate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConflictRecordKind,
-    ::testing::Values(ConflictKindCase{"KindSaysSo", "unknown", R"({"kind":"duplicate_matricule"})", true},
-                      ConflictKindCase{"StudentMessage", "student", R"({"kind":"generic","message":"Matricule pris"})",
-                                       true},
-                      ConflictKindCase{"OtherTypeMessage", "period_evaluation_score", R"({"message":"matricule"})", false},
-                      ConflictKindCase{"NoMessage", "student", R"({})", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ConflictRecordKind,
+                         ::testing::Values(ConflictKindCase{"KindSaysSo", "unknown",
+                                                            R"({"kind":"duplicate_matricule"})", true},
+                                           ConflictKindCase{"StudentMessage", "student",
+                                                            R"({"kind":"generic","message":"Matricule pris"})", true},
+                                           ConflictKindCase{"OtherTypeMessage", "period_evaluation_score",
+                                                            R"({"message":"matricule"})", false},
+                                           ConflictKindCase{"NoMessage", "student", R"({})", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -117,7 +117,8 @@ TEST_F(ConflictResolverTest, EnrollExisting_EnrolsServerStudentInsteadOfCreating
     // locally: the placeholder went, the server's student is kept synced in the scope
     EXPECT_EQ(statusOf(m_uuid), QString());
     EXPECT_EQ(statusOf(QString::fromLatin1(kExistingUuid)), QStringLiteral("synced"));
-    EXPECT_EQ(TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("ds-1"))).size(), 1);
+    EXPECT_EQ(
+        TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("ds-1"))).size(), 1);
     EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
     EXPECT_EQ(count(QStringLiteral("sync_conflicts")), 0);
 }

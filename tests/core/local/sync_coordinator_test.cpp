@@ -9,7 +9,6 @@
 
 #include <QSignalSpy>
 
-
 namespace {
 
 class SyncCoordinatorTest : public LocalStoreTest {
@@ -52,12 +51,14 @@ protected:
 TEST_F(SyncCoordinatorTest, SetActiveScope_EmptyAndRepeatedKeys_OrderedSetAndNoRecountWhenUnchanged) {
     QSignalSpy changed(&coordinator, &SyncCoordinator::changed);
 
-    coordinator.setActiveScope(QStringLiteral("A"), {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("A")});
+    coordinator.setActiveScope(QStringLiteral("A"),
+                               {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("A")});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; }));
     EXPECT_EQ(coordinator.scopeKeys(), (QStringList{"A", "B"}));
     EXPECT_EQ(coordinator.activeScopeKey(), QStringLiteral("A"));
 
-    coordinator.setActiveScope(QStringLiteral("A"), {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("A")});
+    coordinator.setActiveScope(QStringLiteral("A"),
+                               {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("A")});
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
 }
@@ -107,7 +108,8 @@ TEST_F(SyncCoordinatorTest, Flush_AcceptedRefusedAndUnreachable_EachEndsWhereItS
     // the accepted one: row gone, local record replaced by the server's, still in its scope
     EXPECT_EQ(attemptsOf(ok).first, -1);
     EXPECT_EQ(statusOf(ok), QStringLiteral("synced"));
-    const auto inScope = TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("A")));
+    const auto inScope =
+        TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("A")));
     EXPECT_EQ(inScope.size(), 3);
     const auto stored = TestSupport::await(LocalEntityStore::find(QStringLiteral("student"), ok));
     ASSERT_TRUE(stored);
@@ -181,7 +183,8 @@ TEST_F(SyncCoordinatorTest, Flush_NotAllowed_SkippedWithoutTouchingQueue) {
     EXPECT_EQ(flush(true, true).message, QStringLiteral("Aucune file d'attente en mode « En ligne uniquement »."));
     setMode(SyncMode::autoMode);
     setNetwork(false);
-    EXPECT_EQ(flush(true, true).message, QStringLiteral("Pas de connexion Internet. Réessayez quand vous serez en ligne."));
+    EXPECT_EQ(flush(true, true).message,
+              QStringLiteral("Pas de connexion Internet. Réessayez quand vous serez en ligne."));
     EXPECT_EQ(flush(true, false).message, QStringLiteral("Synchronisation automatique indisponible."));
     setNetwork(true);
     setMode(SyncMode::offlineOnly);
@@ -194,15 +197,18 @@ TEST_F(SyncCoordinatorTest, Flush_NotAllowed_SkippedWithoutTouchingQueue) {
 
 TEST_F(SyncCoordinatorTest, Flush_EmptyScope_SaysNothingIsWaiting) {
     const SyncFlushResult result = flush(false, true);
-    EXPECT_EQ(result, (SyncFlushResult{0, 0, false, QStringLiteral("Aucune modification en attente pour cette section.")}));
+    EXPECT_EQ(result,
+              (SyncFlushResult{0, 0, false, QStringLiteral("Aucune modification en attente pour cette section.")}));
     EXPECT_EQ(result.describe(), QStringLiteral("Aucune modification en attente pour cette section."));
 }
 
 TEST_F(SyncCoordinatorTest, Flush_UnknownOpAndUnreadableRow_CountedKeptOthersGo) {
     // given rows carried over from an old file: an operation nobody handles and a cut body
     TestSupport::await(AppSqlite::initSqlite());
-    query(QStringLiteral("INSERT INTO pending_sync VALUES ('u1', 'unknown', NULL, 'courses.archive', '{}', 1, 0, NULL, NULL)"));
-    query(QStringLiteral("INSERT INTO pending_sync VALUES ('u2', 'student', 's9', 'students.create', '{\"uuid\":', 2, 0, NULL, NULL)"));
+    query(QStringLiteral(
+        "INSERT INTO pending_sync VALUES ('u1', 'unknown', NULL, 'courses.archive', '{}', 1, 0, NULL, NULL)"));
+    query(QStringLiteral(
+        "INSERT INTO pending_sync VALUES ('u2', 'student', 's9', 'students.create', '{\"uuid\":', 2, 0, NULL, NULL)"));
     queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
 
     const SyncFlushResult result = flush(true, true);
@@ -224,13 +230,17 @@ TEST_F(SyncCoordinatorTest, Flush_UnknownOpAndUnreadableRow_CountedKeptOthersGo)
 TEST_F(SyncCoordinatorTest, Flush_ScoreRowsFromOldFile_ReplayedThroughScoreRoutes) {
     // given score writes carried over from an old queue
     TestSupport::await(AppSqlite::initSqlite());
-    query(QStringLiteral("INSERT INTO pending_sync VALUES ('p1', 'period_evaluation_score', 'sc-1', "
-                         "'period_evaluation_scores.update', '{\"_id\":\"sc-1\",\"score\":12}', 1, 0, NULL, NULL)"));
-    query(QStringLiteral("INSERT INTO pending_sync VALUES ('p2', 'exam_evaluation_score', NULL, "
-                         "'exam_evaluation_scores.delete', '{\"uuid\":\"sc-2\"}', 2, 0, NULL, NULL)"));
-    query(QStringLiteral("INSERT INTO pending_sync VALUES ('p3', 'exam_evaluation_score', NULL, "
-                         "'exam_evaluation_scores.update', '{\"score\":3}', 3, 0, NULL, NULL)"));
-    server.onJson(QStringLiteral("PUT"), QStringLiteral("/period-evaluation-scores/*"), R"({"success":true,"data":{"id":1}})");
+    query(
+        QStringLiteral("INSERT INTO pending_sync VALUES ('p1', 'period_evaluation_score', 'sc-1', "
+                       "'period_evaluation_scores.update', '{\"_id\":\"sc-1\",\"score\":12}', 1, 0, NULL, NULL)"));
+    query(
+        QStringLiteral("INSERT INTO pending_sync VALUES ('p2', 'exam_evaluation_score', NULL, "
+                       "'exam_evaluation_scores.delete', '{\"uuid\":\"sc-2\"}', 2, 0, NULL, NULL)"));
+    query(
+        QStringLiteral("INSERT INTO pending_sync VALUES ('p3', 'exam_evaluation_score', NULL, "
+                       "'exam_evaluation_scores.update', '{\"score\":3}', 3, 0, NULL, NULL)"));
+    server.onJson(QStringLiteral("PUT"), QStringLiteral("/period-evaluation-scores/*"),
+                  R"({"success":true,"data":{"id":1}})");
     server.onJson(QStringLiteral("DELETE"), QStringLiteral("/exam-evaluation-scores/*"), R"({"success":true})");
 
     const SyncFlushResult result = flush(true, true);
@@ -243,7 +253,8 @@ TEST_F(SyncCoordinatorTest, Flush_ScoreRowsFromOldFile_ReplayedThroughScoreRoute
     ASSERT_EQ(put.size(), 1);
     EXPECT_EQ(put[0].body, QByteArray(R"({"score":12})"));
     EXPECT_EQ(server.count(QStringLiteral("DELETE"), QStringLiteral("/exam-evaluation-scores/sc-2")), 1);
-    EXPECT_EQ(std::get<QString>(query(QStringLiteral("SELECT id FROM pending_sync")).rows.at(0).at(0)), QStringLiteral("p3"));
+    EXPECT_EQ(std::get<QString>(query(QStringLiteral("SELECT id FROM pending_sync")).rows.at(0).at(0)),
+              QStringLiteral("p3"));
 }
 
 TEST_F(SyncCoordinatorTest, Flush_DatabaseClosedBetweenRows_NothingLost) {
@@ -341,9 +352,11 @@ INSTANTIATE_TEST_SUITE_P(
         DescribeCase{"Skipped", SyncFlushResult::skip(QStringLiteral("Stockage local indisponible.")),
                      QStringLiteral("Stockage local indisponible.")},
         DescribeCase{"MessageNoCounts", {0, 0, false, QStringLiteral("Rien")}, QStringLiteral("Rien")},
-        DescribeCase{"Failures", {2, 1, false, QStringLiteral("x")},
+        DescribeCase{"Failures",
+                     {2, 1, false, QStringLiteral("x")},
                      QStringLiteral("2 synchronisée(s), 1 échec(s). Vérifiez votre connexion ou réessayez.")},
-        DescribeCase{"Nothing", {0, 0, false, std::nullopt},
+        DescribeCase{"Nothing",
+                     {0, 0, false, std::nullopt},
                      QStringLiteral("Aucune modification à synchroniser pour cette section.")},
         DescribeCase{"One", {1, 0, false, std::nullopt}, QStringLiteral("1 modification synchronisée.")},
         DescribeCase{"Three", {3, 0, false, std::nullopt}, QStringLiteral("3 modifications synchronisées.")}),

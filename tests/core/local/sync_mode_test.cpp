@@ -46,13 +46,14 @@ TEST_P(StoredMode, Init_StoredText_ReadExactly) {
     EXPECT_EQ(changed.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoredMode,
-                         ::testing::Values(StoredModeCase{"NoKey", std::nullopt, SyncMode::autoMode},
-                                           StoredModeCase{"OfflineOnly", QStringLiteral("offline_only"), SyncMode::offlineOnly},
-                                           StoredModeCase{"OnlineOnly", QStringLiteral("online_only"), SyncMode::onlineOnly},
-                                           StoredModeCase{"WrongCase", QStringLiteral("OFFLINE_ONLY"), SyncMode::autoMode},
-                                           StoredModeCase{"Unknown", QStringLiteral("manual"), SyncMode::autoMode}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredMode,
+    ::testing::Values(StoredModeCase{"NoKey", std::nullopt, SyncMode::autoMode},
+                      StoredModeCase{"OfflineOnly", QStringLiteral("offline_only"), SyncMode::offlineOnly},
+                      StoredModeCase{"OnlineOnly", QStringLiteral("online_only"), SyncMode::onlineOnly},
+                      StoredModeCase{"WrongCase", QStringLiteral("OFFLINE_ONLY"), SyncMode::autoMode},
+                      StoredModeCase{"Unknown", QStringLiteral("manual"), SyncMode::autoMode}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncModeTest, Init_Twice_SecondReadsNothingEvenAfterKeyEdited) {
     Preferences::instance().setString(QStringLiteral("sync_mode_v1"), QStringLiteral("offline_only"));
@@ -73,7 +74,8 @@ TEST_F(SyncModeTest, SetMode_SameModeAgain_StoredAndNotifiedEachTime) {
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(Preferences::instance().getString(QStringLiteral("sync_mode_v1")), QStringLiteral("online_only"));
     EXPECT_EQ(SyncModes::label(SyncMode::onlineOnly), QStringLiteral("En ligne uniquement"));
-    EXPECT_EQ(SyncModes::description(SyncMode::offlineOnly), QStringLiteral("Travail 100 % local, aucune requête réseau"));
+    EXPECT_EQ(SyncModes::description(SyncMode::offlineOnly),
+              QStringLiteral("Travail 100 % local, aucune requête réseau"));
 }
 
 TEST_P(Policy, Answers_FromModeAndLink) {

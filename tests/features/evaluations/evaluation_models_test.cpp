@@ -42,9 +42,9 @@ TEST(EvaluationModels, Evaluation_RawReferencesWrittenBack) {
 }
 
 TEST(EvaluationModels, Score_ScoreFallbackAndKeyOrder) {
-    const PeriodEvaluationScoreModel s = PeriodEvaluationScoreModel::fromJson(
-        obj(R"({"id":5,"score_obtained":null,"score":14.5,"period_evaluation_id":"3","student_id":"00000000-0000-4000-8000-000000000001",)"
-            R"("class_room_id":"7","student":{"id":1,"person":{"last_name":"A","first_name":"B"}}})"));
+    const PeriodEvaluationScoreModel s = PeriodEvaluationScoreModel::fromJson(obj(
+        R"({"id":5,"score_obtained":null,"score":14.5,"period_evaluation_id":"3","student_id":"00000000-0000-4000-8000-000000000001",)"
+        R"("class_room_id":"7","student":{"id":1,"person":{"last_name":"A","first_name":"B"}}})"));
     EXPECT_EQ(s.scoreObtained, 14.5);
     EXPECT_EQ(PeriodEvaluationScoreModel::fromJson(obj(R"({})")).scoreObtained, 0.0);
     EXPECT_EQ(s.periodEvaluationRef(), QStringLiteral("3"));
@@ -52,9 +52,9 @@ TEST(EvaluationModels, Score_ScoreFallbackAndKeyOrder) {
     ASSERT_TRUE(s.student);
     EXPECT_EQ(s.student->displayName(), QStringLiteral("A  B"));
     const JsonObject out = s.toJson();
-    EXPECT_EQ(keysOf(out), (QStringList{"id", "score_obtained", "max_score", "uuid", "period_evaluation_id", "student_id",
-                                        "class_room_id", "course_id", "school_year_id", "created_at", "updated_at",
-                                        "deleted_at", "student", "class_room", "course"}));
+    EXPECT_EQ(keysOf(out), (QStringList{"id", "score_obtained", "max_score", "uuid", "period_evaluation_id",
+                                        "student_id", "class_room_id", "course_id", "school_year_id", "created_at",
+                                        "updated_at", "deleted_at", "student", "class_room", "course"}));
     EXPECT_EQ(out.at("class_room_id").as_int64(), 7);  // no raw text kept for the class
     // what the offline store writes, it reads back the same
     EXPECT_EQ(PeriodEvaluationScoreModel::fromJson(out), s);

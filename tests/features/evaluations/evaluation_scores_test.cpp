@@ -53,7 +53,8 @@ protected:
 TEST_F(EvaluationScoresTest, Get_Query_EvaluationFirstThenClassOrNothing) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/period-evaluation-scores"), R"({"success":false})");
 
-    EXPECT_TRUE(TestSupport::await(period.getPeriodEvaluationScores(QStringLiteral("cls"), QStringLiteral("ev"))).isEmpty());
+    EXPECT_TRUE(
+        TestSupport::await(period.getPeriodEvaluationScores(QStringLiteral("cls"), QStringLiteral("ev"))).isEmpty());
     const auto items = server.last()->query;
     EXPECT_EQ(items, (QMap<QString, QString>{{"period_evaluation_id", "ev"}, {"class_room_id", "cls"}}));
     TestSupport::await(period.getPeriodEvaluationScores());
@@ -70,7 +71,8 @@ TEST_F(EvaluationScoresTest, Bulk_Answer_CreatedThenUpdatedNonObjectsSkipped) {
     EXPECT_EQ(server.last()->body,
               QByteArray(R"({"scores":[{"student_id":"1","score":11,"period_evaluation_id":"ev-1"},)"
                          R"({"student_id":"2","score":12,"period_evaluation_id":"ev-1"}]})"));
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/period-evaluation-scores/bulk"), R"({"success":true,"data":[]})");
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/period-evaluation-scores/bulk"),
+                  R"({"success":true,"data":[]})");
     EXPECT_TRUE(TestSupport::await(period.bulkCreatePeriodEvaluationScores(rows(1))).isEmpty());
 }
 
@@ -109,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BulkMissingRoute,
     ::testing::Values(MissingRouteCase{"EndpointIntrouvable", 404, R"({"message":"Endpoint introuvable"})", true},
                       MissingRouteCase{"MethodNotAllowed", 405, R"({"message":"Method Not Allowed"})", true},
-                      MissingRouteCase{"SuccessFalseNExistePas", 200, R"({"success":false,"message":"La route n'existe pas"})",
-                                       true},
+                      MissingRouteCase{"SuccessFalseNExistePas", 200,
+                                       R"({"success":false,"message":"La route n'existe pas"})", true},
                       MissingRouteCase{"RessourceNonTrouvee", 404, R"({"message":"Ressource non trouvée"})", false},
                       MissingRouteCase{"Validation", 422, R"({"message":"La note dépasse le maximum"})", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -132,15 +134,16 @@ TEST_F(EvaluationScoresTest, Create_RowWithUuid_SentWithThatUuid) {
         return FakeApiServer::json("{\"success\":true,\"data\":" + r.body + "}");
     });
     const ExamEvaluationScoresRemoteDataSource exam;
-    const auto saved = TestSupport::await(
-        exam.createExamEvaluationScore(LocalStoreTest::object(R"({"uuid":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d","score":3})")));
+    const auto saved = TestSupport::await(exam.createExamEvaluationScore(
+        LocalStoreTest::object(R"({"uuid":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d","score":3})")));
     EXPECT_EQ(saved.uuid, QStringLiteral("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d"));
 }
 
 TEST_F(EvaluationScoresTest, LocalFirst_ReadThenOffline_KeptScoresNewestFirstOnceEach) {
     // given two reads of one evaluation; the second gives score 1 again, changed
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/period-evaluation-scores"),
-                  R"({"success":true,"data":[{"id":1,"score":8,"period_evaluation_id":"ev-1"},{"id":2,"score":9,"period_evaluation_id":"ev-1"}]})");
+    server.onJson(
+        QStringLiteral("GET"), QStringLiteral("/period-evaluation-scores"),
+        R"({"success":true,"data":[{"id":1,"score":8,"period_evaluation_id":"ev-1"},{"id":2,"score":9,"period_evaluation_id":"ev-1"}]})");
     TestSupport::await(localFirst.getPeriodEvaluationScores(std::nullopt, QStringLiteral("ev-1")));
     server.onJson(QStringLiteral("GET"), QStringLiteral("/period-evaluation-scores"),
                   R"({"success":true,"data":[{"id":1,"score":15,"period_evaluation_id":"ev-1"}]})");
@@ -152,7 +155,8 @@ TEST_F(EvaluationScoresTest, LocalFirst_ReadThenOffline_KeptScoresNewestFirstOnc
 
     // then each score once, the later JSON, newest first
     EXPECT_EQ(scores(kept), (QList<double>{15, 9}));
-    EXPECT_TRUE(TestSupport::await(localFirst.getPeriodEvaluationScores(std::nullopt, QStringLiteral("ev-9"))).isEmpty());
+    EXPECT_TRUE(
+        TestSupport::await(localFirst.getPeriodEvaluationScores(std::nullopt, QStringLiteral("ev-9"))).isEmpty());
     // by class alone, every kept period score
     EXPECT_EQ(TestSupport::await(localFirst.getPeriodEvaluationScores(QStringLiteral("cls"))).size(), 2);
 }

@@ -124,14 +124,15 @@ TEST_P(StudentBadShape, FromJson_WrongKind_ThrowsNoCrash) {
     EXPECT_THROW(StudentModel::fromJson(obj(GetParam().json)), std::invalid_argument);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StudentBadShape,
-                         ::testing::Values(BadShapeCase{"PersonText", R"({"person":"Jean"})"},
-                                           BadShapeCase{"LastNameNumber", R"({"person":{"last_name":12}})"},
-                                           BadShapeCase{"AddressList", R"({"address":[]})"},
-                                           BadShapeCase{"CommuneNumber", R"({"address":{"commune":3}})"},
-                                           BadShapeCase{"MatriculeNumber", R"({"student_id":{"registration_number":5}})"},
-                                           BadShapeCase{"SchoolYearText", R"({"registrations":[{"school_year":"2025"}]})"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StudentBadShape,
+    ::testing::Values(BadShapeCase{"PersonText", R"({"person":"Jean"})"},
+                      BadShapeCase{"LastNameNumber", R"({"person":{"last_name":12}})"},
+                      BadShapeCase{"AddressList", R"({"address":[]})"},
+                      BadShapeCase{"CommuneNumber", R"({"address":{"commune":3}})"},
+                      BadShapeCase{"MatriculeNumber", R"({"student_id":{"registration_number":5}})"},
+                      BadShapeCase{"SchoolYearText", R"({"registrations":[{"school_year":"2025"}]})"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegistrationModel, Status_OnlyExactActiveOrNone) {
     EXPECT_TRUE(RegistrationModel::fromJson(obj(R"({})")).isActive());
@@ -149,10 +150,10 @@ TEST(RegistrationModel, SchoolName_FromClassRoomOnlyLostOnRoundTrip) {
 }
 
 TEST(StudentsResponseModel, FromJson_PagedAndMetaForms_SamePage) {
-    const auto paged = StudentsResponseModel::fromJson(
-        obj(R"({"success":true,"data":{"data":[{"id":1},{"id":2}],"current_page":2,"last_page":3,"per_page":2,"total":6}})"));
-    const auto flat = StudentsResponseModel::fromJson(
-        obj(R"({"success":true,"data":[{"id":1},{"id":2}],"meta":{"current_page":2,"last_page":3,"per_page":2,"total":6}})"));
+    const auto paged = StudentsResponseModel::fromJson(obj(
+        R"({"success":true,"data":{"data":[{"id":1},{"id":2}],"current_page":2,"last_page":3,"per_page":2,"total":6}})"));
+    const auto flat = StudentsResponseModel::fromJson(obj(
+        R"({"success":true,"data":[{"id":1},{"id":2}],"meta":{"current_page":2,"last_page":3,"per_page":2,"total":6}})"));
     EXPECT_EQ(paged.data.size(), 2);
     ASSERT_TRUE(paged.meta);
     EXPECT_EQ(paged.meta->currentPage, 2);
@@ -178,7 +179,8 @@ TEST(StudentSchoolingResponseModel, IsCurrentYear_NeedsBothYears) {
 TEST(StudentMatricule, FromStudentJson_RecordElseTopLevel) {
     EXPECT_EQ(StudentMatricule::fromStudentJson(obj(R"({"student_id":{"registration_number":" ab-1 "}})")),
               QStringLiteral("AB-1"));
-    EXPECT_EQ(StudentMatricule::fromStudentJson(obj(R"({"student_id":{"registration_number":"N/A"},"registration_number":"x-2"})")),
+    EXPECT_EQ(StudentMatricule::fromStudentJson(
+                  obj(R"({"student_id":{"registration_number":"N/A"},"registration_number":"x-2"})")),
               QStringLiteral("X-2"));
     EXPECT_EQ(StudentMatricule::fromStudentJson(obj(R"({"student_id":{"registration_number":"n/a"}})")),
               QStringLiteral("N/A"));

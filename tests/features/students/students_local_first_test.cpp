@@ -23,8 +23,9 @@ QByteArray schoolPage() {
                    R"({"id":%1,"uuid":"00000000-0000-4000-8000-00000000000%1","person":{"last_name":"%2","first_name":"N%1","gender":"%3"},)"
                    R"("student_id":{"registration_number":"%4"},"registrations":[{"id":%1,"status":"active",)"
                    R"("school_year_id":"%5","class_room":{"uuid":"%6","title":"C","level_id":%7,"option_id":%8}}]})")
-            .arg(QString::number(n), QString::fromLatin1(last), QString::fromLatin1(gender), QString::fromLatin1(matricule),
-                 QString::fromLatin1(year), QString::fromLatin1(classRoom), QString::number(level), QString::number(option));
+            .arg(QString::number(n), QString::fromLatin1(last), QString::fromLatin1(gender),
+                 QString::fromLatin1(matricule), QString::fromLatin1(year), QString::fromLatin1(classRoom),
+                 QString::number(level), QString::number(option));
     };
     const QString classB = QStringLiteral("c2b6b6b6-2222-4222-8222-222222222222");
     QStringList rows{
@@ -143,24 +144,30 @@ INSTANTIATE_TEST_SUITE_P(
                               q.classRoomId = QString::fromLatin1(kClassA);
                               q.schoolYearId = QString::fromLatin1(kYear);
                           },
-                          {"Amisi", "Bahati"}, 2, 1},
+                          {"Amisi", "Bahati"},
+                          2,
+                          1},
         OfflineFilterCase{"Level", [](auto& q) { q.levelId = 11; }, {"Chiku", "Dunia", "Furaha"}, 3, 1},
         OfflineFilterCase{"OptionAndOldYear",
                           [](auto& q) {
                               q.optionId = 21;
                               q.schoolYearId = QString::fromLatin1(kOldYear);
                           },
-                          {"Furaha"}, 1, 1},
+                          {"Furaha"},
+                          1,
+                          1},
         OfflineFilterCase{"SearchMatricule", [](auto& q) { q.search = QStringLiteral(" x-3 "); }, {"Chiku"}, 1, 1},
         OfflineFilterCase{"SearchName", [](auto& q) { q.search = QStringLiteral("BAHA"); }, {"Bahati"}, 1, 1},
-        OfflineFilterCase{"Gender", [](auto& q) { q.gender = QStringLiteral("FEMALE"); },
-                          {"Bahati", "Chiku", "Elikia"}, 3, 1},
+        OfflineFilterCase{
+            "Gender", [](auto& q) { q.gender = QStringLiteral("FEMALE"); }, {"Bahati", "Chiku", "Elikia"}, 3, 1},
         OfflineFilterCase{"SecondPageOfTwo",
                           [](auto& q) {
                               q.perPage = 4;
                               q.page = 2;
                           },
-                          {"Amisi", "Bahati"}, 6, 2},
+                          {"Amisi", "Bahati"},
+                          6,
+                          2},
         OfflineFilterCase{"NothingMatches", [](auto& q) { q.levelId = 99; }, {}, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -193,10 +200,12 @@ TEST_F(StudentsLocalFirstTest, Online_LocalStoreUnavailable_ServerAnswerStillSho
 TEST_F(StudentsLocalFirstTest, Online_SeveralPages_PrefetchesEveryPageInBackground) {
     server.on(QStringLiteral("GET"), QStringLiteral("/students"), [](const RecordedRequest& r) {
         const int page = r.query.value(QStringLiteral("page")).toInt();
-        return FakeApiServer::json(QStringLiteral(R"({"success":true,"data":{"data":[{"id":%1,"uuid":"00000000-0000-4000-8000-0000000000%1"}],)"
-                                                  R"("current_page":%2,"last_page":3,"per_page":1,"total":3}})")
-                                       .arg(QString::number(10 + page), QString::number(page))
-                                       .toUtf8());
+        return FakeApiServer::json(
+            QStringLiteral(
+                R"({"success":true,"data":{"data":[{"id":%1,"uuid":"00000000-0000-4000-8000-0000000000%1"}],)"
+                R"("current_page":%2,"last_page":3,"per_page":1,"total":3}})")
+                .arg(QString::number(10 + page), QString::number(page))
+                .toUtf8());
     });
 
     TestSupport::await(dataSource.getStudents(schoolQuery(1)));

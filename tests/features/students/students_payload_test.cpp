@@ -61,7 +61,8 @@ TEST(StudentsPayload, Build_Optionals_OnlyWhenGivenAndRulesApplied) {
     f.gender = QStringLiteral("x");
     const JsonObject withBirth = StudentsApiPayloadBuilder::buildCreatePayload(f);
     EXPECT_TRUE(withBirth.contains("birth_uuid"));
-    EXPECT_EQ(withBirth.at("birth").as_object(), LocalStoreTest::object(R"({"date":"2012-03-04","place":"Mbuji-Mayi"})"));
+    EXPECT_EQ(withBirth.at("birth").as_object(),
+              LocalStoreTest::object(R"({"date":"2012-03-04","place":"Mbuji-Mayi"})"));
     EXPECT_FALSE(withBirth.contains("gender"));
 }
 
@@ -105,11 +106,11 @@ TEST_P(NormalizeGender, Gender_Variants_MaleFemaleOrNone) {
     EXPECT_EQ(StudentsRemoteDataSource::normalizeGender(GetParam().in), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizeGender,
-                         ::testing::Values(GenderCase{"LowerFWithBlanks", QStringLiteral(" f "), QStringLiteral("female")},
-                                           GenderCase{"Feminin", QStringLiteral("féminin"), QStringLiteral("female")},
-                                           GenderCase{"Masculin", QStringLiteral("Masculin"), QStringLiteral("male")},
-                                           GenderCase{"OtherLetter", QStringLiteral("X"), std::nullopt},
-                                           GenderCase{"Empty", QString(), std::nullopt},
-                                           GenderCase{"None", std::nullopt, std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalizeGender,
+    ::testing::Values(GenderCase{"LowerFWithBlanks", QStringLiteral(" f "), QStringLiteral("female")},
+                      GenderCase{"Feminin", QStringLiteral("féminin"), QStringLiteral("female")},
+                      GenderCase{"Masculin", QStringLiteral("Masculin"), QStringLiteral("male")},
+                      GenderCase{"OtherLetter", QStringLiteral("X"), std::nullopt},
+                      GenderCase{"Empty", QString(), std::nullopt}, GenderCase{"None", std::nullopt, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });

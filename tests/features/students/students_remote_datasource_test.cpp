@@ -42,8 +42,12 @@ TEST_F(StudentsRemoteTest, GetStudents_Filters_OnlyGivenKeysSent) {
 
     const auto r = server.last();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->query, (QMap<QString, QString>{{"degree_school_id", "ds-1"}, {"gender", "female"}, {"per_page", "15"},
-                                                {"page", "2"}, {"paginate", "false"}, {"with", "person"}}));
+    EXPECT_EQ(r->query, (QMap<QString, QString>{{"degree_school_id", "ds-1"},
+                                                {"gender", "female"},
+                                                {"per_page", "15"},
+                                                {"page", "2"},
+                                                {"paginate", "false"},
+                                                {"with", "person"}}));
 }
 
 TEST_F(StudentsRemoteTest, GetStudents_NotSuccess_FixedTextWithoutStatus) {
@@ -71,7 +75,8 @@ TEST_F(StudentsRemoteTest, Detail_SuccessWithNullData_NotFound) {
 
 TEST_F(StudentsRemoteTest, Contexts_Queries_AsSpecified) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/students/*/evaluations"), R"({"success":true,"data":{}})");
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/students/*/attendance-context"), R"({"success":true,"data":{}})");
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/students/*/attendance-context"),
+                  R"({"success":true,"data":{}})");
 
     TestSupport::await(remote.getStudentEvaluations(QStringLiteral("5")));
     EXPECT_TRUE(server.last()->query.isEmpty());
@@ -90,7 +95,8 @@ TEST_F(StudentsRemoteTest, RegisterExisting_NumericYear_RefusedBeforeAnyRequest)
 
 TEST_F(StudentsRemoteTest, Deactivate_BlankNote_OnlyMotifSent) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/registrations/*/deactivate"), R"({"success":true})");
-    TestSupport::await(remote.deactivateRegistration(QStringLiteral("abandon"), QStringLiteral("   "), QStringLiteral("3")));
+    TestSupport::await(
+        remote.deactivateRegistration(QStringLiteral("abandon"), QStringLiteral("   "), QStringLiteral("3")));
     EXPECT_EQ(server.last()->body, QByteArray(R"({"deactivation_motif":"abandon"})"));
 }
 
@@ -105,7 +111,8 @@ TEST_F(StudentsRemoteTest, Update_EmptyFieldsLeftOutPlaceAloneSent) {
 
     TestSupport::await(remote.updateStudent(QStringLiteral("5"), f));
 
-    EXPECT_EQ(server.last()->body, QByteArray(R"({"last_name":"Kasongo","first_name":"Ruth","birth":{"place":"Bukavu"}})"));
+    EXPECT_EQ(server.last()->body,
+              QByteArray(R"({"last_name":"Kasongo","first_name":"Ruth","birth":{"place":"Bukavu"}})"));
 }
 
 TEST_F(StudentsRemoteTest, Post_Refused_ClientExceptionWithStatusAndFields) {

@@ -16,7 +16,8 @@ bool ConnectivityPolicy::hasNetworkNow() {
         return true;
     }
     const QList<ConnectivityStatus> links = plugin->currentStatus();
-    return std::any_of(links.cbegin(), links.cend(), [](ConnectivityStatus s) { return s != ConnectivityStatus::none; });
+    return std::any_of(links.cbegin(), links.cend(),
+                       [](ConnectivityStatus s) { return s != ConnectivityStatus::none; });
 }
 
 QCoro::Task<bool> ConnectivityPolicy::hasNetwork() { co_return hasNetworkNow(); }

@@ -18,8 +18,7 @@ std::optional<QString> trimmedField(const JsonObject& payload, std::string_view 
 
 bool StudentSyncConflict::isDuplicateMatriculeError(const QString& text) {
     const QString lower = text.toLower();
-    if (lower.contains(QLatin1String("registration_number")) || lower.contains(QLatin1String("matricule")))
-        return true;
+    if (lower.contains(QLatin1String("registration_number")) || lower.contains(QLatin1String("matricule"))) return true;
     if (lower.contains(QLatin1String("unique")) &&
         (lower.contains(QLatin1String("student")) || lower.contains(QLatin1String("registration"))))
         return true;

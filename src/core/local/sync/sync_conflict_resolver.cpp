@@ -67,11 +67,12 @@ QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord r
     const std::optional<QString> scope = degreeSchoolOf(payload);
     const qint64 now = LocalEntityStore::nowMs();
     LocalDatabase* db = co_await AppSqlite::open();
-    std::function<bool(SqliteConnection&)> job = [record, payload, placeholder, scope, pendingId, now](SqliteConnection& c) {
+    std::function<bool(SqliteConnection&)> job = [record, payload, placeholder, scope, pendingId,
+                                                  now](SqliteConnection& c) {
         return c.transaction([&] {
-            const int changed = c.exec(
-                QStringLiteral("UPDATE pending_sync SET body = ?, last_error = NULL, attempts = 0 WHERE id = ?"),
-                {JsonText::serialize(payload), *pendingId});
+            const int changed =
+                c.exec(QStringLiteral("UPDATE pending_sync SET body = ?, last_error = NULL, attempts = 0 WHERE id = ?"),
+                       {JsonText::serialize(payload), *pendingId});
             if (changed == 0) return false;
             c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
                                   "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, NULL, ?)"),

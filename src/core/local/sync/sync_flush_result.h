@@ -18,15 +18,13 @@ struct SyncFlushResult {
     bool operator==(const SyncFlushResult&) const = default;
 
     static inline const QString kAlreadyRunning = QStringLiteral("Synchronisation déjà en cours…");
-    static inline const QString kOnlineOnly =
-        QStringLiteral("Aucune file d'attente en mode « En ligne uniquement ».");
+    static inline const QString kOnlineOnly = QStringLiteral("Aucune file d'attente en mode « En ligne uniquement ».");
     static inline const QString kNoNetwork =
         QStringLiteral("Pas de connexion Internet. Réessayez quand vous serez en ligne.");
     static inline const QString kAutoUnavailable = QStringLiteral("Synchronisation automatique indisponible.");
     static inline const QString kNoStorage = QStringLiteral("Stockage local indisponible.");
     static inline const QString kAutoFailed = QStringLiteral("Échec de la synchronisation automatique.");
     static inline const QString kModeFailed = QStringLiteral("Échec de la synchronisation.");
-    static inline const QString kNothingQueued =
-        QStringLiteral("Aucune modification en attente pour cette section.");
+    static inline const QString kNothingQueued = QStringLiteral("Aucune modification en attente pour cette section.");
     static inline const QString kOpenResolve = QStringLiteral(" Ouvrez « Résoudre » pour traiter le conflit.");
 };

@@ -24,7 +24,9 @@ std::optional<QString> idText(const Json& value) {
 
 }  // namespace
 
-void SyncHandlers::registerHandler(const QString& op, SyncHandler handler) { handlers().insert(op, std::move(handler)); }
+void SyncHandlers::registerHandler(const QString& op, SyncHandler handler) {
+    handlers().insert(op, std::move(handler));
+}
 
 bool SyncHandlers::hasHandler(const QString& op) { return handlers().contains(op); }
 
@@ -67,8 +69,7 @@ bool SyncHandlers::isRetryable(const std::exception_ptr& error) {
         if (!status) return true;  // no answer: connection, time-out, cancelled
         // A plain 500 is an answer about this write (often a constraint of the data), so it is
         // left to a person; gateways and overload say nothing about the record.
-        return *status == 401 || *status == 408 || *status == 429 || *status == 502 || *status == 503 ||
-               *status == 504;
+        return *status == 401 || *status == 408 || *status == 429 || *status == 502 || *status == 503 || *status == 504;
     } catch (...) {
         return false;
     }

@@ -46,9 +46,8 @@ public:
 
     // Records a refused write: the conflict (replacing an earlier one of the record) and the
     // record's sync status "conflict"; then tells the coordinator's listeners.
-    static QCoro::Task<> handleConflict(QString entityType, QString entityUuid, QString errorText,
-                                        JsonObject payload, QString op, QString pendingSyncId,
-                                        std::optional<QString> scopeKey);
+    static QCoro::Task<> handleConflict(QString entityType, QString entityUuid, QString errorText, JsonObject payload,
+                                        QString op, QString pendingSyncId, std::optional<QString> scopeKey);
 
     // True when a failure says nothing about the record itself (no answer, time-out, expired
     // session, gateway or overload: 401, 408, 429, 502-504): the row is kept and tried again,

@@ -96,10 +96,12 @@ public:
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         if (m_record.isDuplicateMatricule()) {
-            m_enroll = new QPushButton(AppIcons::icon(QStringLiteral("school")), QStringLiteral("Inscrire l'élève"), this);
+            m_enroll =
+                new QPushButton(AppIcons::icon(QStringLiteral("school")), QStringLiteral("Inscrire l'élève"), this);
             m_enroll->setObjectName(QStringLiteral("enrollButton"));
             connect(m_enroll, &QPushButton::clicked, this, [f = actions.enroll] { f(); });
-            m_edit = new QPushButton(AppIcons::icon(QStringLiteral("edit")), QStringLiteral("Modifier le matricule"), this);
+            m_edit =
+                new QPushButton(AppIcons::icon(QStringLiteral("edit")), QStringLiteral("Modifier le matricule"), this);
             m_edit->setObjectName(QStringLiteral("editMatriculeButton"));
             m_edit->setProperty("variant", "outlined");
             connect(m_edit, &QPushButton::clicked, this, [f = actions.editMatricule] { f(); });

@@ -33,7 +33,7 @@ QCoro::Task<ConflictStudent> StudentsConflictServices::findByRegistrationNumber(
 }
 
 QCoro::Task<ConflictStudent> StudentsConflictServices::registerExisting(QString classRoomId, QString schoolYearId,
-                                                                       QString studentReference) {
+                                                                        QString studentReference) {
     const StudentsRemoteDataSource remote;
     const StudentModel student = co_await remote.registerExistingStudent(classRoomId, schoolYearId, studentReference);
     co_return toConflictStudent(student);
@@ -47,7 +47,8 @@ QCoro::Task<std::optional<QString>> StudentsConflictServices::classRoomLabel(QSt
     try {
         const ApiClient api;
         const ApiQuery query{{QStringLiteral("with"), QStringLiteral("level,option")}};
-        const ApiResponse response = co_await api.get(ApiEndpoints::classRoomDetail(ApiId::normalize(classRoomId)), query);
+        const ApiResponse response =
+            co_await api.get(ApiEndpoints::classRoomDetail(ApiId::normalize(classRoomId)), query);
         const JsonObject* body = response.data.if_object();
         const Json& success = body ? JsonParse::field(*body, "success") : Json();
         const JsonObject* data = body ? JsonParse::field(*body, "data").if_object() : nullptr;

@@ -124,9 +124,10 @@ TEST_F(SyncConflictsPageTest, Cards_DuplicateAndGeneric_ShowTheirTextsAndButtons
     EXPECT_TRUE(find<QPushButton>(duplicate, "editMatriculeButton"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return find<QFrame>(duplicate, "serverStudentBlock") != nullptr; }));
     const QString texts = textsOf(duplicate);
-    EXPECT_TRUE(texts.contains(QStringLiteral("Le matricule « DUP-1 » existe déjà. Est-ce bien la même personne ? Si "
-                                              "oui, confirmez l'inscription dans Sixième Générale 6e A : "
-                                              "l'inscription active précédente sera désactivée automatiquement.")))
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Le matricule « DUP-1 » existe déjà. Est-ce bien la même personne ? Si "
+                                      "oui, confirmez l'inscription dans Sixième Générale 6e A : "
+                                      "l'inscription active précédente sera désactivée automatiquement.")))
         << texts.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Nom : Mukendi DUP-1")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Nom : Ilunga Marie")));
@@ -190,10 +191,11 @@ TEST_F(SyncConflictsPageTest, Enroll_Confirmed_ExistingStudentEnrolled) {
     QTest::mouseClick(find<QPushButton>(card(0), "enrollButton"), Qt::LeftButton);
     QDialog* d = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] { return (d = dialog("existingStudentConfirmDialog")) != nullptr; }));
-    EXPECT_EQ(find<QLabel>(d, "confirmEnrollMessage")->text(),
-              QStringLiteral("L'élève avec le matricule « DUP-1 » existe déjà. Vérifiez qu'il s'agit de la même personne. "
-                             "En confirmant, il sera inscrit dans Sixième Générale 6e A et son inscription active "
-                             "précédente sera désactivée."));
+    EXPECT_EQ(
+        find<QLabel>(d, "confirmEnrollMessage")->text(),
+        QStringLiteral("L'élève avec le matricule « DUP-1 » existe déjà. Vérifiez qu'il s'agit de la même personne. "
+                       "En confirmant, il sera inscrit dans Sixième Générale 6e A et son inscription active "
+                       "précédente sera désactivée."));
     EXPECT_TRUE(textsOf(d).contains(QStringLiteral("Inscriptions connues")));
 
     QTest::mouseClick(find<QPushButton>(d, "confirmEnrollYesButton"), Qt::LeftButton);

@@ -26,9 +26,11 @@ public:
 
     // Without an evaluation id the kept scores of every evaluation come back.
     QCoro::Task<QList<PeriodEvaluationScoreModel>> getPeriodEvaluationScores(
-        std::optional<QString> classRoomId = std::nullopt, std::optional<QString> periodEvaluationId = std::nullopt) const;
+        std::optional<QString> classRoomId = std::nullopt,
+        std::optional<QString> periodEvaluationId = std::nullopt) const;
     QCoro::Task<QList<ExamEvaluationScoreModel>> getExamEvaluationScores(
-        std::optional<QString> classRoomId = std::nullopt, std::optional<QString> examEvaluationId = std::nullopt) const;
+        std::optional<QString> classRoomId = std::nullopt,
+        std::optional<QString> examEvaluationId = std::nullopt) const;
     QCoro::Task<QList<PeriodEvaluationScoreModel>> bulkCreatePeriodEvaluationScores(QList<JsonObject> rows) const;
     QCoro::Task<QList<ExamEvaluationScoreModel>> bulkCreateExamEvaluationScores(QList<JsonObject> rows) const;
 

@@ -6,9 +6,9 @@
 namespace {
 // One shared value: coroutines get it as a named argument, never as a temporary.
 const EvaluationScoresRemote::Paths& paths() {
-    static const EvaluationScoresRemote::Paths kPaths{&ApiEndpoints::examEvaluationScores, &ApiEndpoints::examEvaluationScoresBulk,
-            [](QString id) { return ApiEndpoints::updateExamEvaluationScore(id); },
-            QStringLiteral("exam_evaluation_id")};
+    static const EvaluationScoresRemote::Paths kPaths{
+        &ApiEndpoints::examEvaluationScores, &ApiEndpoints::examEvaluationScoresBulk,
+        [](QString id) { return ApiEndpoints::updateExamEvaluationScore(id); }, QStringLiteral("exam_evaluation_id")};
     return kPaths;
 }
 }  // namespace
@@ -16,7 +16,7 @@ const EvaluationScoresRemote::Paths& paths() {
 QCoro::Task<QList<ExamEvaluationScoreModel>> ExamEvaluationScoresRemoteDataSource::getExamEvaluationScores(
     std::optional<QString> classRoomId, std::optional<QString> examEvaluationId) const {
     co_return co_await EvaluationScoresRemote::list<ExamEvaluationScoreModel>(m_api, paths(), classRoomId,
-                                                                                examEvaluationId);
+                                                                              examEvaluationId);
 }
 
 QCoro::Task<ExamEvaluationScoreModel> ExamEvaluationScoresRemoteDataSource::createExamEvaluationScore(
@@ -27,14 +27,14 @@ QCoro::Task<ExamEvaluationScoreModel> ExamEvaluationScoresRemoteDataSource::crea
 QCoro::Task<ExamEvaluationScoreModel> ExamEvaluationScoresRemoteDataSource::updateExamEvaluationScore(
     QString reference, JsonObject fields) const {
     co_return co_await EvaluationScoresRemote::update<ExamEvaluationScoreModel>(m_api, paths(), reference,
-                                                                                  std::move(fields));
+                                                                                std::move(fields));
 }
 
 QCoro::Task<> ExamEvaluationScoresRemoteDataSource::deleteExamEvaluationScore(QString reference) const {
     co_await EvaluationScoresRemote::remove(m_api, paths(), reference);
 }
 
-QCoro::Task<QList<ExamEvaluationScoreModel>>
-ExamEvaluationScoresRemoteDataSource::bulkCreateExamEvaluationScores(QList<JsonObject> rows) const {
+QCoro::Task<QList<ExamEvaluationScoreModel>> ExamEvaluationScoresRemoteDataSource::bulkCreateExamEvaluationScores(
+    QList<JsonObject> rows) const {
     co_return co_await EvaluationScoresRemote::bulkCreate<ExamEvaluationScoreModel>(m_api, paths(), std::move(rows));
 }

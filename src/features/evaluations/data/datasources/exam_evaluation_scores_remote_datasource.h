@@ -19,7 +19,8 @@ public:
     // An empty list when the server does not confirm success; any failure becomes
     // "Erreur lors de la récupération des notes: …".
     QCoro::Task<QList<ExamEvaluationScoreModel>> getExamEvaluationScores(
-        std::optional<QString> classRoomId = std::nullopt, std::optional<QString> examEvaluationId = std::nullopt) const;
+        std::optional<QString> classRoomId = std::nullopt,
+        std::optional<QString> examEvaluationId = std::nullopt) const;
     // Keeps the row's uuid, else makes one.
     QCoro::Task<ExamEvaluationScoreModel> createExamEvaluationScore(JsonObject row) const;
     QCoro::Task<ExamEvaluationScoreModel> updateExamEvaluationScore(QString reference, JsonObject fields) const;

@@ -6,9 +6,10 @@
 namespace {
 // One shared value: coroutines get it as a named argument, never as a temporary.
 const EvaluationScoresRemote::Paths& paths() {
-    static const EvaluationScoresRemote::Paths kPaths{&ApiEndpoints::periodEvaluationScores, &ApiEndpoints::periodEvaluationScoresBulk,
-            [](QString id) { return ApiEndpoints::updatePeriodEvaluationScore(id); },
-            QStringLiteral("period_evaluation_id")};
+    static const EvaluationScoresRemote::Paths kPaths{
+        &ApiEndpoints::periodEvaluationScores, &ApiEndpoints::periodEvaluationScoresBulk,
+        [](QString id) { return ApiEndpoints::updatePeriodEvaluationScore(id); },
+        QStringLiteral("period_evaluation_id")};
     return kPaths;
 }
 }  // namespace
@@ -34,7 +35,7 @@ QCoro::Task<> PeriodEvaluationScoresRemoteDataSource::deletePeriodEvaluationScor
     co_await EvaluationScoresRemote::remove(m_api, paths(), reference);
 }
 
-QCoro::Task<QList<PeriodEvaluationScoreModel>>
-PeriodEvaluationScoresRemoteDataSource::bulkCreatePeriodEvaluationScores(QList<JsonObject> rows) const {
+QCoro::Task<QList<PeriodEvaluationScoreModel>> PeriodEvaluationScoresRemoteDataSource::bulkCreatePeriodEvaluationScores(
+    QList<JsonObject> rows) const {
     co_return co_await EvaluationScoresRemote::bulkCreate<PeriodEvaluationScoreModel>(m_api, paths(), std::move(rows));
 }

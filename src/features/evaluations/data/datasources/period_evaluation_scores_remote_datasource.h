@@ -19,7 +19,8 @@ public:
     // An empty list when the server does not confirm success; any failure becomes
     // "Erreur lors de la récupération des notes: …".
     QCoro::Task<QList<PeriodEvaluationScoreModel>> getPeriodEvaluationScores(
-        std::optional<QString> classRoomId = std::nullopt, std::optional<QString> periodEvaluationId = std::nullopt) const;
+        std::optional<QString> classRoomId = std::nullopt,
+        std::optional<QString> periodEvaluationId = std::nullopt) const;
     // Keeps the row's uuid, else makes one.
     QCoro::Task<PeriodEvaluationScoreModel> createPeriodEvaluationScore(JsonObject row) const;
     QCoro::Task<PeriodEvaluationScoreModel> updatePeriodEvaluationScore(QString reference, JsonObject fields) const;

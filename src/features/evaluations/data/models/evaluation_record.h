@@ -27,7 +27,7 @@ struct EvaluationRecord {
     std::optional<QString> schoolYearRef;
     qint64 courseId = 0;
     std::optional<QString> courseRef;
-    qint64 maxId = 0;                // the max period (or max exam)
+    qint64 maxId = 0;  // the max period (or max exam)
     std::optional<QString> maxRef;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;

@@ -7,8 +7,8 @@
 #include "core/local/sync_coordinator.h"
 #include "core/network/api_exception.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/record_identity.h"
 #include "core/utils/log.h"
+#include "core/utils/record_identity.h"
 #include "features/students/data/student_matricule.h"
 
 #include <algorithm>
@@ -100,7 +100,8 @@ bool registrationMatches(const JsonObject& registration, const LocalFirstStudent
         const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
         if (!sameId(year.id, year.ref, *q.schoolYearId)) return false;
     }
-    if (q.levelId && (!classRoom || RelationRef::fromJson(*classRoom, "level_id", "level").id != *q.levelId)) return false;
+    if (q.levelId && (!classRoom || RelationRef::fromJson(*classRoom, "level_id", "level").id != *q.levelId))
+        return false;
     if (q.optionId && (!classRoom || RelationRef::fromJson(*classRoom, "option_id", "option").id != *q.optionId))
         return false;
     return true;
@@ -148,8 +149,8 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
         std::exception_ptr failure;
         try {
             const StudentsListQuery filters = remoteQuery(query);
-            answer = co_await m_remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations,
-                                                   filters);
+            answer =
+                co_await m_remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations, filters);
         } catch (...) {
             failure = std::current_exception();
         }

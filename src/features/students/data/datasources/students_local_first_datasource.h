@@ -38,10 +38,10 @@ public:
     // Checks the matricule first (locally, then on the server when it may be used).
     QCoro::Task<StudentModel> createStudent(StudentCreateFields fields) const;
     // Needs the server.
-    QCoro::Task<StudentModel> enrollExistingStudent(QString classRoomId, QString schoolYearId, QString studentId,
-                                                    std::optional<QString> degreeSchoolId = std::nullopt,
-                                                    std::optional<QString> previousRegistrationDeactivationMotif =
-                                                        std::nullopt) const;
+    QCoro::Task<StudentModel> enrollExistingStudent(
+        QString classRoomId, QString schoolYearId, QString studentId,
+        std::optional<QString> degreeSchoolId = std::nullopt,
+        std::optional<QString> previousRegistrationDeactivationMotif = std::nullopt) const;
 
     // The key a student is kept under: its UUID, else its "uuid" or "id" as text, else "".
     static QString studentUuid(const JsonObject& json);

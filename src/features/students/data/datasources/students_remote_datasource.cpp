@@ -83,17 +83,17 @@ std::optional<QString> StudentsRemoteDataSource::normalizeGender(const std::opti
 
 bool StudentsRemoteDataSource::isStudentNotFoundError(const QString& text) {
     const QString lower = text.toLower();
-    for (const QString& phrase : {QStringLiteral("étudiant non trouvé"), QStringLiteral("etudiant non trouve"),
-                                  QStringLiteral("non trouvé"), QStringLiteral("not found"),
-                                  QStringLiteral("ressource introuvable"), QStringLiteral("introuvable")}) {
+    for (const QString& phrase :
+         {QStringLiteral("étudiant non trouvé"), QStringLiteral("etudiant non trouve"), QStringLiteral("non trouvé"),
+          QStringLiteral("not found"), QStringLiteral("ressource introuvable"), QStringLiteral("introuvable")}) {
         if (lower.contains(phrase)) return true;
     }
     return false;
 }
 
 QCoro::Task<StudentsResponseModel> StudentsRemoteDataSource::getStudents(std::optional<QString> degreeSchoolId,
-                                                                        QString withRelations,
-                                                                        StudentsListQuery q) const {
+                                                                         QString withRelations,
+                                                                         StudentsListQuery q) const {
     ApiQuery query;
     if (degreeSchoolId) query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*degreeSchoolId));
     if (q.schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*q.schoolYearId));
@@ -104,7 +104,8 @@ QCoro::Task<StudentsResponseModel> StudentsRemoteDataSource::getStudents(std::op
     if (q.search && !q.search->isEmpty()) query.add(QStringLiteral("search"), *q.search);
     if (q.perPage) query.add(QStringLiteral("per_page"), *q.perPage);
     if (q.page) query.add(QStringLiteral("page"), *q.page);
-    if (q.paginate) query.add(QStringLiteral("paginate"), *q.paginate ? QStringLiteral("true") : QStringLiteral("false"));
+    if (q.paginate)
+        query.add(QStringLiteral("paginate"), *q.paginate ? QStringLiteral("true") : QStringLiteral("false"));
     if (!withRelations.isEmpty()) query.add(QStringLiteral("with"), withRelations);
     try {
         const ApiResponse response = co_await m_api.get(ApiEndpoints::students(), query);
@@ -119,7 +120,8 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::getStudentDetail(QString stu
     ApiQuery query;
     if (!withRelations.isEmpty()) query.add(QStringLiteral("with"), withRelations);
     try {
-        const ApiResponse response = co_await m_api.get(ApiEndpoints::studentDetail(ApiId::normalize(studentId)), query);
+        const ApiResponse response =
+            co_await m_api.get(ApiEndpoints::studentDetail(ApiId::normalize(studentId)), query);
         co_return studentFrom(response, kNotFound, false);
     } catch (const std::exception& e) {
         rethrowAsMessage(e, true);
@@ -157,7 +159,7 @@ QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentPaymentsContext(QStr
 }
 
 QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentEvaluations(QString studentId, bool proclaimedOnly,
-                                                                       bool structureOnly) const {
+                                                                        bool structureOnly) const {
     ApiQuery query;
     if (structureOnly) query.add(QStringLiteral("structure_only"), true);
     if (proclaimedOnly) query.add(QStringLiteral("proclaimed"), 1);
@@ -170,8 +172,8 @@ QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentEvaluations(QString 
     }
 }
 
-QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentAttendanceContext(QString studentId, QDate from, QDate to,
-                                                                             std::optional<QString> schoolYearId) const {
+QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentAttendanceContext(
+    QString studentId, QDate from, QDate to, std::optional<QString> schoolYearId) const {
     ApiQuery query;
     if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
     query.add(QStringLiteral("from_date"), apiDate(from));
@@ -211,7 +213,7 @@ QCoro::Task<StudentSchoolingResponseModel> StudentsRemoteDataSource::getStudentS
 }
 
 QCoro::Task<> StudentsRemoteDataSource::deactivateRegistration(QString motif, std::optional<QString> note,
-                                                              QString registrationId) const {
+                                                               QString registrationId) const {
     JsonObject body;
     body["deactivation_motif"] = JsonValue::fromQString(motif);
     putTrimmed(body, "deactivation_note", note);
@@ -280,7 +282,8 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::updateStudent(QString studen
     }
     const Json payload(std::move(body));
     try {
-        const ApiResponse response = co_await m_api.put(ApiEndpoints::studentDetail(ApiId::normalize(studentId)), payload);
+        const ApiResponse response =
+            co_await m_api.put(ApiEndpoints::studentDetail(ApiId::normalize(studentId)), payload);
         co_return studentFrom(response, QStringLiteral("Impossible de mettre à jour l'étudiant"), false);
     } catch (const std::exception& e) {
         rethrowAsMessage(e, true);

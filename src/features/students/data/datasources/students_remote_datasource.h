@@ -86,9 +86,9 @@ public:
     QCoro::Task<StudentSchoolingResponseModel> getStudentSchooling(QString studentId) const;
     QCoro::Task<> deactivateRegistration(QString motif, std::optional<QString> note, QString registrationId) const;
     // Enrols a known student (school year must be a UUID), then reads the student again.
-    QCoro::Task<StudentModel> registerExistingStudent(QString classRoomId, QString schoolYearId, QString studentId,
-                                                      std::optional<QString> previousRegistrationDeactivationMotif =
-                                                          std::nullopt) const;
+    QCoro::Task<StudentModel> registerExistingStudent(
+        QString classRoomId, QString schoolYearId, QString studentId,
+        std::optional<QString> previousRegistrationDeactivationMotif = std::nullopt) const;
     QCoro::Task<StudentModel> updateStudent(QString studentId, StudentUpdateFields fields) const;
     QCoro::Task<StudentModel> putStudentData(QString studentId, JsonObject body) const;
     QCoro::Task<StudentModel> postStudentData(JsonObject body) const;

@@ -15,9 +15,9 @@ namespace ClassRoomLabel {
 
 QString displayClassLabel(const JsonObject& classRoom) {
     QStringList parts;
-    for (const QString& part : {trimmedTitle(JsonParse::field(classRoom, "level").if_object()),
-                                trimmedTitle(JsonParse::field(classRoom, "option").if_object()),
-                                trimmedTitle(&classRoom)})
+    for (const QString& part :
+         {trimmedTitle(JsonParse::field(classRoom, "level").if_object()),
+          trimmedTitle(JsonParse::field(classRoom, "option").if_object()), trimmedTitle(&classRoom)})
         if (!part.isEmpty()) parts << part;
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(u' ');
 }

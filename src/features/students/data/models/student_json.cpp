@@ -15,7 +15,8 @@ std::optional<QString> strictText(const JsonObject& map, std::string_view key) {
     const Json& value = JsonParse::field(map, key);
     if (value.is_null()) return std::nullopt;
     if (!value.is_string())
-        throw std::invalid_argument("Expected text for \"" + std::string(key) + "\", got " + JsonParse::typeName(value));
+        throw std::invalid_argument("Expected text for \"" + std::string(key) + "\", got " +
+                                    JsonParse::typeName(value));
     return JsonValue::toQString(value.get_string());
 }
 

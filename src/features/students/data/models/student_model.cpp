@@ -16,7 +16,8 @@ std::optional<BirthModel> parseBirth(const JsonObject& json) {
 
 std::optional<StudentIDModel> parseStudentId(const JsonObject& json) {
     for (std::string_view key : {"student_id", "studentId", "studentID"}) {
-        if (const JsonObject* record = JsonParse::field(json, key).if_object()) return StudentIDModel::fromJson(*record);
+        if (const JsonObject* record = JsonParse::field(json, key).if_object())
+            return StudentIDModel::fromJson(*record);
     }
     const QString number = StudentJson::text(json, "registration_number").value_or(QString()).trimmed();
     if (number.isEmpty()) return std::nullopt;
@@ -144,7 +145,8 @@ std::optional<QString> StudentModel::gender() const {
 }
 
 QString StudentModel::displayNameOf(const JsonObject& json) {
-    if (const JsonObject* person = StudentJson::strictObject(json, "person")) return PersonModel::fromJson(*person).fullName;
+    if (const JsonObject* person = StudentJson::strictObject(json, "person"))
+        return PersonModel::fromJson(*person).fullName;
     return QStringLiteral("Élève #") + QString::number(JsonParse::modelId(JsonParse::field(json, "id")));
 }
 

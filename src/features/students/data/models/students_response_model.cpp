@@ -16,7 +16,8 @@ StudentsResponseModel StudentsResponseModel::fromJson(const JsonObject& body) {
     const Json& data = JsonParse::field(body, "data");
     if (const JsonArray* list = data.if_array()) {
         out.data = readStudents(*list);
-        if (const JsonObject* meta = JsonParse::field(body, "meta").if_object()) out.meta = PaginationMeta::fromJson(*meta);
+        if (const JsonObject* meta = JsonParse::field(body, "meta").if_object())
+            out.meta = PaginationMeta::fromJson(*meta);
     } else if (const JsonObject* page = data.if_object()) {
         if (const JsonArray* inner = JsonParse::field(*page, "data").if_array()) out.data = readStudents(*inner);
         out.meta = PaginationMeta::fromJson(*page);
