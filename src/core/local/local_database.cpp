@@ -66,6 +66,8 @@ void LocalDatabase::post(Job job) {
 
 void LocalDatabase::resumeOnUiThread(std::coroutine_handle<> handle) {
     // Every caller awaits on the UI thread; the resumption is queued to it, never run here.
+    // Past the application's end nothing waits any more.
+    if (!QCoreApplication::instance()) return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
