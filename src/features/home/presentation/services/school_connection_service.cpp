@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
+#include "core/local/sync_coordinator.h"
 #include "core/network/school_local_join.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"
@@ -173,6 +174,11 @@ QCoro::Task<SchoolLocalSyncProgress> SchoolConnectionService::fetchSyncStatus(QS
 
 QCoro::Task<SchoolLocalSyncProgress> SchoolConnectionService::syncNowWithProgress(ProgressCallback onProgress,
                                                                                   QString schoolRouteId) const {
+    // What waits in the local queue goes to the server before the copy starts; its outcome doesn't matter here.
+    try {
+        co_await SyncCoordinator::instance().flushPending(/*allScopes=*/true);
+    } catch (...) {
+    }
     SchoolLocalSyncProgress progress = co_await startSchoolSync(schoolRouteId);
     if (onProgress) onProgress(progress);
 
