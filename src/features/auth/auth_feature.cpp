@@ -1,6 +1,8 @@
 #include "features/auth/auth_feature.h"
 
 #include "core/state/scope.h"
+#include "core/widgets/auth_wrapper.h"
+#include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -8,6 +10,8 @@
 namespace AuthFeature {
 
 void registerAll() {
+    AuthWrapper::signInPage().set([] { return new SignInPage; });
+
     // The degree-school resolution reads the signed-in user's profile: the session's user first,
     // then the loaded one.
     DegreeSchoolProfileSources::setUsersLookup([](const QWidget* context) {
