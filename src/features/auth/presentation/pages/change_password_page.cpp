@@ -52,25 +52,11 @@ ChangePasswordPage::ChangePasswordPage(std::optional<QString> email, QWidget* pa
     m_sendCodeRing = new BusyButtonRing(m_sendCode);
     column->addWidget(m_sendCode);
 
-    m_secondStage = new QWidget(m_frame);
+    m_secondStage = new PasswordCodeStage(
+        QStringLiteral("Enregistrer"), QStringLiteral("saveButton"), [this] { submit(); }, [this] { sendCode(); },
+        m_frame);
     m_secondStage->setObjectName(QStringLiteral("changeStage"));
-    auto* stage = new QVBoxLayout(m_secondStage);
-    stage->setContentsMargins(0, 0, 0, 0);
-    stage->setSpacing(16);
-    m_codeFields = new PasswordCodeFields(m_secondStage);
-    connect(m_codeFields, &PasswordCodeFields::submitRequested, this, [this] {
-        if (!m_submitting) submit();
-    });
-    stage->addWidget(m_codeFields);
-    m_save = new CustomButton(
-        QStringLiteral("Enregistrer"), [this] { submit(); }, ButtonVariant::filled, {}, CustomButton::kFullWidth);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_saveRing = new BusyButtonRing(m_save);
-    stage->addWidget(m_save);
-    m_resend = new CustomButton(
-        QStringLiteral("Renvoyer le code"), [this] { sendCode(); }, ButtonVariant::text, {}, CustomButton::kFullWidth);
-    m_resend->setObjectName(QStringLiteral("resendCodeButton"));
-    stage->addWidget(m_resend);
+    m_codeFields = m_secondStage->fields();
     column->addWidget(m_secondStage);
 
     refresh();
@@ -96,8 +82,8 @@ void ChangePasswordPage::refresh() {
     m_sendCode->setVisible(!m_codeSent);
     m_secondStage->setVisible(m_codeSent);
     m_sendCodeRing->setBusy(m_sending && !m_codeSent);
-    m_resend->setEnabled(!m_sending);
-    m_saveRing->setBusy(m_submitting);
+    m_secondStage->setSending(m_sending);
+    m_secondStage->setSubmitting(m_submitting);
 }
 
 QCoro::Task<> ChangePasswordPage::sendCode() {

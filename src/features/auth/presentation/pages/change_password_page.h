@@ -12,6 +12,7 @@
 class BusyButtonRing;
 class CustomButton;
 class PasswordCodeFields;
+class PasswordCodeStage;
 class PasswordPageFrame;
 class QLabel;
 
@@ -41,11 +42,8 @@ private:
     QLabel* m_explanation;
     CustomButton* m_sendCode;
     BusyButtonRing* m_sendCodeRing;
-    QWidget* m_secondStage;
+    PasswordCodeStage* m_secondStage;
     PasswordCodeFields* m_codeFields;
-    CustomButton* m_save;
-    BusyButtonRing* m_saveRing;
-    CustomButton* m_resend;
     bool m_codeSent = false;
     bool m_sending = false;
     bool m_submitting = false;

@@ -51,25 +51,11 @@ ForgotPasswordPage::ForgotPasswordPage(QString initialEmail, QWidget* parent) : 
         if (!m_codeSent && !m_sendingCode) sendCode();
     });
 
-    m_secondStage = new QWidget(m_frame);
+    m_secondStage = new PasswordCodeStage(
+        QStringLiteral("Réinitialiser"), QStringLiteral("resetButton"), [this] { submit(); }, [this] { sendCode(); },
+        m_frame);
     m_secondStage->setObjectName(QStringLiteral("resetStage"));
-    auto* stage = new QVBoxLayout(m_secondStage);
-    stage->setContentsMargins(0, 0, 0, 0);
-    stage->setSpacing(16);
-    m_codeFields = new PasswordCodeFields(m_secondStage);
-    connect(m_codeFields, &PasswordCodeFields::submitRequested, this, [this] {
-        if (!m_submitting) submit();
-    });
-    stage->addWidget(m_codeFields);
-    m_reset = new CustomButton(
-        QStringLiteral("Réinitialiser"), [this] { submit(); }, ButtonVariant::filled, {}, CustomButton::kFullWidth);
-    m_reset->setObjectName(QStringLiteral("resetButton"));
-    m_resetRing = new BusyButtonRing(m_reset);
-    stage->addWidget(m_reset);
-    m_resend = new CustomButton(
-        QStringLiteral("Renvoyer le code"), [this] { sendCode(); }, ButtonVariant::text, {}, CustomButton::kFullWidth);
-    m_resend->setObjectName(QStringLiteral("resendCodeButton"));
-    stage->addWidget(m_resend);
+    m_codeFields = m_secondStage->fields();
     column->addWidget(m_secondStage);
 
     refresh();
@@ -86,8 +72,8 @@ void ForgotPasswordPage::refresh() {
     m_sendCode->setVisible(!m_codeSent);
     m_secondStage->setVisible(m_codeSent);
     m_sendCodeRing->setBusy(m_sendingCode && !m_codeSent);
-    m_resend->setEnabled(!m_sendingCode);
-    m_resetRing->setBusy(m_submitting);
+    m_secondStage->setSending(m_sendingCode);
+    m_secondStage->setSubmitting(m_submitting);
 }
 
 QCoro::Task<> ForgotPasswordPage::sendCode() {

@@ -12,6 +12,7 @@ class BusyButtonRing;
 class CustomButton;
 class CustomTextField;
 class PasswordCodeFields;
+class PasswordCodeStage;
 class PasswordPageFrame;
 class QLabel;
 
@@ -36,11 +37,8 @@ private:
     CustomTextField* m_email;
     CustomButton* m_sendCode;
     BusyButtonRing* m_sendCodeRing;
-    QWidget* m_secondStage;
+    PasswordCodeStage* m_secondStage;
     PasswordCodeFields* m_codeFields;
-    CustomButton* m_reset;
-    BusyButtonRing* m_resetRing;
-    CustomButton* m_resend;
     bool m_codeSent = false;
     bool m_sendingCode = false;
     bool m_submitting = false;

@@ -1,7 +1,9 @@
 #include "features/auth/presentation/widgets/password_code_fields.h"
 
 #include "core/utils/validators.h"
+#include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "features/auth/presentation/widgets/busy_button_ring.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -64,3 +66,31 @@ bool PasswordCodeFields::validate() {
     const bool confirmationOk = m_confirmation->validate();
     return codeOk && passwordOk && confirmationOk;
 }
+
+PasswordCodeStage::PasswordCodeStage(const QString& actionText, const QString& actionName,
+                                     std::function<void()> onSubmit, std::function<void()> onResend, QWidget* parent)
+    : QWidget(parent) {
+    auto* stage = new QVBoxLayout(this);
+    stage->setContentsMargins(0, 0, 0, 0);
+    stage->setSpacing(16);
+    m_fields = new PasswordCodeFields(this);
+    connect(m_fields, &PasswordCodeFields::submitRequested, this, [this, onSubmit] {
+        if (!m_submitting) onSubmit();
+    });
+    stage->addWidget(m_fields);
+    m_action = new CustomButton(actionText, onSubmit, ButtonVariant::filled, {}, CustomButton::kFullWidth);
+    m_action->setObjectName(actionName);
+    m_actionRing = new BusyButtonRing(m_action);
+    stage->addWidget(m_action);
+    m_resend = new CustomButton(QStringLiteral("Renvoyer le code"), std::move(onResend), ButtonVariant::text, {},
+                                CustomButton::kFullWidth);
+    m_resend->setObjectName(QStringLiteral("resendCodeButton"));
+    stage->addWidget(m_resend);
+}
+
+void PasswordCodeStage::setSubmitting(bool submitting) {
+    m_submitting = submitting;
+    m_actionRing->setBusy(submitting);
+}
+
+void PasswordCodeStage::setSending(bool sending) { m_resend->setEnabled(!sending); }

@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class BusyButtonRing;
+class CustomButton;
 class CustomTextField;
 
 class PasswordCodeFields : public QWidget {
@@ -32,4 +36,24 @@ private:
     CustomTextField* m_code;
     CustomTextField* m_newPassword;
     CustomTextField* m_confirmation;
+};
+
+// The whole second step: the fields, the page's own action button (with its busy ring) and
+// "Renvoyer le code" under it. Enter in the confirmation runs the action unless it already runs.
+class PasswordCodeStage : public QWidget {
+    Q_OBJECT
+public:
+    PasswordCodeStage(const QString& actionText, const QString& actionName, std::function<void()> onSubmit,
+                      std::function<void()> onResend, QWidget* parent = nullptr);
+
+    PasswordCodeFields* fields() const { return m_fields; }
+    void setSubmitting(bool submitting);
+    void setSending(bool sending);
+
+private:
+    PasswordCodeFields* m_fields;
+    CustomButton* m_action;
+    BusyButtonRing* m_actionRing;
+    CustomButton* m_resend;
+    bool m_submitting = false;
 };
