@@ -1,0 +1,78 @@
+// What the home shell shows or calls of other subsystems. Each subsystem fills its slots in its
+// registerAll() at start-up; until then an empty slot shows nothing (or wraps nothing) and an
+// empty action does nothing, so the shell works on its own.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+// The add operations of the app bar, one per page that offers one (each acts on its page when
+// that page is on screen).
+enum class HomeCreateAction {
+    allLevels,         // AllLevelsPage.showAddForm
+    allOptions,        // AllOptionsPage.showAddForm
+    options,           // OptionsPage.showAddForm
+    classes,           // ClassesPage.showAddForm
+    allCourses,        // AllCoursesPage.showAddForm
+    studyHours,        // StudyHoursPage.showAddForm
+    students,          // StudentsPage.showCreateForm
+    agents,            // AgentsPage.showAddForm
+    currencies,        // CurrenciesPage.showAddForm
+    payments,          // PaymentsPage.showAddForm
+    schoolFees,        // SchoolFeesPage.showAddForm
+    announcements,     // AnnouncementsPage.showAddForm
+    schoolYears,       // SchoolYearsPage.showAddForm
+    sections,          // SectionsPage.showAddForm
+    treasuryMovement,  // FinancialTreasuryPage.openCreateDialog
+    regimes,           // RegimesPage.showAddForm
+    schoolYearEvents,  // SchoolYearEventsPage.showAddForm
+};
+
+class HomeShellSlots {
+public:
+    using Wrapper = std::function<QWidget*(QWidget* content)>;
+    using ScopeWrapper = std::function<QWidget*(QWidget* content, std::function<void()> onScopeChanged)>;
+    using WidgetFactory = std::function<QWidget*()>;
+    using ContextAction = std::function<void(QWidget* context)>;
+
+    static HomeShellSlots& instance();
+
+    // Around the content of every signed-in user but the super admin (HomeSchoolFlowHandler).
+    Wrapper schoolFlow;
+    // Inside the school flow, around the shell (DegreeSchoolScopeHandler); `onScopeChanged` is
+    // called when the user switches to another degree school.
+    ScopeWrapper degreeSchoolScope;
+    // Around the super admin's content (SuperAdminSectionFlowHandler).
+    Wrapper superAdminSectionFlow;
+
+    // Header of the sidebars and of the drawer.
+    WidgetFactory schoolDegreeInfo;           // HomeSchoolDegreeInfo
+    WidgetFactory superAdminSectionSelector;  // HomeSuperAdminSectionSelector
+
+    // App bar.
+    WidgetFactory timetableGenerationButton;  // TimetableGenerationHeaderButton
+    WidgetFactory notificationButton;         // NotificationIconButton
+    WidgetFactory essentialSetupAlert;        // SchoolEssentialSetupAlertAction
+    std::map<HomeCreateAction, std::function<void()>> createActions;
+
+    // The sign-out confirmation (HomeLogoutAction.confirm), given the widget it is asked from.
+    ContextAction confirmLogout;
+    // Offers an application update once the home page is shown (AppUpdateService.checkAndPrompt).
+    ContextAction checkAppUpdate;
+    // Requests that travel with a navigation.
+    std::function<void()> requestOpenTeacherWeeklyHours;             // SchedulesPage
+    std::function<void(QString tab)> setStudentSituationInitialTab;  // StudentMySituationPage
+    // The activity log (AllActivitiesPage), given the action of its back arrow.
+    std::function<QWidget*(std::function<void()> onBack)> allActivitiesPage;
+    // State holders the home page provides to every page below it (DashboardStatsCubit,
+    // TeachersWeeklyHoursCubit, ...): each is called once with the home page.
+    QList<std::function<void(QWidget* homePage)>> pageHolders;
+
+    // Empties every slot (tests).
+    void reset();
+};
