@@ -1,0 +1,83 @@
+// The content area of every home layout: turns the selected menu index (0 to 43) into its page.
+// Each subsystem registers its pages here at start-up, by menu index; an index whose page is not
+// registered yet shows a placeholder with the page's name. The router does not check rights: the
+// menus offer only visible indices and the pages apply their own.
+//
+// The home page keeps one router for its whole life and moves it between the desktop, tablet and
+// mobile layouts, so the page on view keeps its state across a resize.
+#pragma once
+
+#include "features/schools/data/models/degree_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class NestedBackScope;
+class QVBoxLayout;
+
+// Which of an index's pages a user gets: index 0 (dashboard, student home, teacher home), 2, 3
+// and 5 (the super admin's catalogue pages) and 12 (the student's own payments).
+enum class HomePageVariant { standard, superAdmin, student, teacher };
+
+// What the router knows of the user, asked once per router.
+struct HomeRouteContext {
+    bool isSuperAdmin = false;
+    bool isStudent = false;
+    bool isTeacherHome = false;  // a teacher-scoped home user
+};
+
+class HomeContentRouter : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLastMenuIndex = 43;
+    // The page of an index for a user. A page that needs a state holder of its own (study hours,
+    // timetables, students) creates and provides it itself.
+    using Factory = std::function<QWidget*(const HomeRouteContext& context)>;
+
+    static void registerPage(int menuIndex, Factory factory, HomePageVariant variant = HomePageVariant::standard);
+    static bool isRegistered(int menuIndex, HomePageVariant variant = HomePageVariant::standard);
+    // Forgets every registration (tests).
+    static void clearRegistry();
+
+    // The variant an index shows to a user.
+    static HomePageVariant variantFor(int menuIndex, const HomeRouteContext& context);
+    // The app bar's title of an index: the desktop and mobile rule, or the tablet's with its one
+    // more entry. Index 23 is named after the super admin's selected section.
+    static QString pageTitle(int menuIndex, const std::optional<DegreeModel>& section, bool tablet = false);
+    // The name a placeholder page shows for an index (its menu label where the title is "Accueil").
+    static QString pageName(int menuIndex);
+    // Indices that show nothing at all: below 0, 16, 17 and above 43.
+    static bool isEmptyIndex(int menuIndex);
+
+    explicit HomeContentRouter(QWidget* parent = nullptr);
+    ~HomeContentRouter() override;
+
+    int selectedIndex() const { return m_selectedIndex; }
+    // Builds the page of `menuIndex` afresh when it differs from the one shown.
+    void setSelectedIndex(int menuIndex);
+    const HomeRouteContext& context() const { return m_context; }
+
+    // The page on view (inside its page frame), nullptr for an empty index.
+    QWidget* currentPage() const { return m_page; }
+
+    // The activity log in place of the home content of index 0; its back arrow and the back
+    // action turn it off again.
+    void setShowAllActivities(bool show);
+    bool showAllActivities() const { return m_showAllActivities; }
+
+private:
+    void rebuild();
+    QWidget* buildPage(int menuIndex);
+
+    HomeRouteContext m_context;
+    int m_selectedIndex = -1;
+    bool m_showAllActivities = false;
+    QVBoxLayout* m_layout;
+    QPointer<QWidget> m_frame;  // the page or its wrapper
+    QPointer<QWidget> m_page;
+    NestedBackScope* m_activitiesBack;
+};

@@ -1,0 +1,50 @@
+#include "features/home/presentation/widgets/home_tablet_layout.h"
+
+#include "features/home/presentation/widgets/home_app_bar.h"
+#include "features/home/presentation/widgets/home_expandable_sidebar.h"
+#include "features/home/presentation/widgets/home_frame.h"
+#include "features/home/presentation/widgets/home_tablet_collapsed_content.h"
+#include "features/home/presentation/widgets/home_tablet_expanded_content.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+HomeTabletLayout::HomeTabletLayout(bool isSidebarExpanded, int selectedIndex,
+                                   std::function<void(bool)> onSidebarToggle, OnPageSelected onPageSelected,
+                                   QWidget* parent)
+    : HomeShellLayout(selectedIndex, std::move(onPageSelected), parent),
+      m_expanded(isSidebarExpanded),
+      m_onSidebarToggle(std::move(onSidebarToggle)) {
+    setObjectName(QStringLiteral("homeTabletLayout"));
+    QWidget* body = HomeFrame::centred(this, kMaxWidth);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_full = new HomeTabletExpandedContent(selectedIndex, m_onPageSelected, body);
+    m_rail = new HomeTabletCollapsedContent(selectedIndex, m_onPageSelected, body);
+    m_sidebar = new HomeExpandableSidebar(
+        m_expanded, [this] { if (m_onSidebarToggle) m_onSidebarToggle(!m_expanded); }, m_full, m_rail, body);
+    m_sidebar->setObjectName(QStringLiteral("homeTabletNavigationRail"));
+    row->addWidget(m_sidebar);
+    row->addWidget(HomeFrame::verticalDivider(body));
+    auto* main = new QWidget(body);
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    createAppBar(false, {});
+    appBar()->setParent(main);
+    column->addWidget(appBar());
+    m_contentHost = HomeFrame::contentHost(main);
+    column->addWidget(m_contentHost, 1);
+    row->addWidget(main, 1);
+}
+
+void HomeTabletLayout::setSidebarExpanded(bool expanded) {
+    m_expanded = expanded;
+    m_sidebar->setExpanded(expanded);
+}
+
+void HomeTabletLayout::selectedIndexChanged() {
+    m_full->setSelectedIndex(selectedIndex());
+    m_rail->setSelectedIndex(selectedIndex());
+}
