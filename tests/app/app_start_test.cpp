@@ -20,6 +20,7 @@
 #include "core/widgets/auth_wrapper.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
+#include "features/home/home_feature.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ protected:
         InjectionContainer::resetForTests();
         StartupHooks::instance().reset();
         SessionHooks::instance().reset();
+        AuthWrapper::homePage().set({});
         Log::setSink({});
     }
     // A session an earlier run left, with a cold memory copy as at process start.
@@ -69,10 +71,11 @@ protected:
         auto* page = nav ? dynamic_cast<PlaceholderPage*>(nav->top()) : nullptr;
         return page ? page->title() : QString();
     }
-    QString shownPlaceholder() const {
+
+    QString shownPage() const {
         auto* wrapper = Navigator::root() ? qobject_cast<AuthWrapper*>(Navigator::root()->top()) : nullptr;
-        auto* page = wrapper ? dynamic_cast<PlaceholderPage*>(wrapper->currentPage()) : nullptr;
-        return page ? page->title() : QString();
+        QWidget* page = wrapper ? wrapper->currentPage() : nullptr;
+        return page ? page->objectName() : QString();
     }
 
     FakeApiServer server;
@@ -135,10 +138,12 @@ TEST_F(AppStartTest, FirstScreen_StoredSessionConfirmed_HomeWithTheUserHandedOve
                   QByteArray(R"({"success":true,"data":)") + kUser + '}');
     server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"),
                   R"({"success":true,"data":{"registration_status":"approved"}})");
+    HomeFeature::registerAll();
 
     startApp();
 
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return shownPlaceholder() == QLatin1String("Accueil"); }));
+    // the home feature's page, registered at start-up
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shownPage() == QLatin1String("homePage"); }));
     auto* users = Scope::of<UserCubit>(nullptr);
     ASSERT_TRUE(users && users->user());
     EXPECT_EQ(users->user()->id, QStringLiteral("31"));
