@@ -71,7 +71,6 @@ protected:
         auto* page = nav ? dynamic_cast<PlaceholderPage*>(nav->top()) : nullptr;
         return page ? page->title() : QString();
     }
-
     QString shownPage() const {
         auto* wrapper = Navigator::root() ? qobject_cast<AuthWrapper*>(Navigator::root()->top()) : nullptr;
         QWidget* page = wrapper ? wrapper->currentPage() : nullptr;

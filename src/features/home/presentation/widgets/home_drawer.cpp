@@ -35,7 +35,6 @@ QWidget* divider(QWidget* parent) {
 HomeDrawer::HomeDrawer(std::function<void(int)> onPageSelected, int selectedIndex, QWidget* parent)
     : QWidget(parent), m_onPageSelected(std::move(onPageSelected)) {
     setObjectName(QStringLiteral("homeDrawer"));
-    setProperty("overlay", true);  // drawn above the page on purpose
     hide();
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("homeDrawerPanel"));

@@ -28,7 +28,6 @@ HomeTabletNavItem::HomeTabletNavItem(QString iconName, QString label, int menuIn
     setObjectName(QStringLiteral("homeNavItem_%1").arg(menuIndex));
     setText(m_label);
     setAccessibleName(m_label);
-    setProperty("elidesText", true);  // the label is cut with an ellipsis when space is short
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_animation = new QVariantAnimation(this);
