@@ -29,7 +29,8 @@ inline QByteArray userJson(const QStringList& roles, const QByteArray& extra = {
         list += R"({"name":")" + r.toUtf8() + R"("})";
     }
     QByteArray json = R"({"id":"7","uuid":"0b7f6c2a-1d3e-4f5a-8b9c-0d1e2f3a4b5c","name":"Awa Mbuyi",)"
-                      R"("email":"awa@ecole.example","roles":[)" + list + "]";
+                      R"("email":"awa@ecole.example","roles":[)" +
+                      list + "]";
     if (!extra.isEmpty()) json += ',' + extra;
     return json + '}';
 }

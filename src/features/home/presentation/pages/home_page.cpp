@@ -157,7 +157,8 @@ void HomePage::goToMenu(int menuIndex, HomeNavAction action) {
             if (shellSlots.requestOpenTeacherWeeklyHours) shellSlots.requestOpenTeacherWeeklyHours();
             break;
         case HomeNavAction::openStudentAttendanceTab:
-            if (shellSlots.setStudentSituationInitialTab) shellSlots.setStudentSituationInitialTab(QStringLiteral("attendance"));
+            if (shellSlots.setStudentSituationInitialTab)
+                shellSlots.setStudentSituationInitialTab(QStringLiteral("attendance"));
             break;
         case HomeNavAction::none:
             break;
@@ -227,8 +228,7 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event) {
         back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
     else {
         const auto* key = static_cast<QKeyEvent*>(event);
-        back = key->matches(QKeySequence::Back) ||
-               (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+        back = key->matches(QKeySequence::Back) || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
     }
     if (!back) return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);

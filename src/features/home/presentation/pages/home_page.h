@@ -9,8 +9,8 @@
 #pragma once
 
 #include "core/utils/responsive_helper.h"
-#include "features/home/presentation/widgets/home_shell_layout.h"
 #include "features/home/presentation/widgets/home_menu_navigator.h"
+#include "features/home/presentation/widgets/home_shell_layout.h"
 
 #include <qcoro/qcorotask.h>
 

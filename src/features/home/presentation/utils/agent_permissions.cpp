@@ -19,21 +19,69 @@ constexpr Names kEnrolmentRoles{"charge_inscription_eleve", "directionetude"};
 constexpr Names kSecretaryRoles{"secretaire_receptioniste", "secretary"};
 constexpr Names kDisciplineRoles{"dd", "directiondiscipline"};
 constexpr Names kTeacherRoles{"enseignant", "teacher"};
-constexpr Names kStaffRoles{"prefet", "proviseur", "directeur", "caissier", "accountant", "directionfinance",
-                            "charge_inscription_eleve", "directionetude", "secretaire_receptioniste", "secretary",
-                            "dd", "directiondiscipline", "charge_recouvrement_paiement_eleve", "assistantfinancier",
-                            "charge_rh", "enseignant", "teacher", "admin", "veltra"};
+constexpr Names kStaffRoles{"prefet",
+                            "proviseur",
+                            "directeur",
+                            "caissier",
+                            "accountant",
+                            "directionfinance",
+                            "charge_inscription_eleve",
+                            "directionetude",
+                            "secretaire_receptioniste",
+                            "secretary",
+                            "dd",
+                            "directiondiscipline",
+                            "charge_recouvrement_paiement_eleve",
+                            "assistantfinancier",
+                            "charge_rh",
+                            "enseignant",
+                            "teacher",
+                            "admin",
+                            "veltra"};
 constexpr Names kTreasuryApproverRoles{"prefet", "admin", "super-admin", "super_admin", "super admin"};
-constexpr Names kNonHrRoles{"prefet", "proviseur", "directeur", "admin", "veltra", "visiteur",
-                            "charge_inscription_eleve", "directionetude", "secretaire_receptioniste", "secretary",
-                            "dd", "directiondiscipline", "promoteur", "enseignant", "teacher",
-                            "charge_recouvrement_paiement_eleve", "assistantfinancier", "caissier", "accountant",
-                            "directionfinance", "super_admin"};
-constexpr Names kNonFinanceRoles{"prefet", "proviseur", "directeur", "admin", "veltra", "visiteur",
-                                 "charge_inscription_eleve", "directionetude", "secretaire_receptioniste",
-                                 "secretary", "dd", "directiondiscipline", "promoteur", "enseignant", "teacher",
-                                 "charge_recouvrement_paiement_eleve", "assistantfinancier", "super_admin",
-                                 "charge_rh", "charge_ressources_humaines", "rh", "ressources_humaines"};
+constexpr Names kNonHrRoles{"prefet",
+                            "proviseur",
+                            "directeur",
+                            "admin",
+                            "veltra",
+                            "visiteur",
+                            "charge_inscription_eleve",
+                            "directionetude",
+                            "secretaire_receptioniste",
+                            "secretary",
+                            "dd",
+                            "directiondiscipline",
+                            "promoteur",
+                            "enseignant",
+                            "teacher",
+                            "charge_recouvrement_paiement_eleve",
+                            "assistantfinancier",
+                            "caissier",
+                            "accountant",
+                            "directionfinance",
+                            "super_admin"};
+constexpr Names kNonFinanceRoles{"prefet",
+                                 "proviseur",
+                                 "directeur",
+                                 "admin",
+                                 "veltra",
+                                 "visiteur",
+                                 "charge_inscription_eleve",
+                                 "directionetude",
+                                 "secretaire_receptioniste",
+                                 "secretary",
+                                 "dd",
+                                 "directiondiscipline",
+                                 "promoteur",
+                                 "enseignant",
+                                 "teacher",
+                                 "charge_recouvrement_paiement_eleve",
+                                 "assistantfinancier",
+                                 "super_admin",
+                                 "charge_rh",
+                                 "charge_ressources_humaines",
+                                 "rh",
+                                 "ressources_humaines"};
 
 // Menu sets.
 const QSet<int> kBaseMenus{0, 1};
@@ -58,9 +106,9 @@ bool hasOnly(const QSet<QString>& names, Names allowedOutside, Names required) {
 }
 
 void setCapabilities(AgentPermissions& p, bool value) {
-    p.canManageAgents = p.canDeleteAgents = p.canAssignTeachers = p.canApproveTreasuryMovements =
-        p.canManageTreasury = p.canManageFinance = p.canManageStudents = p.canManageClasses =
-            p.canManageStudyHours = p.canManageSchedules = p.canManageAnnouncements = value;
+    p.canManageAgents = p.canDeleteAgents = p.canAssignTeachers = p.canApproveTreasuryMovements = p.canManageTreasury =
+        p.canManageFinance = p.canManageStudents = p.canManageClasses = p.canManageStudyHours = p.canManageSchedules =
+            p.canManageAnnouncements = value;
 }
 
 void addTexts(QSet<QString>& names, const std::optional<QString>& raw) {
@@ -107,7 +155,8 @@ QSet<QString> AgentPermissions::resolveRoleNames(const std::optional<JsonObject>
     if (auto assignments = JsonParse::asObjectMapListOrNull(JsonParse::field(*record, "degree_assignments"))) {
         for (const JsonObject* a : *assignments) addAssignmentRoles(names, *a);
     }
-    if (const JsonObject* primary = JsonParse::asObjectMapOrNull(JsonParse::field(*record, "primary_degree_assignment")))
+    if (const JsonObject* primary =
+            JsonParse::asObjectMapOrNull(JsonParse::field(*record, "primary_degree_assignment")))
         addAssignmentRoles(names, *primary);
     if (const JsonArray* list = JsonParse::asListOrNull(JsonParse::field(*record, "role_names"))) {
         for (const Json& item : *list) addTexts(names, JsonParse::asText(item));
@@ -238,20 +287,32 @@ bool AgentPermissions::canCreateOnMenu(int menuIndex) const {
     if (isReadOnly) return false;
     if (isSchoolOwnerAdmin) return true;
     switch (menuIndex) {
-        case 3: return canManageOptions();
-        case 4: return canManageClasses;
-        case 5: return canCreateSchoolCourses();
-        case 6: return canManageStudyHours;
-        case 7: return canManageSchedules;
-        case 9: return canManageStudents;
-        case 10: return canManageAgents;
+        case 3:
+            return canManageOptions();
+        case 4:
+            return canManageClasses;
+        case 5:
+            return canCreateSchoolCourses();
+        case 6:
+            return canManageStudyHours;
+        case 7:
+            return canManageSchedules;
+        case 9:
+            return canManageStudents;
+        case 10:
+            return canManageAgents;
         case 11:
         case 12:
-        case 43: return canManageFinance;
-        case 13: return canManageSchoolFees();
-        case 14: return canManageAnnouncements;
-        case 31: return canManageTreasury;
-        default: return false;
+        case 43:
+            return canManageFinance;
+        case 13:
+            return canManageSchoolFees();
+        case 14:
+            return canManageAnnouncements;
+        case 31:
+            return canManageTreasury;
+        default:
+            return false;
     }
 }
 

@@ -73,7 +73,8 @@ HomeMenuItems HomeAgentNavigation::buildSections(const AgentPermissions& permiss
                 E::entry(13, QStringLiteral("account_balance_wallet"), QStringLiteral("Frais Scolaire")),
                 E::entry(31, QStringLiteral("savings"), QStringLiteral("Caisse & Finances")),
                 E::entry(43, QStringLiteral("settings_applications"), QStringLiteral("Config. caisses & comptes"))});
-    addSection(QStringLiteral("Communication"), {E::entry(14, QStringLiteral("campaign"), QStringLiteral("Communiqués"))});
+    addSection(QStringLiteral("Communication"),
+               {E::entry(14, QStringLiteral("campaign"), QStringLiteral("Communiqués"))});
     return items;
 }
 

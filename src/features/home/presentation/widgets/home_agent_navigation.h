@@ -6,8 +6,8 @@
 #include "features/home/presentation/utils/agent_permissions.h"
 
 #include <QList>
-#include <functional>
 #include <QString>
+#include <functional>
 
 #include <optional>
 

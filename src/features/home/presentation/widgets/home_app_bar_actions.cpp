@@ -57,33 +57,51 @@ QList<QWidget*> HomeAppBarActions::build(int menuIndex, const std::function<void
                 alert = emptyBox(parent, QStringLiteral("homeSetupAlertSlot"));
             QWidget* support = HomeIconButton::create(
                 QStringLiteral("homeSupportAction"), QStringLiteral("support_agent_outlined"),
-                QStringLiteral("Service client"), [onPageSelected] {
+                QStringLiteral("Service client"),
+                [onPageSelected] {
                     if (onPageSelected) onPageSelected(35);
                 },
                 parent);
             return {alert, support};
         }
-        case 2: return {superAdminOnly(2, QStringLiteral("Ajouter un niveau"), A::allLevels, parent)};
+        case 2:
+            return {superAdminOnly(2, QStringLiteral("Ajouter un niveau"), A::allLevels, parent)};
         case 3: {
             if (!MenuHelper::canManageSchoolConfiguration())
                 return {emptyBox(parent, QStringLiteral("homeAddActionSlot_3"))};
-            if (MenuHelper::isSuperAdmin()) return {plain(3, QStringLiteral("Ajouter une option"), A::allOptions, parent)};
+            if (MenuHelper::isSuperAdmin())
+                return {plain(3, QStringLiteral("Ajouter une option"), A::allOptions, parent)};
             return {plain(3, QStringLiteral("Sélectionner des options"), A::options, parent)};
         }
-        case 4: return {gated(4, QStringLiteral("Ajouter une classe"), A::classes, parent)};
-        case 5: return {superAdminOnly(5, QStringLiteral("Ajouter un cours"), A::allCourses, parent)};
-        case 6: return {gated(6, QStringLiteral("Ajouter une heure d'étude"), A::studyHours, parent)};
-        case 9: return {gated(9, QStringLiteral("Ajouter un élève"), A::students, parent)};
-        case 10: return {gated(10, QStringLiteral("Ajouter un agent"), A::agents, parent)};
-        case 11: return {gated(11, QStringLiteral("Ajouter une devise"), A::currencies, parent)};
-        case 12: return {gated(12, QStringLiteral("Nouveau paiement"), A::payments, parent)};
-        case 13: return {gated(13, QStringLiteral("Ajouter un type de frais"), A::schoolFees, parent)};
-        case 14: return {gated(14, QStringLiteral("Nouveau communiqué"), A::announcements, parent)};
-        case 20: return {plain(20, QStringLiteral("Ajouter une année scolaire"), A::schoolYears, parent)};
-        case 21: return {plain(21, QStringLiteral("Ajouter une section"), A::sections, parent)};
-        case 31: return {gated(31, QStringLiteral("Nouveau mouvement caisse"), A::treasuryMovement, parent)};
-        case 33: return {plain(33, QStringLiteral("Ajouter un régime"), A::regimes, parent)};
-        case 34: return {plain(34, QStringLiteral("Ajouter un événement"), A::schoolYearEvents, parent)};
-        default: return {};
+        case 4:
+            return {gated(4, QStringLiteral("Ajouter une classe"), A::classes, parent)};
+        case 5:
+            return {superAdminOnly(5, QStringLiteral("Ajouter un cours"), A::allCourses, parent)};
+        case 6:
+            return {gated(6, QStringLiteral("Ajouter une heure d'étude"), A::studyHours, parent)};
+        case 9:
+            return {gated(9, QStringLiteral("Ajouter un élève"), A::students, parent)};
+        case 10:
+            return {gated(10, QStringLiteral("Ajouter un agent"), A::agents, parent)};
+        case 11:
+            return {gated(11, QStringLiteral("Ajouter une devise"), A::currencies, parent)};
+        case 12:
+            return {gated(12, QStringLiteral("Nouveau paiement"), A::payments, parent)};
+        case 13:
+            return {gated(13, QStringLiteral("Ajouter un type de frais"), A::schoolFees, parent)};
+        case 14:
+            return {gated(14, QStringLiteral("Nouveau communiqué"), A::announcements, parent)};
+        case 20:
+            return {plain(20, QStringLiteral("Ajouter une année scolaire"), A::schoolYears, parent)};
+        case 21:
+            return {plain(21, QStringLiteral("Ajouter une section"), A::sections, parent)};
+        case 31:
+            return {gated(31, QStringLiteral("Nouveau mouvement caisse"), A::treasuryMovement, parent)};
+        case 33:
+            return {plain(33, QStringLiteral("Ajouter un régime"), A::regimes, parent)};
+        case 34:
+            return {plain(34, QStringLiteral("Ajouter un événement"), A::schoolYearEvents, parent)};
+        default:
+            return {};
     }
 }

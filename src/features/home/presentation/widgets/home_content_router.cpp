@@ -22,11 +22,36 @@ std::map<std::pair<int, HomePageVariant>, HomeContentRouter::Factory>& registry(
 // Index 15 shows the profile page, as index 1 does.
 int registryIndex(int menuIndex) { return menuIndex == 15 ? 1 : menuIndex; }
 
-const char* const kTitleTable[30] = {
-    "Accueil", "Profil", "Niveaux", "Options", "Classes", "Cours", "Heures d'étude", "Horaire", "Calendrier",
-    "Élèves", "Agents", "Devises", "Paiements", "Frais Scolaire", "Communiqués", "", "", "", "Mon Horaire",
-    "Ma fiche de Cotation", "Année", "Sections", "Jours d'étude", "Termes", "Périodes", "Examens", "Max Cours",
-    "Écoles", "Villes", "Domaines d'étude"};
+const char* const kTitleTable[30] = {"Accueil",
+                                     "Profil",
+                                     "Niveaux",
+                                     "Options",
+                                     "Classes",
+                                     "Cours",
+                                     "Heures d'étude",
+                                     "Horaire",
+                                     "Calendrier",
+                                     "Élèves",
+                                     "Agents",
+                                     "Devises",
+                                     "Paiements",
+                                     "Frais Scolaire",
+                                     "Communiqués",
+                                     "",
+                                     "",
+                                     "",
+                                     "Mon Horaire",
+                                     "Ma fiche de Cotation",
+                                     "Année",
+                                     "Sections",
+                                     "Jours d'étude",
+                                     "Termes",
+                                     "Périodes",
+                                     "Examens",
+                                     "Max Cours",
+                                     "Écoles",
+                                     "Villes",
+                                     "Domaines d'étude"};
 
 }  // namespace
 
@@ -53,26 +78,37 @@ HomePageVariant HomeContentRouter::variantFor(int menuIndex, const HomeRouteCont
             return HomePageVariant::standard;  // the dashboard, told whether the user is super admin
         case 2:
         case 3:
-        case 5: return c.isSuperAdmin ? HomePageVariant::superAdmin : HomePageVariant::standard;
-        case 12: return c.isStudent ? HomePageVariant::student : HomePageVariant::standard;
-        default: return HomePageVariant::standard;
+        case 5:
+            return c.isSuperAdmin ? HomePageVariant::superAdmin : HomePageVariant::standard;
+        case 12:
+            return c.isStudent ? HomePageVariant::student : HomePageVariant::standard;
+        default:
+            return HomePageVariant::standard;
     }
 }
 
 QString HomeContentRouter::pageTitle(int menuIndex, const std::optional<DegreeModel>& section, bool tablet) {
     if (menuIndex == 23) return TermLabelHelper::labelForSection(section);
     switch (menuIndex) {
-        case 30: return QStringLiteral("Ma situation");
-        case 33: return QStringLiteral("Régimes");
-        case 35: return QStringLiteral("Service client");
-        case 36: return QStringLiteral("Service client & alertes");
-        case 39: return QStringLiteral("Mises à jour app");
-        case 41: return QStringLiteral("Règles d'horaire");
-        case 42: return QStringLiteral("RH");
+        case 30:
+            return QStringLiteral("Ma situation");
+        case 33:
+            return QStringLiteral("Régimes");
+        case 35:
+            return QStringLiteral("Service client");
+        case 36:
+            return QStringLiteral("Service client & alertes");
+        case 39:
+            return QStringLiteral("Mises à jour app");
+        case 41:
+            return QStringLiteral("Règles d'horaire");
+        case 42:
+            return QStringLiteral("RH");
         case 31:
             if (tablet) return QStringLiteral("Caisse & Finances");
             break;
-        default: break;
+        default:
+            break;
     }
     if (menuIndex >= 0 && menuIndex <= 29 && kTitleTable[menuIndex][0] != '\0')
         return QString::fromUtf8(kTitleTable[menuIndex]);
@@ -126,9 +162,10 @@ void HomeContentRouter::setShowAllActivities(bool show) {
 QWidget* HomeContentRouter::buildPage(int menuIndex) {
     if (menuIndex == 0 && m_showAllActivities) {
         const auto& slot = HomeShellSlots::instance().allActivitiesPage;
-        if (slot) return slot([self = QPointer<HomeContentRouter>(this)] {
-            if (self) self->setShowAllActivities(false);
-        });
+        if (slot)
+            return slot([self = QPointer<HomeContentRouter>(this)] {
+                if (self) self->setShowAllActivities(false);
+            });
     }
     const HomePageVariant variant = variantFor(menuIndex, m_context);
     const auto it = registry().find({registryIndex(menuIndex), variant});

@@ -22,11 +22,13 @@ HomeCustomerSupportSidebarFooter::HomeCustomerSupportSidebarFooter(int selectedI
     line->setFixedHeight(1);
     column->addWidget(line);
     if (compact) {
-        m_button = HomeIconButton::create(QStringLiteral("homeSupportFooterButton"), QStringLiteral("support_agent"),
-                                          QStringLiteral("Service client"), [onPageSelected] {
-                                              if (onPageSelected) onPageSelected(kMenuIndex);
-                                          },
-                                          this);
+        m_button = HomeIconButton::create(
+            QStringLiteral("homeSupportFooterButton"), QStringLiteral("support_agent"),
+            QStringLiteral("Service client"),
+            [onPageSelected] {
+                if (onPageSelected) onPageSelected(kMenuIndex);
+            },
+            this);
         column->addWidget(m_button, 0, Qt::AlignHCenter);
         column->addSpacing(4);
         refreshCompactIcon();

@@ -24,7 +24,11 @@ HomeDesktopLayout::HomeDesktopLayout(int selectedIndex, bool isSidebarExpanded,
     m_full = new HomeDesktopSidebar(selectedIndex, m_onPageSelected, body);
     m_rail = new HomeTabletCollapsedContent(selectedIndex, m_onPageSelected, body);
     m_sidebar = new HomeExpandableSidebar(
-        m_expanded, [this] { if (m_onSidebarToggle) m_onSidebarToggle(!m_expanded); }, m_full, m_rail, body);
+        m_expanded,
+        [this] {
+            if (m_onSidebarToggle) m_onSidebarToggle(!m_expanded);
+        },
+        m_full, m_rail, body);
     row->addWidget(m_sidebar);
     row->addWidget(HomeFrame::verticalDivider(body));
     auto* main = new QWidget(body);

@@ -87,7 +87,8 @@ HomeDrawer::HomeDrawer(std::function<void(int)> onPageSelected, int selectedInde
     m_column->addWidget(m_gap);
 
     if (parent) parent->installEventFilter(this);
-    if (auto* auth = Scope::of<AuthBloc>(this)) connect(auth, &StateHolder::changed, this, &HomeDrawer::refreshUserCard);
+    if (auto* auth = Scope::of<AuthBloc>(this))
+        connect(auth, &StateHolder::changed, this, &HomeDrawer::refreshUserCard);
     HomeNavContext::followChanges(this, this, [this] {
         if (isOpen()) reload();
     });

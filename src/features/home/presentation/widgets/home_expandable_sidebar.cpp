@@ -20,8 +20,7 @@ constexpr double kCompactBelow = 140;
 constexpr double kChevronAbove = 76;
 }  // namespace
 
-SidebarHeader::SidebarHeader(double availableWidth, std::function<void()> onToggle, QWidget* parent)
-    : QWidget(parent) {
+SidebarHeader::SidebarHeader(double availableWidth, std::function<void()> onToggle, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("homeSidebarHeader"));
     setFixedHeight(kHeight);
     auto* row = new QHBoxLayout(this);
@@ -64,8 +63,8 @@ void SidebarHeader::setAvailableWidth(double width) {
     }
 }
 
-HomeExpandableSidebar::HomeExpandableSidebar(bool isExpanded, std::function<void()> onToggle,
-                                             QWidget* expandedChild, QWidget* collapsedChild, QWidget* parent)
+HomeExpandableSidebar::HomeExpandableSidebar(bool isExpanded, std::function<void()> onToggle, QWidget* expandedChild,
+                                             QWidget* collapsedChild, QWidget* parent)
     : QWidget(parent),
       m_expanded(isExpanded),
       m_width(isExpanded ? kExpandedWidth : kCollapsedWidth),

@@ -21,7 +21,9 @@ using A = HomeNavAction;
 
 Item horaires() { return {QStringLiteral("Horaires"), QStringLiteral("schedule_outlined"), 7}; }
 Item heures() { return {QStringLiteral("Heures d’étude"), QStringLiteral("access_time"), 6}; }
-Item charge() { return {QStringLiteral("Charge horaire"), QStringLiteral("bar_chart_rounded"), 7, A::openTeacherWeeklyHours}; }
+Item charge() {
+    return {QStringLiteral("Charge horaire"), QStringLiteral("bar_chart_rounded"), 7, A::openTeacherWeeklyHours};
+}
 Item classes() { return {QStringLiteral("Classes"), QStringLiteral("class_outlined"), 4}; }
 Item annonces() { return {QStringLiteral("Annonces"), QStringLiteral("campaign_outlined"), 14}; }
 Item calendrier() { return {QStringLiteral("Calendrier"), QStringLiteral("calendar_month_outlined"), 8}; }
@@ -49,9 +51,8 @@ protected:
 QList<HomeShortcutItem> HomeQuickShortcuts::withoutCurrent(QList<HomeShortcutItem> items,
                                                            std::optional<int> currentMenuIndex) {
     if (!currentMenuIndex) return items;
-    items.removeIf([&](const HomeShortcutItem& i) {
-        return i.menuIndex == *currentMenuIndex && i.action == HomeNavAction::none;
-    });
+    items.removeIf(
+        [&](const HomeShortcutItem& i) { return i.menuIndex == *currentMenuIndex && i.action == HomeNavAction::none; });
     return items;
 }
 
@@ -188,8 +189,9 @@ void HomeQuickShortcuts::rebuildChips() {
     }
     m_chips.clear();
     const AppTheme& theme = AppTheme::current();
-    const QString style = QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 16px; padding: 6px 12px; }")
-                              .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(theme), 0.2)));
+    const QString style =
+        QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 16px; padding: 6px 12px; }")
+            .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(theme), 0.2)));
     const QList<HomeShortcutItem> allowed = allowedItems();
     for (int i = 0; i < allowed.size(); ++i) {
         const HomeShortcutItem item = allowed[i];
@@ -201,7 +203,8 @@ void HomeQuickShortcuts::rebuildChips() {
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(style);
-        connect(chip, &QToolButton::clicked, this, [this, item] { HomeMenuNavigator::go(this, item.menuIndex, item.action); });
+        connect(chip, &QToolButton::clicked, this,
+                [this, item] { HomeMenuNavigator::go(this, item.menuIndex, item.action); });
         m_chipRow->insertWidget(i, chip);
         m_chips << chip;
     }

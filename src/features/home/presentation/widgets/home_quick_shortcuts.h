@@ -64,8 +64,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    static HomeQuickShortcuts* page(QList<HomeShortcutItem> items, std::optional<int> currentMenuIndex,
-                                    QWidget* parent, int bottomPadding = 8);
+    static HomeQuickShortcuts* page(QList<HomeShortcutItem> items, std::optional<int> currentMenuIndex, QWidget* parent,
+                                    int bottomPadding = 8);
     void reloadMenus();
     void refresh();
     void rebuildChips();

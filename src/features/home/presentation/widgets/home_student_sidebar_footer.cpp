@@ -109,7 +109,8 @@ StudentSchoolLogo::StudentSchoolLogo(bool compact, QWidget* parent) : QWidget(pa
         m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2 + 4);
         column->addWidget(m_name);
     }
-    if (auto* schools = Scope::of<SchoolCubit>(this)) connect(schools, &StateHolder::changed, this, &StudentSchoolLogo::refresh);
+    if (auto* schools = Scope::of<SchoolCubit>(this))
+        connect(schools, &StateHolder::changed, this, &StudentSchoolLogo::refresh);
     if (auto* sections = Scope::of<DegreeSchoolCubit>(this))
         connect(sections, &StateHolder::changed, this, &StudentSchoolLogo::refresh);
     refresh();

@@ -68,8 +68,9 @@ void HomeTabletCollapsedContent::rebuildButtons() {
     }
     m_buttons.clear();
     const AppTheme& theme = AppTheme::current();
-    const QString style = QStringLiteral("QToolButton { border-radius: 16px; padding: 4px 16px; }"
-                                         "QToolButton:checked { background: %1; }")
+    const QString style = QStringLiteral(
+                              "QToolButton { border-radius: 16px; padding: 4px 16px; }"
+                              "QToolButton:checked { background: %1; }")
                               .arg(WidgetTones::css(WidgetTones::withOpacity(theme.primary, 0.14)));
     for (int position = 0; position < m_rail.destinations.size(); ++position) {
         const HomeRailDestination& d = m_rail.destinations[position];

@@ -9,9 +9,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-HomeTabletLayout::HomeTabletLayout(bool isSidebarExpanded, int selectedIndex,
-                                   std::function<void(bool)> onSidebarToggle, OnPageSelected onPageSelected,
-                                   QWidget* parent)
+HomeTabletLayout::HomeTabletLayout(bool isSidebarExpanded, int selectedIndex, std::function<void(bool)> onSidebarToggle,
+                                   OnPageSelected onPageSelected, QWidget* parent)
     : HomeShellLayout(selectedIndex, std::move(onPageSelected), parent),
       m_expanded(isSidebarExpanded),
       m_onSidebarToggle(std::move(onSidebarToggle)) {
@@ -23,7 +22,11 @@ HomeTabletLayout::HomeTabletLayout(bool isSidebarExpanded, int selectedIndex,
     m_full = new HomeTabletExpandedContent(selectedIndex, m_onPageSelected, body);
     m_rail = new HomeTabletCollapsedContent(selectedIndex, m_onPageSelected, body);
     m_sidebar = new HomeExpandableSidebar(
-        m_expanded, [this] { if (m_onSidebarToggle) m_onSidebarToggle(!m_expanded); }, m_full, m_rail, body);
+        m_expanded,
+        [this] {
+            if (m_onSidebarToggle) m_onSidebarToggle(!m_expanded);
+        },
+        m_full, m_rail, body);
     m_sidebar->setObjectName(QStringLiteral("homeTabletNavigationRail"));
     row->addWidget(m_sidebar);
     row->addWidget(HomeFrame::verticalDivider(body));

@@ -6,8 +6,8 @@ namespace {
 
 HomeRailDestination dest(int index, const char* glyph, const QString& label) {
     const QString filled = QString::fromLatin1(glyph);
-    QString outlined = filled == QLatin1String("person") ? QStringLiteral("person_outline")
-                                                          : filled + QStringLiteral("_outlined");
+    QString outlined =
+        filled == QLatin1String("person") ? QStringLiteral("person_outline") : filled + QStringLiteral("_outlined");
     if (!AppIcons::exists(outlined)) outlined = filled;
     return {index, outlined, filled, label};
 }
@@ -74,16 +74,15 @@ HomeRail HomeTabletNavDestinations::build(bool isStudent, bool isSuperAdmin,
                                           const std::optional<AgentPermissions>& permissions,
                                           const QString& termsLabel) {
     if (isSuperAdmin) {
-        return railOf({dest(0, "home", QStringLiteral("Accueil")), dest(1, "person", QStringLiteral("Profil")),
-                       dest(20, "calendar_today", QStringLiteral("Année")), dest(27, "school", QStringLiteral("Écoles")),
-                       dest(28, "location_city", QStringLiteral("Villes")), dest(3, "tune", QStringLiteral("Options")),
-                       dest(2, "layers", QStringLiteral("Niveaux")),
-                       dest(32, "class", QStringLiteral("Classes (niveau-option)")),
-                       dest(29, "category", QStringLiteral("Domaines d'étude")),
-                       dest(22, "calendar_view_week", QStringLiteral("Jours d'étude")),
-                       dest(23, "view_week", termsLabel), dest(24, "date_range", QStringLiteral("Périodes")),
-                       dest(25, "quiz", QStringLiteral("Examens")), dest(5, "book", QStringLiteral("Cours")),
-                       dest(26, "table_chart", QStringLiteral("Max Cours"))});
+        return railOf(
+            {dest(0, "home", QStringLiteral("Accueil")), dest(1, "person", QStringLiteral("Profil")),
+             dest(20, "calendar_today", QStringLiteral("Année")), dest(27, "school", QStringLiteral("Écoles")),
+             dest(28, "location_city", QStringLiteral("Villes")), dest(3, "tune", QStringLiteral("Options")),
+             dest(2, "layers", QStringLiteral("Niveaux")), dest(32, "class", QStringLiteral("Classes (niveau-option)")),
+             dest(29, "category", QStringLiteral("Domaines d'étude")),
+             dest(22, "calendar_view_week", QStringLiteral("Jours d'étude")), dest(23, "view_week", termsLabel),
+             dest(24, "date_range", QStringLiteral("Périodes")), dest(25, "quiz", QStringLiteral("Examens")),
+             dest(5, "book", QStringLiteral("Cours")), dest(26, "table_chart", QStringLiteral("Max Cours"))});
     }
     if (permissions) return buildFromPermissions(*permissions);
     if (isStudent)

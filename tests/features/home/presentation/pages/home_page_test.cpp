@@ -324,8 +324,8 @@ TEST_F(HomePageTest, Resize_AcrossBreakpoints_SameRouterAndPage) {
     QPointer<QWidget> shown = router->currentPage();
     ASSERT_TRUE(qobject_cast<HomeDesktopLayout*>(page->layoutShown()));
 
-    const std::pair<int, DeviceType> steps[] = {{899, DeviceType::tablet}, {600, DeviceType::tablet},
-                                                {599, DeviceType::mobile}, {390, DeviceType::mobile},
+    const std::pair<int, DeviceType> steps[] = {{899, DeviceType::tablet},  {600, DeviceType::tablet},
+                                                {599, DeviceType::mobile},  {390, DeviceType::mobile},
                                                 {900, DeviceType::desktop}, {800, DeviceType::tablet}};
     for (const auto& [width, type] : steps) {
         resize(width);
@@ -479,12 +479,24 @@ TEST_P(MenusPerRole, EachLayout_RoleMenus) {
     EXPECT_EQ(mobile->drawer()->userCard()->isVisible(), !c.studentFooter);
 }
 
-const QStringList kSuperAdminEntries{"Année",      "Écoles",   "Régimes",
-                                     "Événements", "Villes",   "Jours d'étude",
-                                     "Règles d'horaire", "Service client & alertes", "Mises à jour app",
-                                     "Options",    "Niveaux",  "Classes (niveau-option)",
-                                     "Domaines d'étude", "Termes", "Périodes",
-                                     "Examens",    "Cours",    "Max Cours"};
+const QStringList kSuperAdminEntries{"Année",
+                                     "Écoles",
+                                     "Régimes",
+                                     "Événements",
+                                     "Villes",
+                                     "Jours d'étude",
+                                     "Règles d'horaire",
+                                     "Service client & alertes",
+                                     "Mises à jour app",
+                                     "Options",
+                                     "Niveaux",
+                                     "Classes (niveau-option)",
+                                     "Domaines d'étude",
+                                     "Termes",
+                                     "Périodes",
+                                     "Examens",
+                                     "Cours",
+                                     "Max Cours"};
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, MenusPerRole,
@@ -504,14 +516,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "Profil",
                  false},
         MenuCase{"student", {"Accueil", "Ma situation"}, {"Accueil", "Ma situation"}, {0, 30}, "Ma situation", true},
-        MenuCase{"super admin", QStringList{"Accueil", "Profil"} + kSuperAdminEntries, kSuperAdminEntries,
-                 {0, 1, 20, 27, 28, 3, 2, 32, 29, 22, 23, 24, 25, 5, 26}, "Profil", false}));
+        MenuCase{"super admin",
+                 QStringList{"Accueil", "Profil"} + kSuperAdminEntries,
+                 kSuperAdminEntries,
+                 {0, 1, 20, 27, 28, 3, 2, 32, 29, 22, 23, 24, 25, 5, 26},
+                 "Profil",
+                 false}));
 
 // The layout problems of `root`, less the menu tiles' labels: a tile cuts a label longer than
 // its width with an ellipsis on one line, by design.
 QStringList layoutProblems(QWidget* root, int width = 0) {
     QStringList problems = width > 0 ? LayoutCheck::problemsAtWidth(root, width) : LayoutCheck::problems(root);
-    problems.removeIf([](const QString& p) { return p.startsWith(QStringLiteral("bouton coupé: HomeTabletNavItem ")); });
+    problems.removeIf(
+        [](const QString& p) { return p.startsWith(QStringLiteral("bouton coupé: HomeTabletNavItem ")); });
     return problems;
 }
 
@@ -620,7 +637,8 @@ TEST_F(HomePageTest, FirstShow_OffersAppUpdateOnce) {
 }
 
 TEST_F(HomePageTest, PageHolders_ProvidedToPagesBelow) {
-    HomeShellSlots::instance().pageHolders << [](QWidget* page) { Scope::provide<SchoolCubit>(page, new SchoolCubit(page)); };
+    HomeShellSlots::instance().pageHolders
+        << [](QWidget* page) { Scope::provide<SchoolCubit>(page, new SchoolCubit(page)); };
     HomePage* page = start();
     EXPECT_NE(Scope::of<SchoolCubit>(page->router()->currentPage()), Scope::of<SchoolCubit>(nullptr));
 }

@@ -49,10 +49,10 @@ QList<int> sorted(const QSet<int>& s) {
     return l;
 }
 
-const QStringList kCapabilities{"canManageAgents",     "canDeleteAgents",       "canAssignTeachers",
-                                "canApproveTreasuryMovements", "canManageTreasury", "canManageFinance",
-                                "canManageStudents",   "canManageClasses",      "canManageStudyHours",
-                                "canManageSchedules",  "canManageAnnouncements"};
+const QStringList kCapabilities{
+    "canManageAgents",     "canDeleteAgents",    "canAssignTeachers",     "canApproveTreasuryMovements",
+    "canManageTreasury",   "canManageFinance",   "canManageStudents",     "canManageClasses",
+    "canManageStudyHours", "canManageSchedules", "canManageAnnouncements"};
 QStringList capabilitiesWithout(const QStringList& removed) {
     QStringList out = kCapabilities;
     for (const QString& r : removed) out.removeAll(r);
@@ -107,9 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoleCase{"prefet", roles({"prefet"}), schoolPlus({37, 38}), kDirectionFlags},
         RoleCase{"proviseur", roles({"proviseur"}), schoolPlus({37, 38}), kProviseurFlags},
         RoleCase{"directeur", roles({"directeur"}), schoolPlus({37, 38}), kProviseurFlags},
-        RoleCase{"caissier", roles({"caissier"}), {0, 1, 11, 12, 13, 31, 43}, {"canManageTreasury", "canManageFinance"}},
-        RoleCase{"accountant", roles({"accountant"}), {0, 1, 11, 12, 13, 31, 43},
-                 {"canManageTreasury", "canManageFinance"}},
+        RoleCase{
+            "caissier", roles({"caissier"}), {0, 1, 11, 12, 13, 31, 43}, {"canManageTreasury", "canManageFinance"}},
+        RoleCase{
+            "accountant", roles({"accountant"}), {0, 1, 11, 12, 13, 31, 43}, {"canManageTreasury", "canManageFinance"}},
         RoleCase{"charge_rh", roles({"charge_rh"}), {0, 1, 10, 42}, {"canManageAgents"}},
         RoleCase{"ressources humaines", roles({"Ressources Humaines"}), {0, 1, 10, 42}, {"canManageAgents"}},
         RoleCase{"recovery", roles({"charge_recouvrement_paiement_eleve"}), {0, 1, 4, 40}, {"isRecoveryOnly"}},
@@ -121,10 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoleCase{"promoteur", roles({"promoteur"}), schoolPlus({37, 38}), {"isReadOnly"}},
         RoleCase{"visiteur", roles({"visiteur"}), kSchool, {"isReadOnly"}},
         RoleCase{"parent", roles({"parent"}), {0, 1}, {}},
-        RoleCase{"super_admin through role_names", R"({"id":"1","role_names":["super_admin"]})", {0, 1},
+        RoleCase{"super_admin through role_names",
+                 R"({"id":"1","role_names":["super_admin"]})",
+                 {0, 1},
                  {"canApproveTreasuryMovements"}},
         RoleCase{"super_admin through an assignment",
-                 R"({"id":"1","degree_assignments":[{"role":{"name":"super admin"}}]})", {0, 1},
+                 R"({"id":"1","degree_assignments":[{"role":{"name":"super admin"}}]})",
+                 {0, 1},
                  {"canApproveTreasuryMovements"}}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,21 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
         RoleCase{"promoteur + enseignant", roles({"promoteur", "enseignant"}), schoolPlus({37, 38}), {}},
         RoleCase{"enseignant + student", roles({"enseignant", "student"}), {0, 1, 4, 5, 7, 40}, {"isTeacherOnly"}},
         RoleCase{"enseignant + dd", roles({"enseignant", "dd"}), {0, 1, 4, 5, 7, 14, 40}, {"canManageAnnouncements"}},
-        RoleCase{"recovery + teacher", roles({"assistantfinancier", "enseignant"}), {0, 1, 4, 5, 7, 40},
-                 {"isRecoveryOnly"}},
-        RoleCase{"caissier + charge_rh", roles({"caissier", "charge_rh"}), {0, 1, 10, 11, 12, 13, 31, 42, 43},
+        RoleCase{
+            "recovery + teacher", roles({"assistantfinancier", "enseignant"}), {0, 1, 4, 5, 7, 40}, {"isRecoveryOnly"}},
+        RoleCase{"caissier + charge_rh",
+                 roles({"caissier", "charge_rh"}),
+                 {0, 1, 10, 11, 12, 13, 31, 42, 43},
                  {"canManageTreasury", "canManageFinance", "canManageAgents"}},
         RoleCase{"roles from every source",
                  R"({"id":"1","roles":["dd"],"degree_assignments":[{"role_name":"secretary"},"junk"],)"
                  R"("primary_degree_assignment":{"role":{"name":"enseignant"}},"role":"charge_inscription_eleve"})",
-                 {0, 1, 3, 4, 5, 6, 7, 9, 13, 14, 40}, {"canManageAnnouncements", "canManageStudents"}}));
+                 {0, 1, 3, 4, 5, 6, 7, 9, 13, 14, 40},
+                 {"canManageAnnouncements", "canManageStudents"}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    FixedValues, RoleTable,
-    ::testing::Values(RoleCase{"super admin", roles({"Super-Admin"}), schoolPlus({37, 38, 42}), kOwnerFlags},
-                      RoleCase{"student", roles({"admin"}, R"("is_student":true)"), {0, 30}, {}},
-                      RoleCase{"no record", {}, {0, 1}, {"isReadOnly"}},
-                      RoleCase{"undecodable record", "{not json", {0, 1}, {"isReadOnly"}}));
+INSTANTIATE_TEST_SUITE_P(FixedValues, RoleTable,
+                         ::testing::Values(RoleCase{"super admin", roles({"Super-Admin"}), schoolPlus({37, 38, 42}),
+                                                    kOwnerFlags},
+                                           RoleCase{"student", roles({"admin"}, R"("is_student":true)"), {0, 30}, {}},
+                                           RoleCase{"no record", {}, {0, 1}, {"isReadOnly"}},
+                                           RoleCase{"undecodable record", "{not json", {0, 1}, {"isReadOnly"}}));
 
 TEST_F(AgentPermissionsTest, NormalizeRole_Forms_FoldToOneName) {
     const std::pair<const char*, const char*> cases[] = {
@@ -257,42 +264,35 @@ TEST_P(DerivedGetters, Getter_Roles_Answer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DerivedGetters,
-    ::testing::Values(GetterCase{"caissier", "canManageSchoolFees", true},
-                      GetterCase{"promoteur", "canManageSchoolFees", false},  // read-only first
-                      GetterCase{"promoteur,enseignant", "canManageSchoolFees", true},
-                      GetterCase{"dd", "canCreateSchoolCourses", true},
-                      GetterCase{"enseignant", "canCreateSchoolCourses", false},
-                      GetterCase{"proviseur", "canManageOptions", true},
-                      GetterCase{"secretary", "canManageOptions", false},
-                      GetterCase{"prefet", "canEditOrDeletePayments", false},
-                      GetterCase{"admin", "canEditOrDeletePayments", true},
-                      GetterCase{"promoteur", "canViewAllTeacherWeeklyHours", true},  // not read-only gated
-                      GetterCase{"promoteur", "canManageTeacherWeeklyHours", false},
-                      GetterCase{"directeur", "canManageTeacherWeeklyHours", true},
-                      GetterCase{"prefet", "canViewAllTeacherWeeklyHours", false},
-                      GetterCase{"proviseur", "canEditSchoolCourseMax", true},
-                      GetterCase{"prefet", "canEditSchoolCourseMax", false},
-                      GetterCase{"prefet", "canModifyLockedEvaluationScores", true},
-                      GetterCase{"dd", "canModifyLockedEvaluationScores", false},
-                      GetterCase{"prefet", "canManageSchoolStudyDays", true},
-                      GetterCase{"caissier", "canManageSchoolStudyDays", false},
-                      GetterCase{"prefet", "canManageDegreeSchools", false},
-                      GetterCase{"veltra", "canManageDegreeSchools", true},
-                      GetterCase{"prefet", "isSchoolWideAdmin", false},
-                      GetterCase{"admin", "isSchoolWideAdmin", true},
-                      GetterCase{"promoteur", "isClassLeadershipStaff", true},
-                      GetterCase{"dd", "isClassLeadershipStaff", false},
-                      GetterCase{"assistantfinancier", "isRecoveryOfficer", true},
-                      GetterCase{"proviseur", "canOverseeSchoolSchedules", true},
-                      GetterCase{"dd", "canOverseeSchoolSchedules", false},
-                      GetterCase{"dd", "canViewSchoolScheduleOverview", true},  // menu 7 visible
-                      GetterCase{"enseignant", "canViewSchoolScheduleOverview", false},
-                      GetterCase{"caissier", "canViewSchoolScheduleOverview", false},
-                      GetterCase{"prefet", "canViewSchoolScheduleOverview", true},
-                      GetterCase{"enseignant", "canOpenClassRoomDetail", true},
-                      GetterCase{"caissier", "canOpenClassRoomDetail", false},
-                      GetterCase{"charge_rh", "isRhOnly", true},
-                      GetterCase{"charge_rh,caissier", "isRhOnly", false}));
+    ::testing::Values(
+        GetterCase{"caissier", "canManageSchoolFees", true},
+        GetterCase{"promoteur", "canManageSchoolFees", false},  // read-only first
+        GetterCase{"promoteur,enseignant", "canManageSchoolFees", true},
+        GetterCase{"dd", "canCreateSchoolCourses", true}, GetterCase{"enseignant", "canCreateSchoolCourses", false},
+        GetterCase{"proviseur", "canManageOptions", true}, GetterCase{"secretary", "canManageOptions", false},
+        GetterCase{"prefet", "canEditOrDeletePayments", false}, GetterCase{"admin", "canEditOrDeletePayments", true},
+        GetterCase{"promoteur", "canViewAllTeacherWeeklyHours", true},  // not read-only gated
+        GetterCase{"promoteur", "canManageTeacherWeeklyHours", false},
+        GetterCase{"directeur", "canManageTeacherWeeklyHours", true},
+        GetterCase{"prefet", "canViewAllTeacherWeeklyHours", false},
+        GetterCase{"proviseur", "canEditSchoolCourseMax", true}, GetterCase{"prefet", "canEditSchoolCourseMax", false},
+        GetterCase{"prefet", "canModifyLockedEvaluationScores", true},
+        GetterCase{"dd", "canModifyLockedEvaluationScores", false},
+        GetterCase{"prefet", "canManageSchoolStudyDays", true},
+        GetterCase{"caissier", "canManageSchoolStudyDays", false},
+        GetterCase{"prefet", "canManageDegreeSchools", false}, GetterCase{"veltra", "canManageDegreeSchools", true},
+        GetterCase{"prefet", "isSchoolWideAdmin", false}, GetterCase{"admin", "isSchoolWideAdmin", true},
+        GetterCase{"promoteur", "isClassLeadershipStaff", true}, GetterCase{"dd", "isClassLeadershipStaff", false},
+        GetterCase{"assistantfinancier", "isRecoveryOfficer", true},
+        GetterCase{"proviseur", "canOverseeSchoolSchedules", true},
+        GetterCase{"dd", "canOverseeSchoolSchedules", false},
+        GetterCase{"dd", "canViewSchoolScheduleOverview", true},  // menu 7 visible
+        GetterCase{"enseignant", "canViewSchoolScheduleOverview", false},
+        GetterCase{"caissier", "canViewSchoolScheduleOverview", false},
+        GetterCase{"prefet", "canViewSchoolScheduleOverview", true},
+        GetterCase{"enseignant", "canOpenClassRoomDetail", true},
+        GetterCase{"caissier", "canOpenClassRoomDetail", false}, GetterCase{"charge_rh", "isRhOnly", true},
+        GetterCase{"charge_rh,caissier", "isRhOnly", false}));
 
 TEST_F(AgentPermissionsTest, CanAccessClassDetailTab_ByRoleAndGrant_Answers) {
     struct Case {

@@ -47,7 +47,8 @@ TEST_F(Fixture, Actions_Home_SetupAlertThenSupport) {
     };
     QWidget parent;
     QList<int> selected;
-    const QList<QWidget*> views = HomeAppBarActions::build(0, [&](int i) { selected << i; }, &parent);
+    const QList<QWidget*> views = HomeAppBarActions::build(
+        0, [&](int i) { selected << i; }, &parent);
 
     ASSERT_EQ(views.size(), 2);
     EXPECT_EQ(views[0]->objectName(), QStringLiteral("setupAlert"));
@@ -166,8 +167,10 @@ TEST_F(Fixture, AppBar_Slots_JobButtonAndBellBeforeActions) {
 
 TEST_F(Fixture, SupportFooter_SelectedExactlyOnSupportPage) {
     QList<int> selected;
-    HomeCustomerSupportSidebarFooter full(35, [&](int i) { selected << i; }, false);
-    HomeCustomerSupportSidebarFooter compact(0, [&](int i) { selected << i; }, true);
+    HomeCustomerSupportSidebarFooter full(
+        35, [&](int i) { selected << i; }, false);
+    HomeCustomerSupportSidebarFooter compact(
+        0, [&](int i) { selected << i; }, true);
     EXPECT_TRUE(full.isSelected());
     EXPECT_TRUE(full.tile()->isSelected());
     EXPECT_FALSE(compact.isSelected());
@@ -269,7 +272,8 @@ TEST_F(Fixture, Shortcuts_OutsideShell_ShowNothing) {
 }
 
 TEST(HomeQuickShortcutsItems, WithoutCurrent_DropsOnlyPlainItemsOfCurrentPage) {
-    const QList<HomeShortcutItem> items{{"A", "x", 7}, {"B", "x", 7, HomeNavAction::openTeacherWeeklyHours}, {"C", "x", 4}};
+    const QList<HomeShortcutItem> items{
+        {"A", "x", 7}, {"B", "x", 7, HomeNavAction::openTeacherWeeklyHours}, {"C", "x", 4}};
     const auto kept = HomeQuickShortcuts::withoutCurrent(items, 7);
     ASSERT_EQ(kept.size(), 2);
     EXPECT_EQ(kept[0].label, QStringLiteral("B"));

@@ -14,13 +14,50 @@ namespace {
 using HomeTest::Fixture;
 
 TEST(HomeContentRouterTitles, PageTitle_EveryIndex_RuleAAndTabletRuleB) {
-    const QStringList expected = {
-        "Accueil", "Profil", "Niveaux", "Options", "Classes", "Cours", "Heures d'étude", "Horaire", "Calendrier",
-        "Élèves", "Agents", "Devises", "Paiements", "Frais Scolaire", "Communiqués", "Accueil", "Accueil", "Accueil",
-        "Mon Horaire", "Ma fiche de Cotation", "Année", "Sections", "Jours d'étude", "Termes", "Périodes", "Examens",
-        "Max Cours", "Écoles", "Villes", "Domaines d'étude", "Ma situation", "Accueil", "Accueil", "Régimes", "Accueil",
-        "Service client", "Service client & alertes", "Accueil", "Accueil", "Mises à jour app", "Accueil",
-        "Règles d'horaire", "RH", "Accueil"};
+    const QStringList expected = {"Accueil",
+                                  "Profil",
+                                  "Niveaux",
+                                  "Options",
+                                  "Classes",
+                                  "Cours",
+                                  "Heures d'étude",
+                                  "Horaire",
+                                  "Calendrier",
+                                  "Élèves",
+                                  "Agents",
+                                  "Devises",
+                                  "Paiements",
+                                  "Frais Scolaire",
+                                  "Communiqués",
+                                  "Accueil",
+                                  "Accueil",
+                                  "Accueil",
+                                  "Mon Horaire",
+                                  "Ma fiche de Cotation",
+                                  "Année",
+                                  "Sections",
+                                  "Jours d'étude",
+                                  "Termes",
+                                  "Périodes",
+                                  "Examens",
+                                  "Max Cours",
+                                  "Écoles",
+                                  "Villes",
+                                  "Domaines d'étude",
+                                  "Ma situation",
+                                  "Accueil",
+                                  "Accueil",
+                                  "Régimes",
+                                  "Accueil",
+                                  "Service client",
+                                  "Service client & alertes",
+                                  "Accueil",
+                                  "Accueil",
+                                  "Mises à jour app",
+                                  "Accueil",
+                                  "Règles d'horaire",
+                                  "RH",
+                                  "Accueil"};
     ASSERT_EQ(expected.size(), 44);
     for (int i = 0; i < 44; ++i) {
         EXPECT_EQ(HomeContentRouter::pageTitle(i, std::nullopt), expected[i]) << i;
@@ -69,11 +106,11 @@ QWidget* labelled(const QString& name) {
 TEST_F(Fixture, Router_RegisteredPages_ShownByIndexAndUser) {
     HomeTest::setStudent();
     HomeContentRouter::registerPage(0, [](const HomeRouteContext&) { return labelled("dashboard"); });
-    HomeContentRouter::registerPage(0, [](const HomeRouteContext&) { return labelled("studentHome"); },
-                                    HomePageVariant::student);
+    HomeContentRouter::registerPage(
+        0, [](const HomeRouteContext&) { return labelled("studentHome"); }, HomePageVariant::student);
     HomeContentRouter::registerPage(12, [](const HomeRouteContext&) { return labelled("payments"); });
-    HomeContentRouter::registerPage(12, [](const HomeRouteContext&) { return labelled("studentPayments"); },
-                                    HomePageVariant::student);
+    HomeContentRouter::registerPage(
+        12, [](const HomeRouteContext&) { return labelled("studentPayments"); }, HomePageVariant::student);
     HomeContentRouter::registerPage(1, [](const HomeRouteContext&) { return labelled("profile"); });
     HomeContentRouter router;
 
@@ -131,8 +168,8 @@ TEST_F(Fixture, Router_SuperAdmin_FactoryGetsContextAndVariant) {
         seen = c;
         return labelled("dashboard");
     });
-    HomeContentRouter::registerPage(2, [](const HomeRouteContext&) { return labelled("allLevels"); },
-                                    HomePageVariant::superAdmin);
+    HomeContentRouter::registerPage(
+        2, [](const HomeRouteContext&) { return labelled("allLevels"); }, HomePageVariant::superAdmin);
     HomeContentRouter router;
 
     router.setSelectedIndex(0);

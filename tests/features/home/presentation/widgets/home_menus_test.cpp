@@ -24,9 +24,15 @@ QStringList outline(const HomeMenuItems& items) {
     QStringList out;
     for (const HomeMenuItem& i : items) {
         switch (i.kind) {
-            case HomeMenuItem::Kind::entry: out << i.label; break;
-            case HomeMenuItem::Kind::heading: out << "# " + i.label; break;
-            case HomeMenuItem::Kind::separator: out << QStringLiteral("--"); break;
+            case HomeMenuItem::Kind::entry:
+                out << i.label;
+                break;
+            case HomeMenuItem::Kind::heading:
+                out << "# " + i.label;
+                break;
+            case HomeMenuItem::Kind::separator:
+                out << QStringLiteral("--");
+                break;
         }
     }
     return out;
@@ -39,20 +45,43 @@ AgentPermissions withMenus(QSet<int> menus) {
 }
 
 TEST(HomeAgentNavigation, BuildSections_VisibleMenus_SectionsKeptInOrder) {
-    EXPECT_EQ(outline(HomeAgentNavigation::buildSections(withMenus({0, 1}))),
-              (QStringList{"Accueil", "Profil", "--"}));
+    EXPECT_EQ(outline(HomeAgentNavigation::buildSections(withMenus({0, 1}))), (QStringList{"Accueil", "Profil", "--"}));
     EXPECT_EQ(outline(HomeAgentNavigation::buildSections(withMenus({9, 42, 14}))),
               (QStringList{"# Gestion des Personnes", "Élèves", "RH", "--", "# Communication", "Communiqués", "--"}));
     EXPECT_EQ(outline(HomeAgentNavigation::buildSections(withMenus({0, 1, 11, 12, 13, 31, 43}))),
               (QStringList{"Accueil", "Profil", "--", "# Financier", "Devises", "Paiements", "Frais Scolaire",
                            "Caisse & Finances", "Config. caisses & comptes", "--"}));
     const AgentPermissions owner = AgentPermissions::schoolOwnerAdmin({QStringLiteral("admin")});
-    EXPECT_EQ(outline(HomeAgentNavigation::buildSections(owner)),
-              (QStringList{"Accueil", "Profil", "--", "# Gestion Scolaire", "Niveaux", "Options", "Classes", "Cours",
-                           "Heures d'étude", "Jours d'étude", "Horaire", "Calendrier", "Délibération", "Proclamations",
-                           "--", "# Gestion des Personnes", "Élèves", "Agents", "RH", "--", "# Financier", "Devises",
-                           "Paiements", "Frais Scolaire", "Caisse & Finances", "Config. caisses & comptes", "--",
-                           "# Communication", "Communiqués", "--"}));
+    EXPECT_EQ(outline(HomeAgentNavigation::buildSections(owner)), (QStringList{"Accueil",
+                                                                               "Profil",
+                                                                               "--",
+                                                                               "# Gestion Scolaire",
+                                                                               "Niveaux",
+                                                                               "Options",
+                                                                               "Classes",
+                                                                               "Cours",
+                                                                               "Heures d'étude",
+                                                                               "Jours d'étude",
+                                                                               "Horaire",
+                                                                               "Calendrier",
+                                                                               "Délibération",
+                                                                               "Proclamations",
+                                                                               "--",
+                                                                               "# Gestion des Personnes",
+                                                                               "Élèves",
+                                                                               "Agents",
+                                                                               "RH",
+                                                                               "--",
+                                                                               "# Financier",
+                                                                               "Devises",
+                                                                               "Paiements",
+                                                                               "Frais Scolaire",
+                                                                               "Caisse & Finances",
+                                                                               "Config. caisses & comptes",
+                                                                               "--",
+                                                                               "# Communication",
+                                                                               "Communiqués",
+                                                                               "--"}));
 }
 
 TEST(HomeAgentNavigation, SuperAdminMenu_DrawerForm_LeavesOutHomeAndProfile) {
@@ -78,12 +107,31 @@ TEST(HomeAgentNavigation, Icons_EveryMenuAndRailGlyph_IsBundled) {
             EXPECT_TRUE(AppIcons::exists(d.selectedIcon)) << d.selectedIcon.toStdString();
         }
     }
-    for (const char* name : {"support_agent", "support_agent_outlined", "person_outline", "logout", "school_rounded",
-                             "chevron_left", "menu", "add", "bolt", "keyboard_arrow_down", "keyboard_arrow_up",
-                             "home_outlined", "badge_outlined", "schedule_outlined", "bar_chart_rounded",
-                             "class_outlined", "campaign_outlined", "calendar_month_outlined", "groups_outlined",
-                             "school_outlined", "menu_book_outlined", "layers_outlined", "list_alt_outlined",
-                             "payments_outlined", "access_time"})
+    for (const char* name : {"support_agent",
+                             "support_agent_outlined",
+                             "person_outline",
+                             "logout",
+                             "school_rounded",
+                             "chevron_left",
+                             "menu",
+                             "add",
+                             "bolt",
+                             "keyboard_arrow_down",
+                             "keyboard_arrow_up",
+                             "home_outlined",
+                             "badge_outlined",
+                             "schedule_outlined",
+                             "bar_chart_rounded",
+                             "class_outlined",
+                             "campaign_outlined",
+                             "calendar_month_outlined",
+                             "groups_outlined",
+                             "school_outlined",
+                             "menu_book_outlined",
+                             "layers_outlined",
+                             "list_alt_outlined",
+                             "payments_outlined",
+                             "access_time"})
         EXPECT_TRUE(AppIcons::exists(QString::fromLatin1(name))) << name;
 }
 
@@ -156,7 +204,8 @@ TEST(HomeExpandableSidebar, Widths_Thresholds_ChildAndHeader) {
     auto* full = new QLabel(QStringLiteral("full"));
     auto* rail = new QLabel(QStringLiteral("rail"));
     int toggles = 0;
-    HomeExpandableSidebar sidebar(true, [&] { ++toggles; }, full, rail);
+    HomeExpandableSidebar sidebar(
+        true, [&] { ++toggles; }, full, rail);
     sidebar.show();
     EXPECT_EQ(sidebar.width(), 280);
     EXPECT_TRUE(sidebar.showsExpandedChild());
@@ -186,8 +235,8 @@ TEST(HomeExpandableSidebar, Widths_Thresholds_ChildAndHeader) {
 
 TEST(HomeTabletNavItem, LongLabel_CutOnOneLine_HeightFixed) {
     QList<int> taps;
-    HomeTabletNavItem item(QStringLiteral("savings"), QStringLiteral("Config. caisses & comptes et encore plus long"), 43,
-                           false, [&](int i) { taps << i; });
+    HomeTabletNavItem item(QStringLiteral("savings"), QStringLiteral("Config. caisses & comptes et encore plus long"),
+                           43, false, [&](int i) { taps << i; });
     item.resize(160, item.sizeHint().height());
     item.show();
 
