@@ -13,8 +13,13 @@
 #include "features/auth/data/models/school_registration_status_model.h"
 #include "features/auth/data/models/user_model.h"
 #include "features/auth/domain/entities/sign_up_data.h"
+#include "features/auth/data/datasources/auth_remote_requests.h"
+#include "features/schools/data/models/degree_school_model.h"
+#include "features/schools/data/models/school_model.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -46,12 +51,54 @@ public:
     QCoro::Task<JsonObject> sendChangePasswordCode();
     QCoro::Task<> changePasswordWithOtp(QString newPassword, QString newPasswordConfirmation, QString code);
 
+    // --- The signed-in user's own profile ---------------------------------------------------
+    // PUT "/user-degree-assignments/update-with-person/<id>" (sent again once as POST with
+    // "_method" "PUT" when the server refuses the method), then the user read again from
+    // "/auth/me", which also refreshes the cached user. The PUT's own answer is not read.
+    QCoro::Task<UserModel> updateCurrentUserProfile(UpdateProfileRequest request);
+
+    // --- School, degree-school and staff administration ----------------------------------------
+    // Screens of the school and staff subsystems call these. Failures of the HTTP exchange reach
+    // the caller as the client's ApiException unchanged (no recovery follows them); the texts
+    // below apply to answers that arrive but do not report success. New records get their
+    // UUIDs here, afresh at each call. Build each request in a local before co_await-ing.
+
+    // POST "/schools". Refusal: "Impossible de créer l'école".
+    QCoro::Task<SchoolModel> createSchool(CreateSchoolRequest request);
+    // POST "/degree-schools". An answer without the created record sends the caller the school's
+    // matching degree school when one exists (the server may have created it anyway), else
+    // "Impossible de créer la Section Organisée".
+    QCoro::Task<DegreeSchoolModel> createDegreeSchool(CreateDegreeSchoolRequest request);
+    // POST "/degree-schools/bulk" with the items as given; the objects of "data" in order.
+    QCoro::Task<QList<DegreeSchoolModel>> createDegreeSchoolsBulk(QString schoolId, QList<JsonObject> items);
+    // PUT "/degree-schools/<id>"; then a title-only PUT; then the record as the server has it.
+    QCoro::Task<DegreeSchoolModel> updateDegreeSchool(UpdateDegreeSchoolRequest request);
+    // DELETE "/degree-schools/<id>"; only an explicit refusal fails.
+    QCoro::Task<> deleteDegreeSchool(QString degreeSchoolId);
+    // Multipart POST "/degree-schools/<id>/logo", file field "logo"; the type from the name's
+    // extension (png, webp, else jpeg).
+    QCoro::Task<DegreeSchoolModel> uploadDegreeSchoolLogo(QByteArray bytes, QString degreeSchoolId, QString fileName);
+    // POST "/user-degree-assignments/create-with-person": {"user_uuid", "user_id" (both the UUID
+    // sent), "payload" (the answer's "data")}. No role: fails before sending.
+    QCoro::Task<JsonObject> createUserWithPersonForDegreeSchool(CreateUserWithPersonRequest request);
+    // POST "/user-degree-assignments/assign-existing": the answer's "data" as it came.
+    QCoro::Task<Json> assignExistingUserToDegreeSchool(QString degreeSchoolId, QStringList roleNames, QString userUuid);
+    // PUT "/user-degree-assignments/update-with-person/<user id>": the answer's "data".
+    QCoro::Task<Json> updateUserWithPersonForDegreeSchool(UpdateUserWithPersonRequest request);
+    // GET "/user-degree-assignments/lookup-contact": the user found, nothing when none is.
+    QCoro::Task<std::optional<JsonObject>> lookupUserByContact(std::optional<QString> email,
+                                                               std::optional<QString> phone);
+
     // The client's label sent with every sign-in.
     static inline const QString kDeviceName = QStringLiteral("Veltra SCHOOL Desktop");
 
 private:
     enum class SessionCall { login, matricule, registration };
     QCoro::Task<> storeSession(AuthDataModel auth, SessionCall call);
+    // The school's degree school that a create answer did not return, last match first; none
+    // when nothing matches or the look-up fails.
+    QCoro::Task<std::optional<DegreeSchoolModel>> recoverCreatedDegreeSchool(QString degreeId, QString schoolId,
+                                                                             QString title);
 
     ApiClient m_client;
 };

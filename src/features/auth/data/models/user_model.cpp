@@ -245,3 +245,8 @@ QList<JsonObject> UserModel::getAssignedDegreeSchoolsData(qint64 schoolId) const
     if (primaryDegreeSchool) add(*primaryDegreeSchool);
     return found.take();
 }
+
+QString UserModel::apiRouteId() const {
+    if (uuid && JsonParse::isUuid(uuid->trimmed())) return uuid->trimmed();
+    return id;
+}

@@ -43,6 +43,9 @@ public:
 
     UserModel copyWith(QList<JsonObject> assignments) const;
 
+    // The user's identifier in API paths: the uuid when it passes the UUID test, else the id.
+    QString apiRouteId() const;
+
     // One text per role: a role object's "name" (empty when it has none), any other item's text.
     std::optional<QStringList> roleNames() const;
     // The schools the user is linked to (through the assignments, then the primary school), one per id.

@@ -1,0 +1,119 @@
+// What the caller gives the profile and administration requests of AuthRemoteDataSource. An
+// absent optional is "not given"; where an empty text still counts as given, the field says so.
+// Ids are sent as their trimmed text.
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The signed-in user's own profile. `email` and `phone` are sent whenever given (an empty text
+// too); the other optional texts likewise, except an empty date of birth, which is not sent.
+struct UpdateProfileRequest {
+    QString userId;
+    QString firstName;
+    QString lastName;
+    std::optional<QString> email;
+    std::optional<QString> phone;
+    std::optional<QString> middleName;
+    std::optional<QString> gender;
+    std::optional<QString> dateOfBirth;
+    std::optional<QString> placeOfBirth;
+    std::optional<QString> commune;
+    std::optional<QString> avenue;
+    std::optional<QString> number;
+};
+
+// Empty e-mail, phone and house number are not sent.
+struct CreateSchoolRequest {
+    QString name;
+    QString cityId;
+    QString commune;
+    QString avenue;
+    std::optional<QString> email;
+    std::optional<QString> phone;
+    std::optional<QString> number;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+};
+
+struct CreateDegreeSchoolRequest {
+    QString title;
+    QString schoolId;
+    QString degreeId;
+    QString cityId;
+    QString commune;
+    QString avenue;
+    std::optional<QString> number;  // not sent when empty
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+};
+
+struct UpdateDegreeSchoolRequest {
+    QString degreeSchoolId;
+    QString title;
+    QString cityId;
+    QString commune;
+    QString avenue;
+    std::optional<QString> number;  // not sent when empty
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+    std::optional<QString> motto;  // sent as null when absent
+};
+
+// A staff member created with a person record and roles in a degree school. A login account is
+// made only when asked and both the (trimmed) e-mail and the password are not empty. Empty
+// optional texts are not sent; `additionalFields` are laid over the body last.
+struct CreateUserWithPersonRequest {
+    QString degreeSchoolId;
+    QString lastName;
+    QString firstName;
+    QStringList roleNames;
+    bool createLoginAccount = false;
+    std::optional<QString> email;
+    std::optional<QString> password;
+    std::optional<QString> passwordConfirmation;
+    std::optional<QString> phone;
+    std::optional<QString> middleName;
+    std::optional<QString> gender;
+    std::optional<QString> dateOfBirth;
+    std::optional<QString> placeOfBirth;
+    std::optional<QString> commune;
+    std::optional<QString> avenue;
+    std::optional<QString> number;
+    std::optional<QString> cityId;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+    JsonObject additionalFields;
+};
+
+// An update of such a staff member: only what is given is sent (see the data source for which
+// empty texts still count as given).
+struct UpdateUserWithPersonRequest {
+    QString userId;
+    QString degreeSchoolId;
+    QStringList roleNames;
+    std::optional<QString> email;
+    std::optional<QString> password;
+    std::optional<QString> passwordConfirmation;
+    std::optional<QString> lastName;
+    std::optional<QString> firstName;
+    std::optional<QString> middleName;
+    std::optional<QString> gender;
+    std::optional<QString> dateOfBirth;
+    std::optional<QString> placeOfBirth;
+    std::optional<QString> commune;
+    std::optional<QString> avenue;
+    std::optional<QString> number;
+    std::optional<QString> cityId;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+};
