@@ -90,8 +90,9 @@ void AuthBloc::emitError(QString message, QMap<QString, QString> fieldErrors) {
 QCoro::Task<> AuthBloc::emitAuthenticated(UserModel user) {
     QPointer<AuthBloc> self(this);
     const auto repository = m_repository;  // outlives this holder while the request runs
+    const quint64 signOuts = m_signOuts;
     SchoolRegistrationStatus status = co_await repository->getRegistrationStatus();
-    if (!self) co_return;
+    if (!self || signOuts != m_signOuts) co_return;
     if (!status || !status->needsWaitingScreen()) {
         emitState(AuthAuthenticated{std::move(user)});
     } else {
@@ -146,8 +147,9 @@ QCoro::Task<> AuthBloc::onCheckAuthStatus() {
                 Log::warning(QStringLiteral("AuthBloc: cache utilisateur invalide: ") + QString::fromUtf8(e.what()));
             }
         }
+        const quint64 signOuts = m_signOuts;
         std::optional<UserModel> user = co_await repository->getCurrentUser();
-        if (!self) co_return;
+        if (!self || signOuts != m_signOuts) co_return;
         if (user) {
             co_await emitAuthenticated(std::move(*user));
             co_return;
@@ -241,6 +243,7 @@ QCoro::Task<> AuthBloc::onSignUpWithEmail(SignUpWithEmailEvent event) {
 
 QCoro::Task<> AuthBloc::onSignOut() {
     QPointer<AuthBloc> self(this);
+    ++m_signOuts;
     emitState(AuthLoading{});
     const auto repository = m_repository;
     const SignOutResult failure = co_await repository->signOut();

@@ -57,4 +57,6 @@ private:
     std::shared_ptr<SignUpWithEmailUseCase> m_signUpWithEmail;
     std::shared_ptr<SignInWithMatriculeUseCase> m_signInWithMatricule;
     qint64 m_lastErrorTimestamp = 0;
+    // Counts sign-outs: a user read that was in flight when one began must not sign them back in.
+    quint64 m_signOuts = 0;
 };
