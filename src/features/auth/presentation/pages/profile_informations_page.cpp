@@ -211,7 +211,7 @@ QCoro::Task<> ProfileInformationsPage::openEdit() {
     m_user = std::move(*saved);
     m_edited = true;
     rebuild();
-    SnackBar::success(this, QStringLiteral("Profil mis à jour"));
+    SnackBar::show(this, QStringLiteral("Profil mis à jour"));
 }
 
 void ProfileInformationsPage::pop() {

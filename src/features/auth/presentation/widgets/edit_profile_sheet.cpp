@@ -440,7 +440,7 @@ QCoro::Task<> EditProfileSheet::save() {
     if (!fieldErrors.isEmpty()) {
         applyServerFieldErrors(fieldErrors);
     } else if (failure) {
-        SnackBar::error(this, *failure);
+        SnackBar::show(this, *failure);
     }
 }
 
