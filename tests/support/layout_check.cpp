@@ -146,3 +146,11 @@ QStringList LayoutCheck::problemsAtWidth(QWidget* window, int width, int height)
         out << QStringLiteral("la fenêtre ne descend pas à %1 px (largeur %2)").arg(width).arg(window->width());
     return out + problems(window);
 }
+
+QStringList LayoutCheck::problemsAtWidths(QWidget* window, const QList<int>& widths, int height) {
+    QStringList out;
+    for (int width : widths)
+        for (const QString& line : problemsAtWidth(window, width, height))
+            out << QStringLiteral("%1px: %2").arg(width).arg(line);
+    return out;
+}

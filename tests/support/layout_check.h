@@ -11,6 +11,7 @@
 // placed by hand (no layout) are not compared either.
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 class QWidget;
@@ -23,5 +24,8 @@ QStringList problems(QWidget* root);
 // Resizes the shown top-level `window` to `width` x `height`, lets the layouts settle, then
 // gives problems(window).
 QStringList problemsAtWidth(QWidget* window, int width, int height = 900);
+
+// problemsAtWidth at each width, every line prefixed with its width ("390px: ...").
+QStringList problemsAtWidths(QWidget* window, const QList<int>& widths = {390, 800, 1280}, int height = 900);
 
 }  // namespace LayoutCheck
