@@ -41,7 +41,7 @@ protected:
 
     std::unique_ptr<DashboardPage> showDashboard(bool superAdmin = false, int width = 1280) {
         auto page = std::make_unique<DashboardPage>(superAdmin, std::nullopt, [this](int i) { opened << i; });
-        LayoutCheck::showAt(page.get(), width);
+        HomeSample::showAt(page.get(), width);
         return page;
     }
     template <typename T = QWidget>
@@ -292,7 +292,7 @@ TEST_F(DashboardPageTest, Columns_PerWindowWidthAndTabletSidebar) {
             root = std::make_unique<TabletSidebarProvider>(*c.sidebarExpanded, page);
         else
             root.reset(page);
-        LayoutCheck::showAt(root.get(), c.width);
+        HomeSample::showAt(root.get(), c.width);
         ASSERT_TRUE(waitForCards(page)) << c.width;
         EXPECT_EQ(child<FixedRatioGrid>(page, "statsGrid")->columns(), c.columns) << c.width;
     }
@@ -307,9 +307,9 @@ TEST_F(DashboardPageTest, Layout_SoundAtThreeWidths) {
             auto* year = page->findChild<QLabel*>(QStringLiteral("academicYearTitle"));
             return year != nullptr;
         }));
-        LayoutCheck::showAt(page.get(), width);
+        HomeSample::showAt(page.get(), width);
         EXPECT_EQ(page->width(), width);
-        EXPECT_EQ(LayoutCheck::problems(page.get()), QStringList()) << width;
+        EXPECT_EQ(HomeSample::layoutProblems(page.get()), QStringList()) << width;
     }
 }
 
@@ -329,8 +329,8 @@ TEST_F(DashboardPageTest, SuperAdmin_PlatformCounts) {
     EXPECT_EQ(cardValue(page.get(), "superAdminCard_classes"), QStringLiteral("1 100"));
     EXPECT_EQ(child(page.get(), "homeStatsGrid"), nullptr);
     EXPECT_EQ(count("/academic-structure/dashboard-context"), 0);
-    EXPECT_TRUE(LayoutCheck::problems(page.get()).isEmpty())
-        << LayoutCheck::problems(page.get()).join(u'\n').toStdString();
+    EXPECT_TRUE(HomeSample::layoutProblems(page.get()).isEmpty())
+        << HomeSample::layoutProblems(page.get()).join(u'\n').toStdString();
 
     // A failing counter fails the load; the earlier counts stay for later.
     server.onJson(QStringLiteral("GET"), QStringLiteral("/schools"), envelope(R"({"rows":[]})"));

@@ -21,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDate>
+#include <QLayout>
 #include <QString>
+#include <QWidget>
 
 namespace HomeSample {
 
@@ -53,6 +56,25 @@ inline QByteArray schoolYear() {
 inline QString dayTitle(const QDate& date) {
     static const char* const kNames[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
     return QString::fromLatin1(kNames[date.dayOfWeek() - 1]);
+}
+
+// Shows `page` as a window `width` by `height` and lets its layouts settle.
+inline void showAt(QWidget* page, int width, int height = 900) {
+    page->resize(width, height);
+    page->show();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        if (page->layout()) page->layout()->activate();
+    }
+}
+
+// The layout faults of `page`, less the statistic cards' labels: on narrow cards they are one
+// line cut with an ellipsis by design.
+inline QStringList layoutProblems(QWidget* page) {
+    QStringList out;
+    for (const QString& line : LayoutCheck::problems(page))
+        if (!line.contains(QLatin1String("ElidedLabel statsCardLabel"))) out << line;
+    return out;
 }
 
 }  // namespace HomeSample

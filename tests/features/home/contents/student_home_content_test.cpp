@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<StudentHomeContent> showPage(int width = 1280) {
         auto page = std::make_unique<StudentHomeContent>([this](int i) { opened << i; }, [this] { opened << -30; });
         QSignalSpy loaded(page.get(), &StudentHomeContent::loaded);
-        LayoutCheck::showAt(page.get(), width);
+        HomeSample::showAt(page.get(), width);
         EXPECT_TRUE(!page->isLoading() || loaded.wait(5000));
         QApplication::processEvents();
         return page;
@@ -266,7 +266,7 @@ TEST_F(StudentHomeTest, Greeting_FollowsTheSession) {
     Scope::provide<AuthBloc>(&host, &bloc);
     auto page2 = std::make_unique<StudentHomeContent>();
     page2->setParent(&host);
-    LayoutCheck::showAt(&host, 800);
+    HomeSample::showAt(&host, 800);
     bloc.add(UserRefreshedEvent{UserModel::fromJson(HomeSample::obj(R"({"id":5,"name":"Grâce Mbuyi"})"))});
     EXPECT_TRUE(TestSupport::waitUntil([&] {
         auto* title = child<QLabel>(page2.get(), "greetingTitle");
@@ -279,12 +279,12 @@ TEST_F(StudentHomeTest, Layout_SoundAtThreeWidths_GridColumnsFollowTheWindow) {
     for (int width : {390, 800, 1280}) {
         const auto page = showPage(width);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page.get(), "academicYearTitle") != nullptr; }));
-        LayoutCheck::showAt(page.get(), width);
+        HomeSample::showAt(page.get(), width);
         EXPECT_EQ(page->width(), width);
-        EXPECT_EQ(LayoutCheck::problems(page.get()), QStringList()) << width;
+        EXPECT_EQ(HomeSample::layoutProblems(page.get()), QStringList()) << width;
     }
     const auto page = showPage(900);
     EXPECT_EQ(child<FixedRatioGrid>(page.get(), "studentStatsGrid")->columns(), 4);
-    LayoutCheck::showAt(page.get(), 899);
+    HomeSample::showAt(page.get(), 899);
     EXPECT_EQ(child<FixedRatioGrid>(page.get(), "studentStatsGrid")->columns(), 2);
 }

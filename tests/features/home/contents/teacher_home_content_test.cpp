@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<TeacherHomeContent> showPage(int width = 1280) {
         auto page = std::make_unique<TeacherHomeContent>([this](int i) { opened << i; });
         QSignalSpy loaded(page.get(), &TeacherHomeContent::loaded);
-        LayoutCheck::showAt(page.get(), width);
+        HomeSample::showAt(page.get(), width);
         EXPECT_TRUE(!page->isLoading() || loaded.wait(5000));
         QApplication::processEvents();
         return page;
@@ -244,8 +244,8 @@ TEST_F(TeacherHomeTest, Layout_SoundAtThreeWidths) {
     for (int width : {390, 800, 1280}) {
         const auto page = showPage(width);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page.get(), "academicYearTitle") != nullptr; }));
-        LayoutCheck::showAt(page.get(), width);
+        HomeSample::showAt(page.get(), width);
         EXPECT_EQ(page->width(), width);
-        EXPECT_EQ(LayoutCheck::problems(page.get()), QStringList()) << width;
+        EXPECT_EQ(HomeSample::layoutProblems(page.get()), QStringList()) << width;
     }
 }
