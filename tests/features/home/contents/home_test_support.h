@@ -87,7 +87,7 @@ protected:
         TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton-de-test")));
         AppTheme::apply(ThemeMode::light);
         HomeContentHooks::instance().reset();
-        HomeContentsFeature::registerAll();
+        HomeContentsFeature::registerSchoolYearLoader();
         server.onJson(QStringLiteral("GET"), QStringLiteral("/school-years/current"), HomeSample::schoolYear());
     }
     void TearDown() override {
