@@ -2,6 +2,7 @@
 
 #include "features/auth/auth_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
+#include "features/home/home_contents_feature.h"
 #include "features/home/home_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/students/data/students_sync_handlers.h"
@@ -11,6 +12,7 @@ void registerAll() {
     AuthFeature::registerAll();
     OnboardingFeature::registerAll();
     HomeFeature::registerAll();
+    HomeContentsFeature::registerAll();
     StudentsSyncHandlers::registerAll();
     EvaluationScoresSyncHandlers::registerAll();
 }

@@ -1,0 +1,67 @@
+#include "features/home/data/datasources/dashboard_remote_datasource.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+namespace {
+
+// The rows of a successful list answer: "data" as a list, or a page whose "data" is a list.
+const JsonArray* listRows(const Json& answer) {
+    const Json& data = ApiEnvelope::data(answer);
+    if (data.is_array()) return &data.get_array();
+    if (const JsonObject* page = data.if_object())
+        if (const JsonArray* rows = JsonParse::asListOrNull(JsonParse::field(*page, "data"))) return rows;
+    return nullptr;
+}
+
+int countRows(const Json& answer, const QString& refused, const QString& badShape) {
+    if (!ApiEnvelope::isSuccess(answer)) throw ApiEnvelope::refusal(answer, refused);
+    const JsonArray* rows = listRows(answer);
+    if (!rows) throw ApiException(badShape);
+    return int(rows->size());
+}
+
+const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
+
+}  // namespace
+
+QCoro::Task<DashboardContextModel> DashboardRemoteDataSource::getDashboardContext(
+    QString degreeSchoolId, std::optional<QString> schoolYearId) const {
+    ApiQuery query;
+    query.add(QStringLiteral("degree_school_id"), degreeSchoolId.trimmed());
+    if (schoolYearId) query.add(QStringLiteral("school_year_id"), *schoolYearId);
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::dashboardContext(), query);
+    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kContextError);
+    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
+    if (!data) throw ApiException(kContextError);
+    co_return DashboardContextModel::fromJson(*data);
+}
+
+QCoro::Task<int> DashboardRemoteDataSource::countSchools() const {
+    ApiQuery query;
+    query.add(QStringLiteral("paginate"), QStringLiteral("false"));
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::schools(), query);
+    co_return countRows(response.data, QStringLiteral("Erreur lors du chargement des écoles"),
+                        QStringLiteral("Format de réponse inattendu pour les écoles"));
+}
+
+QCoro::Task<int> DashboardRemoteDataSource::countSections() const {
+    ApiQuery query;
+    query.add(QStringLiteral("paginate"), QStringLiteral("false"));
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::createDegree(), query);
+    co_return countRows(response.data, QStringLiteral("Erreur lors de la récupération des sections"),
+                        kUnexpectedFormat);
+}
+
+QCoro::Task<int> DashboardRemoteDataSource::countLevels() const {
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::levels());
+    co_return countRows(response.data, QStringLiteral("Erreur lors de la récupération des niveaux"), kUnexpectedFormat);
+}
+
+QCoro::Task<int> DashboardRemoteDataSource::countClassRooms() const {
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::classRooms());
+    co_return countRows(response.data, QStringLiteral("Erreur lors de la récupération des classes"), kUnexpectedFormat);
+}

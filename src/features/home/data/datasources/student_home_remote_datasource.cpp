@@ -1,0 +1,93 @@
+#include "features/home/data/datasources/student_home_remote_datasource.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+QList<HomeAnnouncement> homeAnnouncementsOf(const Json& answer) {
+    QList<HomeAnnouncement> out;
+    const Json& data = ApiEnvelope::data(answer);
+    const Json* list = &data;
+    if (const JsonObject* page = data.if_object()) list = &JsonParse::field(*page, "data");
+    if (auto items = JsonParse::asObjectMapListOrNull(*list))
+        for (const JsonObject* item : *items) out << HomeAnnouncement::fromJson(*item);
+    return out;
+}
+
+QCoro::Task<std::optional<JsonObject>> StudentHomeRemoteDataSource::myContext(QString url) const {
+    const ApiResponse response = co_await m_client.get(url);
+    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
+    if (!ApiEnvelope::isSuccess(response.data) || !data) co_return std::nullopt;
+    co_return JsonObject(*data);
+}
+
+QCoro::Task<std::optional<HomeClassRoom>> StudentHomeRemoteDataSource::getMyClass() const {
+    const std::optional<JsonObject> data = co_await myContext(ApiEndpoints::studentMyClass());
+    if (!data) co_return std::nullopt;
+    const JsonObject* room = JsonParse::asObjectMapOrNull(JsonParse::field(*data, "class_room"));
+    if (!room) co_return std::nullopt;
+    JsonObject merged = *room;
+    for (const char* key : {"level", "option", "degree_school"})
+        if (const Json& value = JsonParse::field(*data, key); !value.is_null()) merged[key] = value;
+    co_return HomeClassRoom::fromJson(merged);
+}
+
+QCoro::Task<std::optional<HomeStudentSchedulesContext>> StudentHomeRemoteDataSource::getMySchedulesContext() const {
+    const std::optional<JsonObject> data = co_await myContext(ApiEndpoints::studentMySchedulesContext());
+    if (!data) co_return std::nullopt;
+    co_return HomeStudentSchedulesContext::fromJson(*data);
+}
+
+QCoro::Task<std::optional<HomePaymentContext>> StudentHomeRemoteDataSource::getMyPaymentsContext() const {
+    const std::optional<JsonObject> data = co_await myContext(ApiEndpoints::studentMyPaymentsContext());
+    if (!data) co_return std::nullopt;
+    co_return HomePaymentContext::fromJson(*data);
+}
+
+QCoro::Task<QString> StudentHomeRemoteDataSource::getCurrentStudentRouteId() const {
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::studentMe());
+    const JsonObject* student = ApiEnvelope::data(response.data).if_object();
+    if (!ApiEnvelope::isSuccess(response.data) || !student) throw ApiException(QStringLiteral("Étudiant non trouvé"));
+    const QString uuid = JsonParse::asText(*student, "uuid").value_or(QString()).trimmed();
+    if (!uuid.isEmpty()) co_return uuid;
+    co_return QString::number(JsonParse::modelId(JsonParse::field(*student, "id")));
+}
+
+QCoro::Task<HomeAttendanceSummary> StudentHomeRemoteDataSource::getAttendanceSummary(QString studentId, QDate from,
+                                                                                     QDate to) const {
+    ApiQuery query;
+    query.add(QStringLiteral("from_date"), from.toString(QStringLiteral("yyyy-MM-dd")));
+    query.add(QStringLiteral("to_date"), to.toString(QStringLiteral("yyyy-MM-dd")));
+    const ApiResponse response =
+        co_await m_client.get(ApiEndpoints::studentAttendanceContext(ApiId::normalize(studentId)), query);
+    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
+    if (!ApiEnvelope::isSuccess(response.data) || !data)
+        throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible de récupérer les présences de l'élève"));
+    const JsonObject* summary = JsonParse::asObjectMapOrNull(JsonParse::field(*data, "summary"));
+    co_return summary ? HomeAttendanceSummary::fromJson(*summary) : HomeAttendanceSummary{};
+}
+
+QCoro::Task<HomeStudentEvaluations> StudentHomeRemoteDataSource::getEvaluations(QString studentId) const {
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::studentEvaluations(ApiId::normalize(studentId)));
+    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
+    if (!ApiEnvelope::isSuccess(response.data) || !data)
+        throw ApiEnvelope::refusal(response.data,
+                                   QStringLiteral("Impossible de récupérer les évaluations de l'étudiant"));
+    co_return HomeStudentEvaluations::fromJson(*data);
+}
+
+QCoro::Task<QList<HomeAnnouncement>> StudentHomeRemoteDataSource::getAnnouncementsByStudent(QString studentId,
+                                                                                            int perPage) const {
+    ApiQuery query;
+    query.add(QStringLiteral("with"), kAnnouncementRelations);
+    query.add(QStringLiteral("per_page"), perPage);
+    query.add(QStringLiteral("paginate"), QStringLiteral("false"));
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::announcementsByStudent(studentId), query);
+    if (!ApiEnvelope::isSuccess(response.data))
+        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la récupération des annonces"));
+    co_return homeAnnouncementsOf(response.data);
+}

@@ -1,0 +1,58 @@
+// The signed-in student's own requests behind the student's home: the class, the timetable and
+// finance contexts, the student record, and per student the week's attendance, the grades and
+// the latest announcements.
+//
+// Failed requests reach the caller as the client's ApiException. The three "my-" contexts give
+// none for an answer that does not report success with a "data" object; the others throw an
+// ApiException with the server's message or their French text, and a payload that does not read
+// throws std::invalid_argument.
+#pragma once
+
+#include "features/home/data/models/home_announcement.h"
+#include "features/home/data/models/home_attendance_summary.h"
+#include "features/home/data/models/home_class_room.h"
+#include "features/home/data/models/home_payment_context.h"
+#include "features/home/data/models/home_student_evaluations.h"
+#include "features/home/data/models/home_timetable.h"
+
+#include "core/network/api_client.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class StudentHomeRemoteDataSource {
+public:
+    explicit StudentHomeRemoteDataSource(ApiClient client = ApiClient()) : m_client(client) {}
+
+    // GET /students/my-class: "data.class_room" with the top-level "level", "option" and
+    // "degree_school" of "data" laid over it.
+    QCoro::Task<std::optional<HomeClassRoom>> getMyClass() const;
+    // GET /students/my-schedules-context.
+    QCoro::Task<std::optional<HomeStudentSchedulesContext>> getMySchedulesContext() const;
+    // GET /students/my-payments-context.
+    QCoro::Task<std::optional<HomePaymentContext>> getMyPaymentsContext() const;
+    // GET /students/me: the student's route id (uuid, else numeric id); "Étudiant non trouvé"
+    // when the answer carries no student.
+    QCoro::Task<QString> getCurrentStudentRouteId() const;
+    // GET /students/{id}/attendance-context with "from_date" and "to_date" ("yyyy-MM-dd"): the
+    // summary of that period (all counts 0 when the answer has none).
+    QCoro::Task<HomeAttendanceSummary> getAttendanceSummary(QString studentId, QDate from, QDate to) const;
+    // GET /students/{id}/evaluations.
+    QCoro::Task<HomeStudentEvaluations> getEvaluations(QString studentId) const;
+    // GET /announcements/student/{id} with the relations, "per_page" and "paginate" "false".
+    QCoro::Task<QList<HomeAnnouncement>> getAnnouncementsByStudent(QString studentId, int perPage) const;
+
+    static inline const QString kAnnouncementRelations = QStringLiteral(
+        "degreeSchool.school,degreeSchool.degree,sender,recipients.recipient.person,"
+        "recipients.recipient.studentID,recipients.recipient.level,recipients.recipient.option");
+
+private:
+    QCoro::Task<std::optional<JsonObject>> myContext(QString url) const;
+    ApiClient m_client;
+};
+
+// The announcements of a list answer: "data" as a list, or a page whose "data" is a list.
+QList<HomeAnnouncement> homeAnnouncementsOf(const Json& answer);

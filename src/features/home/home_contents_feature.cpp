@@ -1,0 +1,100 @@
+#include "features/home/home_contents_feature.h"
+
+#include "features/academic/data/datasources/current_school_year_remote_datasource.h"
+#include "features/home/presentation/pages/dashboard_page.h"
+#include "features/home/presentation/pages/student_home_content.h"
+#include "features/home/presentation/pages/teacher_home_content.h"
+#include "features/home/presentation/state/dashboard_stats_cubit.h"
+#include "features/home/presentation/utils/agent_permissions.h"
+#include "features/home/presentation/utils/home_content_hooks.h"
+#include "features/home/presentation/utils/home_shell_slots.h"
+#include "features/home/presentation/utils/menu_helper.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+#include "features/home/presentation/widgets/home_menu_navigator.h"
+#include "features/home/presentation/widgets/home_quick_shortcuts.h"
+
+#include "core/state/scope.h"
+#include "core/utils/api_context_ids.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// A page's menu callback goes through the shell's navigator above that page; the page exists only
+// once constructed, so the callback reaches it through a guard filled right after.
+using PageGuard = std::shared_ptr<QPointer<QWidget>>;
+
+HomeMenuCallback navigatorFrom(const PageGuard& page, HomeNavAction action = HomeNavAction::none) {
+    return [page, action](int menuIndex) {
+        if (*page) HomeMenuNavigator::go(page->data(), menuIndex, action);
+    };
+}
+
+void registerPages() {
+    HomeContentRouter::registerPage(0, [](const HomeRouteContext& context) -> QWidget* {
+        auto guard = std::make_shared<QPointer<QWidget>>();
+        auto* page = new DashboardPage(context.isSuperAdmin, std::nullopt, navigatorFrom(guard));
+        *guard = page;
+        return page;
+    });
+    HomeContentRouter::registerPage(
+        0,
+        [](const HomeRouteContext&) -> QWidget* {
+            auto guard = std::make_shared<QPointer<QWidget>>();
+            auto attendance = navigatorFrom(guard, HomeNavAction::openStudentAttendanceTab);
+            auto* page = new StudentHomeContent(navigatorFrom(guard), [attendance] { attendance(30); });
+            *guard = page;
+            return page;
+        },
+        HomePageVariant::student);
+    HomeContentRouter::registerPage(
+        0,
+        [](const HomeRouteContext&) -> QWidget* {
+            auto guard = std::make_shared<QPointer<QWidget>>();
+            auto* page = new TeacherHomeContent(navigatorFrom(guard));
+            *guard = page;
+            return page;
+        },
+        HomePageVariant::teacher);
+}
+
+void registerHooks() {
+    HomeContentHooks& hooks = HomeContentHooks::instance();
+    hooks.loadRoleFlags = []() -> QCoro::Task<HomeRoleFlags> {
+        const AgentPermissions permissions = AgentPermissions::load();
+        co_return HomeRoleFlags{permissions.isRhOnly(), AgentPermissions::isFinanceOnlyAgent(permissions.roleNames)};
+    };
+    // The teacher's home is limited to the teacher's own courses on the router's own condition.
+    hooks.teacherScopeRestricted = []() -> QCoro::Task<bool> { co_return MenuHelper::isTeacherScopedHomeUser(); };
+    hooks.quickShortcuts = [](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
+        return strip == HomeShortcutStrip::dashboard ? HomeQuickShortcuts::dashboard(parent)
+                                                     : HomeQuickShortcuts::teacherHome(parent);
+    };
+    // One counts holder per home page, so the counts survive menu changes.
+    HomeShellSlots::instance().pageHolders
+        << [](QWidget* homePage) { Scope::provide<DashboardStatsCubit>(homePage, new DashboardStatsCubit(homePage)); };
+}
+
+}  // namespace
+
+namespace HomeContentsFeature {
+
+void registerSchoolYearLoader() {
+    // The dashboard's counts and the screens that filter by school year ask the server for the
+    // current one when they have none of their own.
+    ApiContextIds::setCurrentSchoolYearLoader([]() -> QCoro::Task<std::optional<RecordIdentity>> {
+        const CurrentSchoolYearRemoteDataSource remote;
+        const SchoolYearModel year = co_await remote.getCurrentSchoolYear();
+        co_return RecordIdentity{year.id, year.uuid};
+    });
+}
+
+void registerAll() {
+    registerSchoolYearLoader();
+    registerPages();
+    registerHooks();
+}
+
+}  // namespace HomeContentsFeature

@@ -1,0 +1,84 @@
+// The home page (menu 0) of a teacher-scoped user: the greeting, the school year's progress, the
+// teacher's shortcuts, a header naming the teacher's classes (or counting the teacher's courses),
+// four figures (my courses, my classes, students in my classes, courses today), today's courses
+// and the latest announcement. Figures and entries open 4 classes, 5 courses, 7 timetables and
+// 14 announcements.
+//
+// The teacher's courses are those of the course holders that belong to the signed-in teacher;
+// the teacher's classes those whose titular is the teacher. Every request is guarded: a failure
+// only removes a filter or empties a list.
+//
+// Children: "teacherHomeScroll", "homeRoleGreeting", "academicYearProgress",
+// "teacherShortcuts", "teacherHomeLoading", "teacherClassesHeader", "teacherStatsGrid" with
+// "teacherCard_courses", "teacherCard_classes", "teacherCard_students", "teacherCard_today",
+// "teacherTodaySection", "teacherAnnouncementSection", "homeErrorCard".
+#pragma once
+
+#include "features/home/data/models/home_announcement.h"
+#include "features/home/data/models/home_class_room.h"
+#include "features/home/data/models/home_timetable.h"
+#include "features/home/presentation/utils/home_content_hooks.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class FixedRatioGrid;
+class RefreshScrollArea;
+class QVBoxLayout;
+class ResponsiveWatcher;
+
+class TeacherHomeContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit TeacherHomeContent(HomeMenuCallback navigate = {}, QWidget* parent = nullptr);
+
+    struct Values {
+        int coursesCount = 0;
+        QList<HomeClassRoom> myClassRooms;  // without duplicates
+        QList<HomeSchedule> todaySchedules;
+        std::optional<HomeAnnouncement> latestAnnouncement;
+    };
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const Values& values() const { return m_values; }
+    RefreshScrollArea* scrollArea() const { return m_scroll; }
+    // The students of the teacher's classes (registration counts added up).
+    qint64 studentsInMyClasses() const;
+
+    QCoro::Task<> load();
+
+    static inline const QString kAnnouncementRelations = QStringLiteral(
+        "degreeSchool.school,degreeSchool.degree,sender,recipients.recipient.person,"
+        "recipients.recipient.studentID,recipients.recipient.level,recipients.recipient.option");
+
+signals:
+    void loaded();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    QWidget* classesHeader(QWidget* parent) const;
+    QWidget* statsGrid(QWidget* parent);
+    QWidget* todaySection(QWidget* parent);
+    QWidget* announcementSection(QWidget* parent);
+    void go(int menuIndex) const;
+
+    HomeMenuCallback m_navigate;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    Values m_values;
+
+    RefreshScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_dynamic;
+    QWidget* m_dynamicBody = nullptr;
+    FixedRatioGrid* m_grid = nullptr;
+    ResponsiveWatcher* m_watcher;
+};

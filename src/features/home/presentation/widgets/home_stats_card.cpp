@@ -1,0 +1,130 @@
+#include "features/home/presentation/widgets/home_stats_card.h"
+
+#include "features/home/presentation/widgets/home_text_labels.h"
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/widget_tones.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+HomeStatsCard::HomeStatsCard(QString label, QString value, QWidget* valueView, QString icon, QColor accent,
+                             std::function<void()> onTap, QWidget* parent)
+    : QFrame(parent),
+      m_label(std::move(label)),
+      m_value(std::move(value)),
+      m_icon(std::move(icon)),
+      m_accent(accent),
+      m_onTap(std::move(onTap)),
+      m_iconBox(new QLabel(this)),
+      m_labelLabel(new ElidedLabel(m_label, this)) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(0);
+
+    m_iconBox->setObjectName(QStringLiteral("statsCardIcon"));
+    m_iconBox->setFixedSize(32, 32);
+    m_iconBox->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_iconBox, 0, Qt::AlignVCenter);
+    row->addSpacing(10);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addStretch(1);
+    if (valueView) {
+        valueView->setParent(this);
+        column->addWidget(valueView);
+    } else {
+        m_valueLabel = new FitTextLabel(m_value, this);
+        m_valueLabel->setObjectName(QStringLiteral("statsCardValue"));
+        QFont f(QString::fromLatin1(AppTheme::kFontFamily));
+        f.setPixelSize(18);
+        f.setWeight(QFont::Bold);
+        m_valueLabel->setFixedHeight(qRound(QFontMetrics(f).height() * 1.1));
+        column->addWidget(m_valueLabel);
+    }
+    m_labelLabel->setObjectName(QStringLiteral("statsCardLabel"));
+    column->addWidget(m_labelLabel);
+    column->addStretch(1);
+    row->addLayout(column, 1);
+
+    if (m_onTap) {
+        m_chevron = new QLabel(this);
+        m_chevron->setObjectName(QStringLiteral("statsCardChevron"));
+        m_chevron->setFixedSize(18, 18);
+        row->addWidget(m_chevron, 0, Qt::AlignVCenter);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+    setAccessibleName(m_label + QStringLiteral(" : ") + m_value);
+    applyTheme();
+}
+
+QSize HomeStatsCard::sizeHint() const { return {220, 56}; }
+QSize HomeStatsCard::minimumSizeHint() const { return {0, 0}; }
+
+void HomeStatsCard::applyTheme() {
+    using namespace WidgetTones;
+    const AppTheme& t = AppTheme::current();
+    const QColor border = t.isDark ? withOpacity(Qt::white, 0.10) : withOpacity(Qt::black, 0.08);
+    const QString sheet =
+        QStringLiteral(
+            "HomeStatsCard { background: %1; border: 1px solid %2; border-radius: %3px; }"
+            "HomeStatsCard:focus { border-color: %4; }"
+            "QLabel#statsCardIcon { background: %5; border-radius: 8px; border: none; }"
+            "#statsCardValue { font-size: 18px; font-weight: 700; }"
+            "QLabel#statsCardLabel { font-size: 11px; font-weight: 500; color: %6; background: transparent; }")
+            .arg(css(t.cardColour), css(border))
+            .arg(AppTheme::kRadius)
+            .arg(css(withOpacity(t.primary, 0.45)), css(withOpacity(m_accent, 0.12)),
+                 css(withOpacity(t.onSurface, 0.6)));
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+    m_iconBox->setPixmap(AppIcons::pixmap(m_icon, 16, m_accent));
+    if (m_valueLabel) m_valueLabel->setColour(t.headingText);
+    if (m_chevron)
+        m_chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), 18, withOpacity(t.onSurface, 0.35)));
+}
+
+void HomeStatsCard::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+}
+
+void HomeStatsCard::mousePressEvent(QMouseEvent* event) {
+    if (m_onTap && event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void HomeStatsCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_onTap && m_pressed && event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        if (rect().contains(event->position().toPoint())) {
+            auto tap = m_onTap;  // the tap may rebuild the grid that holds this card
+            tap();
+        }
+        event->accept();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void HomeStatsCard::keyPressEvent(QKeyEvent* event) {
+    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        auto tap = m_onTap;
+        tap();
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

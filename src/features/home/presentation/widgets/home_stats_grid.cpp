@@ -1,0 +1,177 @@
+#include "features/home/presentation/widgets/home_stats_grid.h"
+
+#include "features/home/presentation/state/dashboard_stats_cubit.h"
+#include "features/home/presentation/widgets/fixed_ratio_grid.h"
+#include "features/home/presentation/widgets/home_labels.h"
+#include "features/home/presentation/widgets/home_stats_card.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/utils/degree_school_context_ids.h"
+
+#include "core/state/scope.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/api_context_ids.h"
+#include "core/utils/money_format.h"
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/entrance_animation.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/tablet_sidebar_provider.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct CardSpec {
+    const char* name;
+    QString label;
+    qint64 DashboardStats::*count;
+    int menuIndex;
+    const char* icon;
+};
+
+}  // namespace
+
+HomeStatsGrid::HomeStatsGrid(bool rhOnly, HomeMenuCallback navigate, QWidget* parent)
+    : QWidget(parent),
+      m_rhOnly(rhOnly),
+      m_navigate(std::move(navigate)),
+      m_layout(new QVBoxLayout(this)),
+      m_watcher(new ResponsiveWatcher(this, true, [this] { updateColumns(); })) {
+    setObjectName(QStringLiteral("homeStatsGrid"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    // The holder and the selection are found once the grid sits in the page.
+    QTimer::singleShot(0, this, [this] { start(); });
+}
+
+QColor HomeStatsGrid::accentFor(int position) {
+    switch (position) {
+        case 1:
+            return QColor(0x21, 0x96, 0xF3);  // blue
+        case 2:
+            return QColor(0x4C, 0xAF, 0x50);  // green
+        case 3:
+            return QColor(0xFF, 0x98, 0x00);  // orange
+        case 4:
+            return QColor(0x9C, 0x27, 0xB0);  // purple
+        default:
+            return QColor(0x00, 0x96, 0x88);  // teal
+    }
+}
+
+void HomeStatsGrid::start() {
+    if (m_started) return;
+    m_started = true;
+    m_cubit = Scope::of<DashboardStatsCubit>(this);
+    if (!m_cubit) {
+        // A grid shown outside the home page keeps counts of its own.
+        auto* own = new DashboardStatsCubit(this);
+        Scope::provide<DashboardStatsCubit>(this, own);
+        m_cubit = own;
+    }
+    connect(m_cubit, &StateHolder::changed, this, [this] { refresh(); });
+    if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this))
+        connect(degreeSchools, &StateHolder::changed, this, [this] { loadStats(); });
+    refresh();
+    loadStats();
+}
+
+QCoro::Task<> HomeStatsGrid::loadStats() {
+    QPointer self(this);
+    const std::optional<QString> degreeSchool = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(this);
+    if (!self) co_return;
+    const std::optional<QString> year = co_await ApiContextIds::currentSchoolYearUuid();
+    if (!self || !m_cubit) co_return;
+    m_cubit->loadStats(degreeSchool, year);  // not awaited: the grid follows the holder's states
+}
+
+int HomeStatsGrid::columnCount() const {
+    if (m_rhOnly) return 1;
+    switch (ResponsiveHelper::getDeviceType(this)) {
+        case DeviceType::mobile:
+            return 2;
+        case DeviceType::desktop:
+            return 4;
+        case DeviceType::tablet:
+            return TabletSidebarProvider::maybeOf(this).value_or(false) ? 2 : 3;
+    }
+    return 2;
+}
+
+void HomeStatsGrid::updateColumns() {
+    if (m_grid) m_grid->setColumns(columnCount());
+}
+
+void HomeStatsGrid::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_started) refresh();
+}
+
+void HomeStatsGrid::refresh() {
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);  // out of the tree at once, deleted once its events are done
+        m_body->deleteLater();
+        m_body = nullptr;
+        m_grid = nullptr;
+    }
+    if (!m_cubit) return;
+    const DashboardStatsState& state = m_cubit->state();
+    const AppTheme& theme = AppTheme::current();
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    if (state.loading) {
+        body->setObjectName(QStringLiteral("statsGridLoading"));
+        column->setContentsMargins(32, 32, 32, 32);
+        column->addWidget(new LoadingIndicator(body), 0, Qt::AlignCenter);
+    } else if (state.error) {
+        body->setObjectName(QStringLiteral("statsGridError"));
+        column->setContentsMargins(32, 32, 32, 32);
+        column->setSpacing(16);
+        auto* message = HomeLabels::make(QStringLiteral("Erreur: ") + *state.error, QStringLiteral("bodyMedium"),
+                                         {.colour = theme.error}, body);
+        message->setObjectName(QStringLiteral("statsGridErrorText"));
+        message->setAlignment(Qt::AlignCenter);
+        column->addWidget(message);
+        auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.onPrimary),
+                                      QStringLiteral("Réessayer"), body);
+        retry->setObjectName(QStringLiteral("statsGridRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] { loadStats(); });
+        column->addWidget(retry, 0, Qt::AlignCenter);
+    } else if (state.stats) {
+        const DashboardStats stats = *state.stats;
+        m_grid = new FixedRatioGrid(columnCount(), m_rhOnly ? 3.2 : 2.6, 8, body);
+        m_grid->setObjectName(QStringLiteral("statsGrid"));
+        const QList<CardSpec> cards = {
+            {"statsCard_students", QStringLiteral("Élèves"), &DashboardStats::students, 9, "school_outlined"},
+            {"statsCard_teachers", m_rhOnly ? QStringLiteral("Agents") : QStringLiteral("Enseignants"),
+             &DashboardStats::teachers, 10, "badge_outlined"},
+            {"statsCard_classes", QStringLiteral("Classes"), &DashboardStats::classes, 4, "class_outlined"},
+            {"statsCard_courses", QStringLiteral("Cours / Matières"), &DashboardStats::courses, 5,
+             "menu_book_outlined"},
+            {"statsCard_options", QStringLiteral("Options organisées"), &DashboardStats::organizedOptions, 3,
+             "list_alt_outlined"},
+        };
+        for (int i = 0; i < cards.size(); ++i) {
+            const CardSpec& spec = cards[i];
+            const int position = i + 1;
+            if (m_rhOnly && position != 2) continue;
+            const int menu = spec.menuIndex;
+            auto* card = new HomeStatsCard(spec.label, MoneyFormat::format(double(stats.*spec.count)), nullptr,
+                                           QString::fromLatin1(spec.icon), accentFor(position), [this, menu] {
+                                               if (m_navigate) m_navigate(menu);
+                                           });
+            card->setObjectName(QString::fromLatin1(spec.name));
+            m_grid->addTile(card);
+            EntranceAnimation::play(card, {.dy = 100, .durationMs = 800, .delayMs = m_rhOnly ? 200 : 100 * position});
+        }
+        column->addWidget(m_grid);
+    }
+    m_body = body;
+    m_layout->addWidget(body);
+}

@@ -1,0 +1,328 @@
+// The rules behind the figures of the home contents: the study days of today, the time of a
+// slot, the overall average, the fees still due and the teacher's scope.
+#include "home_test_support.h"
+
+#include "features/home/data/models/dashboard_context_model.h"
+#include "features/home/data/models/home_class_room.h"
+#include "features/home/data/models/home_payment_context.h"
+#include "features/home/data/models/home_student_evaluations.h"
+#include "features/home/data/models/home_timetable.h"
+#include "features/home/presentation/utils/home_schedule_rules.h"
+#include "features/home/presentation/utils/student_home_finance.h"
+#include "features/home/presentation/utils/student_home_grades.h"
+#include "features/home/presentation/utils/teacher_home_scope.h"
+
+#include <stdexcept>
+
+using HomeSample::obj;
+
+namespace {
+
+// 2025-03-03 is a Monday.
+QDateTime onDay(int dayOfWeek) { return QDateTime(QDate(2025, 3, 2).addDays(dayOfWeek), QTime(10, 0)); }
+
+HomeStudyDay day(const char* title, std::optional<QString> abbreviation = std::nullopt,
+                 std::optional<qint64> order = std::nullopt) {
+    HomeStudyDay d;
+    d.title = QString::fromUtf8(title);
+    d.abbreviation = std::move(abbreviation);
+    d.order = order;
+    return d;
+}
+
+}  // namespace
+
+TEST(HomeScheduleRules, IsSameWeekday_TitlePrefixAbbreviationAndOrder) {
+    struct Case {
+        HomeStudyDay day;
+        int weekday;
+        bool expected;
+    };
+    const QList<Case> cases = {
+        {day("Mardi"), 2, true},
+        {day("  MARDI "), 2, true},
+        {day("Mardi"), 3, false},
+        {day("Lun."), 1, true},
+        {day("Jour A", QStringLiteral("me")), 3, true},
+        {day("Jour A", QStringLiteral("m")), 2, true},
+        {day("Jour A", QStringLiteral("m")), 3, true},
+        {day("Jour A", QStringLiteral("m")), 4, false},
+        {day("Autre", std::nullopt, 5), 5, true},
+        {day("Autre", std::nullopt, 5), 4, false},
+        {day("Autre", std::nullopt, 0), 7, false},
+        {day("Samedi matin"), 6, true},
+        {day("Dim"), 7, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HomeScheduleRules::isSameWeekday(c.day, onDay(c.weekday)), c.expected)
+            << c.day.title.toStdString() << " / " << c.weekday;
+}
+
+TEST(HomeScheduleRules, StudentSchedulesForToday_ByIdOrNestedDay_OrderedByHour) {
+    // Given: Tuesday is day 2 of the context; hour 20 starts at 10:00, hour 10 at 08:00.
+    const HomeStudentSchedulesContext context = HomeStudentSchedulesContext::fromJson(obj(R"({
+        "study_days":[{"id":1,"title":"Lundi"},{"id":2,"title":"Mardi"}],
+        "study_hours":[{"id":10,"title":"H1","start_time":"08:00","end_time":"09:00"},
+                       {"id":20,"title":"H3","start_time":"10:00"}],
+        "schedules":[
+          {"study_day_id":2,"study_hour_id":20,"course":{"id":1,"title":"Chimie"}},
+          {"study_day_id":1,"study_hour_id":10,"course":{"id":2,"title":"Lundi seulement"}},
+          {"study_day_id":2,"study_hour_id":10,"course":{"id":3,"title":"Maths"}},
+          {"study_day_id":9,"study_hour_id":99,"study_day":{"id":9,"title":"mardi"},"course":{"id":4,"title":"Sans heure"}}
+        ]})"));
+
+    // When
+    const QList<HomeSchedule> today = HomeScheduleRules::studentSchedulesForToday(context, onDay(2));
+
+    // Then: the hourless slot (unknown hour id) comes first, then 08:00, then 10:00.
+    QStringList titles;
+    for (const HomeSchedule& s : today) titles << s.course->title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Sans heure"), QStringLiteral("Maths"), QStringLiteral("Chimie")}));
+}
+
+TEST(HomeScheduleRules, TeacherSchedulesForToday_OnlyNestedDaysCount) {
+    const QList<HomeSchedule> schedules = {
+        HomeSchedule::fromJson(obj(R"({"study_day_id":2,"course":{"title":"Sans jour imbriqué"}})")),
+        HomeSchedule::fromJson(
+            obj(R"({"study_day":{"title":"Mardi"},"study_hour":{"start_time":"10:00"},"course":{"title":"B"}})")),
+        HomeSchedule::fromJson(
+            obj(R"({"study_day":{"title":"Mardi"},"study_hour":{"start_time":"07:30"},"course":{"title":"A"}})")),
+    };
+    const QList<HomeSchedule> today = HomeScheduleRules::teacherSchedulesForToday(schedules, onDay(2));
+    ASSERT_EQ(today.size(), 2);
+    EXPECT_EQ(today[0].course->title, QStringLiteral("A"));
+    EXPECT_EQ(today[1].course->title, QStringLiteral("B"));
+}
+
+TEST(HomeScheduleRules, ScheduleTime_StartEndOrTitle) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"study_hour":{"title":"H1","start_time":"08:00:00","end_time":"09:30:00"}})", "08:00 – 09:30"},
+        {R"({"study_hour":{"title":"H1","start_datetime":"2025-03-04T08:00:00","end_time":"09:30"}})", "08:00 – 09:30"},
+        {R"({"study_hour":{"title":"H1","start_time":"08:00"}})", "08:00"},
+        {R"({"study_hour":{"title":"  Récréation "}})", "Récréation"},
+        {R"({"study_hour_id":4})", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HomeScheduleRules::scheduleTime(HomeSchedule::fromJson(obj(c.json))), QString::fromUtf8(c.expected))
+            << c.json;
+}
+
+TEST(StudentHomeGrades, OverallPercent_ScoresOverMaxima) {
+    struct Case {
+        const char* name;
+        const char* json;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"two counted pairs: 8/10 and 15/20",
+         R"({"terms":[{"periods":[{"id":1,"courses":[
+             {"id":1,"title":"Maths","max_period":10,"evaluations":[{"max":10,"score":{"score_obtained":8}}]},
+             {"id":2,"title":"Français","max_period":20,"evaluations":[{"max":20,"score":{"score_obtained":15}}]},
+             {"id":3,"title":"Sans note","max_period":40,"evaluations":[]}]}]}]})",
+         QStringLiteral("76.7 %")},
+        {"scaled: 12.5 of 20 on a course of 20", R"({"terms":[{"periods":[{"id":1,"courses":[
+             {"id":1,"title":"Maths","max_period":20,"evaluations":[{"max":10,"score":{"score_obtained":5}},
+                                                                    {"max":10,"score":{"score_obtained":7.5}}]}]}]}]})",
+         QStringLiteral("62.5 %")},
+        {"a proclaimed score wins over the evaluations", R"({"terms":[{"periods":[{"id":1,"courses":[
+             {"id":1,"title":"Maths","max_period":20,"proclaimed":"true","proclaimed_score":10,
+              "evaluations":[{"max":20,"score":{"score_obtained":20}}]}]}]}]})",
+         QStringLiteral("50.0 %")},
+        {"proclamations on, nothing proclaimed", R"({"uses_proclamations":true,"terms":[{"periods":[{"id":1,
+             "courses":[{"id":1,"title":"Maths","max_period":20,"evaluations":[{"max":20,"score":{"score_obtained":20}}]}]}]}]})",
+         std::nullopt},
+        {"proclamations on, only the proclaimed exam counts", R"({"uses_proclamations":1,"terms":[{
+             "periods":[{"id":1,"is_proclaimed":false,"courses":[{"id":1,"title":"Maths","max_period":20,
+                 "evaluations":[{"max":20,"score":{"score_obtained":20}}]}]}],
+             "exams":[{"id":1,"is_proclaimed":"1","courses":[{"id":1,"title":"Maths","max_exam":40,
+                 "evaluations":[{"max":40,"score":{"score_obtained":10}}]}]}]}]})",
+         QStringLiteral("25.0 %")},
+        {"duplicates of one course merge: larger maximum, both evaluations",
+         R"({"terms":[{"periods":[{"id":1,"courses":[
+             {"id":7,"title":"Maths","max_period":10,"evaluations":[{"max":10,"score":{"score_obtained":10}}]},
+             {"id":7,"title":"Maths","max_period":20,"evaluations":[{"max":10,"score":{"score_obtained":0}}]}]}]}]})",
+         QStringLiteral("50.0 %")},
+        {"no terms", R"({})", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StudentHomeGrades::overallPercent(HomeStudentEvaluations::fromJson(obj(c.json))), c.expected)
+            << c.name;
+}
+
+TEST(StudentHomeGrades, Payload_MalformedListsFail_FlagsReadStrictly) {
+    EXPECT_THROW(HomeStudentEvaluations::fromJson(obj(R"({"terms":{}})")), std::invalid_argument);
+    EXPECT_THROW(HomeStudentEvaluations::fromJson(obj(R"({"terms":[1]})")), std::invalid_argument);
+    EXPECT_THROW(HomeStudentEvaluations::fromJson(
+                     obj(R"({"terms":[{"periods":[{"courses":[{"evaluations":[{"score":5}]}]}]}]})")),
+                 std::invalid_argument);
+    for (const char* flag : {"true", "1", "\"true\"", "\"1\""})
+        EXPECT_TRUE(HomeStudentEvaluations::readFlag(*JsonText::parse(QByteArray(flag)))) << flag;
+    for (const char* flag : {"\"TRUE\"", "\"yes\"", "0", "null", "false"})
+        EXPECT_FALSE(HomeStudentEvaluations::readFlag(*JsonText::parse(QByteArray(flag)))) << flag;
+}
+
+namespace {
+HomePaymentContext payments(const QByteArray& json) { return HomePaymentContext::fromJson(obj(json)); }
+}  // namespace
+
+TEST(StudentHomeFinance, Remaining_PerCurrencySortedByKey_PaymentsMatchedToTheirTranche) {
+    // Given: two tranches in francs (one half paid), one in dollars, a payment of another tranche.
+    const HomePaymentContext context = payments(R"({
+        "currencies":[{"id":2,"code":"USD","symbol":"$"}],
+        "installments":[
+          {"id":11,"amount":"100000","payment_installment":{"title":"Tranche 1","currency":{"uuid":"a-fc","symbol":"FC"}}},
+          {"id":12,"amount":100000,"payment_installment":{"title":"Tranche 2","currency":{"uuid":"a-fc","symbol":"FC"}}},
+          {"id":13,"amount":25.5,"payment_installment":{"title":"Uniforme","currency_id":"2"}}],
+        "payments":[{"amount":"50000","class_installment_id":12},{"amount":999,"class_installment_id":77}]})");
+
+    // When
+    const StudentHomeCurrencyTotals totals = StudentHomeFinance::compute(context);
+
+    // Then: "id:2" sorts before "uuid:a-fc".
+    EXPECT_EQ(totals.formatRemainingToPay(), QStringLiteral("25,5 $ · 150 000 FC"));
+    EXPECT_EQ(totals.paidByCurrency.value(QStringLiteral("uuid:a-fc")), 50000);
+}
+
+TEST(StudentHomeFinance, Remaining_EdgeCases) {
+    EXPECT_EQ(StudentHomeFinance::compute(payments("{}")).formatRemainingToPay(), QStringLiteral("0"));
+    // Overpaid: the remainder is 0, not negative.
+    EXPECT_EQ(StudentHomeFinance::compute(payments(R"({"installments":[{"id":1,"amount":10,
+        "payment_installment":{"currency":{"code":"CDF"}}}],"payments":[{"amount":15,"class_installment_id":1}]})"))
+                  .formatRemainingToPay(),
+              QStringLiteral("0 CDF"));
+    // A currency that cannot be resolved: the amount without a label.
+    EXPECT_EQ(StudentHomeFinance::compute(payments(R"({"installments":[{"id":1,"amount":1500,
+        "payment_installment":{"currency_id":"inconnue"}}]})"))
+                  .formatRemainingToPay(),
+              QStringLiteral("1 500"));
+    // A payment that names its tranche by UUID, in capitals.
+    EXPECT_EQ(StudentHomeFinance::compute(payments(R"({"installments":[{"uuid":"5f0c9a52-1b2c-4d3e-8f4a-0b1c2d3e4f5a",
+        "amount":10,"payment_installment":{"currency":{"code":"$"}}}],
+        "payments":[{"amount":10,"class_installment_id":"5F0C9A52-1B2C-4D3E-8F4A-0B1C2D3E4F5A"}]})"))
+                  .formatRemainingToPay(),
+              QStringLiteral("0 $"));
+    // A tranche whose nested relation is not an object cannot be read.
+    EXPECT_THROW(StudentHomeFinance::compute(payments(R"({"installments":[{"id":1,"level":"6e"}]})")),
+                 std::invalid_argument);
+    EXPECT_THROW(payments(R"({"payments":{}})"), std::invalid_argument);
+}
+
+TEST(StudentHomeFinance, NextDue_OverdueFirstThenEarliest) {
+    const QDate today(2025, 3, 10);
+    struct Case {
+        const char* name;
+        QByteArray installments;
+        std::optional<QString> title;
+        bool overdue;
+    };
+    const Case cases[] = {
+        {"two overdue: the earlier end date",
+         R"([{"id":1,"amount":10,"payment_installment":{"title":"B","end_date":"2025-02-20"}},
+             {"id":2,"amount":10,"payment_installment":{"title":"A","end_date":"2025-01-15"}}])",
+         QStringLiteral("A"), true},
+        {"an overdue one beats a later one not overdue",
+         R"([{"id":1,"amount":10,"payment_installment":{"title":"Futur","end_date":"2025-04-01"}},
+             {"id":2,"amount":10,"payment_installment":{"title":"Retard","end_date":"2025-03-01"}}])",
+         QStringLiteral("Retard"), true},
+        {"an undated tranche is never overdue and loses to an overdue one",
+         R"([{"id":1,"amount":10,"payment_installment":{"title":"Daté","end_date":"2025-03-01"}},
+             {"id":2,"amount":10,"payment_installment":{"title":"Sans date","end_date":"2025-03"}}])",
+         QStringLiteral("Daté"), true},
+        {"due today is not overdue",
+         R"([{"id":1,"amount":10,"payment_installment":{"title":"Aujourd'hui","end_date":"2025-03-10"}}])",
+         QStringLiteral("Aujourd'hui"), false},
+        {"0.005 left is settled", R"([{"id":1,"amount":10.005,"payment_installment":{"title":"X"}}])", std::nullopt,
+         false},
+        {"no title at all", R"([{"id":1,"amount":10}])", QStringLiteral("Échéance"), false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray json =
+            R"({"installments":)" + c.installments + R"(,"payments":[{"amount":10,"class_installment_id":99}]})";
+        HomePaymentContext context = payments(json);
+        if (QByteArray(c.name).startsWith("0.005"))
+            context = payments(R"({"installments":)" + c.installments +
+                               R"(,"payments":[{"amount":10,"class_installment_id":1}]})");
+        const std::optional<StudentHomeNextDue> due = StudentHomeFinance::nextDue(context, today);
+        if (!c.title) {
+            EXPECT_FALSE(due) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(due) << c.name;
+        EXPECT_EQ(due->title, *c.title) << c.name;
+        EXPECT_EQ(due->isOverdue, c.overdue) << c.name;
+    }
+}
+
+TEST(StudentHomeFinance, NextDue_AmountWithCurrencyLabel) {
+    const auto due = StudentHomeFinance::nextDue(
+        payments(R"({"installments":[{"id":1,"amount":"150000","payment_installment":{"title":" Tranche 2 ",
+            "end_date":"2025-04-30T00:00:00Z","currency":{"code":"CDF","symbol":"FC"}}}],
+            "payments":[{"amount":50000,"class_installment_id":{"id":1}}]})"),
+        QDate(2025, 3, 10));
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->title, QStringLiteral("Tranche 2"));
+    EXPECT_EQ(due->amountLabel, QStringLiteral("100 000 FC"));
+    EXPECT_EQ(due->dueDate, QDate(2025, 4, 30));
+}
+
+TEST(TeacherHomeScope, Keys_PreferredId_AndMatching) {
+    const TeacherHomeScope scope = TeacherHomeScope::fromUser(true, obj(R"({"uuid":"  ","id":42})"));
+    EXPECT_EQ(scope.userKeys, QStringList{QStringLiteral("42")});
+    EXPECT_EQ(scope.preferredUserId, QStringLiteral("42"));
+
+    EXPECT_TRUE(scope.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"user_id":" 42 "})"))));
+    EXPECT_TRUE(scope.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"teacher":{"id":42}})"))));
+    EXPECT_FALSE(scope.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"user_id":0})"))));
+    EXPECT_TRUE(scope.matchesClassRoomTitular(HomeClassRoom::fromJson(obj(R"({"teacher":{"uuid":"x","id":"42"}})"))));
+    EXPECT_FALSE(scope.matchesClassRoomTitular(HomeClassRoom::fromJson(obj(R"({"user_id":7})"))));
+
+    // Not restricted, or without any identifier: nothing matches.
+    const TeacherHomeScope open = TeacherHomeScope::fromUser(false, obj(R"({"id":42})"));
+    EXPECT_FALSE(open.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"user_id":42})"))));
+    const TeacherHomeScope anonymous = TeacherHomeScope::fromUser(true, obj(R"({"name":"X"})"));
+    EXPECT_FALSE(anonymous.restricted);
+    EXPECT_FALSE(anonymous.preferredUserId);
+}
+
+TEST(HomeRecords, DashboardContext_TotalsAndTypeErrors) {
+    const DashboardContextModel m = DashboardContextModel::fromJson(
+        obj(R"({"total_students":1234.9,"total_teachers":12,"total_classes":null,"total_paid_fees":10.5,
+                "total_organized_options":3})"));
+    EXPECT_EQ(m.totalStudents, 1234);
+    EXPECT_EQ(m.totalTeachers, 12);
+    EXPECT_EQ(m.totalClasses, 0);
+    EXPECT_EQ(m.totalCourses, 0);
+    EXPECT_EQ(m.totalPaidFees, 10.5);
+    EXPECT_EQ(m.totalOrganizedOptions, 3);
+    EXPECT_THROW(DashboardContextModel::fromJson(obj(R"({"total_students":"12"})")), std::invalid_argument);
+}
+
+TEST(HomeRecords, ClassRoom_LabelTitularAndRegistrations) {
+    struct Case {
+        const char* json;
+        const char* label;
+        std::optional<QString> titular;
+        std::optional<qint64> registrations;
+    };
+    const Case cases[] = {
+        {R"({"title":" 6e A ","teacher":{"person":{"first_name":"Jean","middle_name":"","last_name":"Kabila"}},
+            "registrations_count":31})",
+         "6e A", QStringLiteral("Jean Kabila"), 31},
+        {R"({"title":"","code":"6A","teacher":{"person":{"full_name":"Marie Ngoy"}},"students_count":"12"})", "6A",
+         QStringLiteral("Marie Ngoy"), 12},
+        {R"({"title":" ","code":" ","teacher":{"name":"n/a"},"registrations":{"data":[],"meta":{"total":40}}})", "-",
+         std::nullopt, 40},
+        {R"({"title":"7e","teacher":{"name":"Paul"},"registrations":[{},{}]})", "7e", QStringLiteral("Paul"), 2},
+        {R"({"title":"8e"})", "8e", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const HomeClassRoom room = HomeClassRoom::fromJson(obj(c.json));
+        EXPECT_EQ(room.classTitleLabel(), QString::fromUtf8(c.label)) << c.json;
+        EXPECT_EQ(room.teacherDisplayName(), c.titular) << c.json;
+        EXPECT_EQ(room.registrationsCount, c.registrations) << c.json;
+    }
+}
