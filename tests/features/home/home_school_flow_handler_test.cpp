@@ -6,6 +6,7 @@
 #include "features/home/presentation/widgets/home_school_error_view.h"
 #include "features/schools/presentation/pages/degree_selection_page.h"
 #include "features/schools/presentation/pages/school_selection_page.h"
+#include "features/schools/presentation/utils/school_essential_setup_storage.h"
 
 #include "core/utils/preferences.h"
 
@@ -322,6 +323,83 @@ TEST_F(HomeSchoolFlowTest, Screens_LaidOutCleanlyAtEveryWidth) {
         ASSERT_TRUE(waitForScreen(Screen::degreeSelection)) << int(flow->screen()) << " w" << width;
         LayoutCheck::showAt(stack.get(), width);
         EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "sélection de section à " << width;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const QByteArray kOwner = R"({"id":900,"email":"owner@ecole.cd","roles":[{"name":"admin"}]})";
+
+class EssentialSetupGateTest : public SchoolFlowTest {
+protected:
+    void SetUp() override {
+        SchoolFlowTest::SetUp();
+        server.onJson("GET", "/schools/my-schools", envelope("[" + school(1, kSchoolUuidA, "Lycée Umoja") + "]"));
+        server.onJson("GET", "/school-years/current", envelope(R"({"id":4,"title":"2026-2027"})"));
+        server.onJson("GET", "/degrees",
+                      envelope(R"([{"id":110,"title":"Primaire","order":1},{"id":111,"title":"Secondaire","order":2}])"));
+    }
+};
+
+TEST_F(EssentialSetupGateTest, OwnerWithMissingOptions_WizardShown_LaterStoresSkipAndShowsContent) {
+    signIn(kOwner);
+    server.onJson("GET", "/schools/*/degrees", envelope("[" + degreeSchool(10, kDsUuid1, "EP Umoja") + "]"));
+    server.onJson("GET", "/option-degree-schools/degree-school/*", envelope("[]"));
+
+    mountFlow();
+
+    ASSERT_TRUE(waitForScreen(Screen::wizard));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_0") != nullptr; }));
+    // The existing section is ticked and marked as already on the server.
+    auto* primary = find<QAbstractButton>("essentialSetupDegree_deg_id:110");
+    ASSERT_TRUE(primary);
+    EXPECT_TRUE(primary->isChecked());
+    EXPECT_FALSE(find<QAbstractButton>("essentialSetupDegree_deg_id:111")->isChecked());
+
+    ASSERT_TRUE(click("essentialSetupLaterButton"));
+
+    ASSERT_TRUE(waitForScreen(Screen::content));
+    EXPECT_TRUE(TestSupport::await(SchoolEssentialSetupStorage::isSkipped(QString::fromLatin1(kSchoolUuidA))));
+}
+
+TEST_F(EssentialSetupGateTest, StaffMember_NeverSeesTheWizard) {
+    signIn(R"({"id":77,"email":"agent@ecole.cd"})");
+    server.onJson("GET", "/schools/*/degrees", envelope("[" + degreeSchool(10, kDsUuid1, "EP Umoja") + "]"));
+    server.onJson("GET", "/option-degree-schools/degree-school/*", envelope("[]"));
+    mountFlow();
+    ASSERT_TRUE(waitForScreen(Screen::content));
+    EXPECT_EQ(server.count("GET", "/degrees"), 0);
+}
+
+TEST_F(EssentialSetupGateTest, Wizard_StepZeroChecks_ThenDetailsStep_AtEveryWidth) {
+    signIn(kOwner);
+    server.onJson("GET", "/schools/*/degrees", envelope("[]"));
+    server.onJson("GET", "/user-degree-assignments", envelope("[]"));
+    for (const int width : {390, 800, 1280}) {
+        unmountFlow();
+        provideHolders();
+        SchoolEssentialSetupController::instance().resetForTests();
+        if (QLabel* earlier = SnackBar::current(stack.get())) delete earlier;
+        signIn(kOwner);
+        mountFlow(width);
+        ASSERT_TRUE(waitForScreen(Screen::wizard)) << int(flow->screen());
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_0") != nullptr; }));
+        LayoutCheck::showAt(stack.get(), width);
+        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "assistant à " << width;
+
+        ASSERT_TRUE(click("essentialSetupPrimaryButton"));
+        EXPECT_EQ(snack(), "Sélectionnez au moins une section organisée.");
+        delete SnackBar::current(stack.get());
+        ASSERT_TRUE(click("essentialSetupDegree_deg_id:111"));
+        ASSERT_TRUE(click("essentialSetupPrimaryButton"));
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_1") != nullptr; }));
+        EXPECT_EQ(find<QLabel>("essentialSetupSectionName")->text(), "Secondaire");
+        LayoutCheck::showAt(stack.get(), width);
+        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "étape détails à " << width;
+        ASSERT_TRUE(click("essentialSetupBackButton"));
+        EXPECT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_0") != nullptr; }));
     }
 }
 

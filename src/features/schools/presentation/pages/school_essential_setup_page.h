@@ -7,6 +7,8 @@
 #include "features/schools/data/models/degree_school_model.h"
 #include "features/schools/data/models/school_model.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QWidget>
 
@@ -23,6 +25,13 @@ public:
     int step() const;
 
 private:
+    QCoro::Task<> bootstrap();
+    void skipForLater();
+    void goToStep(int step);
+    void onPrimary();
+    void rebuild();
+    QWidget* buildStepBody();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
