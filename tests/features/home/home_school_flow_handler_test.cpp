@@ -313,16 +313,13 @@ TEST_F(HomeSchoolFlowTest, Screens_LaidOutCleanlyAtEveryWidth) {
         signIn(kStaff);
         mountFlow(width);
         ASSERT_TRUE(waitForScreen(Screen::schoolSelection));
-        LayoutCheck::showAt(stack.get(), width);
-        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "sélection d'école à " << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << "sélection d'école à " << width;
         ASSERT_TRUE(click("schoolCard_0"));
         ASSERT_TRUE(TestSupport::waitUntil([this] { return find("schoolSelectionBottomBar")->isVisible(); }));
-        LayoutCheck::showAt(stack.get(), width);
-        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "sélection d'école choisie à " << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << "sélection d'école choisie à " << width;
         ASSERT_TRUE(click("schoolSelectionNextButton"));
         ASSERT_TRUE(waitForScreen(Screen::degreeSelection)) << int(flow->screen()) << " w" << width;
-        LayoutCheck::showAt(stack.get(), width);
-        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "sélection de section à " << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << "sélection de section à " << width;
     }
 }
 
@@ -386,8 +383,7 @@ TEST_F(EssentialSetupGateTest, Wizard_StepZeroChecks_ThenDetailsStep_AtEveryWidt
         mountFlow(width);
         ASSERT_TRUE(waitForScreen(Screen::wizard)) << int(flow->screen());
         ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_0") != nullptr; }));
-        LayoutCheck::showAt(stack.get(), width);
-        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "assistant à " << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << "assistant à " << width;
 
         ASSERT_TRUE(click("essentialSetupPrimaryButton"));
         EXPECT_EQ(snack(), "Sélectionnez au moins une section organisée.");
@@ -396,8 +392,7 @@ TEST_F(EssentialSetupGateTest, Wizard_StepZeroChecks_ThenDetailsStep_AtEveryWidt
         ASSERT_TRUE(click("essentialSetupPrimaryButton"));
         ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_1") != nullptr; }));
         EXPECT_EQ(find<QLabel>("essentialSetupSectionName")->text(), "Secondaire");
-        LayoutCheck::showAt(stack.get(), width);
-        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "étape détails à " << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << "étape détails à " << width;
         ASSERT_TRUE(click("essentialSetupBackButton"));
         EXPECT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_0") != nullptr; }));
     }

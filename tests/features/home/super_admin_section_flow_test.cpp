@@ -91,12 +91,15 @@ TEST_F(SuperAdminSectionFlowTest, SeveralSectionsNothingMatches_SelectionPage_Ta
         ASSERT_TRUE(waitFor(Screen::selection)) << width;
         // Sorted by order: Primaire first.
         EXPECT_EQ(sectionFlow->sections().first().title, "Primaire");
-        LayoutCheck::showAt(stack.get(), width);
-        EXPECT_EQ(LayoutCheck::problems(stack.get()), QStringList()) << "sélection de section à " << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << "sélection de section à " << width;
     }
     // On a phone the sections are cards: a tap settles the section and shows the child.
     mountSections(390);
     ASSERT_TRUE(waitFor(Screen::selection));
+    ASSERT_TRUE(TestSupport::waitUntil([this] {
+        QWidget* card = find("sectionCard_1");
+        return card && card->isVisible();
+    }));
     ASSERT_TRUE(click("sectionCard_1"));
     ASSERT_TRUE(waitFor(Screen::child));
     EXPECT_EQ(rootSection()->state()->title, "Secondaire");
