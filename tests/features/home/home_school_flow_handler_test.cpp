@@ -399,3 +399,44 @@ TEST_F(EssentialSetupGateTest, Wizard_StepZeroChecks_ThenDetailsStep_AtEveryWidt
 }
 
 }  // namespace
+
+namespace {
+
+class HomeSchoolFlowLayoutTest : public SchoolFlowTest {};
+
+// The no-school, no-section and error screens at phone, tablet and desktop widths.
+TEST_F(HomeSchoolFlowLayoutTest, EmptyAndErrorScreens_LaidOutCleanlyAtEveryWidth) {
+    mayCreate = true;
+    const QByteArray staff = R"({"id":77,"email":"agent@ecole.cd"})";
+    server.onJson("GET", "/user-degree-assignments", envelope("[]"));
+    server.onJson("GET", "/auth/me", envelope(staff));
+    struct Case {
+        const char* what;
+        QByteArray schools;
+        Screen screen;
+        bool student;
+    };
+    const QList<Case> cases = {
+        {"aucune école", "[]", Screen::noSchool, false},
+        {"aucune section", "[" + school(1, kSchoolUuidA, "Complexe scolaire Lycée Umoja de Kinshasa") + "]",
+         Screen::noDegree, false},
+        {"erreur élève", "[]", Screen::error, true},
+    };
+    server.onJson("GET", "/schools/*/degrees", envelope("[]"));
+    for (const Case& c : cases) {
+        server.onJson("GET", "/schools/my-schools", envelope(c.schools));
+        student = c.student;
+        for (const int width : {390, 800, 1280}) {
+            unmountFlow();
+            provideHolders();
+            signIn(c.student ? QByteArray(R"({"id":5,"is_student":true})") : staff);
+            if (c.student) server.onJson("GET", "/auth/me", envelope(R"({"id":5,"is_student":true})"));
+            mountFlow(width);
+            ASSERT_TRUE(waitForScreen(c.screen)) << c.what << " " << int(flow->screen());
+            QTest::qWait(50);
+            EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << c.what << " à " << width;
+        }
+    }
+}
+
+}  // namespace
