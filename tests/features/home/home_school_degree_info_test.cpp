@@ -92,7 +92,7 @@ TEST_F(HomeSchoolDegreeInfoTest, Manager_OpensDialog_SwitchesSection_AndGetsEdit
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().query.value("with"), "degree,school,addresses.city");
 
-    ASSERT_TRUE(click("homeDegreeSchoolRow"));
+    ASSERT_TRUE(tap("homeDegreeSchoolRow"));
     ASSERT_TRUE(TestSupport::waitUntil([this] { return dialog() != nullptr; }));
     QDialog* d = dialog();
     EXPECT_TRUE(d->findChild<QWidget*>("degreeSchoolEntryCheck_0"));
@@ -119,7 +119,7 @@ TEST_F(HomeSchoolDegreeInfoTest, ManagerWithoutSections_Tap_SaysNoneAvailable_No
     work(school(1, kSchoolUuidA, "Lycée Umoja"), degreeSchool(10, kDsUuid1, "EP Umoja"));
     mountInfo();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return find("homeDegreeSchoolArrow") != nullptr; }));
-    ASSERT_TRUE(click("homeDegreeSchoolRow"));
+    ASSERT_TRUE(tap("homeDegreeSchoolRow"));
     EXPECT_TRUE(TestSupport::waitUntil([this] { return snack() == "Aucune section disponible pour votre compte."; }));
     EXPECT_EQ(dialog(), nullptr);
 }

@@ -150,6 +150,15 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         return true;
     }
+    // Waits for the widget of that name to be shown (a rebuilt screen shows on the next turn), then clicks it.
+    bool tap(const QString& name) {
+        if (!TestSupport::waitUntil([&] {
+                QWidget* w = find(name);
+                return w && w->isVisible() && w->isEnabled();
+            }))
+            return false;
+        return click(name);
+    }
     QString snack() const {
         QLabel* label = SnackBar::current(stack.get());
         return label ? label->text() : QString();

@@ -32,15 +32,6 @@ protected:
         stack->show();
         return page;
     }
-    // Waits for the widget of that name to be shown (a rebuilt body shows on the next turn), then taps it.
-    bool tap(const QString& name) {
-        if (!TestSupport::waitUntil([&] {
-                QWidget* w = find(name);
-                return w && w->isVisible();
-            }))
-            return false;
-        return click(name);
-    }
     QPointer<SetupDegreeSchoolsPage> page;
 };
 
