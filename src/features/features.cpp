@@ -4,6 +4,7 @@
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
 #include "features/home/home_feature.h"
 #include "features/onboarding/onboarding_feature.h"
+#include "features/schools/schools_feature.h"
 #include "features/students/data/students_sync_handlers.h"
 
 namespace Features {
@@ -11,6 +12,7 @@ void registerAll() {
     AuthFeature::registerAll();
     OnboardingFeature::registerAll();
     HomeFeature::registerAll();
+    SchoolsFeature::registerAll();
     StudentsSyncHandlers::registerAll();
     EvaluationScoresSyncHandlers::registerAll();
 }
