@@ -5,6 +5,7 @@
 #include "features/home/home_contents_feature.h"
 #include "features/home/home_feature.h"
 #include "features/onboarding/onboarding_feature.h"
+#include "features/schools/schools_feature.h"
 #include "features/students/data/students_sync_handlers.h"
 
 namespace Features {
@@ -13,6 +14,7 @@ void registerAll() {
     OnboardingFeature::registerAll();
     HomeFeature::registerAll();
     HomeContentsFeature::registerAll();
+    SchoolsFeature::registerAll();
     StudentsSyncHandlers::registerAll();
     EvaluationScoresSyncHandlers::registerAll();
 }

@@ -24,3 +24,14 @@ inline Json json(const char* text) {
 
 inline const char* kUuidA = "11111111-1111-4111-8111-111111111111";
 inline const char* kUuidB = "22222222-2222-4222-8222-222222222222";
+
+#include "features/schools/presentation/state/degree_school_cubit.h"
+
+#include <optional>
+
+// A degree-school holder the test sets by hand (no resolution, no storage, no logo load).
+class ManualDegreeSchoolCubit : public DegreeSchoolCubit {
+public:
+    ManualDegreeSchoolCubit() : DegreeSchoolCubit(DegreeSchoolLookups{}) {}
+    void set(std::optional<DegreeSchoolModel> degreeSchool) { emitState(std::move(degreeSchool)); }
+};

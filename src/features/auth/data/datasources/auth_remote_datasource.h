@@ -17,6 +17,9 @@
 #include "features/schools/data/models/degree_school_model.h"
 #include "features/schools/data/models/school_model.h"
 
+#include "features/academic/data/models/school_year_model.h"
+#include "features/schools/data/models/degree_model.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -101,4 +104,29 @@ private:
                                                                              QString title);
 
     ApiClient m_client;
+
+public:
+    // Reference reads of the school flow and of the school screens. Envelope refusals carry the
+    // fixed French text of each call; the client's own failures pass unchanged; anything else
+    // unreadable becomes an ApiException with its description.
+
+    // GET "/schools/my-schools" with "addresses,owner". Refusal: "Impossible de récupérer les écoles".
+    QCoro::Task<QList<SchoolModel>> getMySchools();
+    // GET "/schools/<ref>/degrees" with "with"; items that are not objects are skipped, and a
+    // degree school without a UUID gets the first one found in its raw object.
+    // Refusal: "Impossible de récupérer les Sections Organisées de l'école".
+    QCoro::Task<QList<DegreeSchoolModel>> getSchoolDegrees(QString schoolRef, QString withRelations);
+    // GET "/degree-schools/<ref>" ("with" when given), with the same UUID rescue.
+    // Refusal: "Section Organisée non trouvée"; unreadable: "Impossible de lire les informations de la section.".
+    QCoro::Task<DegreeSchoolModel> getDegreeSchoolDetail(QString degreeSchoolRef,
+                                                         std::optional<QString> withRelations = std::nullopt);
+    // GET "/degrees" unpaged; a paged "data" gives its inner list. Refusal: "Impossible de récupérer les diplômes".
+    QCoro::Task<QList<DegreeModel>> getAllDegrees();
+    // GET "/school-years/current". Refusal: "Impossible de récupérer l'année scolaire en cours";
+    // no current year is the client's 404.
+    QCoro::Task<SchoolYearModel> getCurrentSchoolYear();
+
+    // A degree school read from a raw object, its UUID rescued from the object when the record
+    // finds none.
+    static DegreeSchoolModel readDegreeSchool(const JsonObject& json);
 };

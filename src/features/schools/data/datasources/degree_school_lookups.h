@@ -1,7 +1,8 @@
 // The server reads the degree-school UUID resolution goes through, one request each: a degree
 // school's detail, a school's degree schools, every organised option, a degree school's
 // organised options, the user's degree assignments and the user's profile. `remote()` sends them
-// over a fresh ApiClient per call; tests and the root may hand in others.
+// through AuthRemoteDataSource and the organised options' data source, over a fresh ApiClient per
+// call; tests and the root may hand in others.
 #pragma once
 
 #include "features/schools/data/models/degree_school_model.h"
@@ -35,7 +36,4 @@ struct DegreeSchoolLookups {
     std::function<QCoro::Task<JsonObject>(QString withRelations)> currentUser;
 
     static DegreeSchoolLookups remote();
-
-    // A degree school read from a raw object, with the UUID rescue of the reads above.
-    static DegreeSchoolModel readDegreeSchool(const JsonObject& json);
 };

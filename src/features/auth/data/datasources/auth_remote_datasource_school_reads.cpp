@@ -1,0 +1,133 @@
+// The reference reads of AuthRemoteDataSource that the school flow and the school screens use:
+// the user's schools, a school's degree schools, one degree school, the degree catalogue and the
+// current school year.
+#include "features/auth/data/datasources/auth_remote_datasource.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/api_exception.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/log.h"
+
+#include <boost/json.hpp>
+
+#include <exception>
+
+namespace {
+
+// "success" exactly true and a "data" that is not null.
+bool envelopeOk(const Json& answer) { return ApiEnvelope::isSuccess(answer) && !ApiEnvelope::data(answer).is_null(); }
+
+[[noreturn]] void rethrowDescribed(const std::exception& e) { throw ApiException(QString::fromUtf8(e.what())); }
+
+}  // namespace
+
+DegreeSchoolModel AuthRemoteDataSource::readDegreeSchool(const JsonObject& json) {
+    DegreeSchoolModel model = DegreeSchoolModel::fromJson(json);
+    if (model.apiUuid()) return model;
+    if (auto scanned = DegreeSchoolModel::scanUuid(json)) {
+        DegreeSchoolModel::Changes changes;
+        changes.uuid = scanned;
+        changes.degreeSchoolRef = scanned;
+        model = model.copyWith(changes);
+    }
+    return model;
+}
+
+QCoro::Task<QList<SchoolModel>> AuthRemoteDataSource::getMySchools() {
+    ApiQuery query;
+    query.add(QStringLiteral("with"), QStringLiteral("addresses,owner"));
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::mySchools(), std::move(query));
+    if (!envelopeOk(response.data)) throw ApiException(QStringLiteral("Impossible de récupérer les écoles"));
+    QList<SchoolModel> schools;
+    try {
+        const Json& data = ApiEnvelope::data(response.data);
+        const JsonArray* list = data.if_array();
+        if (!list)
+            throw std::invalid_argument("la liste des écoles n'est pas une liste (" +
+                                        std::string(JsonParse::typeName(data)) + ")");
+        schools.reserve(qsizetype(list->size()));
+        for (const Json& item : *list) schools.append(SchoolModel::fromJson(item));
+    } catch (const ApiException&) {
+        throw;
+    } catch (const std::exception& e) {
+        rethrowDescribed(e);
+    }
+    co_return schools;
+}
+
+QCoro::Task<QList<DegreeSchoolModel>> AuthRemoteDataSource::getSchoolDegrees(QString schoolRef, QString withRelations) {
+    ApiQuery query;
+    query.add(QStringLiteral("with"), withRelations);
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::schoolDegrees(schoolRef), std::move(query));
+    const auto items =
+        envelopeOk(response.data) ? JsonParse::asObjectMapListOrNull(ApiEnvelope::data(response.data)) : std::nullopt;
+    if (!items) throw ApiException(QStringLiteral("Impossible de récupérer les Sections Organisées de l'école"));
+    QList<DegreeSchoolModel> degreeSchools;
+    try {
+        degreeSchools.reserve(items->size());
+        for (const JsonObject* item : *items) degreeSchools.append(readDegreeSchool(*item));
+    } catch (const ApiException&) {
+        throw;
+    } catch (const std::exception& e) {
+        rethrowDescribed(e);
+    }
+    co_return degreeSchools;
+}
+
+QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::getDegreeSchoolDetail(QString degreeSchoolRef,
+                                                                           std::optional<QString> withRelations) {
+    ApiQuery query;
+    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    const ApiResponse response =
+        co_await m_client.get(ApiEndpoints::degreeSchoolDetail(degreeSchoolRef), std::move(query));
+    if (!envelopeOk(response.data)) throw ApiException(QStringLiteral("Section Organisée non trouvée"));
+    try {
+        co_return readDegreeSchool(JsonParse::asObjectMap(ApiEnvelope::data(response.data)));
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("AuthRemoteDataSource: détail de section illisible: ") +
+                     QString::fromUtf8(e.what()));
+        throw ApiException(QStringLiteral("Impossible de lire les informations de la section."));
+    }
+}
+
+QCoro::Task<QList<DegreeModel>> AuthRemoteDataSource::getAllDegrees() {
+    ApiQuery query;
+    query.add(QStringLiteral("paginate"), QStringLiteral("false"));
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::createDegree(), std::move(query));
+    std::optional<QList<const JsonObject*>> items;
+    if (envelopeOk(response.data)) {
+        const Json* list = &ApiEnvelope::data(response.data);
+        // A paged answer holds the list under its own "data".
+        if (const JsonObject* page = list->if_object()) {
+            const Json& inner = JsonParse::field(*page, "data");
+            if (!inner.is_null()) list = &inner;
+        }
+        items = JsonParse::asObjectMapListOrNull(*list);
+    }
+    if (!items) throw ApiException(QStringLiteral("Impossible de récupérer les diplômes"));
+    QList<DegreeModel> degrees;
+    try {
+        degrees.reserve(items->size());
+        for (const JsonObject* item : *items) degrees.append(DegreeModel::fromJson(*item));
+    } catch (const ApiException&) {
+        throw;
+    } catch (const std::exception& e) {
+        rethrowDescribed(e);
+    }
+    co_return degrees;
+}
+
+QCoro::Task<SchoolYearModel> AuthRemoteDataSource::getCurrentSchoolYear() {
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::currentSchoolYear());
+    if (!envelopeOk(response.data))
+        throw ApiException(QStringLiteral("Impossible de récupérer l'année scolaire en cours"));
+    try {
+        co_return SchoolYearModel::fromJson(JsonParse::asObjectMap(ApiEnvelope::data(response.data)));
+    } catch (const ApiException&) {
+        throw;
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+        rethrowDescribed(e);
+    }
+}

@@ -1,0 +1,20 @@
+// The school flow's error screen: "Erreur: " and the message, and "Réessayer".
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+class HomeSchoolErrorView : public QWidget {
+    Q_OBJECT
+public:
+    HomeSchoolErrorView(const QString& message, std::function<void()> onRetry, QWidget* parent = nullptr);
+
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};

@@ -1,0 +1,112 @@
+// The form that organises a degree in a school (a degree school, shown as a "section") or edits
+// one: which degree, a title, a logo and a motto printed on payment receipts, and the address.
+// After a successful save it closes with the saved DegreeSchoolModel; left otherwise, with nothing.
+#pragma once
+
+#include "features/auth/data/models/city_model.h"
+#include "features/schools/data/models/degree_model.h"
+#include "features/schools/data/models/degree_school_model.h"
+#include "features/schools/data/models/school_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class AddressFormFields;
+class CustomButton;
+class CustomTextField;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+class CreateDegreeSchoolPage : public QWidget {
+    Q_OBJECT
+public:
+    // `schoolRef`: the school's identifier as the caller holds it; `degreeSchool`: the one to
+    // edit, none to create.
+    CreateDegreeSchoolPage(QString schoolRef, std::optional<SchoolModel> school,
+                           QList<DegreeSchoolModel> existingDegreeSchools,
+                           std::optional<DegreeSchoolModel> degreeSchool, QWidget* parent = nullptr);
+
+    bool isEditMode() const { return m_degreeSchool.has_value(); }
+    const QList<DegreeModel>& offeredDegrees() const { return m_offered; }
+    std::optional<DegreeModel> selectedDegree() const { return m_selectedDegree; }
+    std::optional<QString> cityRef() const { return m_cityRef; }
+
+    static QString degreeLabel(const DegreeModel& degree);
+
+private:
+    QCoro::Task<> loadDegrees();
+    QCoro::Task<QList<DegreeSchoolModel>> loadExistingDegreeSchools();
+    QCoro::Task<> loadCities();
+    QCoro::Task<> ensureSchoolDefaults();
+    QCoro::Task<> loadDegreeSchoolDetail();
+    QCoro::Task<> fetchLogoPreview(QString key);
+    QCoro::Task<> pickLogo();
+    QCoro::Task<> submit();
+    QCoro::Task<> createDegreeSchool();
+    QCoro::Task<> updateDegreeSchool();
+    QCoro::Task<DegreeSchoolModel> maybeUploadLogo(DegreeSchoolModel saved);
+    DegreeSchoolModel mergeSavedResult(const DegreeSchoolModel& saved, const std::optional<DegreeModel>& degree) const;
+
+    void applySchoolDefaults(const std::optional<SchoolModel>& school);
+    void applyAddressToForm(const std::optional<AddressModel>& address);
+    static std::optional<AddressModel> firstAddress(const DegreeSchoolModel& degreeSchool);
+    void syncCityRefWithList();
+    static bool cityMatches(const CityModel& city, const QString& ref);
+    static std::optional<DegreeModel> resolveDegreeInList(const QList<DegreeModel>& list,
+                                                          const std::optional<DegreeModel>& degree);
+    std::optional<DegreeModel> resolvedEditDegree(
+        const std::optional<DegreeSchoolModel>& degreeSchool = std::nullopt) const;
+    void syncSelectedDegree(const std::optional<DegreeSchoolModel>& degreeSchool = std::nullopt);
+    static std::optional<double> parseOptionalDouble(const QString& text);
+    bool showValidationError();
+
+    void buildForm();
+    void refresh();
+    void refreshDegreeSelector();
+    void refreshAddress();
+    void refreshLogo();
+    void setSaving(bool saving);
+
+    QString m_schoolRef;
+    std::optional<SchoolModel> m_school;
+    QList<DegreeSchoolModel> m_existing;
+    std::optional<DegreeSchoolModel> m_degreeSchool;
+
+    std::optional<DegreeModel> m_selectedDegree;
+    QList<DegreeModel> m_offered;
+    bool m_degreesLoading = true;
+    QList<CityModel> m_cities;
+    bool m_citiesLoading = true;
+    std::optional<QString> m_citiesError;
+    bool m_saving = false;
+    bool m_detailLoading = false;
+    std::optional<QString> m_cityRef;
+    std::optional<CityModel> m_selectedCity;
+    QByteArray m_pickedLogo;
+    QString m_pickedName;
+    bool m_hasRemoteLogo = false;
+    QByteArray m_preview;
+
+    // Address values kept by the page, so that they survive the address block being rebuilt.
+    QString m_commune, m_avenue, m_number, m_latitude, m_longitude, m_altitude;
+
+    QWidget* m_formPage = nullptr;
+    QWidget* m_detailLoadingView = nullptr;
+    QVBoxLayout* m_degreeSlot = nullptr;
+    QComboBox* m_degreeCombo = nullptr;
+    CustomTextField* m_title = nullptr;
+    CustomTextField* m_motto = nullptr;
+    QLabel* m_logoPreview = nullptr;
+    QPushButton* m_logoButton = nullptr;
+    QVBoxLayout* m_addressSlot = nullptr;
+    AddressFormFields* m_address = nullptr;
+    CustomButton* m_submit = nullptr;
+    QWidget* m_savingIndicator = nullptr;
+};

@@ -1,0 +1,84 @@
+#include "features/schools/presentation/pages/no_degree_page.h"
+
+#include "features/home/presentation/utils/school_flow_rights.h"
+#include "features/schools/presentation/pages/setup_degree_schools_page.h"
+#include "features/schools/presentation/widgets/school_page_parts.h"
+
+#include "core/navigation/navigator.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/widget_tones.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+NoDegreePage::NoDegreePage(QString schoolRef, SchoolModel school, QWidget* parent)
+    : QWidget(parent), m_schoolRef(std::move(schoolRef)), m_school(std::move(school)) {
+    setObjectName(QStringLiteral("noDegreePage"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* body = new ResponsiveColumn({std::nullopt, 500, 600}, {24, 32, 32}, true, this);
+    page->addWidget(body);
+    QVBoxLayout* column = body->column();
+    column->setSpacing(20);
+
+    const AppTheme& theme = AppTheme::current();
+    QLabel* icon = SchoolPageParts::iconBadge(QStringLiteral("menu_book_outlined"), 120, 64,
+                                              WidgetTones::withOpacity(theme.primary, 0.10), theme.primary, this);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel* title =
+        SchoolPageParts::label(QStringLiteral("Aucune Section Scolaire"), QStringLiteral("headlineSmall"), this);
+    title->setObjectName(QStringLiteral("noDegreeTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+
+    auto* badge = new QFrame(this);
+    badge->setObjectName(QStringLiteral("noDegreeSchoolBadge"));
+    badge->setStyleSheet(QStringLiteral("#noDegreeSchoolBadge { background: %1; border-radius: 12px; }")
+                             .arg(WidgetTones::css(WidgetTones::withOpacity(theme.primary, 0.10))));
+    auto* badgeRow = new QHBoxLayout(badge);
+    badgeRow->setContentsMargins(14, 8, 14, 8);
+    auto* schoolIcon = new QLabel(badge);
+    schoolIcon->setPixmap(AppIcons::pixmap(QStringLiteral("school"), 20, theme.primary));
+    badgeRow->addWidget(schoolIcon, 0, Qt::AlignTop);
+    QLabel* name = SchoolPageParts::label(m_school.name, QStringLiteral("titleSmall"), badge);
+    name->setObjectName(QStringLiteral("noDegreeSchoolName"));
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(WidgetTones::css(theme.primary)));
+    badgeRow->addWidget(name, 1);
+    column->addWidget(badge);
+
+    QLabel* text =
+        SchoolPageParts::mutedLabel(QStringLiteral("Votre école n'a aucune section organisée.\n"
+                                                   "Sélectionnez les sections que vous organisez pour commencer."),
+                                    QStringLiteral("bodyMedium"), this);
+    text->setObjectName(QStringLiteral("noDegreeText"));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    m_buttonSlot = new QVBoxLayout;
+    column->addLayout(m_buttonSlot);
+
+    SchoolPageParts::fadeIn(icon, 800);
+    SchoolPageParts::fadeIn(title, 800, 200);
+    SchoolPageParts::fadeIn(badge, 800, 300);
+    SchoolPageParts::fadeIn(text, 800, 400);
+
+    [](QPointer<NoDegreePage> self) -> QCoro::Task<> {
+        const bool allowed = co_await SchoolFlowRights::mayCreateSchool();
+        if (!self || !allowed) co_return;
+        auto* setup = new CustomButton(
+            QStringLiteral("Configurer les sections"), [raw = self.data()] { raw->openSetup(); }, ButtonVariant::filled,
+            {}, CustomButton::kFullWidth, 56, self);
+        setup->setObjectName(QStringLiteral("noDegreeSetupButton"));
+        self->m_buttonSlot->addWidget(setup);
+        SchoolPageParts::fadeIn(setup, 800, 600);
+    }(this);
+}
+
+void NoDegreePage::openSetup() {
+    // The set-up page refreshes the school flow itself after its bulk creation.
+    if (Navigator* nav = Navigator::of(this)) nav->push(new SetupDegreeSchoolsPage(m_schoolRef, m_school));
+}

@@ -1,0 +1,35 @@
+#include "features/schools/schools_feature.h"
+
+#include "features/home/presentation/utils/agent_permissions.h"
+#include "features/home/presentation/utils/home_shell_slots.h"
+#include "features/home/presentation/utils/menu_helper.h"
+#include "features/home/presentation/utils/school_flow_rights.h"
+#include "features/home/presentation/widgets/home_school_degree_info.h"
+#include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "features/home/presentation/widgets/home_super_admin_section_selector.h"
+#include "features/home/presentation/widgets/super_admin_section_flow_handler.h"
+#include "features/schools/presentation/widgets/degree_school_scope_handler.h"
+
+namespace SchoolsFeature {
+
+void registerAll() {
+    HomeShellSlots& shell = HomeShellSlots::instance();
+    shell.schoolFlow = [](QWidget* content) { return new HomeSchoolFlowHandler(content); };
+    shell.degreeSchoolScope = [](QWidget* content, std::function<void()> onScopeChanged) {
+        return new DegreeSchoolScopeHandler(content, std::move(onScopeChanged));
+    };
+    shell.superAdminSectionFlow = [](QWidget* content) { return new SuperAdminSectionFlowHandler(content); };
+    shell.schoolDegreeInfo = [] { return new HomeSchoolDegreeInfo; };
+    shell.superAdminSectionSelector = [] { return new HomeSuperAdminSectionSelector; };
+
+    SchoolFlowRights& rights = SchoolFlowRights::instance();
+    rights.isStudent = []() -> QCoro::Task<bool> { co_return MenuHelper::isStudent(); };
+    rights.isSuperAdmin = []() -> QCoro::Task<bool> { co_return MenuHelper::isSuperAdmin(); };
+    rights.restrictedToAssignments = []() -> QCoro::Task<bool> { co_return MenuHelper::restrictedToAssignments(); };
+    rights.canCreateSchool = []() -> QCoro::Task<bool> { co_return MenuHelper::canCreateSchool(); };
+    rights.canManageDegreeSchools = []() -> QCoro::Task<bool> {
+        co_return AgentPermissions::load().canManageDegreeSchools();
+    };
+}
+
+}  // namespace SchoolsFeature

@@ -1,0 +1,38 @@
+// A weekday of the study-day catalogue, on which classes may be held.
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QString>
+
+#include <optional>
+
+struct StudyDayModel {
+    qint64 id = 0;  // "id", else derived from the uuid, else 0
+    std::optional<QString> uuid;
+    QString title;
+    std::optional<QString> abbreviation;
+    std::optional<qint64> order;
+    std::optional<QString> createdAt;
+    std::optional<QString> updatedAt;
+    std::optional<qint64> schedulesCount;
+
+    // Throws std::invalid_argument (French) for a value that is not an object or a "title" that is not text.
+    static StudyDayModel fromJson(const Json& json);
+    static StudyDayModel fromJson(const JsonObject& json);
+    JsonObject toJson() const;
+
+    // The uuid when there is one, else the id in decimal.
+    QString apiRouteId() const;
+    QString routeId() const { return apiRouteId(); }
+
+    // By order (absent counts as 0), then by title in code-unit order.
+    static bool compareByOrder(const StudyDayModel& a, const StudyDayModel& b);
+
+    bool operator==(const StudyDayModel&) const = default;
+};
+
+// The uuid of a study day or hour: JsonParse::uuid, else the raw "id" text when UUID-shaped.
+std::optional<QString> studyRecordUuid(const JsonObject& json);
+// The local id: "id" as an integer, else derived from the uuid, else 0.
+qint64 studyRecordLocalId(const JsonObject& json, const std::optional<QString>& uuid);
