@@ -128,13 +128,13 @@ void ConnectionModeBanner::refresh() {
 
 void ConnectionModeBanner::goCloud() {
     ApiBaseUrlService::instance().setCloud();
-    if (isVisible()) SnackBar::show(this, QStringLiteral("Mode en ligne activé."));
+    SnackBar::show(this, QStringLiteral("Mode en ligne activé."));
 }
 
 QCoro::Task<> ConnectionModeBanner::scan() {
     QPointer self(this);
     const std::optional<SchoolLocalScanResult> result = co_await ScanSchoolLocalQrPage::open(this);
-    if (!self || !self->isVisible() || !result) co_return;
+    if (!self || !result) co_return;
     if (*result == SchoolLocalScanResult::success)
         SnackBar::show(this, QStringLiteral("Mode école configuré."));
     else if (*result == SchoolLocalScanResult::unreachable)

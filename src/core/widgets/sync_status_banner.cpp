@@ -130,7 +130,7 @@ QCoro::Task<> SyncStatusBanner::syncNow() {
     try {
         const SyncFlushResult result = co_await SyncCoordinator::instance().flushPending(false, true);
         if (!self) co_return;
-        if (isVisible()) SnackBar::show(this, result.describe());
+        SnackBar::show(this, result.describe());
     } catch (...) {
         if (self) {
             m_sending = false;

@@ -58,7 +58,7 @@ protected:
     QPushButton* button(const char* name) const { return banner->findChild<QPushButton*>(QLatin1String(name)); }
     bool shown(const char* name) const { return button(name)->isVisibleTo(banner); }
     QString text() const { return banner->findChild<QLabel*>(QStringLiteral("syncStatusText"))->text(); }
-    QColor stripPixel() const { return banner->grab().toImage().pixelColor(1, 1); }
+    QRgb stripPixel() const { return banner->grab().toImage().pixel(1, 1); }
     QString snack() {
         QLabel* bar = SnackBar::current(&stack);
         return bar && bar->isVisible() ? bar->text() : QString();
@@ -95,7 +95,7 @@ TEST_F(SyncStatusBannerTest, Counts_TextColourAndButtonsFollowTheTable) {
     EXPECT_EQ(text(), cases[1].text);
     EXPECT_TRUE(shown("syncResolveButton"));
     EXPECT_TRUE(shown("syncNowButton"));
-    EXPECT_EQ(stripPixel(), SyncStatusBanner::stripColour(true));
+    EXPECT_EQ(stripPixel(), SyncStatusBanner::stripColour(true).rgb());
     for (int width : {390, 800, 1280})
         EXPECT_EQ(LayoutCheck::problemsAtWidth(&stack, width), QStringList()) << width;
 }
@@ -107,7 +107,7 @@ TEST_F(SyncStatusBannerTest, PendingOnly_TertiaryStripWithOnlySynchroniser) {
     EXPECT_EQ(text(), QStringLiteral("3 modifications en attente"));
     EXPECT_FALSE(shown("syncResolveButton"));
     EXPECT_TRUE(shown("syncNowButton"));
-    EXPECT_EQ(stripPixel(), SyncStatusBanner::stripColour(false));
+    EXPECT_EQ(stripPixel(), SyncStatusBanner::stripColour(false).rgb());
     EXPECT_NE(SyncStatusBanner::stripColour(false), SyncStatusBanner::stripColour(true));
     for (int width : {390, 800, 1280})
         EXPECT_EQ(LayoutCheck::problemsAtWidth(&stack, width), QStringList()) << width;

@@ -389,7 +389,8 @@ QCoro::Task<> ServerConnectionSettingsCard::loadPermissions() {
     refresh();
     if (allowed) {
         m_lastSchoolAsked.reset();
-        co_await refreshLocalConfig(std::nullopt);
+        const std::optional<SchoolModel> noSchool;
+        co_await refreshLocalConfig(noSchool);
     }
 }
 
@@ -403,7 +404,8 @@ QCoro::Task<> ServerConnectionSettingsCard::refreshLocalConfig(std::optional<Sch
     std::optional<SchoolModel> config;
     bool failed = false;
     try {
-        config = co_await SchoolConnectionService::instance().fetchLocalConnection(*routeId);
+        const QString id = *routeId;
+        config = co_await SchoolConnectionService::instance().fetchLocalConnection(id);
     } catch (const std::exception& e) {
         failed = true;
         Log::warning(QStringLiteral("[ServerConnectionSettingsCard] Réglages école indisponibles : %1")
@@ -458,9 +460,11 @@ QCoro::Task<> ServerConnectionSettingsCard::goLocal(std::optional<SchoolModel> s
     m_busy = true;
     setStatus(std::nullopt);
     refresh();
+    const std::optional<QString> schoolName =
+        name.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(name);
     try {
-        co_await SchoolConnectionService::instance().switchToLocal(
-            url, *routeId, name.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(name));
+        const QString route = *routeId;
+        co_await SchoolConnectionService::instance().switchToLocal(url, route, schoolName);
         if (!self) co_return;
         setStatus(QStringLiteral("Mode école activé."));
         showReloginHint();
@@ -511,9 +515,10 @@ QCoro::Task<> ServerConnectionSettingsCard::showLocalQr(std::optional<SchoolMode
         refresh();
         co_return;
     }
-    co_await showSchoolLocalQrDialog(this, *url, resolveSchoolRouteId(school),
-                                     school ? std::optional<QString>(school->name) : std::nullopt,
-                                     resolveLocalWebUrl(school));
+    const std::optional<QString> routeId = resolveSchoolRouteId(school);
+    const std::optional<QString> name = school ? std::optional<QString>(school->name) : std::nullopt;
+    const std::optional<QString> webUrl = resolveLocalWebUrl(school);
+    co_await showSchoolLocalQrDialog(this, *url, routeId, name, webUrl);
 }
 
 QCoro::Task<> ServerConnectionSettingsCard::sync(std::optional<SchoolModel> school) {
@@ -535,15 +540,16 @@ QCoro::Task<> ServerConnectionSettingsCard::sync(std::optional<SchoolModel> scho
         if (auto message = nonEmptyTrimmed(p.message)) return *message;
         return kSyncing;
     };
+    SchoolConnectionService::ProgressCallback onProgress = [self, stepText](const SchoolLocalSyncProgress& progress) {
+        if (!self) return;
+        self->m_progress = progress;
+        self->setStatus(stepText(progress));
+        self->refresh();
+    };
+    const QString route = *routeId;
     try {
-        const SchoolLocalSyncProgress last = co_await SchoolConnectionService::instance().syncNowWithProgress(
-            [self, stepText](const SchoolLocalSyncProgress& progress) {
-                if (!self) return;
-                self->m_progress = progress;
-                self->setStatus(stepText(progress));
-                self->refresh();
-            },
-            *routeId);
+        const SchoolLocalSyncProgress last =
+            co_await SchoolConnectionService::instance().syncNowWithProgress(onProgress, route);
         if (!self) co_return;
         m_progress = last;
         setStatus(last.isDone() ? QStringLiteral("Synchronisation terminée.")
