@@ -1,5 +1,6 @@
 #include "features/home/presentation/widgets/server_connection_settings_card.h"
 
+#include "core/local/app_sqlite.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/school_local_join.h"
 #include "core/state/scope.h"
@@ -42,6 +43,8 @@ SchoolModel school(bool localMode, std::optional<QString> api) {
 class ServerConnectionSettingsCardTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The copy's requests may reach the offline store; it stays in this test's folder.
+        AppSqlite::setPathForTests(TestSupport::tempDir() + QStringLiteral("/veltra_local.db"));
         ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
         ApiBaseUrlService::instance().init();
         SchoolConnectionService::setStatusIntervalForTests(std::chrono::milliseconds(1));
@@ -52,6 +55,7 @@ protected:
         ServerConnectionSettingsCard::mayManageDegreeSchoolsLoader() = {};
         SchoolConnectionService::setStatusIntervalForTests(SchoolConnectionService::kStatusInterval);
         SchoolLocalJoin::setProbeOriginForTests(std::nullopt);
+        TestSupport::await(AppSqlite::closeForTests());
     }
 
     void allowManaging(bool allowed) {
