@@ -39,7 +39,7 @@ QToolButton* roundButton(const QString& objectName, const QString& tooltip, QWid
 
 ConnectionModeBanner::ConnectionModeBanner(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("connectionModeBanner"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 

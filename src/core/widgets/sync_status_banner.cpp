@@ -51,7 +51,7 @@ QColor SyncStatusBanner::stripColour(bool hasConflicts) {
 SyncStatusBanner::SyncStatusBanner(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("syncStatusBanner"));
     setAttribute(Qt::WA_StyledBackground);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
@@ -105,7 +105,7 @@ void SyncStatusBanner::refresh() {
     const QString sheet = QStringLiteral(
                               "#syncStatusBanner { background: %1; }"
                               "#syncStatusBanner QLabel { color: %2; }"
-                              "#syncStatusBanner QPushButton { color: %2; font-weight: 600; }")
+                              "#syncStatusBanner QPushButton { color: %2; font-weight: 600; padding: 0 8px; min-width: 0; }")
                               .arg(css(background), css(foreground));
     if (styleSheet() != sheet) setStyleSheet(sheet);
     setProperty("tone", conflicts > 0 ? "error" : "tertiary");
