@@ -66,7 +66,8 @@ ConnectionModeBanner::ConnectionModeBanner(QWidget* parent) : QWidget(parent) {
     m_cloudButton = roundButton(QStringLiteral("connectionModeCloudButton"), QStringLiteral("Passer en ligne"), m_card);
     connect(m_cloudButton, &QToolButton::clicked, this, [this] { goCloud(); });
     row->addWidget(m_cloudButton, 0, Qt::AlignVCenter);
-    m_scanButton = roundButton(QStringLiteral("connectionModeScanButton"), QStringLiteral("Scanner le QR école"), m_card);
+    m_scanButton =
+        roundButton(QStringLiteral("connectionModeScanButton"), QStringLiteral("Scanner le QR école"), m_card);
     connect(m_scanButton, &QToolButton::clicked, this, [this] { scan(); });
     row->addWidget(m_scanButton, 0, Qt::AlignVCenter);
 
@@ -78,7 +79,8 @@ ConnectionModeBanner::ConnectionModeBanner(QWidget* parent) : QWidget(parent) {
 
 ConnectionModeBanner::~ConnectionModeBanner() {
     if (m_subscription) {
-        if (ConnectivityPlugin* connectivity = Plugins::registry().connectivity) connectivity->unsubscribe(*m_subscription);
+        if (ConnectivityPlugin* connectivity = Plugins::registry().connectivity)
+            connectivity->unsubscribe(*m_subscription);
     }
 }
 
@@ -108,7 +110,8 @@ void ConnectionModeBanner::refresh() {
     if (!m_hasLocalLink) return;
     const AppTheme& theme = AppTheme::current();
     const bool lan = ApiBaseUrlService::instance().isLocalMode();
-    m_icon->setPixmap(AppIcons::pixmap(lan ? QStringLiteral("school") : QStringLiteral("wifi"), kIconSize, theme.primary));
+    m_icon->setPixmap(
+        AppIcons::pixmap(lan ? QStringLiteral("school") : QStringLiteral("wifi"), kIconSize, theme.primary));
     m_text->setText(lan ? ApiBaseUrlService::instance().connectionLabel() : kCloudText);
     QFont font = m_text->font();
     font.setWeight(QFont::DemiBold);
@@ -118,10 +121,12 @@ void ConnectionModeBanner::refresh() {
     m_cloudButton->setIcon(AppIcons::icon(QStringLiteral("cloud")));
     m_scanButton->setIcon(AppIcons::icon(QStringLiteral("qr_code_scanner")));
     using namespace WidgetTones;
-    const QString round = QStringLiteral("border-radius: %1px; min-width: %1px; min-height: %1px;").arg(kButtonSide / 2);
-    m_scanButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; %2 }")
-                                    .arg(css(primaryContainer(theme)), round));
-    m_cloudButton->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; %1 }").arg(round));
+    const QString round =
+        QStringLiteral("border-radius: %1px; min-width: %1px; min-height: %1px;").arg(kButtonSide / 2);
+    m_scanButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; %2 }").arg(css(primaryContainer(theme)), round));
+    m_cloudButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; %1 }").arg(round));
     const QString background = lan ? css(withOpacity(primaryContainer(theme), 0.35)) : css(theme.cardColour);
     m_card->setStyleSheet(QStringLiteral("#connectionModeCard { background: %1; margin: 0; }").arg(background));
 }

@@ -102,11 +102,12 @@ void SyncStatusBanner::refresh() {
     const QColor background = stripColour(conflicts > 0);
     const QColor foreground = onTint(accent, theme);
     using WidgetTones::css;
-    const QString sheet = QStringLiteral(
-                              "#syncStatusBanner { background: %1; }"
-                              "#syncStatusBanner QLabel { color: %2; }"
-                              "#syncStatusBanner QPushButton { color: %2; font-weight: 600; padding: 0 8px; min-width: 0; }")
-                              .arg(css(background), css(foreground));
+    const QString sheet =
+        QStringLiteral(
+            "#syncStatusBanner { background: %1; }"
+            "#syncStatusBanner QLabel { color: %2; }"
+            "#syncStatusBanner QPushButton { color: %2; font-weight: 600; padding: 0 8px; min-width: 0; }")
+            .arg(css(background), css(foreground));
     if (styleSheet() != sheet) setStyleSheet(sheet);
     setProperty("tone", conflicts > 0 ? "error" : "tertiary");
     m_icon->setPixmap(AppIcons::pixmap(conflicts > 0 ? QStringLiteral("warning_amber") : QStringLiteral("cloud_upload"),
@@ -116,7 +117,8 @@ void SyncStatusBanner::refresh() {
     m_syncButton->setVisible(pending > 0);
     m_syncButton->setEnabled(!m_sending);
     m_syncButton->setText(m_sending ? QString() : QStringLiteral("Synchroniser"));
-    m_syncButton->setMinimumWidth(m_sending ? m_syncButton->fontMetrics().horizontalAdvance(QStringLiteral("Synchroniser")) + 24 : 0);
+    m_syncButton->setMinimumWidth(
+        m_sending ? m_syncButton->fontMetrics().horizontalAdvance(QStringLiteral("Synchroniser")) + 24 : 0);
     m_spinner->setColourFunction([foreground] { return foreground; });
     m_spinner->setVisible(m_sending);
     setVisible(true);

@@ -89,8 +89,10 @@ TEST_F(ConnectionModeBannerTest, LinkKinds_OnlyWifiOrEthernetShowTheBanner) {
         QCoreApplication::processEvents();
         EXPECT_EQ(banner->isVisibleTo(home), shown) << links.size();
         // Hidden, it takes no room: the field below starts at the top.
-        if (!shown) EXPECT_EQ(below->y(), 0);
-        else EXPECT_GT(below->y(), 0);
+        if (!shown)
+            EXPECT_EQ(below->y(), 0);
+        else
+            EXPECT_GT(below->y(), 0);
     }
 }
 
@@ -164,7 +166,8 @@ TEST_F(ConnectionModeBannerTest, Layout_BothLooksFitEveryWidth) {
     connectivity().setStatus({ConnectivityStatus::wifi});
     open();
     for (bool lan : {false, true}) {
-        if (lan) ApiBaseUrlService::instance().setLocal(kSchoolApi, QStringLiteral("u-7"), QStringLiteral("Lycée du Lac"));
+        if (lan)
+            ApiBaseUrlService::instance().setLocal(kSchoolApi, QStringLiteral("u-7"), QStringLiteral("Lycée du Lac"));
         for (int width : {390, 800, 1280})
             EXPECT_EQ(LayoutCheck::problemsAtWidth(&stack, width), QStringList()) << width << " lan " << lan;
     }

@@ -96,8 +96,7 @@ TEST_F(SyncStatusBannerTest, Counts_TextColourAndButtonsFollowTheTable) {
     EXPECT_TRUE(shown("syncResolveButton"));
     EXPECT_TRUE(shown("syncNowButton"));
     EXPECT_EQ(stripPixel(), SyncStatusBanner::stripColour(true).rgb());
-    for (int width : {390, 800, 1280})
-        EXPECT_EQ(LayoutCheck::problemsAtWidth(&stack, width), QStringList()) << width;
+    for (int width : {390, 800, 1280}) EXPECT_EQ(LayoutCheck::problemsAtWidth(&stack, width), QStringList()) << width;
 }
 
 TEST_F(SyncStatusBannerTest, PendingOnly_TertiaryStripWithOnlySynchroniser) {
@@ -109,8 +108,7 @@ TEST_F(SyncStatusBannerTest, PendingOnly_TertiaryStripWithOnlySynchroniser) {
     EXPECT_TRUE(shown("syncNowButton"));
     EXPECT_EQ(stripPixel(), SyncStatusBanner::stripColour(false).rgb());
     EXPECT_NE(SyncStatusBanner::stripColour(false), SyncStatusBanner::stripColour(true));
-    for (int width : {390, 800, 1280})
-        EXPECT_EQ(LayoutCheck::problemsAtWidth(&stack, width), QStringList()) << width;
+    for (int width : {390, 800, 1280}) EXPECT_EQ(LayoutCheck::problemsAtWidth(&stack, width), QStringList()) << width;
 }
 
 TEST_F(SyncStatusBannerTest, Synchroniser_SecondTapWhileSending_DoesNothingThenResultShown) {

@@ -120,9 +120,9 @@ QString ServerConnectionSettingsCard::sanitizeForDisplay(const std::optional<QSt
     out.remove(ipv4);
     const QString host = cloudHostLabel();
     if (!host.isEmpty()) {
-        const QRegularExpression word(QStringLiteral(R"([A-Za-z0-9_.\-]*%1[A-Za-z0-9_.\-]*)")
-                                          .arg(QRegularExpression::escape(host)),
-                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression word(
+            QStringLiteral(R"([A-Za-z0-9_.\-]*%1[A-Za-z0-9_.\-]*)").arg(QRegularExpression::escape(host)),
+            QRegularExpression::CaseInsensitiveOption);
         out.remove(word);
     }
     static const QRegularExpression emptyParentheses(QStringLiteral(R"(\(\s*\))"));
@@ -163,8 +163,9 @@ ServerConnectionSettingsCard::ServerConnectionSettingsCard(QWidget* parent) : QF
     m_schoolLine = mutedLabel(QStringLiteral("serverConnectionSchoolLine"), "bodySmall", this);
     layout->addWidget(m_schoolLine);
     auto* intro = mutedLabel(QStringLiteral("serverConnectionIntro"), "bodySmall", this);
-    intro->setText(QStringLiteral("Choisissez comment l'application se connecte : en ligne via Internet, ou en local "
-                                  "sur le réseau Wi\u2011Fi de l'établissement."));
+    intro->setText(
+        QStringLiteral("Choisissez comment l'application se connecte : en ligne via Internet, ou en local "
+                       "sur le réseau Wi\u2011Fi de l'établissement."));
     layout->addWidget(intro);
 
     m_cloudTile = new SettingsRadioTile(QStringLiteral("serverCloudTile"), QStringLiteral("En ligne (cloud)"),
@@ -191,8 +192,8 @@ ServerConnectionSettingsCard::ServerConnectionSettingsCard(QWidget* parent) : QF
         QStringLiteral("qr_code"), std::nullopt, 40, buttons);
     m_qrButton->setObjectName(QStringLiteral("serverShowQrButton"));
     m_syncButton = new CustomButton(
-        QStringLiteral("Synchroniser"), [this] { sync(activeSchool()); }, ButtonVariant::filled,
-        QStringLiteral("sync"), std::nullopt, 40, buttons);
+        QStringLiteral("Synchroniser"), [this] { sync(activeSchool()); }, ButtonVariant::filled, QStringLiteral("sync"),
+        std::nullopt, 40, buttons);
     m_syncButton->setObjectName(QStringLiteral("serverSyncButton"));
     for (CustomButton* b : {m_testButton, m_scanButton, m_qrButton, m_syncButton}) flow->addWidget(b);
     layout->addSpacing(4);
@@ -219,7 +220,8 @@ ServerConnectionSettingsCard::ServerConnectionSettingsCard(QWidget* parent) : QF
     layout->addWidget(m_progressBlock);
 
     m_footnote = mutedLabel(QStringLiteral("serverConnectionFootnote"), "bodySmall", this);
-    m_footnote->setText(QStringLiteral("La synchronisation copie les données entre le cloud et le serveur de l'école."));
+    m_footnote->setText(
+        QStringLiteral("La synchronisation copie les données entre le cloud et le serveur de l'école."));
     layout->addWidget(m_footnote);
 
     const AppTheme& theme = AppTheme::current();
@@ -242,6 +244,18 @@ ServerConnectionSettingsCard::ServerConnectionSettingsCard(QWidget* parent) : QF
 std::optional<SchoolModel> ServerConnectionSettingsCard::activeSchool() const {
     if (auto* cubit = Scope::of<SchoolCubit>(this)) return cubit->state();
     return std::nullopt;
+}
+
+void ServerConnectionSettingsCard::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // The card may be built before it joins the page that reaches the school holder.
+    auto* cubit = Scope::of<SchoolCubit>(this);
+    if (cubit && cubit != m_watchedCubit) {
+        if (m_watchedCubit) disconnect(m_watchedCubit, nullptr, this, nullptr);
+        m_watchedCubit = cubit;
+        connect(cubit, &SchoolCubit::changed, this, [this] { refresh(); });
+    }
+    refresh();
 }
 
 bool ServerConnectionSettingsCard::canSyncSchool() const { return m_mayManage.value_or(false); }
@@ -300,9 +314,9 @@ void ServerConnectionSettingsCard::refresh() {
     m_current->setText(lan ? QStringLiteral("Actuel : Local (école)") : QStringLiteral("Actuel : En ligne (cloud)"));
     m_schoolLine->setVisible(school.has_value());
     if (school)
-        m_schoolLine->setText(QStringLiteral("École « ") + school->name +
-                              (allowed ? QStringLiteral(" » : mode local autorisé")
-                                       : QStringLiteral(" » : mode local non configuré")));
+        m_schoolLine->setText(
+            QStringLiteral("École « ") + school->name +
+            (allowed ? QStringLiteral(" » : mode local autorisé") : QStringLiteral(" » : mode local non configuré")));
 
     m_cloudTile->setSelected(!lan);
     m_cloudTile->setEnabled(!m_busy && lan);
@@ -417,9 +431,7 @@ QCoro::Task<> ServerConnectionSettingsCard::refreshLocalConfig(std::optional<Sch
     refresh();
 }
 
-void ServerConnectionSettingsCard::setStatus(std::optional<QString> message) {
-    m_statusMessage = std::move(message);
-}
+void ServerConnectionSettingsCard::setStatus(std::optional<QString> message) { m_statusMessage = std::move(message); }
 
 void ServerConnectionSettingsCard::showReloginHint() { SnackBar::show(this, kReloginHint); }
 
@@ -460,8 +472,7 @@ QCoro::Task<> ServerConnectionSettingsCard::goLocal(std::optional<SchoolModel> s
     m_busy = true;
     setStatus(std::nullopt);
     refresh();
-    const std::optional<QString> schoolName =
-        name.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(name);
+    const std::optional<QString> schoolName = name.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(name);
     try {
         const QString route = *routeId;
         co_await SchoolConnectionService::instance().switchToLocal(url, route, schoolName);

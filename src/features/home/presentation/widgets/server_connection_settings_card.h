@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@ class CustomButton;
 class QLabel;
 class QProgressBar;
 class QWidget;
+class SchoolCubit;
 class SettingsRadioTile;
 
 class ServerConnectionSettingsCard : public QFrame {
@@ -42,6 +44,9 @@ public:
 
     static inline const QString kReloginHint =
         QStringLiteral("Le serveur a changé : déconnectez-vous puis reconnectez-vous.");
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::optional<SchoolModel> activeSchool() const;
@@ -77,6 +82,7 @@ private:
     bool m_copying = false;
     bool m_refreshScheduled = false;
     int m_configRequest = 0;
+    QPointer<SchoolCubit> m_watchedCubit;  // redraws when the working school changes
 
     QLabel* m_current = nullptr;
     QLabel* m_schoolLine = nullptr;

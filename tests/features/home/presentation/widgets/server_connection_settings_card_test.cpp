@@ -78,7 +78,9 @@ protected:
     }
     QString label(const char* name) const { return card->findChild<QLabel*>(QLatin1String(name))->text(); }
     SettingsRadioTile* tile(const char* name) const { return card->findChild<SettingsRadioTile*>(QLatin1String(name)); }
-    QString connectionPath() const { return QStringLiteral("/schools/") + kSchoolUuid + QStringLiteral("/local-connection"); }
+    QString connectionPath() const {
+        return QStringLiteral("/schools/") + kSchoolUuid + QStringLiteral("/local-connection");
+    }
 
     FakeApiServer server{QStringLiteral("127.0.0.2")};
     TestSchoolCubit cubit;
@@ -94,8 +96,10 @@ TEST(ServerConnectionSanitizer, ServerTexts_AddressesAndCloudNamesRemoved) {
     const std::pair<std::optional<QString>, QString> cases[] = {
         {std::nullopt, QString()},
         {QStringLiteral("   "), QString()},
-        {QStringLiteral("Serveur injoignable (http://192.168.1.20:8000/api/v1)"), QStringLiteral("Serveur injoignable")},
-        {QStringLiteral("Échec vers https://api.veltraschool.example/x, réessayez"), QStringLiteral("Échec vers , réessayez")},
+        {QStringLiteral("Serveur injoignable (http://192.168.1.20:8000/api/v1)"),
+         QStringLiteral("Serveur injoignable")},
+        {QStringLiteral("Échec vers https://api.veltraschool.example/x, réessayez"),
+         QStringLiteral("Échec vers , réessayez")},
         {QStringLiteral("Hôte 10.0.0.5:8080 muet"), QStringLiteral("Hôte muet")},
         {QStringLiteral("Adresse 192.168.1.20 refusée"), QStringLiteral("Adresse refusée")},
         {QStringLiteral("Contactez api.VeltraSchool.example ou veltraschool-support"), QStringLiteral("Contactez ou")},
@@ -103,7 +107,8 @@ TEST(ServerConnectionSanitizer, ServerTexts_AddressesAndCloudNamesRemoved) {
         {QStringLiteral("Disque plein"), QStringLiteral("Disque plein")},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(ServerConnectionSettingsCard::sanitizeForDisplay(text), expected) << text.value_or("<none>").toStdString();
+        EXPECT_EQ(ServerConnectionSettingsCard::sanitizeForDisplay(text), expected)
+            << text.value_or("<none>").toStdString();
 }
 
 TEST(ServerConnectionSanitizer, ProgressDetail_CountsElsePercentThenStep) {
@@ -154,6 +159,12 @@ TEST_F(ServerConnectionSettingsCardTest, CloudWithoutLocalSchool_LocalTileDisabl
     EXPECT_FALSE(shown("serverSyncButton"));
     // Asked once per opening, whatever redraws followed.
     EXPECT_EQ(server.count(QStringLiteral("GET"), connectionPath()), 1);
+
+    // The working school now allows its server: the card follows at once.
+    cubit.emitState(school(true, kSchoolApi));
+    EXPECT_TRUE(tile("serverLocalTile")->isEnabled());
+    EXPECT_TRUE(shown("serverTestButton"));
+    EXPECT_EQ(label("serverConnectionSchoolLine"), QStringLiteral("École « Lycée du Lac » : mode local autorisé"));
 }
 
 TEST_F(ServerConnectionSettingsCardTest, SchoolSettingsFromServer_AllowLocalAndAdminActions) {
@@ -164,7 +175,8 @@ TEST_F(ServerConnectionSettingsCardTest, SchoolSettingsFromServer_AllowLocalAndA
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown("serverSyncButton"); }));
     EXPECT_TRUE(tile("serverLocalTile")->isEnabled());
-    EXPECT_EQ(tile("serverLocalTile")->subtitle(), QStringLiteral("Serveur installé dans l'établissement (Wi\u2011Fi requis)"));
+    EXPECT_EQ(tile("serverLocalTile")->subtitle(),
+              QStringLiteral("Serveur installé dans l'établissement (Wi\u2011Fi requis)"));
     EXPECT_TRUE(shown("serverShowQrButton"));
     EXPECT_TRUE(shown("serverTestButton"));
     EXPECT_TRUE(shown("serverConnectionFootnote"));
@@ -215,7 +227,8 @@ TEST_F(ServerConnectionSettingsCardTest, Copy_ProgressUpdatesBarPercentDetail_Th
         if (++polls < 4)
             return FakeApiServer::json(
                 R"({"success":true,"data":{"uuid":"job-1","status":"running","progress_percent":40,"progress_current":4,"progress_total":10,"current_step":"Élèves"}})");
-        return FakeApiServer::json(R"({"success":true,"data":{"uuid":"job-1","status":"done","progress_percent":100}})");
+        return FakeApiServer::json(
+            R"({"success":true,"data":{"uuid":"job-1","status":"done","progress_percent":100}})");
     });
     open(school(true, kSchoolApi));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown("serverSyncButton"); }));
@@ -233,8 +246,7 @@ TEST_F(ServerConnectionSettingsCardTest, Copy_ProgressUpdatesBarPercentDetail_Th
     EXPECT_EQ(label("serverStatusMessage"), QStringLiteral("Élèves"));
     EXPECT_EQ(bar->maximum(), 1000);
     EXPECT_EQ(bar->value(), 400);
-    for (int width : {390, 800, 1280})
-        EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, width), QStringList()) << width;
+    for (int width : {390, 800, 1280}) EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, width), QStringList()) << width;
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !card->isBusy(); }, 10000));
     EXPECT_FALSE(card->isCopying());
@@ -251,8 +263,9 @@ TEST_F(ServerConnectionSettingsCardTest, Copy_JobFails_ShowsItsSanitisedError) {
     const QString jobs = QStringLiteral("/schools/") + kSchoolUuid + QStringLiteral("/local-sync/");
     server.onJson(QStringLiteral("POST"), jobs + QStringLiteral("request"),
                   R"({"success":true,"data":{"uuid":"j","status":"pending"}})");
-    server.onJson(QStringLiteral("GET"), jobs + QStringLiteral("j"),
-                  R"js({"success":true,"data":{"status":"failed","error_message":"Serveur muet (http://192.168.1.20:8000)"}})js");
+    server.onJson(
+        QStringLiteral("GET"), jobs + QStringLiteral("j"),
+        R"js({"success":true,"data":{"status":"failed","error_message":"Serveur muet (http://192.168.1.20:8000)"}})js");
     open(school(true, kSchoolApi));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown("serverSyncButton"); }));
 
