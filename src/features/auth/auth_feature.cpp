@@ -1,5 +1,6 @@
 #include "features/auth/auth_feature.h"
 
+#include "core/network/connection_mode_banner.h"
 #include "core/state/scope.h"
 #include "core/widgets/auth_wrapper.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
@@ -11,6 +12,7 @@ namespace AuthFeature {
 
 void registerAll() {
     AuthWrapper::signInPage().set([] { return new SignInPage; });
+    SignInPage::connectionModeBanner() = [] { return new ConnectionModeBanner; };
 
     // The degree-school resolution reads the signed-in user's profile: the session's user first,
     // then the loaded one.
