@@ -2,6 +2,8 @@
 
 #include "support/test_support.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -122,7 +124,29 @@ QStringList problems(const QWidget* root) {
     return out;
 }
 
+// The pages are checked in the app's own look (font, style sheet, palette), which the other tests
+// go without; the look is taken off again before the next test.
+void applyAppLook() {
+    static bool applied = false;
+    static bool resetRegistered = false;
+    if (applied) return;
+    applied = true;
+    const QFont font = QApplication::font();
+    const QPalette palette = QApplication::palette();
+    AppTheme::apply(ThemeMode::light);
+    if (resetRegistered) return;
+    resetRegistered = true;
+    TestSupport::addReset([font, palette] {
+        if (!applied) return;
+        applied = false;
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(palette);
+        QApplication::setFont(font);
+    });
+}
+
 QStringList checkAt(QWidget* page, int width, int height) {
+    applyAppLook();
     page->resize(width, height);
     if (!page->isVisible()) page->show();
     // Layouts settle over a few passes of posted events (size hints, word-wrapped heights).

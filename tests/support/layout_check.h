@@ -17,7 +17,8 @@ inline const QList<int> kWidths{390, 800, 1280};
 // What is wrong with `root` as it is laid out now, one line per fault ("" when none).
 QStringList problems(const QWidget* root);
 
-// Shows `page` alone in a window `width` by `height`, lets the layouts settle, and checks it.
+// Shows `page` alone in a window `width` by `height` in the app's look (the light theme, until
+// the test ends), lets the layouts settle, and checks it.
 QStringList checkAt(QWidget* page, int width, int height = 844);
 
 }  // namespace LayoutCheck

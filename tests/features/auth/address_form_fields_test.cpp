@@ -1,4 +1,6 @@
 #include "support/layout_check.h"
+
+#include <QVBoxLayout>
 #include "support/test_support.h"
 
 #include "core/utils/json.h"
@@ -44,6 +46,9 @@ class AddressFormFieldsTest : public ::testing::Test {
 protected:
     AddressFormFields* make(AddressFormFields::Options options = {}) {
         fields = new AddressFormFields(std::move(options), &window);
+        // Laid out in the window, as an owner's form holds it: the block follows the window's width.
+        if (!window.layout()) new QVBoxLayout(&window);
+        window.layout()->addWidget(fields);
         window.resize(420, 900);
         window.show();
         return fields;

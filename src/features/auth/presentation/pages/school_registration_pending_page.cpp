@@ -30,12 +30,14 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -139,14 +141,17 @@ SchoolRegistrationPendingPage::SchoolRegistrationPendingPage(UserModel user, Sch
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // always scrollable, as the page asks
+    // Always scrollable, the bar standing inside the right-hand padding: the content keeps 24 from
+    // both window edges and its width does not jump when the bar comes and goes.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int barWidth = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
     auto* holder = new QWidget;
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(0, 0, 0, 0);
     m_column = new QWidget(holder);
     m_column->setObjectName(QStringLiteral("pendingColumn"));
     auto* column = new QVBoxLayout(m_column);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(24, 24, std::max(24 - barWidth, 8), 24);
     centre->addStretch();
     centre->addWidget(m_column, 100);
     centre->addStretch();

@@ -179,11 +179,15 @@ QWidget* AddressFormFields::formRow(const QString& label, QWidget* field) {
     caption->setProperty("role", "labelMedium");
     caption->setFixedWidth(m_options.labelWidth);
     caption->setWordWrap(true);
+    // Top-aligned inside the label, not by the layout: a layout-aligned label loses the height
+    // its wrapped lines need.
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* colon = new QLabel(QStringLiteral(":"), row);
     colon->setObjectName(QStringLiteral("addressRowColon"));
     colon->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; }"));
-    h->addWidget(caption, 0, Qt::AlignTop);
-    h->addWidget(colon, 0, Qt::AlignTop);
+    colon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    h->addWidget(caption);
+    h->addWidget(colon);
     h->addSpacing(8);
     field->setParent(row);
     h->addWidget(field, 1);

@@ -3,8 +3,9 @@
 #include "core/widgets/custom_button.h"
 #include "features/auth/presentation/widgets/entrance_animation.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 
 SignUpFooter::SignUpFooter(std::function<void()> onSignIn, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("signUpFooter"));
@@ -15,12 +16,31 @@ SignUpFooter::SignUpFooter(std::function<void()> onSignIn, QWidget* parent) : QW
                                     std::nullopt, 40, this);
     signIn->setObjectName(QStringLiteral("signUpSignInButton"));
     signIn->setStyleSheet(signIn->styleSheet() + QStringLiteral(" QPushButton { font-weight: 700; }"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addStretch();
-    layout->addWidget(question);
-    layout->addWidget(signIn);
-    layout->addStretch();
+    m_question = question;
+    m_signIn = signIn;
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(question, 0, Qt::AlignCenter);
+    m_layout->addWidget(signIn, 0, Qt::AlignCenter);
+    m_layout->insertStretch(0);
+    m_layout->addStretch();
     EntranceAnimation::play(this, {.durationMs = 600, .delayMs = 800});
+}
+
+void SignUpFooter::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateDirection(event->size().width());
+}
+
+void SignUpFooter::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) updateDirection(width());
+}
+
+void SignUpFooter::updateDirection(int width) {
+    // On a narrow screen the link goes under the question rather than being cut.
+    const int needed = m_question->sizeHint().width() + m_signIn->sizeHint().width();
+    const auto direction = width < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_layout->direction() != direction) m_layout->setDirection(direction);
 }

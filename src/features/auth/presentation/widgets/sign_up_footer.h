@@ -4,10 +4,22 @@
 
 #include <QWidget>
 
+class QBoxLayout;
+
 #include <functional>
 
 class SignUpFooter : public QWidget {
     Q_OBJECT
 public:
     explicit SignUpFooter(std::function<void()> onSignIn, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void updateDirection(int width);
+    QWidget* m_question = nullptr;
+    QWidget* m_signIn = nullptr;
+    QBoxLayout* m_layout = nullptr;
 };
