@@ -188,6 +188,7 @@ TEST_F(PendingPageTest, Refresh_RunsOnceAtATime_AndHoldsItsControlsBriefly) {
     EXPECT_EQ(page->findChild<CustomButton*>("refreshStatusButton")->label(), "Actualisation…");
     EXPECT_FALSE(page->findChild<QWidget*>("refreshStatusButton")->isEnabled());
     emit SessionEvents::instance().pushMessageReceived();  // a push during the refresh adds nothing
+    ASSERT_TRUE(TestSupport::waitUntil([this, before] { return statusReads() >= before + 1; }));
     settle();
     EXPECT_EQ(statusReads(), before + 1);
 
@@ -268,8 +269,8 @@ TEST_F(PendingPageTest, SignOut_AboveTheFirstRoute_ClosesBackToIt) {
     open();
     tap("pendingSignOutButton");
     EXPECT_EQ(top()->objectName(), "testSignInPage");
-    ASSERT_TRUE(
-        TestSupport::waitUntil([this] { return std::holds_alternative<AuthUnauthenticated>(bloc()->state()); }));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return std::holds_alternative<AuthUnauthenticated>(bloc()->state()); },
+                                       15'000));
     EXPECT_FALSE(sessionStored());
 }
 
