@@ -2,6 +2,7 @@
 
 #include "app/injection_container.h"
 #include "app/my_app.h"
+#include "core/local/local_data_module.h"
 #include "core/di/startup_hooks.h"
 #include "core/navigation/app_navigator.h"
 #include "core/network/api_base_url_service.h"
@@ -152,6 +153,8 @@ int start(int /*argc*/, char** /*argv*/, PluginRegistry* registry, QMainWindow* 
     installFrenchLocale();
     installFirstFrameProbe();
     Features::registerAll();
+    auto& hooks = StartupHooks::instance();
+    if (!hooks.initLocalData) hooks.initLocalData = [] { return LocalDataModule::init(); };
     window->setCentralWidget(blackScreen());
     startUp(window);
     return 0;

@@ -1,162 +1,148 @@
 #include "support/layout_check.h"
 
-#include "support/test_support.h"
-
-#include "core/theme/app_theme.h"
-
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
-#include <QWidget>
-
-namespace LayoutCheck {
+#include <QStackedLayout>
 
 namespace {
 
+constexpr int kTolerance = 1;
+
 QString describe(const QWidget* w) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+    if (const QVariant label = w->property("label"); text.isEmpty() && label.isValid()) text = label.toString();
     QString name = w->objectName();
-    if (name.isEmpty()) name = QString::fromLatin1(w->metaObject()->className());
-    if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty())
-        name += QStringLiteral(" \"%1\"").arg(label->text().left(40));
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
-        name += QStringLiteral(" \"%1\"").arg(button->text().left(40));
-    return name;
+    if (name.isEmpty()) name = QStringLiteral("(sans nom)");
+    QString out = QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), name);
+    if (!text.isEmpty()) out += QStringLiteral(" \"%1\"").arg(text.left(60));
+    return out + QStringLiteral(" [%1x%2]").arg(w->width()).arg(w->height());
 }
 
-// The widgets a layout (and its nested layouts) places, in order.
-void collectLaidOut(const QLayout* layout, QList<QWidget*>& out) {
-    if (!layout) return;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (QWidget* w = item->widget())
-            out << w;
-        else if (const QLayout* nested = item->layout())
-            collectLaidOut(nested, out);
-    }
-}
+bool shown(const QWidget* w) { return w->isVisible() && w->width() > 0 && w->height() > 0; }
 
-// Parts of compound Qt widgets are drawn by their owners: skip what lies inside them.
-bool isInternal(const QWidget* w) {
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (qobject_cast<const QComboBox*>(p)) return true;
+// Inside a scrolled area that is not a scroll area's own machinery (bars, corner).
+bool isScrollMachinery(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
         if (qobject_cast<const QScrollBar*>(p)) return true;
-    }
     return false;
-}
-
-// Children of a scroll area's viewport may be larger than it: that is what scrolling is for.
-bool insideViewport(const QWidget* w) {
-    const QWidget* parent = w->parentWidget();
-    if (!parent) return false;
-    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
-    return area && area->viewport() == parent;
 }
 
 void checkText(const QWidget* w, QStringList& out) {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         if (label->text().isEmpty() || !label->pixmap().isNull()) return;
-        if (label->wordWrap()) {
-            const int needed = label->heightForWidth(label->width());
-            if (needed > label->height() + 1)
-                out << QStringLiteral("%1: wrapped text needs %2 px of height, has %3")
-                           .arg(describe(w))
-                           .arg(needed)
-                           .arg(label->height());
-        } else if (label->sizeHint().width() > label->width() + 1) {
-            out << QStringLiteral("%1: text needs %2 px, has %3")
-                       .arg(describe(w))
-                       .arg(label->sizeHint().width())
-                       .arg(label->width());
+        if (!label->wordWrap()) {
+            const QSize hint = label->sizeHint();
+            if (hint.width() > label->width() + kTolerance || hint.height() > label->height() + kTolerance)
+                out << QStringLiteral("texte coupé: ") + describe(w);
+            return;
+        }
+        if (label->heightForWidth(label->width()) > label->height() + kTolerance)
+            out << QStringLiteral("texte coupé en hauteur: ") + describe(w);
+        // Word wrap never breaks a word: one wider than the label runs out of it.
+        const QFontMetrics metrics(label->font());
+        const int room = label->contentsRect().width() - 2 * label->margin() - label->indent();
+        const QString plain = label->textFormat() == Qt::RichText ? QString() : label->text();
+        for (const QString& word : plain.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            if (metrics.horizontalAdvance(word) > room + kTolerance) {
+                out << QStringLiteral("mot plus large que le texte: ") + describe(w);
+                break;
+            }
         }
         return;
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty()) return;
-        if (button->sizeHint().width() > button->width() + 1)
-            out << QStringLiteral("%1: label needs %2 px, has %3")
-                       .arg(describe(w))
-                       .arg(button->sizeHint().width())
-                       .arg(button->width());
+        if (button->sizeHint().width() > button->width() + kTolerance)
+            out << QStringLiteral("bouton coupé: ") + describe(w);
     }
 }
 
-void checkTree(const QWidget* w, QStringList& out) {
-    if (!w->isVisible() || isInternal(w)) return;
-    checkText(w, out);
+struct Managed {
+    QWidget* widget;
+    // The grid cells the widget sits in, outermost first ("grid pointer:row:column").
+    QStringList cells;
+};
 
-    QList<QWidget*> laidOut;
-    collectLaidOut(w->layout(), laidOut);
-    QList<const QWidget*> shown;
-    for (const QWidget* child : laidOut)
-        if (child->isVisible() && !child->isWindow()) shown << child;
-    for (int i = 0; i < shown.size(); ++i) {
-        const QWidget* a = shown[i];
-        // A child reaching out of its parent is cut at the parent's edge.
-        if (!insideViewport(a) && !w->rect().contains(a->geometry()))
-            out << QStringLiteral("%1 reaches outside %2 (%3,%4 %5x%6 in %7x%8)")
-                       .arg(describe(a), describe(w))
-                       .arg(a->x())
-                       .arg(a->y())
-                       .arg(a->width())
-                       .arg(a->height())
-                       .arg(w->width())
-                       .arg(w->height());
-        for (int j = i + 1; j < shown.size(); ++j) {
-            const QWidget* b = shown[j];
-            if (a->geometry().intersects(b->geometry()))
-                out << QStringLiteral("%1 overlaps %2").arg(describe(a), describe(b));
+void collect(QLayout* layout, const QStringList& cells, QList<Managed>& out) {
+    if (!layout || qobject_cast<QStackedLayout*>(layout)) return;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        QStringList here = cells;
+        if (grid) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            here << QStringLiteral("%1:%2:%3").arg(quintptr(grid)).arg(row).arg(column);
+        }
+        if (QWidget* w = item->widget()) {
+            out.append({w, here});
+        } else if (QLayout* inner = item->layout()) {
+            collect(inner, here, out);
         }
     }
-    for (const QObject* o : w->children())
-        if (const auto* child = qobject_cast<const QWidget*>(o); child && !child->isWindow()) checkTree(child, out);
+}
+
+bool shareACell(const Managed& a, const Managed& b) {
+    for (const QString& cell : a.cells)
+        if (b.cells.contains(cell)) return true;
+    return false;
+}
+
+void checkChildren(QWidget* parent, QStringList& out) {
+    QList<Managed> managed;
+    collect(parent->layout(), {}, managed);
+    managed.removeIf([parent](const Managed& m) { return m.widget->parentWidget() != parent || !shown(m.widget); });
+    const QRect room = parent->rect();
+    for (int i = 0; i < managed.size(); ++i) {
+        const QRect g = managed[i].widget->geometry();
+        if (!room.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(g))
+            out << QStringLiteral("dépasse de son parent %1: ").arg(describe(parent)) + describe(managed[i].widget);
+        for (int j = i + 1; j < managed.size(); ++j) {
+            if (shareACell(managed[i], managed[j])) continue;
+            if (g.intersected(managed[j].widget->geometry()).isValid() &&
+                !g.intersected(managed[j].widget->geometry()).isEmpty())
+                out << QStringLiteral("chevauchement: %1 / %2")
+                           .arg(describe(managed[i].widget), describe(managed[j].widget));
+        }
+    }
 }
 
 }  // namespace
 
-QStringList problems(const QWidget* root) {
+QStringList LayoutCheck::problems(QWidget* root) {
     QStringList out;
-    if (root) checkTree(root, out);
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    for (QWidget* w : all) {
+        if (!shown(w) || isScrollMachinery(w)) continue;
+        checkText(w, out);
+        checkChildren(w, out);
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget()) {
+            if (scroll->widget()->width() > scroll->viewport()->width() + kTolerance)
+                out << QStringLiteral("plus large que sa zone de défilement: ") + describe(scroll->widget());
+        }
+    }
     return out;
 }
 
-// The pages are checked in the app's own look (font, style sheet, palette), which the other tests
-// go without; the look is taken off again before the next test.
-void applyAppLook() {
-    static bool applied = false;
-    static bool resetRegistered = false;
-    if (applied) return;
-    applied = true;
-    const QFont font = QApplication::font();
-    const QPalette palette = QApplication::palette();
-    AppTheme::apply(ThemeMode::light);
-    if (resetRegistered) return;
-    resetRegistered = true;
-    TestSupport::addReset([font, palette] {
-        if (!applied) return;
-        applied = false;
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(palette);
-        QApplication::setFont(font);
-    });
-}
-
-QStringList checkAt(QWidget* page, int width, int height) {
-    applyAppLook();
-    page->resize(width, height);
-    if (!page->isVisible()) page->show();
-    // Layouts settle over a few passes of posted events (size hints, word-wrapped heights).
-    for (int i = 0; i < 5; ++i) {
+QStringList LayoutCheck::problemsAtWidth(QWidget* window, int width, int height) {
+    window->resize(width, height);
+    // Layouts settle over a few posted events (nested layouts, word-wrapped labels).
+    for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    QStringList found = problems(page);
-    for (QString& line : found) line = QStringLiteral("[%1 px] ").arg(width) + line;
-    return found;
+    QStringList out;
+    if (window->width() != width)
+        out << QStringLiteral("la fenêtre ne descend pas à %1 px (largeur %2)").arg(width).arg(window->width());
+    return out + problems(window);
 }
-
-}  // namespace LayoutCheck

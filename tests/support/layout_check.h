@@ -1,24 +1,27 @@
-// Layout checks of pages at the three width classes (390, 800 and 1280 pixels wide) on the
-// offscreen platform: a shown page must have no visible label or button whose text is cut
-// (a one-line text wider than its widget, a wrapped text taller than its widget), no laid-out
-// sibling widgets that overlap, and no laid-out widget reaching outside its parent.
+// What a user would see as a broken page at a given window width: a label or button whose text
+// does not fit (cut, elided, or a word wider than its wrapped label), widgets of one layout drawn
+// over each other, a widget reaching out of its parent, a scrolled column wider than its viewport,
+// or a window that cannot shrink to the width asked.
+//
+//     window.show();
+//     for (int width : {390, 800, 1280})
+//         EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, width), QStringList()) << width;
+//
+// Widgets that share a cell of a QGridLayout are overlays by design and are not compared; widgets
+// placed by hand (no layout) are not compared either.
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <QStringList>
 
 class QWidget;
 
 namespace LayoutCheck {
 
-inline const QList<int> kWidths{390, 800, 1280};
+// One line per problem (object name, class and text of the widget), empty when all is well.
+QStringList problems(QWidget* root);
 
-// What is wrong with `root` as it is laid out now, one line per fault ("" when none).
-QStringList problems(const QWidget* root);
-
-// Shows `page` alone in a window `width` by `height` in the app's look (the light theme, until
-// the test ends), lets the layouts settle, and checks it.
-QStringList checkAt(QWidget* page, int width, int height = 844);
+// Resizes the shown top-level `window` to `width` x `height`, lets the layouts settle, then
+// gives problems(window).
+QStringList problemsAtWidth(QWidget* window, int width, int height = 900);
 
 }  // namespace LayoutCheck

@@ -4,6 +4,8 @@
 #include "core/widgets/auth_wrapper.h"
 #include "features/auth/presentation/pages/registration_email_verification_page.h"
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
+#include "features/auth/presentation/pages/sign_in_page.h"
+#include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -29,7 +31,10 @@ void registerRegistrationPages() {
 }  // namespace
 
 void registerAll() {
+    AuthWrapper::signInPage().set([] { return new SignInPage; });
+    SignInPage::signUpPage().set([] { return new SignUpPage; });
     registerRegistrationPages();
+
     // The degree-school resolution reads the signed-in user's profile: the session's user first,
     // then the loaded one.
     DegreeSchoolProfileSources::setUsersLookup([](const QWidget* context) {

@@ -1,6 +1,7 @@
-// What the account page tests share: the session chain over the fake back end provided as the
-// root AuthBloc, the root user and degree-level holders, a root navigator in a shown window, and
-// stand-in home, sign-in and onboarding pages.
+// What the sign-in and password page tests share: the session chain over the fake back end made
+// the root AuthBloc, the root user and degree holders, a window with a root navigator, the pages
+// the sign-in opens registered as named test pages, and the light theme applied so sizes are
+// the real ones.
 #pragma once
 
 #include "auth_test_fixture.h"
@@ -8,123 +9,96 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
-#include "core/storage/onboarding_storage.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/auth_wrapper.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/state/degree_cubit.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
-
-#include <memory>
-
-namespace AccountPagesData {
-
-inline QWidget* standIn(const char* name) {
-    auto* page = new QLabel(QString::fromLatin1(name));
-    page->setObjectName(QString::fromLatin1(name));
-    return page;
-}
-
-inline const QByteArray kSchoolUuid = "5c0f5a52-7e1b-4f43-9d7e-2a4f0b9a1c11";
-
-// The registration status answer of a school that waits ("pending") or was refused ("rejected").
-inline QByteArray statusAnswer(const QByteArray& registrationStatus, const QByteArray& schoolName = "EP Lumière",
-                               bool emailVerified = true) {
-    return AuthTestData::envelope(R"({"registration_status":")" + registrationStatus +
-                                  R"(","can_access":false,"email_verified":)" + (emailVerified ? "true" : "false") +
-                                  R"(,"school":{"id":7,"uuid":")" + kSchoolUuid + R"(","name":")" + schoolName +
-                                  R"("}})");
-}
-
-}  // namespace AccountPagesData
+#include <QVBoxLayout>
 
 class AccountPagesTest : public AuthTest {
-protected:
+public:
+    using AuthTest::server;
+
     void SetUp() override {
         AuthTest::SetUp();
-        AuthWrapper::homePage().set([] { return AccountPagesData::standIn("testHomePage"); });
-        AuthWrapper::signInPage().set([] { return AccountPagesData::standIn("testSignInPage"); });
-        AuthWrapper::onboardingPage().set([] { return AccountPagesData::standIn("testOnboardingPage"); });
+        AppTheme::apply(ThemeMode::light);
         Scope::provideRoot<AuthBloc>([this] { return buildBloc().release(); });
         Scope::provideRoot<UserCubit>([] { return new UserCubit; });
         Scope::provideRoot<DegreeCubit>([] { return new DegreeCubit; });
-        window = std::make_unique<QStackedWidget>();
-        window->setObjectName(QStringLiteral("testWindow"));
-        navigator = std::make_unique<Navigator>(window.get());
+        AuthWrapper::homePage().set([this] { return named("testHome", &homesCreated); });
+        AuthWrapper::emailVerificationPage().set([this] { return named("testEmailVerification"); });
+        AuthWrapper::registrationPendingPage().set([this] { return named("testRegistrationPending"); });
+        SignInPage::signUpPage().set([this] { return named("testSignUp"); });
+
+        window.resize(390, 844);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        stack = new QStackedWidget(&window);
+        stack->setObjectName(QStringLiteral("rootNavigator"));
+        layout->addWidget(stack);
+        navigator = std::make_unique<Navigator>(stack);
         Navigator::setRoot(navigator.get());
-        window->resize(390, 844);
-        window->show();
     }
     void TearDown() override {
+        for (auto* f :
+             {&AuthWrapper::homePage(), &AuthWrapper::emailVerificationPage(), &AuthWrapper::registrationPendingPage(),
+              &AuthWrapper::signInPage(), &AuthWrapper::onboardingPage(), &SignInPage::signUpPage()})
+            f->set({});
         Navigator::setRoot(nullptr);
         navigator.reset();
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AuthWrapper::homePage().set({});
-        AuthWrapper::signInPage().set({});
-        AuthWrapper::onboardingPage().set({});
         AuthTest::TearDown();
     }
 
-    AuthBloc* bloc() const { return Scope::of<AuthBloc>(nullptr); }
-    UserCubit* users() const { return Scope::of<UserCubit>(nullptr); }
-    DegreeCubit* rootDegree() const { return Scope::of<DegreeCubit>(nullptr); }
+    QWidget* named(const char* name, int* counter = nullptr) {
+        if (counter) ++*counter;
+        auto* page = new QLabel(QString::fromLatin1(name));
+        page->setObjectName(QString::fromLatin1(name));
+        return page;
+    }
 
-    template <typename T = QWidget>
-    T* find(const QString& name) const {
-        return window->findChild<T*>(name);
+    // Pushes `page` as a route of the window's navigator and shows the window.
+    template <typename Page>
+    Page* open(Page* page) {
+        navigator->push(page);
+        window.show();
+        QApplication::processEvents();
+        return page;
     }
-    QWidget* top() const { return navigator->top(); }
-    // Closes the top route as the back button does; the closed page is gone at once (no event
-    // loop runs its deferred deletion here).
-    void closeTop() const {
-        navigator->pop();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+
+    AuthBloc* bloc() const { return Scope::of<AuthBloc>(nullptr); }
+    QString topRoute() const { return navigator->top() ? navigator->top()->objectName() : QString(); }
     QString snackText() const {
-        QLabel* bar = SnackBar::current(window.get());
+        QLabel* bar = SnackBar::current(const_cast<QWidget*>(&window));
         return bar ? bar->text() : QString();
     }
     QString snackKind() const {
-        QLabel* bar = SnackBar::current(window.get());
+        QLabel* bar = SnackBar::current(const_cast<QWidget*>(&window));
         return bar ? bar->property("kind").toString() : QString();
     }
 
-    // Lets pending events and short requests run (answers of the fake back end, deferred work).
-    static void settle(int ms = 80) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    template <typename T = QWidget>
+    T* find(QWidget* in, const char* name) const {
+        return in->findChild<T*>(QString::fromLatin1(name));
     }
+    static void type(CustomTextField* field, const QString& text) {
+        field->lineEdit()->setFocus();
+        field->lineEdit()->selectAll();
+        QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+    static void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // Chooses the entry that reads `text` as a user would.
-    static void choose(QComboBox* combo, const QString& text) {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
-    // Types `text` key by key; letters outside ASCII (QTest's key table) arrive as typed text.
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(edit, char(c.unicode()));
-            } else {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(edit, &press);
-                QApplication::sendEvent(edit, &release);
-            }
-        }
-    }
-
-    std::unique_ptr<QStackedWidget> window;
+    QWidget window;
+    QStackedWidget* stack = nullptr;
     std::unique_ptr<Navigator> navigator;
+    int homesCreated = 0;
 };

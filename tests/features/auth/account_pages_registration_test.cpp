@@ -1,4 +1,4 @@
-#include "account_pages_fixture.h"
+#include "registration_pages_fixture.h"
 
 #include "features/auth/auth_feature.h"
 #include "features/auth/presentation/pages/registration_email_verification_page.h"
@@ -10,10 +10,10 @@ using namespace AccountPagesData;
 
 namespace {
 
-class AccountPagesRegistrationTest : public AccountPagesTest {
+class AccountPagesRegistrationTest : public RegistrationPagesTest {
 protected:
     void SetUp() override {
-        AccountPagesTest::SetUp();
+        RegistrationPagesTest::SetUp();
         AuthFeature::registerAll();
         server.onJson("GET", "/customer-support", envelope("{}"));
         TestSupport::await(TokenStorage::saveToken(kToken));
@@ -22,7 +22,7 @@ protected:
         AuthWrapper::emailVerificationPage().set({});
         AuthWrapper::registrationPendingPage().set({});
         DegreeSchoolProfileSources::setUsersLookup({});
-        AccountPagesTest::TearDown();
+        RegistrationPagesTest::TearDown();
     }
     // The session brought to the state that the server's user and status give.
     template <typename State>

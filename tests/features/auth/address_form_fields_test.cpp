@@ -1,5 +1,7 @@
 #include "support/layout_check.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QVBoxLayout>
 #include "support/test_support.h"
 
@@ -44,6 +46,7 @@ QStringList entries(QComboBox* combo) {
 
 class AddressFormFieldsTest : public ::testing::Test {
 protected:
+    void SetUp() override { AppTheme::apply(ThemeMode::light); }  // sizes as the app has them
     AddressFormFields* make(AddressFormFields::Options options = {}) {
         fields = new AddressFormFields(std::move(options), &window);
         // Laid out in the window, as an owner's form holds it: the block follows the window's width.
@@ -230,7 +233,7 @@ TEST_F(AddressFormFieldsTest, FormRowLayout_LabelsInTheRowsAndNoEditReports) {
     QTest::keyClicks(field("communeField")->lineEdit(), QStringLiteral("Gombe"));
     EXPECT_EQ(edited.count(), 0);
     EXPECT_EQ(fields->commune(), "Gombe");
-    const QStringList problems = LayoutCheck::checkAt(&window, 1280);
+    const QStringList problems = LayoutCheck::problemsAtWidth(&window, 1280);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"email_field_errors",
                        {post("/login", R"({"message":"Invalide","errors":{"email":["E-mail invalide"]}})", 422)},
                        SignInWithEmailEvent{QStringLiteral("x"), kPassword},
-                       {"Loading", "Error(Invalide)"},
+                       {"Loading", "Error(Invalide|email)"},
                        false,
                        false},
         TransitionCase{

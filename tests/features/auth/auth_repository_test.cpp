@@ -134,8 +134,8 @@ TEST_F(AuthRepositoryTest, SignIn_Failure_GivesTheUserFacingText) {
 
     const SignInResult result = TestSupport::await(repository->signInWithEmail(QStringLiteral("a@b.c"), kPassword));
 
-    ASSERT_TRUE(std::holds_alternative<QString>(result));
-    EXPECT_EQ(std::get<QString>(result),
+    ASSERT_TRUE(std::holds_alternative<AuthFailure>(result));
+    EXPECT_EQ(std::get<AuthFailure>(result).message,
               QStringLiteral("Identifiants incorrects. Vérifiez vos informations de connexion."));
     EXPECT_FALSE(passwordLogged());
 }

@@ -1,4 +1,4 @@
-#include "account_pages_fixture.h"
+#include "registration_pages_fixture.h"
 
 #include "support/layout_check.h"
 
@@ -34,7 +34,7 @@ TEST(RegistrationEmailLabel, MasksTheLocalPartBeyondTwoCharacters) {
             << c.email.value_or("<none>").toStdString();
 }
 
-class VerificationPageTest : public AccountPagesTest {
+class VerificationPageTest : public RegistrationPagesTest {
 protected:
     UserModel user(const QByteArray& email = "awa@ecole.example") const {
         return UserModel::fromJson(JsonText::parse(userJson({}, email))->as_object());
@@ -166,8 +166,8 @@ TEST_F(VerificationPageTest, SignOut_FromAPageOfItsOwn_LeadsToTheSignInPage) {
 
 TEST_F(VerificationPageTest, Layout_AtTheThreeWidths_NothingCutOrOverlapping) {
     open();
-    for (int width : LayoutCheck::kWidths) {
-        const QStringList problems = LayoutCheck::checkAt(window.get(), width);
+    for (int width : {390, 800, 1280}) {
+        const QStringList problems = LayoutCheck::problemsAtWidth(window.get(), width);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
 }

@@ -1,4 +1,4 @@
-#include "account_pages_fixture.h"
+#include "registration_pages_fixture.h"
 
 #include "support/fake_plugins.h"
 #include "support/layout_check.h"
@@ -18,10 +18,10 @@ namespace {
 const QByteArray kSupport =
     envelope(R"({"whatsapp":"  0812 345 678 ","email":" support@veltra.example ","phone":"+243 99 000 1111"})");
 
-class PendingPageTest : public AccountPagesTest {
+class PendingPageTest : public RegistrationPagesTest {
 protected:
     void SetUp() override {
-        AccountPagesTest::SetUp();
+        RegistrationPagesTest::SetUp();
         SchoolRegistrationPendingPage::setTimingsForTests(SchoolRegistrationPendingPage::Timings{60'000, 150});
         SchoolRegistrationPendingPage::setWhatsAppChatUrl(QStringLiteral("https://chat.example/"));
         server.onJson("GET", "/customer-support", kSupport);
@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         SchoolRegistrationPendingPage::setTimingsForTests(std::nullopt);
         SchoolRegistrationPendingPage::setWhatsAppChatUrl(QString());
-        AccountPagesTest::TearDown();
+        RegistrationPagesTest::TearDown();
     }
 
     static UserModel user() { return UserModel::fromJson(JsonText::parse(userJson())->as_object()); }
@@ -286,14 +286,14 @@ TEST_F(PendingPageTest, SignOut_AsTheOnlyRoute_StillReachesTheSignInPage_EvenOff
 
 TEST_F(PendingPageTest, Layout_WaitingAndRefusedAtTheThreeWidths_NothingCutOrOverlapping) {
     open();
-    for (int width : LayoutCheck::kWidths) {
-        const QStringList problems = LayoutCheck::checkAt(window.get(), width);
+    for (int width : {390, 800, 1280}) {
+        const QStringList problems = LayoutCheck::problemsAtWidth(window.get(), width);
         EXPECT_TRUE(problems.isEmpty()) << "attente: " << problems.join('\n').toStdString();
     }
     emit SessionEvents::instance().schoolRegistrationStatus(
         JsonText::parse(QByteArray(R"({"registration_status":"rejected"})"))->as_object());
-    for (int width : LayoutCheck::kWidths) {
-        const QStringList problems = LayoutCheck::checkAt(window.get(), width);
+    for (int width : {390, 800, 1280}) {
+        const QStringList problems = LayoutCheck::problemsAtWidth(window.get(), width);
         EXPECT_TRUE(problems.isEmpty()) << "refus: " << problems.join('\n').toStdString();
     }
 }

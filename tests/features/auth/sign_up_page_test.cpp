@@ -1,4 +1,4 @@
-#include "account_pages_fixture.h"
+#include "registration_pages_fixture.h"
 
 #include "support/layout_check.h"
 
@@ -31,10 +31,10 @@ const QByteArray kCities = envelope(R"([
     {"id":3,"title":"Matadi","code":"MAT","province":{"id":12,"title":"Kongo-Central"}}])");
 const QByteArray kRegimes = envelope(R"([{"id":4,"uuid":"2d7c1e0a-5b6f-4a3e-9c8d-7e6f5a4b3c2d","title":"Privé"}])");
 
-class SignUpPageTest : public AccountPagesTest {
+class SignUpPageTest : public RegistrationPagesTest {
 protected:
     void SetUp() override {
-        AccountPagesTest::SetUp();
+        RegistrationPagesTest::SetUp();
         server.onJson("GET", "/cities", kCities);
         server.onJson("GET", "/regimes/active", kRegimes);
         // The pages that follow a registration read their support contacts: none here.
@@ -381,8 +381,8 @@ TEST_F(SignUpPageTest, BackAndSignInLink_CloseThePage) {
 TEST_F(SignUpPageTest, Layout_EveryStepAtTheThreeWidths_NothingCutOrOverlapping) {
     open();
     const auto checkAll = [this](const char* stepName) {
-        for (int width : LayoutCheck::kWidths) {
-            QStringList problems = LayoutCheck::checkAt(window.get(), width);
+        for (int width : {390, 800, 1280}) {
+            QStringList problems = LayoutCheck::problemsAtWidth(window.get(), width);
             // The shared location picker's one-line buttons are cut below 440 px (its own widget,
             // reported apart); everything else on the page must fit.
             problems.removeIf([](const QString& line) {

@@ -355,3 +355,66 @@ QCoro::Task<QList<CityModel>> AuthRemoteDataSource::getCities() {
     for (const JsonObject* city : *objects) cities.append(CityModel::fromJson(*city));
     co_return cities;
 }
+
+// ---- Password reset and change ----
+
+namespace {
+
+// The answer of a password request: its object when "success" is exactly true (a text "true" or
+// the number 1 is a refusal), else the server's message or `fallback` as the failure.
+const JsonObject& acceptedAnswer(const ApiResponse& response, const QString& fallback) {
+    const JsonObject* answer = answerObject(response);
+    if (!answer) throw ApiException(fallback);
+    const Json& success = JsonParse::field(*answer, "success");
+    if (success.is_bool() && success.get_bool()) return *answer;
+    const std::optional<QString> message = JsonParse::asText(*answer, "message");
+    throw ApiException(message ? *message : fallback);
+}
+
+const QString kSendCodeFailed = QStringLiteral("Impossible d'envoyer le code");
+
+}  // namespace
+
+QCoro::Task<QString> AuthRemoteDataSource::forgotPassword(QString email) {
+    JsonObject fields;
+    fields["email"] = JsonValue::fromQString(email);
+    std::optional<Json> body(Json(std::move(fields)));
+    const ApiResponse response = co_await m_client.post(ApiEndpoints::forgotPassword(), std::move(body));
+    const JsonObject& answer = acceptedAnswer(response, kSendCodeFailed);
+    co_return JsonParse::asText(answer, "message")
+        .value_or(QStringLiteral("Un code de vérification a été envoyé à votre e-mail."));
+}
+
+QCoro::Task<> AuthRemoteDataSource::resetPassword(QString email, QString code, QString password,
+                                                  QString passwordConfirmation) {
+    JsonObject fields;
+    fields["email"] = JsonValue::fromQString(email);
+    fields["otp_code"] = JsonValue::fromQString(code);
+    fields["password"] = JsonValue::fromQString(password);
+    fields["password_confirmation"] = JsonValue::fromQString(passwordConfirmation);
+    password.clear();
+    passwordConfirmation.clear();
+    std::optional<Json> body(Json(std::move(fields)));
+    const ApiResponse response = co_await m_client.post(ApiEndpoints::resetPassword(), std::move(body));
+    acceptedAnswer(response, QStringLiteral("Impossible de réinitialiser le mot de passe"));
+}
+
+QCoro::Task<JsonObject> AuthRemoteDataSource::sendChangePasswordCode() {
+    const ApiResponse response = co_await m_client.post(ApiEndpoints::changePasswordSendCode());
+    const JsonObject& answer = acceptedAnswer(response, kSendCodeFailed);
+    const JsonObject* data = JsonParse::asObjectMapOrNull(JsonParse::field(answer, "data"));
+    co_return data ? JsonObject(*data) : JsonObject();
+}
+
+QCoro::Task<> AuthRemoteDataSource::changePasswordWithOtp(QString newPassword, QString newPasswordConfirmation,
+                                                          QString code) {
+    JsonObject fields;
+    fields["otp_code"] = JsonValue::fromQString(code);
+    fields["new_password"] = JsonValue::fromQString(newPassword);
+    fields["new_password_confirmation"] = JsonValue::fromQString(newPasswordConfirmation);
+    newPassword.clear();
+    newPasswordConfirmation.clear();
+    std::optional<Json> body(Json(std::move(fields)));
+    const ApiResponse response = co_await m_client.post(ApiEndpoints::changePassword(), std::move(body));
+    acceptedAnswer(response, QStringLiteral("Impossible de changer le mot de passe"));
+}

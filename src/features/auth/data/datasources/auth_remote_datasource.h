@@ -36,6 +36,16 @@ public:
     QCoro::Task<std::optional<UserModel>> confirmRegistrationEmail(QString code);
     QCoro::Task<QList<CityModel>> getCities();
 
+    // Password reset and change. Every value is sent as given (callers trim what they mean to);
+    // a method succeeds only when the answer's "success" is exactly true, else it fails with the
+    // server's "message" or its own French text.
+    // The text to show once the code is on its way.
+    QCoro::Task<QString> forgotPassword(QString email);
+    QCoro::Task<> resetPassword(QString email, QString code, QString password, QString passwordConfirmation);
+    // The answer's "data" object (it may name the address the code went to), else an empty one.
+    QCoro::Task<JsonObject> sendChangePasswordCode();
+    QCoro::Task<> changePasswordWithOtp(QString newPassword, QString newPasswordConfirmation, QString code);
+
     // The client's label sent with every sign-in.
     static inline const QString kDeviceName = QStringLiteral("Veltra SCHOOL Desktop");
 

@@ -46,9 +46,12 @@ QCoro::Task<SignInResult> AuthRepositoryImpl::signInWithEmail(QString email, QSt
     try {
         AuthDataModel auth = co_await m_remote->login(std::move(email), std::move(password));
         co_return SignInResult(std::move(auth.user));
+    } catch (const ApiException& e) {
+        Log::error(QStringLiteral("Exception: ") + e.message());
+        co_return SignInResult(AuthFailure{UserFacingError::message(e), e.errors()});
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
-        co_return SignInResult(UserFacingError::message(e));
+        co_return SignInResult(AuthFailure{UserFacingError::message(e), {}});
     }
 }
 
@@ -56,9 +59,12 @@ QCoro::Task<SignInResult> AuthRepositoryImpl::signInWithMatricule(QString matric
     try {
         AuthDataModel auth = co_await m_remote->loginWithMatricule(std::move(matricule));
         co_return SignInResult(std::move(auth.user));
+    } catch (const ApiException& e) {
+        Log::error(QStringLiteral("Exception: ") + e.message());
+        co_return SignInResult(AuthFailure{UserFacingError::message(e), e.errors()});
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
-        co_return SignInResult(UserFacingError::message(e));
+        co_return SignInResult(AuthFailure{UserFacingError::message(e), {}});
     }
 }
 

@@ -14,15 +14,15 @@
 #include <optional>
 #include <variant>
 
-// A refused sign-up: the text to show and the server's first message per field.
+// A refused sign-in or sign-up: the text to show and the server's first message per field (422).
 struct AuthFailure {
     QString message;
     QMap<QString, QString> fieldErrors;
     bool operator==(const AuthFailure&) const = default;
 };
 
-// A failure text or the signed-in user.
-using SignInResult = std::variant<QString, UserModel>;
+// The failure or the signed-in user.
+using SignInResult = std::variant<AuthFailure, UserModel>;
 using SignUpResult = std::variant<AuthFailure, UserModel>;
 // The failure text, or nothing when the sign-out went through.
 using SignOutResult = std::optional<QString>;

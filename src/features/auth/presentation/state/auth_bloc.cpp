@@ -182,8 +182,8 @@ QCoro::Task<> AuthBloc::onSignInWithEmail(SignInWithEmailEvent event) {
     const auto useCase = m_signInWithEmail;
     SignInResult result = co_await useCase->call(std::move(event.email), std::move(event.password));
     if (!self) co_return;
-    if (auto* failure = std::get_if<QString>(&result)) {
-        emitError(*failure);
+    if (auto* failure = std::get_if<AuthFailure>(&result)) {
+        emitError(failure->message, failure->fieldErrors);
         co_return;
     }
     std::optional<UserModel> user =
@@ -203,8 +203,8 @@ QCoro::Task<> AuthBloc::onSignInWithMatricule(SignInWithMatriculeEvent event) {
     const auto useCase = m_signInWithMatricule;
     SignInResult result = co_await useCase->call(std::move(event.matricule));
     if (!self) co_return;
-    if (auto* failure = std::get_if<QString>(&result)) {
-        emitError(*failure);
+    if (auto* failure = std::get_if<AuthFailure>(&result)) {
+        emitError(failure->message, failure->fieldErrors);
         co_return;
     }
     std::optional<UserModel> user =

@@ -160,7 +160,7 @@ void AddressFormFields::buildCardLayout() {
     int delay = 300;
     for (QWidget* w : {selector, static_cast<QWidget*>(m_commune), static_cast<QWidget*>(m_avenue),
                        static_cast<QWidget*>(m_number), static_cast<QWidget*>(m_gps)}) {
-        EntranceAnimation::play(w, {.durationMs = 500, .delayMs = delay});
+        EntranceAnimation::play(w, 500, delay, EntranceAnimation::kFromBelow);
         delay = delay == 300 ? 600 : delay + 100;
     }
     m_commune->setObjectName(QStringLiteral("communeField"));

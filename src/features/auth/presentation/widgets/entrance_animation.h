@@ -1,21 +1,17 @@
-// The entrance of the account screens' blocks: the widget fades in while it slides to its place
-// from a little above or below, with an ease-out curve, once it is first shown. Nothing happens
-// while animations are off (tests).
+// The entrance of a page part: it fades in while sliding to its place from `offsetY` pixels
+// above (negative) or below (positive), after `delayMs`, with an ease-out curve. The slide is
+// painted by a graphics effect, so the layout keeps the widget where it belongs throughout.
+// Nothing runs while animations are off (tests), and the effect is removed once it has played.
 #pragma once
 
 class QWidget;
 
 namespace EntranceAnimation {
 
-enum class From { above, below };
+void play(QWidget* widget, int durationMs, int delayMs = 0, int offsetY = 0);
 
-struct Options {
-    int durationMs = 600;
-    int delayMs = 0;
-    int distance = 20;  // pixels travelled
-    From from = From::below;
-};
-
-void play(QWidget* widget, Options options);
+// Offsets used by the sign-in and onboarding parts.
+inline constexpr int kFromAbove = -20;
+inline constexpr int kFromBelow = 20;
 
 }  // namespace EntranceAnimation

@@ -116,7 +116,7 @@ SchoolFormFields::SchoolFormFields(PhoneNumberInputController& phone, QWidget* p
     int delay = 300;
     for (QWidget* w : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_email), phoneBlock, m_regimeBlock}) {
         layout->addWidget(w);
-        EntranceAnimation::play(w, {.durationMs = 500, .delayMs = delay});
+        EntranceAnimation::play(w, 500, delay, EntranceAnimation::kFromBelow);
         delay += 100;
     }
     applyTheme();

@@ -25,7 +25,7 @@ SignUpFooter::SignUpFooter(std::function<void()> onSignIn, QWidget* parent) : QW
     m_layout->addWidget(signIn, 0, Qt::AlignCenter);
     m_layout->insertStretch(0);
     m_layout->addStretch();
-    EntranceAnimation::play(this, {.durationMs = 600, .delayMs = 800});
+    EntranceAnimation::play(this, 600, 800, EntranceAnimation::kFromBelow);
 }
 
 void SignUpFooter::resizeEvent(QResizeEvent* event) {

@@ -76,7 +76,7 @@ SignUpFormFields::SignUpFormFields(QWidget* parent) : QWidget(parent) {
     for (QWidget* w : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_email), static_cast<QWidget*>(m_password),
                        static_cast<QWidget*>(m_confirmation), static_cast<QWidget*>(note)}) {
         layout->addWidget(w);
-        EntranceAnimation::play(w, {.durationMs = 500, .delayMs = delay});
+        EntranceAnimation::play(w, 500, delay, EntranceAnimation::kFromBelow);
         delay += 100;
     }
 }

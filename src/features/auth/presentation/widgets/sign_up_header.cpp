@@ -21,7 +21,7 @@ SignUpHeader::SignUpHeader(int titleSize, QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_title);
     layout->addWidget(subtitle);
     setTitleSize(titleSize);
-    EntranceAnimation::play(this, {.durationMs = 600, .from = EntranceAnimation::From::above});
+    EntranceAnimation::play(this, 600, 0, EntranceAnimation::kFromAbove);
 }
 
 void SignUpHeader::setTitleSize(int titleSize) {

@@ -3,10 +3,13 @@
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/local/sync_coordinator.h"
 #include "core/network/school_local_join.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "features/schools/data/models/school_model.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -28,23 +31,10 @@ int asCount(const JsonObject& json, std::string_view key) {
 
 std::runtime_error failure(const QString& text) { return std::runtime_error(text.toStdString()); }
 
-bool isSuccess(const Json& body) {
-    const JsonObject* map = JsonParse::asObjectMapOrNull(body);
-    if (!map) return false;
-    const Json& success = JsonParse::field(*map, "success");
-    return success.is_bool() && success.get_bool();
-}
-
-QString envelopeMessage(const Json& body, const QString& fallback) {
-    const JsonObject* map = JsonParse::asObjectMapOrNull(body);
-    const std::optional<QString> message = map ? JsonParse::asText(*map, "message") : std::nullopt;
-    return message && !message->trimmed().isEmpty() ? *message : fallback;
-}
-
 // The progress in an answer's envelope, or the caller's texts as errors.
 SchoolLocalSyncProgress progressOf(const Json& body, const char* invalid, const char* refused) {
-    if (!isSuccess(body)) throw failure(envelopeMessage(body, QString::fromUtf8(refused)));
-    const JsonObject* data = JsonParse::asObjectMapOrNull(JsonParse::field(body.get_object(), "data"));
+    if (!ApiEnvelope::isSuccess(body)) throw failure(ApiEnvelope::message(body, QString::fromUtf8(refused)));
+    const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::data(body));
     if (!data) throw failure(QString::fromUtf8(invalid));
     return SchoolLocalSyncProgress::fromJson(*data);
 }
@@ -149,6 +139,24 @@ QCoro::Task<> SchoolConnectionService::switchToCloud() const {
     co_await TokenStorage::deleteToken();
 }
 
+QCoro::Task<std::optional<SchoolModel>> SchoolConnectionService::fetchLocalConnection(QString schoolRouteId) const {
+    ApiClient api;
+    const ApiResponse response = co_await api.get(ApiEndpoints::schoolLocalConnection(schoolRouteId));
+    const Json& body = response.data;
+    if (!ApiEnvelope::isSuccess(body)) throw failure(ApiEnvelope::message(body, QStringLiteral("Erreur")));
+    const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::data(body));
+    if (!data) co_return std::nullopt;
+    SchoolModel school;
+    school.id = 0;
+    const Json& enabled = JsonParse::field(*data, "enabled");
+    school.localModeEnabled = enabled.is_bool() && enabled.get_bool();
+    school.localServerKind = JsonParse::asText(*data, "local_server_kind").value_or(QStringLiteral("lan"));
+    school.localApiBaseUrl = JsonParse::asText(*data, "local_api_base_url");
+    school.localWebBaseUrl = JsonParse::asText(*data, "local_web_base_url");
+    school.localNotes = JsonParse::asText(*data, "local_notes");
+    co_return school;
+}
+
 QCoro::Task<SchoolLocalSyncProgress> SchoolConnectionService::startSchoolSync(QString schoolRouteId) const {
     std::function<QCoro::Task<SchoolLocalSyncProgress>()> action = [schoolRouteId] {
         return requestStart(schoolRouteId);
@@ -166,6 +174,11 @@ QCoro::Task<SchoolLocalSyncProgress> SchoolConnectionService::fetchSyncStatus(QS
 
 QCoro::Task<SchoolLocalSyncProgress> SchoolConnectionService::syncNowWithProgress(ProgressCallback onProgress,
                                                                                   QString schoolRouteId) const {
+    // What waits in the local queue goes to the server before the copy starts; its outcome doesn't matter here.
+    try {
+        co_await SyncCoordinator::instance().flushPending(/*allScopes=*/true);
+    } catch (...) {
+    }
     SchoolLocalSyncProgress progress = co_await startSchoolSync(schoolRouteId);
     if (onProgress) onProgress(progress);
 

@@ -36,8 +36,14 @@ struct SchoolLocalSyncProgress {
     bool operator==(const SchoolLocalSyncProgress&) const = default;
 };
 
+#include "features/schools/data/models/school_model.h"
+
 class SchoolConnectionService {
 public:
+    // The school's server settings (local mode, server kind, addresses, notes) under the active base
+    // URL; none when the answer carries no settings object. Throws the answer's message, else "Erreur".
+    QCoro::Task<std::optional<SchoolModel>> fetchLocalConnection(QString schoolRouteId) const;
+
     using ProgressCallback = std::function<void(const SchoolLocalSyncProgress&)>;
 
     static SchoolConnectionService& instance();

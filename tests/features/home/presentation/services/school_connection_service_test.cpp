@@ -252,3 +252,29 @@ TEST_F(SchoolConnectionServiceTest, SwitchToCloud_LeavesLanModeAndDropsToken) {
     EXPECT_EQ(ApiBaseUrlService::instance().active(), cloud.baseUrl());
     EXPECT_EQ(token(), std::nullopt);
 }
+
+TEST_F(SchoolConnectionServiceTest, FetchLocalConnection_AnswerShapes_SettingsNoneOrMessage) {
+    cloud.onJson(QStringLiteral("GET"), QStringLiteral("/schools/s-1/local-connection"),
+                 R"({"success":true,"data":{"enabled":true,"local_api_base_url":"http://192.168.1.5:8000/api/v1",
+                     "local_notes":"Salle serveur"}})");
+    const auto settings = TestSupport::await(service().fetchLocalConnection(QStringLiteral("s-1")));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->localModeEnabled);
+    EXPECT_EQ(settings->localServerKind, QStringLiteral("lan")) << "absent kind reads as lan";
+    EXPECT_EQ(settings->localApiBaseUrl, QStringLiteral("http://192.168.1.5:8000/api/v1"));
+    EXPECT_EQ(settings->localWebBaseUrl, std::nullopt);
+    EXPECT_EQ(settings->localNotes, QStringLiteral("Salle serveur"));
+
+    cloud.onJson(QStringLiteral("GET"), QStringLiteral("/schools/s-2/local-connection"),
+                 R"({"success":true,"data":{"enabled":"true","local_server_kind":"hosted"}})");
+    const auto loose = TestSupport::await(service().fetchLocalConnection(QStringLiteral("s-2")));
+    ASSERT_TRUE(loose);
+    EXPECT_FALSE(loose->localModeEnabled) << "only the boolean true turns local mode on";
+    EXPECT_EQ(loose->localServerKind, QStringLiteral("hosted"));
+
+    cloud.onJson(QStringLiteral("GET"), QStringLiteral("/schools/s-3/local-connection"), R"({"success":true,"data":[]})");
+    EXPECT_FALSE(TestSupport::await(service().fetchLocalConnection(QStringLiteral("s-3"))));
+
+    cloud.onJson(QStringLiteral("GET"), QStringLiteral("/schools/s-4/local-connection"), R"({"success":false})");
+    EXPECT_EQ(failureOf(service().fetchLocalConnection(QStringLiteral("s-4"))), QStringLiteral("Erreur"));
+}

@@ -1,0 +1,185 @@
+#include "core/local/local_entity_store.h"
+
+#include "core/local/app_sqlite.h"
+#include "core/local/local_database.h"
+#include "core/local/stored_json.h"
+#include "core/utils/log.h"
+
+#include <QDateTime>
+
+#include <boost/json.hpp>
+
+#include <vector>
+
+namespace {
+
+const QString kUpsert = QStringLiteral(
+    "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, updated_at_local, "
+    "updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)");
+
+QString selectByScope(bool scoped) {
+    return scoped ? QStringLiteral(
+                        "SELECT json FROM local_entities WHERE entity_type = ? AND scope_key = ? "
+                        "ORDER BY updated_at_local DESC, rowid DESC")
+                  : QStringLiteral(
+                        "SELECT json FROM local_entities WHERE entity_type = ? "
+                        "ORDER BY updated_at_local DESC, rowid DESC");
+}
+
+SqlArgs scopeArgs(const QString& entityType, const std::optional<QString>& scopeKey) {
+    SqlArgs args{entityType};
+    if (scopeKey) args << *scopeKey;
+    return args;
+}
+
+void logUnreadable(const QString& entityType, int count) {
+    if (count > 0)
+        Log::warning(QStringLiteral("[LocalEntityStore] %1 enregistrement(s) « %2 » illisible(s) ignoré(s)")
+                         .arg(QString::number(count), entityType));
+}
+
+}  // namespace
+
+qint64 LocalEntityStore::nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QCoro::Task<> LocalEntityStore::upsert(QString entityType, JsonObject json, QString key,
+                                       std::optional<QString> scopeKey, QString syncStatus,
+                                       std::optional<qint64> updatedAtServer) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
+        const SqlValue server = updatedAtServer ? SqlValue(*updatedAtServer) : SqlValue(std::monostate{});
+        c.exec(kUpsert, {entityType, key, JsonText::serialize(json), syncStatus, now, server, sqlText(scopeKey)});
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optional<QString> scopeKey,
+                                           std::function<QString(const JsonObject&)> keyOf) {
+    QList<std::pair<QString, JsonObject>> keyed;
+    keyed.reserve(items.size());
+    for (JsonObject& item : items) {
+        QString key = keyOf(item);
+        if (key.isEmpty()) continue;
+        keyed.append({std::move(key), std::move(item)});
+    }
+    if (keyed.isEmpty()) co_return;
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    std::function<void(SqliteConnection&)> job = [keyed = std::move(keyed), scopeKey, now](SqliteConnection& c) {
+        c.transaction([&] {
+            for (const auto& [key, json] : keyed)
+                c.exec(kUpsert,
+                       {kStudent, key, JsonText::serialize(json), kSynced, now, std::monostate{}, sqlText(scopeKey)});
+        });
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityWrite> records) {
+    if (records.isEmpty()) co_return;
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    std::function<void(SqliteConnection&)> job = [entityType, records = std::move(records), now](SqliteConnection& c) {
+        c.transaction([&] {
+            for (const LocalEntityWrite& r : records) {
+                if (r.key.isEmpty()) continue;
+                c.exec(kUpsert, {entityType, r.key, JsonText::serialize(r.json), kSynced, now, std::monostate{},
+                                 sqlText(r.scopeKey)});
+            }
+        });
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<JsonObject>> LocalEntityStore::listByScope(QString entityType, std::optional<QString> scopeKey) {
+    LocalEntityPage page = co_await pageByScope(entityType, scopeKey, {}, 0, -1);
+    co_return std::move(page.rows);
+}
+
+QCoro::Task<LocalEntityPage> LocalEntityStore::pageByScope(QString entityType, std::optional<QString> scopeKey,
+                                                           std::function<bool(const JsonObject&)> keep, int offset,
+                                                           int limit) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    std::function<LocalEntityPage(SqliteConnection&)> job = [=](SqliteConnection& c) {
+        LocalEntityPage out;
+        // Rows outside the page are only looked at: they are parsed into a scratch buffer that
+        // is reused, so a filtered page of a large school costs no allocation per row.
+        std::vector<unsigned char> scratch(64 * 1024);
+        c.forEach(selectByScope(scopeKey.has_value()), scopeArgs(entityType, scopeKey), [&](const SqlRowView& row) {
+            ++out.scanned;
+            boost::json::monotonic_resource arena(scratch.data(), scratch.size());
+            const std::string_view text = row.utf8(0);
+            boost::system::error_code ec;
+            const Json value = boost::json::parse(boost::json::string_view(text.data(), text.size()), ec, &arena);
+            const JsonObject* json = ec ? nullptr : value.if_object();
+            if (!json) {
+                ++out.unreadable;
+                return true;
+            }
+            if (keep && !keep(*json)) return true;
+            const int index = out.total++;
+            if (index >= offset && (limit < 0 || index < offset + limit)) out.rows.append(JsonObject(*json, {}));
+            return true;
+        });
+        return out;
+    };
+    LocalEntityPage page = co_await db->run<LocalEntityPage>(std::move(job));
+    logUnreadable(entityType, page.unreadable);
+    co_return page;
+}
+
+QCoro::Task<std::optional<JsonObject>> LocalEntityStore::find(QString entityType, QString key) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    std::function<std::optional<JsonObject>(SqliteConnection&)> job = [=](SqliteConnection& c) {
+        std::optional<JsonObject> out;
+        c.forEach(QStringLiteral("SELECT json FROM local_entities WHERE entity_type = ? AND uuid = ?"),
+                  {entityType, key}, [&](const SqlRowView& row) {
+                      out = StoredJson::object(row.utf8(0));
+                      return false;
+                  });
+        return out;
+    };
+    co_return co_await db->run<std::optional<JsonObject>>(std::move(job));
+}
+
+QCoro::Task<std::optional<QString>> LocalEntityStore::syncStatus(QString entityType, QString key) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    std::function<std::optional<QString>(SqliteConnection&)> job = [=](SqliteConnection& c) -> std::optional<QString> {
+        const SqlValue v =
+            c.scalar(QStringLiteral("SELECT sync_status FROM local_entities WHERE entity_type = ? AND uuid = ?"),
+                     {entityType, key});
+        if (const auto* s = std::get_if<QString>(&v)) return *s;
+        return std::nullopt;
+    };
+    co_return co_await db->run<std::optional<QString>>(std::move(job));
+}
+
+QCoro::Task<> LocalEntityStore::markConflict(QString entityType, QString key, JsonObject fallbackJson,
+                                             std::optional<QString> scopeKey) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    const qint64 now = nowMs();
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
+        c.transaction([&] {
+            const int changed = c.exec(QStringLiteral("UPDATE local_entities SET sync_status = ?, updated_at_local = ? "
+                                                      "WHERE entity_type = ? AND uuid = ?"),
+                                       {kConflict, now, entityType, key});
+            if (changed == 0)
+                c.exec(kUpsert, {entityType, key, JsonText::serialize(fallbackJson), kConflict, now, std::monostate{},
+                                 sqlText(scopeKey)});
+        });
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<> LocalEntityStore::remove(QString key, QString entityType) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
+        c.exec(QStringLiteral("DELETE FROM local_entities WHERE entity_type = ? AND uuid = ?"), {entityType, key});
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<> LocalEntityStore::markSynced(JsonObject json, QString key, std::optional<QString> scopeKey) {
+    co_await upsert(kStudent, std::move(json), std::move(key), std::move(scopeKey), kSynced, nowMs());
+}

@@ -1,0 +1,128 @@
+#include "features/auth/presentation/pages/forgot_password_page.h"
+
+#include "core/navigation/navigator.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/utils/validators.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "features/auth/presentation/widgets/busy_button_ring.h"
+#include "features/auth/presentation/widgets/password_code_fields.h"
+#include "features/auth/presentation/widgets/password_page_frame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+ForgotPasswordPage::ForgotPasswordPage(QString initialEmail, QWidget* parent) : QWidget(parent), m_auth(ApiClient()) {
+    setObjectName(QStringLiteral("forgotPasswordPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_frame = new PasswordPageFrame(QStringLiteral("Mot de passe oublié"), this);
+    layout->addWidget(m_frame);
+    QVBoxLayout* column = m_frame->column();
+
+    column->addWidget(PasswordPageFrame::lockResetIcon(m_frame));
+    m_instructions = new QLabel(m_frame);
+    m_instructions->setObjectName(QStringLiteral("forgotPasswordInstructions"));
+    m_instructions->setProperty("role", "bodyMedium");
+    m_instructions->setProperty("tone", "secondary");
+    m_instructions->setAlignment(Qt::AlignCenter);
+    m_instructions->setWordWrap(true);
+    column->addWidget(m_instructions);
+
+    CustomTextField::Options email;
+    email.keyboardType = KeyboardType::emailAddress;
+    email.prefixIcon = QStringLiteral("email_outlined");
+    email.validator = [](const QString& text) { return Validators::email(text); };
+    m_email = new CustomTextField(QStringLiteral("E-mail"), std::move(email), m_frame);
+    m_email->setObjectName(QStringLiteral("emailField"));
+    const QString trimmed = initialEmail.trimmed();
+    if (!trimmed.isEmpty()) m_email->setText(trimmed);
+    column->addWidget(m_email);
+
+    m_sendCode = new CustomButton(
+        QStringLiteral("Envoyer le code"), [this] { sendCode(); }, ButtonVariant::filled, {}, CustomButton::kFullWidth);
+    m_sendCode->setObjectName(QStringLiteral("sendCodeButton"));
+    m_sendCodeRing = new BusyButtonRing(m_sendCode);
+    column->addWidget(m_sendCode);
+    connect(m_email->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!m_codeSent && !m_sendingCode) sendCode();
+    });
+
+    m_secondStage = new PasswordCodeStage(
+        QStringLiteral("Réinitialiser"), QStringLiteral("resetButton"), [this] { submit(); }, [this] { sendCode(); },
+        m_frame);
+    m_secondStage->setObjectName(QStringLiteral("resetStage"));
+    m_codeFields = m_secondStage->fields();
+    column->addWidget(m_secondStage);
+
+    refresh();
+}
+
+ForgotPasswordPage::~ForgotPasswordPage() = default;
+
+void ForgotPasswordPage::refresh() {
+    m_instructions->setText(m_codeSent
+                                ? QStringLiteral("Entrez le code reçu par e-mail et votre nouveau mot de passe.")
+                                : QStringLiteral("Indiquez votre e-mail : nous vous enverrons un code à 6 chiffres."));
+    // The address cannot change once a code went to it.
+    m_email->setFieldEnabled(!m_codeSent);
+    m_sendCode->setVisible(!m_codeSent);
+    m_secondStage->setVisible(m_codeSent);
+    m_sendCodeRing->setBusy(m_sendingCode && !m_codeSent);
+    m_secondStage->setSending(m_sendingCode);
+    m_secondStage->setSubmitting(m_submitting);
+}
+
+QCoro::Task<> ForgotPasswordPage::sendCode() {
+    const QString email = m_email->text().trimmed();
+    if (const auto message = Validators::email(email)) {
+        SnackBar::show(this, *message);
+        co_return;
+    }
+    QPointer<ForgotPasswordPage> self(this);
+    m_sendingCode = true;
+    refresh();
+    std::optional<QString> sent;
+    std::optional<QString> failure;
+    try {
+        sent = co_await m_auth.forgotPassword(email);
+    } catch (const std::exception& e) {
+        failure = UserFacingError::message(e);
+    }
+    if (!self) co_return;
+    m_sendingCode = false;
+    if (sent) m_codeSent = true;
+    refresh();
+    if (sent) {
+        SnackBar::show(this, *sent);
+        m_codeFields->codeField()->setFocus();
+    } else {
+        SnackBar::error(this, failure.value_or(QString()));
+    }
+}
+
+QCoro::Task<> ForgotPasswordPage::submit() {
+    if (!m_codeFields->validate()) co_return;
+    QPointer<ForgotPasswordPage> self(this);
+    m_submitting = true;
+    refresh();
+    std::optional<QString> failure;
+    try {
+        co_await m_auth.resetPassword(m_email->text().trimmed(), m_codeFields->code(), m_codeFields->newPassword(),
+                                      m_codeFields->confirmation());
+    } catch (const std::exception& e) {
+        failure = UserFacingError::message(e);
+    }
+    if (!self) co_return;
+    m_submitting = false;
+    refresh();
+    if (failure) {
+        SnackBar::error(this, *failure);
+        co_return;
+    }
+    SnackBar::show(this, QStringLiteral("Mot de passe réinitialisé. Vous pouvez vous connecter."));
+    if (Navigator* navigator = Navigator::of(this)) navigator->popRoute(this, true);
+}

@@ -1,0 +1,109 @@
+#include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
+
+#include "core/local/local_entity_store.h"
+#include "core/local/sync/connectivity_policy.h"
+#include "core/network/api_exception.h"
+#include "core/utils/log.h"
+
+namespace {
+
+// The scope of a kept score: its evaluation as the server named it, else the numeric id.
+template <class Score>
+QString scopeOf(const Score& score) {
+    if (score.evaluationRef) return *score.evaluationRef;
+    return QString::number(score.evaluationId);
+}
+
+template <class Score>
+QCoro::Task<> keep(QString entityType, QList<Score> scores) {
+    QList<LocalEntityWrite> records;
+    records.reserve(scores.size());
+    for (const Score& s : scores) records.append({s.apiRouteId(), s.toJson(), scopeOf(s)});
+    // The server's answer is shown even when it cannot be kept; the failure is only logged.
+    try {
+        co_await LocalEntityStore::upsertAll(entityType, std::move(records));
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[EvaluationScoresLocalFirst] notes non conservées localement : ") +
+                     QString::fromUtf8(e.what()));
+    }
+}
+
+template <class Score>
+QCoro::Task<QList<Score>> readKept(QString entityType, std::optional<QString> evaluationId) {
+    const QList<JsonObject> rows = co_await LocalEntityStore::listByScope(entityType, evaluationId);
+    QList<Score> out;
+    int unreadable = 0;
+    for (const JsonObject& json : rows) {
+        try {
+            out.append(Score::fromJson(json));
+        } catch (const std::exception&) {
+            ++unreadable;
+        }
+    }
+    if (unreadable > 0)
+        Log::warning(QStringLiteral("[EvaluationScoresLocalFirst] %1 note(s) conservée(s) illisible(s) ignorée(s)")
+                         .arg(QString::number(unreadable)));
+    co_return out;
+}
+
+template <class Score>
+QCoro::Task<QList<Score>> readLocalFirst(QString entityType, std::optional<QString> evaluationId,
+                                         std::function<QCoro::Task<QList<Score>>()> fetch) {
+    if (!co_await ConnectivityPolicy::shouldUseRemote()) co_return co_await readKept<Score>(entityType, evaluationId);
+    std::optional<QList<Score>> received;
+    std::exception_ptr failure;
+    try {
+        received = co_await fetch();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (received) {
+        co_await keep<Score>(entityType, *received);
+        co_return std::move(*received);
+    }
+    QList<Score> kept;
+    try {
+        kept = co_await readKept<Score>(entityType, evaluationId);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[EvaluationScoresLocalFirst] notes locales indisponibles : ") +
+                     QString::fromUtf8(e.what()));
+    }
+    if (!kept.isEmpty()) co_return kept;
+    std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::getPeriodEvaluationScores(
+    std::optional<QString> classRoomId, std::optional<QString> periodEvaluationId) const {
+    const PeriodEvaluationScoresRemoteDataSource remote = m_period;
+    std::function<QCoro::Task<QList<PeriodEvaluationScoreModel>>()> fetch = [remote, classRoomId, periodEvaluationId] {
+        return remote.getPeriodEvaluationScores(classRoomId, periodEvaluationId);
+    };
+    co_return co_await readLocalFirst<PeriodEvaluationScoreModel>(kPeriodScore, periodEvaluationId, std::move(fetch));
+}
+
+QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::getExamEvaluationScores(
+    std::optional<QString> classRoomId, std::optional<QString> examEvaluationId) const {
+    const ExamEvaluationScoresRemoteDataSource remote = m_exam;
+    std::function<QCoro::Task<QList<ExamEvaluationScoreModel>>()> fetch = [remote, classRoomId, examEvaluationId] {
+        return remote.getExamEvaluationScores(classRoomId, examEvaluationId);
+    };
+    co_return co_await readLocalFirst<ExamEvaluationScoreModel>(kExamScore, examEvaluationId, std::move(fetch));
+}
+
+QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreatePeriodEvaluationScores(
+    QList<JsonObject> rows) const {
+    if (!co_await ConnectivityPolicy::shouldUseRemote()) throw ApiException(kConnectionRequired);
+    QList<PeriodEvaluationScoreModel> saved = co_await m_period.bulkCreatePeriodEvaluationScores(std::move(rows));
+    co_await keep<PeriodEvaluationScoreModel>(kPeriodScore, saved);
+    co_return saved;
+}
+
+QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreateExamEvaluationScores(
+    QList<JsonObject> rows) const {
+    if (!co_await ConnectivityPolicy::shouldUseRemote()) throw ApiException(kConnectionRequired);
+    QList<ExamEvaluationScoreModel> saved = co_await m_exam.bulkCreateExamEvaluationScores(std::move(rows));
+    co_await keep<ExamEvaluationScoreModel>(kExamScore, saved);
+    co_return saved;
+}

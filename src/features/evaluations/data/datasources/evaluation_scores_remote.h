@@ -1,0 +1,117 @@
+// The REST calls shared by the period and exam score data sources; the twins give their paths,
+// their evaluation key and their record type.
+#pragma once
+
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
+#include "core/utils/json.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/uuid_helper.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace EvaluationScoresRemote {
+
+struct Paths {
+    std::function<QString()> collection;
+    std::function<QString()> bulk;
+    std::function<QString(QString)> item;
+    QString evaluationKey;  // "period_evaluation_id" or "exam_evaluation_id"
+};
+
+bool isSuccess(const Json& body);
+const Json& dataOf(const Json& body);
+QString textOf(const std::exception& e);
+// The bulk route is missing: "méthode non autorisée", "method not allowed", "endpoint
+// introuvable", "n'existe pas" (any case).
+bool isMissingBulkRoute(const QString& message);
+
+template <class Score>
+QCoro::Task<QList<Score>> list(ApiClient api, Paths paths, std::optional<QString> classRoomId,
+                               std::optional<QString> evaluationId) {
+    ApiQuery query;
+    if (evaluationId) query.add(paths.evaluationKey, ApiId::normalize(*evaluationId));
+    if (classRoomId) query.add(QStringLiteral("class_room_id"), ApiId::normalize(*classRoomId));
+    try {
+        const ApiResponse response = co_await api.get(paths.collection(), query);
+        QList<Score> out;
+        const Json& data = dataOf(response.data);
+        if (!isSuccess(response.data) || data.is_null()) co_return out;
+        const JsonArray* rows = data.if_array();
+        if (!rows) throw std::invalid_argument("Expected a list of scores");
+        for (const Json& row : *rows) out.append(Score::fromJson(JsonParse::asObjectMap(row)));
+        co_return out;
+    } catch (const std::exception& e) {
+        throw ApiException(QStringLiteral("Erreur lors de la récupération des notes: ") + textOf(e));
+    }
+}
+
+template <class Score>
+QCoro::Task<Score> create(ApiClient api, Paths paths, JsonObject row) {
+    std::optional<QString> existing;
+    if (const Json* uuid = row.if_contains("uuid")) existing = JsonParse::asText(*uuid);
+    if (existing && existing->isEmpty()) existing.reset();
+    row["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(existing));
+    const Json body(ApiId::normalizePayload(row));
+    const ApiResponse response = co_await api.post(paths.collection(), body);
+    const Json& data = dataOf(response.data);
+    if (!isSuccess(response.data) || data.is_null())
+        throw ApiException(QStringLiteral("Erreur lors de la création de la note"), {}, response.statusCode);
+    co_return Score::fromJson(JsonParse::asObjectMap(data));
+}
+
+template <class Score>
+QCoro::Task<Score> update(ApiClient api, Paths paths, QString reference, JsonObject fields) {
+    const Json body(ApiId::normalizePayload(fields));
+    const ApiResponse response = co_await api.put(paths.item(ApiId::normalize(reference)), body);
+    const Json& data = dataOf(response.data);
+    if (!isSuccess(response.data) || data.is_null())
+        throw ApiException(QStringLiteral("Erreur lors de la mise à jour de la note"), {}, response.statusCode);
+    co_return Score::fromJson(JsonParse::asObjectMap(data));
+}
+
+QCoro::Task<> remove(ApiClient api, Paths paths, QString reference);
+
+template <class Score>
+QCoro::Task<QList<Score>> bulkCreate(ApiClient api, Paths paths, QList<JsonObject> rows) {
+    JsonArray normalised;
+    for (const JsonObject& row : rows) normalised.emplace_back(ApiId::normalizePayload(row));
+    JsonObject wrapper;
+    wrapper["scores"] = std::move(normalised);
+    const Json body(std::move(wrapper));
+    try {
+        const ApiResponse response = co_await api.post(paths.bulk(), body);
+        if (!isSuccess(response.data)) {
+            const JsonObject* map = response.data.if_object();
+            const std::optional<QString> message =
+                map ? JsonParse::asText(JsonParse::field(*map, "message")) : std::nullopt;
+            throw ApiException(message.value_or(QStringLiteral("Erreur lors de l'enregistrement des cotes")), {},
+                               response.statusCode);
+        }
+        QList<Score> out;
+        if (const JsonObject* data = dataOf(response.data).if_object()) {
+            for (std::string_view key : {"created", "updated"}) {
+                const JsonArray* list = JsonParse::field(*data, key).if_array();
+                if (!list) continue;
+                for (const Json& item : *list)
+                    if (const JsonObject* map = item.if_object()) out.append(Score::fromJson(*map));
+            }
+        }
+        co_return out;
+    } catch (const ApiException& e) {
+        if (!isMissingBulkRoute(e.message())) throw;
+    }
+    // No bulk route on this server: one request per row, in order; the first failure stops.
+    QList<Score> saved;
+    for (const JsonObject& row : rows) saved.append(co_await create<Score>(api, paths, row));
+    co_return saved;
+}
+
+}  // namespace EvaluationScoresRemote

@@ -1,0 +1,42 @@
+#include "features/evaluations/data/models/evaluation_json.h"
+
+#include "core/utils/json_parse.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace EvaluationJson {
+
+qint64 recordId(const JsonObject& json, const std::optional<QString>& uuid) {
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) return *id;
+    if (uuid && !uuid->isEmpty()) return JsonParse::derivedId(*uuid);
+    return 0;
+}
+
+std::optional<double> strictNumber(const JsonObject& json, std::string_view key) {
+    const Json& value = JsonParse::field(json, key);
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_number())
+        throw std::invalid_argument("Expected a number for \"" + std::string(key) + "\", got " +
+                                    JsonParse::typeName(value));
+    return value.to_number<double>();
+}
+
+const JsonObject* strictObject(const JsonObject& json, std::string_view key) {
+    const Json& value = JsonParse::field(json, key);
+    if (value.is_null()) return nullptr;
+    return &JsonParse::asObjectMap(value);
+}
+
+std::optional<QString> text(const JsonObject& json, std::string_view key) {
+    return JsonParse::asText(JsonParse::field(json, key));
+}
+
+Json refOrId(const std::optional<QString>& ref, qint64 id) {
+    if (ref) return Json(JsonValue::fromQString(*ref));
+    return Json(id);
+}
+
+Json orNull(const std::optional<QString>& t) { return t ? Json(JsonValue::fromQString(*t)) : Json(nullptr); }
+
+}  // namespace EvaluationJson

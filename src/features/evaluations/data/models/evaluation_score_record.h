@@ -1,0 +1,48 @@
+// What a period score and an exam score share: one student's result on one evaluation. The twins
+// add the reference of their evaluation. The class room and the course are kept as the JSON
+// objects the server sent.
+#pragma once
+
+#include "core/utils/json.h"
+#include "features/students/data/models/student_model.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+struct EvaluationScoreRecord {
+    qint64 id = 0;
+    std::optional<QString> uuid;
+    double scoreObtained = 0.0;
+    double maxScore = 0.0;
+    qint64 evaluationId = 0;
+    std::optional<QString> evaluationRef;
+    qint64 studentId = 0;
+    std::optional<QString> studentRef;
+    qint64 classRoomId = 0;
+    qint64 courseId = 0;
+    qint64 schoolYearId = 0;
+    std::optional<QString> createdAt;
+    std::optional<QString> updatedAt;
+    std::optional<QString> deletedAt;
+    std::optional<StudentModel> student;
+    std::optional<JsonObject> classRoom;
+    std::optional<JsonObject> course;
+
+    // The uuid, else the id in decimal.
+    QString routeId() const;
+    // The uuid when it passes the UUID test.
+    std::optional<QString> apiUuid() const;
+    // apiUuid, else routeId: the key of the local copy.
+    QString apiRouteId() const;
+
+    bool operator==(const EvaluationScoreRecord&) const = default;
+
+protected:
+    // `evaluationKey` is "period_evaluation_id" or "exam_evaluation_id". Throws
+    // std::invalid_argument for a score that is not a number or a nested value that is not an
+    // object.
+    static void read(EvaluationScoreRecord& out, const JsonObject& json, std::string_view evaluationKey);
+    JsonObject write(std::string_view evaluationKey) const;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace OnboardingFeature {
+// Registers the introduction slides as the first screen shown on first use.
+void registerAll();
+}  // namespace OnboardingFeature

@@ -1,0 +1,351 @@
+#include "features/students/data/datasources/students_local_first_datasource.h"
+
+#include "core/local/list_cache_store.h"
+#include "core/local/local_entity_store.h"
+#include "core/local/sync/connectivity_policy.h"
+#include "core/local/sync/sync_handlers.h"
+#include "core/local/sync_coordinator.h"
+#include "core/network/api_exception.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/log.h"
+#include "core/utils/record_identity.h"
+#include "features/students/data/student_matricule.h"
+
+#include <algorithm>
+
+namespace {
+
+QString errorText(const std::exception_ptr& error) { return SyncHandlers::errorText(error); }
+
+ListQueryMap cacheQuery(const LocalFirstStudentsQuery& q) {
+    ListQueryMap map;
+    if (q.degreeSchoolId) map.insert(QStringLiteral("degree_school_id"), *q.degreeSchoolId);
+    if (q.schoolYearId) map.insert(QStringLiteral("school_year_id"), *q.schoolYearId);
+    if (q.classRoomId) map.insert(QStringLiteral("class_room_id"), *q.classRoomId);
+    if (q.levelId) map.insert(QStringLiteral("level_id"), QString::number(*q.levelId));
+    if (q.optionId) map.insert(QStringLiteral("option_id"), QString::number(*q.optionId));
+    if (q.gender && !q.gender->isEmpty()) map.insert(QStringLiteral("gender"), *q.gender);
+    if (q.search && !q.search->isEmpty()) map.insert(QStringLiteral("search"), *q.search);
+    map.insert(QStringLiteral("per_page"), QString::number(q.perPage));
+    map.insert(QStringLiteral("page"), QString::number(q.page));
+    map.insert(QStringLiteral("with"), StudentsRemoteDataSource::kListRelations);
+    return map;
+}
+
+StudentsListQuery remoteQuery(const LocalFirstStudentsQuery& q) {
+    StudentsListQuery out;
+    out.schoolYearId = q.schoolYearId;
+    out.classRoomId = q.classRoomId;
+    if (q.levelId) out.levelId = QString::number(*q.levelId);
+    if (q.optionId) out.optionId = QString::number(*q.optionId);
+    out.gender = q.gender;
+    out.search = q.search;
+    out.perPage = q.perPage;
+    out.page = q.page;
+    return out;
+}
+
+QList<JsonObject> studentsJson(const QList<StudentModel>& students) {
+    QList<JsonObject> out;
+    out.reserve(students.size());
+    for (const StudentModel& s : students) out.append(s.toJson());
+    return out;
+}
+
+// The registrations of a kept student in any of the shapes StudentModel reads.
+template <class F>
+void forEachRegistration(const JsonObject& student, F&& visit) {
+    const Json& value = JsonParse::field(student, "registrations");
+    const auto visitList = [&visit](const JsonArray& list) {
+        for (const Json& item : list)
+            if (const JsonObject* map = item.if_object()) visit(*map);
+    };
+    if (const JsonArray* list = value.if_array()) {
+        visitList(*list);
+    } else if (const JsonObject* object = value.if_object()) {
+        if (const JsonArray* data = JsonParse::field(*object, "data").if_array()) {
+            visitList(*data);
+        } else {
+            for (const auto& entry : *object)
+                if (const JsonObject* map = entry.value().if_object()) visit(*map);
+        }
+    }
+}
+
+bool sameId(qint64 id, const std::optional<QString>& ref, const QString& wanted) {
+    const QString w = wanted.trimmed();
+    if (ref && ref->compare(w, Qt::CaseInsensitive) == 0) return true;
+    const qint64 wantedId = JsonParse::modelId(Json(JsonValue::fromQString(w)));
+    return wantedId != 0 && id == wantedId;
+}
+
+// The registration's class, school year, level and option against the filters, with the same
+// readings as RegistrationModel, without copying the nested records.
+bool registrationMatches(const JsonObject& registration, const LocalFirstStudentsQuery& q) {
+    const Json* classValue = registration.if_contains("class_room");
+    if (!classValue) classValue = registration.if_contains("class");
+    const JsonObject* classRoom = classValue ? classValue->if_object() : nullptr;
+    if (q.classRoomId) {
+        const RelationRef relation = RelationRef::fromJson(registration, "class_room_id");
+        qint64 id = relation.id;
+        std::optional<QString> uuid;
+        if (classRoom) {
+            const RecordIdentity identity = RecordIdentity::fromJson(*classRoom, "class_room_uuid", "class_room");
+            if (id == 0) id = identity.id;
+            uuid = identity.apiUuid();
+        }
+        if (!sameId(id, uuid, *q.classRoomId) && !sameId(id, relation.ref, *q.classRoomId)) return false;
+    }
+    if (q.schoolYearId) {
+        const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
+        if (!sameId(year.id, year.ref, *q.schoolYearId)) return false;
+    }
+    if (q.levelId && (!classRoom || RelationRef::fromJson(*classRoom, "level_id", "level").id != *q.levelId))
+        return false;
+    if (q.optionId && (!classRoom || RelationRef::fromJson(*classRoom, "option_id", "option").id != *q.optionId))
+        return false;
+    return true;
+}
+
+QString existsText(const QString& number, const QString& name) {
+    return QStringLiteral("Un élève avec le matricule « %1 » existe déjà (%2).").arg(number, name);
+}
+
+}  // namespace
+
+QString StudentsLocalFirstDataSource::studentUuid(const JsonObject& json) {
+    if (auto uuid = JsonParse::uuid(json)) return *uuid;
+    for (std::string_view key : {"uuid", "id"}) {
+        if (auto text = JsonParse::asText(JsonParse::field(json, key))) return *text;
+    }
+    return QString();
+}
+
+bool StudentsLocalFirstDataSource::matchesFilters(const JsonObject& student, const LocalFirstStudentsQuery& q) {
+    const bool byRegistration = q.classRoomId || q.schoolYearId || q.levelId || q.optionId;
+    if (byRegistration) {
+        // One registration must hold every registration filter, as the server's query does.
+        bool any = false;
+        forEachRegistration(student, [&](const JsonObject& registration) {
+            if (!any && registrationMatches(registration, q)) any = true;
+        });
+        if (!any) return false;
+    }
+    if (q.search && !q.search->trimmed().isEmpty()) {
+        const QString needle = q.search->trimmed().toLower();
+        const QString number = StudentModel::registrationNumberOf(student).value_or(QStringLiteral("N/A")).toLower();
+        if (!number.contains(needle) && !StudentModel::displayNameOf(student).toLower().contains(needle)) return false;
+    }
+    if (q.gender && !q.gender->isEmpty()) {
+        if (StudentModel::genderOf(student).value_or(QString()).toLower() != q.gender->toLower()) return false;
+    }
+    return true;
+}
+
+QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(LocalFirstStudentsQuery query) const {
+    const QString cacheKey = ListCacheStore::studentsListKey(cacheQuery(query));
+    if (co_await ConnectivityPolicy::shouldUseRemote()) {
+        std::optional<StudentsResponseModel> answer;
+        std::exception_ptr failure;
+        try {
+            const StudentsListQuery filters = remoteQuery(query);
+            answer =
+                co_await m_remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations, filters);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (answer) {
+            co_await cacheAnswer(cacheKey, *answer, query.degreeSchoolId);
+            if (answer->meta && answer->meta->lastPage > 1)
+                prefetchAllStudentsToLocal(m_remote, query, answer->meta->lastPage);
+            co_return std::move(*answer);
+        }
+        std::optional<JsonObject> cached;
+        try {
+            cached = co_await ListCacheStore::readMap(cacheKey);
+        } catch (const std::exception& e) {
+            Log::warning(QStringLiteral("[StudentsLocalFirst] cache indisponible : ") + QString::fromUtf8(e.what()));
+        }
+        if (cached) co_return StudentsResponseModel::fromJson(*cached);
+        std::rethrow_exception(failure);
+    }
+
+    if (std::optional<JsonObject> cached = co_await ListCacheStore::readMap(cacheKey))
+        co_return StudentsResponseModel::fromJson(*cached);
+    std::optional<StudentsResponseModel> local = co_await studentsFromLocalStore(query);
+    if (!local) throw ApiException(kNoLocalData);
+    co_return std::move(*local);
+}
+
+QCoro::Task<> StudentsLocalFirstDataSource::cacheAnswer(QString cacheKey, StudentsResponseModel answer,
+                                                        std::optional<QString> scope) const {
+    // The server's answer is shown even when it cannot be kept; the failure is only logged.
+    try {
+        const JsonObject json = answer.toJson();
+        co_await ListCacheStore::put(cacheKey, json);
+        const std::function<QString(const JsonObject&)> keyOf = &studentUuid;
+        const QList<JsonObject> students = studentsJson(answer.data);
+        co_await LocalEntityStore::upsertMany(students, scope, keyOf);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[StudentsLocalFirst] élèves non conservés localement : ") +
+                     QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> StudentsLocalFirstDataSource::prefetchAllStudentsToLocal(StudentsRemoteDataSource remote,
+                                                                       LocalFirstStudentsQuery query, int lastPage) {
+    try {
+        if (!co_await ConnectivityPolicy::shouldUseRemote()) co_return;
+        StudentsListQuery pageQuery = remoteQuery(query);
+        pageQuery.search.reset();
+        pageQuery.perPage = 100;
+        pageQuery.paginate = true;
+        for (int page = 1; page <= lastPage; ++page) {
+            pageQuery.page = page;
+            const StudentsResponseModel answer =
+                co_await remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations, pageQuery);
+            if (answer.meta) lastPage = answer.meta->lastPage;
+            const std::function<QString(const JsonObject&)> keyOf = &studentUuid;
+            const QList<JsonObject> students = studentsJson(answer.data);
+            co_await LocalEntityStore::upsertMany(students, query.degreeSchoolId, keyOf);
+        }
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[StudentsLocalFirst] préchargement interrompu : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<std::optional<StudentsResponseModel>> StudentsLocalFirstDataSource::studentsFromLocalStore(
+    LocalFirstStudentsQuery query) const {
+    const int perPage = std::max(1, query.perPage);
+    const int page = std::max(1, query.page);
+    const std::function<bool(const JsonObject&)> keep = [query](const JsonObject& json) {
+        try {
+            return matchesFilters(json, query);
+        } catch (const std::exception&) {
+            return false;  // a kept record of the wrong shape is left out
+        }
+    };
+    const LocalEntityPage rows = co_await LocalEntityStore::pageByScope(
+        LocalEntityStore::kStudent, query.degreeSchoolId, keep, (page - 1) * perPage, perPage);
+    // No student kept at all is told apart from none passing the filters.
+    if (rows.scanned == 0) co_return std::nullopt;
+
+    StudentsResponseModel out;
+    for (const JsonObject& json : rows.rows) out.data.append(StudentModel::fromJson(json));
+    PaginationMeta meta;
+    meta.currentPage = page;
+    meta.perPage = perPage;
+    meta.total = rows.total;
+    meta.lastPage = std::max(1, (rows.total + perPage - 1) / perPage);
+    if (!out.data.isEmpty()) {
+        meta.from = (page - 1) * perPage + 1;
+        meta.to = (page - 1) * perPage + int(out.data.size());
+    }
+    out.meta = meta;
+    co_return out;
+}
+
+QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCreateFields fields) const {
+    const JsonObject payload = StudentsApiPayloadBuilder::buildCreatePayload(fields);
+    const QString uuid = StudentsApiPayloadBuilder::uuidFromPayload(payload);
+    const std::optional<QString> scope = fields.degreeSchoolId;
+    co_await ensureRegistrationNumberAvailable(fields.registrationNumber, fields.degreeSchoolId, uuid);
+
+    if (co_await ConnectivityPolicy::shouldUseRemote()) {
+        std::optional<StudentModel> created;
+        std::exception_ptr failure;
+        try {
+            created = co_await m_remote.postStudentData(payload);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (created) {
+            try {
+                const JsonObject json = created->toJson();
+                const QString key = studentUuid(json);
+                co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, scope);
+            } catch (const std::exception& e) {
+                Log::warning(QStringLiteral("[StudentsLocalFirst] élève créé non conservé localement : ") +
+                             QString::fromUtf8(e.what()));
+            }
+            co_return std::move(*created);
+        }
+        // A refusal is the server's answer about this student: the form shows it. Only a
+        // failure without an answer is kept for later.
+        if (!ConnectivityPolicy::shouldEnqueuePending() || !SyncHandlers::isRetryable(failure))
+            std::rethrow_exception(failure);
+        Log::warning(QStringLiteral("[StudentsLocalFirst] serveur injoignable, élève mis en file : ") +
+                     errorText(failure));
+    }
+
+    if (ConnectivityPolicy::shouldEnqueuePending()) {
+        const JsonObject placeholder = StudentsApiPayloadBuilder::buildOptimisticStudentJson(payload);
+        co_await SyncCoordinator::instance().enqueue(uuid, payload, scope, placeholder);
+        co_return StudentModel::fromJson(placeholder);
+    }
+    throw ApiException(QStringLiteral("Connexion requise pour créer un élève."));
+}
+
+QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QString registrationNumber,
+                                                                              QString degreeSchoolId,
+                                                                              QString uuid) const {
+    const QString trimmed = registrationNumber.trimmed();
+    const QString normal = StudentMatricule::normalize(trimmed);
+    if (normal.isEmpty()) throw ApiException(QStringLiteral("Le matricule est obligatoire."));
+
+    const std::function<bool(const JsonObject&)> sameMatricule = [normal, uuid](const JsonObject& json) {
+        return studentUuid(json) != uuid && StudentMatricule::fromStudentJson(json) == normal;
+    };
+    LocalEntityPage found =
+        co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent, degreeSchoolId, sameMatricule, 0, 1);
+    if (found.scanned == 0)
+        found = co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent, std::nullopt, sameMatricule, 0, 1);
+    if (!found.rows.isEmpty()) {
+        const StudentModel existing = StudentModel::fromJson(found.rows.first());
+        throw ApiException(existsText(trimmed, existing.displayName()));
+    }
+    if (!co_await ConnectivityPolicy::shouldUseRemote()) co_return;
+
+    std::optional<StudentModel> onServer;
+    std::exception_ptr failure;
+    try {
+        onServer = co_await m_remote.getStudentByRegistrationNumber(trimmed);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (onServer) {
+        try {
+            const JsonObject json = onServer->toJson();
+            const QString key = studentUuid(json);
+            co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, degreeSchoolId);
+        } catch (const std::exception& e) {
+            Log::warning(QStringLiteral("[StudentsLocalFirst] élève non conservé localement : ") +
+                         QString::fromUtf8(e.what()));
+        }
+        throw ApiException(existsText(trimmed, onServer->displayName()));
+    }
+    const QString lower = errorText(failure).toLower();
+    if (lower.contains(QStringLiteral("existe déjà"))) std::rethrow_exception(failure);
+    if (StudentsRemoteDataSource::isStudentNotFoundError(lower)) co_return;
+    // Without an answer the number is taken as free when the creation may wait in the queue.
+    if (ConnectivityPolicy::shouldEnqueuePending()) co_return;
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<StudentModel> StudentsLocalFirstDataSource::enrollExistingStudent(
+    QString classRoomId, QString schoolYearId, QString studentId, std::optional<QString> degreeSchoolId,
+    std::optional<QString> previousRegistrationDeactivationMotif) const {
+    if (!co_await ConnectivityPolicy::shouldUseRemote())
+        throw ApiException(QStringLiteral("Connexion requise pour inscrire un élève avec un matricule existant."));
+    StudentModel student = co_await m_remote.registerExistingStudent(classRoomId, schoolYearId, studentId,
+                                                                     previousRegistrationDeactivationMotif);
+    try {
+        const JsonObject json = student.toJson();
+        const QString key = studentUuid(json);
+        co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, degreeSchoolId);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[StudentsLocalFirst] élève inscrit non conservé localement : ") +
+                     QString::fromUtf8(e.what()));
+    }
+    co_return student;
+}

@@ -1,0 +1,62 @@
+// The students list, creation and enrolment, local first: the server when the sync mode and the
+// network allow it (its answers kept locally), the kept data otherwise; a student created while
+// the server cannot be reached is kept as pending and queued for the sync coordinator.
+#pragma once
+
+#include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/data/students_api_payload_builder.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <optional>
+
+struct LocalFirstStudentsQuery {
+    std::optional<QString> classRoomId;
+    std::optional<QString> degreeSchoolId;
+    std::optional<QString> schoolYearId;
+    std::optional<qint64> levelId;
+    std::optional<qint64> optionId;
+    std::optional<QString> gender;
+    std::optional<QString> search;
+    int page = 1;
+    int perPage = 15;
+};
+
+class StudentsLocalFirstDataSource {
+public:
+    StudentsLocalFirstDataSource() = default;
+    explicit StudentsLocalFirstDataSource(StudentsRemoteDataSource remote) : m_remote(std::move(remote)) {}
+
+    static inline const QString kNoLocalData =
+        QStringLiteral("Aucune donnée locale. Connectez-vous une fois pour synchroniser les élèves.");
+
+    // Offline, the kept answer of the same query; else the kept students of the degree school,
+    // filtered (class, level, option, school year, gender, search) and paged as the server would.
+    QCoro::Task<StudentsResponseModel> getStudents(LocalFirstStudentsQuery query) const;
+    // Checks the matricule first (locally, then on the server when it may be used).
+    QCoro::Task<StudentModel> createStudent(StudentCreateFields fields) const;
+    // Needs the server.
+    QCoro::Task<StudentModel> enrollExistingStudent(
+        QString classRoomId, QString schoolYearId, QString studentId,
+        std::optional<QString> degreeSchoolId = std::nullopt,
+        std::optional<QString> previousRegistrationDeactivationMotif = std::nullopt) const;
+
+    // The key a student is kept under: its UUID, else its "uuid" or "id" as text, else "".
+    static QString studentUuid(const JsonObject& json);
+    // Whether a kept student passes the list's filters (class, level, option and school year
+    // on one registration; gender; search in the name or the matricule).
+    // Read from the kept map; throws std::invalid_argument for a map of the wrong shape.
+    static bool matchesFilters(const JsonObject& student, const LocalFirstStudentsQuery& query);
+
+private:
+    QCoro::Task<> ensureRegistrationNumberAvailable(QString registrationNumber, QString degreeSchoolId,
+                                                    QString studentUuid) const;
+    QCoro::Task<std::optional<StudentsResponseModel>> studentsFromLocalStore(LocalFirstStudentsQuery query) const;
+    QCoro::Task<> cacheAnswer(QString cacheKey, StudentsResponseModel answer, std::optional<QString> scope) const;
+    static QCoro::Task<> prefetchAllStudentsToLocal(StudentsRemoteDataSource remote, LocalFirstStudentsQuery query,
+                                                    int lastPage);
+
+    StudentsRemoteDataSource m_remote;
+};

@@ -1,0 +1,55 @@
+#include "features/students/data/models/birth_model.h"
+
+#include "core/utils/json_parse.h"
+#include "features/students/data/models/student_json.h"
+
+#include <QRegularExpression>
+
+std::optional<QDateTime> BirthModel::parseIsoDateTime(const QString& raw) {
+    const QString text = raw.trimmed();
+    static const QRegularExpression kDateOnly(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (kDateOnly.match(text).hasMatch()) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (!d.isValid()) return std::nullopt;
+        return QDateTime(d, QTime(0, 0));
+    }
+    // A blank may stand for "T"; Qt reads at most milliseconds, so longer fractions are cut.
+    static const QRegularExpression kDateTime(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})[T ](\\d{2}:\\d{2}(?::\\d{2})?)(?:\\.(\\d+))?(Z|[+-]\\d{2}:?\\d{2})?$"));
+    const QRegularExpressionMatch m = kDateTime.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    QString normal = m.captured(1) + u'T' + m.captured(2);
+    if (!m.captured(3).isEmpty()) normal += u'.' + m.captured(3).left(3).leftJustified(3, u'0');
+    normal += m.captured(4);
+    const QDateTime dt = QDateTime::fromString(normal, Qt::ISODateWithMs);
+    if (!dt.isValid()) return std::nullopt;
+    return dt;
+}
+
+BirthModel BirthModel::fromJson(const JsonObject& json) {
+    BirthModel b;
+    b.id = JsonParse::modelId(JsonParse::field(json, "id"));
+    std::optional<QString> dateText = StudentJson::text(json, "date_of_birth");
+    if (!dateText) dateText = StudentJson::text(json, "date");
+    std::optional<QDateTime> parsed = dateText ? parseIsoDateTime(*dateText) : std::nullopt;
+    b.date = parsed ? *parsed : QDateTime::currentDateTime();
+    std::optional<QString> place = StudentJson::text(json, "place_of_birth");
+    if (!place) place = StudentJson::text(json, "place");
+    if (place) b.place = place->trimmed();
+    return b;
+}
+
+QString BirthModel::dateText() const { return date.date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+JsonObject BirthModel::toJson() const {
+    JsonObject out;
+    out["id"] = id;
+    const QString day = dateText();
+    out["date"] = JsonValue::fromQString(day);
+    out["date_of_birth"] = JsonValue::fromQString(day);
+    out["place"] = StudentJson::orNull(place);
+    out["place_of_birth"] = StudentJson::orNull(place);
+    return out;
+}
+
+QString BirthModel::displayPlace() const { return place ? place->trimmed() : QString(); }

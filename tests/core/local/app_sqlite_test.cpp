@@ -1,0 +1,260 @@
+#include "support/local_store_test.h"
+
+#include "core/local/app_sqlite.h"
+#include "core/local/local_data_module.h"
+#include "core/local/local_database.h"
+#include "core/local/local_entity_store.h"
+
+#include <QFile>
+
+namespace {
+
+class AppSqliteTest : public LocalStoreTest {
+protected:
+    // Writes a file of an older (or newer) schema by hand, as an earlier app left it.
+    void writeFile(int version, const char* script) {
+        SqliteConnection c;
+        c.open(dbPath());
+        if (script) c.execScript(script);
+        c.setUserVersion(version);
+        c.close();
+    }
+
+    int fileVersion() {
+        SqliteConnection c;
+        c.open(dbPath());
+        return c.userVersion();
+    }
+
+    QStringList tables() {
+        QStringList names;
+        for (const auto& row :
+             query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")).rows)
+            names << std::get<QString>(row.at(0));
+        return names;
+    }
+
+    QStringList pendingColumns() {
+        QStringList names;
+        for (const auto& row : query(QStringLiteral("SELECT name FROM pragma_table_info('pending_sync')")).rows)
+            names << std::get<QString>(row.at(0));
+        return names;
+    }
+
+    // The pending_sync row of that id: entity_type, entity_uuid, op, body, attempts, scope_key.
+    QList<SqlValue> pendingRow(const QString& id) {
+        const SqlRows rows = query(QStringLiteral("SELECT entity_type, entity_uuid, op, body, attempts, scope_key, "
+                                                  "created_at FROM pending_sync WHERE id = ?"),
+                                   {id});
+        if (rows.rows.isEmpty()) return {};
+        return rows.rows.first();
+    }
+};
+
+const QStringList kAllTables{"entity_cache", "list_cache", "local_entities", "pending_sync", "sync_conflicts"};
+const QStringList kPendingColumns{"id",         "entity_type", "entity_uuid", "op",       "body",
+                                  "created_at", "attempts",    "last_error",  "scope_key"};
+
+QString text(const SqlValue& v) {
+    const auto* s = std::get_if<QString>(&v);
+    return s ? *s : QStringLiteral("<null>");
+}
+
+}  // namespace
+
+TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion4) {
+    // given no database file yet
+    ASSERT_FALSE(QFile::exists(dbPath()));
+
+    // when the database is opened
+    TestSupport::await(AppSqlite::initSqlite());
+
+    // then it holds the five tables, the scope index and user version 4, in WAL mode
+    EXPECT_EQ(tables(), kAllTables);
+    EXPECT_EQ(pendingColumns(), kPendingColumns);
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_entities_scope'"))
+            .rows.size(),
+        1);
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 4);
+    EXPECT_EQ(text(query(QStringLiteral("PRAGMA journal_mode")).rows[0][0]), QStringLiteral("wal"));
+    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v4: ") + dbPath()));
+}
+
+TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
+    // given two store calls made before the database is open
+    auto first = LocalEntityStore::listByScope(QStringLiteral("student"));
+    auto second =
+        LocalEntityStore::upsert(QStringLiteral("student"), object(R"({"uuid":"s-1"})"), QStringLiteral("s-1"));
+
+    // when both complete
+    TestSupport::await(std::move(first));
+    TestSupport::await(std::move(second));
+
+    // then the file was opened once
+    EXPECT_EQ(loggedCount(QStringLiteral("[AppSqlite] base locale v4")), 1);
+    EXPECT_EQ(count(QStringLiteral("local_entities")), 1);
+}
+
+TEST_F(AppSqliteTest, Upgrade_Version2Queue_CarriesEveryRowOver) {
+    // given a version-2 file whose queue has only id, op, body and created_at
+    writeFile(2,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, op TEXT NOT NULL, body TEXT NOT NULL, "
+              "created_at INTEGER NOT NULL);"
+              "INSERT INTO pending_sync VALUES ('r1', 'students.create', "
+              "'{\"uuid\":\"stu-1\",\"degree_school_id\":\"ds-9\",\"last_name\":\"Kabila\"}', 100);"
+              "INSERT INTO pending_sync VALUES ('r2', 'period_evaluation_scores.update', '{\"_id\":\"sc-1\"}', 200);"
+              "INSERT INTO pending_sync VALUES ('r3', 'courses.archive', 'not json', 300);"
+              "INSERT INTO pending_sync VALUES ('r4', 'exam_evaluation_scores.delete', '{\"uuid\":null}', 400);");
+
+    // when the app opens it
+    TestSupport::await(AppSqlite::initSqlite());
+
+    // then it is at version 4 with every row kept, typed and scoped from its body
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 4);
+    EXPECT_EQ(tables(), kAllTables);
+    EXPECT_EQ(pendingColumns(), kPendingColumns);
+    const auto r1 = pendingRow(QStringLiteral("r1"));
+    ASSERT_FALSE(r1.isEmpty());
+    EXPECT_EQ(text(r1[0]), QStringLiteral("student"));
+    EXPECT_EQ(text(r1[1]), QStringLiteral("stu-1"));
+    EXPECT_EQ(text(r1[3]), QStringLiteral(R"({"uuid":"stu-1","degree_school_id":"ds-9","last_name":"Kabila"})"));
+    EXPECT_EQ(std::get<qint64>(r1[4]), 0);
+    EXPECT_EQ(text(r1[5]), QStringLiteral("ds-9"));
+    EXPECT_EQ(std::get<qint64>(r1[6]), 100);
+    EXPECT_EQ(text(pendingRow(QStringLiteral("r2"))[0]), QStringLiteral("period_evaluation_score"));
+    const auto r3 = pendingRow(QStringLiteral("r3"));
+    EXPECT_EQ(text(r3[0]), QStringLiteral("unknown"));
+    EXPECT_EQ(text(r3[1]), QStringLiteral("<null>"));  // a body that is not JSON names nothing
+    EXPECT_EQ(text(r3[5]), QStringLiteral("<null>"));
+    const auto r4 = pendingRow(QStringLiteral("r4"));
+    EXPECT_EQ(text(r4[0]), QStringLiteral("exam_evaluation_score"));
+    EXPECT_EQ(text(r4[1]), QStringLiteral("<null>"));
+    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] migration pending_sync v1 → v3")));
+}
+
+TEST_F(AppSqliteTest, Upgrade_Version1WithoutQueue_GetsEmptyQueue) {
+    writeFile(1,
+              "CREATE TABLE list_cache (cache_key TEXT PRIMARY KEY, json TEXT NOT NULL, updated_at INTEGER NOT NULL);"
+              "INSERT INTO list_cache VALUES ('students_list', '{\"data\":[]}', 5);");
+
+    TestSupport::await(AppSqlite::initSqlite());
+
+    EXPECT_EQ(tables(), kAllTables);
+    EXPECT_EQ(pendingColumns(), kPendingColumns);
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+    EXPECT_EQ(count(QStringLiteral("list_cache")), 1);  // kept data stays
+}
+
+TEST_F(AppSqliteTest, Upgrade_Version3Queue_GainsScopeFromBodies) {
+    // given a version-3 file: the queue has every column but scope_key
+    writeFile(
+        3,
+        "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, entity_type TEXT NOT NULL, entity_uuid TEXT, "
+        "op TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, "
+        "attempts INTEGER NOT NULL DEFAULT 0, last_error TEXT);"
+        "INSERT INTO pending_sync VALUES ('a', 'student', 's1', 'students.create', "
+        "'{\"degree_school_id\":42}', 1, 3, 'Délai dépassé');"
+        "INSERT INTO pending_sync VALUES ('b', 'student', 's2', 'students.create', '{\"uuid\":\"s2\"}', 2, 0, NULL);");
+
+    TestSupport::await(AppSqlite::initSqlite());
+
+    EXPECT_EQ(pendingColumns(), kPendingColumns);
+    const auto a = pendingRow(QStringLiteral("a"));
+    EXPECT_EQ(text(a[5]), QStringLiteral("42"));
+    EXPECT_EQ(std::get<qint64>(a[4]), 3);  // its record of attempts stays
+    EXPECT_EQ(text(pendingRow(QStringLiteral("b"))[5]), QStringLiteral("<null>"));
+    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] migration pending_sync: ajout scope_key (par section)")));
+    EXPECT_FALSE(logged(QStringLiteral("v1 → v3")));
+}
+
+TEST_F(AppSqliteTest, Open_Version4File_RunsNoSchemaStep) {
+    TestSupport::await(AppSqlite::initSqlite());
+    query(QStringLiteral("INSERT INTO list_cache VALUES ('k', '{}', 1)"));
+    TestSupport::await(AppSqlite::closeForTests());
+    m_log.clear();
+
+    TestSupport::await(AppSqlite::initSqlite());
+
+    EXPECT_EQ(count(QStringLiteral("list_cache")), 1);
+    EXPECT_FALSE(logged(QStringLiteral("migration")));
+}
+
+TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
+    // given a file made by a newer app (version 5, a table this app does not know)
+    writeFile(5,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, payload BLOB);"
+              "CREATE TABLE future_table (x INTEGER);");
+
+    // when the app opens it
+    try {
+        TestSupport::await(AppSqlite::initSqlite());
+        FAIL() << "a newer file was opened";
+    } catch (const SqliteError& e) {
+        // then the user is told in French to update, and the file keeps its version and tables
+        EXPECT_TRUE(e.message().contains(QStringLiteral("version plus récente"))) << e.what();
+    }
+    EXPECT_EQ(fileVersion(), 5);
+    EXPECT_EQ(AppSqlite::database(), nullptr);
+    // and the app goes on: the start-up swallows it
+    TestSupport::await(LocalDataModule::init());
+}
+
+TEST_F(AppSqliteTest, Open_CorruptFile_ClearErrorThenRetryAfterRepair) {
+    // given a file that is not a database
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("this is not a database, just text written over it").repeated(100));
+    }
+
+    // when a store reads, it fails with a clear French error; the start-up does not throw
+    try {
+        TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student")));
+        FAIL() << "a damaged file was read";
+    } catch (const SqliteError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("endommagé"))) << e.what();
+    }
+    TestSupport::await(LocalDataModule::init());
+    EXPECT_TRUE(logged(QStringLiteral("[LocalDataModule] stockage local indisponible")));
+
+    // then, once the file is replaced, a later call in the same run opens it
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    EXPECT_TRUE(TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"))).isEmpty());
+    EXPECT_NE(AppSqlite::database(), nullptr);
+}
+
+TEST_F(AppSqliteTest, Upgrade_FailsMidway_FileKeepsOldVersionAndTables) {
+    // given a version-2 file where the name the migration needs is already taken
+    writeFile(2,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, op TEXT, body TEXT, created_at INTEGER);"
+              "INSERT INTO pending_sync VALUES ('r1', 'students.create', '{}', 1);"
+              "CREATE TABLE pending_sync_legacy (x INTEGER);");
+
+    EXPECT_THROW(TestSupport::await(AppSqlite::initSqlite()), SqliteError);
+
+    // then nothing of the upgrade stayed: same version, same queue, no new table
+    SqliteConnection c;
+    c.open(dbPath());
+    EXPECT_EQ(c.userVersion(), 2);
+    EXPECT_FALSE(c.tableExists(QStringLiteral("local_entities")));
+    EXPECT_EQ(c.columnNames(QStringLiteral("pending_sync")), (QStringList{"id", "op", "body", "created_at"}));
+    EXPECT_EQ(std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pending_sync"))), 1);
+}
+
+TEST_F(AppSqliteTest, ModuleInit_FolderNotWritable_AppGoesOnListenerInstalled) {
+    // given a documents "folder" that is a file
+    const QString blocker = TestSupport::tempDir() + QStringLiteral("/Documents");
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    AppSqlite::setPathForTests(blocker + QStringLiteral("/veltra_local.db"));
+
+    // when the offline layer starts, nothing escapes and the automatic flushes are still wired
+    TestSupport::await(LocalDataModule::init());
+
+    EXPECT_EQ(AppSqlite::database(), nullptr);
+    EXPECT_TRUE(logged(QStringLiteral("[LocalDataModule] stockage local indisponible")));
+    EXPECT_EQ(FakePlugins::get().connectivity.listenerCount(), 1);
+}

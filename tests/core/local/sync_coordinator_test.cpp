@@ -1,0 +1,363 @@
+#include "support/local_store_test.h"
+
+#include "core/local/app_sqlite.h"
+#include "core/local/local_entity_store.h"
+#include "core/local/sync/sync_mode_service.h"
+#include "core/local/sync_conflict_store.h"
+#include "core/local/sync_coordinator.h"
+#include "core/utils/json_parse.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class SyncCoordinatorTest : public LocalStoreTest {
+protected:
+    void SetUp() override {
+        LocalStoreTest::SetUp();
+        serveStudents();
+        setMode(SyncMode::offlineOnly);  // rows are queued without a flush starting
+    }
+
+    static FakeResponse created(const RecordedRequest& r) {
+        JsonObject student;
+        student["uuid"] = JsonText::parse(r.body)->as_object().at("uuid");
+        JsonObject answer;
+        answer["success"] = true;
+        answer["data"] = student;
+        return FakeApiServer::json(JsonText::toBytes(answer), 201);
+    }
+
+    void setMode(SyncMode mode) { TestSupport::await(SyncModeService::instance().setMode(mode)); }
+
+    // attempts and last_error of the queued row of that student
+    std::pair<qint64, QString> attemptsOf(const QString& uuid) {
+        const SqlRows rows =
+            query(QStringLiteral("SELECT attempts, last_error FROM pending_sync WHERE entity_uuid = ?"), {uuid});
+        if (rows.rows.isEmpty()) return {-1, QString()};
+        const auto* error = std::get_if<QString>(&rows.rows[0][1]);
+        return {std::get<qint64>(rows.rows[0][0]), error ? *error : QString()};
+    }
+
+    SyncFlushResult flush(bool allScopes, bool manual) {
+        return TestSupport::await(SyncCoordinator::instance().flushPending(allScopes, manual));
+    }
+
+    SyncCoordinator& coordinator = SyncCoordinator::instance();
+};
+
+}  // namespace
+
+TEST_F(SyncCoordinatorTest, SetActiveScope_EmptyAndRepeatedKeys_OrderedSetAndNoRecountWhenUnchanged) {
+    QSignalSpy changed(&coordinator, &SyncCoordinator::changed);
+
+    coordinator.setActiveScope(QStringLiteral("A"),
+                               {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("A")});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; }));
+    EXPECT_EQ(coordinator.scopeKeys(), (QStringList{"A", "B"}));
+    EXPECT_EQ(coordinator.activeScopeKey(), QStringLiteral("A"));
+
+    coordinator.setActiveScope(QStringLiteral("A"),
+                               {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("A")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(SyncCoordinatorTest, Flush_ActiveScope_ReplaysScopedAndUnscopedRowsOldestFirst) {
+    // given rows of scope A, B, none and C, queued in that order, with A and B active
+    queueStudent(QStringLiteral("M-A"), QStringLiteral("A"));
+    queueStudent(QStringLiteral("M-B"), QStringLiteral("B"));
+    queueStudent(QStringLiteral("M-NULL"), std::nullopt);
+    queueStudent(QStringLiteral("M-C"), QStringLiteral("C"));
+    coordinator.setActiveScope(QStringLiteral("A"), {QStringLiteral("B")});
+    TestSupport::await(coordinator.refreshPendingCount());
+    EXPECT_EQ(coordinator.pendingCount(), 3);
+
+    // when the banner's manual flush runs (mode "offline only" with a link up)
+    const SyncFlushResult scoped = flush(false, true);
+
+    // then the three rows of the scope went, oldest first, and C waits
+    EXPECT_EQ(scoped, (SyncFlushResult{3, 0, false, std::nullopt}));
+    EXPECT_EQ(posted(), (QStringList{"M-A", "M-B", "M-NULL"}));
+    EXPECT_EQ(queuedMatricules(), QStringList{"M-C"});
+    EXPECT_EQ(coordinator.pendingCount(), 0);
+
+    // and a flush of every scope sends C
+    EXPECT_EQ(flush(true, true).synced, 1);
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+    EXPECT_EQ(coordinator.lastFlushResult()->describe(), QStringLiteral("1 modification synchronisée."));
+}
+
+TEST_F(SyncCoordinatorTest, Flush_AcceptedRefusedAndUnreachable_EachEndsWhereItShould) {
+    // given three queued students: the server accepts the first, cannot be reached for the
+    // second and refuses the third's matricule
+    const QString ok = queueStudent(QStringLiteral("OK-1"), QStringLiteral("A"));
+    const QString net = queueStudent(QStringLiteral("NET-1"), QStringLiteral("A"));
+    const QString dup = queueStudent(QStringLiteral("DUP-1"), QStringLiteral("A"));
+
+    const SyncFlushResult result = flush(true, true);
+
+    // then: counts, and the duplicate's hint in the message but not in the banner sentence
+    EXPECT_EQ(result.synced, 1);
+    EXPECT_EQ(result.failed, 2);
+    ASSERT_TRUE(result.message);
+    EXPECT_TRUE(result.message->endsWith(QStringLiteral(" Ouvrez « Résoudre » pour traiter le conflit.")));
+    EXPECT_EQ(result.describe(),
+              QStringLiteral("1 synchronisée(s), 2 échec(s). Vérifiez votre connexion ou réessayez."));
+
+    // the accepted one: row gone, local record replaced by the server's, still in its scope
+    EXPECT_EQ(attemptsOf(ok).first, -1);
+    EXPECT_EQ(statusOf(ok), QStringLiteral("synced"));
+    const auto inScope =
+        TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("A")));
+    EXPECT_EQ(inScope.size(), 3);
+    const auto stored = TestSupport::await(LocalEntityStore::find(QStringLiteral("student"), ok));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->contains("_pending_sync"));  // the server's record, not the placeholder
+    EXPECT_TRUE(stored->contains("registrations_count"));
+
+    // the unreachable one: still queued, one attempt recorded, no conflict
+    EXPECT_EQ(attemptsOf(net).first, 1);
+    EXPECT_FALSE(attemptsOf(net).second.isEmpty());
+    EXPECT_EQ(statusOf(net), QStringLiteral("pending"));
+
+    // the refused one: still queued, and a conflict of kind duplicate_matricule
+    EXPECT_EQ(attemptsOf(dup).first, 1);
+    EXPECT_EQ(statusOf(dup), QStringLiteral("conflict"));
+    const auto conflicts = TestSupport::await(SyncConflictStore::listAll());
+    ASSERT_EQ(conflicts.size(), 1);
+    EXPECT_EQ(conflicts[0].entityUuid, dup);
+    EXPECT_EQ(conflicts[0].kind(), QStringLiteral("duplicate_matricule"));
+    EXPECT_EQ(JsonParse::asText(conflicts[0].serverPayload, "error"), QStringLiteral("sync_conflict"));
+    EXPECT_EQ(JsonParse::asText(conflicts[0].serverPayload, "op"), QStringLiteral("students.create"));
+    const QString dupRow = std::get<QString>(
+        query(QStringLiteral("SELECT id FROM pending_sync WHERE entity_uuid = ?"), {dup}).rows.at(0).at(0));
+    EXPECT_EQ(JsonParse::asText(conflicts[0].serverPayload, "pending_sync_id"), dupRow);
+    EXPECT_EQ(coordinator.conflictCount(), 1);
+    EXPECT_EQ(coordinator.pendingCount(), 2);
+
+    // a later flush tries both again; the refusal replaces its conflict with a fresh one
+    const QString firstConflict = conflicts[0].id;
+    flush(true, true);
+    EXPECT_EQ(attemptsOf(net).first, 2);
+    EXPECT_EQ(attemptsOf(dup).first, 2);
+    const auto again = TestSupport::await(SyncConflictStore::listAll());
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_NE(again[0].id, firstConflict);
+}
+
+TEST_F(SyncCoordinatorTest, Flush_LaterAccepted_SettlesEarlierConflict) {
+    // given a row refused once (a validation error on the server's side)
+    server.on(QStringLiteral("POST"), QStringLiteral("/students"), [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"message":"Le champ nom est obligatoire."})", 422);
+    });
+    const QString uuid = queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+    flush(true, true);
+    ASSERT_EQ(TestSupport::await(SyncConflictStore::count()), 1);
+    EXPECT_EQ(TestSupport::await(SyncConflictStore::listAll())[0].kind(), QStringLiteral("generic"));
+
+    // when the server accepts it at the next flush
+    server.on(QStringLiteral("POST"), QStringLiteral("/students"), &created);
+    EXPECT_EQ(flush(true, true).synced, 1);
+
+    // then the conflict is gone with the row
+    EXPECT_EQ(TestSupport::await(SyncConflictStore::count()), 0);
+    EXPECT_EQ(statusOf(uuid), QStringLiteral("synced"));
+}
+
+TEST_F(SyncCoordinatorTest, Flush_WhileAnotherRuns_SkippedAlreadyRunning) {
+    queueStudent(QStringLiteral("SLOW-1"), QStringLiteral("A"));
+    auto running = coordinator.flushPending(true, true);
+    ASSERT_TRUE(coordinator.isBusy());
+
+    EXPECT_EQ(flush(true, true), SyncFlushResult::skip(QStringLiteral("Synchronisation déjà en cours…")));
+
+    EXPECT_EQ(TestSupport::await(std::move(running)).synced, 1);
+    EXPECT_EQ(posted().size(), 1);
+}
+
+TEST_F(SyncCoordinatorTest, Flush_NotAllowed_SkippedWithoutTouchingQueue) {
+    queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+
+    setMode(SyncMode::onlineOnly);
+    EXPECT_EQ(flush(true, true).message, QStringLiteral("Aucune file d'attente en mode « En ligne uniquement »."));
+    setMode(SyncMode::autoMode);
+    setNetwork(false);
+    EXPECT_EQ(flush(true, true).message,
+              QStringLiteral("Pas de connexion Internet. Réessayez quand vous serez en ligne."));
+    EXPECT_EQ(flush(true, false).message, QStringLiteral("Synchronisation automatique indisponible."));
+    setNetwork(true);
+    setMode(SyncMode::offlineOnly);
+    EXPECT_EQ(flush(true, false).message, QStringLiteral("Synchronisation automatique indisponible."));
+
+    EXPECT_TRUE(posted().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 1);
+    EXPECT_FALSE(coordinator.lastFlushResult());
+}
+
+TEST_F(SyncCoordinatorTest, Flush_EmptyScope_SaysNothingIsWaiting) {
+    const SyncFlushResult result = flush(false, true);
+    EXPECT_EQ(result,
+              (SyncFlushResult{0, 0, false, QStringLiteral("Aucune modification en attente pour cette section.")}));
+    EXPECT_EQ(result.describe(), QStringLiteral("Aucune modification en attente pour cette section."));
+}
+
+TEST_F(SyncCoordinatorTest, Flush_UnknownOpAndUnreadableRow_CountedKeptOthersGo) {
+    // given rows carried over from an old file: an operation nobody handles and a cut body
+    TestSupport::await(AppSqlite::initSqlite());
+    query(QStringLiteral(
+        "INSERT INTO pending_sync VALUES ('u1', 'unknown', NULL, 'courses.archive', '{}', 1, 0, NULL, NULL)"));
+    query(QStringLiteral(
+        "INSERT INTO pending_sync VALUES ('u2', 'student', 's9', 'students.create', '{\"uuid\":', 2, 0, NULL, NULL)"));
+    queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+
+    const SyncFlushResult result = flush(true, true);
+
+    EXPECT_EQ(result.synced, 1);
+    EXPECT_EQ(result.failed, 2);
+    const SqlRows rows = query(QStringLiteral("SELECT id, attempts, last_error FROM pending_sync ORDER BY id"));
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(std::get<qint64>(rows.rows[0][1]), 0);  // unknown op: left unchanged
+    EXPECT_EQ(std::get<qint64>(rows.rows[1][1]), 1);  // unreadable: its failure recorded
+    EXPECT_EQ(std::get<QString>(rows.rows[1][2]), QStringLiteral("Contenu illisible de l'opération en attente."));
+    EXPECT_TRUE(logged(QStringLiteral("[SyncHandlers] op inconnue: courses.archive")));
+
+    // the unknown op alone: its sentence
+    query(QStringLiteral("DELETE FROM pending_sync WHERE id = 'u2'"));
+    EXPECT_EQ(flush(true, true).message, QStringLiteral("Opération non prise en charge: courses.archive"));
+}
+
+TEST_F(SyncCoordinatorTest, Flush_ScoreRowsFromOldFile_ReplayedThroughScoreRoutes) {
+    // given score writes carried over from an old queue
+    TestSupport::await(AppSqlite::initSqlite());
+    query(
+        QStringLiteral("INSERT INTO pending_sync VALUES ('p1', 'period_evaluation_score', 'sc-1', "
+                       "'period_evaluation_scores.update', '{\"_id\":\"sc-1\",\"score\":12}', 1, 0, NULL, NULL)"));
+    query(
+        QStringLiteral("INSERT INTO pending_sync VALUES ('p2', 'exam_evaluation_score', NULL, "
+                       "'exam_evaluation_scores.delete', '{\"uuid\":\"sc-2\"}', 2, 0, NULL, NULL)"));
+    query(
+        QStringLiteral("INSERT INTO pending_sync VALUES ('p3', 'exam_evaluation_score', NULL, "
+                       "'exam_evaluation_scores.update', '{\"score\":3}', 3, 0, NULL, NULL)"));
+    server.onJson(QStringLiteral("PUT"), QStringLiteral("/period-evaluation-scores/*"),
+                  R"({"success":true,"data":{"id":1}})");
+    server.onJson(QStringLiteral("DELETE"), QStringLiteral("/exam-evaluation-scores/*"), R"({"success":true})");
+
+    const SyncFlushResult result = flush(true, true);
+
+    // then the update went without its id in the body, the delete by its uuid; the update
+    // without any id cannot be replayed and stays
+    EXPECT_EQ(result.synced, 2);
+    EXPECT_EQ(result.failed, 1);
+    const auto put = server.requests(QStringLiteral("PUT"), QStringLiteral("/period-evaluation-scores/sc-1"));
+    ASSERT_EQ(put.size(), 1);
+    EXPECT_EQ(put[0].body, QByteArray(R"({"score":12})"));
+    EXPECT_EQ(server.count(QStringLiteral("DELETE"), QStringLiteral("/exam-evaluation-scores/sc-2")), 1);
+    EXPECT_EQ(std::get<QString>(query(QStringLiteral("SELECT id FROM pending_sync")).rows.at(0).at(0)),
+              QStringLiteral("p3"));
+}
+
+TEST_F(SyncCoordinatorTest, Flush_DatabaseClosedBetweenRows_NothingLost) {
+    // given three queued students and a database that goes away after the first row is done
+    const QString first = queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+    queueStudent(QStringLiteral("M-2"), QStringLiteral("A"));
+    queueStudent(QStringLiteral("M-3"), QStringLiteral("A"));
+    coordinator.setStepHookForTests([](SyncCoordinator::FlushStep step, QString) -> QCoro::Task<> {
+        if (step == SyncCoordinator::FlushStep::rowDone) co_await AppSqlite::closeForTests();
+    });
+
+    // when the flush runs, it stops with the database error
+    EXPECT_THROW(flush(true, true), SqliteError);
+    EXPECT_FALSE(coordinator.isBusy());
+
+    // then, the file open again: the first is on the server and synced, the others still queued
+    coordinator.setStepHookForTests({});
+    EXPECT_EQ(posted(), QStringList{"M-1"});
+    EXPECT_EQ(statusOf(first), QStringLiteral("synced"));
+    EXPECT_EQ(queuedMatricules(), (QStringList{"M-2", "M-3"}));
+    EXPECT_EQ(flush(true, true).synced, 2);
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+}
+
+TEST_F(SyncCoordinatorTest, Flush_KilledAfterServerAcceptedBeforeLocalCommit_RowKeptAndSentAgain) {
+    // given a database that goes away once the server has accepted the row, before it is removed
+    const QString uuid = queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+    coordinator.setStepHookForTests([](SyncCoordinator::FlushStep step, QString) -> QCoro::Task<> {
+        if (step == SyncCoordinator::FlushStep::serverAccepted) co_await AppSqlite::closeForTests();
+    });
+    EXPECT_THROW(flush(true, true), SqliteError);
+    coordinator.setStepHookForTests({});
+
+    // then the row and its pending placeholder are still there, and the next flush completes it
+    EXPECT_EQ(queuedMatricules(), QStringList{"M-1"});
+    EXPECT_EQ(statusOf(uuid), QStringLiteral("pending"));
+    EXPECT_EQ(flush(true, true).synced, 1);
+    EXPECT_EQ(statusOf(uuid), QStringLiteral("synced"));
+    EXPECT_EQ(posted(), (QStringList{"M-1", "M-1"}));
+}
+
+TEST_F(SyncCoordinatorTest, NetworkRegained_AutoMode_FlushesEveryScope) {
+    // given rows of two scopes while offline, the second scope not the active one
+    queueStudent(QStringLiteral("M-A"), QStringLiteral("A"));
+    queueStudent(QStringLiteral("M-C"), QStringLiteral("C"));
+    coordinator.setActiveScope(QStringLiteral("A"), {});
+    setNetwork(false);
+    setMode(SyncMode::autoMode);
+    coordinator.startConnectivityListener();
+
+    // when the link comes back
+    setNetwork(true);
+
+    // then every scope is replayed
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posted().size() == 2 && !coordinator.isBusy(); }));
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+}
+
+TEST_F(SyncCoordinatorTest, ModeChanged_ToAuto_StartsFlush) {
+    coordinator.startConnectivityListener();
+    queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+
+    setMode(SyncMode::autoMode);
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posted().size() == 1 && !coordinator.isBusy(); }));
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+}
+
+TEST_F(SyncCoordinatorTest, Enqueue_AutoWithLink_SendsAtOnceAndOnlineOnlyQueuesNothing) {
+    setMode(SyncMode::autoMode);
+    queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posted().size() == 1 && !coordinator.isBusy(); }));
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+
+    setMode(SyncMode::onlineOnly);
+    queueStudent(QStringLiteral("M-2"), QStringLiteral("A"));
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+    EXPECT_EQ(count(QStringLiteral("local_entities")), 1);
+}
+
+struct DescribeCase {
+    const char* name;
+    SyncFlushResult result;
+    QString sentence;
+};
+inline void PrintTo(const DescribeCase& c, std::ostream* os) { *os << c.name; }
+
+class FlushDescribe : public ::testing::TestWithParam<DescribeCase> {};
+
+TEST_P(FlushDescribe, Describe_FirstRuleThatApplies) { EXPECT_EQ(GetParam().result.describe(), GetParam().sentence); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlushDescribe,
+    ::testing::Values(
+        DescribeCase{"Skipped", SyncFlushResult::skip(QStringLiteral("Stockage local indisponible.")),
+                     QStringLiteral("Stockage local indisponible.")},
+        DescribeCase{"MessageNoCounts", {0, 0, false, QStringLiteral("Rien")}, QStringLiteral("Rien")},
+        DescribeCase{"Failures",
+                     {2, 1, false, QStringLiteral("x")},
+                     QStringLiteral("2 synchronisée(s), 1 échec(s). Vérifiez votre connexion ou réessayez.")},
+        DescribeCase{"Nothing",
+                     {0, 0, false, std::nullopt},
+                     QStringLiteral("Aucune modification à synchroniser pour cette section.")},
+        DescribeCase{"One", {1, 0, false, std::nullopt}, QStringLiteral("1 modification synchronisée.")},
+        DescribeCase{"Three", {3, 0, false, std::nullopt}, QStringLiteral("3 modifications synchronisées.")}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,125 @@
+// The page layout check itself: each kind of fault it must see, and a sound page it must pass.
+#include "support/layout_check.h"
+#include "support/test_support.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/custom_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+class LayoutCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppTheme::apply(ThemeMode::light);
+        layout = new QVBoxLayout(&window);
+    }
+    bool reports(const QString& fragment, int width = 390) {
+        window.show();
+        const QStringList problems = LayoutCheck::problemsAtWidth(&window, width, 600);
+        for (const QString& p : problems)
+            if (p.contains(fragment)) return true;
+        ADD_FAILURE() << "not reported: " << fragment.toStdString() << " in: " << problems.join(u'|').toStdString();
+        return false;
+    }
+
+    QWidget window;
+    QVBoxLayout* layout;
+};
+
+}  // namespace
+
+TEST_F(LayoutCheckTest, SoundPage_AtEachWidth_NothingReported) {
+    auto* title = new QLabel(QStringLiteral("Un titre qui passe à la ligne quand la place manque"));
+    title->setWordWrap(true);
+    layout->addWidget(title);
+    layout->addWidget(new CustomButton(
+        QStringLiteral("Valider"), [] {}, ButtonVariant::filled, {}, CustomButton::kFullWidth));
+    window.show();
+    for (int width : {390, 800, 1280}) EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, width), QStringList()) << width;
+}
+
+TEST_F(LayoutCheckTest, LabelWiderThanItsRoom_Reported) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Un texte bien trop long pour tenir dans la place qui lui reste ici"));
+    label->setObjectName(QStringLiteral("longLabel"));
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(label);
+    layout->addLayout(row);
+    EXPECT_TRUE(reports(QStringLiteral("texte coupé: QLabel longLabel")));
+}
+
+TEST_F(LayoutCheckTest, WrappedLabelWithAWordWiderThanIt_Reported) {
+    auto* label = new QLabel(QStringLiteral("Anticonstitutionnellementanticonstitutionnellement"));
+    label->setObjectName(QStringLiteral("longWord"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("font-size: 30px;"));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(label);
+    EXPECT_TRUE(reports(QStringLiteral("QLabel longWord")));
+}
+
+TEST_F(LayoutCheckTest, ElidedButton_Reported) {
+    auto* button =
+        new CustomButton(QStringLiteral("Un libellé de bouton beaucoup trop long pour la largeur donnée"), [] {});
+    button->setObjectName(QStringLiteral("longButton"));
+    button->setMaximumWidth(150);
+    layout->addWidget(button);
+    EXPECT_TRUE(reports(QStringLiteral("bouton coupé: CustomButton longButton")));
+}
+
+TEST_F(LayoutCheckTest, ColumnWiderThanItsScrollArea_Reported) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("wideContent"));
+    content->setMinimumWidth(700);
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
+    EXPECT_TRUE(reports(QStringLiteral("plus large que sa zone de défilement: QWidget wideContent")));
+}
+
+TEST_F(LayoutCheckTest, WindowThatCannotShrink_Reported) {
+    auto* wide = new QWidget;
+    wide->setMinimumWidth(600);
+    layout->addWidget(wide);
+    EXPECT_TRUE(reports(QStringLiteral("la fenêtre ne descend pas à 390 px")));
+}
+
+TEST_F(LayoutCheckTest, WidgetsPlacedOverEachOther_Reported) {
+    // A hand-made layout that stacks its two items on the same spot.
+    class Overlapping : public QLayout {
+    public:
+        void addItem(QLayoutItem* item) override { m_items << item; }
+        QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
+        QLayoutItem* takeAt(int i) override { return i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+        int count() const override { return int(m_items.size()); }
+        QSize sizeHint() const override { return {100, 40}; }
+        void setGeometry(const QRect& r) override {
+            QLayout::setGeometry(r);
+            for (auto* item : m_items) item->setGeometry(QRect(r.topLeft(), QSize(100, 40)));
+        }
+        ~Overlapping() override { qDeleteAll(m_items); }
+
+    private:
+        QList<QLayoutItem*> m_items;
+    };
+    auto* holder = new QWidget;
+    auto* overlapping = new Overlapping;
+    holder->setLayout(overlapping);
+    auto* a = new QWidget;
+    a->setObjectName(QStringLiteral("first"));
+    auto* b = new QWidget;
+    b->setObjectName(QStringLiteral("second"));
+    overlapping->addWidget(a);
+    overlapping->addWidget(b);
+    layout->addWidget(holder);
+    EXPECT_TRUE(reports(QStringLiteral("chevauchement: QWidget first")));
+}

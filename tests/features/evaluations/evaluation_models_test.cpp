@@ -1,0 +1,89 @@
+#include "support/local_store_test.h"
+
+#include "core/utils/json_parse.h"
+#include "features/evaluations/data/models/exam_evaluation_model.h"
+#include "features/evaluations/data/models/period_evaluation_model.h"
+
+namespace {
+JsonObject obj(const char* text) { return LocalStoreTest::object(text); }
+
+QStringList keysOf(const JsonObject& o) {
+    QStringList out;
+    for (const auto& e : o) out << QString::fromUtf8(e.key().data(), qsizetype(e.key().size()));
+    return out;
+}
+}  // namespace
+
+TEST(EvaluationModels, PeriodEvaluation_Defaults_TitleEmptyMaxDouble) {
+    const PeriodEvaluationModel e = PeriodEvaluationModel::fromJson(obj(R"({"max":20})"));
+    EXPECT_EQ(e.title, QString());
+    EXPECT_EQ(e.max, 20.0);
+    EXPECT_FALSE(e.scores);
+    const JsonObject out = e.toJson();
+    EXPECT_EQ(out.size(), 18u);
+    EXPECT_TRUE(out.at("max").is_double());
+}
+
+TEST(EvaluationModels, Evaluation_RawReferencesWrittenBack) {
+    const char* uuid = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
+    const ExamEvaluationModel e = ExamEvaluationModel::fromJson(obj(
+        R"({"uuid":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d","class_room_id":"12","course_id":7,"max_exam_id":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d",)"
+        R"("scores":[{"score":14.5,"exam_evaluation_id":3}],"scores_count":"4"})"));
+    EXPECT_EQ(e.id, JsonParse::derivedId(QString::fromLatin1(uuid)));
+    EXPECT_EQ(e.classRoomId, 12);
+    EXPECT_EQ(e.maxExamRef(), QString::fromLatin1(uuid));
+    ASSERT_TRUE(e.scores);
+    EXPECT_EQ(e.scores->first().scoreObtained, 14.5);
+    EXPECT_EQ(e.scoresCount, 4);
+    const JsonObject out = e.toJson();
+    EXPECT_EQ(JsonParse::asText(out, "class_room_id"), QStringLiteral("12"));  // the text as it came
+    EXPECT_EQ(out.at("course_id").as_string(), "7");
+    EXPECT_TRUE(out.contains("max_exam") && !out.contains("max_period"));
+}
+
+TEST(EvaluationModels, Score_ScoreFallbackAndKeyOrder) {
+    const PeriodEvaluationScoreModel s = PeriodEvaluationScoreModel::fromJson(obj(
+        R"({"id":5,"score_obtained":null,"score":14.5,"period_evaluation_id":"3","student_id":"00000000-0000-4000-8000-000000000001",)"
+        R"("class_room_id":"7","student":{"id":1,"person":{"last_name":"A","first_name":"B"}}})"));
+    EXPECT_EQ(s.scoreObtained, 14.5);
+    EXPECT_EQ(PeriodEvaluationScoreModel::fromJson(obj(R"({})")).scoreObtained, 0.0);
+    EXPECT_EQ(s.periodEvaluationRef(), QStringLiteral("3"));
+    EXPECT_EQ(s.apiRouteId(), QStringLiteral("5"));
+    ASSERT_TRUE(s.student);
+    EXPECT_EQ(s.student->displayName(), QStringLiteral("A  B"));
+    const JsonObject out = s.toJson();
+    EXPECT_EQ(keysOf(out), (QStringList{"id", "score_obtained", "max_score", "uuid", "period_evaluation_id",
+                                        "student_id", "class_room_id", "course_id", "school_year_id", "created_at",
+                                        "updated_at", "deleted_at", "student", "class_room", "course"}));
+    EXPECT_EQ(out.at("class_room_id").as_int64(), 7);  // no raw text kept for the class
+    // what the offline store writes, it reads back the same
+    EXPECT_EQ(PeriodEvaluationScoreModel::fromJson(out), s);
+}
+
+TEST(EvaluationModels, Score_ApiRouteId_UuidPreferred) {
+    const ExamEvaluationScoreModel s =
+        ExamEvaluationScoreModel::fromJson(obj(R"({"id":5,"uuid":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d"})"));
+    EXPECT_EQ(s.apiRouteId(), QStringLiteral("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d"));
+    // a uuid that fails the test is not read: the numeric id names it
+    EXPECT_EQ(ExamEvaluationScoreModel::fromJson(obj(R"({"id":5,"uuid":"short"})")).apiRouteId(), QStringLiteral("5"));
+}
+
+struct BadScoreCase {
+    const char* name;
+    const char* json;
+};
+inline void PrintTo(const BadScoreCase& c, std::ostream* os) { *os << c.name; }
+
+class BadEvaluationJson : public ::testing::TestWithParam<BadScoreCase> {};
+
+TEST_P(BadEvaluationJson, FromJson_WrongKind_TypeError) {
+    EXPECT_THROW(PeriodEvaluationModel::fromJson(obj(GetParam().json)), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadEvaluationJson,
+                         ::testing::Values(BadScoreCase{"MaxAsText", R"({"max":"20"})"},
+                                           BadScoreCase{"ScoreAsText", R"({"scores":[{"score":"12"}]})"},
+                                           BadScoreCase{"ScoresNotList", R"({"scores":{}})"},
+                                           BadScoreCase{"ScoreNotObject", R"({"scores":[3]})"},
+                                           BadScoreCase{"CourseNotObject", R"({"course":"Maths"})"}),
+                         [](const auto& info) { return std::string(info.param.name); });
