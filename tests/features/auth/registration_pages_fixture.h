@@ -1,6 +1,7 @@
-// What the sign-up, e-mail verification and pending page tests share: the session chain over the fake back end provided as the
-// root AuthBloc, the root user and degree-level holders, a root navigator in a shown window, and
-// stand-in home, sign-in and onboarding pages.
+// What the sign-up, e-mail verification and pending page tests share: the session chain over the
+// fake back end provided as the root AuthBloc, the root user and degree-level holders, a root
+// navigator in a shown window in the app's light theme, and stand-in home, sign-in and onboarding
+// pages.
 #pragma once
 
 #include "auth_test_fixture.h"
@@ -8,8 +9,8 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
-#include "core/theme/app_theme.h"
 #include "core/storage/onboarding_storage.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/auth_wrapper.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/state/degree_cubit.h"
