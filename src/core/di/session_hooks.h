@@ -23,6 +23,10 @@ public:
     std::function<QCoro::Task<>(QString userId)> startNotificationRealtime;
     // TimetableGenerationController.clear
     std::function<void()> clearTimetableGeneration;
+    // ReverbService.subscribeUserChannel, given the user id: subscribes once to the user's private
+    // channel, whose "school.registration.status" events then arrive through SessionEvents. Unlike
+    // the slots above it is called directly and may throw: its caller logs its own line.
+    std::function<QCoro::Task<>(QString userId)> subscribeUserChannel;
 
     static QCoro::Task<> registerPush();
     static QCoro::Task<> deactivatePush();

@@ -3,16 +3,39 @@
 #include "core/network/connection_mode_banner.h"
 #include "core/state/scope.h"
 #include "core/widgets/auth_wrapper.h"
+#include "features/auth/presentation/pages/registration_email_verification_page.h"
+#include "features/auth/presentation/pages/school_registration_pending_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
+#include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
 namespace AuthFeature {
 
+namespace {
+// The first screen opens these pages for the session's current state: they read its user and
+// registration status.
+void registerRegistrationPages() {
+    AuthWrapper::emailVerificationPage().set([]() -> QWidget* {
+        const auto* auth = Scope::of<AuthBloc>(nullptr);
+        const auto* state = auth ? std::get_if<AuthEmailVerificationRequired>(&auth->state()) : nullptr;
+        return new RegistrationEmailVerificationPage(state ? state->user : UserModel());
+    });
+    AuthWrapper::registrationPendingPage().set([]() -> QWidget* {
+        const auto* auth = Scope::of<AuthBloc>(nullptr);
+        const auto* state = auth ? std::get_if<AuthSchoolRegistrationPending>(&auth->state()) : nullptr;
+        if (!state) return new SchoolRegistrationPendingPage(UserModel(), {});
+        return new SchoolRegistrationPendingPage(state->user, state->status);
+    });
+}
+}  // namespace
+
 void registerAll() {
     AuthWrapper::signInPage().set([] { return new SignInPage; });
     SignInPage::connectionModeBanner() = [] { return new ConnectionModeBanner; };
+    SignInPage::signUpPage().set([] { return new SignUpPage; });
+    registerRegistrationPages();
 
     // The degree-school resolution reads the signed-in user's profile: the session's user first,
     // then the loaded one.
