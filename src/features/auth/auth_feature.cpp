@@ -3,6 +3,8 @@
 #include "core/network/connection_mode_banner.h"
 #include "core/state/scope.h"
 #include "core/widgets/auth_wrapper.h"
+#include "features/auth/presentation/pages/change_password_page.h"
+#include "features/auth/presentation/pages/profile_page.h"
 #include "features/auth/presentation/pages/registration_email_verification_page.h"
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
@@ -36,6 +38,8 @@ void registerAll() {
     SignInPage::connectionModeBanner() = [] { return new ConnectionModeBanner; };
     SignInPage::signUpPage().set([] { return new SignUpPage; });
     registerRegistrationPages();
+    ProfilePage::changePasswordPage().set(
+        [](std::optional<QString> email) { return new ChangePasswordPage(std::move(email)); });
 
     // The degree-school resolution reads the signed-in user's profile: the session's user first,
     // then the loaded one.

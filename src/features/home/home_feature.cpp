@@ -1,12 +1,33 @@
 #include "features/home/home_feature.h"
 
 #include "core/widgets/auth_wrapper.h"
+#include "core/widgets/sync_status_banner.h"
+#include "features/auth/presentation/pages/profile_page.h"
+#include "features/auth/presentation/widgets/home_logout_action.h"
 #include "features/home/presentation/pages/home_page.h"
+#include "features/home/presentation/utils/agent_permissions.h"
+#include "features/home/presentation/utils/home_shell_slots.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+#include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "features/home/presentation/widgets/server_connection_settings_card.h"
+#include "features/home/presentation/widgets/sync_mode_settings_card.h"
 
 namespace HomeFeature {
 
 void registerAll() {
     AuthWrapper::homePage().set([] { return new HomePage; });
+
+    HomeShellSlots::instance().confirmLogout = [](QWidget* from) { HomeLogoutAction::confirm(from); };
+    // Menu 1 and menu 15 both show the profile.
+    for (int index : {1, 15})
+        HomeContentRouter::registerPage(index, [](const HomeRouteContext&) { return new ProfilePage; });
+
+    HomeSchoolFlowHandler::syncStatusBanner() = [] { return new SyncStatusBanner; };
+    ProfilePage::syncModeSettingsCard().set([] { return new SyncModeSettingsCard; });
+    ProfilePage::serverConnectionSettingsCard().set([] { return new ServerConnectionSettingsCard; });
+    ServerConnectionSettingsCard::mayManageDegreeSchoolsLoader() = []() -> QCoro::Task<bool> {
+        co_return AgentPermissions::load().canManageDegreeSchools();
+    };
 }
 
 }  // namespace HomeFeature

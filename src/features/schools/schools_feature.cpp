@@ -1,5 +1,6 @@
 #include "features/schools/schools_feature.h"
 
+#include "core/local/sync_coordinator.h"
 #include "features/home/presentation/utils/agent_permissions.h"
 #include "features/home/presentation/utils/home_shell_slots.h"
 #include "features/home/presentation/utils/menu_helper.h"
@@ -17,6 +18,10 @@ void registerAll() {
     shell.schoolFlow = [](QWidget* content) { return new HomeSchoolFlowHandler(content); };
     shell.degreeSchoolScope = [](QWidget* content, std::function<void()> onScopeChanged) {
         return new DegreeSchoolScopeHandler(content, std::move(onScopeChanged));
+    };
+    // The offline layer replays and counts the writes of the degree school on view.
+    DegreeSchoolScopeHandler::activeScopeSink() = [](std::optional<QString> activeKey, QStringList allKeys) {
+        SyncCoordinator::instance().setActiveScope(std::move(activeKey), std::move(allKeys));
     };
     shell.superAdminSectionFlow = [](QWidget* content) { return new SuperAdminSectionFlowHandler(content); };
     shell.schoolDegreeInfo = [] { return new HomeSchoolDegreeInfo; };
