@@ -10,6 +10,7 @@
 #include "core/network/api_client.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
+#include "core/local/app_sqlite.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
 #include "core/utils/log.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, false);
     Animations::setEnabled(false);
     AppTheme::loadFonts();
+    // The local database of a test run never lands in the user's documents folder.
+    AppSqlite::setPathForTests(TestSupport::tempDir() + QStringLiteral("/veltra_local.db"));
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
