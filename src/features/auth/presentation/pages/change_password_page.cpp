@@ -6,7 +6,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
-#include "features/auth/presentation/widgets/busy_button_ring.h"
+#include "core/widgets/busy_button_ring.h"
 #include "features/auth/presentation/widgets/password_code_fields.h"
 #include "features/auth/presentation/widgets/password_page_frame.h"
 

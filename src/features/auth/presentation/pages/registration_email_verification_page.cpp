@@ -7,13 +7,13 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "features/auth/presentation/pages/account_routes.h"
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
-#include "features/auth/presentation/widgets/button_busy_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,12 +101,12 @@ RegistrationEmailVerificationPage::RegistrationEmailVerificationPage(UserModel u
         QStringLiteral("Valider mon e-mail"), [this] { confirm(); }, ButtonVariant::filled, {},
         CustomButton::kFullWidth, 56, column);
     m_confirm->setObjectName(QStringLiteral("verifyEmailButton"));
-    m_confirmRing = new ButtonBusyRing(m_confirm, 22);
+    m_confirmRing = new BusyButtonRing(m_confirm, 22, 2.0);
     m_resend = new CustomButton(
         QStringLiteral("Renvoyer le code"), [this] { resend(); }, ButtonVariant::text, {}, CustomButton::kFullWidth, 48,
         column);
     m_resend->setObjectName(QStringLiteral("resendCodeButton"));
-    m_resendRing = new ButtonBusyRing(m_resend, 18);
+    m_resendRing = new BusyButtonRing(m_resend, 18, 2.0);
 
     content->addWidget(icon);
     content->addWidget(heading);

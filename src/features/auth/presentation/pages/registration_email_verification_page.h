@@ -22,7 +22,7 @@
 #include <optional>
 
 class AuthBloc;
-class ButtonBusyRing;
+class BusyButtonRing;
 class CustomButton;
 class CustomTextField;
 class QLabel;
@@ -58,6 +58,6 @@ private:
     CustomTextField* m_code = nullptr;
     CustomButton* m_confirm = nullptr;
     CustomButton* m_resend = nullptr;
-    ButtonBusyRing* m_confirmRing = nullptr;
-    ButtonBusyRing* m_resendRing = nullptr;
+    BusyButtonRing* m_confirmRing = nullptr;
+    BusyButtonRing* m_resendRing = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/copyright_text.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/loading_indicator.h"
@@ -20,7 +21,6 @@
 #include "features/auth/presentation/pages/account_routes.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
-#include "features/auth/presentation/widgets/button_busy_ring.h"
 #include "features/communication/data/datasources/customer_support_remote_datasource.h"
 #include "platform/plugin_registry.h"
 
@@ -193,7 +193,7 @@ void SchoolRegistrationPendingPage::buildAppBar(QVBoxLayout* layout) {
     m_refreshButton->setToolTip(QStringLiteral("Actualiser"));
     m_refreshButton->setAccessibleName(QStringLiteral("Actualiser"));
     connect(m_refreshButton, &QToolButton::clicked, this, &SchoolRegistrationPendingPage::refreshStatus);
-    m_refreshRing = new ButtonBusyRing(m_refreshButton, 22);
+    m_refreshRing = new BusyButtonRing(m_refreshButton, 22, 2.0);
     barLayout->addWidget(title, 1);
     barLayout->addWidget(m_refreshButton);
     layout->addWidget(bar);

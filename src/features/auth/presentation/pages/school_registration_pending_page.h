@@ -25,7 +25,7 @@
 #include <optional>
 
 class AuthBloc;
-class ButtonBusyRing;
+class BusyButtonRing;
 class CircularSpinner;
 class CustomButton;
 class QLabel;
@@ -88,7 +88,7 @@ private:
     bool m_reminding = false;
 
     QToolButton* m_refreshButton = nullptr;
-    ButtonBusyRing* m_refreshRing = nullptr;
+    BusyButtonRing* m_refreshRing = nullptr;
     QWidget* m_column = nullptr;
     QWidget* m_content = nullptr;
     CustomButton* m_statusButton = nullptr;

@@ -3,7 +3,7 @@
 #include "core/utils/validators.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
-#include "features/auth/presentation/widgets/busy_button_ring.h"
+#include "core/widgets/busy_button_ring.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -4,10 +4,13 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/custom_button.h"
+#include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -231,53 +234,24 @@ void limitWidth(QWidget* widget, ResponsiveColumn::Widths widths) {
 }
 
 void fadeIn(QWidget* widget, int durationMs, int delayMs) {
-    const int duration = Animations::duration(durationMs);
-    if (!widget || duration <= 0) return;
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(0.0);
-    widget->setGraphicsEffect(effect);
-    QPointer<QWidget> guard(widget);
-    QTimer::singleShot(Animations::duration(delayMs), widget, [guard, effect, duration] {
-        if (!guard) return;
-        auto* animation = new QPropertyAnimation(effect, "opacity", effect);
-        animation->setDuration(duration);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-        QObject::connect(animation, &QPropertyAnimation::finished, guard, [guard] {
-            if (guard) guard->setGraphicsEffect(nullptr);  // effects cost a repaint each frame
-        });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    });
+    if (!widget || durationMs <= 0) return;
+    EntranceAnimation::play(widget, {.dy = 0, .durationMs = durationMs, .delayMs = delayMs});
 }
 
-void setButtonBusy(QWidget* button, bool busy) {
+void setButtonBusy(QWidget* widget, bool busy) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
     if (!button) return;
-    auto* ring = button->findChild<CircularSpinner*>(QStringLiteral("buttonBusySpinner"), Qt::FindDirectChildrenOnly);
-    auto* custom = qobject_cast<CustomButton*>(button);
-    if (busy) {
-        if (ring) return;
-        if (custom) {
-            button->setProperty("busyLabel", custom->label());
-            custom->setLabel(QString());
-        }
-        ring = new CircularSpinner(18, 2.2, button);
-        ring->setObjectName(QStringLiteral("buttonBusySpinner"));
-        ring->setColourFunction([] { return AppTheme::current().onPrimary; });
-        ring->move((button->width() - 18) / 2, (button->height() - 18) / 2);
-        ring->show();
-        button->setEnabled(false);
-    } else {
-        if (!ring) return;
-        delete ring;
-        if (custom) custom->setLabel(button->property("busyLabel").toString());
-        button->setEnabled(true);
+    auto* ring = button->findChild<BusyButtonRing*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!ring) {
+        if (!busy) return;
+        ring = new BusyButtonRing(button, 18);
     }
+    ring->setBusy(busy);
 }
 
 bool isButtonBusy(const QWidget* button) {
-    return button &&
-           button->findChild<CircularSpinner*>(QStringLiteral("buttonBusySpinner"), Qt::FindDirectChildrenOnly);
+    const auto* ring = button ? button->findChild<BusyButtonRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return ring && ring->isBusy();
 }
 
 QWidget* divider(QWidget* parent) {
