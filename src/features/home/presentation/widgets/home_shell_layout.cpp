@@ -6,7 +6,10 @@
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/home_app_bar_actions.h"
 #include "features/home/presentation/widgets/home_content_router.h"
+#include "features/home/presentation/widgets/home_expandable_sidebar.h"
+#include "features/home/presentation/widgets/home_frame.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 HomeShellLayout::HomeShellLayout(int selectedIndex, OnPageSelected onPageSelected, QWidget* parent)
@@ -49,4 +52,25 @@ void HomeShellLayout::refreshAppBar() {
     if (!m_appBar) return;
     m_appBar->setTitle(title());
     m_appBar->setActions(HomeAppBarActions::build(m_selectedIndex, m_onPageSelected, m_appBar));
+}
+
+HomeExpandableSidebar* HomeShellLayout::buildSidebarBody(QWidget* body, bool expanded, std::function<void()> onToggle,
+                                                         QWidget* full, QWidget* rail) {
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* sidebar = new HomeExpandableSidebar(expanded, std::move(onToggle), full, rail, body);
+    row->addWidget(sidebar);
+    row->addWidget(HomeFrame::verticalDivider(body));
+    auto* main = new QWidget(body);
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    createAppBar(false, {});
+    appBar()->setParent(main);
+    column->addWidget(appBar());
+    m_contentHost = HomeFrame::contentHost(main);
+    column->addWidget(m_contentHost, 1);
+    row->addWidget(main, 1);
+    return sidebar;
 }

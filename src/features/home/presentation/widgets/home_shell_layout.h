@@ -9,6 +9,7 @@
 #include <functional>
 
 class HomeAppBar;
+class HomeExpandableSidebar;
 class QVBoxLayout;
 
 class HomeShellLayout : public QWidget {
@@ -31,6 +32,10 @@ public:
 protected:
     // Builds the app bar for this layout; called once by the subclass's constructor.
     void createAppBar(bool mobile, std::function<void()> onMenuPressed);
+    // The wide layouts' body: the expandable sidebar (`full` when expanded, `rail` when not) on the
+    // left of `body`, a divider, then the app bar over the content area. Gives the sidebar.
+    HomeExpandableSidebar* buildSidebarBody(QWidget* body, bool expanded, std::function<void()> onToggle, QWidget* full,
+                                            QWidget* rail);
     virtual void selectedIndexChanged() {}
     // Title and page actions of the selected index.
     void refreshAppBar();

@@ -16,30 +16,15 @@ HomeTabletLayout::HomeTabletLayout(bool isSidebarExpanded, int selectedIndex, st
       m_onSidebarToggle(std::move(onSidebarToggle)) {
     setObjectName(QStringLiteral("homeTabletLayout"));
     QWidget* body = HomeFrame::centred(this, kMaxWidth);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
     m_full = new HomeTabletExpandedContent(selectedIndex, m_onPageSelected, body);
     m_rail = new HomeTabletCollapsedContent(selectedIndex, m_onPageSelected, body);
-    m_sidebar = new HomeExpandableSidebar(
-        m_expanded,
+    m_sidebar = buildSidebarBody(
+        body, m_expanded,
         [this] {
             if (m_onSidebarToggle) m_onSidebarToggle(!m_expanded);
         },
-        m_full, m_rail, body);
+        m_full, m_rail);
     m_sidebar->setObjectName(QStringLiteral("homeTabletNavigationRail"));
-    row->addWidget(m_sidebar);
-    row->addWidget(HomeFrame::verticalDivider(body));
-    auto* main = new QWidget(body);
-    auto* column = new QVBoxLayout(main);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    createAppBar(false, {});
-    appBar()->setParent(main);
-    column->addWidget(appBar());
-    m_contentHost = HomeFrame::contentHost(main);
-    column->addWidget(m_contentHost, 1);
-    row->addWidget(main, 1);
 }
 
 void HomeTabletLayout::setSidebarExpanded(bool expanded) {

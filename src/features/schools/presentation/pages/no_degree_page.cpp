@@ -66,16 +66,8 @@ NoDegreePage::NoDegreePage(QString schoolRef, SchoolModel school, QWidget* paren
     SchoolPageParts::fadeIn(badge, 800, 300);
     SchoolPageParts::fadeIn(text, 800, 400);
 
-    [](QPointer<NoDegreePage> self) -> QCoro::Task<> {
-        const bool allowed = co_await SchoolFlowRights::mayCreateSchool();
-        if (!self || !allowed) co_return;
-        auto* setup = new CustomButton(
-            QStringLiteral("Configurer les sections"), [raw = self.data()] { raw->openSetup(); }, ButtonVariant::filled,
-            {}, CustomButton::kFullWidth, 56, self);
-        setup->setObjectName(QStringLiteral("noDegreeSetupButton"));
-        self->m_buttonSlot->addWidget(setup);
-        SchoolPageParts::fadeIn(setup, 800, 600);
-    }(this);
+    SchoolPageParts::addSchoolCreatorAction(this, m_buttonSlot, QStringLiteral("Configurer les sections"),
+                                            QStringLiteral("noDegreeSetupButton"), [this] { openSetup(); });
 }
 
 void NoDegreePage::openSetup() {

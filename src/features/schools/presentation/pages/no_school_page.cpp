@@ -44,16 +44,8 @@ NoSchoolPage::NoSchoolPage(QWidget* parent) : QWidget(parent) {
     SchoolPageParts::fadeIn(title, 800, 200);
     SchoolPageParts::fadeIn(text, 800, 400);
 
-    [](QPointer<NoSchoolPage> self) -> QCoro::Task<> {
-        const bool allowed = co_await SchoolFlowRights::mayCreateSchool();
-        if (!self || !allowed) co_return;
-        auto* create = new CustomButton(
-            QStringLiteral("Créer une école"), [raw = self.data()] { raw->openCreateSchool(); }, ButtonVariant::filled,
-            {}, CustomButton::kFullWidth, 56, self);
-        create->setObjectName(QStringLiteral("noSchoolCreateButton"));
-        self->m_buttonSlot->addWidget(create);
-        SchoolPageParts::fadeIn(create, 800, 600);
-    }(this);
+    SchoolPageParts::addSchoolCreatorAction(this, m_buttonSlot, QStringLiteral("Créer une école"),
+                                            QStringLiteral("noSchoolCreateButton"), [this] { openCreateSchool(); });
 }
 
 void NoSchoolPage::openCreateSchool() {

@@ -9,6 +9,7 @@
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
+#include "features/home/presentation/utils/school_flow_rights.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -252,6 +253,20 @@ void setButtonBusy(QWidget* widget, bool busy) {
 bool isButtonBusy(const QWidget* button) {
     const auto* ring = button ? button->findChild<BusyButtonRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     return ring && ring->isBusy();
+}
+
+void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& text, const QString& name,
+                            std::function<void()> onTap) {
+    [](QPointer<QWidget> self, QPointer<QVBoxLayout> slot, QString text, QString name,
+       std::function<void()> onTap) -> QCoro::Task<> {
+        const bool allowed = co_await SchoolFlowRights::mayCreateSchool();
+        if (!self || !slot || !allowed) co_return;
+        auto* button =
+            new CustomButton(text, std::move(onTap), ButtonVariant::filled, {}, CustomButton::kFullWidth, 56, self);
+        button->setObjectName(name);
+        slot->addWidget(button);
+        fadeIn(button, 800, 600);
+    }(owner, slot, text, name, std::move(onTap));
 }
 
 QWidget* divider(QWidget* parent) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -122,6 +123,10 @@ void fadeIn(QWidget* widget, int durationMs, int delayMs = 0);
 // Shows a small spinner (18 px) in place of the button's label while busy, and the label again after.
 void setButtonBusy(QWidget* button, bool busy);
 bool isButtonBusy(const QWidget* button);
+// Once the rights are known: the full-width filled action (56 high) `name`, running `onTap`, added
+// to `slot` and faded in, only for a user who may create a school.
+void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& text, const QString& name,
+                            std::function<void()> onTap);
 // A horizontal line in the divider colour.
 QWidget* divider(QWidget* parent = nullptr);
 
