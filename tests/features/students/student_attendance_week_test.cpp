@@ -4,7 +4,9 @@
 #include "features/students/data/models/student_attendance_context_model.h"
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
-#include <QTimeZone>
+#include <QByteArray>
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +33,16 @@ TEST(StudentAttendanceWeekTable, MondayOf_MondayAtMidnight_SundayGoesBackSixDays
 TEST(StudentAttendanceWeekTable, MondayOf_AcrossDaylightSavingChange_StaysOnTheMonday) {
     // Europe changed to summer time on Sunday 2025-03-30: a week of 24-hour steps would start on
     // the Sunday at 23:00.
+    const QByteArray previous = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
     qputenv("TZ", "Europe/Paris");
     tzset();
     const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime(QDate(2025, 4, 2), QTime(10, 0)));
     const QDateTime saturday = StudentAttendanceWeekTable::weekEnd(monday);
-    qunsetenv("TZ");
+    if (hadZone)
+        qputenv("TZ", previous);
+    else
+        qunsetenv("TZ");
     tzset();
     EXPECT_EQ(monday.date(), QDate(2025, 3, 31));
     EXPECT_EQ(monday.time(), QTime(0, 0));
