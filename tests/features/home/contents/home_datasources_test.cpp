@@ -103,9 +103,9 @@ TEST_F(HomeDataSourcesTest, StudentRequests_PathsQueriesAndTexts) {
 
     server.onJson(QStringLiteral("GET"), QStringLiteral("/students/*/attendance-context"),
                   envelope(R"({"summary":{"total_records":4,"present_count":3,"absent_count":1}})"));
-    const HomeAttendanceSummary summary =
+    const StudentAttendanceSummaryModel summary =
         TestSupport::await(remote.getAttendanceSummary(QStringLiteral("5"), QDate(2025, 3, 3), QDate(2025, 3, 8)));
-    EXPECT_EQ(summary, (HomeAttendanceSummary{4, 3, 1, 0}));
+    EXPECT_EQ(summary, (StudentAttendanceSummaryModel{4, 3, 1, 0}));
     EXPECT_EQ(server.last()->relativePath, QStringLiteral("/students/5/attendance-context"));
     EXPECT_EQ(server.last()->query.value(QStringLiteral("from_date")), QStringLiteral("2025-03-03"));
     EXPECT_EQ(server.last()->query.value(QStringLiteral("to_date")), QStringLiteral("2025-03-08"));

@@ -5,12 +5,13 @@
 #include "features/home/data/models/dashboard_context_model.h"
 #include "features/home/data/models/home_class_room.h"
 #include "features/home/data/models/home_payment_context.h"
-#include "features/home/data/models/home_student_evaluations.h"
 #include "features/home/data/models/home_timetable.h"
 #include "features/home/presentation/utils/home_schedule_rules.h"
 #include "features/home/presentation/utils/student_home_finance.h"
 #include "features/home/presentation/utils/student_home_grades.h"
 #include "features/home/presentation/utils/teacher_home_scope.h"
+#include "features/students/data/models/student_evaluations_response_model.h"
+#include "features/students/data/models/student_grades_json.h"
 
 #include <stdexcept>
 
@@ -149,20 +150,20 @@ TEST(StudentHomeGrades, OverallPercent_ScoresOverMaxima) {
         {"no terms", R"({})", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StudentHomeGrades::overallPercent(HomeStudentEvaluations::fromJson(obj(c.json))), c.expected)
+        EXPECT_EQ(StudentHomeGrades::overallPercent(StudentEvaluationsResponseModel::fromJson(obj(c.json))), c.expected)
             << c.name;
 }
 
 TEST(StudentHomeGrades, Payload_MalformedListsFail_FlagsReadStrictly) {
-    EXPECT_THROW(HomeStudentEvaluations::fromJson(obj(R"({"terms":{}})")), std::invalid_argument);
-    EXPECT_THROW(HomeStudentEvaluations::fromJson(obj(R"({"terms":[1]})")), std::invalid_argument);
-    EXPECT_THROW(HomeStudentEvaluations::fromJson(
+    EXPECT_THROW(StudentEvaluationsResponseModel::fromJson(obj(R"({"terms":{}})")), std::invalid_argument);
+    EXPECT_THROW(StudentEvaluationsResponseModel::fromJson(obj(R"({"terms":[1]})")), std::invalid_argument);
+    EXPECT_THROW(StudentEvaluationsResponseModel::fromJson(
                      obj(R"({"terms":[{"periods":[{"courses":[{"evaluations":[{"score":5}]}]}]}]})")),
                  std::invalid_argument);
     for (const char* flag : {"true", "1", "\"true\"", "\"1\""})
-        EXPECT_TRUE(HomeStudentEvaluations::readFlag(*JsonText::parse(QByteArray(flag)))) << flag;
+        EXPECT_TRUE(StudentGradesJson::flag(*JsonText::parse(QByteArray(flag)))) << flag;
     for (const char* flag : {"\"TRUE\"", "\"yes\"", "0", "null", "false"})
-        EXPECT_FALSE(HomeStudentEvaluations::readFlag(*JsonText::parse(QByteArray(flag)))) << flag;
+        EXPECT_FALSE(StudentGradesJson::flag(*JsonText::parse(QByteArray(flag)))) << flag;
 }
 
 namespace {

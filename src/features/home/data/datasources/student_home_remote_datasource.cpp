@@ -57,8 +57,9 @@ QCoro::Task<QString> StudentHomeRemoteDataSource::getCurrentStudentRouteId() con
     co_return QString::number(JsonParse::modelId(JsonParse::field(*student, "id")));
 }
 
-QCoro::Task<HomeAttendanceSummary> StudentHomeRemoteDataSource::getAttendanceSummary(QString studentId, QDate from,
-                                                                                     QDate to) const {
+QCoro::Task<StudentAttendanceSummaryModel> StudentHomeRemoteDataSource::getAttendanceSummary(QString studentId,
+                                                                                             QDate from,
+                                                                                             QDate to) const {
     ApiQuery query;
     query.add(QStringLiteral("from_date"), from.toString(QStringLiteral("yyyy-MM-dd")));
     query.add(QStringLiteral("to_date"), to.toString(QStringLiteral("yyyy-MM-dd")));
@@ -67,17 +68,16 @@ QCoro::Task<HomeAttendanceSummary> StudentHomeRemoteDataSource::getAttendanceSum
     const JsonObject* data = ApiEnvelope::data(response.data).if_object();
     if (!ApiEnvelope::isSuccess(response.data) || !data)
         throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible de récupérer les présences de l'élève"));
-    const JsonObject* summary = JsonParse::asObjectMapOrNull(JsonParse::field(*data, "summary"));
-    co_return summary ? HomeAttendanceSummary::fromJson(*summary) : HomeAttendanceSummary{};
+    co_return StudentAttendanceSummaryModel::fromContext(*data);
 }
 
-QCoro::Task<HomeStudentEvaluations> StudentHomeRemoteDataSource::getEvaluations(QString studentId) const {
+QCoro::Task<StudentEvaluationsResponseModel> StudentHomeRemoteDataSource::getEvaluations(QString studentId) const {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::studentEvaluations(ApiId::normalize(studentId)));
     const JsonObject* data = ApiEnvelope::data(response.data).if_object();
     if (!ApiEnvelope::isSuccess(response.data) || !data)
         throw ApiEnvelope::refusal(response.data,
                                    QStringLiteral("Impossible de récupérer les évaluations de l'étudiant"));
-    co_return HomeStudentEvaluations::fromJson(*data);
+    co_return StudentEvaluationsResponseModel::fromJson(*data);
 }
 
 QCoro::Task<QList<HomeAnnouncement>> StudentHomeRemoteDataSource::getAnnouncementsByStudent(QString studentId,

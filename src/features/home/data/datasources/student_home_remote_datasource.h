@@ -9,11 +9,11 @@
 #pragma once
 
 #include "features/home/data/models/home_announcement.h"
-#include "features/home/data/models/home_attendance_summary.h"
 #include "features/home/data/models/home_class_room.h"
 #include "features/home/data/models/home_payment_context.h"
-#include "features/home/data/models/home_student_evaluations.h"
 #include "features/home/data/models/home_timetable.h"
+#include "features/students/data/models/student_attendance_context_model.h"
+#include "features/students/data/models/student_evaluations_response_model.h"
 
 #include "core/network/api_client.h"
 
@@ -39,9 +39,9 @@ public:
     QCoro::Task<QString> getCurrentStudentRouteId() const;
     // GET /students/{id}/attendance-context with "from_date" and "to_date" ("yyyy-MM-dd"): the
     // summary of that period (all counts 0 when the answer has none).
-    QCoro::Task<HomeAttendanceSummary> getAttendanceSummary(QString studentId, QDate from, QDate to) const;
+    QCoro::Task<StudentAttendanceSummaryModel> getAttendanceSummary(QString studentId, QDate from, QDate to) const;
     // GET /students/{id}/evaluations.
-    QCoro::Task<HomeStudentEvaluations> getEvaluations(QString studentId) const;
+    QCoro::Task<StudentEvaluationsResponseModel> getEvaluations(QString studentId) const;
     // GET /announcements/student/{id} with the relations, "per_page" and "paginate" "false".
     QCoro::Task<QList<HomeAnnouncement>> getAnnouncementsByStudent(QString studentId, int perPage) const;
 

@@ -11,6 +11,7 @@
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/home/presentation/widgets/home_role_greeting.h"
 #include "features/home/presentation/widgets/home_stats_card.h"
+#include "features/students/presentation/widgets/student_attendance_week_table.h"
 
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
@@ -125,12 +126,13 @@ QCoro::Task<> StudentHomeContent::load() {
 
         if (studentId) {
             // Second wave: the week's attendance, the grades and the announcements of the student.
-            const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-            auto attendanceTask = safe(remote.getAttendanceSummary(*studentId, monday, monday.addDays(5)));
+            const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime::currentDateTime());
+            auto attendanceTask = safe(remote.getAttendanceSummary(*studentId, monday.date(),
+                                                                   StudentAttendanceWeekTable::weekEnd(monday).date()));
             auto gradesTask = safe(remote.getEvaluations(*studentId));
             auto announcementsTask = safe(remote.getAnnouncementsByStudent(*studentId, 3));
-            const std::optional<HomeAttendanceSummary> attendance = co_await std::move(attendanceTask);
-            const std::optional<HomeStudentEvaluations> grades = co_await std::move(gradesTask);
+            const std::optional<StudentAttendanceSummaryModel> attendance = co_await std::move(attendanceTask);
+            const std::optional<StudentEvaluationsResponseModel> grades = co_await std::move(gradesTask);
             const std::optional<QList<HomeAnnouncement>> announcements = co_await std::move(announcementsTask);
             if (!self) co_return;
             if (attendance) next.attendanceSummary = *attendance;
@@ -147,7 +149,7 @@ QCoro::Task<> StudentHomeContent::load() {
     emit loaded();
 }
 
-QString StudentHomeContent::attendanceValueHtml(const HomeAttendanceSummary& s) {
+QString StudentHomeContent::attendanceValueHtml(const StudentAttendanceSummaryModel& s) {
     if (s.totalRecords == 0) return QStringLiteral("—");
     auto span = [](const QString& text, const QColor& colour) {
         return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), text.toHtmlEscaped());
@@ -243,7 +245,7 @@ QWidget* StudentHomeContent::statsGrid(QWidget* parent) {
     today->setObjectName(QStringLiteral("studentCard_today"));
     m_grid->addTile(today);
 
-    const HomeAttendanceSummary& s = m_values.attendanceSummary;
+    const StudentAttendanceSummaryModel& s = m_values.attendanceSummary;
     auto* attendanceValue = new QLabel(attendanceValueHtml(s));
     attendanceValue->setObjectName(QStringLiteral("studentAttendanceValue"));
     attendanceValue->setTextFormat(Qt::RichText);

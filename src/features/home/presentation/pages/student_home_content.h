@@ -16,11 +16,11 @@
 #pragma once
 
 #include "features/home/data/models/home_announcement.h"
-#include "features/home/data/models/home_attendance_summary.h"
 #include "features/home/data/models/home_class_room.h"
 #include "features/home/data/models/home_timetable.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
 #include "features/home/presentation/utils/student_home_finance.h"
+#include "features/students/data/models/student_attendance_context_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -46,7 +46,7 @@ public:
     struct Values {
         std::optional<HomeClassRoom> classRoom;
         QList<HomeSchedule> todaySchedules;
-        HomeAttendanceSummary attendanceSummary;
+        StudentAttendanceSummaryModel attendanceSummary;
         QString remainingToPay = QStringLiteral("0");
         std::optional<QString> overallPercent;
         std::optional<StudentHomeNextDue> nextDue;
@@ -62,7 +62,7 @@ public:
     QCoro::Task<> load();
 
     // "3P · 1A · 1M" as rich text, or "—" without any record.
-    static QString attendanceValueHtml(const HomeAttendanceSummary& summary);
+    static QString attendanceValueHtml(const StudentAttendanceSummaryModel& summary);
 
 signals:
     void loaded();

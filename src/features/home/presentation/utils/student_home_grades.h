@@ -2,7 +2,7 @@
 // of every term, scores over maxima.
 #pragma once
 
-#include "features/home/data/models/home_student_evaluations.h"
+#include "features/students/data/models/student_evaluations_response_model.h"
 
 #include <QString>
 
@@ -15,5 +15,5 @@ public:
     // "62.5 %": the scores (proclaimed score when proclaimed, else the normalised total of the
     // evaluations) over the course maxima of the same periods and exams, with one decimal. With
     // proclamations in use only proclaimed periods and exams count. None when nothing counted.
-    static std::optional<QString> overallPercent(const HomeStudentEvaluations& evaluations);
+    static std::optional<QString> overallPercent(const StudentEvaluationsResponseModel& evaluations);
 };
