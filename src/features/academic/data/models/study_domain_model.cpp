@@ -1,0 +1,45 @@
+#include "features/academic/data/models/study_domain_model.h"
+
+#include "core/utils/json_fields.h"
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+StudyDomainModel StudyDomainModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
+
+StudyDomainModel StudyDomainModel::fromJson(const JsonObject& json) {
+    StudyDomainModel m;
+    m.uuid = JsonParse::uuid(json);
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
+        m.id = *id;
+    else if (m.uuid)
+        m.id = JsonParse::derivedId(*m.uuid);
+    m.title = JsonFields::strictText(json, "title").value_or(QString());
+    m.abbreviation = JsonParse::asText(json, "abbreviation");
+    m.order = JsonParse::asInt(JsonParse::field(json, "order"));
+    return m;
+}
+
+JsonObject StudyDomainModel::toJson() const {
+    JsonObject o;
+    o["id"] = id;
+    o["uuid"] = JsonFields::text(uuid);
+    o["title"] = JsonFields::text(title);
+    o["abbreviation"] = JsonFields::text(abbreviation);
+    o["order"] = JsonFields::integer(order);
+    return o;
+}
+
+QString StudyDomainModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+
+std::optional<QString> StudyDomainModel::apiUuid() const {
+    if (JsonParse::isUuid(uuid)) return uuid;
+    const QString route = routeId();
+    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
+    return std::nullopt;
+}
+
+QString StudyDomainModel::apiRouteId() const {
+    if (auto u = apiUuid()) return *u;
+    return routeId();
+}

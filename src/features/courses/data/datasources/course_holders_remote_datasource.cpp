@@ -1,0 +1,137 @@
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/log.h"
+#include "core/utils/uuid_helper.h"
+
+#include <boost/json.hpp>
+
+namespace {
+
+ApiQuery holdersQuery(const CourseHolderFilters& f, std::optional<int> page, std::optional<int> perPage) {
+    ApiQuery query;
+    auto addId = [&query](const char* key, const std::optional<QString>& id) {
+        if (id) query.add(QString::fromLatin1(key), ApiId::normalize(*id));
+    };
+    addId("course_id", f.courseId);
+    addId("school_year_id", f.schoolYearId);
+    addId("user_id", f.userId);
+    addId("degree_school_id", f.degreeSchoolId);
+    addId("class_room_id", f.classRoomId);
+    if (!f.status.isEmpty()) query.add(QStringLiteral("status"), f.status);
+    if (!f.withRelations.isEmpty()) query.add(QStringLiteral("with"), f.withRelations);
+    if (perPage) query.add(QStringLiteral("per_page"), *perPage);
+    if (page) query.add(QStringLiteral("page"), *page);
+    return query;
+}
+
+struct HolderPage {
+    QList<CourseHolderModel> holders;
+    qint64 lastPage = 1;
+};
+
+HolderPage readHolderPage(const Json& answer) {
+    const Json& data = ApiEnvelope::data(answer);
+    if (!ApiEnvelope::isSuccess(answer) || data.is_null())
+        throw ApiException(QStringLiteral("Impossible de récupérer les titulaires de cours"));
+    HolderPage page;
+    const Json* rows = nullptr;
+    if (const JsonObject* paged = data.if_object(); paged && paged->contains("data")) {
+        rows = &JsonParse::field(*paged, "data");
+        page.lastPage = JsonParse::asIntOr(JsonParse::field(*paged, "last_page"), 1);
+    } else if (data.is_array()) {
+        rows = &data;
+    }
+    if (rows)
+        if (auto items = JsonParse::asObjectMapListOrNull(*rows))
+            for (const JsonObject* item : *items) page.holders << CourseHolderModel::fromJson(*item);
+    return page;
+}
+
+[[noreturn]] void rethrowLogged(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        Log::error(QStringLiteral("Exception: ") + e.message());
+        throw;
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        Log::error(QStringLiteral("Exception: ") + text);
+        throw ApiException(text);
+    }
+}
+
+}  // namespace
+
+QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::getCourseHolders(CourseHolderFilters filters) const {
+    std::exception_ptr error;
+    try {
+        co_return co_await listHolders(std::move(filters));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    rethrowLogged(error);
+}
+
+QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::listHolders(CourseHolderFilters filters) const {
+    const ApiResponse first =
+        co_await m_client.get(ApiEndpoints::courseHolders(), holdersQuery(filters, filters.page, filters.perPage));
+    HolderPage page = readHolderPage(first.data);
+    QList<CourseHolderModel> holders = std::move(page.holders);
+    if (filters.page) co_return holders;
+    // The first page goes without a page size when none was asked, so the server's own applies;
+    // the follow-up pages then ask 100 per page.
+    for (qint64 n = 2; n <= page.lastPage; ++n) {
+        const ApiResponse next = co_await m_client.get(ApiEndpoints::courseHolders(),
+                                                       holdersQuery(filters, int(n), filters.perPage.value_or(100)));
+        holders << readHolderPage(next.data).holders;
+    }
+    co_return holders;
+}
+
+QCoro::Task<CourseHolderModel> CourseHoldersRemoteDataSource::createCourseHolder(QString classRoomId, QString courseId,
+                                                                                 QString degreeSchoolId,
+                                                                                 QString schoolYearId,
+                                                                                 QString userId) const {
+    JsonObject body;
+    body["uuid"] = JsonValue::fromQString(UuidHelper::v4());
+    body["course_id"] = JsonValue::fromQString(courseId);
+    body["school_year_id"] = JsonValue::fromQString(schoolYearId);
+    body["user_id"] = JsonValue::fromQString(userId);
+    body["degree_school_id"] = JsonValue::fromQString(degreeSchoolId);
+    body["class_room_id"] = JsonValue::fromQString(classRoomId);
+    body["status"] = "active";
+    return writeHolder(true, ApiEndpoints::courseHolders(), ApiId::normalizePayload(body));
+}
+
+QCoro::Task<CourseHolderModel> CourseHoldersRemoteDataSource::updateCourseHolder(QString holderId) const {
+    JsonObject body;
+    body["status"] = "inactive";
+    return writeHolder(false, ApiEndpoints::updateCourseHolder(ApiId::normalize(holderId)),
+                       ApiId::normalizePayload(body));
+}
+
+QCoro::Task<CourseHolderModel> CourseHoldersRemoteDataSource::writeHolder(bool create, QString url,
+                                                                          JsonObject body) const {
+    std::exception_ptr error;
+    try {
+        const Json payload = body;
+        ApiResponse response;
+        if (create)
+            response = co_await m_client.post(url, payload);
+        else
+            response = co_await m_client.put(url, payload);
+        const Json& data = ApiEnvelope::data(response.data);
+        if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
+            throw ApiException(create ? QStringLiteral("Impossible de créer le titulaire de cours")
+                                      : QStringLiteral("Impossible de mettre à jour le titulaire de cours"));
+        co_return CourseHolderModel::fromJson(JsonParse::asObjectMap(data));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    rethrowLogged(error);
+}

@@ -1,0 +1,91 @@
+#include "features/classes/data/models/class_room_model.h"
+
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kU = QStringLiteral("0b6f3c2e-1d4a-4c8e-9f2a-7b5e6d4c3a21");
+const QString kU2 = QStringLiteral("5a1e9d7c-3b2f-4e6a-8c1d-2f9e8a7b6c54");
+
+JsonObject obj(const QString& text) { return JsonText::parse(text)->as_object(); }
+
+}  // namespace
+
+TEST(ClassRoomModel, UuidOnly_DerivesIdAndLabels) {
+    const ClassRoomModel c = ClassRoomModel::fromJson(obj(QStringLiteral(R"({"uuid":"%1","title":"6e A"})").arg(kU)));
+    EXPECT_EQ(c.id, JsonParse::derivedId(kU));
+    EXPECT_EQ(c.routeId(), kU);
+    EXPECT_EQ(c.apiUuid(), kU);
+    EXPECT_EQ(c.code, QString());
+    EXPECT_EQ(c.classTitleLabel(), QStringLiteral("6e A"));
+}
+
+TEST(ClassRoomModel, Relations_SentValueWinsNestedFillsMissing) {
+    const ClassRoomModel sent =
+        ClassRoomModel::fromJson(obj(QStringLiteral(R"({"id":7,"level_id":12,"level":{"id":12,"uuid":"%1"}})").arg(kU)));
+    EXPECT_EQ(sent.levelRef, QStringLiteral("12"));
+    EXPECT_EQ(sent.levelId, 12);
+    EXPECT_EQ(sent.resolvedLevelApiId(), kU);
+
+    const ClassRoomModel nested =
+        ClassRoomModel::fromJson(obj(QStringLiteral(R"({"id":7,"level":{"id":5,"uuid":"%1"}})").arg(kU)));
+    EXPECT_EQ(nested.levelId, 5);
+    EXPECT_EQ(nested.levelRef, kU);
+    EXPECT_FALSE(nested.canLoadProgramCourses());
+}
+
+TEST(ClassRoomModel, Registrations_PagedAndPlain_GiveCountsAndLabel) {
+    const ClassRoomModel paged = ClassRoomModel::fromJson(
+        obj(R"({"id":1,"registrations":{"data":[{"a":1},{"b":2},{"c":3}],"total":40,"per_page":15}})"));
+    ASSERT_TRUE(paged.registrations);
+    EXPECT_EQ(paged.registrations->size(), 3);
+    ASSERT_TRUE(paged.registrationsMeta);
+    EXPECT_EQ(paged.registrationsCount, 40);
+    EXPECT_EQ(paged.enrolledStudentsLabel(), QStringLiteral("40 élèves inscrits"));
+    EXPECT_EQ(ClassRoomModel::fromJson(obj(R"({"registrations":[]})")).enrolledStudentsLabel(),
+              QStringLiteral("Aucun élève inscrit"));
+    EXPECT_EQ(ClassRoomModel::fromJson(obj(R"({"students_count":1})")).enrolledStudentsLabel(),
+              QStringLiteral("1 élève inscrit"));
+    const ClassRoomModel courses = ClassRoomModel::fromJson(obj(R"({"courses":[{"a":1},{"b":2}]})"));
+    EXPECT_EQ(courses.courses->size(), 2);
+    EXPECT_FALSE(courses.coursesCount);
+}
+
+TEST(ClassRoomModel, TeacherName_Cases) {
+    struct Case {
+        const char* json;
+        std::optional<QString> name;
+    };
+    const Case cases[] = {
+        {R"({"teacher":{"name":"n/a"}})", std::nullopt},
+        {R"({"teacher":{"person":{"first_name":"  Jean ","last_name":"Kabila"}}})", QStringLiteral("Jean Kabila")},
+        {R"({"teacher":{"person":{"full_name":"  ","name":"X"},"name":"Y"}})", QStringLiteral("Y")},
+        {R"({"teacher":{"person":{"name":"Marie"}}})", QStringLiteral("Marie")},
+        {R"({})", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassRoomModel::fromJson(obj(QString::fromUtf8(c.json))).teacherDisplayName(), c.name) << c.json;
+}
+
+TEST(ClassRoomModel, EmptyClass_LabelsAreDash) {
+    const ClassRoomModel c = ClassRoomModel::fromJson(obj(R"({})"));
+    EXPECT_EQ(c.displayClassLabel(), QStringLiteral("-"));
+    EXPECT_EQ(c.displayClassAbbrevLabel(), QStringLiteral("-"));
+}
+
+TEST(ClassRoomModel, ToJson_WritesDerivedNumbersNotRefs) {
+    const ClassRoomModel c =
+        ClassRoomModel::fromJson(obj(QStringLiteral(R"({"uuid":"%1","level_id":"%2"})").arg(kU, kU2)));
+    const JsonObject out = c.toJson();
+    EXPECT_EQ(out.size(), 21u);
+    EXPECT_EQ(out.at("id").as_int64(), JsonParse::derivedId(kU));
+    EXPECT_EQ(out.at("level_id").as_int64(), JsonParse::derivedId(kU2));
+}
+
+TEST(ClassRoomModel, BadTitleOrNonObject_Throws) {
+    EXPECT_THROW(ClassRoomModel::fromJson(obj(R"({"title":5})")), std::invalid_argument);
+    EXPECT_THROW(ClassRoomModel::fromJson(Json(3)), std::invalid_argument);
+}

@@ -1,0 +1,93 @@
+#include "features/courses/data/models/course_holder_model.h"
+#include "features/courses/data/models/course_model.h"
+#include "features/courses/presentation/utils/teacher_course_scope.h"
+#include "features/home/presentation/utils/agent_permissions.h"
+
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kU = QStringLiteral("0b6f3c2e-1d4a-4c8e-9f2a-7b5e6d4c3a21");
+
+JsonObject obj(const QString& text) { return JsonText::parse(text)->as_object(); }
+
+AgentPermissions teacherOnly() {
+    AgentPermissions p;
+    p.isTeacherOnly = true;
+    return p;
+}
+
+}  // namespace
+
+TEST(CourseModel, Identity_Cases) {
+    const CourseModel numbered = CourseModel::fromJson(obj(QStringLiteral(R"({"id":12,"uuid":"%1","title":"Maths"})").arg(kU)));
+    EXPECT_EQ(numbered.id, 12);
+    EXPECT_EQ(numbered.apiUuid(), kU);
+
+    const CourseModel uuidOnly = CourseModel::fromJson(obj(QStringLiteral(R"({"id":"%1"})").arg(kU)));
+    EXPECT_EQ(uuidOnly.uuid, kU);
+    EXPECT_EQ(uuidOnly.id, JsonParse::derivedId(kU));
+    EXPECT_EQ(uuidOnly.title, QString());
+
+    const CourseModel emptyCourseUuid =
+        CourseModel::fromJson(obj(QStringLiteral(R"({"course_uuid":"","other_uuid":"%1"})").arg(kU)));
+    EXPECT_EQ(emptyCourseUuid.uuid, QString());
+    EXPECT_EQ(emptyCourseUuid.id, 0);
+    EXPECT_FALSE(emptyCourseUuid.apiUuid());
+
+    const CourseModel fromExam = CourseModel::fromJson(obj(QStringLiteral(R"({"max_exams":[{"course_id":"%1"}]})").arg(kU)));
+    EXPECT_EQ(fromExam.uuid, kU);
+}
+
+TEST(CourseModel, SchoolCourseFlagAndRelations) {
+    EXPECT_FALSE(CourseModel::fromJson(obj(R"({"is_school_course":1})")).isSchoolCourse);
+    EXPECT_FALSE(CourseModel::fromJson(obj(R"({"degree_school_id":"  "})")).isSchoolCourse);
+    EXPECT_TRUE(CourseModel::fromJson(obj(R"({"degree_school_id":7})")).isSchoolCourse);
+
+    const CourseModel letters = CourseModel::fromJson(obj(R"({"level_id":"abc"})"));
+    EXPECT_EQ(letters.levelId, 0);
+    EXPECT_EQ(letters.levelRef, QStringLiteral("abc"));
+    EXPECT_FALSE(letters.apiLevelId());
+    EXPECT_EQ(CourseModel::fromJson(obj(R"({"level_id":5})")).apiLevelId(), Json(5));
+    EXPECT_EQ(CourseModel::fromJson(obj(R"({})")).toJson().at("level_id"), Json(0));
+}
+
+TEST(CourseModel, BelongsToDegreeSchool_NormalisesIds) {
+    const CourseModel local = CourseModel::fromJson(obj(R"({"degree_school_id":"AB-CD"})"));
+    EXPECT_TRUE(local.belongsToDegreeSchool(QStringLiteral("abcd ")));
+    const CourseModel catalogue = CourseModel::fromJson(obj(R"({"title":"X"})"));
+    EXPECT_FALSE(catalogue.belongsToDegreeSchool(QStringLiteral("abcd")));
+}
+
+TEST(CourseHolderModel, Defaults_StatusActiveAndNoClassRoom) {
+    const CourseHolderModel h = CourseHolderModel::fromJson(obj(R"({"id":3})"));
+    EXPECT_EQ(h.status, QStringLiteral("active"));
+    EXPECT_FALSE(h.classRoomId);
+    EXPECT_TRUE(h.toJson().at("class_room_id").is_null());
+    EXPECT_FALSE(h.userApiId());
+    EXPECT_THROW(CourseHolderModel::fromJson(obj(R"({"course":5})")), std::invalid_argument);
+}
+
+TEST(TeacherCourseScope, KeysRestrictionAndMatching) {
+    const TeacherCourseScope scope = TeacherCourseScope::from(teacherOnly(), obj(R"({"uuid":"  ","id":42})"));
+    EXPECT_TRUE(scope.restricted);
+    EXPECT_EQ(scope.userKeys, QStringList{QStringLiteral("42")});
+    EXPECT_EQ(scope.preferredUserId, QStringLiteral("42"));
+    EXPECT_TRUE(scope.matchesHolder(CourseHolderModel::fromJson(obj(R"({"user_id":" 42 "})"))));
+    EXPECT_TRUE(scope.matchesHolder(CourseHolderModel::fromJson(obj(R"({"teacher":{"id":42}})"))));
+    EXPECT_FALSE(scope.matchesHolder(CourseHolderModel::fromJson(obj(R"({"user_id":0})"))));
+
+    EXPECT_EQ(TeacherCourseScope::from(teacherOnly(), obj(R"({"name":"X"})")), TeacherCourseScope::empty());
+
+    AgentPermissions owner = teacherOnly();
+    owner.isSchoolOwnerAdmin = true;
+    const TeacherCourseScope open = TeacherCourseScope::from(owner, obj(R"({"id":42})"));
+    EXPECT_FALSE(open.restricted);
+    EXPECT_FALSE(open.matchesHolder(CourseHolderModel::fromJson(obj(R"({"user_id":42})"))));
+    const ClassRoomModel titular = ClassRoomModel::fromJson(obj(R"({"user_id":42})"));
+    EXPECT_TRUE(open.isTitularOf(titular));
+    EXPECT_FALSE(open.matchesClassRoomTitular(titular));
+}
