@@ -116,7 +116,7 @@ TEST_F(HomeDataSourcesTest, StudentRequests_PathsQueriesAndTexts) {
 
     server.onJson(QStringLiteral("GET"), QStringLiteral("/announcements/student/*"),
                   envelope(R"({"data":[{"title":"Réunion","created_at":"2025-03-01"}]})"));
-    const QList<HomeAnnouncement> list =
+    const QList<AnnouncementModel> list =
         TestSupport::await(remote.getAnnouncementsByStudent(HomeSample::kStudentUuid, 3));
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.first().title, QStringLiteral("Réunion"));

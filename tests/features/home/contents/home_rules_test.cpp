@@ -22,9 +22,9 @@ namespace {
 // 2025-03-03 is a Monday.
 QDateTime onDay(int dayOfWeek) { return QDateTime(QDate(2025, 3, 2).addDays(dayOfWeek), QTime(10, 0)); }
 
-HomeStudyDay day(const char* title, std::optional<QString> abbreviation = std::nullopt,
+StudyDayModel day(const char* title, std::optional<QString> abbreviation = std::nullopt,
                  std::optional<qint64> order = std::nullopt) {
-    HomeStudyDay d;
+    StudyDayModel d;
     d.title = QString::fromUtf8(title);
     d.abbreviation = std::move(abbreviation);
     d.order = order;
@@ -35,7 +35,7 @@ HomeStudyDay day(const char* title, std::optional<QString> abbreviation = std::n
 
 TEST(HomeScheduleRules, IsSameWeekday_TitlePrefixAbbreviationAndOrder) {
     struct Case {
-        HomeStudyDay day;
+        StudyDayModel day;
         int weekday;
         bool expected;
     };
@@ -61,7 +61,7 @@ TEST(HomeScheduleRules, IsSameWeekday_TitlePrefixAbbreviationAndOrder) {
 
 TEST(HomeScheduleRules, StudentSchedulesForToday_ByIdOrNestedDay_OrderedByHour) {
     // Given: Tuesday is day 2 of the context; hour 20 starts at 10:00, hour 10 at 08:00.
-    const HomeStudentSchedulesContext context = HomeStudentSchedulesContext::fromJson(obj(R"({
+    const StudentSchedulesContextModel context = StudentSchedulesContextModel::fromJson(Json(obj(R"({
         "study_days":[{"id":1,"title":"Lundi"},{"id":2,"title":"Mardi"}],
         "study_hours":[{"id":10,"title":"H1","start_time":"08:00","end_time":"09:00"},
                        {"id":20,"title":"H3","start_time":"10:00"}],
@@ -70,26 +70,26 @@ TEST(HomeScheduleRules, StudentSchedulesForToday_ByIdOrNestedDay_OrderedByHour) 
           {"study_day_id":1,"study_hour_id":10,"course":{"id":2,"title":"Lundi seulement"}},
           {"study_day_id":2,"study_hour_id":10,"course":{"id":3,"title":"Maths"}},
           {"study_day_id":9,"study_hour_id":99,"study_day":{"id":9,"title":"mardi"},"course":{"id":4,"title":"Sans heure"}}
-        ]})"));
+        ]})")));
 
     // When
-    const QList<HomeSchedule> today = HomeScheduleRules::studentSchedulesForToday(context, onDay(2));
+    const QList<ScheduleModel> today = HomeScheduleRules::studentSchedulesForToday(context, onDay(2));
 
     // Then: the hourless slot (unknown hour id) comes first, then 08:00, then 10:00.
     QStringList titles;
-    for (const HomeSchedule& s : today) titles << s.course->title;
+    for (const ScheduleModel& s : today) titles << s.course->title;
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Sans heure"), QStringLiteral("Maths"), QStringLiteral("Chimie")}));
 }
 
 TEST(HomeScheduleRules, TeacherSchedulesForToday_OnlyNestedDaysCount) {
-    const QList<HomeSchedule> schedules = {
-        HomeSchedule::fromJson(obj(R"({"study_day_id":2,"course":{"title":"Sans jour imbriqué"}})")),
-        HomeSchedule::fromJson(
+    const QList<ScheduleModel> schedules = {
+        ScheduleModel::fromJson(obj(R"({"study_day_id":2,"course":{"title":"Sans jour imbriqué"}})")),
+        ScheduleModel::fromJson(
             obj(R"({"study_day":{"title":"Mardi"},"study_hour":{"start_time":"10:00"},"course":{"title":"B"}})")),
-        HomeSchedule::fromJson(
+        ScheduleModel::fromJson(
             obj(R"({"study_day":{"title":"Mardi"},"study_hour":{"start_time":"07:30"},"course":{"title":"A"}})")),
     };
-    const QList<HomeSchedule> today = HomeScheduleRules::teacherSchedulesForToday(schedules, onDay(2));
+    const QList<ScheduleModel> today = HomeScheduleRules::teacherSchedulesForToday(schedules, onDay(2));
     ASSERT_EQ(today.size(), 2);
     EXPECT_EQ(today[0].course->title, QStringLiteral("A"));
     EXPECT_EQ(today[1].course->title, QStringLiteral("B"));
@@ -108,7 +108,7 @@ TEST(HomeScheduleRules, ScheduleTime_StartEndOrTitle) {
         {R"({"study_hour_id":4})", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HomeScheduleRules::scheduleTime(HomeSchedule::fromJson(obj(c.json))), QString::fromUtf8(c.expected))
+        EXPECT_EQ(HomeScheduleRules::scheduleTime(ScheduleModel::fromJson(obj(c.json))), QString::fromUtf8(c.expected))
             << c.json;
 }
 

@@ -1,5 +1,7 @@
 #include "features/home/data/datasources/student_home_remote_datasource.h"
 
+#include "features/communication/data/datasources/announcements_remote_datasource.h"
+
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
@@ -7,16 +9,6 @@
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
-
-QList<HomeAnnouncement> homeAnnouncementsOf(const Json& answer) {
-    QList<HomeAnnouncement> out;
-    const Json& data = ApiEnvelope::data(answer);
-    const Json* list = &data;
-    if (const JsonObject* page = data.if_object()) list = &JsonParse::field(*page, "data");
-    if (auto items = JsonParse::asObjectMapListOrNull(*list))
-        for (const JsonObject* item : *items) out << HomeAnnouncement::fromJson(*item);
-    return out;
-}
 
 QCoro::Task<std::optional<JsonObject>> StudentHomeRemoteDataSource::myContext(QString url) const {
     const ApiResponse response = co_await m_client.get(url);
@@ -36,10 +28,10 @@ QCoro::Task<std::optional<HomeClassRoom>> StudentHomeRemoteDataSource::getMyClas
     co_return HomeClassRoom::fromJson(merged);
 }
 
-QCoro::Task<std::optional<HomeStudentSchedulesContext>> StudentHomeRemoteDataSource::getMySchedulesContext() const {
+QCoro::Task<std::optional<StudentSchedulesContextModel>> StudentHomeRemoteDataSource::getMySchedulesContext() const {
     const std::optional<JsonObject> data = co_await myContext(ApiEndpoints::studentMySchedulesContext());
     if (!data) co_return std::nullopt;
-    co_return HomeStudentSchedulesContext::fromJson(*data);
+    co_return StudentSchedulesContextModel::fromJson(Json(*data));
 }
 
 QCoro::Task<std::optional<HomePaymentContext>> StudentHomeRemoteDataSource::getMyPaymentsContext() const {
@@ -80,14 +72,9 @@ QCoro::Task<StudentEvaluationsResponseModel> StudentHomeRemoteDataSource::getEva
     co_return StudentEvaluationsResponseModel::fromJson(*data);
 }
 
-QCoro::Task<QList<HomeAnnouncement>> StudentHomeRemoteDataSource::getAnnouncementsByStudent(QString studentId,
+QCoro::Task<QList<AnnouncementModel>> StudentHomeRemoteDataSource::getAnnouncementsByStudent(QString studentId,
                                                                                             int perPage) const {
-    ApiQuery query;
-    query.add(QStringLiteral("with"), kAnnouncementRelations);
-    query.add(QStringLiteral("per_page"), perPage);
-    query.add(QStringLiteral("paginate"), QStringLiteral("false"));
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::announcementsByStudent(studentId), query);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la récupération des annonces"));
-    co_return homeAnnouncementsOf(response.data);
+    const AnnouncementsPage page =
+        co_await AnnouncementsRemoteDataSource(m_client).getAnnouncementsByStudent(studentId, perPage);
+    co_return page.announcements;
 }

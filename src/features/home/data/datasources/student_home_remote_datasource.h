@@ -8,12 +8,12 @@
 // throws std::invalid_argument.
 #pragma once
 
-#include "features/home/data/models/home_announcement.h"
+#include "features/communication/data/models/announcement_model.h"
 #include "features/home/data/models/home_class_room.h"
 #include "features/home/data/models/home_payment_context.h"
-#include "features/home/data/models/home_timetable.h"
 #include "features/students/data/models/student_attendance_context_model.h"
 #include "features/students/data/models/student_evaluations_response_model.h"
+#include "features/students/data/models/student_schedules_context_model.h"
 
 #include "core/network/api_client.h"
 
@@ -31,7 +31,7 @@ public:
     // "degree_school" of "data" laid over it.
     QCoro::Task<std::optional<HomeClassRoom>> getMyClass() const;
     // GET /students/my-schedules-context.
-    QCoro::Task<std::optional<HomeStudentSchedulesContext>> getMySchedulesContext() const;
+    QCoro::Task<std::optional<StudentSchedulesContextModel>> getMySchedulesContext() const;
     // GET /students/my-payments-context.
     QCoro::Task<std::optional<HomePaymentContext>> getMyPaymentsContext() const;
     // GET /students/me: the student's route id (uuid, else numeric id); "Étudiant non trouvé"
@@ -43,7 +43,7 @@ public:
     // GET /students/{id}/evaluations.
     QCoro::Task<StudentEvaluationsResponseModel> getEvaluations(QString studentId) const;
     // GET /announcements/student/{id} with the relations, "per_page" and "paginate" "false".
-    QCoro::Task<QList<HomeAnnouncement>> getAnnouncementsByStudent(QString studentId, int perPage) const;
+    QCoro::Task<QList<AnnouncementModel>> getAnnouncementsByStudent(QString studentId, int perPage) const;
 
     static inline const QString kAnnouncementRelations = QStringLiteral(
         "degreeSchool.school,degreeSchool.degree,sender,recipients.recipient.person,"
@@ -53,6 +53,3 @@ private:
     QCoro::Task<std::optional<JsonObject>> myContext(QString url) const;
     ApiClient m_client;
 };
-
-// The announcements of a list answer: "data" as a list, or a page whose "data" is a list.
-QList<HomeAnnouncement> homeAnnouncementsOf(const Json& answer);

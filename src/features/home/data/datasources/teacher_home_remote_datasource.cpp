@@ -2,6 +2,9 @@
 
 #include "features/home/data/datasources/student_home_remote_datasource.h"
 
+#include "features/communication/data/datasources/announcements_remote_datasource.h"
+#include "features/timetable/data/datasources/schedules_remote_datasource.h"
+
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
@@ -99,28 +102,15 @@ QCoro::Task<QList<HomeCourseHolder>> TeacherHomeRemoteDataSource::courseHolders(
     co_return holders;
 }
 
-QCoro::Task<QList<HomeSchedule>> TeacherHomeRemoteDataSource::getSchedules() const {
-    ApiQuery query;
-    query.add(QStringLiteral("with"), QStringLiteral("course,classRoom.level,classRoom.option,studyHour,studyDay"));
-    query.add(QStringLiteral("per_page"), 200);
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::schedules(), query);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la récupération des horaires"));
-    const auto items = JsonParse::asObjectMapListOrNull(ApiEnvelope::data(response.data));
-    if (!items) throw ApiException(kUnexpectedFormat);
-    QList<HomeSchedule> out;
-    for (const JsonObject* item : *items) out << HomeSchedule::fromJson(*item);
-    co_return out;
+QCoro::Task<QList<ScheduleModel>> TeacherHomeRemoteDataSource::getSchedules() const {
+    co_return co_await SchedulesRemoteDataSource(m_client).getSchedules();
 }
 
-QCoro::Task<QList<HomeAnnouncement>> TeacherHomeRemoteDataSource::getAnnouncements(int perPage,
-                                                                                   QString withRelations) const {
-    ApiQuery query;
-    query.add(QStringLiteral("with"), withRelations);
-    query.add(QStringLiteral("per_page"), perPage);
-    query.add(QStringLiteral("paginate"), QStringLiteral("false"));
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::announcements(), query);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la récupération des annonces"));
-    co_return homeAnnouncementsOf(response.data);
+QCoro::Task<QList<AnnouncementModel>> TeacherHomeRemoteDataSource::getAnnouncements(int perPage,
+                                                                                    QString withRelations) const {
+    AnnouncementsQuery filters;
+    filters.paginate = false;
+    const AnnouncementsPage page =
+        co_await AnnouncementsRemoteDataSource(m_client).getAnnouncements(perPage, withRelations, filters);
+    co_return page.announcements;
 }

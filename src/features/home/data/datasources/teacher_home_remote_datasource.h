@@ -5,10 +5,10 @@
 // ApiException with the server's message or the French text of the call.
 #pragma once
 
-#include "features/home/data/models/home_announcement.h"
+#include "features/communication/data/models/announcement_model.h"
 #include "features/home/data/models/home_class_room.h"
 #include "features/home/data/models/home_course_holder.h"
-#include "features/home/data/models/home_timetable.h"
+#include "features/timetable/data/models/schedule_model.h"
 
 #include "core/network/api_client.h"
 
@@ -38,9 +38,9 @@ public:
     // Every failure is thrown as an ApiException of its text.
     QCoro::Task<QList<HomeCourseHolder>> getCourseHolders(CourseHolderQuery query) const;
     // GET /schedules with the timetable relations and "per_page" 200.
-    QCoro::Task<QList<HomeSchedule>> getSchedules() const;
+    QCoro::Task<QList<ScheduleModel>> getSchedules() const;
     // GET /announcements with "with", "per_page" and "paginate" "false".
-    QCoro::Task<QList<HomeAnnouncement>> getAnnouncements(int perPage, QString withRelations) const;
+    QCoro::Task<QList<AnnouncementModel>> getAnnouncements(int perPage, QString withRelations) const;
 
 private:
     QCoro::Task<QList<HomeCourseHolder>> courseHolders(CourseHolderQuery query) const;

@@ -109,7 +109,7 @@ QCoro::Task<> StudentHomeContent::load() {
         auto paymentsTask = safe(remote.getMyPaymentsContext());
         auto studentTask = safe(remote.getCurrentStudentRouteId());
         const std::optional<HomeClassRoom> myClass = flatten(co_await std::move(classTask));
-        const std::optional<HomeStudentSchedulesContext> schedules = flatten(co_await std::move(schedulesTask));
+        const std::optional<StudentSchedulesContextModel> schedules = flatten(co_await std::move(schedulesTask));
         const std::optional<HomePaymentContext> payments = flatten(co_await std::move(paymentsTask));
         const std::optional<QString> studentId = co_await std::move(studentTask);
         if (!self) co_return;
@@ -133,7 +133,7 @@ QCoro::Task<> StudentHomeContent::load() {
             auto announcementsTask = safe(remote.getAnnouncementsByStudent(*studentId, 3));
             const std::optional<StudentAttendanceSummaryModel> attendance = co_await std::move(attendanceTask);
             const std::optional<StudentEvaluationsResponseModel> grades = co_await std::move(gradesTask);
-            const std::optional<QList<HomeAnnouncement>> announcements = co_await std::move(announcementsTask);
+            const std::optional<QList<AnnouncementModel>> announcements = co_await std::move(announcementsTask);
             if (!self) co_return;
             if (attendance) next.attendanceSummary = *attendance;
             if (grades) next.overallPercent = StudentHomeGrades::overallPercent(*grades);
@@ -285,7 +285,7 @@ QWidget* StudentHomeContent::todaySection(QWidget* parent) {
         return section;
     }
     QList<HomeListEntry*> entries;
-    for (const HomeSchedule& s : m_values.todaySchedules) {
+    for (const ScheduleModel& s : m_values.todaySchedules) {
         const QString course = s.course ? s.course->title.trimmed() : QString();
         const QString time = HomeScheduleRules::scheduleTime(s);
         auto* entry = new HomeListEntry({.icon = QStringLiteral("schedule"),

@@ -15,9 +15,9 @@
 // "homeErrorCard".
 #pragma once
 
-#include "features/home/data/models/home_announcement.h"
+#include "features/communication/data/models/announcement_model.h"
 #include "features/home/data/models/home_class_room.h"
-#include "features/home/data/models/home_timetable.h"
+#include "features/timetable/data/models/schedule_model.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
 #include "features/home/presentation/utils/student_home_finance.h"
 #include "features/students/data/models/student_attendance_context_model.h"
@@ -45,12 +45,12 @@ public:
 
     struct Values {
         std::optional<HomeClassRoom> classRoom;
-        QList<HomeSchedule> todaySchedules;
+        QList<ScheduleModel> todaySchedules;
         StudentAttendanceSummaryModel attendanceSummary;
         QString remainingToPay = QStringLiteral("0");
         std::optional<QString> overallPercent;
         std::optional<StudentHomeNextDue> nextDue;
-        std::optional<HomeAnnouncement> latestAnnouncement;
+        std::optional<AnnouncementModel> latestAnnouncement;
     };
 
     bool isLoading() const { return m_loading; }

@@ -145,8 +145,8 @@ QCoro::Task<> TeacherHomeContent::load() {
         auto announcementsTask = safe(remote.getAnnouncements(3, kAnnouncementRelations));
         QList<HomeClassRoom> classes = (co_await std::move(classesTask)).value_or(QList<HomeClassRoom>());
         QList<HomeCourseHolder> holders = (co_await std::move(holdersTask)).value_or(QList<HomeCourseHolder>());
-        const QList<HomeSchedule> schedules = (co_await std::move(schedulesTask)).value_or(QList<HomeSchedule>());
-        const std::optional<QList<HomeAnnouncement>> announcements = co_await std::move(announcementsTask);
+        const QList<ScheduleModel> schedules = (co_await std::move(schedulesTask)).value_or(QList<ScheduleModel>());
+        const std::optional<QList<AnnouncementModel>> announcements = co_await std::move(announcementsTask);
         if (!self) co_return;
 
         if (holders.isEmpty()) {
@@ -201,9 +201,9 @@ QCoro::Task<> TeacherHomeContent::load() {
             if (h.courseRef && !h.courseRef->isEmpty()) scheduleKeys.insert(*h.courseRef);
             if (h.courseId >= 1) scheduleKeys.insert(QString::number(h.courseId));
         }
-        QList<HomeSchedule> mySchedules;
-        for (const HomeSchedule& s : schedules)
-            if (scheduleKeys.contains(s.courseKey()) || (s.classRoom && scope.matchesClassRoomTitular(*s.classRoom)))
+        QList<ScheduleModel> mySchedules;
+        for (const ScheduleModel& s : schedules)
+            if (scheduleKeys.contains(HomeScheduleRules::courseKey(s)) || (s.classRoom && scope.matchesClassRoomTitular(*s.classRoom)))
                 mySchedules << s;
 
         Values next;
@@ -348,7 +348,7 @@ QWidget* TeacherHomeContent::todaySection(QWidget* parent) {
         return section;
     }
     QList<HomeListEntry*> entries;
-    for (const HomeSchedule& s : m_values.todaySchedules) {
+    for (const ScheduleModel& s : m_values.todaySchedules) {
         const QString course = s.course ? s.course->title.trimmed() : QString();
         QStringList parts;
         if (const QString time = HomeScheduleRules::scheduleTime(s); !time.isEmpty()) parts << time;

@@ -14,9 +14,9 @@
 // "teacherTodaySection", "teacherAnnouncementSection", "homeErrorCard".
 #pragma once
 
-#include "features/home/data/models/home_announcement.h"
+#include "features/communication/data/models/announcement_model.h"
 #include "features/home/data/models/home_class_room.h"
-#include "features/home/data/models/home_timetable.h"
+#include "features/timetable/data/models/schedule_model.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
 
 #include <qcoro/qcorotask.h>
@@ -40,8 +40,8 @@ public:
     struct Values {
         int coursesCount = 0;
         QList<HomeClassRoom> myClassRooms;  // without duplicates
-        QList<HomeSchedule> todaySchedules;
-        std::optional<HomeAnnouncement> latestAnnouncement;
+        QList<ScheduleModel> todaySchedules;
+        std::optional<AnnouncementModel> latestAnnouncement;
     };
 
     bool isLoading() const { return m_loading; }

@@ -6,13 +6,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// Negative, zero or positive, by start time; an hour without one sorts first.
+int compareStart(const StudyHourModel& a, const StudyHourModel& b) { return TimeFormat::compare(a.startTime, b.startTime); }
+
+}  // namespace
+
+QString HomeScheduleRules::courseKey(const ScheduleModel& schedule) {
+    if (schedule.course) return schedule.course->key();
+    if (schedule.courseRef) return *schedule.courseRef;
+    return QString::number(schedule.courseId);
+}
+
 QString HomeScheduleRules::frenchDayName(int dayOfWeek) {
     static const char* const kNames[] = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"};
     if (dayOfWeek < 1 || dayOfWeek > 7) return QString();
     return QString::fromLatin1(kNames[dayOfWeek - 1]);
 }
 
-bool HomeScheduleRules::isSameWeekday(const HomeStudyDay& day, const QDateTime& when) {
+bool HomeScheduleRules::isSameWeekday(const StudyDayModel& day, const QDateTime& when) {
     const int weekday = when.date().dayOfWeek();
     const QString name = frenchDayName(weekday);
     const QString title = day.title.trimmed().toLower();
@@ -23,41 +36,41 @@ bool HomeScheduleRules::isSameWeekday(const HomeStudyDay& day, const QDateTime& 
     return day.order && *day.order == weekday;
 }
 
-QList<HomeSchedule> HomeScheduleRules::studentSchedulesForToday(const HomeStudentSchedulesContext& context,
+QList<ScheduleModel> HomeScheduleRules::studentSchedulesForToday(const StudentSchedulesContextModel& context,
                                                                 const QDateTime& now) {
     QList<qint64> todayIds;
-    for (const HomeStudyDay& day : context.studyDays)
+    for (const StudyDayModel& day : context.studyDays)
         if (isSameWeekday(day, now)) todayIds << day.id;
-    QHash<qint64, HomeStudyHour> hoursById;
-    for (const HomeStudyHour& hour : context.studyHours) hoursById.insert(hour.id, hour);
+    QHash<qint64, StudyHourModel> hoursById;
+    for (const StudyHourModel& hour : context.studyHours) hoursById.insert(hour.id, hour);
 
-    QList<HomeSchedule> today;
-    for (const HomeSchedule& s : context.schedules)
+    QList<ScheduleModel> today;
+    for (const ScheduleModel& s : context.schedules)
         if (todayIds.contains(s.studyDayId) || (s.studyDay && isSameWeekday(*s.studyDay, now))) today << s;
 
-    auto hourOf = [&hoursById](const HomeSchedule& s) {
+    auto hourOf = [&hoursById](const ScheduleModel& s) {
         if (s.studyHour) return *s.studyHour;
-        return hoursById.value(s.studyHourId, HomeStudyHour::empty());
+        return hoursById.value(s.studyHourId, StudyHourModel{});
     };
-    std::stable_sort(today.begin(), today.end(), [&](const HomeSchedule& a, const HomeSchedule& b) {
-        return HomeStudyHour::compareByStartTime(hourOf(a), hourOf(b)) < 0;
+    std::stable_sort(today.begin(), today.end(), [&](const ScheduleModel& a, const ScheduleModel& b) {
+        return compareStart(hourOf(a), hourOf(b)) < 0;
     });
     return today;
 }
 
-QList<HomeSchedule> HomeScheduleRules::teacherSchedulesForToday(const QList<HomeSchedule>& schedules,
+QList<ScheduleModel> HomeScheduleRules::teacherSchedulesForToday(const QList<ScheduleModel>& schedules,
                                                                 const QDateTime& now) {
-    QList<HomeSchedule> today;
-    for (const HomeSchedule& s : schedules)
+    QList<ScheduleModel> today;
+    for (const ScheduleModel& s : schedules)
         if (s.studyDay && isSameWeekday(*s.studyDay, now)) today << s;
-    std::stable_sort(today.begin(), today.end(), [](const HomeSchedule& a, const HomeSchedule& b) {
-        return HomeStudyHour::compareByStartTime(a.studyHour.value_or(HomeStudyHour::empty()),
-                                                 b.studyHour.value_or(HomeStudyHour::empty())) < 0;
+    std::stable_sort(today.begin(), today.end(), [](const ScheduleModel& a, const ScheduleModel& b) {
+        return compareStart(a.studyHour.value_or(StudyHourModel{}),
+                                                 b.studyHour.value_or(StudyHourModel{})) < 0;
     });
     return today;
 }
 
-QString HomeScheduleRules::scheduleTime(const HomeSchedule& schedule) {
+QString HomeScheduleRules::scheduleTime(const ScheduleModel& schedule) {
     if (!schedule.studyHour) return QString();
     const QString start = TimeFormat::formatHm(schedule.studyHour->startTime);
     const QString end = TimeFormat::formatHm(schedule.studyHour->endTime);
