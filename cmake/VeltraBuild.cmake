@@ -1,7 +1,10 @@
 # House build settings: compiler cache, fast linker, warnings.
 find_program(VELTRA_CCACHE ccache)
 if(VELTRA_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELTRA_CCACHE})
+  # The precompiled header is passed with -include; ccache can only reuse objects built against it when
+  # it may ignore the header's timestamps and the compiler's __DATE__/__TIME__ (which we never use).
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VELTRA_CCACHE})
 endif()
 
 find_program(VELTRA_MOLD mold)
