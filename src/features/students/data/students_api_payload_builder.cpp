@@ -7,12 +7,6 @@
 
 namespace {
 
-void putTrimmed(JsonObject& out, std::string_view key, const std::optional<QString>& value) {
-    if (!value) return;
-    const QString t = value->trimmed();
-    if (!t.isEmpty()) out[key] = JsonValue::fromQString(t);
-}
-
 Json text(const QString& s) { return Json(JsonValue::fromQString(s)); }
 
 }  // namespace
@@ -33,22 +27,9 @@ JsonObject StudentsApiPayloadBuilder::buildCreatePayload(const StudentCreateFiel
     if (f.schoolYearId) out["registration_uuid"] = text(registrationUuid);
     if (f.middleName && !f.middleName->isEmpty()) out["middle_name"] = text(*f.middleName);
     if (const auto gender = StudentsRemoteDataSource::normalizeGender(f.gender)) out["gender"] = text(*gender);
-    putTrimmed(out, "nationality", f.nationality);
-    putTrimmed(out, "origin_province", f.originProvince);
-    putTrimmed(out, "origin_district", f.originDistrict);
-    putTrimmed(out, "origin_territory", f.originTerritory);
-    putTrimmed(out, "origin_sector", f.originSector);
-    putTrimmed(out, "origin_village", f.originVillage);
-    putTrimmed(out, "languages_spoken", f.languagesSpoken);
-    putTrimmed(out, "previous_school", f.previousSchool);
-    putTrimmed(out, "father_name", f.fatherName);
-    putTrimmed(out, "father_profession", f.fatherProfession);
-    putTrimmed(out, "mother_name", f.motherName);
-    putTrimmed(out, "mother_profession", f.motherProfession);
-    putTrimmed(out, "guardian_name", f.guardianName);
-    putTrimmed(out, "guardian_profession", f.guardianProfession);
-    putTrimmed(out, "contact_phone", f.contactPhone);
-    putTrimmed(out, "contact_address", f.contactAddress);
+    f.writeTo(out);
+    StudentBackgroundFields::putTrimmed(out, "contact_phone", f.contactPhone);
+    StudentBackgroundFields::putTrimmed(out, "contact_address", f.contactAddress);
     const QString place = f.birthPlace.value_or(QString()).trimmed();
     if (f.birthDate && f.birthDate->isValid() && !place.isEmpty()) {
         out["birth_uuid"] = text(UuidHelper::v4());

@@ -3,6 +3,8 @@
 // replayed; and the placeholder student kept locally while the creation waits.
 #pragma once
 
+#include "features/students/data/models/student_background_fields.h"
+
 #include "core/utils/json.h"
 
 #include <QDate>
@@ -10,7 +12,7 @@
 
 #include <optional>
 
-struct StudentCreateFields {
+struct StudentCreateFields : StudentBackgroundFields {
     std::optional<QDate> birthDate;
     std::optional<QString> birthPlace;
     QString classRoomId;
@@ -22,20 +24,6 @@ struct StudentCreateFields {
     QString registrationNumber;
     std::optional<QString> middleName;
     std::optional<QString> gender;
-    std::optional<QString> nationality;
-    std::optional<QString> originProvince;
-    std::optional<QString> originDistrict;
-    std::optional<QString> originTerritory;
-    std::optional<QString> originSector;
-    std::optional<QString> originVillage;
-    std::optional<QString> languagesSpoken;
-    std::optional<QString> previousSchool;
-    std::optional<QString> fatherName;
-    std::optional<QString> fatherProfession;
-    std::optional<QString> motherName;
-    std::optional<QString> motherProfession;
-    std::optional<QString> guardianName;
-    std::optional<QString> guardianProfession;
     std::optional<QString> schoolYearId;
 };
 

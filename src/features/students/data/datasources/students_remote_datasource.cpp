@@ -51,12 +51,6 @@ JsonObject dataObjectFrom(const ApiResponse& response, const QString& refusal) {
     throw ApiException(text);
 }
 
-void putTrimmed(JsonObject& out, std::string_view key, const std::optional<QString>& value) {
-    if (!value) return;
-    const QString t = value->trimmed();
-    if (!t.isEmpty()) out[key] = JsonValue::fromQString(t);
-}
-
 QString apiDate(const QDate& date) {
     return QStringLiteral("%1-%2-%3")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
@@ -216,7 +210,7 @@ QCoro::Task<> StudentsRemoteDataSource::deactivateRegistration(QString motif, st
                                                                QString registrationId) const {
     JsonObject body;
     body["deactivation_motif"] = JsonValue::fromQString(motif);
-    putTrimmed(body, "deactivation_note", note);
+    StudentBackgroundFields::putTrimmed(body, "deactivation_note", note);
     const Json payload(std::move(body));
     try {
         const ApiResponse response =
@@ -258,22 +252,9 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::updateStudent(QString studen
     body["first_name"] = JsonValue::fromQString(f.firstName);
     if (f.middleName) body["middle_name"] = JsonValue::fromQString(*f.middleName);
     if (const auto gender = normalizeGender(f.gender)) body["gender"] = JsonValue::fromQString(*gender);
-    putTrimmed(body, "nationality", f.nationality);
-    putTrimmed(body, "origin_province", f.originProvince);
-    putTrimmed(body, "origin_district", f.originDistrict);
-    putTrimmed(body, "origin_territory", f.originTerritory);
-    putTrimmed(body, "origin_sector", f.originSector);
-    putTrimmed(body, "origin_village", f.originVillage);
-    putTrimmed(body, "languages_spoken", f.languagesSpoken);
-    putTrimmed(body, "previous_school", f.previousSchool);
-    putTrimmed(body, "father_name", f.fatherName);
-    putTrimmed(body, "father_profession", f.fatherProfession);
-    putTrimmed(body, "mother_name", f.motherName);
-    putTrimmed(body, "mother_profession", f.motherProfession);
-    putTrimmed(body, "guardian_name", f.guardianName);
-    putTrimmed(body, "guardian_profession", f.guardianProfession);
-    putTrimmed(body, "contact_phone", f.contactPhone);
-    putTrimmed(body, "contact_address", f.contactAddress);
+    f.writeTo(body);
+    StudentBackgroundFields::putTrimmed(body, "contact_phone", f.contactPhone);
+    StudentBackgroundFields::putTrimmed(body, "contact_address", f.contactAddress);
     if (f.birthDate || f.birthPlace) {
         JsonObject birth;
         if (f.birthDate) birth["date"] = JsonValue::fromQString(f.birthDate->toString(QStringLiteral("yyyy-MM-dd")));

@@ -9,6 +9,7 @@
 
 #include "core/network/api_client.h"
 #include "core/utils/json.h"
+#include "features/students/data/models/student_background_fields.h"
 #include "features/students/data/models/student_model.h"
 #include "features/students/data/models/student_schooling_response_model.h"
 #include "features/students/data/models/students_response_model.h"
@@ -34,7 +35,7 @@ struct StudentsListQuery {
     std::optional<bool> paginate;
 };
 
-struct StudentUpdateFields {
+struct StudentUpdateFields : StudentBackgroundFields {
     std::optional<QDate> birthDate;
     std::optional<QString> birthPlace;
     QString contactAddress;
@@ -43,20 +44,6 @@ struct StudentUpdateFields {
     QString firstName;
     std::optional<QString> middleName;
     std::optional<QString> gender;
-    std::optional<QString> nationality;
-    std::optional<QString> originProvince;
-    std::optional<QString> originDistrict;
-    std::optional<QString> originTerritory;
-    std::optional<QString> originSector;
-    std::optional<QString> originVillage;
-    std::optional<QString> languagesSpoken;
-    std::optional<QString> previousSchool;
-    std::optional<QString> fatherName;
-    std::optional<QString> fatherProfession;
-    std::optional<QString> motherName;
-    std::optional<QString> motherProfession;
-    std::optional<QString> guardianName;
-    std::optional<QString> guardianProfession;
 };
 
 class StudentsRemoteDataSource {

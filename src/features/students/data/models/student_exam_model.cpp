@@ -1,42 +1,11 @@
 #include "features/students/data/models/student_exam_model.h"
 
-#include "features/students/data/models/student_grades_json.h"
-
-#include "core/utils/json_fields.h"
-#include "core/utils/json_parse.h"
-
-#include <boost/json.hpp>
+#include "features/students/data/models/student_grade_blocks.h"
 
 StudentExamModel StudentExamModel::fromJson(const JsonObject& json) {
-    StudentExamModel m;
-    m.id = JsonParse::modelId(JsonParse::field(json, "id"));
-    m.uuid = JsonParse::uuid(json);
-    m.title = JsonParse::asText(json, "title").value_or(QString());
-    m.abbreviation = JsonParse::asText(json, "abbreviation");
-    m.startDate = JsonParse::asText(json, "start_date");
-    m.endDate = JsonParse::asText(json, "end_date");
-    for (const JsonObject* c : StudentGradesJson::objectList(json, "courses"))
-        m.courses << StudentExamCourseModel::fromJson(*c);
-    if (const Json* flag = json.if_contains("is_proclaimed")) m.isProclaimed = StudentGradesJson::flag(*flag);
-    return m;
+    return StudentGradeBlocks::readBlock<StudentExamModel>(json);
 }
 
-JsonObject StudentExamModel::toJson() const {
-    JsonObject o;
-    o["id"] = StudentGradesJson::idOrUuid(id, uuid);
-    o["uuid"] = JsonFields::text(uuid);
-    o["title"] = JsonFields::text(title);
-    o["abbreviation"] = JsonFields::text(abbreviation);
-    o["start_date"] = JsonFields::text(startDate);
-    o["end_date"] = JsonFields::text(endDate);
-    boost::json::array list;
-    for (const StudentExamCourseModel& c : courses) list.push_back(c.toJson());
-    o["courses"] = std::move(list);
-    if (isProclaimed) o["is_proclaimed"] = *isProclaimed;
-    return o;
-}
+JsonObject StudentExamModel::toJson() const { return StudentGradeBlocks::writeBlock(*this); }
 
-QString StudentExamModel::shortLabel() const {
-    const QString trimmed = abbreviation.value_or(QString()).trimmed();
-    return trimmed.isEmpty() ? title : trimmed;
-}
+QString StudentExamModel::shortLabel() const { return StudentGradeBlocks::shortLabel(*this); }
