@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace FlowData;
 

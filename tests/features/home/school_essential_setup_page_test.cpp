@@ -9,6 +9,7 @@
 #include <boost/json.hpp>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace FlowData;
