@@ -65,7 +65,9 @@ protected:
         auto* f = find<CustomTextField>(field);
         ASSERT_NE(f, nullptr) << field.toStdString();
         f->lineEdit()->clear();
-        QTest::keyClicks(f->lineEdit(), value);
+        // QTest types ASCII only: accented letters go in as text.
+        f->lineEdit()->setFocus();
+        f->lineEdit()->insert(value);
     }
     void chooseCity(int index) {
         QComboBox* combo = find<AddressFormFields>("schoolAddressFields")->cityDropdown();
