@@ -168,7 +168,8 @@ TEST_F(CreateSchoolPageTest, ServerRefuses422_SnackAndFieldMessages_FormKeptForR
     fillValidForm();
     ASSERT_TRUE(tap("createSchoolSubmitButton"));
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !snack().isEmpty() && page && !page->isSaving(); }));
-    EXPECT_EQ(snack(), "Ce nom est déjà pris.");
+    // The answer's own message wins over the first field message.
+    EXPECT_EQ(snack(), "Les données sont invalides.");
     EXPECT_EQ(fieldError("schoolNameField"), "Ce nom est déjà pris.");
     EXPECT_EQ(fieldError("avenueField"), "Avenue inconnue.");
     EXPECT_EQ(find<CustomTextField>("schoolNameField")->text(), "  Lycée Umoja  ");

@@ -31,6 +31,7 @@ class SchoolEssentialSetupPageTest : public SchoolFlowTest {
 protected:
     void SetUp() override {
         SchoolFlowTest::SetUp();
+        signIn(R"({"id":900,"email":"owner@ecole.cd"})");  // the wizard is the school owner's
         server.onJson("GET", "/school-years/current",
                       envelope(R"({"id":4,"uuid":"9a9a9a9a-1111-4111-8111-111111111111","title":"2025-2026"})"));
         server.onJson("GET", "/degrees",

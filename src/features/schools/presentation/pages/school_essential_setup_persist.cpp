@@ -40,6 +40,30 @@ Json numberOrNull(const std::optional<double>& value) { return value ? Json(*val
 
 bool timeReadable(const QString& value) { return TimeFormat::parse(TimeFormat::formatHms(value.trimmed())).has_value(); }
 
+// Built outside the coroutines: GCC 12 mishandles the temporaries of ?: and braced rows there.
+QList<EssentialHourRow> hourRowsFrom(const QList<StudyHourModel>& hours) {
+    QList<EssentialHourRow> rows;
+    for (const StudyHourModel& hour : hours) {
+        const QString start = TimeFormat::formatHms(hour.startTime);
+        const QString end = TimeFormat::formatHms(hour.endTime);
+        rows.append({hour.title, hour.abbreviation.value_or(QString()),
+                     start.isEmpty() ? QStringLiteral("08:00:00") : start,
+                     end.isEmpty() ? QStringLiteral("09:00:00") : end});
+    }
+    return rows;
+}
+
+// An update or logo answer may leave out the section: the record keeps the one it had, else a second
+// "Terminer" would no longer recognise it and create the section again.
+DegreeSchoolModel keepDegree(DegreeSchoolModel answer, const DegreeSchoolModel& before) {
+    if (degreeSchoolDegreeKey(answer).isEmpty()) {
+        answer.degree = before.degree;
+        answer.degreeId = before.degreeId;
+        answer.degreeRef = before.degreeRef;
+    }
+    return answer;
+}
+
 }  // namespace
 
 QCoro::Task<> SchoolEssentialSetupPage::prepareDraftData() {
@@ -61,7 +85,8 @@ QCoro::Task<> SchoolEssentialSetupPage::prepareDraftData() {
         }
     }
 
-    for (const DegreeModel& degree : d->selectedDegrees()) {
+    const QList<DegreeModel> sections = d->selectedDegrees();
+    for (const DegreeModel& degree : sections) {
         const QString key = degreeIdentityKey(degree);
         const std::optional<DegreeSchoolModel> existing = d->existingDsForDegreeKey(key);
         const QString degreeRef = degree.apiUuid().value_or(degree.routeId());
@@ -134,18 +159,13 @@ QCoro::Task<> SchoolEssentialSetupPage::prepareDraftData() {
                 try {
                     const QList<StudyHourModel> list = co_await hours.getStudyHoursByDegreeSchool(dsRef);
                     if (!self) co_return;
-                    for (const StudyHourModel& hour : list) {
-                        const QString start = TimeFormat::formatHms(hour.startTime);
-                        const QString end = TimeFormat::formatHms(hour.endTime);
-                        rows.append({hour.title, hour.abbreviation.value_or(QString()),
-                                     start.isEmpty() ? QStringLiteral("08:00:00") : start,
-                                     end.isEmpty() ? QStringLiteral("09:00:00") : end});
-                    }
+                    rows = hourRowsFrom(list);
                 } catch (const std::exception&) {
                     if (!self) co_return;
                 }
             }
-            d->hourRowsByKey.insert(key, rows.isEmpty() ? defaultHourRows() : rows);
+            if (rows.isEmpty()) rows = defaultHourRows();
+            d->hourRowsByKey.insert(key, rows);
         }
     }
 
@@ -231,7 +251,8 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
         // 1. Removals.
         for (const QString& key : existingOrder) {
             if (d->selectedDegreeKeys.contains(key)) continue;
-            co_await auth.deleteDegreeSchool(essentialDegreeSchoolRef(existingByKey.value(key)));
+            const QString removedRef = essentialDegreeSchoolRef(existingByKey.value(key));
+            co_await auth.deleteDegreeSchool(removedRef);
             if (!self) co_return;
         }
 
@@ -298,7 +319,7 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
                 request.motto = draft.motto.trimmed();
                 DegreeSchoolModel updated = co_await auth.updateDegreeSchool(std::move(request));
                 if (!self) co_return;
-                finalByKey.insert(key, updated);
+                finalByKey.insert(key, keepDegree(updated, current));
             } catch (const std::exception& e) {
                 if (!self) co_return;
                 Log::warning(QStringLiteral("[EssentialSetup] détails de la section non enregistrés: ") +
@@ -306,10 +327,11 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
             }
             if (!draft.logoBytes.isEmpty() && !draft.logoFileName.isEmpty()) {
                 try {
-                    DegreeSchoolModel uploaded = co_await auth.uploadDegreeSchoolLogo(
-                        draft.logoBytes, essentialDegreeSchoolRef(finalByKey.value(key)), draft.logoFileName);
+                    const QString uploadRef = essentialDegreeSchoolRef(finalByKey.value(key));
+                    DegreeSchoolModel uploaded =
+                        co_await auth.uploadDegreeSchoolLogo(draft.logoBytes, uploadRef, draft.logoFileName);
                     if (!self) co_return;
-                    finalByKey.insert(key, uploaded);
+                    finalByKey.insert(key, keepDegree(uploaded, current));
                 } catch (const std::exception& e) {
                     if (!self) co_return;
                     Log::warning(QStringLiteral("[EssentialSetup] logo non envoyé: ") + QString::fromUtf8(e.what()));
@@ -326,7 +348,10 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
         if (!remaining.isEmpty()) {
             if (QPointer<DegreeSchoolCubit> cubit = Scope::of<DegreeSchoolCubit>(this)) {
                 try {
-                    co_await cubit->selectDegreeSchool(remaining.first(), {}, school.id, school.apiRouteId());
+                    const DegreeSchoolModel working = remaining.first();
+                    const QList<JsonObject> noProfileSources;
+                    const QString schoolRef = school.apiRouteId();
+                    co_await cubit->selectDegreeSchool(working, noProfileSources, school.id, schoolRef);
                 } catch (const std::exception& e) {
                     Log::warning(QStringLiteral("[EssentialSetup] sélection de la section: ") +
                                  QString::fromUtf8(e.what()));
@@ -373,12 +398,15 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
             const QList<StudyHourModel> existingHours = co_await hours.getStudyHoursByDegreeSchool(ref);
             if (!self) co_return;
             if (existingHours.isEmpty()) {
-                for (const EssentialHourRow& row : d->hourRowsByKey.value(key)) {
-                    const QString abbreviation = row.abbreviation.trimmed();
-                    co_await hours.createStudyHour(row.title.trimmed(), TimeFormat::formatHms(row.start.trimmed()),
-                                                   TimeFormat::formatHms(row.end.trimmed()), ref,
-                                                   abbreviation.isEmpty() ? std::nullopt
-                                                                          : std::optional<QString>(abbreviation));
+                // Arguments are named first: GCC 12 destroys temporaries of a co_await expression twice.
+                const QList<EssentialHourRow> rowsToCreate = d->hourRowsByKey.value(key);
+                for (const EssentialHourRow& row : rowsToCreate) {
+                    const QString title = row.title.trimmed();
+                    const QString start = TimeFormat::formatHms(row.start.trimmed());
+                    const QString end = TimeFormat::formatHms(row.end.trimmed());
+                    std::optional<QString> abbreviation;
+                    if (!row.abbreviation.trimmed().isEmpty()) abbreviation = row.abbreviation.trimmed();
+                    co_await hours.createStudyHour(title, start, end, ref, abbreviation);
                     if (!self) co_return;
                 }
             }

@@ -167,7 +167,10 @@ QCoro::Task<> SetupDegreeSchoolsPage::createAndContinue() {
         if (!created.isEmpty()) {
             if (DegreeSchoolCubit* cubit = Scope::of<DegreeSchoolCubit>(this)) {
                 try {
-                    co_await cubit->selectDegreeSchool(created.first(), {}, m_school.id, m_school.routeId());
+                    const DegreeSchoolModel working = created.first();
+                    const QList<JsonObject> noProfileSources;
+                    const QString schoolRef = m_school.routeId();
+                    co_await cubit->selectDegreeSchool(working, noProfileSources, m_school.id, schoolRef);
                 } catch (const std::exception& e) {
                     Log::warning(QStringLiteral("[SetupDegreeSchools] sélection de la section: ") +
                                  QString::fromUtf8(e.what()));
