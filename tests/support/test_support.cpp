@@ -16,6 +16,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // processEvents() leaves deleteLater() objects alone; the running app's loop would delete them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qSleep(1);
     }
     return true;

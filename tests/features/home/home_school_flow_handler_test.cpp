@@ -348,8 +348,13 @@ TEST_F(EssentialSetupGateTest, OwnerWithMissingOptions_WizardShown_LaterStoresSk
     mountFlow();
 
     ASSERT_TRUE(waitForScreen(Screen::wizard));
+    // It opens on the first step with something missing: the options.
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_2") != nullptr; }));
+    ASSERT_TRUE(tap("essentialSetupBackButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_1") != nullptr; }));
+    ASSERT_TRUE(tap("essentialSetupBackButton"));
     ASSERT_TRUE(TestSupport::waitUntil([this] { return find("essentialSetupStep_0") != nullptr; }));
-    // The existing section is ticked and marked as already on the server.
+    // The existing section is ticked.
     auto* primary = find<QAbstractButton>("essentialSetupDegree_deg_id:110");
     ASSERT_TRUE(primary);
     EXPECT_TRUE(primary->isChecked());

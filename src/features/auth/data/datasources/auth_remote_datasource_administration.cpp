@@ -134,6 +134,7 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::createDegreeSchool(CreateDe
         fields["avenue"] = text(request.avenue);
         if (filled(request.number)) fields["number"] = text(*request.number);
         putCoordinates(fields, request.latitude, request.longitude, request.altitude);
+        if (filled(request.motto)) fields["motto"] = text(*request.motto);
         std::optional<Json> body(Json(std::move(fields)));
         const ApiResponse response = co_await m_client.post(ApiEndpoints::createDegreeSchool(), std::move(body));
         created = parseDegreeSchoolResponse(response.data);

@@ -52,6 +52,7 @@ struct CreateDegreeSchoolRequest {
     std::optional<double> latitude;
     std::optional<double> longitude;
     std::optional<double> altitude;
+    std::optional<QString> motto;  // not sent when empty
 };
 
 struct UpdateDegreeSchoolRequest {

@@ -1,6 +1,11 @@
 // The form that organises a degree in a school (a degree school, shown as a "section") or edits
 // one: which degree, a title, a logo and a motto printed on payment receipts, and the address.
 // After a successful save it closes with the saved DegreeSchoolModel; left otherwise, with nothing.
+//
+// Children: "degreeSchoolDegreeDropdown", "degreeSchoolDegreeError", "degreeSchoolAllConfigured",
+// "degreeSchoolDegreeReadOnly", "degreeSchoolTitleField", "degreeSchoolMottoField",
+// "degreeSchoolLogoPreview", "degreeSchoolLogoButton", "degreeSchoolAddressFields",
+// "degreeSchoolCitiesError", "degreeSchoolCitiesRetryButton", "degreeSchoolSubmitButton".
 #pragma once
 
 #include "features/auth/data/models/city_model.h"
@@ -17,12 +22,12 @@
 #include <optional>
 
 class AddressFormFields;
+class AuthRemoteDataSource;
 class CustomButton;
 class CustomTextField;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 class CreateDegreeSchoolPage : public QWidget {
     Q_OBJECT
@@ -34,10 +39,17 @@ public:
                            std::optional<DegreeSchoolModel> degreeSchool, QWidget* parent = nullptr);
 
     bool isEditMode() const { return m_degreeSchool.has_value(); }
+    bool isSaving() const { return m_saving; }
+    bool isLoadingDegrees() const { return m_degreesLoading; }
+    bool isLoadingCities() const { return m_citiesLoading; }
+    bool isLoadingDetail() const { return m_detailLoading; }
     const QList<DegreeModel>& offeredDegrees() const { return m_offered; }
+    const QList<CityModel>& cities() const { return m_cities; }
     std::optional<DegreeModel> selectedDegree() const { return m_selectedDegree; }
     std::optional<QString> cityRef() const { return m_cityRef; }
+    QByteArray logoPreview() const { return m_preview; }
 
+    // Title, a blank and the code in brackets; either alone when the other is empty.
     static QString degreeLabel(const DegreeModel& degree);
 
 private:
@@ -51,7 +63,7 @@ private:
     QCoro::Task<> submit();
     QCoro::Task<> createDegreeSchool();
     QCoro::Task<> updateDegreeSchool();
-    QCoro::Task<DegreeSchoolModel> maybeUploadLogo(DegreeSchoolModel saved);
+    QCoro::Task<DegreeSchoolModel> maybeUploadLogo(AuthRemoteDataSource source, DegreeSchoolModel saved);
     DegreeSchoolModel mergeSavedResult(const DegreeSchoolModel& saved, const std::optional<DegreeModel>& degree) const;
 
     void applySchoolDefaults(const std::optional<SchoolModel>& school);
@@ -65,14 +77,14 @@ private:
         const std::optional<DegreeSchoolModel>& degreeSchool = std::nullopt) const;
     void syncSelectedDegree(const std::optional<DegreeSchoolModel>& degreeSchool = std::nullopt);
     static std::optional<double> parseOptionalDouble(const QString& text);
-    bool showValidationError();
+    void showValidationError();
+    void applyFallbackDegrees();
 
-    void buildForm();
+    QWidget* buildForm(QWidget* host);
     void refresh();
     void refreshDegreeSelector();
     void refreshAddress();
     void refreshLogo();
-    void setSaving(bool saving);
 
     QString m_schoolRef;
     std::optional<SchoolModel> m_school;
@@ -94,19 +106,22 @@ private:
     bool m_hasRemoteLogo = false;
     QByteArray m_preview;
 
-    // Address values kept by the page, so that they survive the address block being rebuilt.
-    QString m_commune, m_avenue, m_number, m_latitude, m_longitude, m_altitude;
-
     QWidget* m_formPage = nullptr;
     QWidget* m_detailLoadingView = nullptr;
-    QVBoxLayout* m_degreeSlot = nullptr;
+    QWidget* m_degreeLoading = nullptr;
+    QLabel* m_allConfigured = nullptr;
+    QWidget* m_degreeChoice = nullptr;
     QComboBox* m_degreeCombo = nullptr;
+    QLabel* m_degreeError = nullptr;
+    CustomTextField* m_degreeReadOnly = nullptr;
     CustomTextField* m_title = nullptr;
     CustomTextField* m_motto = nullptr;
     QLabel* m_logoPreview = nullptr;
     QPushButton* m_logoButton = nullptr;
-    QVBoxLayout* m_addressSlot = nullptr;
+    QWidget* m_citiesLoadingView = nullptr;
+    QWidget* m_citiesErrorView = nullptr;
     AddressFormFields* m_address = nullptr;
     CustomButton* m_submit = nullptr;
     QWidget* m_savingIndicator = nullptr;
+    bool m_fillingCombo = false;
 };

@@ -1,8 +1,14 @@
 // Registers a new school with its address. On success the new school becomes the working school,
 // the home's school flow starts again and the page closes with `true`.
+//
+// Children: "schoolNameField", "schoolEmailField", "schoolPhoneField", "schoolAddressFields",
+// "createSchoolCitiesLoading", "createSchoolCitiesError", "createSchoolCitiesRetryButton",
+// "createSchoolSubmitButton", "createSchoolSavingIndicator".
 #pragma once
 
 #include "features/auth/data/models/city_model.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QList>
 #include <QWidget>
@@ -20,6 +26,9 @@ class CreateSchoolPage : public QWidget {
 public:
     explicit CreateSchoolPage(QWidget* parent = nullptr);
 
+    bool isSaving() const { return m_saving; }
+    std::optional<QString> selectedCity() const { return m_selectedCity; }
+
 private:
     QCoro::Task<> loadCities();
     QCoro::Task<> createSchool();
@@ -29,9 +38,9 @@ private:
     CustomTextField* m_name;
     CustomTextField* m_email;
     CustomTextField* m_phone;
-    QVBoxLayout* m_addressSlot;
     QWidget* m_citiesLoading = nullptr;
     QWidget* m_citiesError = nullptr;
+    QLabel* m_citiesErrorLabel = nullptr;
     AddressFormFields* m_address = nullptr;
     CustomButton* m_submit;
     QWidget* m_savingIndicator;

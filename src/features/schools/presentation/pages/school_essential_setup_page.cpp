@@ -1,25 +1,37 @@
 #include "features/schools/presentation/pages/school_essential_setup_page.h"
+#include "features/schools/presentation/pages/school_essential_setup_page_private.h"
 
 #include "features/auth/data/datasources/auth_remote_datasource.h"
-#include "features/schools/presentation/utils/degree_school_degree_key.h"
+#include "features/schools/presentation/utils/degree_school_logo_cache.h"
 #include "features/schools/presentation/utils/school_essential_setup_storage.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"
 
+#include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/time_format.h"
 #include "core/widgets/custom_button.h"
+#include "core/widgets/custom_text_field.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
+#include "platform/plugin_registry.h"
+#include "platform/plugins.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
+#include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,45 +41,45 @@ namespace {
 const QStringList kStepLabels = {QStringLiteral("Sections"), QStringLiteral("Détails"), QStringLiteral("Options"),
                                  QStringLiteral("Jours"), QStringLiteral("Heures")};
 
-QString sectionName(const DegreeModel& degree) {
-    const QString label = degreeLabel(degree);
-    return label.isEmpty() ? QStringLiteral("Section") : label;
+// A box layout that lines its items up side by side from `minWidth` on and stacks them below it.
+class WidthSwitchingRow : public QWidget {
+public:
+    WidthSwitchingRow(int minWidth, QBoxLayout::Direction wide, QBoxLayout::Direction narrow, QWidget* parent)
+        : QWidget(parent), m_minWidth(minWidth), m_wide(wide), m_narrow(narrow), m_layout(new QBoxLayout(narrow, this)) {
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(8);
+    }
+    QBoxLayout* box() const { return m_layout; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const QBoxLayout::Direction wanted = width() >= m_minWidth ? m_wide : m_narrow;
+        if (m_layout->direction() != wanted) m_layout->setDirection(wanted);
+    }
+
+private:
+    int m_minWidth;
+    QBoxLayout::Direction m_wide, m_narrow;
+    QBoxLayout* m_layout;
+};
+
+QLabel* logoSquare(const QByteArray& bytes, QWidget* parent) {
+    auto* square = new QLabel(parent);
+    square->setObjectName(QStringLiteral("essentialSetupLogoPreview"));
+    square->setFixedSize(72, 72);
+    square->setAlignment(Qt::AlignCenter);
+    square->setStyleSheet(
+        QStringLiteral("border: 1px solid %1; border-radius: 12px;").arg(WidgetTones::css(AppTheme::current().divider)));
+    QPixmap pixmap;
+    if (!bytes.isEmpty() && pixmap.loadFromData(bytes))
+        square->setPixmap(pixmap.scaled(70, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        square->setPixmap(AppIcons::pixmap(QStringLiteral("image_outlined"), 32, AppTheme::current().secondaryText));
+    return square;
 }
 
 }  // namespace
-
-struct SchoolEssentialSetupPage::Private {
-    SchoolModel school;
-    std::function<void()> onDone;
-    int step = 0;
-    bool loading = true;
-    bool saving = false;
-    std::optional<QString> error;
-    QList<DegreeSchoolModel> existingDegreeSchools;
-    QList<DegreeModel> degrees;
-    QSet<QString> selectedDegreeKeys;
-    std::optional<AddressModel> schoolAddress;
-    std::optional<SchoolYearModel> currentSchoolYear;
-    QList<int> tabs = {0, 0, 0, 0, 0};
-
-    QPushButton* later = nullptr;
-    QWidget* content = nullptr;
-    QVBoxLayout* contentLayout = nullptr;
-    QWidget* body = nullptr;
-
-    QList<DegreeModel> selectedDegrees() const {
-        QList<DegreeModel> out;
-        for (const DegreeModel& degree : degrees) {
-            const QString key = degreeIdentityKey(degree);
-            if (!key.isEmpty() && selectedDegreeKeys.contains(key)) out.append(degree);
-        }
-        return out;
-    }
-    bool hasExistingFor(const QString& key) const {
-        return std::any_of(existingDegreeSchools.begin(), existingDegreeSchools.end(),
-                           [&](const DegreeSchoolModel& ds) { return degreeSchoolDegreeKey(ds) == key; });
-    }
-};
 
 SchoolEssentialSetupPage::SchoolEssentialSetupPage(SchoolModel school, QList<DegreeSchoolModel> degreeSchools,
                                                    std::function<void()> onDone, QWidget* parent)
@@ -99,6 +111,14 @@ SchoolEssentialSetupPage::SchoolEssentialSetupPage(SchoolModel school, QList<Deg
 SchoolEssentialSetupPage::~SchoolEssentialSetupPage() = default;
 
 int SchoolEssentialSetupPage::step() const { return d->step; }
+bool SchoolEssentialSetupPage::isSaving() const { return d->saving; }
+bool SchoolEssentialSetupPage::isLoading() const { return d->loading; }
+QList<DegreeSchoolModel> SchoolEssentialSetupPage::existingDegreeSchools() const { return d->existingDegreeSchools; }
+
+void SchoolEssentialSetupPage::snack(const QString& text, bool error) {
+    if (error) SnackBar::error(this, text);
+    else SnackBar::success(this, text);
+}
 
 QCoro::Task<> SchoolEssentialSetupPage::bootstrap() {
     QPointer<SchoolEssentialSetupPage> self(this);
@@ -132,7 +152,16 @@ QCoro::Task<> SchoolEssentialSetupPage::bootstrap() {
             const QString key = degreeSchoolDegreeKey(ds);
             if (!key.isEmpty()) d->selectedDegreeKeys.insert(key);
         }
-        if (d->existingDegreeSchools.isEmpty()) d->step = 0;
+        if (d->existingDegreeSchools.isEmpty()) {
+            d->step = 0;
+        } else {
+            co_await prepareDraftData();
+            if (!self) co_return;
+            const int first = co_await firstIncompleteStep();
+            if (!self) co_return;
+            d->stepDirection = first >= d->step ? 1 : -1;
+            d->step = first;
+        }
     } catch (const std::exception& e) {
         if (!self) co_return;
         d->error = UserFacingError::message(e);
@@ -157,29 +186,375 @@ void SchoolEssentialSetupPage::skipForLater() {
 
 void SchoolEssentialSetupPage::goToStep(int step) {
     if (step == d->step || step < 0 || step > 4) return;
+    d->stepDirection = step > d->step ? 1 : -1;
     d->step = step;
     rebuild();
 }
 
 void SchoolEssentialSetupPage::onPrimary() {
     if (d->saving) return;
-    if (d->step == 0) {
-        if (d->selectedDegreeKeys.isEmpty() || d->selectedDegrees().isEmpty()) {
-            SnackBar::error(this, QStringLiteral("Sélectionnez au moins une section organisée."));
-            return;
-        }
-        if (!d->schoolAddress || !d->schoolAddress->resolvedCityRef()) {
-            SnackBar::error(this, QStringLiteral("Adresse de l'école introuvable. Complétez d'abord l'adresse."));
-            return;
-        }
+    switch (d->step) {
+    case 0: continueFromSections(); break;
+    case 1: continueFromComplete(); break;
+    case 2: continueFromOptions(); break;
+    case 3: continueFromDays(); break;
+    default: persistAllAndFinish(); break;
+    }
+}
+
+QCoro::Task<> SchoolEssentialSetupPage::continueFromSections() {
+    if (d->selectedDegreeKeys.isEmpty() || d->selectedDegrees().isEmpty()) {
+        snack(QStringLiteral("Sélectionnez au moins une section organisée."));
+        co_return;
+    }
+    if (!d->schoolAddress || !d->schoolAddress->resolvedCityRef()) {
+        snack(QStringLiteral("Adresse de l'école introuvable. Complétez d'abord l'adresse."));
+        co_return;
+    }
+    QPointer<SchoolEssentialSetupPage> self(this);
+    d->saving = true;
+    rebuild();
+    try {
+        co_await prepareDraftData();
+        if (!self) co_return;
+        d->saving = false;
         d->tabs[1] = 0;
-        goToStep(1);
+        if (d->step == 1) rebuild();
+        else goToStep(1);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        d->saving = false;
+        rebuild();
+        snack(UserFacingError::message(e));
+    }
+}
+
+void SchoolEssentialSetupPage::continueFromComplete() {
+    for (const DegreeModel& degree : d->selectedDegrees()) {
+        const QString key = degreeIdentityKey(degree);
+        const auto draft = d->profileDraftsByKey.constFind(key);
+        if (draft == d->profileDraftsByKey.cend() || draft->title.trimmed().isEmpty()) {
+            snack(QStringLiteral("Indiquez un titre pour « ") + essentialSectionName(degree) + QStringLiteral(" »."));
+            return;
+        }
+    }
+    d->tabs[2] = 0;
+    goToStep(2);
+}
+
+void SchoolEssentialSetupPage::continueFromOptions() {
+    for (const DegreeModel& degree : d->selectedDegrees()) {
+        if (d->selectedOptionIdsByKey.value(degreeIdentityKey(degree)).isEmpty()) {
+            snack(QStringLiteral("Sélectionnez au moins une option pour « ") + essentialSectionName(degree) +
+                  QStringLiteral(" »."));
+            return;
+        }
+    }
+    d->tabs[3] = 0;
+    goToStep(3);
+}
+
+void SchoolEssentialSetupPage::continueFromDays() {
+    for (const DegreeModel& degree : d->selectedDegrees()) {
+        if (d->selectedDayIdsByKey.value(degreeIdentityKey(degree)).isEmpty()) {
+            snack(QStringLiteral("Cochez au moins un jour pour « ") + essentialSectionName(degree) +
+                  QStringLiteral(" »."));
+            return;
+        }
+    }
+    d->tabs[4] = 0;
+    goToStep(4);
+}
+
+// --- Hour rows and logos -----------------------------------------------------------------------
+
+namespace {
+QString currentKey(const SchoolEssentialSetupPage::Private& d) {
+    const QList<DegreeModel> sections = d.selectedDegrees();
+    if (sections.isEmpty()) return {};
+    const int tab = std::clamp(d.tabs[d.step], 0, int(sections.size()) - 1);
+    return degreeIdentityKey(sections.at(tab));
+}
+}  // namespace
+
+void SchoolEssentialSetupPage::addHourRow() {
+    const QString key = currentKey(*d);
+    if (key.isEmpty()) return;
+    QList<EssentialHourRow>& rows = d->hourRowsByKey[key];
+    const int n = int(rows.size()) + 1;
+    EssentialHourRow row{QString::number(n) + QStringLiteral("EME HEURE"), QString::number(n) + QStringLiteral("H"),
+                         QStringLiteral("08:00:00"), QStringLiteral("08:50:00")};
+    if (!rows.isEmpty()) {
+        if (const std::optional<TimeOfDay> last = TimeFormat::parse(rows.last().end)) {
+            row.start = TimeFormat::formatHmsFromParts(last->hour, last->minute);
+            const int endMinutes = last->hour * 60 + last->minute + 50;
+            // An hour cannot run past midnight: it then ends at the last minute of the day.
+            row.end = endMinutes >= 24 * 60 ? QStringLiteral("23:59:00")
+                                            : TimeFormat::formatHmsFromParts(endMinutes / 60, endMinutes % 60);
+        }
+    }
+    rows.append(row);
+    rebuild();
+}
+
+void SchoolEssentialSetupPage::removeHourRow(int index) {
+    const QString key = currentKey(*d);
+    QList<EssentialHourRow>& rows = d->hourRowsByKey[key];
+    if (index < 0 || index >= rows.size()) return;
+    rows.removeAt(index);
+    rebuild();
+}
+
+QCoro::Task<> SchoolEssentialSetupPage::pickClockTime(QString key, int row, bool start) {
+    if (d->saving) co_return;
+    QPointer<SchoolEssentialSetupPage> self(this);
+    const QList<EssentialHourRow> rows = d->hourRowsByKey.value(key);
+    if (row < 0 || row >= rows.size()) co_return;
+    const std::optional<TimeOfDay> current = TimeFormat::parse(start ? rows.at(row).start : rows.at(row).end);
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("essentialSetupTimeDialog"));
+    dialog->setWindowTitle(start ? QStringLiteral("Début") : QStringLiteral("Fin"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(SchoolPageParts::label(start ? QStringLiteral("Début") : QStringLiteral("Fin"),
+                                             QStringLiteral("titleSmall"), dialog));
+    auto* edit = new QTimeEdit(current ? QTime(current->hour, current->minute) : QTime(8, 0), dialog);
+    edit->setObjectName(QStringLiteral("essentialSetupTimeEdit"));
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    QPointer<QTimeEdit> editGuard(edit);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted || !editGuard) co_return;
+    const QTime chosen = editGuard->time();
+    QList<EssentialHourRow>& live = d->hourRowsByKey[key];
+    if (row >= live.size()) co_return;
+    (start ? live[row].start : live[row].end) = TimeFormat::formatHmsFromParts(chosen.hour(), chosen.minute());
+    rebuild();
+}
+
+QCoro::Task<> SchoolEssentialSetupPage::pickLogo(QString key) {
+    if (d->saving) co_return;
+    QPointer<SchoolEssentialSetupPage> self(this);
+    FileSelectionPlugin* picker = Plugins::registry().fileSelection;
+    if (!picker) co_return;
+    const QList<FileFilter> filters = {
+        FileFilter{QStringLiteral("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                              QStringLiteral("*.webp")}}};
+    const std::optional<PickedFile> file =
+        co_await picker->pickFile(this, QStringLiteral("Choisir un logo"), filters, true);
+    if (!self || !file || file->bytes.isEmpty()) co_return;
+    auto draft = d->profileDraftsByKey.find(key);
+    if (draft == d->profileDraftsByKey.end()) co_return;
+    draft->logoBytes = file->bytes;
+    draft->logoFileName = file->name;
+    rebuild();
+}
+
+// --- Screen ------------------------------------------------------------------------------------
+
+void SchoolEssentialSetupPage::buildSectionsStep(QWidget* body, QVBoxLayout* column) {
+    if (d->degrees.isEmpty()) {
+        column->addWidget(SchoolPageParts::mutedLabel(QStringLiteral("Aucune section disponible dans le catalogue."),
+                                                      QStringLiteral("bodyMedium"), body));
         return;
     }
-    if (d->step < 4) {
-        d->tabs[d->step + 1] = 0;
-        goToStep(d->step + 1);
+    column->addWidget(
+        SchoolPageParts::label(QStringLiteral("Quelles sections organisez-vous ?"), QStringLiteral("titleMedium"), body));
+    column->addWidget(SchoolPageParts::mutedLabel(
+        QStringLiteral("Cochez ou décochez les sections. Vous pouvez revenir ici pour ajuster."),
+        QStringLiteral("bodySmall"), body));
+    for (const DegreeModel& degree : d->degrees) {
+        const QString key = degreeIdentityKey(degree);
+        auto* row = new QWidget(body);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 4, 0, 4);
+        auto* box = new QCheckBox(row);
+        box->setObjectName(QStringLiteral("essentialSetupDegree_") + key);
+        box->setChecked(!key.isEmpty() && d->selectedDegreeKeys.contains(key));
+        box->setEnabled(!d->saving && !key.isEmpty());
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+            if (on) d->selectedDegreeKeys.insert(key);
+            else d->selectedDegreeKeys.remove(key);
+        });
+        rowLayout->addWidget(box, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        const QString title = degree.title.trimmed().isEmpty() ? degree.code : degree.title;
+        texts->addWidget(SchoolPageParts::label(title, QStringLiteral("bodyLarge"), row));
+        texts->addWidget(SchoolPageParts::mutedLabel(
+            d->hasExistingFor(key) ? QStringLiteral("Déjà sur le serveur — retrait seulement à Terminer")
+                                   : QStringLiteral("Brouillon — enregistrée à Terminer"),
+            QStringLiteral("bodySmall"), row));
+        rowLayout->addLayout(texts, 1);
+        column->addWidget(row);
     }
+}
+
+void SchoolEssentialSetupPage::buildCompleteStep(QWidget* body, QVBoxLayout* column, const QString& key) {
+    if (!d->profileDraftsByKey.contains(key)) {
+        for (const DegreeModel& degree : d->degrees)
+            if (degreeIdentityKey(degree) == key) d->profileDraftsByKey.insert(key, d->newDraft(degree, d->existingDsForDegreeKey(key)));
+    }
+    EssentialProfileDraft& draft = d->profileDraftsByKey[key];
+    const QString schoolName = d->school.name.trimmed();
+    auto* title = new CustomTextField(
+        QStringLiteral("Nom"),
+        {.hint = schoolName.isEmpty() ? QStringLiteral("Nom de l'école") : schoolName,
+         .enabled = !d->saving,
+         .onChanged = [this, key](const QString& text) { d->profileDraftsByKey[key].title = text; }},
+        body);
+    title->setObjectName(QStringLiteral("essentialSetupTitleField"));
+    title->setText(draft.title);
+    column->addWidget(title);
+    auto* motto = new CustomTextField(
+        QStringLiteral("Devise de l'école"),
+        {.hint = QStringLiteral("Justice, Paix, Travail"),
+         .enabled = !d->saving,
+         .onChanged = [this, key](const QString& text) { d->profileDraftsByKey[key].motto = text; }},
+        body);
+    motto->setObjectName(QStringLiteral("essentialSetupMottoField"));
+    motto->setText(draft.motto);
+    column->addWidget(motto);
+
+    column->addWidget(SchoolPageParts::label(QStringLiteral("Logo (optionnel)"), QStringLiteral("labelLarge"), body));
+    auto* logoRow = new QHBoxLayout;
+    logoRow->setSpacing(12);
+    QByteArray shown = draft.logoBytes;
+    const bool hasRemote = draft.logoUrl && !draft.logoUrl->trimmed().isEmpty();
+    if (shown.isEmpty() && hasRemote) {
+        // The remote logo as this machine already holds it; the icon otherwise.
+        if (const std::optional<DegreeSchoolModel> existing = d->existingDsForDegreeKey(key)) {
+            DegreeSchoolLogoCache& cache = DegreeSchoolLogoCache::instance();
+            shown = cache.peek(existing->apiUuid()).value_or(cache.peek(essentialDegreeSchoolRef(*existing)).value_or(QByteArray()));
+            if (shown.isEmpty()) cache.prefetchDegreeSchool(existing);
+        }
+    }
+    logoRow->addWidget(logoSquare(shown, body));
+    auto* pick = new QPushButton(!draft.logoBytes.isEmpty() || hasRemote ? QStringLiteral("Changer le logo")
+                                                                         : QStringLiteral("Ajouter un logo"),
+                                 body);
+    pick->setObjectName(QStringLiteral("essentialSetupLogoButton"));
+    pick->setProperty("variant", QStringLiteral("outlined"));
+    pick->setIcon(AppIcons::icon(QStringLiteral("upload")));
+    pick->setEnabled(!d->saving);
+    connect(pick, &QPushButton::clicked, this, [this, key] { pickLogo(key); });
+    logoRow->addWidget(pick);
+    logoRow->addStretch(1);
+    column->addLayout(logoRow);
+}
+
+void SchoolEssentialSetupPage::buildOptionsStep(QWidget* body, QVBoxLayout* column, const QString& key) {
+    if (!d->selectedOptionIdsByKey.contains(key)) d->selectedOptionIdsByKey.insert(key, {});
+    const QList<OptionModel> options = d->optionsByKey.value(key);
+    if (options.isEmpty()) {
+        column->addWidget(SchoolPageParts::mutedLabel(QStringLiteral("Aucune option catalogue pour cette section."),
+                                                      QStringLiteral("bodyMedium"), body));
+        return;
+    }
+    for (const OptionModel& option : options) {
+        const QString id = essentialOptionRef(option);
+        auto* box = new QCheckBox(option.title, body);
+        box->setObjectName(QStringLiteral("essentialSetupOption_") + id);
+        box->setChecked(d->selectedOptionIdsByKey.value(key).contains(id));
+        box->setEnabled(!d->saving);
+        connect(box, &QCheckBox::toggled, this, [this, key, id](bool on) {
+            QStringList& chosen = d->selectedOptionIdsByKey[key];
+            if (on && !chosen.contains(id)) chosen.append(id);
+            if (!on) chosen.removeAll(id);
+        });
+        column->addWidget(box);
+    }
+}
+
+void SchoolEssentialSetupPage::buildDaysStep(QWidget* body, QVBoxLayout* column, const QString& key) {
+    if (!d->selectedDayIdsByKey.contains(key)) d->selectedDayIdsByKey.insert(key, {});
+    for (const StudyDayModel& day : d->studyDays) {
+        const QString id = essentialDayId(day);
+        auto* box = new QCheckBox(day.title, body);
+        box->setObjectName(QStringLiteral("essentialSetupDay_") + id);
+        box->setChecked(!id.isEmpty() && d->selectedDayIdsByKey.value(key).contains(id));
+        box->setEnabled(!d->saving && !id.isEmpty());
+        connect(box, &QCheckBox::toggled, this, [this, key, id](bool on) {
+            QStringList& chosen = d->selectedDayIdsByKey[key];
+            if (on && !chosen.contains(id)) chosen.append(id);
+            if (!on) chosen.removeAll(id);
+        });
+        column->addWidget(box);
+    }
+}
+
+void SchoolEssentialSetupPage::buildHoursStep(QWidget* body, QVBoxLayout* column, const QString& key) {
+    if (!d->hourRowsByKey.contains(key)) d->hourRowsByKey.insert(key, defaultHourRows());
+    const QList<EssentialHourRow> rows = d->hourRowsByKey.value(key);
+    const AppTheme& theme = AppTheme::current();
+    for (int i = 0; i < rows.size(); ++i) {
+        const EssentialHourRow& row = rows.at(i);
+        auto* card = new QFrame(body);
+        card->setProperty("card", true);
+        auto* cardColumn = new QVBoxLayout(card);
+        cardColumn->setContentsMargins(12, 12, 12, 12);
+        cardColumn->setSpacing(8);
+        auto* titleRow = new QHBoxLayout;
+        auto* title = new CustomTextField(
+            QStringLiteral("Titre"),
+            {.onChanged = [this, key, i](const QString& text) {
+                 QList<EssentialHourRow>& live = d->hourRowsByKey[key];
+                 if (i < live.size()) live[i].title = text;
+             }},
+            card);
+        title->setObjectName(QStringLiteral("essentialSetupHourTitle_%1").arg(i));
+        title->setText(row.title);
+        titleRow->addWidget(title, 1);
+        auto* remove = new QToolButton(card);
+        remove->setObjectName(QStringLiteral("essentialSetupHourDelete_%1").arg(i));
+        remove->setToolTip(QStringLiteral("Supprimer cette heure"));
+        remove->setIcon(AppIcons::icon(QStringLiteral("delete_outline")));
+        remove->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetTones::css(theme.error)));
+        remove->setEnabled(!d->saving);
+        connect(remove, &QToolButton::clicked, this, [this, i] { removeHourRow(i); });
+        titleRow->addWidget(remove, 0, Qt::AlignBottom);
+        cardColumn->addLayout(titleRow);
+
+        auto* fields = new WidthSwitchingRow(420, QBoxLayout::LeftToRight, QBoxLayout::TopToBottom, card);
+        auto* abbreviation = new CustomTextField(
+            QStringLiteral("Abrév."),
+            {.onChanged = [this, key, i](const QString& text) {
+                 QList<EssentialHourRow>& live = d->hourRowsByKey[key];
+                 if (i < live.size()) live[i].abbreviation = text;
+             }},
+            fields);
+        abbreviation->setObjectName(QStringLiteral("essentialSetupHourAbbr_%1").arg(i));
+        abbreviation->setText(row.abbreviation);
+        fields->box()->addWidget(abbreviation, 1);
+        for (const bool start : {true, false}) {
+            const QString value = start ? row.start : row.end;
+            auto* field = new QWidget(fields);
+            auto* fieldColumn = new QVBoxLayout(field);
+            fieldColumn->setContentsMargins(0, 0, 0, 0);
+            fieldColumn->setSpacing(4);
+            fieldColumn->addWidget(SchoolPageParts::label(start ? QStringLiteral("Début") : QStringLiteral("Fin"),
+                                                          QStringLiteral("labelMedium"), field, false));
+            const QString shown = value.trimmed().isEmpty() ? QStringLiteral("--:--") : TimeFormat::formatHm(value);
+            auto* button = new QPushButton(AppIcons::icon(QStringLiteral("schedule")), shown, field);
+            button->setObjectName(QStringLiteral("essentialSetupHour%1_%2").arg(start ? "Start" : "End").arg(i));
+            button->setProperty("variant", QStringLiteral("outlined"));
+            button->setEnabled(!d->saving);
+            connect(button, &QPushButton::clicked, this, [this, key, i, start] { pickClockTime(key, i, start); });
+            fieldColumn->addWidget(button);
+            fields->box()->addWidget(field, 1);
+        }
+        cardColumn->addWidget(fields);
+        column->addWidget(card);
+    }
+    auto* add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter une heure"), body);
+    add->setObjectName(QStringLiteral("essentialSetupAddHourButton"));
+    add->setProperty("variant", QStringLiteral("outlined"));
+    add->setEnabled(!d->saving);
+    connect(add, &QPushButton::clicked, this, [this] { addHourRow(); });
+    column->addWidget(add, 0, Qt::AlignLeft);
 }
 
 QWidget* SchoolEssentialSetupPage::buildStepBody() {
@@ -188,42 +563,7 @@ QWidget* SchoolEssentialSetupPage::buildStepBody() {
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(8);
     if (d->step == 0) {
-        if (d->degrees.isEmpty()) {
-            column->addWidget(SchoolPageParts::mutedLabel(QStringLiteral("Aucune section disponible dans le catalogue."),
-                                                          QStringLiteral("bodyMedium"), body));
-            column->addStretch(1);
-            return body;
-        }
-        column->addWidget(
-            SchoolPageParts::label(QStringLiteral("Quelles sections organisez-vous ?"), QStringLiteral("titleMedium"), body));
-        column->addWidget(SchoolPageParts::mutedLabel(
-            QStringLiteral("Cochez ou décochez les sections. Vous pouvez revenir ici pour ajuster."),
-            QStringLiteral("bodySmall"), body));
-        for (const DegreeModel& degree : d->degrees) {
-            const QString key = degreeIdentityKey(degree);
-            auto* row = new QWidget(body);
-            auto* rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 4, 0, 4);
-            auto* box = new QCheckBox(row);
-            box->setObjectName(QStringLiteral("essentialSetupDegree_") + key);
-            box->setChecked(!key.isEmpty() && d->selectedDegreeKeys.contains(key));
-            box->setEnabled(!d->saving && !key.isEmpty());
-            connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
-                if (on) d->selectedDegreeKeys.insert(key);
-                else d->selectedDegreeKeys.remove(key);
-            });
-            rowLayout->addWidget(box, 0, Qt::AlignTop);
-            auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            const QString title = degree.title.trimmed().isEmpty() ? degree.code : degree.title;
-            texts->addWidget(SchoolPageParts::label(title, QStringLiteral("bodyLarge"), row));
-            texts->addWidget(SchoolPageParts::mutedLabel(
-                d->hasExistingFor(key) ? QStringLiteral("Déjà sur le serveur — retrait seulement à Terminer")
-                                       : QStringLiteral("Brouillon — enregistrée à Terminer"),
-                QStringLiteral("bodySmall"), row));
-            rowLayout->addLayout(texts, 1);
-            column->addWidget(row);
-        }
+        buildSectionsStep(body, column);
         column->addStretch(1);
         return body;
     }
@@ -237,7 +577,8 @@ QWidget* SchoolEssentialSetupPage::buildStepBody() {
     }
     int& tab = d->tabs[d->step];
     tab = std::clamp(tab, 0, int(sections.size()) - 1);
-    const QString current = sectionName(sections.at(tab));
+    const QString current = essentialSectionName(sections.at(tab));
+    const QString key = degreeIdentityKey(sections.at(tab));
     QString heading;
     QString help;
     switch (d->step) {
@@ -271,7 +612,7 @@ QWidget* SchoolEssentialSetupPage::buildStepBody() {
         auto* stripLayout = new QHBoxLayout(strip);
         stripLayout->setContentsMargins(0, 0, 0, 0);
         for (int i = 0; i < sections.size(); ++i) {
-            auto* chip = new QPushButton(sectionName(sections.at(i)), strip);
+            auto* chip = new QPushButton(essentialSectionName(sections.at(i)), strip);
             chip->setObjectName(QStringLiteral("essentialSetupSectionChip_%1").arg(i));
             chip->setCheckable(true);
             chip->setChecked(i == tab);
@@ -290,6 +631,12 @@ QWidget* SchoolEssentialSetupPage::buildStepBody() {
     QLabel* name = SchoolPageParts::label(current, QStringLiteral("titleSmall"), body);
     name->setObjectName(QStringLiteral("essentialSetupSectionName"));
     column->addWidget(name);
+    switch (d->step) {
+    case 1: buildCompleteStep(body, column, key); break;
+    case 2: buildOptionsStep(body, column, key); break;
+    case 3: buildDaysStep(body, column, key); break;
+    default: buildHoursStep(body, column, key); break;
+    }
     column->addStretch(1);
     return body;
 }
@@ -361,23 +708,27 @@ void SchoolEssentialSetupPage::rebuild() {
     stepBody->setParent(host);
     stepBody->setObjectName(QStringLiteral("essentialSetupStep_%1").arg(d->step));
     column->addWidget(stepBody, 1);
+    SchoolPageParts::fadeIn(stepBody, 280);
     column->addWidget(SchoolPageParts::divider(host));
 
-    auto* buttons = new QHBoxLayout;
+    // Side by side from 360 px on; narrower, the primary button on top at full width.
+    auto* bar = new WidthSwitchingRow(360, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, host);
     if (d->step >= 1) {
-        auto* back = new QPushButton(QStringLiteral("Retour"), host);
+        auto* back = new QPushButton(QStringLiteral("Retour"), bar);
         back->setObjectName(QStringLiteral("essentialSetupBackButton"));
         back->setProperty("variant", QStringLiteral("text"));
         back->setEnabled(!d->saving);
-        connect(back, &QPushButton::clicked, this, [this] { goToStep(d->step - 1); });
-        buttons->addWidget(back);
+        connect(back, &QPushButton::clicked, this, [this] {
+            if (!d->saving) goToStep(d->step - 1);
+        });
+        bar->box()->addWidget(back);
     }
-    buttons->addStretch(1);
+    bar->box()->addStretch(1);
     auto* primary = new CustomButton(d->step == 4 ? QStringLiteral("Terminer") : QStringLiteral("Continuer"),
                                      [this] { onPrimary(); });
     primary->setObjectName(QStringLiteral("essentialSetupPrimaryButton"));
-    // Saving everything at "Terminer" is not available in this build: the button stays off.
-    primary->setEnabled(!d->saving && d->step < 4);
-    buttons->addWidget(primary);
-    column->addLayout(buttons);
+    primary->setEnabled(!d->saving);
+    if (d->saving) SchoolPageParts::setButtonBusy(primary, true);
+    bar->box()->addWidget(primary);
+    column->addWidget(bar);
 }

@@ -2,6 +2,12 @@
 // organises and, for each, its details, organised options, study days and study hours. Every
 // choice is a draft held by the page until "Terminer" saves everything; "Plus tard" postpones.
 // `onDone` is called after a successful save and after "Plus tard"; the creator removes the page.
+//
+// Children: "essentialSetupDegree_<key>", "essentialSetupPrimaryButton", "essentialSetupBackButton",
+// "essentialSetupSectionChip_<i>", "essentialSetupTitleField", "essentialSetupMottoField",
+// "essentialSetupLogoButton", "essentialSetupOption_<id>", "essentialSetupDay_<id>",
+// "essentialSetupHourTitle_<i>", "essentialSetupHourAbbr_<i>", "essentialSetupHourStart_<i>",
+// "essentialSetupHourEnd_<i>", "essentialSetupHourDelete_<i>", "essentialSetupAddHourButton".
 #pragma once
 
 #include "features/schools/data/models/degree_school_model.h"
@@ -23,15 +29,37 @@ public:
     ~SchoolEssentialSetupPage() override;
 
     int step() const;
+    bool isSaving() const;
+    bool isLoading() const;
+    // The degree schools the page knows on the server (replaced by a save).
+    QList<DegreeSchoolModel> existingDegreeSchools() const;
+
+    struct Private;
 
 private:
     QCoro::Task<> bootstrap();
+    QCoro::Task<> prepareDraftData();
+    QCoro::Task<int> firstIncompleteStep();
+    QCoro::Task<> continueFromSections();
+    void continueFromComplete();
+    void continueFromOptions();
+    void continueFromDays();
+    QCoro::Task<> persistAllAndFinish();
     void skipForLater();
     void goToStep(int step);
     void onPrimary();
+    void addHourRow();
+    void removeHourRow(int index);
+    QCoro::Task<> pickClockTime(QString key, int row, bool start);
+    QCoro::Task<> pickLogo(QString key);
+    void snack(const QString& text, bool error = true);
     void rebuild();
     QWidget* buildStepBody();
+    void buildSectionsStep(QWidget* body, class QVBoxLayout* column);
+    void buildCompleteStep(QWidget* body, class QVBoxLayout* column, const QString& key);
+    void buildOptionsStep(QWidget* body, class QVBoxLayout* column, const QString& key);
+    void buildDaysStep(QWidget* body, class QVBoxLayout* column, const QString& key);
+    void buildHoursStep(QWidget* body, class QVBoxLayout* column, const QString& key);
 
-    struct Private;
     std::unique_ptr<Private> d;
 };

@@ -9,9 +9,6 @@
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
-#include "core/network/api_endpoints.h"
-#include "core/network/api_envelope.h"
-#include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
@@ -38,24 +35,6 @@ namespace {
 Json jsonText(const QString& text) { return Json(JsonValue::fromQString(text)); }
 
 // POST "/degree-schools/bulk": one request creating every item for the school.
-// TODO(merge): the same request is AuthRemoteDataSource::createDegreeSchoolsBulk once that lands.
-QCoro::Task<QList<DegreeSchoolModel>> createDegreeSchoolsBulk(JsonArray items, QString schoolRef) {
-    ApiClient client;
-    JsonObject body;
-    body["school_id"] = jsonText(schoolRef.trimmed());
-    body["items"] = std::move(items);
-    const Json payload(std::move(body));
-    const ApiResponse response = co_await client.post(ApiEndpoints::createDegreeSchoolsBulk(), payload);
-    if (!response.data.is_object()) throw ApiException(QStringLiteral("Réponse API invalide"));
-    const JsonArray* list = ApiEnvelope::data(response.data).if_array();
-    if (!ApiEnvelope::isLenientSuccess(response.data) || !list)
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible de créer les sections organisées"));
-    QList<DegreeSchoolModel> created;
-    for (const Json& item : *list)
-        if (const JsonObject* object = item.if_object()) created.append(DegreeSchoolModel::fromJson(*object));
-    co_return created;
-}
-
 Json optionalNumber(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
 // A degree row the user taps anywhere to flip its tick.
@@ -180,14 +159,18 @@ QCoro::Task<> SetupDegreeSchoolsPage::createAndContinue() {
     m_saving = true;
     refresh();
     try {
-        JsonArray items;
-        for (const DegreeModel& degree : selectedDegrees()) items.push_back(buildItemPayload(degree));
-        const QList<DegreeSchoolModel> created = co_await createDegreeSchoolsBulk(std::move(items), m_schoolRef);
+        QList<JsonObject> items;
+        for (const DegreeModel& degree : selectedDegrees()) items.append(buildItemPayload(degree));
+        AuthRemoteDataSource source;
+        const QList<DegreeSchoolModel> created = co_await source.createDegreeSchoolsBulk(m_schoolRef, std::move(items));
         if (!self) co_return;
         if (!created.isEmpty()) {
             if (DegreeSchoolCubit* cubit = Scope::of<DegreeSchoolCubit>(this)) {
                 try {
-                    co_await cubit->selectDegreeSchool(created.first(), {}, m_school.id, m_school.routeId());
+                    const DegreeSchoolModel working = created.first();
+                    const QList<JsonObject> noProfileSources;
+                    const QString schoolRef = m_school.routeId();
+                    co_await cubit->selectDegreeSchool(working, noProfileSources, m_school.id, schoolRef);
                 } catch (const std::exception& e) {
                     Log::warning(QStringLiteral("[SetupDegreeSchools] sélection de la section: ") +
                                  QString::fromUtf8(e.what()));
