@@ -8,7 +8,6 @@
 #include "features/home/presentation/utils/agent_permissions.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
 #include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/utils/menu_helper.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "features/home/presentation/widgets/home_menu_navigator.h"
 #include "features/home/presentation/widgets/home_quick_shortcuts.h"
@@ -66,8 +65,6 @@ void registerHooks() {
         const AgentPermissions permissions = AgentPermissions::load();
         co_return HomeRoleFlags{permissions.isRhOnly(), AgentPermissions::isFinanceOnlyAgent(permissions.roleNames)};
     };
-    // The teacher's home is limited to the teacher's own courses on the router's own condition.
-    hooks.teacherScopeRestricted = []() -> QCoro::Task<bool> { co_return MenuHelper::isTeacherScopedHomeUser(); };
     hooks.quickShortcuts = [](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
         return strip == HomeShortcutStrip::dashboard ? HomeQuickShortcuts::dashboard(parent)
                                                      : HomeQuickShortcuts::teacherHome(parent);

@@ -25,6 +25,12 @@ TEST(StudentSchedulesContextModel, FullAnswer_ReadsEveryPart) {
         "study_days":[{"id":1,"title":"Lundi"}],"study_hours":[{"id":1,"title":"1re","start_time":"07:30"}]})");
     ASSERT_TRUE(c.classRoom);
     EXPECT_EQ(c.classRoom->title, QStringLiteral("A"));
+    // The answer's own level and section replace the class's; an option that is not a record does not.
+    ASSERT_TRUE(c.classRoom->level);
+    EXPECT_EQ(c.classRoom->level->title, QStringLiteral("6e"));
+    ASSERT_TRUE(c.classRoom->degreeSchool);
+    EXPECT_EQ(c.classRoom->degreeSchool->id, 3);
+    EXPECT_FALSE(c.classRoom->option);
     EXPECT_EQ(c.degreeSchoolTitle, QStringLiteral("Secondaire"));
     ASSERT_TRUE(c.schoolYear);
     EXPECT_EQ(c.schedules.size(), 2);

@@ -35,9 +35,8 @@ TEST_F(HomeContentsFeatureTest, RegisterAll_MenuZeroPerRole_HooksAndCountsHolder
     EXPECT_TRUE(HomeContentRouter::isRegistered(0, HomePageVariant::standard));
     EXPECT_TRUE(HomeContentRouter::isRegistered(0, HomePageVariant::student));
     EXPECT_TRUE(HomeContentRouter::isRegistered(0, HomePageVariant::teacher));
-    // The rights and the teacher's scope come from the shell.
+    // The rights come from the shell.
     EXPECT_TRUE(static_cast<bool>(HomeContentHooks::instance().loadRoleFlags));
-    EXPECT_TRUE(static_cast<bool>(HomeContentHooks::instance().teacherScopeRestricted));
     // The home page gets one counts holder for the pages below it.
     ASSERT_EQ(HomeShellSlots::instance().pageHolders.size(), 1);
     QWidget home;

@@ -2,9 +2,10 @@
 // texts of refused answers.
 #include "home_test_support.h"
 
+#include "features/communication/data/datasources/announcements_remote_datasource.h"
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/home/data/datasources/dashboard_remote_datasource.h"
 #include "features/home/data/datasources/student_home_remote_datasource.h"
-#include "features/home/data/datasources/teacher_home_remote_datasource.h"
 
 #include "core/network/api_exception.h"
 
@@ -124,7 +125,7 @@ TEST_F(HomeDataSourcesTest, StudentRequests_PathsQueriesAndTexts) {
     EXPECT_EQ(request.relativePath, QStringLiteral("/announcements/student/") + HomeSample::kStudentUuid);
     EXPECT_EQ(request.query.value(QStringLiteral("per_page")), QStringLiteral("3"));
     EXPECT_EQ(request.query.value(QStringLiteral("paginate")), QStringLiteral("false"));
-    EXPECT_EQ(request.query.value(QStringLiteral("with")), StudentHomeRemoteDataSource::kAnnouncementRelations);
+    EXPECT_EQ(request.query.value(QStringLiteral("with")), AnnouncementsRemoteDataSource::kShortRelations);
 }
 
 TEST_F(HomeDataSourcesTest, MyClass_TopLevelRelationsLaidOver_RefusalGivesNone) {
@@ -146,13 +147,13 @@ TEST_F(HomeDataSourcesTest, CourseHolders_FollowsPagesWithTheSameFilters) {
         const QString page = r.query.value(QStringLiteral("page"), QStringLiteral("1"));
         return FakeApiServer::json(envelope(R"({"data":[{"course_id":)" + page.toUtf8() + R"(}],"last_page":3})"));
     });
-    const TeacherHomeRemoteDataSource remote;
-    CourseHolderQuery query{.degreeSchoolId = HomeSample::kDegreeSchoolUuid,
-                            .schoolYearId = std::nullopt,
-                            .userId = QStringLiteral(" 42 "),
-                            .status = QStringLiteral("active"),
-                            .withRelations = QStringLiteral("course,classRoom,teacher")};
-    const QList<HomeCourseHolder> holders = TestSupport::await(remote.getCourseHolders(query));
+    // The teacher home's filters, without a year and without a page size.
+    const CourseHoldersRemoteDataSource remote;
+    const CourseHolderFilters query{.userId = QStringLiteral(" 42 "),
+                                    .degreeSchoolId = HomeSample::kDegreeSchoolUuid,
+                                    .status = QStringLiteral("active"),
+                                    .withRelations = QStringLiteral("course,classRoom,teacher")};
+    const QList<CourseHolderModel> holders = TestSupport::await(remote.getCourseHolders(query));
 
     ASSERT_EQ(holders.size(), 3);
     EXPECT_EQ(holders[2].courseId, 3);
@@ -171,28 +172,4 @@ TEST_F(HomeDataSourcesTest, CourseHolders_FollowsPagesWithTheSameFilters) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/course-holders"), R"({"success":true})");
     EXPECT_EQ(failureText(remote.getCourseHolders(query)),
               QStringLiteral("Impossible de récupérer les titulaires de cours"));
-}
-
-TEST_F(HomeDataSourcesTest, TeacherLists_QueriesAndTexts) {
-    const TeacherHomeRemoteDataSource remote;
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/class-rooms"), envelope(R"({"data":[{"id":1},{"id":2}]})"));
-    EXPECT_EQ(
-        TestSupport::await(remote.getClassRooms(QStringLiteral("42"), QStringLiteral("level,option,teacher"), 100))
-            .size(),
-        2);
-    EXPECT_EQ(server.last()->query.value(QStringLiteral("user_id")), QStringLiteral("42"));
-    EXPECT_EQ(server.last()->query.value(QStringLiteral("per_page")), QStringLiteral("100"));
-    TestSupport::await(remote.getClassRooms(std::nullopt, QStringLiteral("level,option,teacher"), 100));
-    EXPECT_FALSE(server.last()->query.contains(QStringLiteral("user_id")));
-
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/schedules"), envelope(R"({"data":[]})"));
-    EXPECT_EQ(failureText(remote.getSchedules()), QStringLiteral("Format de réponse inattendu"));
-    EXPECT_EQ(server.last()->query.value(QStringLiteral("per_page")), QStringLiteral("200"));
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/schedules"), R"({"success":false})");
-    EXPECT_EQ(failureText(remote.getSchedules()), QStringLiteral("Erreur lors de la récupération des horaires"));
-
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/announcements"), R"({"success":false})");
-    EXPECT_EQ(failureText(remote.getAnnouncements(3, QStringLiteral("sender"))),
-              QStringLiteral("Erreur lors de la récupération des annonces"));
-    EXPECT_EQ(server.last()->query.value(QStringLiteral("paginate")), QStringLiteral("false"));
 }

@@ -2,14 +2,16 @@
 // slot, the overall average, the fees still due and the teacher's scope.
 #include "home_test_support.h"
 
+#include "features/classes/data/models/class_room_model.h"
+#include "features/courses/data/models/course_holder_model.h"
+#include "features/courses/presentation/utils/teacher_course_scope.h"
 #include "features/home/data/models/dashboard_context_model.h"
 #include "features/home/data/models/home_class_room.h"
 #include "features/home/data/models/home_payment_context.h"
-#include "features/home/data/models/home_timetable.h"
+#include "features/home/presentation/utils/agent_permissions.h"
 #include "features/home/presentation/utils/home_schedule_rules.h"
 #include "features/home/presentation/utils/student_home_finance.h"
 #include "features/home/presentation/utils/student_home_grades.h"
-#include "features/home/presentation/utils/teacher_home_scope.h"
 #include "features/students/data/models/student_evaluations_response_model.h"
 #include "features/students/data/models/student_grades_json.h"
 
@@ -270,23 +272,44 @@ TEST(StudentHomeFinance, NextDue_AmountWithCurrencyLabel) {
     EXPECT_EQ(due->dueDate, QDate(2025, 4, 30));
 }
 
-TEST(TeacherHomeScope, Keys_PreferredId_AndMatching) {
-    const TeacherHomeScope scope = TeacherHomeScope::fromUser(true, obj(R"({"uuid":"  ","id":42})"));
+TEST(TeacherCourseScope, HomeKeys_PreferredId_AndMatching) {
+    AgentPermissions teacherOnly;
+    teacherOnly.isTeacherOnly = true;
+    const TeacherCourseScope scope = TeacherCourseScope::from(teacherOnly, obj(R"({"uuid":"  ","id":42})"));
     EXPECT_EQ(scope.userKeys, QStringList{QStringLiteral("42")});
     EXPECT_EQ(scope.preferredUserId, QStringLiteral("42"));
 
-    EXPECT_TRUE(scope.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"user_id":" 42 "})"))));
-    EXPECT_TRUE(scope.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"teacher":{"id":42}})"))));
-    EXPECT_FALSE(scope.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"user_id":0})"))));
-    EXPECT_TRUE(scope.matchesClassRoomTitular(HomeClassRoom::fromJson(obj(R"({"teacher":{"uuid":"x","id":"42"}})"))));
-    EXPECT_FALSE(scope.matchesClassRoomTitular(HomeClassRoom::fromJson(obj(R"({"user_id":7})"))));
+    EXPECT_TRUE(scope.matchesHolder(CourseHolderModel::fromJson(obj(R"({"user_id":" 42 "})"))));
+    EXPECT_TRUE(scope.matchesHolder(CourseHolderModel::fromJson(obj(R"({"teacher":{"id":42}})"))));
+    EXPECT_FALSE(scope.matchesHolder(CourseHolderModel::fromJson(obj(R"({"user_id":0})"))));
+    EXPECT_TRUE(scope.matchesClassRoomTitular(ClassRoomModel::fromJson(obj(R"({"teacher":{"uuid":"x","id":"42"}})"))));
+    EXPECT_FALSE(scope.matchesClassRoomTitular(ClassRoomModel::fromJson(obj(R"({"user_id":7})"))));
 
     // Not restricted, or without any identifier: nothing matches.
-    const TeacherHomeScope open = TeacherHomeScope::fromUser(false, obj(R"({"id":42})"));
-    EXPECT_FALSE(open.matchesHolder(HomeCourseHolder::fromJson(obj(R"({"user_id":42})"))));
-    const TeacherHomeScope anonymous = TeacherHomeScope::fromUser(true, obj(R"({"name":"X"})"));
+    AgentPermissions manager = teacherOnly;
+    manager.canManageClasses = true;
+    const TeacherCourseScope open = TeacherCourseScope::from(manager, obj(R"({"id":42})"));
+    EXPECT_FALSE(open.matchesHolder(CourseHolderModel::fromJson(obj(R"({"user_id":42})"))));
+    const TeacherCourseScope anonymous = TeacherCourseScope::from(teacherOnly, obj(R"({"name":"X"})"));
     EXPECT_FALSE(anonymous.restricted);
     EXPECT_FALSE(anonymous.preferredUserId);
+}
+
+TEST(HomeScheduleRules, RecordKey_UuidElseNumericId) {
+    // A "uuid" that is not one is not kept: the class goes by its number. No identity: no key.
+    EXPECT_EQ(HomeScheduleRules::recordKey(
+                  CourseModel::fromJson(obj(R"({"id":4,"uuid":"c0000001-0000-4000-8000-000000000001"})"))),
+              QStringLiteral("c0000001-0000-4000-8000-000000000001"));
+    EXPECT_EQ(HomeScheduleRules::recordKey(CourseModel::fromJson(obj(R"({"id":4,"title":"Maths"})"))),
+              QStringLiteral("4"));
+    EXPECT_EQ(HomeScheduleRules::recordKey(CourseModel::fromJson(obj(R"({"title":"Sans identité"})"))), QString());
+    EXPECT_EQ(HomeScheduleRules::recordKey(ClassRoomModel::fromJson(obj(R"({"id":3,"uuid":"r1"})"))),
+              QStringLiteral("3"));
+    EXPECT_EQ(HomeScheduleRules::recordKey(ClassRoomModel::fromJson(obj(R"({"title":"6e A"})"))), QString());
+    // A slot names its course by the nested course's key, else by "course_id" as sent.
+    EXPECT_EQ(HomeScheduleRules::courseKey(ScheduleModel::fromJson(obj(R"({"course_id":9,"course":{"id":4}})"))),
+              QStringLiteral("4"));
+    EXPECT_EQ(HomeScheduleRules::courseKey(ScheduleModel::fromJson(obj(R"({"course_id":9})"))), QStringLiteral("9"));
 }
 
 TEST(HomeRecords, DashboardContext_TotalsAndTypeErrors) {

@@ -1,19 +1,19 @@
 // The teacher's home against the fake back end: the teacher's classes and courses from the
 // holders and classes answers, today's slots of those courses and classes, the fallbacks when an
-// answer is empty, an unrestricted scope, failures, the taps and the page at three widths.
+// answer is empty, the scope the signed-in user's roles decide, failures, the taps and the page at
+// three widths.
 #include "home_test_support.h"
 
+#include "features/communication/data/datasources/announcements_remote_datasource.h"
 #include "features/home/presentation/pages/teacher_home_content.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/home/presentation/widgets/home_stats_card.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
-#include <stdexcept>
 
 using HomeSample::envelope;
 using HomeSample::refusal;
@@ -28,7 +28,8 @@ class TeacherHomeTest : public HomeContentTest {
 protected:
     void SetUp() override {
         HomeContentTest::SetUp();
-        cacheUser(R"({"id":42,"uuid":")" + kTeacher + R"(","name":"Paul Ilunga"})");
+        // A plain teacher: limited to their own courses and classes.
+        cacheUser(R"({"id":42,"uuid":")" + kTeacher + R"(","name":"Paul Ilunga","roles":["enseignant"]})");
         selectDegreeSchool(HomeSample::kDegreeSchoolUuid);
         const QByteArray today = HomeSample::dayTitle(QDate::currentDate()).toUtf8();
         const QByteArray tomorrow = HomeSample::dayTitle(QDate::currentDate().addDays(1)).toUtf8();
@@ -129,16 +130,17 @@ TEST_F(TeacherHomeTest, OwnClassesCoursesAndToday) {
     const RecordedRequest classes = server.requests(QStringLiteral("GET"), QStringLiteral("/class-rooms")).first();
     EXPECT_EQ(classes.query.value(QStringLiteral("user_id")), HomeSample::kTeacherUuid);
     EXPECT_EQ(classes.query.value(QStringLiteral("with")), QStringLiteral("level,option,teacher"));
+    EXPECT_EQ(classes.query.value(QStringLiteral("per_page")), QStringLiteral("100"));
     const RecordedRequest holders = server.requests(QStringLiteral("GET"), QStringLiteral("/course-holders")).first();
     EXPECT_EQ(holders.query.value(QStringLiteral("degree_school_id")), HomeSample::kDegreeSchoolUuid);
     EXPECT_EQ(holders.query.value(QStringLiteral("school_year_id")), HomeSample::kSchoolYearUuid);
     EXPECT_EQ(holders.query.value(QStringLiteral("user_id")), HomeSample::kTeacherUuid);
     EXPECT_EQ(holders.query.value(QStringLiteral("status")), QStringLiteral("active"));
     EXPECT_EQ(holders.query.value(QStringLiteral("per_page")), QStringLiteral("300"));
-    EXPECT_EQ(server.requests(QStringLiteral("GET"), QStringLiteral("/announcements"))
-                  .first()
-                  .query.value(QStringLiteral("per_page")),
-              QStringLiteral("3"));
+    const RecordedRequest announcements = server.requests(QStringLiteral("GET"), QStringLiteral("/announcements")).first();
+    EXPECT_EQ(announcements.query.value(QStringLiteral("per_page")), QStringLiteral("3"));
+    EXPECT_EQ(announcements.query.value(QStringLiteral("paginate")), QStringLiteral("false"));
+    EXPECT_EQ(announcements.query.value(QStringLiteral("with")), AnnouncementsRemoteDataSource::kShortRelations);
 }
 
 TEST_F(TeacherHomeTest, EmptyAnswers_FallBackToAnyYearAndAllClasses) {
@@ -159,20 +161,28 @@ TEST_F(TeacherHomeTest, EmptyAnswers_FallBackToAnyYearAndAllClasses) {
                      .last()
                      .query.contains(QStringLiteral("school_year_id")));
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/class-rooms")), 2);
+    EXPECT_FALSE(server.requests(QStringLiteral("GET"), QStringLiteral("/class-rooms"))
+                     .last()
+                     .query.contains(QStringLiteral("user_id")));
     EXPECT_EQ(text(page.get(), "teacherClassesLine"), QStringLiteral("6e A"));
     EXPECT_EQ(figures(page.get()).mid(0, 3), (QStringList{"1", "1", "3"}));
 }
 
 TEST_F(TeacherHomeTest, UnrestrictedScope_AllHoldersCount_HeaderCountsCourses) {
-    HomeContentHooks::instance().teacherScopeRestricted = []() -> QCoro::Task<bool> { co_return false; };
-    const auto page = showPage();
+    // A teacher with another staff role, a director, a user without roles: none is limited to
+    // their own courses, so no holder or class is "theirs".
+    for (const char* roles : {R"(["enseignant","secretaire_receptioniste"])", R"(["directeur"])", "[]"}) {
+        cacheUser(R"({"id":42,"uuid":")" + kTeacher + R"(","roles":)" + roles + "}");
+        const auto page = showPage();
 
-    // No class is the teacher's; every holder counts: Maths, History and English.
-    EXPECT_EQ(text(page.get(), "teacherClassesHeading"), QStringLiteral("MES COURS"));
-    EXPECT_EQ(text(page.get(), "teacherClassesLine"), QStringLiteral("3 cours attribués"));
-    EXPECT_EQ(figures(page.get()), (QStringList{"3", "0", "—", "3"}));
+        // No class is the teacher's; every holder counts: Maths, History and English.
+        EXPECT_EQ(text(page.get(), "teacherClassesHeading"), QStringLiteral("MES COURS")) << roles;
+        EXPECT_EQ(text(page.get(), "teacherClassesLine"), QStringLiteral("3 cours attribués")) << roles;
+        EXPECT_EQ(figures(page.get()), (QStringList{"3", "0", "—", "3"})) << roles;
+    }
 
     // One course only: singular.
+    const auto page = showPage();
     route("/course-holders", envelope(R"([{"course_id":1,"course":{"id":1,"title":"Maths"}}])"));
     QSignalSpy loaded(page.get(), &TeacherHomeContent::loaded);
     page->load();
@@ -202,25 +212,6 @@ TEST_F(TeacherHomeTest, NothingAssigned_AndEveryRequestFailing) {
             QStringLiteral("Aucun cours prévu aujourd'hui."));
         EXPECT_EQ(child(page.get(), "teacherAnnouncementEntry"), nullptr);
     }
-}
-
-TEST_F(TeacherHomeTest, ScopeFailure_ShowsErrorCard_RetryLoadsAgain) {
-    bool fail = true;
-    HomeContentHooks::instance().teacherScopeRestricted = [&fail]() -> QCoro::Task<bool> {
-        if (fail) throw std::runtime_error("Droits illisibles");
-        co_return true;
-    };
-    const auto page = showPage();
-    EXPECT_EQ(text(page.get(), "homeErrorText"), QStringLiteral("Droits illisibles"));
-    EXPECT_EQ(child(page.get(), "teacherStatsGrid"), nullptr);
-
-    fail = false;
-    QSignalSpy loaded(page.get(), &TeacherHomeContent::loaded);
-    QTest::mouseClick(child<QPushButton>(page.get(), "homeRetryButton"), Qt::LeftButton);
-    ASSERT_TRUE(loaded.wait(5000));
-    QApplication::processEvents();
-    EXPECT_EQ(child(page.get(), "homeErrorCard"), nullptr);
-    EXPECT_EQ(figures(page.get()), (QStringList{"2", "2", "55", "3"}));
 }
 
 TEST_F(TeacherHomeTest, Taps_OpenClassesCoursesTimetablesAnnouncements) {

@@ -17,7 +17,7 @@ QCoro::Task<std::optional<JsonObject>> StudentHomeRemoteDataSource::myContext(QS
     co_return JsonObject(*data);
 }
 
-QCoro::Task<std::optional<HomeClassRoom>> StudentHomeRemoteDataSource::getMyClass() const {
+QCoro::Task<std::optional<ClassRoomModel>> StudentHomeRemoteDataSource::getMyClass() const {
     const std::optional<JsonObject> data = co_await myContext(ApiEndpoints::studentMyClass());
     if (!data) co_return std::nullopt;
     const JsonObject* room = JsonParse::asObjectMapOrNull(JsonParse::field(*data, "class_room"));
@@ -25,7 +25,7 @@ QCoro::Task<std::optional<HomeClassRoom>> StudentHomeRemoteDataSource::getMyClas
     JsonObject merged = *room;
     for (const char* key : {"level", "option", "degree_school"})
         if (const Json& value = JsonParse::field(*data, key); !value.is_null()) merged[key] = value;
-    co_return HomeClassRoom::fromJson(merged);
+    co_return ClassRoomModel::fromJson(merged);
 }
 
 QCoro::Task<std::optional<StudentSchedulesContextModel>> StudentHomeRemoteDataSource::getMySchedulesContext() const {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "features/communication/data/models/announcement_model.h"
-#include "features/home/data/models/home_class_room.h"
+#include "features/classes/data/models/class_room_model.h"
 #include "features/home/data/models/home_payment_context.h"
 #include "features/students/data/models/student_attendance_context_model.h"
 #include "features/students/data/models/student_evaluations_response_model.h"
@@ -28,8 +28,8 @@ public:
     explicit StudentHomeRemoteDataSource(ApiClient client = ApiClient()) : m_client(client) {}
 
     // GET /students/my-class: "data.class_room" with the top-level "level", "option" and
-    // "degree_school" of "data" laid over it.
-    QCoro::Task<std::optional<HomeClassRoom>> getMyClass() const;
+    // "degree_school" of "data" laid over it; a class that does not read throws std::invalid_argument.
+    QCoro::Task<std::optional<ClassRoomModel>> getMyClass() const;
     // GET /students/my-schedules-context.
     QCoro::Task<std::optional<StudentSchedulesContextModel>> getMySchedulesContext() const;
     // GET /students/my-payments-context.
@@ -44,10 +44,6 @@ public:
     QCoro::Task<StudentEvaluationsResponseModel> getEvaluations(QString studentId) const;
     // GET /announcements/student/{id} with the relations, "per_page" and "paginate" "false".
     QCoro::Task<QList<AnnouncementModel>> getAnnouncementsByStudent(QString studentId, int perPage) const;
-
-    static inline const QString kAnnouncementRelations = QStringLiteral(
-        "degreeSchool.school,degreeSchool.degree,sender,recipients.recipient.person,"
-        "recipients.recipient.studentID,recipients.recipient.level,recipients.recipient.option");
 
 private:
     QCoro::Task<std::optional<JsonObject>> myContext(QString url) const;

@@ -2,6 +2,7 @@
 
 #include "features/academic/presentation/widgets/academic_year_progress.h"
 #include "features/home/data/datasources/student_home_remote_datasource.h"
+#include "features/home/presentation/utils/home_safe_request.h"
 #include "features/home/presentation/utils/home_schedule_rules.h"
 #include "features/home/presentation/utils/student_home_grades.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
@@ -9,6 +10,7 @@
 #include "features/home/presentation/widgets/home_content_parts.h"
 #include "features/home/presentation/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
+#include "features/home/presentation/widgets/home_load_state_area.h"
 #include "features/home/presentation/widgets/home_role_greeting.h"
 #include "features/home/presentation/widgets/home_stats_card.h"
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
@@ -19,7 +21,6 @@
 #include "core/utils/date_time_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/entrance_animation.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/responsive_page_wrapper.h"
 #include "core/widgets/widget_tones.h"
@@ -39,16 +40,6 @@ const QColor kOrange(0xFF, 0x98, 0x00);
 const QColor kOrange800(0xEF, 0x6C, 0x00);
 const QColor kRed700(0xD3, 0x2F, 0x2F);
 const QColor kPurple(0x9C, 0x27, 0xB0);
-
-// A request whose failure, of any kind, only leaves its value unset.
-template <typename T>
-QCoro::Task<std::optional<T>> safe(QCoro::Task<T> task) {
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        co_return std::nullopt;
-    }
-}
 
 template <typename T>
 std::optional<T> flatten(std::optional<std::optional<T>> value) {
@@ -76,9 +67,8 @@ StudentHomeContent::StudentHomeContent(HomeMenuCallback navigate, std::function<
     column->addSpacing(24);
     column->addWidget(new AcademicYearProgress(content));
     column->addSpacing(16);
-    m_dynamic = new QVBoxLayout;
-    m_dynamic->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_dynamic);
+    m_state = new HomeLoadStateArea(QStringLiteral("studentHomeLoading"), content);
+    column->addWidget(m_state);
     column->addStretch(1);
 
     m_scroll = new RefreshScrollArea(content, [this]() { return load(); });
@@ -104,11 +94,11 @@ QCoro::Task<> StudentHomeContent::load() {
         Values next;
 
         // First wave: the class, the two contexts and the student, together.
-        auto classTask = safe(remote.getMyClass());
-        auto schedulesTask = safe(remote.getMySchedulesContext());
-        auto paymentsTask = safe(remote.getMyPaymentsContext());
-        auto studentTask = safe(remote.getCurrentStudentRouteId());
-        const std::optional<HomeClassRoom> myClass = flatten(co_await std::move(classTask));
+        auto classTask = HomeSafeRequest::run(remote.getMyClass());
+        auto schedulesTask = HomeSafeRequest::run(remote.getMySchedulesContext());
+        auto paymentsTask = HomeSafeRequest::run(remote.getMyPaymentsContext());
+        auto studentTask = HomeSafeRequest::run(remote.getCurrentStudentRouteId());
+        const std::optional<ClassRoomModel> myClass = flatten(co_await std::move(classTask));
         const std::optional<StudentSchedulesContextModel> schedules = flatten(co_await std::move(schedulesTask));
         const std::optional<HomePaymentContext> payments = flatten(co_await std::move(paymentsTask));
         const std::optional<QString> studentId = co_await std::move(studentTask);
@@ -127,10 +117,10 @@ QCoro::Task<> StudentHomeContent::load() {
         if (studentId) {
             // Second wave: the week's attendance, the grades and the announcements of the student.
             const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime::currentDateTime());
-            auto attendanceTask = safe(remote.getAttendanceSummary(*studentId, monday.date(),
-                                                                   StudentAttendanceWeekTable::weekEnd(monday).date()));
-            auto gradesTask = safe(remote.getEvaluations(*studentId));
-            auto announcementsTask = safe(remote.getAnnouncementsByStudent(*studentId, 3));
+            auto attendanceTask = HomeSafeRequest::run(remote.getAttendanceSummary(
+                *studentId, monday.date(), StudentAttendanceWeekTable::weekEnd(monday).date()));
+            auto gradesTask = HomeSafeRequest::run(remote.getEvaluations(*studentId));
+            auto announcementsTask = HomeSafeRequest::run(remote.getAnnouncementsByStudent(*studentId, 3));
             const std::optional<StudentAttendanceSummaryModel> attendance = co_await std::move(attendanceTask);
             const std::optional<StudentEvaluationsResponseModel> grades = co_await std::move(gradesTask);
             const std::optional<QList<AnnouncementModel>> announcements = co_await std::move(announcementsTask);
@@ -166,37 +156,19 @@ void StudentHomeContent::changeEvent(QEvent* event) {
 }
 
 void StudentHomeContent::refresh() {
-    if (m_dynamicBody) {
-        m_dynamic->removeWidget(m_dynamicBody);
-        m_dynamicBody->hide();
-        m_dynamicBody->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-        m_dynamicBody->deleteLater();
-        m_dynamicBody = nullptr;
-        m_grid = nullptr;
-    }
-    auto* body = new QWidget(m_scroll ? m_scroll->widget() : this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (m_loading) {
-        body->setObjectName(QStringLiteral("studentHomeLoading"));
-        column->addSpacing(48);
-        column->addWidget(new LoadingIndicator(body), 0, Qt::AlignHCenter);
-        column->addSpacing(48);
-    } else if (!m_error) {
-        column->addWidget(classHeader(body));
-        column->addSpacing(16);
-        column->addWidget(statsGrid(body));
-        column->addSpacing(24);
-        column->addWidget(todaySection(body));
-        column->addSpacing(24);
-        column->addWidget(todoSection(body));
-    } else {
-        column->addWidget(HomeContentParts::errorCard(
-            *m_error, [this] { load(); }, body));
-    }
-    m_dynamicBody = body;
-    m_dynamic->addWidget(body);
+    m_grid = nullptr;
+    m_state->present(
+        m_loading, m_error, [this] { load(); }, [this](QWidget* body, QVBoxLayout* column) { fillBody(body, column); });
+}
+
+void StudentHomeContent::fillBody(QWidget* body, QVBoxLayout* column) {
+    column->addWidget(classHeader(body));
+    column->addSpacing(16);
+    column->addWidget(statsGrid(body));
+    column->addSpacing(24);
+    column->addWidget(todaySection(body));
+    column->addSpacing(24);
+    column->addWidget(todoSection(body));
 }
 
 QWidget* StudentHomeContent::classHeader(QWidget* parent) const {

@@ -15,12 +15,12 @@
 // "homeErrorCard".
 #pragma once
 
+#include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
-#include "features/home/data/models/home_class_room.h"
-#include "features/timetable/data/models/schedule_model.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
 #include "features/home/presentation/utils/student_home_finance.h"
 #include "features/students/data/models/student_attendance_context_model.h"
+#include "features/timetable/data/models/schedule_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -32,6 +32,7 @@
 #include <optional>
 
 class FixedRatioGrid;
+class HomeLoadStateArea;
 class RefreshScrollArea;
 class QVBoxLayout;
 class ResponsiveWatcher;
@@ -44,7 +45,7 @@ public:
                                 QWidget* parent = nullptr);
 
     struct Values {
-        std::optional<HomeClassRoom> classRoom;
+        std::optional<ClassRoomModel> classRoom;
         QList<ScheduleModel> todaySchedules;
         StudentAttendanceSummaryModel attendanceSummary;
         QString remainingToPay = QStringLiteral("0");
@@ -72,6 +73,7 @@ protected:
 
 private:
     void refresh();
+    void fillBody(QWidget* body, QVBoxLayout* column);
     QWidget* classHeader(QWidget* parent) const;
     QWidget* statsGrid(QWidget* parent);
     QWidget* todaySection(QWidget* parent);
@@ -84,9 +86,8 @@ private:
     std::optional<QString> m_error;
     Values m_values;
 
-    RefreshScrollArea* m_scroll;
-    QVBoxLayout* m_dynamic;
-    QWidget* m_dynamicBody = nullptr;
+    RefreshScrollArea* m_scroll = nullptr;
+    HomeLoadStateArea* m_state;
     FixedRatioGrid* m_grid = nullptr;
     ResponsiveWatcher* m_watcher;
 };

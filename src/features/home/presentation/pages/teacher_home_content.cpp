@@ -2,26 +2,29 @@
 
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/academic/presentation/widgets/academic_year_progress.h"
-#include "features/home/data/datasources/teacher_home_remote_datasource.h"
+#include "features/classes/data/datasources/class_rooms_remote_datasource.h"
+#include "features/communication/data/datasources/announcements_remote_datasource.h"
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
+#include "features/courses/presentation/utils/teacher_course_scope.h"
+#include "features/home/presentation/utils/home_safe_request.h"
 #include "features/home/presentation/utils/home_schedule_rules.h"
-#include "features/home/presentation/utils/teacher_home_scope.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
 #include "features/home/presentation/widgets/home_card.h"
 #include "features/home/presentation/widgets/home_content_parts.h"
 #include "features/home/presentation/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
+#include "features/home/presentation/widgets/home_load_state_area.h"
 #include "features/home/presentation/widgets/home_role_greeting.h"
 #include "features/home/presentation/widgets/home_stats_card.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
+#include "features/timetable/data/datasources/schedules_remote_datasource.h"
 
 #include "core/network/user_facing_error.h"
-#include "core/storage/token_storage.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/entrance_animation.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/responsive_page_wrapper.h"
 #include "core/widgets/widget_tones.h"
@@ -43,12 +46,9 @@ const QColor kGreen(0x4C, 0xAF, 0x50);
 const QString kClassRelations = QStringLiteral("level,option,teacher");
 
 template <typename T>
-QCoro::Task<std::optional<T>> safe(QCoro::Task<T> task) {
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        co_return std::nullopt;
-    }
+QCoro::Task<QList<T>> listOrEmpty(QCoro::Task<QList<T>> task) {
+    std::optional<QList<T>> list = co_await HomeSafeRequest::run(std::move(task));
+    co_return list ? std::move(*list) : QList<T>();
 }
 
 template <typename T, typename Key>
@@ -85,9 +85,8 @@ TeacherHomeContent::TeacherHomeContent(HomeMenuCallback navigate, QWidget* paren
         shortcuts->setObjectName(QStringLiteral("teacherShortcuts"));
         column->addWidget(shortcuts);
     }
-    m_dynamic = new QVBoxLayout;
-    m_dynamic->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_dynamic);
+    m_state = new HomeLoadStateArea(QStringLiteral("teacherHomeLoading"), content);
+    column->addWidget(m_state);
     column->addStretch(1);
 
     m_scroll = new RefreshScrollArea(content, [this]() { return load(); });
@@ -105,7 +104,14 @@ void TeacherHomeContent::go(int menuIndex) const {
 
 qint64 TeacherHomeContent::studentsInMyClasses() const {
     qint64 total = 0;
-    for (const HomeClassRoom& c : m_values.myClassRooms) total += c.registrationsCount.value_or(0);
+    for (const ClassRoomModel& c : m_values.myClassRooms) {
+        if (c.registrationsCount)
+            total += *c.registrationsCount;
+        else if (c.registrationsMeta)
+            total += c.registrationsMeta->total;
+        else if (c.registrations)
+            total += c.registrations->size();
+    }
     return total;
 }
 
@@ -115,12 +121,14 @@ QCoro::Task<> TeacherHomeContent::load() {
     m_error.reset();
     refresh();
     try {
-        const bool restricted = co_await HomeContentHooks::isTeacherScopeRestricted();
+        const TeacherCourseScope scope = co_await TeacherCourseScope::load();
         if (!self) co_return;
-        const TeacherHomeScope scope = TeacherHomeScope::fromUser(restricted, TokenStorage::getUserData());
 
         const ApiClient client;
-        const TeacherHomeRemoteDataSource remote{client};
+        const ClassRoomsRemoteDataSource classRooms{client};
+        const CourseHoldersRemoteDataSource courseHolders{client};
+        const SchedulesRemoteDataSource schedulesRemote{client};
+        const AnnouncementsRemoteDataSource announcementsRemote{client};
         std::optional<QString> schoolYearId;
         try {
             const CurrentSchoolYearRemoteDataSource years{client};
@@ -133,44 +141,50 @@ QCoro::Task<> TeacherHomeContent::load() {
         const std::optional<QString> sectionId = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(this);
         if (!self) co_return;
 
-        CourseHolderQuery holderQuery{.degreeSchoolId = sectionId,
-                                      .schoolYearId = schoolYearId,
-                                      .userId = scope.preferredUserId,
-                                      .status = QStringLiteral("active"),
-                                      .withRelations = QStringLiteral("course,classRoom,teacher"),
-                                      .perPage = 300};
-        auto classesTask = safe(remote.getClassRooms(scope.preferredUserId, kClassRelations, 100));
-        auto holdersTask = safe(remote.getCourseHolders(holderQuery));
-        auto schedulesTask = safe(remote.getSchedules());
-        auto announcementsTask = safe(remote.getAnnouncements(3, kAnnouncementRelations));
-        QList<HomeClassRoom> classes = (co_await std::move(classesTask)).value_or(QList<HomeClassRoom>());
-        QList<HomeCourseHolder> holders = (co_await std::move(holdersTask)).value_or(QList<HomeCourseHolder>());
-        const QList<ScheduleModel> schedules = (co_await std::move(schedulesTask)).value_or(QList<ScheduleModel>());
-        const std::optional<QList<AnnouncementModel>> announcements = co_await std::move(announcementsTask);
+        const ClassRoomsQuery classQuery{
+            .userId = scope.preferredUserId, .perPage = 100, .withRelations = kClassRelations};
+        const CourseHolderFilters holderFilters{.schoolYearId = schoolYearId,
+                                                .userId = scope.preferredUserId,
+                                                .degreeSchoolId = sectionId,
+                                                .status = QStringLiteral("active"),
+                                                .withRelations = QStringLiteral("course,classRoom,teacher"),
+                                                .perPage = 300};
+        AnnouncementsQuery announcementFilters;
+        announcementFilters.paginate = false;
+        auto classesTask = listOrEmpty(classRooms.getClassRooms(classQuery));
+        auto holdersTask = listOrEmpty(courseHolders.getCourseHolders(holderFilters));
+        auto schedulesTask = listOrEmpty(schedulesRemote.getSchedules());
+        auto announcementsTask = HomeSafeRequest::run(announcementsRemote.getAnnouncements(
+            3, AnnouncementsRemoteDataSource::kShortRelations, announcementFilters));
+        QList<ClassRoomModel> classes = co_await std::move(classesTask);
+        QList<CourseHolderModel> holders = co_await std::move(holdersTask);
+        const QList<ScheduleModel> schedules = co_await std::move(schedulesTask);
+        const std::optional<AnnouncementsPage> announcements = co_await std::move(announcementsTask);
         if (!self) co_return;
 
         if (holders.isEmpty()) {
             // Nothing for this year: all the teacher's active holders of the section.
-            CourseHolderQuery anyYear = holderQuery;
+            CourseHolderFilters anyYear = holderFilters;
             anyYear.schoolYearId.reset();
-            holders = (co_await safe(remote.getCourseHolders(anyYear))).value_or(QList<HomeCourseHolder>());
+            holders = co_await listOrEmpty(courseHolders.getCourseHolders(anyYear));
             if (!self) co_return;
         }
-        QList<HomeCourseHolder> myHolders;
-        for (const HomeCourseHolder& h : holders)
+        QList<CourseHolderModel> myHolders;
+        for (const CourseHolderModel& h : holders)
             if (scope.matchesHolder(h)) myHolders << h;
         if (myHolders.isEmpty()) myHolders = holders;
 
-        QList<HomeCourse> courses;
-        for (const HomeCourseHolder& h : myHolders)
+        QList<CourseModel> courses;
+        for (const CourseHolderModel& h : myHolders)
             if (h.course && !h.course->title.trimmed().isEmpty()) courses << *h.course;
-        const QList<HomeCourse> myCourses = uniqueBy(courses, [](const HomeCourse& c) { return c.key(); });
+        const QList<CourseModel> myCourses =
+            uniqueBy(courses, [](const CourseModel& c) { return HomeScheduleRules::recordKey(c); });
 
         QSet<QString> holderCourseKeys;
-        for (const HomeCourseHolder& h : myHolders) {
+        for (const CourseHolderModel& h : myHolders) {
             QString key;
             if (h.course)
-                key = h.course->key();
+                key = HomeScheduleRules::recordKey(*h.course);
             else if (h.courseRef)
                 key = *h.courseRef;
             else if (h.courseId >= 1)
@@ -182,35 +196,38 @@ QCoro::Task<> TeacherHomeContent::load() {
 
         if (classes.isEmpty()) {
             // No class for this teacher: all classes, of which the teacher's own remain below.
-            classes = (co_await safe(remote.getClassRooms(std::nullopt, kClassRelations, 100)))
-                          .value_or(QList<HomeClassRoom>());
+            const ClassRoomsQuery allClasses{.perPage = 100, .withRelations = kClassRelations};
+            classes = co_await listOrEmpty(classRooms.getClassRooms(allClasses));
             if (!self) co_return;
         }
-        QList<HomeClassRoom> titular;
-        for (const HomeClassRoom& c : classes)
+        QList<ClassRoomModel> titular;
+        for (const ClassRoomModel& c : classes)
             if (scope.matchesClassRoomTitular(c)) titular << c;
-        const QList<HomeClassRoom> myClassRooms = uniqueBy(titular, [](const HomeClassRoom& c) { return c.key(); });
+        const QList<ClassRoomModel> myClassRooms =
+            uniqueBy(titular, [](const ClassRoomModel& c) { return HomeScheduleRules::recordKey(c); });
 
         QSet<QString> scheduleKeys;
-        for (const HomeCourse& c : myCourses) {
-            scheduleKeys.insert(c.key());
+        for (const CourseModel& c : myCourses) {
+            scheduleKeys.insert(HomeScheduleRules::recordKey(c));
             scheduleKeys.insert(QString::number(c.id));
             if (c.uuid && !c.uuid->isEmpty()) scheduleKeys.insert(*c.uuid);
         }
-        for (const HomeCourseHolder& h : myHolders) {
+        for (const CourseHolderModel& h : myHolders) {
             if (h.courseRef && !h.courseRef->isEmpty()) scheduleKeys.insert(*h.courseRef);
             if (h.courseId >= 1) scheduleKeys.insert(QString::number(h.courseId));
         }
         QList<ScheduleModel> mySchedules;
         for (const ScheduleModel& s : schedules)
-            if (scheduleKeys.contains(HomeScheduleRules::courseKey(s)) || (s.classRoom && scope.matchesClassRoomTitular(*s.classRoom)))
+            if (scheduleKeys.contains(HomeScheduleRules::courseKey(s)) ||
+                (s.classRoom && scope.matchesClassRoomTitular(*s.classRoom)))
                 mySchedules << s;
 
         Values next;
         next.coursesCount = coursesCount;
         next.myClassRooms = myClassRooms;
         next.todaySchedules = HomeScheduleRules::teacherSchedulesForToday(mySchedules);
-        if (announcements && !announcements->isEmpty()) next.latestAnnouncement = announcements->first();
+        if (announcements && !announcements->announcements.isEmpty())
+            next.latestAnnouncement = announcements->announcements.first();
         m_values = std::move(next);
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -227,37 +244,19 @@ void TeacherHomeContent::changeEvent(QEvent* event) {
 }
 
 void TeacherHomeContent::refresh() {
-    if (m_dynamicBody) {
-        m_dynamic->removeWidget(m_dynamicBody);
-        m_dynamicBody->hide();
-        m_dynamicBody->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-        m_dynamicBody->deleteLater();
-        m_dynamicBody = nullptr;
-        m_grid = nullptr;
-    }
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (m_loading) {
-        body->setObjectName(QStringLiteral("teacherHomeLoading"));
-        column->addSpacing(48);
-        column->addWidget(new LoadingIndicator(body), 0, Qt::AlignHCenter);
-        column->addSpacing(48);
-    } else if (!m_error) {
-        column->addWidget(classesHeader(body));
-        column->addSpacing(16);
-        column->addWidget(statsGrid(body));
-        column->addSpacing(24);
-        column->addWidget(todaySection(body));
-        column->addSpacing(24);
-        column->addWidget(announcementSection(body));
-    } else {
-        column->addWidget(HomeContentParts::errorCard(
-            *m_error, [this] { load(); }, body));
-    }
-    m_dynamicBody = body;
-    m_dynamic->addWidget(body);
+    m_grid = nullptr;
+    m_state->present(
+        m_loading, m_error, [this] { load(); }, [this](QWidget* body, QVBoxLayout* column) { fillBody(body, column); });
+}
+
+void TeacherHomeContent::fillBody(QWidget* body, QVBoxLayout* column) {
+    column->addWidget(classesHeader(body));
+    column->addSpacing(16);
+    column->addWidget(statsGrid(body));
+    column->addSpacing(24);
+    column->addWidget(todaySection(body));
+    column->addSpacing(24);
+    column->addWidget(announcementSection(body));
 }
 
 QWidget* TeacherHomeContent::classesHeader(QWidget* parent) const {
@@ -271,7 +270,7 @@ QWidget* TeacherHomeContent::classesHeader(QWidget* parent) const {
         return card;
     }
     QStringList labels;
-    for (const HomeClassRoom& c : m_values.myClassRooms)
+    for (const ClassRoomModel& c : m_values.myClassRooms)
         if (const QString l = c.classTitleLabel().trimmed(); !l.isEmpty() && l != QLatin1String("-")) labels << l;
     const int n = m_values.coursesCount;
     const QString line = !labels.isEmpty() ? labels.join(QStringLiteral(" · "))

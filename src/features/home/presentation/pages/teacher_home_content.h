@@ -14,10 +14,10 @@
 // "teacherTodaySection", "teacherAnnouncementSection", "homeErrorCard".
 #pragma once
 
+#include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
-#include "features/home/data/models/home_class_room.h"
-#include "features/timetable/data/models/schedule_model.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
+#include "features/timetable/data/models/schedule_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -28,6 +28,7 @@
 #include <optional>
 
 class FixedRatioGrid;
+class HomeLoadStateArea;
 class RefreshScrollArea;
 class QVBoxLayout;
 class ResponsiveWatcher;
@@ -39,7 +40,7 @@ public:
 
     struct Values {
         int coursesCount = 0;
-        QList<HomeClassRoom> myClassRooms;  // without duplicates
+        QList<ClassRoomModel> myClassRooms;  // without duplicates
         QList<ScheduleModel> todaySchedules;
         std::optional<AnnouncementModel> latestAnnouncement;
     };
@@ -48,14 +49,11 @@ public:
     std::optional<QString> error() const { return m_error; }
     const Values& values() const { return m_values; }
     RefreshScrollArea* scrollArea() const { return m_scroll; }
-    // The students of the teacher's classes (registration counts added up).
+    // The students of the teacher's classes: per class its registrations count, else the total of
+    // its registrations page, else the length of its registrations list.
     qint64 studentsInMyClasses() const;
 
     QCoro::Task<> load();
-
-    static inline const QString kAnnouncementRelations = QStringLiteral(
-        "degreeSchool.school,degreeSchool.degree,sender,recipients.recipient.person,"
-        "recipients.recipient.studentID,recipients.recipient.level,recipients.recipient.option");
 
 signals:
     void loaded();
@@ -65,6 +63,7 @@ protected:
 
 private:
     void refresh();
+    void fillBody(QWidget* body, QVBoxLayout* column);
     QWidget* classesHeader(QWidget* parent) const;
     QWidget* statsGrid(QWidget* parent);
     QWidget* todaySection(QWidget* parent);
@@ -77,8 +76,7 @@ private:
     Values m_values;
 
     RefreshScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_dynamic;
-    QWidget* m_dynamicBody = nullptr;
+    HomeLoadStateArea* m_state;
     FixedRatioGrid* m_grid = nullptr;
     ResponsiveWatcher* m_watcher;
 };

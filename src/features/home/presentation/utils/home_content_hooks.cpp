@@ -21,12 +21,6 @@ QCoro::Task<HomeRoleFlags> HomeContentHooks::roleFlags() {
     co_return HomeRoleFlags{};
 }
 
-QCoro::Task<bool> HomeContentHooks::isTeacherScopeRestricted() {
-    const auto slot = instance().teacherScopeRestricted;
-    if (!slot) co_return true;
-    co_return co_await slot();
-}
-
 QWidget* HomeContentHooks::createQuickShortcuts(HomeShortcutStrip strip, QWidget* parent) {
     const auto& slot = instance().quickShortcuts;
     return slot ? slot(strip, parent) : nullptr;

@@ -28,10 +28,6 @@ public:
 
     // The rights of the signed-in user (the shell's permissions). Empty: neither test holds.
     std::function<QCoro::Task<HomeRoleFlags>()> loadRoleFlags;
-    // Whether the teacher's home is limited to the teacher's own courses and classes (a
-    // teacher-only user, not the school owner, who may not manage classes). Empty: limited, as
-    // the home shows the teacher's home to such users only.
-    std::function<QCoro::Task<bool>()> teacherScopeRestricted;
     // The quick-shortcut strip of a page. Empty or nullptr: no strip.
     std::function<QWidget*(HomeShortcutStrip strip, QWidget* parent)> quickShortcuts;
     // The teachers' weekly load chart under the dashboard's counts. Empty or nullptr: none.
@@ -43,7 +39,6 @@ public:
 
     // The slots' answers with their defaults; a failing slot counts as empty (logged).
     static QCoro::Task<HomeRoleFlags> roleFlags();
-    static QCoro::Task<bool> isTeacherScopeRestricted();
     static QWidget* createQuickShortcuts(HomeShortcutStrip strip, QWidget* parent);
     static QWidget* createTeachersWeeklyHoursChart(QWidget* parent);
     static QCoro::Task<> refreshWeeklyHours(QPointer<QWidget> context, std::optional<QString> degreeSchoolUuid,

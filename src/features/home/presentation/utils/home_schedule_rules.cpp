@@ -11,10 +11,19 @@ namespace {
 // Negative, zero or positive, by start time; an hour without one sorts first.
 int compareStart(const StudyHourModel& a, const StudyHourModel& b) { return TimeFormat::compare(a.startTime, b.startTime); }
 
+QString keyOf(const std::optional<QString>& uuid, qint64 id) {
+    if (uuid && !uuid->isEmpty()) return *uuid;
+    return id != 0 ? QString::number(id) : QString();
+}
+
 }  // namespace
 
+QString HomeScheduleRules::recordKey(const CourseModel& course) { return keyOf(course.uuid, course.id); }
+
+QString HomeScheduleRules::recordKey(const ClassRoomModel& classRoom) { return keyOf(classRoom.uuid, classRoom.id); }
+
 QString HomeScheduleRules::courseKey(const ScheduleModel& schedule) {
-    if (schedule.course) return schedule.course->key();
+    if (schedule.course) return recordKey(*schedule.course);
     if (schedule.courseRef) return *schedule.courseRef;
     return QString::number(schedule.courseId);
 }

@@ -2,6 +2,8 @@
 // teacher's home. Study days are recognised by their French name, abbreviation or order.
 #pragma once
 
+#include "features/classes/data/models/class_room_model.h"
+#include "features/courses/data/models/course_model.h"
 #include "features/students/data/models/student_schedules_context_model.h"
 #include "features/timetable/data/models/schedule_model.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
@@ -36,6 +38,11 @@ public:
     // The course a slot teaches, as the teacher's course keys write it: the nested course's key,
     // else the text of "course_id", else the numeric course id.
     static QString courseKey(const ScheduleModel& schedule);
+
+    // What tells two courses, or two classes, apart: the uuid, else the numeric id in decimal;
+    // empty for a record with neither.
+    static QString recordKey(const CourseModel& course);
+    static QString recordKey(const ClassRoomModel& classRoom);
 
     // "lundi" … "dimanche" for Qt's day numbers 1 to 7.
     static QString frenchDayName(int dayOfWeek);

@@ -15,7 +15,7 @@ StudentSchedulesContextModel StudentSchedulesContextModel::fromJson(const Json& 
         for (const char* key : {"level", "option", "degree_school"})
             if (const JsonObject* value = JsonParse::asObjectMapOrNull(JsonParse::field(object, key)))
                 merged[key] = *value;
-        c.classRoom = HomeClassRoom::fromJson(merged);
+        c.classRoom = ClassRoomModel::fromJson(merged);
     }
     if (const JsonObject* school = JsonParse::asObjectMapOrNull(JsonParse::field(object, "degree_school")))
         c.degreeSchoolTitle = JsonParse::asText(*school, "title");

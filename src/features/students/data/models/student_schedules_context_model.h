@@ -3,7 +3,7 @@
 #pragma once
 
 #include "features/academic/data/models/school_year_model.h"
-#include "features/home/data/models/home_class_room.h"
+#include "features/classes/data/models/class_room_model.h"
 #include "features/timetable/data/models/schedule_model.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
@@ -16,7 +16,7 @@
 #include <optional>
 
 struct StudentSchedulesContextModel {
-    std::optional<HomeClassRoom> classRoom;
+    std::optional<ClassRoomModel> classRoom;
     std::optional<SchoolYearModel> schoolYear;
     std::optional<QString> degreeSchoolTitle;
     QList<ScheduleModel> schedules;

@@ -21,26 +21,6 @@ const JsonObject* nestedObject(const JsonObject& json, std::string_view key) {
     return object;
 }
 
-Json courseJson(const HomeCourse& course) {
-    JsonObject out;
-    out["id"] = course.id;
-    out["uuid"] = orNull(course.uuid);
-    out["title"] = JsonValue::fromQString(course.title);
-    return out;
-}
-
-Json classRoomJson(const HomeClassRoom& room) {
-    JsonObject out;
-    out["id"] = room.id;
-    out["uuid"] = orNull(room.uuid);
-    out["title"] = JsonValue::fromQString(room.title);
-    out["code"] = JsonValue::fromQString(room.code);
-    out["user_id"] = orNull(room.userRef);
-    out["teacher"] = room.teacher ? Json(*room.teacher) : Json();
-    out["registrations_count"] = room.registrationsCount ? Json(*room.registrationsCount) : Json();
-    return out;
-}
-
 }  // namespace
 
 qint64 scheduleLocalIdFromJson(const JsonObject& json) { return studyRecordLocalId(json, studyRecordUuid(json)); }
@@ -64,8 +44,8 @@ ScheduleModel ScheduleModel::fromJson(const JsonObject& json) {
     s.updatedAt = JsonParse::asText(json, "updated_at");
     if (const JsonObject* day = nestedObject(json, "study_day")) s.studyDay = StudyDayModel::fromJson(*day);
     if (const JsonObject* hour = nestedObject(json, "study_hour")) s.studyHour = StudyHourModel::fromJson(*hour);
-    if (const JsonObject* course = nestedObject(json, "course")) s.course = HomeCourse::fromJson(*course);
-    if (const JsonObject* room = nestedObject(json, "class_room")) s.classRoom = HomeClassRoom::fromJson(*room);
+    if (const JsonObject* course = nestedObject(json, "course")) s.course = CourseModel::fromJson(*course);
+    if (const JsonObject* room = nestedObject(json, "class_room")) s.classRoom = ClassRoomModel::fromJson(*room);
     return s;
 }
 
@@ -81,8 +61,8 @@ JsonObject ScheduleModel::toJson() const {
     out["updated_at"] = orNull(updatedAt);
     out["study_day"] = studyDay ? Json(studyDay->toJson()) : Json();
     out["study_hour"] = studyHour ? Json(studyHour->toJson()) : Json();
-    out["course"] = course ? courseJson(*course) : Json();
-    out["class_room"] = classRoom ? classRoomJson(*classRoom) : Json();
+    out["course"] = course ? Json(course->toJson()) : Json();
+    out["class_room"] = classRoom ? Json(classRoom->toJson()) : Json();
     return out;
 }
 

@@ -3,8 +3,8 @@
 // record when the server sent it.
 #pragma once
 
-#include "features/home/data/models/home_class_room.h"
-#include "features/home/data/models/home_timetable.h"
+#include "features/classes/data/models/class_room_model.h"
+#include "features/courses/data/models/course_model.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
@@ -29,11 +29,12 @@ struct ScheduleModel {
     std::optional<QString> updatedAt;
     std::optional<StudyDayModel> studyDay;
     std::optional<StudyHourModel> studyHour;
-    std::optional<HomeCourse> course;
-    std::optional<HomeClassRoom> classRoom;
+    std::optional<CourseModel> course;
+    std::optional<ClassRoomModel> classRoom;
 
     // Missing ids give 0 (the class reference stays absent). Throws std::invalid_argument for a
-    // nested "study_day", "study_hour", "course" or "class_room" that is present but not an object.
+    // nested "study_day", "study_hour", "course" or "class_room" that is present but not an object,
+    // or that its own reader refuses.
     static ScheduleModel fromJson(const Json& json);
     static ScheduleModel fromJson(const JsonObject& json);
     // The twelve keys, nulls included; a raw reference is written back in place of its number.
