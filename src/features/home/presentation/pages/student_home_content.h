@@ -16,10 +16,10 @@
 #pragma once
 
 #include "features/communication/data/models/announcement_model.h"
+#include "features/fees/presentation/utils/student_payment_stats_helper.h"
 #include "features/home/data/models/home_class_room.h"
 #include "features/timetable/data/models/schedule_model.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
-#include "features/home/presentation/utils/student_home_finance.h"
 #include "features/students/data/models/student_attendance_context_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -49,7 +49,7 @@ public:
         StudentAttendanceSummaryModel attendanceSummary;
         QString remainingToPay = QStringLiteral("0");
         std::optional<QString> overallPercent;
-        std::optional<StudentHomeNextDue> nextDue;
+        std::optional<StudentNextDueInfo> nextDue;
         std::optional<AnnouncementModel> latestAnnouncement;
     };
 
