@@ -1,16 +1,13 @@
 // The rules behind the figures of the home contents: the study days of today, the time of a
-// slot, the overall average, the fees still due and the teacher's scope.
+// slot, the overall average and the teacher's scope.
 #include "home_test_support.h"
 
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/data/models/course_holder_model.h"
 #include "features/courses/presentation/utils/teacher_course_scope.h"
 #include "features/home/data/models/dashboard_context_model.h"
-#include "features/home/data/models/home_class_room.h"
-#include "features/home/data/models/home_payment_context.h"
 #include "features/home/presentation/utils/agent_permissions.h"
 #include "features/home/presentation/utils/home_schedule_rules.h"
-#include "features/home/presentation/utils/student_home_finance.h"
 #include "features/home/presentation/utils/student_home_grades.h"
 #include "features/students/data/models/student_evaluations_response_model.h"
 #include "features/students/data/models/student_grades_json.h"
@@ -168,110 +165,6 @@ TEST(StudentHomeGrades, Payload_MalformedListsFail_FlagsReadStrictly) {
         EXPECT_FALSE(StudentGradesJson::flag(*JsonText::parse(QByteArray(flag)))) << flag;
 }
 
-namespace {
-HomePaymentContext payments(const QByteArray& json) { return HomePaymentContext::fromJson(obj(json)); }
-}  // namespace
-
-TEST(StudentHomeFinance, Remaining_PerCurrencySortedByKey_PaymentsMatchedToTheirTranche) {
-    // Given: two tranches in francs (one half paid), one in dollars, a payment of another tranche.
-    const HomePaymentContext context = payments(R"({
-        "currencies":[{"id":2,"code":"USD","symbol":"$"}],
-        "installments":[
-          {"id":11,"amount":"100000","payment_installment":{"title":"Tranche 1","currency":{"uuid":"a-fc","symbol":"FC"}}},
-          {"id":12,"amount":100000,"payment_installment":{"title":"Tranche 2","currency":{"uuid":"a-fc","symbol":"FC"}}},
-          {"id":13,"amount":25.5,"payment_installment":{"title":"Uniforme","currency_id":"2"}}],
-        "payments":[{"amount":"50000","class_installment_id":12},{"amount":999,"class_installment_id":77}]})");
-
-    // When
-    const StudentHomeCurrencyTotals totals = StudentHomeFinance::compute(context);
-
-    // Then: "id:2" sorts before "uuid:a-fc".
-    EXPECT_EQ(totals.formatRemainingToPay(), QStringLiteral("25,5 $ · 150 000 FC"));
-    EXPECT_EQ(totals.paidByCurrency.value(QStringLiteral("uuid:a-fc")), 50000);
-}
-
-TEST(StudentHomeFinance, Remaining_EdgeCases) {
-    EXPECT_EQ(StudentHomeFinance::compute(payments("{}")).formatRemainingToPay(), QStringLiteral("0"));
-    // Overpaid: the remainder is 0, not negative.
-    EXPECT_EQ(StudentHomeFinance::compute(payments(R"({"installments":[{"id":1,"amount":10,
-        "payment_installment":{"currency":{"code":"CDF"}}}],"payments":[{"amount":15,"class_installment_id":1}]})"))
-                  .formatRemainingToPay(),
-              QStringLiteral("0 CDF"));
-    // A currency that cannot be resolved: the amount without a label.
-    EXPECT_EQ(StudentHomeFinance::compute(payments(R"({"installments":[{"id":1,"amount":1500,
-        "payment_installment":{"currency_id":"inconnue"}}]})"))
-                  .formatRemainingToPay(),
-              QStringLiteral("1 500"));
-    // A payment that names its tranche by UUID, in capitals.
-    EXPECT_EQ(StudentHomeFinance::compute(payments(R"({"installments":[{"uuid":"5f0c9a52-1b2c-4d3e-8f4a-0b1c2d3e4f5a",
-        "amount":10,"payment_installment":{"currency":{"code":"$"}}}],
-        "payments":[{"amount":10,"class_installment_id":"5F0C9A52-1B2C-4D3E-8F4A-0B1C2D3E4F5A"}]})"))
-                  .formatRemainingToPay(),
-              QStringLiteral("0 $"));
-    // A tranche whose nested relation is not an object cannot be read.
-    EXPECT_THROW(StudentHomeFinance::compute(payments(R"({"installments":[{"id":1,"level":"6e"}]})")),
-                 std::invalid_argument);
-    EXPECT_THROW(payments(R"({"payments":{}})"), std::invalid_argument);
-}
-
-TEST(StudentHomeFinance, NextDue_OverdueFirstThenEarliest) {
-    const QDate today(2025, 3, 10);
-    struct Case {
-        const char* name;
-        QByteArray installments;
-        std::optional<QString> title;
-        bool overdue;
-    };
-    const Case cases[] = {
-        {"two overdue: the earlier end date",
-         R"([{"id":1,"amount":10,"payment_installment":{"title":"B","end_date":"2025-02-20"}},
-             {"id":2,"amount":10,"payment_installment":{"title":"A","end_date":"2025-01-15"}}])",
-         QStringLiteral("A"), true},
-        {"an overdue one beats a later one not overdue",
-         R"([{"id":1,"amount":10,"payment_installment":{"title":"Futur","end_date":"2025-04-01"}},
-             {"id":2,"amount":10,"payment_installment":{"title":"Retard","end_date":"2025-03-01"}}])",
-         QStringLiteral("Retard"), true},
-        {"an undated tranche is never overdue and loses to an overdue one",
-         R"([{"id":1,"amount":10,"payment_installment":{"title":"Daté","end_date":"2025-03-01"}},
-             {"id":2,"amount":10,"payment_installment":{"title":"Sans date","end_date":"2025-03"}}])",
-         QStringLiteral("Daté"), true},
-        {"due today is not overdue",
-         R"([{"id":1,"amount":10,"payment_installment":{"title":"Aujourd'hui","end_date":"2025-03-10"}}])",
-         QStringLiteral("Aujourd'hui"), false},
-        {"0.005 left is settled", R"([{"id":1,"amount":10.005,"payment_installment":{"title":"X"}}])", std::nullopt,
-         false},
-        {"no title at all", R"([{"id":1,"amount":10}])", QStringLiteral("Échéance"), false},
-    };
-    for (const Case& c : cases) {
-        const QByteArray json =
-            R"({"installments":)" + c.installments + R"(,"payments":[{"amount":10,"class_installment_id":99}]})";
-        HomePaymentContext context = payments(json);
-        if (QByteArray(c.name).startsWith("0.005"))
-            context = payments(R"({"installments":)" + c.installments +
-                               R"(,"payments":[{"amount":10,"class_installment_id":1}]})");
-        const std::optional<StudentHomeNextDue> due = StudentHomeFinance::nextDue(context, today);
-        if (!c.title) {
-            EXPECT_FALSE(due) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(due) << c.name;
-        EXPECT_EQ(due->title, *c.title) << c.name;
-        EXPECT_EQ(due->isOverdue, c.overdue) << c.name;
-    }
-}
-
-TEST(StudentHomeFinance, NextDue_AmountWithCurrencyLabel) {
-    const auto due = StudentHomeFinance::nextDue(
-        payments(R"({"installments":[{"id":1,"amount":"150000","payment_installment":{"title":" Tranche 2 ",
-            "end_date":"2025-04-30T00:00:00Z","currency":{"code":"CDF","symbol":"FC"}}}],
-            "payments":[{"amount":50000,"class_installment_id":{"id":1}}]})"),
-        QDate(2025, 3, 10));
-    ASSERT_TRUE(due);
-    EXPECT_EQ(due->title, QStringLiteral("Tranche 2"));
-    EXPECT_EQ(due->amountLabel, QStringLiteral("100 000 FC"));
-    EXPECT_EQ(due->dueDate, QDate(2025, 4, 30));
-}
-
 TEST(TeacherCourseScope, HomeKeys_PreferredId_AndMatching) {
     AgentPermissions teacherOnly;
     teacherOnly.isTeacherOnly = true;
@@ -323,30 +216,4 @@ TEST(HomeRecords, DashboardContext_TotalsAndTypeErrors) {
     EXPECT_EQ(m.totalPaidFees, 10.5);
     EXPECT_EQ(m.totalOrganizedOptions, 3);
     EXPECT_THROW(DashboardContextModel::fromJson(obj(R"({"total_students":"12"})")), std::invalid_argument);
-}
-
-TEST(HomeRecords, ClassRoom_LabelTitularAndRegistrations) {
-    struct Case {
-        const char* json;
-        const char* label;
-        std::optional<QString> titular;
-        std::optional<qint64> registrations;
-    };
-    const Case cases[] = {
-        {R"({"title":" 6e A ","teacher":{"person":{"first_name":"Jean","middle_name":"","last_name":"Kabila"}},
-            "registrations_count":31})",
-         "6e A", QStringLiteral("Jean Kabila"), 31},
-        {R"({"title":"","code":"6A","teacher":{"person":{"full_name":"Marie Ngoy"}},"students_count":"12"})", "6A",
-         QStringLiteral("Marie Ngoy"), 12},
-        {R"({"title":" ","code":" ","teacher":{"name":"n/a"},"registrations":{"data":[],"meta":{"total":40}}})", "-",
-         std::nullopt, 40},
-        {R"({"title":"7e","teacher":{"name":"Paul"},"registrations":[{},{}]})", "7e", QStringLiteral("Paul"), 2},
-        {R"({"title":"8e"})", "8e", std::nullopt, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const HomeClassRoom room = HomeClassRoom::fromJson(obj(c.json));
-        EXPECT_EQ(room.classTitleLabel(), QString::fromUtf8(c.label)) << c.json;
-        EXPECT_EQ(room.teacherDisplayName(), c.titular) << c.json;
-        EXPECT_EQ(room.registrationsCount, c.registrations) << c.json;
-    }
 }

@@ -34,10 +34,10 @@ QCoro::Task<std::optional<StudentSchedulesContextModel>> StudentHomeRemoteDataSo
     co_return StudentSchedulesContextModel::fromJson(Json(*data));
 }
 
-QCoro::Task<std::optional<HomePaymentContext>> StudentHomeRemoteDataSource::getMyPaymentsContext() const {
+QCoro::Task<std::optional<StudentPaymentContextModel>> StudentHomeRemoteDataSource::getMyPaymentsContext() const {
     const std::optional<JsonObject> data = co_await myContext(ApiEndpoints::studentMyPaymentsContext());
     if (!data) co_return std::nullopt;
-    co_return HomePaymentContext::fromJson(*data);
+    co_return StudentPaymentContextModel::fromJson(*data);
 }
 
 QCoro::Task<QString> StudentHomeRemoteDataSource::getCurrentStudentRouteId() const {

@@ -10,7 +10,7 @@
 
 #include "features/communication/data/models/announcement_model.h"
 #include "features/classes/data/models/class_room_model.h"
-#include "features/home/data/models/home_payment_context.h"
+#include "features/fees/data/models/student_payment_context_model.h"
 #include "features/students/data/models/student_attendance_context_model.h"
 #include "features/students/data/models/student_evaluations_response_model.h"
 #include "features/students/data/models/student_schedules_context_model.h"
@@ -33,7 +33,7 @@ public:
     // GET /students/my-schedules-context.
     QCoro::Task<std::optional<StudentSchedulesContextModel>> getMySchedulesContext() const;
     // GET /students/my-payments-context.
-    QCoro::Task<std::optional<HomePaymentContext>> getMyPaymentsContext() const;
+    QCoro::Task<std::optional<StudentPaymentContextModel>> getMyPaymentsContext() const;
     // GET /students/me: the student's route id (uuid, else numeric id); "Étudiant non trouvé"
     // when the answer carries no student.
     QCoro::Task<QString> getCurrentStudentRouteId() const;

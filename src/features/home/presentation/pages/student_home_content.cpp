@@ -100,7 +100,7 @@ QCoro::Task<> StudentHomeContent::load() {
         auto studentTask = HomeSafeRequest::run(remote.getCurrentStudentRouteId());
         const std::optional<ClassRoomModel> myClass = flatten(co_await std::move(classTask));
         const std::optional<StudentSchedulesContextModel> schedules = flatten(co_await std::move(schedulesTask));
-        const std::optional<HomePaymentContext> payments = flatten(co_await std::move(paymentsTask));
+        const std::optional<StudentPaymentContextModel> payments = flatten(co_await std::move(paymentsTask));
         const std::optional<QString> studentId = co_await std::move(studentTask);
         if (!self) co_return;
 
@@ -110,8 +110,8 @@ QCoro::Task<> StudentHomeContent::load() {
             if (!next.classRoom) next.classRoom = schedules->classRoom;
         }
         if (payments) {
-            next.remainingToPay = StudentHomeFinance::compute(*payments).formatRemainingToPay();
-            next.nextDue = StudentHomeFinance::nextDue(*payments);
+            next.remainingToPay = StudentPaymentStatsHelper::compute(*payments).formatRemainingToPay();
+            next.nextDue = StudentPaymentStatsHelper::nextDue(*payments);
         }
 
         if (studentId) {

@@ -17,8 +17,8 @@
 
 #include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
+#include "features/fees/presentation/utils/student_payment_stats_helper.h"
 #include "features/home/presentation/utils/home_content_hooks.h"
-#include "features/home/presentation/utils/student_home_finance.h"
 #include "features/students/data/models/student_attendance_context_model.h"
 #include "features/timetable/data/models/schedule_model.h"
 
@@ -50,7 +50,7 @@ public:
         StudentAttendanceSummaryModel attendanceSummary;
         QString remainingToPay = QStringLiteral("0");
         std::optional<QString> overallPercent;
-        std::optional<StudentHomeNextDue> nextDue;
+        std::optional<StudentNextDueInfo> nextDue;
         std::optional<AnnouncementModel> latestAnnouncement;
     };
 
