@@ -7,6 +7,7 @@
 #include "features/onboarding/onboarding_feature.h"
 #include "features/schools/schools_feature.h"
 #include "features/students/data/students_sync_handlers.h"
+#include "features/teacher_loads/teacher_loads_feature.h"
 
 namespace Features {
 void registerAll() {
@@ -17,5 +18,6 @@ void registerAll() {
     SchoolsFeature::registerAll();
     StudentsSyncHandlers::registerAll();
     EvaluationScoresSyncHandlers::registerAll();
+    TeacherLoadsFeature::registerAll();
 }
 }  // namespace Features

@@ -2,6 +2,7 @@
 // texts of refused answers.
 #include "home_test_support.h"
 
+#include "features/academic/data/datasources/academic_structure_remote_datasource.h"
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/home/data/datasources/dashboard_remote_datasource.h"
@@ -32,7 +33,7 @@ using HomeDataSourcesTest = HomeContentTest;
 TEST_F(HomeDataSourcesTest, DashboardContext_QueryAndTotals) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/academic-structure/dashboard-context"),
                   envelope(R"({"total_students":1234,"total_teachers":56})"));
-    const DashboardRemoteDataSource remote;
+    const AcademicStructureRemoteDataSource remote;
 
     const DashboardContextModel withYear = TestSupport::await(remote.getDashboardContext(
         QStringLiteral("  ") + HomeSample::kDegreeSchoolUuid + QStringLiteral(" "), HomeSample::kSchoolYearUuid));

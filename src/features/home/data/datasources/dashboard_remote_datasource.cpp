@@ -28,18 +28,6 @@ const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu")
 
 }  // namespace
 
-QCoro::Task<DashboardContextModel> DashboardRemoteDataSource::getDashboardContext(
-    QString degreeSchoolId, std::optional<QString> schoolYearId) const {
-    ApiQuery query;
-    query.add(QStringLiteral("degree_school_id"), degreeSchoolId.trimmed());
-    if (schoolYearId) query.add(QStringLiteral("school_year_id"), *schoolYearId);
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::dashboardContext(), query);
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kContextError);
-    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
-    if (!data) throw ApiException(kContextError);
-    co_return DashboardContextModel::fromJson(*data);
-}
-
 QCoro::Task<int> DashboardRemoteDataSource::countSchools() const {
     ApiQuery query;
     query.add(QStringLiteral("paginate"), QStringLiteral("false"));

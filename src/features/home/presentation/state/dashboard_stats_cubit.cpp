@@ -35,7 +35,7 @@ QCoro::Task<> DashboardStatsCubit::loadStats(std::optional<QString> degreeSchool
             emitState(state().copyWith(false, std::nullopt, kInvalidSection));
             co_return;
         }
-        const DashboardRemoteDataSource remote = m_remote;
+        const AcademicStructureRemoteDataSource remote = m_remote;
         const DashboardContextModel context = co_await remote.getDashboardContext(*section, year);
         if (!self || isClosed()) co_return;
         const DashboardStats stats{context.totalStudents, context.totalTeachers, context.totalClasses,

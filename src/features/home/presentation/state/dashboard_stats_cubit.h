@@ -3,7 +3,7 @@
 // old counts; loads are not serialised, the answer that arrives last is shown.
 #pragma once
 
-#include "features/home/data/datasources/dashboard_remote_datasource.h"
+#include "features/academic/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/state/cubit.h"
 
@@ -53,6 +53,6 @@ public:
     static inline const QString kInvalidSection = QStringLiteral("Section scolaire invalide");
 
 private:
-    DashboardRemoteDataSource m_remote;
+    AcademicStructureRemoteDataSource m_remote;
     CurrentSchoolYear m_currentSchoolYear;
 };
