@@ -98,8 +98,8 @@ TEST_F(AdministrationTest, CreateSchool_Values_SendsFreshUuidsAndOnlyFilledOptio
     const auto requests = server.requests(QStringLiteral("POST"), QStringLiteral("/schools"));
     ASSERT_EQ(requests.size(), 2);
     const JsonObject body = bodyOf(requests[0]);
-    EXPECT_EQ(keysOf(body), (QStringList{"uuid", "address_uuid", "name", "city_id", "commune", "avenue", "phone", "lat",
-                                         "altitude"}));
+    EXPECT_EQ(keysOf(body), (QStringList{"uuid", "address_uuid", "name", "city_id", "commune", "avenue", "lat",
+                                         "altitude", "phone"}));
     EXPECT_TRUE(JsonParse::isUuid(textAt(body, "uuid")));
     EXPECT_TRUE(JsonParse::isUuid(textAt(body, "address_uuid")));
     EXPECT_NE(textAt(body, "uuid"), textAt(body, "address_uuid"));

@@ -27,6 +27,7 @@ void putCoordinates(JsonObject& target, const std::optional<double>& lat, const 
     if (altitude) target["altitude"] = *altitude;
 }
 
+
 JsonArray newUuids(qsizetype count) {
     JsonArray out;
     for (qsizetype i = 0; i < count; ++i) out.push_back(text(UuidHelper::v4()));
@@ -70,19 +71,23 @@ QString logoContentType(const QString& fileName) {
 
 }  // namespace
 
+void AddressRequestFields::writeTo(JsonObject& fields) const {
+    fields["city_id"] = text(ApiId::normalize(cityId));
+    fields["commune"] = text(commune);
+    fields["avenue"] = text(avenue);
+    if (filled(number)) fields["number"] = text(*number);
+    putCoordinates(fields, latitude, longitude, altitude);
+}
+
 QCoro::Task<SchoolModel> AuthRemoteDataSource::createSchool(CreateSchoolRequest request) {
     try {
         JsonObject fields;
         fields["uuid"] = text(UuidHelper::v4());
         fields["address_uuid"] = text(UuidHelper::v4());
         fields["name"] = text(request.name);
-        fields["city_id"] = text(ApiId::normalize(request.cityId));
-        fields["commune"] = text(request.commune);
-        fields["avenue"] = text(request.avenue);
+        request.writeTo(fields);
         if (filled(request.email)) fields["email"] = text(*request.email);
         if (filled(request.phone)) fields["phone"] = text(*request.phone);
-        if (filled(request.number)) fields["number"] = text(*request.number);
-        putCoordinates(fields, request.latitude, request.longitude, request.altitude);
         std::optional<Json> body(Json(std::move(fields)));
         const ApiResponse response = co_await m_client.post(ApiEndpoints::schools(), std::move(body));
         if (!succeededWithData(response.data)) throw ApiException(QStringLiteral("Impossible de créer l'école"));
@@ -129,11 +134,7 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::createDegreeSchool(CreateDe
         fields["title"] = text(request.title);
         fields["school_id"] = text(ApiId::normalize(request.schoolId));
         fields["degree_id"] = text(ApiId::normalize(request.degreeId));
-        fields["city_id"] = text(ApiId::normalize(request.cityId));
-        fields["commune"] = text(request.commune);
-        fields["avenue"] = text(request.avenue);
-        if (filled(request.number)) fields["number"] = text(*request.number);
-        putCoordinates(fields, request.latitude, request.longitude, request.altitude);
+        request.writeTo(fields);
         if (filled(request.motto)) fields["motto"] = text(*request.motto);
         std::optional<Json> body(Json(std::move(fields)));
         const ApiResponse response = co_await m_client.post(ApiEndpoints::createDegreeSchool(), std::move(body));
@@ -184,11 +185,7 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDe
     try {
         JsonObject fields;
         fields["title"] = text(request.title);
-        fields["city_id"] = text(ApiId::normalize(request.cityId));
-        fields["commune"] = text(request.commune);
-        fields["avenue"] = text(request.avenue);
-        if (filled(request.number)) fields["number"] = text(*request.number);
-        putCoordinates(fields, request.latitude, request.longitude, request.altitude);
+        request.writeTo(fields);
         fields["motto"] = request.motto ? text(*request.motto) : Json();
         Json body(std::move(fields));
         const ApiResponse first = co_await m_client.put(url, std::move(body));

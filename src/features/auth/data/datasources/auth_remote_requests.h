@@ -27,44 +27,38 @@ struct UpdateProfileRequest {
     std::optional<QString> number;
 };
 
-// Empty e-mail, phone and house number are not sent.
-struct CreateSchoolRequest {
-    QString name;
+// The address of a school or a section as the creation and update requests send it: an empty house
+// number and absent coordinates are not sent.
+struct AddressRequestFields {
     QString cityId;
     QString commune;
     QString avenue;
-    std::optional<QString> email;
-    std::optional<QString> phone;
     std::optional<QString> number;
     std::optional<double> latitude;
     std::optional<double> longitude;
     std::optional<double> altitude;
+
+    // city_id (as its trimmed id), commune, avenue, number, lat, long and altitude.
+    void writeTo(JsonObject& fields) const;
 };
 
-struct CreateDegreeSchoolRequest {
+// Empty e-mail and phone are not sent.
+struct CreateSchoolRequest : AddressRequestFields {
+    QString name;
+    std::optional<QString> email;
+    std::optional<QString> phone;
+};
+
+struct CreateDegreeSchoolRequest : AddressRequestFields {
     QString title;
     QString schoolId;
     QString degreeId;
-    QString cityId;
-    QString commune;
-    QString avenue;
-    std::optional<QString> number;  // not sent when empty
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<double> altitude;
     std::optional<QString> motto;  // not sent when empty
 };
 
-struct UpdateDegreeSchoolRequest {
+struct UpdateDegreeSchoolRequest : AddressRequestFields {
     QString degreeSchoolId;
     QString title;
-    QString cityId;
-    QString commune;
-    QString avenue;
-    std::optional<QString> number;  // not sent when empty
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<double> altitude;
     std::optional<QString> motto;  // sent as null when absent
 };
 

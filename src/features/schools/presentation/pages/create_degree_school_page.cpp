@@ -596,9 +596,7 @@ QCoro::Task<> CreateDegreeSchoolPage::pickLogo() {
     QPointer<CreateDegreeSchoolPage> self(this);
     FileSelectionPlugin* picker = Plugins::registry().fileSelection;
     if (!picker) co_return;
-    const QList<FileFilter> filters = {
-        FileFilter{QStringLiteral("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                                              QStringLiteral("*.webp")}}};
+    const QList<FileFilter> filters = SchoolPageParts::logoFileFilters();
     const std::optional<PickedFile> file =
         co_await picker->pickFile(this, QStringLiteral("Choisir un logo"), filters, true);
     if (!self || !file) co_return;
@@ -658,6 +656,18 @@ QCoro::Task<> CreateDegreeSchoolPage::submit() {
     else co_await createDegreeSchool();
 }
 
+AddressRequestFields CreateDegreeSchoolPage::addressRequest() const {
+    AddressRequestFields address;
+    address.cityId = m_cityRef.value_or(QString());
+    address.commune = m_address->commune().trimmed();
+    address.avenue = m_address->avenue().trimmed();
+    address.number = blankToNone(m_address->number());
+    address.latitude = parseOptionalDouble(m_address->latitude());
+    address.longitude = parseOptionalDouble(m_address->longitude());
+    address.altitude = parseOptionalDouble(m_address->altitude());
+    return address;
+}
+
 QCoro::Task<> CreateDegreeSchoolPage::createDegreeSchool() {
     if (!m_selectedDegree || !m_cityRef) {
         showValidationError();
@@ -672,13 +682,7 @@ QCoro::Task<> CreateDegreeSchoolPage::createDegreeSchool() {
         request.title = m_title->text().trimmed();
         request.schoolId = m_schoolRef;
         request.degreeId = degreeKeyOf(*m_selectedDegree);
-        request.cityId = *m_cityRef;
-        request.commune = m_address->commune().trimmed();
-        request.avenue = m_address->avenue().trimmed();
-        request.number = blankToNone(m_address->number());
-        request.latitude = parseOptionalDouble(m_address->latitude());
-        request.longitude = parseOptionalDouble(m_address->longitude());
-        request.altitude = parseOptionalDouble(m_address->altitude());
+        static_cast<AddressRequestFields&>(request) = addressRequest();
         request.motto = blankToNone(m_motto->text());
         DegreeSchoolModel created = co_await source.createDegreeSchool(std::move(request));
         if (!self) co_return;
@@ -707,13 +711,7 @@ QCoro::Task<> CreateDegreeSchoolPage::updateDegreeSchool() {
         UpdateDegreeSchoolRequest request;
         request.degreeSchoolId = degreeSchoolKeyOf(*m_degreeSchool);
         request.title = m_title->text().trimmed();
-        request.cityId = *m_cityRef;
-        request.commune = m_address->commune().trimmed();
-        request.avenue = m_address->avenue().trimmed();
-        request.number = blankToNone(m_address->number());
-        request.latitude = parseOptionalDouble(m_address->latitude());
-        request.longitude = parseOptionalDouble(m_address->longitude());
-        request.altitude = parseOptionalDouble(m_address->altitude());
+        static_cast<AddressRequestFields&>(request) = addressRequest();
         // Sent even when empty: that clears it.
         request.motto = m_motto->text().trimmed();
         DegreeSchoolModel updated = co_await source.updateDegreeSchool(std::move(request));

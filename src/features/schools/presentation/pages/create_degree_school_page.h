@@ -8,6 +8,7 @@
 // "degreeSchoolCitiesError", "degreeSchoolCitiesRetryButton", "degreeSchoolSubmitButton".
 #pragma once
 
+#include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/city_model.h"
 #include "features/schools/data/models/degree_model.h"
 #include "features/schools/data/models/degree_school_model.h"
@@ -61,6 +62,8 @@ private:
     QCoro::Task<> fetchLogoPreview(QString key);
     QCoro::Task<> pickLogo();
     QCoro::Task<> submit();
+    // The address block as the requests send it.
+    AddressRequestFields addressRequest() const;
     QCoro::Task<> createDegreeSchool();
     QCoro::Task<> updateDegreeSchool();
     QCoro::Task<DegreeSchoolModel> maybeUploadLogo(AuthRemoteDataSource source, DegreeSchoolModel saved);

@@ -340,9 +340,7 @@ QCoro::Task<> SchoolEssentialSetupPage::pickLogo(QString key) {
     QPointer<SchoolEssentialSetupPage> self(this);
     FileSelectionPlugin* picker = Plugins::registry().fileSelection;
     if (!picker) co_return;
-    const QList<FileFilter> filters = {
-        FileFilter{QStringLiteral("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                                              QStringLiteral("*.webp")}}};
+    const QList<FileFilter> filters = SchoolPageParts::logoFileFilters();
     const std::optional<PickedFile> file =
         co_await picker->pickFile(this, QStringLiteral("Choisir un logo"), filters, true);
     if (!self || !file || file->bytes.isEmpty()) co_return;

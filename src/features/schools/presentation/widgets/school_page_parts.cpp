@@ -278,4 +278,9 @@ QWidget* divider(QWidget* parent) {
     return line;
 }
 
+QList<FileFilter> logoFileFilters() {
+    return {FileFilter{QStringLiteral("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg"),
+                                                  QStringLiteral("*.jpeg"), QStringLiteral("*.webp")}}};
+}
+
 }  // namespace SchoolPageParts

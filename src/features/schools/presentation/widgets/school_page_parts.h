@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/utils/responsive_helper.h"
+#include "platform/plugins.h"
 
 #include <QFrame>
 #include <QWidget>
@@ -129,5 +130,7 @@ void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& te
                             std::function<void()> onTap);
 // A horizontal line in the divider colour.
 QWidget* divider(QWidget* parent = nullptr);
+// The image kinds a section logo may be picked from.
+QList<FileFilter> logoFileFilters();
 
 }  // namespace SchoolPageParts
