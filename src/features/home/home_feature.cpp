@@ -9,6 +9,7 @@
 #include "features/home/presentation/utils/home_shell_slots.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "features/home/presentation/widgets/school_essential_setup_alert_action.h"
 #include "features/home/presentation/widgets/server_connection_settings_card.h"
 #include "features/home/presentation/widgets/sync_mode_settings_card.h"
 
@@ -18,6 +19,7 @@ void registerAll() {
     AuthWrapper::homePage().set([] { return new HomePage; });
 
     HomeShellSlots::instance().confirmLogout = [](QWidget* from) { HomeLogoutAction::confirm(from); };
+    HomeShellSlots::instance().essentialSetupAlert = [] { return new SchoolEssentialSetupAlertAction; };
     // Menu 1 and menu 15 both show the profile.
     for (int index : {1, 15})
         HomeContentRouter::registerPage(index, [](const HomeRouteContext&) { return new ProfilePage; });
