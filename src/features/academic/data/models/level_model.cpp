@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -77,16 +78,8 @@ JsonObject LevelModel::toJson() const {
     return o;
 }
 
-QString LevelModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+QString LevelModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
-std::optional<QString> LevelModel::apiUuid() const {
-    if (JsonParse::isUuid(uuid)) return uuid;
-    const QString route = routeId();
-    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
-    return std::nullopt;
-}
+std::optional<QString> LevelModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 
-QString LevelModel::apiRouteId() const {
-    if (auto u = apiUuid()) return *u;
-    return routeId();
-}
+QString LevelModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -44,16 +45,8 @@ JsonObject OptionModel::toJson() const {
     return o;
 }
 
-QString OptionModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+QString OptionModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
-std::optional<QString> OptionModel::apiUuid() const {
-    if (JsonParse::isUuid(uuid)) return uuid;
-    const QString route = routeId();
-    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
-    return std::nullopt;
-}
+std::optional<QString> OptionModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 
-QString OptionModel::apiRouteId() const {
-    if (auto u = apiUuid()) return *u;
-    return routeId();
-}
+QString OptionModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }

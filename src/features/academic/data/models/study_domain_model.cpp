@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -30,16 +31,8 @@ JsonObject StudyDomainModel::toJson() const {
     return o;
 }
 
-QString StudyDomainModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+QString StudyDomainModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
-std::optional<QString> StudyDomainModel::apiUuid() const {
-    if (JsonParse::isUuid(uuid)) return uuid;
-    const QString route = routeId();
-    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
-    return std::nullopt;
-}
+std::optional<QString> StudyDomainModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 
-QString StudyDomainModel::apiRouteId() const {
-    if (auto u = apiUuid()) return *u;
-    return routeId();
-}
+QString StudyDomainModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }

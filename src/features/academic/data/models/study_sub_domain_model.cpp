@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -38,11 +39,6 @@ JsonObject StudySubDomainModel::toJson() const {
     return o;
 }
 
-QString StudySubDomainModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+QString StudySubDomainModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
-std::optional<QString> StudySubDomainModel::apiUuid() const {
-    if (JsonParse::isUuid(uuid)) return uuid;
-    const QString route = routeId();
-    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
-    return std::nullopt;
-}
+std::optional<QString> StudySubDomainModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -197,19 +198,11 @@ std::optional<QString> ClassRoomModel::scanUuid(const JsonObject& json) {
     return std::nullopt;
 }
 
-QString ClassRoomModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+QString ClassRoomModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
-std::optional<QString> ClassRoomModel::apiUuid() const {
-    if (JsonParse::isUuid(uuid)) return uuid;
-    const QString route = routeId();
-    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
-    return std::nullopt;
-}
+std::optional<QString> ClassRoomModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 
-QString ClassRoomModel::apiRouteId() const {
-    if (auto u = apiUuid()) return *u;
-    return routeId();
-}
+QString ClassRoomModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }
 
 std::optional<QString> ClassRoomModel::resolvedDegreeSchoolApiId() const {
     return resolvedApiId(degreeSchool, degreeSchoolRef);

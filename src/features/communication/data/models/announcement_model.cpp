@@ -2,6 +2,7 @@
 
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -249,13 +250,8 @@ QString AnnouncementModel::formattedDateTime() const {
     return date.isEmpty() ? createdAt.value_or(QString()).trimmed() : date;
 }
 
-QString AnnouncementModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+QString AnnouncementModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
-std::optional<QString> AnnouncementModel::apiUuid() const {
-    if (JsonParse::isUuid(uuid)) return uuid;
-    const QString route = routeId();
-    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
-    return std::nullopt;
-}
+std::optional<QString> AnnouncementModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 
-QString AnnouncementModel::apiRouteId() const { return apiUuid().value_or(routeId()); }
+QString AnnouncementModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }

@@ -1,6 +1,7 @@
 #include "features/timetable/data/models/schedule_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -66,13 +67,8 @@ JsonObject ScheduleModel::toJson() const {
     return out;
 }
 
-QString ScheduleModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+QString ScheduleModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
-std::optional<QString> ScheduleModel::apiUuid() const {
-    if (JsonParse::isUuid(uuid)) return uuid;
-    const QString route = routeId();
-    if (JsonParse::isUuid(route) && route != QString::number(id)) return route;
-    return std::nullopt;
-}
+std::optional<QString> ScheduleModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
 
-QString ScheduleModel::apiRouteId() const { return apiUuid().value_or(routeId()); }
+QString ScheduleModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }
