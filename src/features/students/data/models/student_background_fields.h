@@ -28,4 +28,6 @@ struct StudentBackgroundFields {
     void writeTo(JsonObject& out) const;
     // Writes the trimmed `value` under `key` unless it is absent or blank.
     static void putTrimmed(JsonObject& out, std::string_view key, const std::optional<QString>& value);
+
+    bool operator==(const StudentBackgroundFields&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "features/students/data/models/birth_model.h"
 #include "features/students/data/models/person_model.h"
 #include "features/students/data/models/registration_model.h"
+#include "features/students/data/models/student_background_fields.h"
 #include "features/students/data/models/student_address_model.h"
 #include "features/students/data/models/student_id_model.h"
 
@@ -14,7 +15,8 @@
 
 #include <optional>
 
-struct StudentModel {
+// Origin, languages, schooling and family come from StudentBackgroundFields.
+struct StudentModel : StudentBackgroundFields {
     qint64 id = 0;
     std::optional<QString> uuid;
     std::optional<qint64> userId;
@@ -25,20 +27,6 @@ struct StudentModel {
     std::optional<QList<RegistrationModel>> registrations;  // absent is not the same as empty
     std::optional<qint64> registrationsCount;
     std::optional<qint64> paymentsCount;
-    std::optional<QString> nationality;
-    std::optional<QString> originProvince;
-    std::optional<QString> originDistrict;
-    std::optional<QString> originTerritory;
-    std::optional<QString> originSector;
-    std::optional<QString> originVillage;
-    std::optional<QString> languagesSpoken;
-    std::optional<QString> previousSchool;
-    std::optional<QString> fatherName;
-    std::optional<QString> fatherProfession;
-    std::optional<QString> motherName;
-    std::optional<QString> motherProfession;
-    std::optional<QString> guardianName;
-    std::optional<QString> guardianProfession;
     std::optional<QString> contactPhone;
     std::optional<QString> contactAddress;
     std::optional<QString> createdAt;
