@@ -214,19 +214,11 @@ QWidget* CreateDegreeSchoolPage::buildForm(QWidget* host) {
     citiesLoading->setObjectName(QStringLiteral("degreeSchoolCitiesLoading"));
     m_citiesLoadingView = citiesLoading;
     column->addWidget(citiesLoading, 0, Qt::AlignHCenter);
-    m_citiesErrorView = new QWidget(form);
-    auto* errorColumn = new QVBoxLayout(m_citiesErrorView);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    QLabel* citiesError = SchoolPageParts::label(
+    QLabel* citiesError = nullptr;
+    m_citiesErrorView = SchoolPageParts::errorWithRetry(
         QStringLiteral("Impossible de charger la liste des villes. Vérifiez votre connexion puis réessayez."),
-        QStringLiteral("bodyMedium"), m_citiesErrorView);
+        QStringLiteral("degreeSchoolCitiesRetryButton"), [this] { loadCities(); }, form, &citiesError);
     citiesError->setObjectName(QStringLiteral("degreeSchoolCitiesError"));
-    citiesError->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetTones::css(theme.error)));
-    errorColumn->addWidget(citiesError);
-    auto* retry = new CustomButton(QStringLiteral("Réessayer"), [this] { loadCities(); }, ButtonVariant::outlined,
-                                   QStringLiteral("refresh"));
-    retry->setObjectName(QStringLiteral("degreeSchoolCitiesRetryButton"));
-    errorColumn->addWidget(retry, 0, Qt::AlignLeft);
     column->addWidget(m_citiesErrorView);
     m_address = new AddressFormFields({.layout = AddressFormFields::Layout::card}, form);
     m_address->setObjectName(QStringLiteral("degreeSchoolAddressFields"));

@@ -123,17 +123,9 @@ CreateSchoolPage::CreateSchoolPage(QWidget* parent) : QWidget(parent) {
     m_citiesLoading = spinner;
     addressColumn->addWidget(spinner, 0, Qt::AlignHCenter);
 
-    m_citiesError = new QWidget(addressBlock);
+    m_citiesError = SchoolPageParts::errorWithRetry(QString(), QStringLiteral("createSchoolCitiesRetryButton"),
+                                                    [this] { loadCities(); }, addressBlock, &m_citiesErrorLabel);
     m_citiesError->setObjectName(QStringLiteral("createSchoolCitiesError"));
-    auto* errorColumn = new QVBoxLayout(m_citiesError);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    m_citiesErrorLabel = SchoolPageParts::label(QString(), QStringLiteral("bodyMedium"), m_citiesError);
-    m_citiesErrorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetTones::css(AppTheme::current().error)));
-    errorColumn->addWidget(m_citiesErrorLabel);
-    auto* retry = new CustomButton(QStringLiteral("Réessayer"), [this] { loadCities(); }, ButtonVariant::outlined,
-                                   QStringLiteral("refresh"));
-    retry->setObjectName(QStringLiteral("createSchoolCitiesRetryButton"));
-    errorColumn->addWidget(retry, 0, Qt::AlignLeft);
     addressColumn->addWidget(m_citiesError);
 
     m_address = new AddressFormFields({.layout = AddressFormFields::Layout::card}, addressBlock);

@@ -278,6 +278,22 @@ QWidget* divider(QWidget* parent) {
     return line;
 }
 
+QWidget* errorWithRetry(const QString& message, const QString& retryName, std::function<void()> onRetry,
+                        QWidget* parent, QLabel** label) {
+    auto* block = new QWidget(parent);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    QLabel* text = SchoolPageParts::label(message, QStringLiteral("bodyMedium"), block);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetTones::css(AppTheme::current().error)));
+    column->addWidget(text);
+    auto* retry = new CustomButton(QStringLiteral("Réessayer"), std::move(onRetry), ButtonVariant::outlined,
+                                   QStringLiteral("refresh"));
+    retry->setObjectName(retryName);
+    column->addWidget(retry, 0, Qt::AlignLeft);
+    if (label) *label = text;
+    return block;
+}
+
 QList<FileFilter> logoFileFilters() {
     return {FileFilter{QStringLiteral("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg"),
                                                   QStringLiteral("*.jpeg"), QStringLiteral("*.webp")}}};

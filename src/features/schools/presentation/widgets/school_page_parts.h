@@ -130,6 +130,10 @@ void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& te
                             std::function<void()> onTap);
 // A horizontal line in the divider colour.
 QWidget* divider(QWidget* parent = nullptr);
+// A block with `message` in the error colour and an outlined "Réessayer" button named `retryName`
+// that runs `onRetry`; the label is handed back through `label` when asked.
+QWidget* errorWithRetry(const QString& message, const QString& retryName, std::function<void()> onRetry,
+                        QWidget* parent, QLabel** label = nullptr);
 // The image kinds a section logo may be picked from.
 QList<FileFilter> logoFileFilters();
 
