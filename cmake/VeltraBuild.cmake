@@ -3,8 +3,10 @@ find_program(VELTRA_CCACHE ccache)
 if(VELTRA_CCACHE)
   # The precompiled header is passed with -include; ccache can only reuse objects built against it when
   # it may ignore the header's timestamps and the compiler's __DATE__/__TIME__ (which we never use).
+  # Paths under the source tree are hashed relative to it, so another clone or work tree reuses the cache.
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VELTRA_CCACHE})
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${VELTRA_CCACHE})
 endif()
 
 find_program(VELTRA_MOLD mold)
