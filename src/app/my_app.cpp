@@ -10,7 +10,7 @@
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/communication/presentation/state/activities_cubit.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 

@@ -1,14 +1,14 @@
 #include "features/schools/schools_feature.h"
 
 #include "core/local/sync_coordinator.h"
-#include "features/home/presentation/utils/agent_permissions.h"
-#include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/utils/menu_helper.h"
-#include "features/home/presentation/utils/school_flow_rights.h"
-#include "features/home/presentation/widgets/home_school_degree_info.h"
-#include "features/home/presentation/widgets/home_school_flow_handler.h"
-#include "features/home/presentation/widgets/home_super_admin_section_selector.h"
-#include "features/home/presentation/widgets/super_admin_section_flow_handler.h"
+#include "shell/agent_permissions.h"
+#include "shell/home_shell_slots.h"
+#include "shell/menu_helper.h"
+#include "shell/school_flow_rights.h"
+#include "features/schools/presentation/flow/home_school_degree_info.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
+#include "features/classes/presentation/flow/home_super_admin_section_selector.h"
+#include "features/classes/presentation/flow/super_admin_section_flow_handler.h"
 #include "features/schools/presentation/widgets/degree_school_scope_handler.h"
 
 namespace SchoolsFeature {

@@ -1,7 +1,7 @@
 #include "features/teacher_loads/teacher_loads_feature.h"
 
-#include "features/home/presentation/utils/home_content_hooks.h"
-#include "features/home/presentation/utils/home_shell_slots.h"
+#include "shell/home_content_hooks.h"
+#include "shell/home_shell_slots.h"
 #include "features/teacher_loads/presentation/state/teachers_weekly_hours_cubit.h"
 #include "features/teacher_loads/presentation/widgets/teachers_weekly_hours_chart.h"
 

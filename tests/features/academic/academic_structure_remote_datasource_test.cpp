@@ -2,7 +2,7 @@
 // type errors, the filter context's lists and the options a filter menu offers.
 #include "core/network/network_test_fixture.h"
 
-#include "features/academic/data/datasources/academic_structure_remote_datasource.h"
+#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/utils/json.h"
 

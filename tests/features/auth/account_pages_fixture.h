@@ -15,7 +15,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/state/user_cubit.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/auth_wrapper.h"
 #include "features/auth/presentation/state/user_cubit.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 
 #include <QApplication>
 #include <QComboBox>

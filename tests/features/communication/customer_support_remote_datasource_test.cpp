@@ -1,7 +1,7 @@
 #include "core/network/network_test_fixture.h"
 
 #include "core/utils/json.h"
-#include "features/communication/data/datasources/customer_support_remote_datasource.h"
+#include "features/auth/data/datasources/customer_support_remote_datasource.h"
 
 namespace {
 

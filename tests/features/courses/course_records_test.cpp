@@ -1,7 +1,7 @@
 #include "features/courses/data/models/course_holder_model.h"
 #include "features/courses/data/models/course_model.h"
 #include "features/courses/presentation/utils/teacher_course_scope.h"
-#include "features/home/presentation/utils/agent_permissions.h"
+#include "shell/agent_permissions.h"
 
 #include "core/utils/json_parse.h"
 

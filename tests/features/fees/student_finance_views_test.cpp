@@ -8,7 +8,7 @@
 #include "features/fees/presentation/widgets/student_installment_tile.h"
 #include "features/fees/presentation/widgets/student_payment_history_tile.h"
 #include "features/fees/presentation/widgets/student_payment_summary_header.h"
-#include "features/home/presentation/widgets/eliding_label.h"
+#include "core/widgets/eliding_label.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"

@@ -3,7 +3,7 @@
 // background.
 #include "school_flow_fixture.h"
 
-#include "features/home/presentation/widgets/home_school_degree_info.h"
+#include "features/schools/presentation/flow/home_school_degree_info.h"
 
 #include <QDialog>
 

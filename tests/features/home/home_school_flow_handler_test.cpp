@@ -3,7 +3,7 @@
 // flow's reactions to the holders and to refresh().
 #include "school_flow_fixture.h"
 
-#include "features/home/presentation/widgets/home_school_error_view.h"
+#include "features/schools/presentation/flow/home_school_error_view.h"
 #include "features/schools/presentation/pages/degree_selection_page.h"
 #include "features/schools/presentation/pages/school_selection_page.h"
 #include "features/schools/presentation/utils/school_essential_setup_storage.h"

@@ -3,7 +3,7 @@
 #include "support/fake_api_server.h"
 #include "support/test_support.h"
 
-#include "features/home/presentation/utils/home_school_loader.h"
+#include "features/schools/presentation/flow/home_school_loader.h"
 
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"

@@ -3,7 +3,7 @@
 #include "school_flow_fixture.h"
 
 #include "features/classes/presentation/state/section_cubit.h"
-#include "features/home/presentation/widgets/home_super_admin_section_selector.h"
+#include "features/classes/presentation/flow/home_super_admin_section_selector.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // sheet's list and its two ways out.
 #include "school_flow_fixture.h"
 
-#include "features/home/presentation/widgets/school_essential_setup_alert_action.h"
+#include "features/schools/presentation/flow/school_essential_setup_alert_action.h"
 #include "features/schools/presentation/pages/school_essential_setup_page.h"
 
 #include <QLabel>

@@ -8,8 +8,8 @@
 
 #include "features/auth/data/models/user_model.h"
 #include "features/auth/presentation/state/user_cubit.h"
-#include "features/home/presentation/utils/school_flow_rights.h"
-#include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "shell/school_flow_rights.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
 #include "features/schools/data/datasources/degrees_cache.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"

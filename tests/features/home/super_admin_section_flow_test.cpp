@@ -4,7 +4,7 @@
 #include "school_flow_fixture.h"
 
 #include "features/classes/presentation/state/section_cubit.h"
-#include "features/home/presentation/widgets/super_admin_section_flow_handler.h"
+#include "features/classes/presentation/flow/super_admin_section_flow_handler.h"
 
 #include "core/utils/preferences.h"
 

@@ -1,10 +1,10 @@
 #include "schools_test_support.h"
 
 #include "features/academic/data/models/school_year_model.h"
-#include "features/schools/data/models/degree_model.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/academic/data/models/degree_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 #include "features/schools/data/models/option_degree_school_model.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include "core/utils/json_parse.h"
 

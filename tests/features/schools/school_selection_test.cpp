@@ -1,7 +1,7 @@
 #include "schools_test_support.h"
 
 #include "features/schools/data/datasources/option_degree_schools_remote_datasource.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_logo_cache.h"
 

@@ -1,9 +1,9 @@
 // The school feature's start-up registration: the home shell's wrappers and header blocks, and
 // the role answers of the school screens.
-#include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/utils/school_flow_rights.h"
-#include "features/home/presentation/widgets/home_school_flow_handler.h"
-#include "features/home/presentation/widgets/super_admin_section_flow_handler.h"
+#include "shell/home_shell_slots.h"
+#include "shell/school_flow_rights.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
+#include "features/classes/presentation/flow/super_admin_section_flow_handler.h"
 #include "features/schools/schools_feature.h"
 
 #include "support/test_support.h"

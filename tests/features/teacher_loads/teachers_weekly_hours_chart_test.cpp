@@ -5,8 +5,8 @@
 
 #include "features/home/presentation/pages/dashboard_page.h"
 #include "features/home/presentation/pages/home_page.h"
-#include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/widgets/home_menu_navigator.h"
+#include "shell/home_shell_slots.h"
+#include "shell/home_menu_navigator.h"
 #include "features/teacher_loads/presentation/state/teachers_weekly_hours_cubit.h"
 #include "features/teacher_loads/presentation/widgets/teachers_horizontal_bars.h"
 #include "features/teacher_loads/presentation/widgets/teachers_weekly_hours_chart.h"

@@ -7,8 +7,8 @@
 #include "support/test_support.h"
 
 #include "features/home/home_contents_feature.h"
-#include "features/home/presentation/utils/home_content_hooks.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "shell/home_content_hooks.h"
+#include "features/auth/data/models/degree_school_model.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
 #include "core/network/api_base_url_service.h"

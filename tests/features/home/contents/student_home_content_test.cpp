@@ -10,7 +10,7 @@
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/home/presentation/widgets/home_stats_card.h"
-#include "features/home/presentation/widgets/home_text_labels.h"
+#include "core/widgets/home_text_labels.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -9,9 +9,9 @@
 #include "core/utils/preferences.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/classes/presentation/state/section_cubit.h"
-#include "features/home/presentation/utils/home_shell_slots.h"
+#include "shell/home_shell_slots.h"
 #include "features/home/presentation/widgets/home_content_router.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 

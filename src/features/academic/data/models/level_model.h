@@ -3,7 +3,7 @@
 #pragma once
 
 #include "features/academic/data/models/option_model.h"
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include "core/utils/json.h"
 

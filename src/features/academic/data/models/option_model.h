@@ -1,7 +1,7 @@
 // An option (stream) of a degree; a class is one level with one option.
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include "core/utils/json.h"
 

@@ -1,7 +1,7 @@
 // The menu label of a section's terms ("Termes", "3 termes", or the section's own word for them).
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include <QString>
 

@@ -14,11 +14,11 @@
 #include "features/auth/data/models/user_model.h"
 #include "features/auth/domain/entities/sign_up_data.h"
 #include "features/auth/data/datasources/auth_remote_requests.h"
-#include "features/schools/data/models/degree_school_model.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include "features/academic/data/models/school_year_model.h"
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "core/state/scope.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/widgets/auth_wrapper.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 
 #include <QStackedWidget>
 

@@ -2,7 +2,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/state/scope.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 
 #include <QStackedWidget>
 

@@ -21,7 +21,7 @@
 #include "features/auth/presentation/pages/account_routes.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
-#include "features/communication/data/datasources/customer_support_remote_datasource.h"
+#include "features/auth/data/datasources/customer_support_remote_datasource.h"
 #include "platform/plugin_registry.h"
 
 #include <QFrame>

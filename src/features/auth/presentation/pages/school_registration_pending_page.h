@@ -15,7 +15,7 @@
 
 #include "features/auth/data/models/school_registration_status_model.h"
 #include "features/auth/data/models/user_model.h"
-#include "features/communication/data/models/customer_support_setting_model.h"
+#include "features/auth/data/models/customer_support_setting_model.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -4,7 +4,7 @@
 
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"

@@ -2,7 +2,7 @@
 // after a successful save and with `false` on "Annuler".
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -2,7 +2,7 @@
 // It chooses nothing itself: the section flow picks one and the catalogue pages follow it.
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include "core/state/cubit.h"
 

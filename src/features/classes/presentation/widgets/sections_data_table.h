@@ -7,7 +7,7 @@
 // or the menu button "sectionMenuButton" (mobile), and "sectionDeletingSpinner".
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include <QList>
 #include <QSet>

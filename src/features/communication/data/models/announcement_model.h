@@ -3,7 +3,7 @@
 // the wire form it derives the recipient labels, the dates shown and the ids used in paths.
 #pragma once
 
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include "core/utils/json.h"
 

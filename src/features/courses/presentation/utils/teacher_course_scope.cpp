@@ -1,6 +1,6 @@
 #include "features/courses/presentation/utils/teacher_course_scope.h"
 
-#include "features/home/presentation/utils/agent_permissions.h"
+#include "shell/agent_permissions.h"
 
 #include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "features/academic/data/models/school_year_model.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include "core/utils/json.h"
 

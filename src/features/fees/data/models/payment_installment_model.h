@@ -3,7 +3,7 @@
 #pragma once
 
 #include "features/fees/data/models/fee_type_model.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include "core/utils/json.h"
 

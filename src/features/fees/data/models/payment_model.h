@@ -5,7 +5,7 @@
 
 #include "features/academic/data/models/school_year_model.h"
 #include "features/fees/data/models/class_installment_model.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 #include "features/students/data/models/student_model.h"
 
 #include "core/utils/json.h"

@@ -8,7 +8,7 @@
 #include "features/academic/data/models/school_year_model.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/fees/data/models/payment_model.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include "core/utils/json.h"
 

@@ -1,6 +1,6 @@
 #include "features/fees/presentation/widgets/student_finance_parts.h"
 
-#include "features/home/presentation/widgets/eliding_label.h"
+#include "core/widgets/eliding_label.h"
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_tones.h"

@@ -2,7 +2,7 @@
 
 #include "features/academic/data/models/school_year_model.h"
 #include "features/fees/presentation/widgets/student_finance_parts.h"
-#include "features/home/presentation/widgets/eliding_label.h"
+#include "core/widgets/eliding_label.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"

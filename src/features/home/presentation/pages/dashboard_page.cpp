@@ -4,7 +4,7 @@
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
-#include "features/home/presentation/widgets/home_labels.h"
+#include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_stats_grid.h"
 #include "features/home/presentation/widgets/home_welcome_section.h"
 #include "features/home/presentation/widgets/super_admin_stats_grid.h"

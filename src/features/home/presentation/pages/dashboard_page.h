@@ -12,7 +12,7 @@
 // "dashboardWeeklyHoursChart".
 #pragma once
 
-#include "features/home/presentation/utils/home_content_hooks.h"
+#include "shell/home_content_hooks.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -10,13 +10,13 @@
 #include "core/widgets/tablet_sidebar_provider.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/communication/presentation/state/activities_cubit.h"
-#include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/utils/menu_helper.h"
+#include "shell/home_shell_slots.h"
+#include "shell/menu_helper.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "features/home/presentation/widgets/home_desktop_layout.h"
 #include "features/home/presentation/widgets/home_mobile_layout.h"
 #include "features/home/presentation/widgets/home_tablet_layout.h"
-#include "features/schools/presentation/state/degree_cubit.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/utils/responsive_helper.h"
-#include "features/home/presentation/widgets/home_menu_navigator.h"
+#include "shell/home_menu_navigator.h"
 #include "features/home/presentation/widgets/home_shell_layout.h"
 
 #include <qcoro/qcorotask.h>

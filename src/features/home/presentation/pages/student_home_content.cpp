@@ -8,7 +8,7 @@
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
 #include "features/home/presentation/widgets/home_card.h"
 #include "features/home/presentation/widgets/home_content_parts.h"
-#include "features/home/presentation/widgets/home_labels.h"
+#include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/home/presentation/widgets/home_load_state_area.h"
 #include "features/home/presentation/widgets/home_role_greeting.h"

@@ -18,7 +18,7 @@
 #include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
 #include "features/fees/presentation/utils/student_payment_stats_helper.h"
-#include "features/home/presentation/utils/home_content_hooks.h"
+#include "shell/home_content_hooks.h"
 #include "features/students/data/models/student_attendance_context_model.h"
 #include "features/timetable/data/models/schedule_model.h"
 

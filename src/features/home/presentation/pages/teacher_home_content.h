@@ -16,7 +16,7 @@
 
 #include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
-#include "features/home/presentation/utils/home_content_hooks.h"
+#include "shell/home_content_hooks.h"
 #include "features/timetable/data/models/schedule_model.h"
 
 #include <qcoro/qcorotask.h>

@@ -3,7 +3,7 @@
 // old counts; loads are not serialised, the answer that arrives last is shown.
 #pragma once
 
-#include "features/academic/data/datasources/academic_structure_remote_datasource.h"
+#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/state/cubit.h"
 

@@ -4,7 +4,7 @@
 #include "features/academic/presentation/utils/term_label_helper.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/classes/presentation/state/section_cubit.h"
-#include "features/home/presentation/utils/menu_helper.h"
+#include "shell/menu_helper.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // sidebar and the drawer draw the same lists.
 #pragma once
 
-#include "features/home/presentation/utils/agent_permissions.h"
+#include "shell/agent_permissions.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "features/home/presentation/widgets/home_app_bar.h"
 
-#include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/utils/menu_helper.h"
-#include "features/home/presentation/widgets/eliding_label.h"
-#include "features/home/presentation/widgets/home_icon_button.h"
+#include "shell/home_shell_slots.h"
+#include "shell/menu_helper.h"
+#include "core/widgets/eliding_label.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -1,8 +1,8 @@
 #include "features/home/presentation/widgets/home_app_bar_actions.h"
 
-#include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/utils/menu_helper.h"
-#include "features/home/presentation/widgets/home_icon_button.h"
+#include "shell/home_shell_slots.h"
+#include "shell/menu_helper.h"
+#include "core/widgets/home_icon_button.h"
 #include "features/home/presentation/widgets/permission_gated_create_action.h"
 
 #include <QToolButton>

@@ -1,7 +1,7 @@
 #include "features/home/presentation/widgets/home_content_parts.h"
 
 #include "features/home/presentation/widgets/home_card.h"
-#include "features/home/presentation/widgets/home_labels.h"
+#include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 
 #include "core/theme/app_icons.h"

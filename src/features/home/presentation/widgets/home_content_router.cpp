@@ -4,8 +4,8 @@
 #include "core/navigation/page_factory.h"
 #include "core/widgets/responsive_page_wrapper.h"
 #include "features/academic/presentation/utils/term_label_helper.h"
-#include "features/home/presentation/utils/home_shell_slots.h"
-#include "features/home/presentation/utils/menu_helper.h"
+#include "shell/home_shell_slots.h"
+#include "shell/menu_helper.h"
 
 #include <QHash>
 #include <QVBoxLayout>

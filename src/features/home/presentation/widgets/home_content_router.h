@@ -7,7 +7,7 @@
 // mobile layouts, so the page on view keeps its state across a resize.
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "features/home/presentation/widgets/home_icon_button.h"
+#include "core/widgets/home_icon_button.h"
 #include "features/home/presentation/widgets/home_tablet_nav_item.h"
 
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/state/auth_bloc.h"
-#include "features/home/presentation/widgets/eliding_label.h"
+#include "core/widgets/eliding_label.h"
 #include "features/home/presentation/widgets/home_agent_navigation.h"
 #include "features/home/presentation/widgets/home_customer_support_sidebar_footer.h"
 #include "features/home/presentation/widgets/home_menu_list.h"

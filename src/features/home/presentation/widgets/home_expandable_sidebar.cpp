@@ -3,8 +3,8 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
-#include "features/home/presentation/widgets/eliding_label.h"
-#include "features/home/presentation/widgets/home_icon_button.h"
+#include "core/widgets/eliding_label.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <QEasingCurve>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "features/home/presentation/widgets/home_list_entry.h"
 
-#include "features/home/presentation/widgets/home_labels.h"
-#include "features/home/presentation/widgets/home_text_labels.h"
+#include "core/widgets/home_labels.h"
+#include "core/widgets/home_text_labels.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"

@@ -2,7 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "features/home/presentation/utils/menu_helper.h"
+#include "shell/menu_helper.h"
 #include "features/home/presentation/widgets/home_agent_navigation.h"
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/home_drawer.h"

@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/state/auth_bloc.h"
-#include "features/home/presentation/utils/agent_permissions.h"
+#include "shell/agent_permissions.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

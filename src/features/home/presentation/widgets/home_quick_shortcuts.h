@@ -3,7 +3,7 @@
 // user may open. Outside the home shell it shows nothing.
 #pragma once
 
-#include "features/home/presentation/widgets/home_menu_navigator.h"
+#include "shell/home_menu_navigator.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "features/home/presentation/widgets/home_role_greeting.h"
 
 #include "features/auth/presentation/state/auth_bloc.h"
-#include "features/home/presentation/widgets/home_labels.h"
+#include "core/widgets/home_labels.h"
 
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"

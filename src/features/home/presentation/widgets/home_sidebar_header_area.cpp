@@ -1,6 +1,6 @@
 #include "features/home/presentation/widgets/home_sidebar_header_area.h"
 
-#include "features/home/presentation/utils/home_shell_slots.h"
+#include "shell/home_shell_slots.h"
 
 #include <QFrame>
 #include <QVBoxLayout>

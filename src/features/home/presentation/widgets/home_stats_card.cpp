@@ -1,6 +1,6 @@
 #include "features/home/presentation/widgets/home_stats_card.h"
 
-#include "features/home/presentation/widgets/home_text_labels.h"
+#include "core/widgets/home_text_labels.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"

@@ -8,7 +8,7 @@
 // "statsCard_options".
 #pragma once
 
-#include "features/home/presentation/utils/home_content_hooks.h"
+#include "shell/home_content_hooks.h"
 
 #include <qcoro/qcorotask.h>
 

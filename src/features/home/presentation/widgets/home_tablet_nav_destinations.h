@@ -2,7 +2,7 @@
 // to menu indices. The rail offers fewer entries than the expanded menus.
 #pragma once
 
-#include "features/home/presentation/utils/agent_permissions.h"
+#include "shell/agent_permissions.h"
 
 #include <QList>
 #include <QPair>

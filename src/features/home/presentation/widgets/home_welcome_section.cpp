@@ -1,6 +1,6 @@
 #include "features/home/presentation/widgets/home_welcome_section.h"
 
-#include "features/home/presentation/widgets/home_labels.h"
+#include "core/widgets/home_labels.h"
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/entrance_animation.h"

@@ -1,7 +1,7 @@
 #include "features/home/presentation/widgets/permission_gated_create_action.h"
 
-#include "features/home/presentation/utils/menu_helper.h"
-#include "features/home/presentation/widgets/home_icon_button.h"
+#include "shell/menu_helper.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

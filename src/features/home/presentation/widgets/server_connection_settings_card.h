@@ -3,8 +3,8 @@
 // for those who manage the school, its QR code and the cloud-to-school copy with its progress.
 #pragma once
 
-#include "features/home/presentation/services/school_connection_service.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/schools/presentation/flow/school_connection_service.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <qcoro/qcorotask.h>
 

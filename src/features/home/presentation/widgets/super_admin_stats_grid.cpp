@@ -2,7 +2,7 @@
 
 #include "features/home/data/datasources/dashboard_remote_datasource.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
-#include "features/home/presentation/widgets/home_labels.h"
+#include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_stats_card.h"
 
 #include "core/network/user_facing_error.h"

@@ -5,7 +5,7 @@
 // call; tests and the root may hand in others.
 #pragma once
 
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 #include "features/schools/data/models/option_degree_school_model.h"
 
 #include "core/utils/json.h"

@@ -7,7 +7,7 @@
 // trouvée" where noted), a refusal with the server's message, else the French text of the call.
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
+#include "features/academic/data/models/degree_model.h"
 
 #include "core/network/api_client.h"
 

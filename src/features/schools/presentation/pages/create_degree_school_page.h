@@ -10,9 +10,9 @@
 
 #include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/city_model.h"
-#include "features/schools/data/models/degree_model.h"
-#include "features/schools/data/models/degree_school_model.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/academic/data/models/degree_model.h"
+#include "features/auth/data/models/degree_school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -3,7 +3,7 @@
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/widgets/address_form_fields.h"
-#include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"
 

@@ -1,6 +1,6 @@
 #include "features/schools/presentation/pages/degree_selection_page.h"
 
-#include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
 #include "features/schools/presentation/pages/create_degree_school_page.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_degree_key.h"

@@ -3,8 +3,8 @@
 // to the home's school flow. The add action opens the degree-school form.
 #pragma once
 
-#include "features/schools/data/models/degree_school_model.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <QList>
 #include <QPointer>

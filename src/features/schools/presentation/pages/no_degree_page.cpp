@@ -1,6 +1,6 @@
 #include "features/schools/presentation/pages/no_degree_page.h"
 
-#include "features/home/presentation/utils/school_flow_rights.h"
+#include "shell/school_flow_rights.h"
 #include "features/schools/presentation/pages/setup_degree_schools_page.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"
 

@@ -2,7 +2,7 @@
 // users who may create schools, "Configurer les sections", which opens the set-up of sections.
 #pragma once
 
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <QWidget>
 

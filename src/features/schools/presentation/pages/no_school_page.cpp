@@ -1,7 +1,7 @@
 #include "features/schools/presentation/pages/no_school_page.h"
 
-#include "features/home/presentation/utils/school_flow_rights.h"
-#include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "shell/school_flow_rights.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
 #include "features/schools/presentation/pages/create_school_page.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"
 

@@ -10,8 +10,8 @@
 // "essentialSetupHourEnd_<i>", "essentialSetupHourDelete_<i>", "essentialSetupAddHourButton".
 #pragma once
 
-#include "features/schools/data/models/degree_school_model.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -6,8 +6,8 @@
 
 #include "features/academic/data/models/option_model.h"
 #include "features/academic/data/models/school_year_model.h"
-#include "features/schools/data/models/address_model.h"
-#include "features/schools/data/models/degree_model.h"
+#include "features/auth/data/models/address_model.h"
+#include "features/academic/data/models/degree_model.h"
 #include "features/schools/presentation/utils/degree_school_degree_key.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 

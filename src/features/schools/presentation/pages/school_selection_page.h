@@ -3,7 +3,7 @@
 // the home's school flow, which takes the stored choice up.
 #pragma once
 
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <QList>
 #include <QPointer>

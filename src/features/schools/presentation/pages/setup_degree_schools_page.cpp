@@ -1,7 +1,7 @@
 #include "features/schools/presentation/pages/setup_degree_schools_page.h"
 
 #include "features/auth/data/datasources/auth_remote_datasource.h"
-#include "features/home/presentation/widgets/home_school_flow_handler.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_degree_key.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"

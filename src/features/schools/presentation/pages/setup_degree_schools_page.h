@@ -4,9 +4,9 @@
 // again. The page closes with the created degree schools.
 #pragma once
 
-#include "features/schools/data/models/address_model.h"
-#include "features/schools/data/models/degree_model.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/address_model.h"
+#include "features/academic/data/models/degree_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "features/schools/data/datasources/degree_school_lookups.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include "core/state/cubit.h"
 #include "core/utils/api_context_ids.h"

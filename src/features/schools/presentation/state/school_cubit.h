@@ -2,7 +2,7 @@
 // its id and applies the school's permission to use its own server on the local network.
 #pragma once
 
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include "core/state/cubit.h"
 

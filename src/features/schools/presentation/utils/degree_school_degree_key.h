@@ -3,8 +3,8 @@
 // through ids, because a degree may reach them by UUID, by numeric id or only nested.
 #pragma once
 
-#include "features/schools/data/models/degree_model.h"
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/academic/data/models/degree_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // synchronously, so callers start loads early with prefetch.
 #pragma once
 
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "features/auth/data/models/user_model.h"
-#include "features/schools/data/models/degree_school_model.h"
-#include "features/schools/data/models/school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
+#include "features/auth/data/models/school_model.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -4,7 +4,7 @@
 // shows its content unchanged.
 #pragma once
 
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include <QPointer>
 #include <QStringList>

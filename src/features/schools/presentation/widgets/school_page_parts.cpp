@@ -9,7 +9,7 @@
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
-#include "features/home/presentation/utils/school_flow_rights.h"
+#include "shell/school_flow_rights.h"
 
 #include <QAbstractButton>
 #include <QFrame>

@@ -4,7 +4,7 @@
 // publishes its outcome, and a failure keeps the data already shown.
 #pragma once
 
-#include "features/academic/data/datasources/academic_structure_remote_datasource.h"
+#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 #include "features/teacher_loads/data/models/teachers_weekly_hours_response.h"
 
 #include "core/network/api_client.h"

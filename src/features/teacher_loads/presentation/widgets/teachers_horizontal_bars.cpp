@@ -1,6 +1,6 @@
 #include "features/teacher_loads/presentation/widgets/teachers_horizontal_bars.h"
 
-#include "features/home/presentation/widgets/home_labels.h"
+#include "core/widgets/home_labels.h"
 
 #include "core/theme/app_theme.h"
 

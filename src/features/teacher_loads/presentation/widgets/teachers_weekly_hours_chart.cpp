@@ -1,8 +1,8 @@
 #include "features/teacher_loads/presentation/widgets/teachers_weekly_hours_chart.h"
 
-#include "features/home/presentation/utils/agent_permissions.h"
-#include "features/home/presentation/widgets/home_labels.h"
-#include "features/home/presentation/widgets/home_menu_navigator.h"
+#include "shell/agent_permissions.h"
+#include "core/widgets/home_labels.h"
+#include "shell/home_menu_navigator.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/teacher_loads/presentation/state/teachers_weekly_hours_cubit.h"

@@ -1,4 +1,4 @@
-#include "features/home/presentation/services/school_connection_service.h"
+#include "features/schools/presentation/flow/school_connection_service.h"
 
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"

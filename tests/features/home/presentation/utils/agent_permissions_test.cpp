@@ -1,7 +1,7 @@
 #include "features/home/presentation/home_test_support.h"
 
-#include "features/home/presentation/utils/agent_permissions.h"
-#include "features/home/presentation/utils/menu_helper.h"
+#include "shell/agent_permissions.h"
+#include "shell/menu_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/home_app_bar_actions.h"
 #include "features/home/presentation/widgets/home_customer_support_sidebar_footer.h"
-#include "features/home/presentation/widgets/home_menu_navigator.h"
+#include "shell/home_menu_navigator.h"
 #include "features/home/presentation/widgets/home_quick_shortcuts.h"
 #include "features/home/presentation/widgets/home_student_sidebar_footer.h"
 #include "features/home/presentation/widgets/home_tablet_nav_item.h"

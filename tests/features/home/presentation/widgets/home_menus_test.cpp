@@ -1,7 +1,7 @@
 #include "features/home/presentation/home_test_support.h"
 
 #include "core/theme/app_icons.h"
-#include "features/home/presentation/widgets/eliding_label.h"
+#include "core/widgets/eliding_label.h"
 #include "features/home/presentation/widgets/home_agent_navigation.h"
 #include "features/home/presentation/widgets/home_expandable_sidebar.h"
 #include "features/home/presentation/widgets/home_tablet_collapsed_content.h"

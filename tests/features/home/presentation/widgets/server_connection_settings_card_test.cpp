@@ -5,7 +5,7 @@
 #include "core/network/school_local_join.h"
 #include "core/state/scope.h"
 #include "core/widgets/custom_button.h"
-#include "features/home/presentation/services/school_connection_service.h"
+#include "features/schools/presentation/flow/school_connection_service.h"
 #include "features/home/presentation/widgets/settings_radio_tile.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "support/fake_api_server.h"

@@ -1,0 +1,19 @@
+// The platform's customer-support contacts ("/customer-support").
+#pragma once
+
+#include "core/network/api_client.h"
+#include "features/auth/data/models/customer_support_setting_model.h"
+
+#include <qcoro/qcorotask.h>
+
+class CustomerSupportRemoteDataSource {
+public:
+    explicit CustomerSupportRemoteDataSource(ApiClient client = {}) : m_client(std::move(client)) {}
+
+    // The client's failures reach the caller unchanged; an answer without "success" true or
+    // without a "data" object fails with its message, else "Impossible de charger le service client".
+    QCoro::Task<CustomerSupportSettingModel> getSettings() const;
+
+private:
+    ApiClient m_client;
+};

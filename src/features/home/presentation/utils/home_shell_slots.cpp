@@ -1,8 +1,0 @@
-#include "features/home/presentation/utils/home_shell_slots.h"
-
-HomeShellSlots& HomeShellSlots::instance() {
-    static HomeShellSlots shellSlots;
-    return shellSlots;
-}
-
-void HomeShellSlots::reset() { *this = HomeShellSlots(); }

@@ -1,0 +1,70 @@
+#include "features/teacher_loads/data/models/filters_context_model.h"
+
+#include "core/utils/json_fields.h"
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+#include <QSet>
+
+namespace {
+
+// A present list must hold objects only: a wrong shape is a fault of the answer, not a gap.
+template <typename T>
+QList<T> objectList(const JsonObject& json, std::string_view key) {
+    QList<T> out;
+    const JsonArray* list = JsonFields::strictList(json, key);
+    if (!list) return out;
+    out.reserve(qsizetype(list->size()));
+    for (const Json& item : *list) out << T::fromJson(JsonParse::asObjectMap(item));
+    return out;
+}
+
+QString optionKey(const OptionModel& option) { return option.apiUuid().value_or(option.routeId()); }
+
+void readCommon(FiltersContextModel& m, const JsonObject& json) {
+    m.levels = objectList<LevelModel>(json, "levels");
+    m.options = objectList<OptionModel>(json, "options");
+    m.optionDegreeSchools = objectList<OptionDegreeSchoolModel>(json, "option_degree_schools");
+}
+
+}  // namespace
+
+FiltersContextModel FiltersContextModel::fromJson(const JsonObject& json) {
+    FiltersContextModel m;
+    readCommon(m, json);
+    m.classCombinations = objectList<ClassCombinationModel>(json, "class_combinations");
+    return m;
+}
+
+QList<OptionModel> FiltersContextModel::resolvedOptions() const {
+    return resolveOptionsList(optionDegreeSchools, options);
+}
+
+QList<OptionModel> FiltersContextModel::resolveOptionsList(const QList<OptionDegreeSchoolModel>& organised,
+                                                           const QList<OptionModel>& options,
+                                                           const std::optional<QList<ClassRoomModel>>& classRooms) {
+    QSet<QString> seen;  // one set for the whole run, as a later source never repeats an earlier key
+    QList<OptionModel> out;
+    const auto add = [&](const OptionModel& option) {
+        const QString key = optionKey(option);
+        if (seen.contains(key)) return;
+        seen.insert(key);
+        out << option;
+    };
+    for (const OptionModel& option : options) add(option);
+    if (!out.isEmpty()) return out;
+    for (const OptionDegreeSchoolModel& item : organised)
+        if (item.option) add(*item.option);
+    if (!out.isEmpty() || !classRooms) return out;
+    for (const ClassRoomModel& room : *classRooms)
+        if (room.option) add(*room.option);
+    return out;
+}
+
+ClassRoomsContextModel ClassRoomsContextModel::fromJson(const JsonObject& json) {
+    ClassRoomsContextModel m;
+    readCommon(m, json);
+    m.classRooms = objectList<ClassRoomModel>(json, "class_rooms");
+    return m;
+}
