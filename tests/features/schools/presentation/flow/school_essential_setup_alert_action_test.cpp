@@ -1,6 +1,6 @@
 // The app-bar alert of an incomplete essential set-up: who sees it, what the badge counts, the
 // sheet's list and its two ways out.
-#include "school_flow_fixture.h"
+#include "features/home/school_flow_fixture.h"
 
 #include "features/schools/presentation/flow/school_essential_setup_alert_action.h"
 #include "features/schools/presentation/pages/school_essential_setup_page.h"

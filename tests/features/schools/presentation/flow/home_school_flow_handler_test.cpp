@@ -1,7 +1,7 @@
 // The school flow against the fake back end: which screen each situation leads to, the choices
 // published to the app-wide holders, the student's road, the error screen and its retry, and the
 // flow's reactions to the holders and to refresh().
-#include "school_flow_fixture.h"
+#include "features/home/school_flow_fixture.h"
 
 #include "features/schools/presentation/flow/home_school_error_view.h"
 #include "features/schools/presentation/pages/degree_selection_page.h"

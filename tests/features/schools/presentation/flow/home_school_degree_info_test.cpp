@@ -1,7 +1,7 @@
 // The school and section block of the navigation: what it shows from the app-wide holders, who
 // may open "Sections de l'école", switching from the dialog, and the degree completed in the
 // background.
-#include "school_flow_fixture.h"
+#include "features/home/school_flow_fixture.h"
 
 #include "features/schools/presentation/flow/home_school_degree_info.h"
 

@@ -1,7 +1,7 @@
 // The super admin's section flow against the fake back end: the remembered section restored by
 // uuid, then id, then as the only one; the selection page when nothing settles; no section; the
 // error page and its retry.
-#include "school_flow_fixture.h"
+#include "features/home/school_flow_fixture.h"
 
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/classes/presentation/flow/super_admin_section_flow_handler.h"

@@ -1,6 +1,6 @@
 // The super admin's section header: what it names, the selector dialog and a switch from it,
 // and a single section answered without a dialog.
-#include "school_flow_fixture.h"
+#include "features/home/school_flow_fixture.h"
 
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/classes/presentation/flow/home_super_admin_section_selector.h"
