@@ -1,6 +1,7 @@
 #include "features/features.h"
 
 #include "features/auth/auth_feature.h"
+#include "features/classes/classes_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
 #include "features/home/home_contents_feature.h"
 #include "features/home/home_feature.h"
@@ -16,6 +17,7 @@ void registerAll() {
     HomeFeature::registerAll();
     HomeContentsFeature::registerAll();
     SchoolsFeature::registerAll();
+    ClassesFeature::registerAll();
     StudentsSyncHandlers::registerAll();
     EvaluationScoresSyncHandlers::registerAll();
     TeacherLoadsFeature::registerAll();

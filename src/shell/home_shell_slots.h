@@ -1,5 +1,5 @@
-// What the home shell shows or calls of other subsystems. Each subsystem fills its slots in its
-// registerAll() at start-up; until then an empty slot shows nothing (or wraps nothing) and an
+// What the home shell shows or calls of other features (pages and create actions are in the
+// ShellRegistry). Each feature fills its slots in its registerAll() at start-up; until then an empty slot shows nothing (or wraps nothing) and an
 // empty action does nothing, so the shell works on its own.
 #pragma once
 
@@ -7,31 +7,8 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 
 class QWidget;
-
-// The add operations of the app bar, one per page that offers one (each acts on its page when
-// that page is on screen).
-enum class HomeCreateAction {
-    allLevels,         // AllLevelsPage.showAddForm
-    allOptions,        // AllOptionsPage.showAddForm
-    options,           // OptionsPage.showAddForm
-    classes,           // ClassesPage.showAddForm
-    allCourses,        // AllCoursesPage.showAddForm
-    studyHours,        // StudyHoursPage.showAddForm
-    students,          // StudentsPage.showCreateForm
-    agents,            // AgentsPage.showAddForm
-    currencies,        // CurrenciesPage.showAddForm
-    payments,          // PaymentsPage.showAddForm
-    schoolFees,        // SchoolFeesPage.showAddForm
-    announcements,     // AnnouncementsPage.showAddForm
-    schoolYears,       // SchoolYearsPage.showAddForm
-    sections,          // SectionsPage.showAddForm
-    treasuryMovement,  // FinancialTreasuryPage.openCreateDialog
-    regimes,           // RegimesPage.showAddForm
-    schoolYearEvents,  // SchoolYearEventsPage.showAddForm
-};
 
 class HomeShellSlots {
 public:
@@ -58,7 +35,6 @@ public:
     WidgetFactory timetableGenerationButton;  // TimetableGenerationHeaderButton
     WidgetFactory notificationButton;         // NotificationIconButton
     WidgetFactory essentialSetupAlert;        // SchoolEssentialSetupAlertAction
-    std::map<HomeCreateAction, std::function<void()>> createActions;
 
     // The sign-out confirmation (HomeLogoutAction.confirm), given the widget it is asked from.
     ContextAction confirmLogout;

@@ -10,8 +10,7 @@
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
-#include "features/auth/presentation/state/user_cubit.h"
-#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "shell/shell_registry.h"
 
 namespace AuthFeature {
 
@@ -40,19 +39,9 @@ void registerAll() {
     registerRegistrationPages();
     ProfilePage::changePasswordPage().set(
         [](std::optional<QString> email) { return new ChangePasswordPage(std::move(email)); });
-
-    // The degree-school resolution reads the signed-in user's profile: the session's user first,
-    // then the loaded one.
-    DegreeSchoolProfileSources::setUsersLookup([](const QWidget* context) {
-        QList<JsonObject> users;
-        if (auto* auth = Scope::of<AuthBloc>(context)) {
-            if (const auto* s = std::get_if<AuthAuthenticated>(&auth->state())) users << s->user.toJson();
-        }
-        if (auto* cubit = Scope::of<UserCubit>(context)) {
-            if (const auto* s = std::get_if<UserLoaded>(&cubit->state())) users << s->user.toJson();
-        }
-        return users;
-    });
+    // Menu 1 and menu 15 both show the profile.
+    for (MenuId id : {MenuId::profile, MenuId::profileShortcut})
+        ShellRegistry::registerPage(id, [](const HomeRouteContext&) { return new ProfilePage; });
 }
 
 }  // namespace AuthFeature

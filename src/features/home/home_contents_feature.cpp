@@ -8,6 +8,7 @@
 #include "shell/agent_permissions.h"
 #include "shell/home_content_hooks.h"
 #include "shell/home_shell_slots.h"
+#include "shell/shell_registry.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "shell/home_menu_navigator.h"
 #include "features/home/presentation/widgets/home_quick_shortcuts.h"
@@ -32,14 +33,14 @@ HomeMenuCallback navigatorFrom(const PageGuard& page, HomeNavAction action = Hom
 }
 
 void registerPages() {
-    HomeContentRouter::registerPage(0, [](const HomeRouteContext& context) -> QWidget* {
+    ShellRegistry::registerPage(MenuId::home, [](const HomeRouteContext& context) -> QWidget* {
         auto guard = std::make_shared<QPointer<QWidget>>();
         auto* page = new DashboardPage(context.isSuperAdmin, std::nullopt, navigatorFrom(guard));
         *guard = page;
         return page;
     });
-    HomeContentRouter::registerPage(
-        0,
+    ShellRegistry::registerPage(
+        MenuId::home,
         [](const HomeRouteContext&) -> QWidget* {
             auto guard = std::make_shared<QPointer<QWidget>>();
             auto attendance = navigatorFrom(guard, HomeNavAction::openStudentAttendanceTab);
@@ -48,8 +49,8 @@ void registerPages() {
             return page;
         },
         HomePageVariant::student);
-    HomeContentRouter::registerPage(
-        0,
+    ShellRegistry::registerPage(
+        MenuId::home,
         [](const HomeRouteContext&) -> QWidget* {
             auto guard = std::make_shared<QPointer<QWidget>>();
             auto* page = new TeacherHomeContent(navigatorFrom(guard));

@@ -7,7 +7,6 @@
 #include "features/home/presentation/pages/home_page.h"
 #include "shell/agent_permissions.h"
 #include "shell/home_shell_slots.h"
-#include "features/home/presentation/widgets/home_content_router.h"
 #include "features/schools/presentation/flow/home_school_flow_handler.h"
 #include "features/schools/presentation/flow/school_essential_setup_alert_action.h"
 #include "features/home/presentation/widgets/server_connection_settings_card.h"
@@ -20,9 +19,6 @@ void registerAll() {
 
     HomeShellSlots::instance().confirmLogout = [](QWidget* from) { HomeLogoutAction::confirm(from); };
     HomeShellSlots::instance().essentialSetupAlert = [] { return new SchoolEssentialSetupAlertAction; };
-    // Menu 1 and menu 15 both show the profile.
-    for (int index : {1, 15})
-        HomeContentRouter::registerPage(index, [](const HomeRouteContext&) { return new ProfilePage; });
 
     HomeSchoolFlowHandler::syncStatusBanner() = [] { return new SyncStatusBanner; };
     ProfilePage::syncModeSettingsCard().set([] { return new SyncModeSettingsCard; });

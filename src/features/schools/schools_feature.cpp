@@ -1,15 +1,17 @@
 #include "features/schools/schools_feature.h"
 
 #include "core/local/sync_coordinator.h"
+#include "core/state/scope.h"
+#include "features/auth/presentation/state/auth_bloc.h"
+#include "features/auth/presentation/state/user_cubit.h"
+#include "features/schools/presentation/flow/home_school_degree_info.h"
+#include "features/schools/presentation/flow/home_school_flow_handler.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/widgets/degree_school_scope_handler.h"
 #include "shell/agent_permissions.h"
 #include "shell/home_shell_slots.h"
 #include "shell/menu_helper.h"
 #include "shell/school_flow_rights.h"
-#include "features/schools/presentation/flow/home_school_degree_info.h"
-#include "features/schools/presentation/flow/home_school_flow_handler.h"
-#include "features/classes/presentation/flow/home_super_admin_section_selector.h"
-#include "features/classes/presentation/flow/super_admin_section_flow_handler.h"
-#include "features/schools/presentation/widgets/degree_school_scope_handler.h"
 
 namespace SchoolsFeature {
 
@@ -23,9 +25,7 @@ void registerAll() {
     DegreeSchoolScopeHandler::activeScopeSink() = [](std::optional<QString> activeKey, QStringList allKeys) {
         SyncCoordinator::instance().setActiveScope(std::move(activeKey), std::move(allKeys));
     };
-    shell.superAdminSectionFlow = [](QWidget* content) { return new SuperAdminSectionFlowHandler(content); };
     shell.schoolDegreeInfo = [] { return new HomeSchoolDegreeInfo; };
-    shell.superAdminSectionSelector = [] { return new HomeSuperAdminSectionSelector; };
 
     SchoolFlowRights& rights = SchoolFlowRights::instance();
     rights.isStudent = []() -> QCoro::Task<bool> { co_return MenuHelper::isStudent(); };
@@ -35,6 +35,18 @@ void registerAll() {
     rights.canManageDegreeSchools = []() -> QCoro::Task<bool> {
         co_return AgentPermissions::load().canManageDegreeSchools();
     };
+    // The degree-school resolution reads the signed-in user's profile: the session's user first,
+    // then the loaded one.
+    DegreeSchoolProfileSources::setUsersLookup([](const QWidget* context) {
+        QList<JsonObject> users;
+        if (auto* auth = Scope::of<AuthBloc>(context)) {
+            if (const auto* s = std::get_if<AuthAuthenticated>(&auth->state())) users << s->user.toJson();
+        }
+        if (auto* cubit = Scope::of<UserCubit>(context)) {
+            if (const auto* s = std::get_if<UserLoaded>(&cubit->state())) users << s->user.toJson();
+        }
+        return users;
+    });
 }
 
 }  // namespace SchoolsFeature

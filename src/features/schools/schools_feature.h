@@ -1,6 +1,6 @@
 // What the school feature hands to the rest of the app at start-up: the school flow around the
-// home content, the super admin's section flow, the header blocks of the navigation and the
-// role answers the school screens ask.
+// home content, the header block of the navigation, the role answers the school screens ask and
+// the signed-in user the degree-school resolution reads.
 #pragma once
 
 namespace SchoolsFeature {

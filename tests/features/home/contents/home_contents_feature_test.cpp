@@ -1,5 +1,6 @@
 // The home contents hand their pages, hooks and counts holder to the shell at start-up.
 #include "home_test_support.h"
+#include "shell/shell_registry.h"
 
 #include "features/home/presentation/pages/dashboard_page.h"
 #include "features/home/presentation/pages/student_home_content.h"
@@ -17,7 +18,7 @@ namespace {
 class HomeContentsFeatureTest : public HomeContentTest {
 protected:
     void TearDown() override {
-        HomeContentRouter::clearRegistry();
+        ShellRegistry::clear();
         HomeShellSlots::instance().reset();
         HomeContentTest::TearDown();
     }
@@ -27,14 +28,14 @@ protected:
 
 TEST_F(HomeContentsFeatureTest, RegisterAll_MenuZeroPerRole_HooksAndCountsHolder) {
     // Given: nothing registered. When: the feature registers.
-    HomeContentRouter::clearRegistry();
+    ShellRegistry::clear();
     HomeShellSlots::instance().reset();
     HomeContentsFeature::registerAll();
 
     // Then: menu 0 has the dashboard, the student home and the teacher home.
-    EXPECT_TRUE(HomeContentRouter::isRegistered(0, HomePageVariant::standard));
-    EXPECT_TRUE(HomeContentRouter::isRegistered(0, HomePageVariant::student));
-    EXPECT_TRUE(HomeContentRouter::isRegistered(0, HomePageVariant::teacher));
+    EXPECT_TRUE(ShellRegistry::isRegistered(MenuId::home, HomePageVariant::standard));
+    EXPECT_TRUE(ShellRegistry::isRegistered(MenuId::home, HomePageVariant::student));
+    EXPECT_TRUE(ShellRegistry::isRegistered(MenuId::home, HomePageVariant::teacher));
     // The rights come from the shell.
     EXPECT_TRUE(static_cast<bool>(HomeContentHooks::instance().loadRoleFlags));
     // The home page gets one counts holder for the pages below it.

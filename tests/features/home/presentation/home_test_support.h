@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/test_support.h"
+#include "shell/shell_registry.h"
 
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
@@ -60,7 +61,7 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         HomeShellSlots::instance().reset();
-        HomeContentRouter::clearRegistry();
+        ShellRegistry::clear();
         // A signed-in user has a token: without one, the first HTTP handle drops the cached user.
         TestSupport::await(TokenStorage::saveToken(QStringLiteral("test-token")));
         Scope::provideRoot<AuthBloc>([] { return new TestAuthBloc; });
@@ -71,7 +72,7 @@ protected:
     }
     void TearDown() override {
         HomeShellSlots::instance().reset();
-        HomeContentRouter::clearRegistry();
+        ShellRegistry::clear();
     }
     static TestAuthBloc* auth() { return static_cast<TestAuthBloc*>(Scope::of<AuthBloc>(nullptr)); }
 };

@@ -1,8 +1,6 @@
 // AuthRemoteDataSource: school, degree-school and staff administration requests.
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 
-#include "features/schools/data/datasources/degree_school_lookups.h"
-
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
@@ -104,9 +102,11 @@ QCoro::Task<std::optional<DegreeSchoolModel>> AuthRemoteDataSource::recoverCreat
                                                                                                QString title) {
     try {
         // The school's own list read the way the school flow reads it.
-        const DegreeSchoolLookups lookups = DegreeSchoolLookups::remote();
-        const QList<DegreeSchoolModel> list =
-            co_await lookups.schoolDegreeSchools(ApiId::normalize(schoolId), QStringLiteral("degree"));
+        // A fresh client of its own, as the school flow's read gets.
+        AuthRemoteDataSource source;
+        const QString schoolRef = ApiId::normalize(schoolId);
+        const QString relations = QStringLiteral("degree");
+        const QList<DegreeSchoolModel> list = co_await source.getSchoolDegrees(schoolRef, relations);
         const QString wantedDegree = ApiId::normalize(degreeId);
         const QString wantedTitle = title.trimmed();
         for (auto it = list.crbegin(); it != list.crend(); ++it) {
@@ -207,8 +207,10 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDe
     // The record as the server now has it.
     std::optional<DegreeSchoolModel> current;
     try {
-        const DegreeSchoolLookups lookups = DegreeSchoolLookups::remote();
-        current = co_await lookups.degreeSchoolDetail(request.degreeSchoolId, QString());
+        AuthRemoteDataSource source;
+        const QString degreeSchoolId = request.degreeSchoolId;
+        const std::optional<QString> noRelations;
+        current = co_await source.getDegreeSchoolDetail(degreeSchoolId, noRelations);
     } catch (const std::exception&) {
     }
     if (current) co_return std::move(*current);

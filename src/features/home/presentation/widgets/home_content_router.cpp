@@ -6,21 +6,15 @@
 #include "features/academic/presentation/utils/term_label_helper.h"
 #include "shell/home_shell_slots.h"
 #include "shell/menu_helper.h"
+#include "shell/shell_registry.h"
 
 #include <QHash>
 #include <QVBoxLayout>
 
-#include <map>
-
 namespace {
 
-std::map<std::pair<int, HomePageVariant>, HomeContentRouter::Factory>& registry() {
-    static std::map<std::pair<int, HomePageVariant>, HomeContentRouter::Factory> r;
-    return r;
-}
-
 // Index 15 shows the profile page, as index 1 does.
-int registryIndex(int menuIndex) { return menuIndex == 15 ? 1 : menuIndex; }
+MenuId registryId(int menuIndex) { return menuIndex == 15 ? MenuId::profile : static_cast<MenuId>(menuIndex); }
 
 const char* const kTitleTable[30] = {"Accueil",
                                      "Profil",
@@ -54,17 +48,6 @@ const char* const kTitleTable[30] = {"Accueil",
                                      "Domaines d'étude"};
 
 }  // namespace
-
-void HomeContentRouter::registerPage(int menuIndex, Factory factory, HomePageVariant variant) {
-    registry()[{menuIndex, variant}] = std::move(factory);
-}
-
-bool HomeContentRouter::isRegistered(int menuIndex, HomePageVariant variant) {
-    const auto it = registry().find({registryIndex(menuIndex), variant});
-    return it != registry().end() && it->second;
-}
-
-void HomeContentRouter::clearRegistry() { registry().clear(); }
 
 bool HomeContentRouter::isEmptyIndex(int menuIndex) {
     return menuIndex < 0 || menuIndex == 16 || menuIndex == 17 || menuIndex > kLastMenuIndex;
@@ -168,8 +151,7 @@ QWidget* HomeContentRouter::buildPage(int menuIndex) {
             });
     }
     const HomePageVariant variant = variantFor(menuIndex, m_context);
-    const auto it = registry().find({registryIndex(menuIndex), variant});
-    QWidget* page = it != registry().end() && it->second ? it->second(m_context) : nullptr;
+    QWidget* page = ShellRegistry::createPage(registryId(menuIndex), variant, m_context);
     return page ? page : new PlaceholderPage(pageName(menuIndex));
 }
 

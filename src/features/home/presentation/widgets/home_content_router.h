@@ -1,6 +1,6 @@
-// The content area of every home layout: turns the selected menu index (0 to 43) into its page.
-// Each subsystem registers its pages here at start-up, by menu index; an index whose page is not
-// registered yet shows a placeholder with the page's name. The router does not check rights: the
+// The content area of every home layout: turns the selected menu index (0 to 43) into its page,
+// the one a feature registered in the ShellRegistry for it; an index whose page is not registered
+// yet shows a placeholder with the page's name. The router does not check rights: the
 // menus offer only visible indices and the pages apply their own.
 //
 // The home page keeps one router for its whole life and moves it between the desktop, tablet and
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "features/academic/data/models/degree_model.h"
+#include "shell/shell_registry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,29 +20,10 @@
 class NestedBackScope;
 class QVBoxLayout;
 
-// Which of an index's pages a user gets: index 0 (dashboard, student home, teacher home), 2, 3
-// and 5 (the super admin's catalogue pages) and 12 (the student's own payments).
-enum class HomePageVariant { standard, superAdmin, student, teacher };
-
-// What the router knows of the user, asked once per router.
-struct HomeRouteContext {
-    bool isSuperAdmin = false;
-    bool isStudent = false;
-    bool isTeacherHome = false;  // a teacher-scoped home user
-};
-
 class HomeContentRouter : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kLastMenuIndex = 43;
-    // The page of an index for a user. A page that needs a state holder of its own (study hours,
-    // timetables, students) creates and provides it itself.
-    using Factory = std::function<QWidget*(const HomeRouteContext& context)>;
-
-    static void registerPage(int menuIndex, Factory factory, HomePageVariant variant = HomePageVariant::standard);
-    static bool isRegistered(int menuIndex, HomePageVariant variant = HomePageVariant::standard);
-    // Forgets every registration (tests).
-    static void clearRegistry();
+    static constexpr int kLastMenuIndex = MenuIds::kLastIndex;
 
     // The variant an index shows to a user.
     static HomePageVariant variantFor(int menuIndex, const HomeRouteContext& context);

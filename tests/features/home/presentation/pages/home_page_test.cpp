@@ -1,4 +1,5 @@
 #include "features/home/presentation/home_test_support.h"
+#include "shell/shell_registry.h"
 #include "support/layout_check.h"
 
 #include "core/navigation/app_back_dispatcher.h"
@@ -55,7 +56,7 @@ protected:
         AuthWrapper::onboardingPage().set([] { return namedPage("testOnboarding"); });
         HomePage::quitApplication() = [this] { ++quits; };
         for (int i = 0; i <= 43; ++i) {
-            HomeContentRouter::registerPage(i, [this, i](const HomeRouteContext&) {
+            ShellRegistry::registerPage(static_cast<MenuId>(i), [this, i](const HomeRouteContext&) {
                 ++built[i];
                 return new CountedPage(i);
             });

@@ -1,4 +1,5 @@
 #include "features/home/presentation/home_test_support.h"
+#include "shell/shell_registry.h"
 
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/home_app_bar_actions.h"
@@ -105,7 +106,7 @@ TEST_F(Fixture, GatedAction_ReadOnlyUser_NothingAtAll) {
 TEST_F(Fixture, GatedAction_Owner_ButtonRunsRegisteredOperation) {
     HomeTest::setRoles({QStringLiteral("admin")});
     int opened = 0;
-    HomeShellSlots::instance().createActions[HomeCreateAction::students] = [&] { ++opened; };
+    ShellRegistry::registerCreateAction(MenuId::students, [&] { ++opened; });
     QWidget parent;
     const QList<QWidget*> views = HomeAppBarActions::build(9, {}, &parent);
     parent.show();
@@ -114,6 +115,41 @@ TEST_F(Fixture, GatedAction_Owner_ButtonRunsRegisteredOperation) {
     EXPECT_TRUE(gated->isVisible());
     QTest::mouseClick(gated->button(), Qt::LeftButton);
     EXPECT_EQ(opened, 1);
+}
+
+// The add button of a menu runs the action its page registered: the super admin's catalogue for
+// him, the school's page for everyone else.
+TEST_F(Fixture, AddAction_RunsTheActionOfTheUsersPage) {
+    struct Case {
+        bool superAdmin;
+        MenuId id;
+        HomePageVariant expected;
+    };
+    const Case cases[] = {
+        {true, MenuId::options, HomePageVariant::superAdmin},
+        {false, MenuId::options, HomePageVariant::standard},
+        {true, MenuId::levels, HomePageVariant::superAdmin},
+        {true, MenuId::courses, HomePageVariant::superAdmin},
+        {true, MenuId::regimes, HomePageVariant::standard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(MenuIds::index(c.id));
+        if (c.superAdmin)
+            HomeTest::setSuperAdmin();
+        else
+            HomeTest::setRoles({QStringLiteral("admin")});
+        QList<HomePageVariant> ran;
+        for (HomePageVariant v : {HomePageVariant::standard, HomePageVariant::superAdmin})
+            ShellRegistry::registerCreateAction(c.id, [&ran, v] { ran << v; }, v);
+        QWidget parent;
+        const QList<QWidget*> views = HomeAppBarActions::build(MenuIds::index(c.id), {}, &parent);
+        parent.show();
+        auto* button = parent.findChild<QToolButton*>(QStringLiteral("homeAddAction_%1").arg(MenuIds::index(c.id)));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(ran, QList<HomePageVariant>({c.expected}));
+        ShellRegistry::clear();
+    }
 }
 
 TEST_F(Fixture, AppBar_ProfileButton_DesktopStaffOnly) {

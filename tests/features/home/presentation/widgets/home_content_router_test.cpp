@@ -1,4 +1,5 @@
 #include "features/home/presentation/home_test_support.h"
+#include "shell/shell_registry.h"
 
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/page_factory.h"
@@ -105,13 +106,11 @@ QWidget* labelled(const QString& name) {
 
 TEST_F(Fixture, Router_RegisteredPages_ShownByIndexAndUser) {
     HomeTest::setStudent();
-    HomeContentRouter::registerPage(0, [](const HomeRouteContext&) { return labelled("dashboard"); });
-    HomeContentRouter::registerPage(
-        0, [](const HomeRouteContext&) { return labelled("studentHome"); }, HomePageVariant::student);
-    HomeContentRouter::registerPage(12, [](const HomeRouteContext&) { return labelled("payments"); });
-    HomeContentRouter::registerPage(
-        12, [](const HomeRouteContext&) { return labelled("studentPayments"); }, HomePageVariant::student);
-    HomeContentRouter::registerPage(1, [](const HomeRouteContext&) { return labelled("profile"); });
+    ShellRegistry::registerPage(MenuId::home, [](const HomeRouteContext&) { return labelled("dashboard"); });
+    ShellRegistry::registerPage(MenuId::home, [](const HomeRouteContext&) { return labelled("studentHome"); }, HomePageVariant::student);
+    ShellRegistry::registerPage(MenuId::payments, [](const HomeRouteContext&) { return labelled("payments"); });
+    ShellRegistry::registerPage(MenuId::payments, [](const HomeRouteContext&) { return labelled("studentPayments"); }, HomePageVariant::student);
+    ShellRegistry::registerPage(MenuId::profile, [](const HomeRouteContext&) { return labelled("profile"); });
     HomeContentRouter router;
 
     router.setSelectedIndex(0);
@@ -147,7 +146,7 @@ TEST_F(Fixture, Router_UnregisteredAndEmptyIndices_PlaceholderOrNothing) {
 
 TEST_F(Fixture, Router_SameIndex_KeepsPageInstance) {
     int built = 0;
-    HomeContentRouter::registerPage(4, [&](const HomeRouteContext&) {
+    ShellRegistry::registerPage(MenuId::classes, [&](const HomeRouteContext&) {
         ++built;
         return labelled("classes");
     });
@@ -164,12 +163,11 @@ TEST_F(Fixture, Router_SameIndex_KeepsPageInstance) {
 TEST_F(Fixture, Router_SuperAdmin_FactoryGetsContextAndVariant) {
     HomeTest::setSuperAdmin();
     std::optional<HomeRouteContext> seen;
-    HomeContentRouter::registerPage(0, [&](const HomeRouteContext& c) {
+    ShellRegistry::registerPage(MenuId::home, [&](const HomeRouteContext& c) {
         seen = c;
         return labelled("dashboard");
     });
-    HomeContentRouter::registerPage(
-        2, [](const HomeRouteContext&) { return labelled("allLevels"); }, HomePageVariant::superAdmin);
+    ShellRegistry::registerPage(MenuId::levels, [](const HomeRouteContext&) { return labelled("allLevels"); }, HomePageVariant::superAdmin);
     HomeContentRouter router;
 
     router.setSelectedIndex(0);
@@ -181,7 +179,7 @@ TEST_F(Fixture, Router_SuperAdmin_FactoryGetsContextAndVariant) {
 
 TEST_F(Fixture, Router_AllActivitiesMode_BackTurnsItOff) {
     HomeShellSlots::instance().allActivitiesPage = [](std::function<void()>) { return labelled("activities"); };
-    HomeContentRouter::registerPage(0, [](const HomeRouteContext&) { return labelled("dashboard"); });
+    ShellRegistry::registerPage(MenuId::home, [](const HomeRouteContext&) { return labelled("dashboard"); });
     HomeContentRouter router;
     router.setSelectedIndex(0);
 

@@ -1,0 +1,46 @@
+// The pages and create actions that features plug into the home shell, by MenuId. A feature
+// registers them from its registerAll() at start-up; a page not registered shows a placeholder
+// and a create action not registered does nothing, so the shell works before every feature is
+// written. The registry does not check rights: the menus offer only visible pages.
+#pragma once
+
+#include "shell/menu_id.h"
+
+#include <functional>
+
+class QWidget;
+
+// Which of a menu's pages a user gets: home (dashboard, student home, teacher home), levels,
+// options and courses (the super admin's catalogues) and payments (the student's own).
+enum class HomePageVariant { standard, superAdmin, student, teacher };
+
+// What the shell knows of the user, asked once per home page.
+struct HomeRouteContext {
+    bool isSuperAdmin = false;
+    bool isStudent = false;
+    bool isTeacherHome = false;  // a teacher-scoped home user
+};
+
+class ShellRegistry {
+public:
+    ShellRegistry() = delete;
+
+    // A page that needs a state holder of its own creates and provides it itself.
+    using PageFactory = std::function<QWidget*(const HomeRouteContext& context)>;
+    // The add operation of a page's app bar button; it acts on its page when that page is on screen.
+    // The super admin's catalogues (levels, options, courses) register theirs as their variant.
+    using CreateAction = std::function<void()>;
+
+    static void registerPage(MenuId id, PageFactory factory, HomePageVariant variant = HomePageVariant::standard);
+    static bool isRegistered(MenuId id, HomePageVariant variant = HomePageVariant::standard);
+    // The registered page built for `context`; nullptr when none is registered.
+    static QWidget* createPage(MenuId id, HomePageVariant variant, const HomeRouteContext& context);
+
+    static void registerCreateAction(MenuId id, CreateAction action,
+                                     HomePageVariant variant = HomePageVariant::standard);
+    // Runs the registered action; false when there is none.
+    static bool runCreateAction(MenuId id, HomePageVariant variant = HomePageVariant::standard);
+
+    // Forgets every page and action (tests).
+    static void clear();
+};
