@@ -13,6 +13,7 @@
 #include "features/teacher_loads/teacher_loads_feature.h"
 
 #include "core/storage/token_storage.h"
+#include "core/utils/api_context_ids.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QFrame>
@@ -21,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
 
 #include <memory>
 
@@ -260,6 +263,27 @@ TEST_F(TeachersWeeklyHoursChartTest, Wording_ForUsersWhoSeeOnlyTheirOwnLoad) {
     EXPECT_EQ(child<QPushButton>("weeklyHoursOpenAll")->text(), "Détail");
     EXPECT_EQ(text("weeklyHoursSubtitle"), "Répartition de vos heures par cours.");
     EXPECT_EQ(text("weeklyHoursEmpty"), "Aucun cours assigné pour le moment");
+}
+
+TEST_F(TeachersWeeklyHoursChartTest, BeforeTheFirstAnswer_ShowsLoadingNotTheEmptyText) {
+    // given a school year that takes a while to resolve and a section without teachers
+    ApiContextIds::setCurrentSchoolYearLoader([]() -> QCoro::Task<std::optional<RecordIdentity>> {
+        const auto pause = std::chrono::milliseconds(300);
+        co_await QCoro::sleepFor(pause);
+        co_return std::nullopt;
+    });
+    server.onJson(QStringLiteral("GET"), kPath, envelope(R"({"teachers":[]})"));
+
+    // when the chart starts, its first look is the loading state
+    const auto window = show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child("weeklyHoursLoading") || child("weeklyHoursEmpty"); }));
+    EXPECT_NE(child("weeklyHoursLoading"), nullptr);
+    EXPECT_EQ(child("weeklyHoursEmpty"), nullptr);
+
+    // then the empty text comes with the answer
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child("weeklyHoursEmpty") != nullptr; }));
+    EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(text("weeklyHoursEmpty"), "Aucun enseignant avec des cours assignés");
 }
 
 TEST_F(TeachersWeeklyHoursChartTest, Failure_ShowsErrorThenRetryDrawsBars_FailedReloadKeepsBars) {
