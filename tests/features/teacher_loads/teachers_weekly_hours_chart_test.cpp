@@ -16,6 +16,7 @@
 #include "core/utils/api_context_ids.h"
 #include "core/widgets/refresh_scroll_area.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -173,6 +174,28 @@ TEST(WeeklyHoursBars, Layout_SegmentsSplitTheBarByWeight) {
 
     // A narrow width keeps a bar area of 60.
     EXPECT_EQ(layoutRows(teachers, 100)[0].hoursRect.left(), 110 + 6 + 60 + 6);
+}
+
+TEST(WeeklyHoursBars, NameColumn_GrowsForLongNamesWhereThereIsRoom) {
+    QFont font;
+    font.setPixelSize(12);
+    TeacherWeeklyHoursModel shortName = teacherOf(10);
+    shortName.name = QStringLiteral("Awa");
+    TeacherWeeklyHoursModel longName = teacherOf(20);
+    longName.name = QStringLiteral("Kabongo Mwamba Jean-Pierre Emmanuel");
+    const double longWidth = QFontMetricsF(font).horizontalAdvance(longName.name);
+    ASSERT_GT(longWidth, 110);
+
+    // short names keep 110; a long name gets its width on a wide chart, at most 30 % of it
+    EXPECT_EQ(nameColumnWidth({shortName}, font, 1280), 110);
+    EXPECT_EQ(nameColumnWidth({shortName, longName}, font, 1280), std::ceil(longWidth));
+    EXPECT_EQ(nameColumnWidth({longName}, font, 500), 150);
+    EXPECT_EQ(nameColumnWidth({longName}, font, 300), 110);
+
+    // the bars start after the wider column
+    const QList<Row> rows = layoutRows({longName}, 1280, nameColumnWidth({longName}, font, 1280));
+    EXPECT_GE(rows[0].nameRect.width(), longWidth);
+    EXPECT_EQ(rows[0].barRect.left(), rows[0].nameRect.width() + 6);
 }
 
 TEST(WeeklyHoursBars, HoverLines_CourseClassAndHours) {
