@@ -44,8 +44,7 @@ QWidget* blackScreen(const QString& message = {}) {
     return screen;
 }
 
-// VELTRA_FIRST_FRAME_PROBE=1: print the monotonic clock when the app library takes over and at the
-// splash's first paint, then quit, so a script can time the start from outside the process.
+// One mark of the start-up probe, on the clock scripts/measure_first_frame.py reads.
 void printMonotonic(const char* what) {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
