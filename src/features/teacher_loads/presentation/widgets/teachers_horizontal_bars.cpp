@@ -88,7 +88,7 @@ double nameColumnWidth(const QList<TeacherWeeklyHoursModel>& teachers, const QFo
 QList<Row> layoutRows(const QList<TeacherWeeklyHoursModel>& teachers, int width, double nameWidth) {
     QList<Row> rows;
     const double scale = scaleOf(teachers);
-    const double area = std::max(kMinBarArea, width - nameWidth - kHoursWidth - 2 * kGap);
+    const double area = std::max<double>(kMinBarArea, width - nameWidth - kHoursWidth - 2 * kGap);
     const double barX = nameWidth + kGap;
     for (int i = 0; i < teachers.size(); ++i) {
         const TeacherWeeklyHoursModel& teacher = teachers[i];
