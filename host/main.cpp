@@ -13,7 +13,6 @@
 using AppEntry = int (*)(int, char**, PluginRegistry*, QMainWindow*);
 
 int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra SCHOOL"));
     QApplication::setOrganizationName(QStringLiteral("Veltra"));

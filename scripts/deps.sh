@@ -17,10 +17,12 @@ PACKAGES=(
   # storage, documents, codes
   libsqlite3-dev libqpdf-dev libquazip1-qt6-dev zlib1g-dev libqrencode-dev libzxing-dev
   fonts-noto-core
+  # colour emoji for the greetings (a fresh machine has none and shows an empty box)
+  fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev python3-openpyxl
-  # offscreen/xcb runtime
-  libxcb-cursor0
+  # offscreen/xcb runtime; Xvfb for scripts/measure_first_frame.py
+  libxcb-cursor0 xvfb
 )
 
 missing=()

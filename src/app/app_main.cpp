@@ -3,9 +3,11 @@
 #include "app/injection_container.h"
 #include "app/my_app.h"
 #include "core/local/local_data_module.h"
+#include "core/di/first_frame_gate.h"
 #include "core/di/startup_hooks.h"
 #include "core/navigation/app_navigator.h"
 #include "core/network/api_base_url_service.h"
+#include "core/storage/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/pdf_fonts.h"
@@ -42,8 +44,7 @@ QWidget* blackScreen(const QString& message = {}) {
     return screen;
 }
 
-// VELTRA_FIRST_FRAME_PROBE=1: print the monotonic clock when the app library takes over and at the
-// splash's first paint, then quit, so a script can time the start from outside the process.
+// One mark of the start-up probe, on the clock scripts/measure_first_frame.py reads.
 void printMonotonic(const char* what) {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -52,10 +53,16 @@ void printMonotonic(const char* what) {
     std::fflush(stdout);
 }
 
-void installFirstFrameProbe() {
-    if (qEnvironmentVariableIntValue("VELTRA_FIRST_FRAME_PROBE") != 1) return;
-    printMonotonic("app_entry");
-    BrandIntroSplash::setFirstPaintObserver([] {
+// The splash's first paint opens the gate that holds back the credential store. With
+// VELTRA_FIRST_FRAME_PROBE=1 it also prints the monotonic clock there (and when the app library
+// takes over), then quits, so a script can time the start from outside the process.
+void installFirstFrameObserver() {
+    const bool probe = qEnvironmentVariableIntValue("VELTRA_FIRST_FRAME_PROBE") == 1;
+    if (probe) printMonotonic("app_entry");
+    FirstFrameGate::close();
+    BrandIntroSplash::setFirstPaintObserver([probe] {
+        FirstFrameGate::open();
+        if (!probe) return;
         printMonotonic("first_frame");
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
@@ -117,6 +124,13 @@ QCoro::Task<> startUp(QMainWindow* window) {
     guard->setCentralWidget(new MyApp);
     // After the first frame: the secondary services never hold up the first screen.
     QTimer::singleShot(0, qApp, [] { bootstrapSecondaryServices(); });
+    // The stored token is read once the splash is up (the credential store waits for it); a
+    // request or the session check that comes first awaits the same read.
+    try {
+        co_await TokenStorage::getToken();
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[Démarrage] Jeton de session illisible: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 QCoro::Task<> bootstrapSecondaryServices() {
@@ -151,7 +165,7 @@ int start(int /*argc*/, char** /*argv*/, PluginRegistry* registry, QMainWindow* 
     if (!window) return 1;
     if (registry) Plugins::install(*registry);
     installFrenchLocale();
-    installFirstFrameProbe();
+    installFirstFrameObserver();
     Features::registerAll();
     auto& hooks = StartupHooks::instance();
     if (!hooks.initLocalData) hooks.initLocalData = [] { return LocalDataModule::init(); };

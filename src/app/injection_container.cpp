@@ -41,14 +41,15 @@ QCoro::Task<> InjectionContainer::init() {
     Locator& l = locator();
     if (l.initStarted) throw std::logic_error("InjectionContainer: init() déjà exécuté");
     l.initStarted = true;
-    // The token is in memory before the first client exists, so no request goes out without it.
-    co_await TokenStorage::getToken();
+    // The token is read after the first frame (see AppMain::startUp); a request that goes out
+    // before then awaits that read, so none leaves without it.
     l.apiClient = std::make_unique<ApiClient>();
     l.authRemoteDataSource = std::make_shared<AuthRemoteDataSource>(*l.apiClient);
     l.authRepository = std::make_shared<AuthRepositoryImpl>(l.authRemoteDataSource);
     l.signInWithEmailUseCase = std::make_shared<SignInWithEmailUseCase>(l.authRepository);
     l.signUpWithEmailUseCase = std::make_shared<SignUpWithEmailUseCase>(l.authRepository);
     l.signInWithMatriculeUseCase = std::make_shared<SignInWithMatriculeUseCase>(l.authRepository);
+    co_return;
 }
 
 bool InjectionContainer::isInitialized() { return locator().signInWithMatriculeUseCase != nullptr; }

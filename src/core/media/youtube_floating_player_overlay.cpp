@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLibrary>
+#include <QFileInfo>
+#include <QProcess>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -305,6 +307,17 @@ YoutubeFloatingPlayerHost::YoutubeFloatingPlayerHost(QWidget* parent, YoutubeFlo
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
 
+    connect(m_controller, &YoutubeFloatingPlayerController::changed, this, &YoutubeFloatingPlayerHost::onPlayerChanged);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            &YoutubeFloatingPlayerHost::onApplicationStateChanged);
+    // A host built while a video is already open shows it at once.
+    onPlayerChanged();
+}
+
+// The overlay's parts (and their icons) are built with the first video: the host is in every
+// window from the start, most runs never play a video.
+void YoutubeFloatingPlayerHost::ensureParts() {
+    if (m_panel) return;
     m_barrier = new Barrier(this);
     m_barrier->onTap = [this] { m_controller->minimize(); };
     m_shadow = new Shadow(this);
@@ -327,12 +340,6 @@ YoutubeFloatingPlayerHost::YoutubeFloatingPlayerHost(QWidget* parent, YoutubeFlo
         m_elevation = value.toDouble();
         placePanel();
     });
-
-    connect(m_controller, &YoutubeFloatingPlayerController::changed, this, &YoutubeFloatingPlayerHost::onPlayerChanged);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            &YoutubeFloatingPlayerHost::onApplicationStateChanged);
-    // A host built while a video is already open shows it at once.
-    onPlayerChanged();
 }
 
 YoutubeFloatingPlayerHost::~YoutubeFloatingPlayerHost() {
@@ -360,6 +367,7 @@ void YoutubeFloatingPlayerHost::onPlayerChanged() {
     const std::optional<QString>& id = m_controller->videoId();
     if (m_controller->isVisible() && id) {
         if (!m_player) {
+            ensureParts();
             QWidget* player = m_factory(m_panel->video, *id);
             if (!player) {
                 openInBrowser(*id);
@@ -368,6 +376,10 @@ void YoutubeFloatingPlayerHost::onPlayerChanged() {
             m_player = player;
             m_loadedId = id;
             m_panel->adopt(player);
+            // A player that can still fail after it was built (its helper did not start) hands
+            // the video to the browser then (queued: the player is deleted, not inside its own signal).
+            if (player->metaObject()->indexOfSignal("unavailable()") >= 0)
+                connect(player, SIGNAL(unavailable()), this, SLOT(onPlayerUnavailable()), Qt::QueuedConnection);
         } else if (m_loadedId != id) {
             QMetaObject::invokeMethod(m_player, "loadVideo", Q_ARG(QString, *id));
             m_loadedId = id;
@@ -405,7 +417,15 @@ void YoutubeFloatingPlayerHost::destroyPlayer() {
     delete player;
 }
 
+void YoutubeFloatingPlayerHost::onPlayerUnavailable() {
+    const std::optional<QString> id = m_loadedId;
+    destroyPlayer();
+    syncOverlay();
+    if (id) openInBrowser(*id);
+}
+
 void YoutubeFloatingPlayerHost::syncOverlay() {
+    if (!m_panel) return;
     const bool open = m_controller->isVisible() && m_player;
     if (!open) {
         m_elevationAnimation->stop();
@@ -446,7 +466,7 @@ void YoutubeFloatingPlayerHost::syncOverlay() {
 }
 
 void YoutubeFloatingPlayerHost::placePanel() {
-    if (!m_panel->isVisibleTo(this)) return;
+    if (!m_panel || !m_panel->isVisibleTo(this)) return;
     const bool mini = m_controller->displayMode() == YoutubePlayerDisplayMode::mini;
     const int w = width();
     const int h = height();
@@ -470,18 +490,90 @@ void YoutubeFloatingPlayerHost::placePanel() {
     m_shadow->setShape(geometry, m_elevation, kExpandedRadius + progress * (kMiniRadius - kExpandedRadius));
 }
 
+namespace {
+
+// The web player runs in its own helper program (data/youtube_player), started for the first
+// video: the browser engine and its GL context never weigh on the app before that. Its window is
+// embedded in the video box where the platform allows it, else it opens beside the app.
+class YoutubePlayerProcess : public QWidget {
+    Q_OBJECT
+public:
+    YoutubePlayerProcess(QWidget* parent, const QString& program, const QString& videoId) : QWidget(parent) {
+        setObjectName(QStringLiteral("youtubePlayerProcess"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_process = new QProcess(this);
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        connect(m_process, &QProcess::readyReadStandardOutput, this, &YoutubePlayerProcess::readMessages);
+        connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) return;
+            Log::warning(QStringLiteral("[YoutubeFloatingPlayerHost] Le lecteur vidéo n'a pas démarré : %1")
+                             .arg(m_process->errorString()));
+            emit unavailable();
+        });
+        connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus) {
+            // Gone before it ever showed a window: the video goes to the browser.
+            if (!m_shown) {
+                Log::warning(QStringLiteral("[YoutubeFloatingPlayerHost] Le lecteur vidéo s'est arrêté (code %1)")
+                                 .arg(code));
+                emit unavailable();
+            }
+        });
+        // The id was checked by the controller; it goes as one argument, never through a shell.
+        m_process->start(program, QStringList{videoId});
+    }
+    ~YoutubePlayerProcess() override {
+        // The helper is stopped without waiting for it here; its handle goes once it has ended.
+        QProcess* process = m_process;
+        disconnect(process, nullptr, this, nullptr);
+        if (process->state() == QProcess::NotRunning) return;
+        process->setParent(nullptr);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->kill();
+    }
+
+    Q_INVOKABLE void loadVideo(const QString& videoId) { send("load " + videoId.toUtf8()); }
+
+signals:
+    void unavailable();
+
+private:
+    void send(const QByteArray& line) {
+        // Written while the helper starts too: the pipe keeps it until the helper reads.
+        if (m_process->state() != QProcess::NotRunning) m_process->write(line + '\n');
+    }
+    void readMessages() {
+        while (m_process->canReadLine()) {
+            const QByteArray line = m_process->readLine().trimmed();
+            if (!line.startsWith("window ") || m_shown) continue;
+            bool ok = false;
+            const WId id = WId(line.mid(7).toULongLong(&ok));
+            QWindow* foreign = ok && QGuiApplication::platformName() == QLatin1String("xcb") ? QWindow::fromWinId(id)
+                                                                                            : nullptr;
+            if (foreign) {
+                auto* container = QWidget::createWindowContainer(foreign, this);
+                container->setObjectName(QStringLiteral("youtubePlayerWindow"));
+                layout()->addWidget(container);
+            }
+            m_shown = true;
+            send("show");
+        }
+    }
+
+    QProcess* m_process = nullptr;
+    bool m_shown = false;
+};
+
+}  // namespace
+
 QWidget* YoutubeFloatingPlayerHost::createWebPlayer(QWidget* parent, const QString& videoId) {
-    // Qt WebEngine is a whole browser engine: it lives in its own module beside the app library
-    // and is loaded only when the first video is played, so start-up and tests never pay for it.
-    using Create = QWidget* (*)(QWidget*, const QString&);
-    static const Create create = []() -> Create {
-        // Never unloaded: the engine's threads and processes outlive any unload.
-        static QLibrary library(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/youtube_player")));
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        auto fn = reinterpret_cast<Create>(library.resolve("veltra_create_youtube_player"));
-        if (!fn) Log::warning(QStringLiteral("[YoutubeFloatingPlayerHost] %1").arg(library.errorString()));
-        return fn;
-    }();
-    return create ? create(parent, videoId) : nullptr;
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/youtube_player"));
+    if (!QFileInfo(program).isExecutable()) {
+        Log::warning(QStringLiteral("[YoutubeFloatingPlayerHost] Lecteur vidéo introuvable : %1").arg(program));
+        return nullptr;
+    }
+    return new YoutubePlayerProcess(parent, program, videoId);
 }
+
+#include "youtube_floating_player_overlay.moc"

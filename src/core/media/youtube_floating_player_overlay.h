@@ -52,7 +52,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+private slots:
+    void onPlayerUnavailable();
+
 private:
+    void ensureParts();
     void onPlayerChanged();
     void onApplicationStateChanged(Qt::ApplicationState state);
     void openInBrowser(const QString& videoId);

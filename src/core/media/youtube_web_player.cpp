@@ -1,18 +1,35 @@
-// The embedded video player: Qt WebEngine showing the video service's embed page. Built as its
-// own module (data/youtube_player.so), loaded by the floating player host on the first video.
+// The embedded video player: Qt WebEngine showing the video service's embed page, in a helper
+// program of its own (data/youtube_player) that the app starts on the first video. The engine and
+// its GL context live only in this process, so the app pays nothing for them until a video plays.
+//
+// Talks with the app over its standard streams, one line per message:
+//   argument: the first video id
+//   out:      "window <id>"  the native window to embed, once it exists
+//   in:       "load <id>"    replace the video; "show" shows the player as a window of its own
+//             (where the app cannot embed it); end of input quits.
+#include <QApplication>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
+bool isVideoId(const QString& id) {
+    static const QRegularExpression idShape(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
+    return idShape.match(id).hasMatch();
+}
+
 class YoutubeWebPlayer : public QWebEngineView {
-    Q_OBJECT
 public:
-    explicit YoutubeWebPlayer(QWidget* parent) : QWebEngineView(parent) {
+    YoutubeWebPlayer() {
         setObjectName(QStringLiteral("youtubeWebPlayer"));
+        setWindowTitle(QStringLiteral("Vidéo YouTube"));
         setContextMenuPolicy(Qt::NoContextMenu);
         page()->setBackgroundColor(Qt::black);
         // The user asked for the video by opening it: start without a second click.
@@ -24,11 +41,9 @@ public:
                 });
     }
 
-    // Replaces the video in the same view.
-    Q_INVOKABLE void loadVideo(const QString& videoId) {
-        // The host passes checked ids only; the id is checked again before it goes into the page.
-        static const QRegularExpression idShape(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
-        if (!idShape.match(videoId).hasMatch()) return;
+    void loadVideo(const QString& videoId) {
+        // The app passes checked ids only; the id is checked again before it goes into the page.
+        if (!isVideoId(videoId)) return;
         const QString html =
             QStringLiteral(
                 "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
@@ -45,10 +60,40 @@ public:
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT QWidget* veltra_create_youtube_player(QWidget* parent, const QString& videoId) {
-    auto* player = new YoutubeWebPlayer(parent);
-    player->loadVideo(videoId);
-    return player;
-}
+int main(int argc, char** argv) {
+    // Qt WebEngine needs shared GL contexts, set before the application exists.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2 || !isVideoId(args.at(1))) return 2;
 
-#include "youtube_web_player.moc"
+    YoutubeWebPlayer player;
+    player.resize(640, 360);
+    player.loadVideo(args.at(1));
+    std::printf("window %llu\n", static_cast<unsigned long long>(player.winId()));
+    std::fflush(stdout);
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &player, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        // The app closed the pipe or is gone: the player never outlives it.
+        if (n <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, n);
+        // A line that never ends is not a message of the app.
+        if (pending.size() > 4096) pending.clear();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (line.startsWith(QLatin1String("load "))) player.loadVideo(line.mid(5));
+            else if (line == QLatin1String("show")) player.show();
+        }
+    });
+    return QApplication::exec();
+}

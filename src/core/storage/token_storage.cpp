@@ -4,11 +4,18 @@
 #include "core/utils/preferences.h"
 #include "core/utils/secret_store.h"
 
+#include <qcoro/qcorofuture.h>
+
+#include <QFuture>
+#include <QPromise>
+
 namespace {
 struct Memory {
     std::optional<QString> cachedToken;
     bool tokenLoaded = false;
     std::optional<QString> degreeSchoolUuid;
+    // The credential store read under way: later callers wait for it instead of reading again.
+    std::optional<QFuture<void>> reading;
 };
 Memory& memory() {
     static Memory m;
@@ -20,7 +27,24 @@ QCoro::Task<std::optional<QString>> TokenStorage::getToken() {
     // QCoro 0.8 moves out of an lvalue handed to co_return: hand it a copy of the cached token.
     using Token = std::optional<QString>;
     if (memory().tokenLoaded) co_return Token(memory().cachedToken);
-    auto token = co_await SecretStore::instance().read(kTokenKey);
+    if (memory().reading) {
+        QFuture<void> pending = *memory().reading;
+        co_await pending;
+        if (memory().tokenLoaded) co_return Token(memory().cachedToken);
+    }
+    QPromise<void> done;
+    done.start();
+    memory().reading = done.future();
+    Token token;
+    try {
+        token = co_await SecretStore::instance().read(kTokenKey);
+    } catch (...) {
+        memory().reading.reset();
+        done.finish();
+        throw;
+    }
+    memory().reading.reset();
+    done.finish();
     // A save or delete that ran meanwhile is newer than what was read.
     if (memory().tokenLoaded) co_return Token(memory().cachedToken);
     if (token && token->isEmpty()) token.reset();

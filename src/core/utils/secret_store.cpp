@@ -1,5 +1,6 @@
 #include "core/utils/secret_store.h"
 
+#include "core/di/first_frame_gate.h"
 #include "core/utils/log.h"
 
 #include <qcoro/qcorosignal.h>
@@ -51,6 +52,8 @@ void KeychainSecretStore::markUnavailable(const QString& reason) {
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
+    // The keychain client loads its libraries and opens D-Bus: not before the first screen.
+    co_await FirstFrameGate::wait();
     if (m_unavailable) co_return co_await m_fallback.read(key);
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setAutoDelete(true);

@@ -3,6 +3,7 @@
 #include "core/media/youtube_floating_player_controller.h"
 #include "core/navigation/snack_bar.h"
 #include "support/fake_plugins.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,16 @@ public:
     using QWidget::QWidget;
     QStringList loads;
     Q_INVOKABLE void loadVideo(const QString& videoId) { loads << videoId; }
+};
+
+// A player whose helper fails once it was built.
+class FailingPlayer : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void loadVideo(const QString&) {}
+signals:
+    void unavailable();
 };
 
 class YoutubeFloatingPlayerHostTest : public ::testing::Test {
@@ -279,5 +290,30 @@ TEST_F(YoutubeFloatingPlayerHostTest, HostBuiltWhileVideoOpen_ShowsItAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(YoutubeFloatingPlayerHostTest, PlayerFailsAfterItWasBuilt_VideoGoesToTheBrowser) {
+    // given a player that reports, once built, that it cannot run
+    QPointer<FailingPlayer> failing;
+    host = std::make_unique<YoutubeFloatingPlayerHost>(nullptr, &controller,
+                                                       [&failing](QWidget* parent, const QString&) -> QWidget* {
+                                                           failing = new FailingPlayer(parent);
+                                                           return failing;
+                                                       });
+    host->resize(1000, 700);
+    host->show();
+    controller.play(kLink, {});
+    ASSERT_FALSE(failing.isNull());
+
+    // when it says so
+    emit failing->unavailable();
+
+    // then the player goes and the video opens in the browser
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return failing.isNull(); }));
+    EXPECT_EQ(host->player(), nullptr);
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_FALSE(shown("youtubePlayerPanel"));
+    EXPECT_EQ(FakePlugins::get().urlLauncher.launched,
+              QList<QUrl>{QUrl(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"))});
+}
 
 #include "youtube_floating_player_overlay_test.moc"

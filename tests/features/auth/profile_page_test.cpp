@@ -60,7 +60,8 @@ TEST_F(ProfilePageTest, Open_ServerAnswers_ShowsTheUserAndRefreshesTheSession) {
     EXPECT_EQ(header()->displayName(), QStringLiteral("Mbuyi Kanku Awa"));
     EXPECT_EQ(header()->initials(), QStringLiteral("MA"));
     EXPECT_EQ(header()->emailLine(), QStringLiteral("awa@ecole.example"));
-    EXPECT_EQ(header()->roleChips(), (QStringList{"admin", "enseignant"}));
+    // roles under their French titles, never the raw keys
+    EXPECT_EQ(header()->roleChips(), (QStringList{"Administrateur (système)", "Enseignant"}));
     EXPECT_TRUE(tileNamed("informationsTile")->isEnabled());
     EXPECT_FALSE(page->error());
     // The session holder hears of the refreshed user.

@@ -13,14 +13,18 @@
 #include "features/teacher_loads/teacher_loads_feature.h"
 
 #include "core/storage/token_storage.h"
+#include "core/utils/api_context_ids.h"
 #include "core/widgets/refresh_scroll_area.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
 
 #include <memory>
 
@@ -172,6 +176,28 @@ TEST(WeeklyHoursBars, Layout_SegmentsSplitTheBarByWeight) {
     EXPECT_EQ(layoutRows(teachers, 100)[0].hoursRect.left(), 110 + 6 + 60 + 6);
 }
 
+TEST(WeeklyHoursBars, NameColumn_GrowsForLongNamesWhereThereIsRoom) {
+    QFont font;
+    font.setPixelSize(12);
+    TeacherWeeklyHoursModel shortName = teacherOf(10);
+    shortName.name = QStringLiteral("Awa");
+    TeacherWeeklyHoursModel longName = teacherOf(20);
+    longName.name = QStringLiteral("Kabongo Mwamba Jean-Pierre Emmanuel");
+    const double longWidth = QFontMetricsF(font).horizontalAdvance(longName.name);
+    ASSERT_GT(longWidth, 110);
+
+    // short names keep 110; a long name gets its width on a wide chart, at most 30 % of it
+    EXPECT_EQ(nameColumnWidth({shortName}, font, 1280), 110);
+    EXPECT_EQ(nameColumnWidth({shortName, longName}, font, 1280), std::ceil(longWidth));
+    EXPECT_EQ(nameColumnWidth({longName}, font, 500), 150);
+    EXPECT_EQ(nameColumnWidth({longName}, font, 300), 110);
+
+    // the bars start after the wider column
+    const QList<Row> rows = layoutRows({longName}, 1280, nameColumnWidth({longName}, font, 1280));
+    EXPECT_GE(rows[0].nameRect.width(), longWidth);
+    EXPECT_EQ(rows[0].barRect.left(), rows[0].nameRect.width() + 6);
+}
+
 TEST(WeeklyHoursBars, HoverLines_CourseClassAndHours) {
     TeacherWeeklyHoursAssignmentModel a = part(7.5, "  ");
     a.classRoomLabel = QStringLiteral("1ère Sciences B");
@@ -260,6 +286,27 @@ TEST_F(TeachersWeeklyHoursChartTest, Wording_ForUsersWhoSeeOnlyTheirOwnLoad) {
     EXPECT_EQ(child<QPushButton>("weeklyHoursOpenAll")->text(), "Détail");
     EXPECT_EQ(text("weeklyHoursSubtitle"), "Répartition de vos heures par cours.");
     EXPECT_EQ(text("weeklyHoursEmpty"), "Aucun cours assigné pour le moment");
+}
+
+TEST_F(TeachersWeeklyHoursChartTest, BeforeTheFirstAnswer_ShowsLoadingNotTheEmptyText) {
+    // given a school year that takes a while to resolve and a section without teachers
+    ApiContextIds::setCurrentSchoolYearLoader([]() -> QCoro::Task<std::optional<RecordIdentity>> {
+        const auto pause = std::chrono::milliseconds(300);
+        co_await QCoro::sleepFor(pause);
+        co_return std::nullopt;
+    });
+    server.onJson(QStringLiteral("GET"), kPath, envelope(R"({"teachers":[]})"));
+
+    // when the chart starts, its first look is the loading state
+    const auto window = show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child("weeklyHoursLoading") || child("weeklyHoursEmpty"); }));
+    EXPECT_NE(child("weeklyHoursLoading"), nullptr);
+    EXPECT_EQ(child("weeklyHoursEmpty"), nullptr);
+
+    // then the empty text comes with the answer
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child("weeklyHoursEmpty") != nullptr; }));
+    EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(text("weeklyHoursEmpty"), "Aucun enseignant avec des cours assignés");
 }
 
 TEST_F(TeachersWeeklyHoursChartTest, Failure_ShowsErrorThenRetryDrawsBars_FailedReloadKeepsBars) {

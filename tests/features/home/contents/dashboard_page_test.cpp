@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <memory>
 
@@ -127,6 +128,41 @@ TEST_F(DashboardPageTest, Failure_ShowsErrorThenRetryLoadsTheCounts) {
     ASSERT_TRUE(waitForCards(page.get()));
     EXPECT_TRUE(sawSpinner);
     EXPECT_EQ(cardValue(page.get(), "statsCard_students"), QStringLiteral("1 234"));
+}
+
+TEST_F(DashboardPageTest, StaleLoad_WithoutSection_DoesNotShowItsErrorOverTheRealLoad) {
+    // given a load started before the section was chosen (its school year is slow to come), then
+    // the real load, whose answer takes a while
+    server.on(QStringLiteral("GET"), QStringLiteral("/academic-structure/dashboard-context"),
+              [](const RecordedRequest&) {
+                  FakeResponse answer = FakeApiServer::json(kTotals);
+                  answer.delayMs = 600;
+                  return answer;
+              });
+    DashboardStatsCubit cubit;
+    int yearCalls = 0;
+    bool slowYearDone = false;
+    cubit.setCurrentSchoolYearSource([&]() -> QCoro::Task<std::optional<QString>> {
+        if (++yearCalls == 1) {
+            const auto pause = std::chrono::milliseconds(200);
+            co_await QCoro::sleepFor(pause);
+            slowYearDone = true;
+        }
+        co_return std::optional<QString>(HomeSample::kSchoolYearUuid);
+    });
+    cubit.loadStats(std::nullopt, std::nullopt);
+    cubit.loadStats(HomeSample::kDegreeSchoolUuid, std::nullopt);
+
+    // when the early load ends while the real one waits for its answer, the spinner stays
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slowYearDone; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cubit.state().loading);
+    EXPECT_EQ(cubit.state().error, std::nullopt);
+
+    // then the counts of the real load are shown
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cubit.state().stats.has_value(); }));
+    EXPECT_EQ(cubit.state().stats->students, 1234);
+    EXPECT_EQ(cubit.state().error, std::nullopt);
 }
 
 TEST_F(DashboardPageTest, Errors_InvalidSectionAndMalformedTotal) {

@@ -8,6 +8,7 @@
 #include "core/theme/theme_cubit.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/role_titles.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/responsive_padding_builder.h"
@@ -255,7 +256,8 @@ void ProfilePage::refresh() {
     }
     const QString name = resolveDisplayName(user, user ? user->person : std::nullopt);
     const QString email = user && user->email ? *user->email : kNotGiven;
-    const QStringList roles = user ? user->roleNames().value_or(QStringList()) : QStringList();
+    QStringList roles = user ? user->roleNames().value_or(QStringList()) : QStringList();
+    for (QString& role : roles) role = RoleTitles::getRoleTitle(role);
     m_header->setUser(name, email, roles);
     m_informations->setEnabled(user != nullptr);
     m_views->setCurrentWidget(m_contentView);

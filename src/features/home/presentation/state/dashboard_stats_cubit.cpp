@@ -22,13 +22,15 @@ QCoro::Task<> DashboardStatsCubit::loadStats(std::optional<QString> degreeSchool
                                              std::optional<QString> schoolYearId) {
     QPointer self(this);
     if (isClosed()) co_return;
+    const quint64 request = ++m_loadCounter;
+    const auto stale = [&self, request] { return !self || self->isClosed() || request != self->m_loadCounter; };
     emitState(state().copyWith(true));
     try {
         std::optional<QString> year = ApiId::normalizeUuidOnly(schoolYearId);
         if (!year) {
             const CurrentSchoolYear source = m_currentSchoolYear;
             year = co_await source();
-            if (!self || isClosed()) co_return;
+            if (stale()) co_return;
         }
         const std::optional<QString> section = ApiId::normalizeUuidOnly(degreeSchoolId);
         if (!section) {
@@ -37,12 +39,12 @@ QCoro::Task<> DashboardStatsCubit::loadStats(std::optional<QString> degreeSchool
         }
         const AcademicStructureRemoteDataSource remote = m_remote;
         const DashboardContextModel context = co_await remote.getDashboardContext(*section, year);
-        if (!self || isClosed()) co_return;
+        if (stale()) co_return;
         const DashboardStats stats{context.totalStudents, context.totalTeachers, context.totalClasses,
                                    context.totalCourses, context.totalOrganizedOptions};
         emitState(state().copyWith(false, stats));
     } catch (const std::exception& e) {
-        if (!self || isClosed()) co_return;
+        if (stale()) co_return;
         emitState(state().copyWith(false, std::nullopt, UserFacingError::message(e)));
     }
 }

@@ -1,6 +1,7 @@
 // The dashboard's counts of the working degree school: one holder per home page, so the last
 // counts survive while the user moves between menus. A load shows the spinner rather than the
-// old counts; loads are not serialised, the answer that arrives last is shown.
+// old counts; loads are not serialised, but a newer load makes an older one's outcome stale (a
+// load started before the section was chosen must not show its error over the real one).
 #pragma once
 
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
@@ -55,4 +56,5 @@ public:
 private:
     AcademicStructureRemoteDataSource m_remote;
     CurrentSchoolYear m_currentSchoolYear;
+    quint64 m_loadCounter = 0;
 };

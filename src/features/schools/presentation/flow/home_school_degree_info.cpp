@@ -127,6 +127,10 @@ void collectAssignmentList(QList<DegreeSchoolModel>& out, const JsonObject& user
     }
 }
 
+// Signed out: the block may still be on screen while the home goes, but nothing is asked
+// of the server for a session that has ended.
+bool sessionEnded() { return TokenStorage::isTokenLoaded() && !TokenStorage::cachedToken(); }
+
 }  // namespace
 
 HomeSchoolDegreeInfo::HomeSchoolDegreeInfo(QWidget* parent) : QWidget(parent) {
@@ -152,6 +156,7 @@ void HomeSchoolDegreeInfo::resizeEvent(QResizeEvent* event) {
 
 QCoro::Task<> HomeSchoolDegreeInfo::loadDegreesCatalog() {
     QPointer<HomeSchoolDegreeInfo> self(this);
+    if (sessionEnded()) co_return;
     try {
         AuthRemoteDataSource source;
         QList<DegreeModel> degrees = co_await source.getAllDegrees();
@@ -180,7 +185,7 @@ void HomeSchoolDegreeInfo::dropAccess() {
 }
 
 std::optional<HomeSchoolDegreeInfo::Access> HomeSchoolDegreeInfo::accessForSchool(std::optional<qint64> schoolId) {
-    if (!schoolId) return std::nullopt;
+    if (!schoolId || sessionEnded()) return std::nullopt;
     if (m_accessSchoolId != schoolId || (!m_access && !m_accessPending)) {
         dropAccess();
         m_accessSchoolId = schoolId;
@@ -216,7 +221,7 @@ QCoro::Task<HomeSchoolDegreeInfo::Access> HomeSchoolDegreeInfo::selectorAccess(s
     if (!self) co_return Access{};
     bool canManage = co_await SchoolFlowRights::superAdmin();
     if (!canManage) canManage = co_await SchoolFlowRights::mayManageDegreeSchools();
-    if (!self) co_return Access{};
+    if (!self || sessionEnded()) co_return Access{};
     QList<DegreeSchoolModel> degreeSchools;
     if (canManage) {
         QString ref;
@@ -239,6 +244,7 @@ QCoro::Task<HomeSchoolDegreeInfo::Access> HomeSchoolDegreeInfo::selectorAccess(s
 
 QCoro::Task<QList<DegreeSchoolModel>> HomeSchoolDegreeInfo::assignedDegreeSchoolsForSchool(qint64 schoolId) {
     QList<DegreeSchoolModel> out;
+    if (sessionEnded()) co_return out;
     try {
         AuthRemoteDataSource source;
         const UserModel user =
@@ -251,7 +257,7 @@ QCoro::Task<QList<DegreeSchoolModel>> HomeSchoolDegreeInfo::assignedDegreeSchool
         if (user.primaryDegreeSchool) collect(out, *user.primaryDegreeSchool, schoolId);
     } catch (const std::exception&) {
     }
-    if (out.isEmpty()) {
+    if (out.isEmpty() && !sessionEnded()) {
         try {
             AuthRemoteDataSource source;
             const QList<JsonObject> assignments = co_await source.getMyDegreeAssignments();

@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-HomeSchoolErrorView::HomeSchoolErrorView(const QString& message, std::function<void()> onRetry, QWidget* parent)
+HomeSchoolErrorView::HomeSchoolErrorView(const QString& message, std::function<void()> onRetry, QWidget* parent,
+                                         std::function<void()> onSignOut)
     : QWidget(parent), m_message(message) {
     setObjectName(QStringLiteral("homeSchoolErrorView"));
     auto* column = new QVBoxLayout(this);
@@ -27,5 +28,12 @@ HomeSchoolErrorView::HomeSchoolErrorView(const QString& message, std::function<v
     auto* retry = new CustomButton(QStringLiteral("Réessayer"), std::move(onRetry));
     retry->setObjectName(QStringLiteral("homeSchoolRetryButton"));
     column->addWidget(retry, 0, Qt::AlignHCenter);
+    if (onSignOut) {
+        column->addSpacing(8);
+        auto* signOut = new CustomButton(QStringLiteral("Se déconnecter"), std::move(onSignOut), ButtonVariant::text,
+                                         QStringLiteral("logout"));
+        signOut->setObjectName(QStringLiteral("homeSchoolSignOutButton"));
+        column->addWidget(signOut, 0, Qt::AlignHCenter);
+    }
     column->addStretch(1);
 }

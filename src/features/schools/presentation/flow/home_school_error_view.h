@@ -11,7 +11,9 @@ class QPushButton;
 class HomeSchoolErrorView : public QWidget {
     Q_OBJECT
 public:
-    HomeSchoolErrorView(const QString& message, std::function<void()> onRetry, QWidget* parent = nullptr);
+    // With `onSignOut`, a second button signs out, so a screen that cannot load is never a dead end.
+    HomeSchoolErrorView(const QString& message, std::function<void()> onRetry, QWidget* parent = nullptr,
+                        std::function<void()> onSignOut = {});
 
     QString message() const { return m_message; }
 

@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/flow/home_school_loader.h"
+#include "shell/home_shell_slots.h"
 #include "shell/school_flow_rights.h"
 #include "features/schools/presentation/flow/home_school_error_view.h"
 #include "features/schools/presentation/pages/degree_selection_page.h"
@@ -264,14 +265,27 @@ QCoro::Task<> HomeSchoolFlowHandler::followStudentRoad() {
     m_selectedSchool = school;
     m_degreeSchools = {degreeSchool};
     m_selectedDegreeSchool = degreeSchool;
+    m_degreeSchoolsRequestedFor = school.id;
+    // The student home's requests carry the degree school (X-Degree-School-Id): it shows once
+    // the selection is made, the loading screen stays until then.
+    const QPointer<SchoolCubit> rootSchool = m_rootSchool;
+    const QPointer<DegreeSchoolCubit> rootDegreeSchool = m_rootDegreeSchool;
+    if (rootSchool) {
+        QCoro::Task<> selecting = rootSchool->selectSchool(school);
+        const QString what = QStringLiteral("selectSchool");
+        co_await detached(std::move(selecting), what);
+        if (!self) co_return;
+    }
+    if (rootDegreeSchool) {
+        const QString schoolRef = school.routeId();
+        QCoro::Task<> selecting = rootDegreeSchool->selectDegreeSchool(degreeSchool, {}, school.id, schoolRef);
+        const QString what = QStringLiteral("selectDegreeSchool");
+        co_await detached(std::move(selecting), what);
+        if (!self) co_return;
+    }
     m_loading = false;
     m_loadingDegreeSchools = false;
-    m_degreeSchoolsRequestedFor = school.id;
     rebuild();
-    if (m_rootSchool) detached(m_rootSchool->selectSchool(school), QStringLiteral("selectSchool"));
-    if (m_rootDegreeSchool)
-        detached(m_rootDegreeSchool->selectDegreeSchool(degreeSchool, {}, school.id, school.routeId()),
-                 QStringLiteral("selectDegreeSchool"));
 }
 
 QCoro::Task<> HomeSchoolFlowHandler::loadDegreeSchools(SchoolModel school) {
@@ -479,9 +493,17 @@ void HomeSchoolFlowHandler::buildOnce() {
     if (m_loading) return show(Screen::loading, {}, [this] { return buildLoadingScreen(); });
     if (m_error) {
         const QString message = *m_error;
-        return show(Screen::error, message, [this, message] {
+        const bool student = m_studentFlow;
+        return show(Screen::error, message, [this, message, student] {
+            // A student has no menu around this screen: signing out is offered here.
+            std::function<void()> signOut;
+            if (student) {
+                signOut = [this] {
+                    if (const auto& confirm = HomeShellSlots::instance().confirmLogout) confirm(this);
+                };
+            }
             return new HomeSchoolErrorView(
-                message, [this] { loadSchools(); }, this);
+                message, [this] { loadSchools(); }, this, std::move(signOut));
         });
     }
     if (m_schools.isEmpty()) {

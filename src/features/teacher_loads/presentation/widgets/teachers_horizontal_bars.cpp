@@ -77,17 +77,25 @@ QString classLabel(const TeacherWeeklyHoursAssignmentModel& a) {
 
 QString hoursLabel(const TeacherWeeklyHoursAssignmentModel& a) { return formatHours(a.countedHours); }
 
-QList<Row> layoutRows(const QList<TeacherWeeklyHoursModel>& teachers, int width) {
+double nameColumnWidth(const QList<TeacherWeeklyHoursModel>& teachers, const QFont& nameFont, int width) {
+    const QFontMetricsF metrics(nameFont);
+    double widest = 0;
+    for (const TeacherWeeklyHoursModel& teacher : teachers) widest = std::max(widest, metrics.horizontalAdvance(teacher.name));
+    const double room = std::max<double>(kNameWidth, width * 0.3);
+    return std::clamp(std::ceil(widest), double(kNameWidth), room);
+}
+
+QList<Row> layoutRows(const QList<TeacherWeeklyHoursModel>& teachers, int width, double nameWidth) {
     QList<Row> rows;
     const double scale = scaleOf(teachers);
-    const double area = std::max(kMinBarArea, width - kNameWidth - kHoursWidth - 2 * kGap);
-    const double barX = kNameWidth + kGap;
+    const double area = std::max<double>(kMinBarArea, width - nameWidth - kHoursWidth - 2 * kGap);
+    const double barX = nameWidth + kGap;
     for (int i = 0; i < teachers.size(); ++i) {
         const TeacherWeeklyHoursModel& teacher = teachers[i];
         const double top = i * (kRowHeight + kRowSpacing);
         Row row;
         row.colour = rowColour(i);
-        row.nameRect = QRectF(0, top, kNameWidth, kRowHeight);
+        row.nameRect = QRectF(0, top, nameWidth, kRowHeight);
         row.hoursRect = QRectF(barX + area + kGap, top, kHoursWidth, kRowHeight);
         row.barRect = QRectF(barX, top + (kRowHeight - kBarHeight) / 2.0,
                              area * barRatio(teacher.totalWeeklyHours, scale), kBarHeight);
@@ -145,8 +153,14 @@ QSize TeachersHorizontalBars::minimumSizeHint() const {
     return {kNameWidth + kHoursWidth + 2 * kGap + kMinBarArea, heightForWidth(0)};
 }
 
+QFont TeachersHorizontalBars::nameFont() const {
+    QFont f = font();
+    f.setPixelSize(12);
+    return f;
+}
+
 void TeachersHorizontalBars::relayout() {
-    m_rows = layoutRows(m_teachers, width());
+    m_rows = layoutRows(m_teachers, width(), nameColumnWidth(m_teachers, nameFont(), width()));
     update();
 }
 
@@ -160,8 +174,7 @@ void TeachersHorizontalBars::paintEvent(QPaintEvent*) {
     const AppTheme& theme = AppTheme::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont nameFont = font();
-    nameFont.setPixelSize(12);
+    const QFont nameFont = this->nameFont();
     QFont hoursFont = nameFont;
     hoursFont.setWeight(QFont::DemiBold);
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -169,7 +182,7 @@ void TeachersHorizontalBars::paintEvent(QPaintEvent*) {
         p.setFont(nameFont);
         p.setPen(theme.bodyText);
         p.drawText(row.nameRect, Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetrics(nameFont).elidedText(m_teachers[i].name, Qt::ElideRight, kNameWidth));
+                   QFontMetrics(nameFont).elidedText(m_teachers[i].name, Qt::ElideRight, int(row.nameRect.width())));
         p.setFont(hoursFont);
         p.drawText(row.hoursRect, Qt::AlignRight | Qt::AlignVCenter, formatHours(m_teachers[i].totalWeeklyHours));
 

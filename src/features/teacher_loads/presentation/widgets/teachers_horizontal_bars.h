@@ -2,13 +2,14 @@
 // course and class, painted in one widget. Hovering a segment shows a card telling what it
 // stands for; a click anywhere asks for the full view (activated()).
 //
-// Rows are 26 high and 8 apart: the name (110 wide, right-aligned), the bar area, the total
-// (48 wide). A bar is as long as the teacher's total over the largest total, never under 2 %.
+// Rows are 26 high and 8 apart: the name (110 wide, wider on a wide chart for a long name;
+// right-aligned), the bar area, the total (48 wide). A bar is as long as the teacher's total over the largest total, never under 2 %.
 #pragma once
 
 #include "features/teacher_loads/data/models/teacher_weekly_hours_model.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -65,8 +66,11 @@ struct Row {
     QList<Segment> segments;  // empty: a solid bar in the row colour
 };
 
-// Every row laid out for a widget `width` wide.
-QList<Row> layoutRows(const QList<TeacherWeeklyHoursModel>& teachers, int width);
+// Every row laid out for a widget `width` wide, with a name column `nameWidth` wide.
+QList<Row> layoutRows(const QList<TeacherWeeklyHoursModel>& teachers, int width, double nameWidth = kNameWidth);
+// The name column: 110 at least; on a wide chart it grows up to 30 % of `width` so that the
+// names, in `nameFont`, are not cut while there is room for them.
+double nameColumnWidth(const QList<TeacherWeeklyHoursModel>& teachers, const QFont& nameFont, int width);
 
 }  // namespace WeeklyHoursBars
 
@@ -113,6 +117,7 @@ private:
     void hideCard();
 
     QList<TeacherWeeklyHoursModel> m_teachers;
+    QFont nameFont() const;
     QList<WeeklyHoursBars::Row> m_rows;
     std::optional<SegmentRef> m_hovered;
     QPointer<QFrame> m_card;

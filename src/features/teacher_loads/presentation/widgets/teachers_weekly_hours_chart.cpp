@@ -88,6 +88,10 @@ QCoro::Task<> TeachersWeeklyHoursChart::load() {
     if (!self || !m_cubit) co_return;
     QPointer<TeachersWeeklyHoursCubit> cubit = m_cubit;
     co_await cubit->load(degreeSchool, year);
+    if (!self) co_return;
+    // Only an answer can say that there is nothing to draw.
+    m_answered = true;
+    refresh();
 }
 
 void TeachersWeeklyHoursChart::loadPermissions() {
@@ -133,7 +137,7 @@ void TeachersWeeklyHoursChart::refresh() {
         m_bars->setTeachers(state.teachers);
         connect(m_bars, &TeachersHorizontalBars::activated, this, [this] { openFullView(); });
         m_body = m_bars;
-    } else if (state.isLoading) {
+    } else if (state.isLoading || (!m_answered && !state.errorMessage)) {
         auto* box = new QWidget(this);
         box->setObjectName(QStringLiteral("weeklyHoursLoading"));
         auto* l = new QVBoxLayout(box);

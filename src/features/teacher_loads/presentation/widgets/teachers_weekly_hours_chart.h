@@ -49,6 +49,7 @@ private:
 
     bool m_started = false;
     bool m_canViewAll = false;
+    bool m_answered = false;  // a load of this chart has ended
     QPointer<TeachersWeeklyHoursCubit> m_cubit;
     QLabel* m_title;
     QPushButton* m_openAll;

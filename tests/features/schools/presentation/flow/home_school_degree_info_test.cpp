@@ -155,3 +155,23 @@ TEST_F(HomeSchoolDegreeInfoTest, NothingChosen_EmptyBlock) {
 }
 
 }  // namespace
+
+TEST_F(HomeSchoolDegreeInfoTest, SessionEnded_NothingIsSentForIt) {
+    // given the block of a signed-in agent, settled
+    signIn(R"({"id":77,"email":"agent@ecole.cd"})");
+    server.onJson("GET", "/auth/me", envelope(R"({"id":77})"));
+    server.onJson("GET", "/user-degree-assignments", envelope("[]"));
+    work(school(1, kSchoolUuidA, "Lycée Umoja"), degreeSchool(10, kDsUuid1, "EP Umoja"));
+    mountInfo();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return server.count("GET", "/user-degree-assignments") > 0; }));
+
+    // when the user signs out and the holders still change, or another block is built meanwhile
+    TestSupport::await(TokenStorage::deleteToken());
+    server.clearRequests();
+    TestSupport::await(rootSchool()->selectSchool(SchoolModel::fromJson(parsed(school(2, kSchoolUuidB, "EP Amani")))));
+    navigator->push(new HomeSchoolDegreeInfo);
+    QTest::qWait(150);
+
+    // then no request goes out without a session
+    EXPECT_TRUE(server.requests().isEmpty()) << server.requests().first().relativePath.toStdString();
+}

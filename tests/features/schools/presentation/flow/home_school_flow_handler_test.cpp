@@ -4,6 +4,7 @@
 #include "features/home/school_flow_fixture.h"
 
 #include "features/schools/presentation/flow/home_school_error_view.h"
+#include "shell/home_shell_slots.h"
 #include "features/schools/presentation/pages/degree_selection_page.h"
 #include "features/schools/presentation/pages/school_selection_page.h"
 #include "features/schools/presentation/utils/school_essential_setup_storage.h"
@@ -217,6 +218,35 @@ TEST_F(HomeSchoolFlowTest, StudentRoad_SchoolAndDegreeSchoolFromEnrolment_NoSele
     EXPECT_EQ(server.count("GET", "/study-hours/degree-school/" + QString::fromLatin1(kDsUuid1)), 0);
 }
 
+TEST_F(HomeSchoolFlowTest, StudentRoad_HomeShownOnlyOnceTheDegreeSchoolScopesRequests) {
+    // given a student with an enrolment, and a home content that notes the request scope when shown
+    TokenStorage::setDegreeSchoolUuid(std::nullopt);
+    student = true;
+    signIn(R"({"id":5,"is_student":true})");
+    server.onJson("GET", "/auth/me",
+                  envelope(R"({"id":5,"is_student":true,"primary_school":)" + school(1, kSchoolUuidA, "Lycée Umoja") +
+                           R"(,"primary_degree_school":)" + degreeSchool(10, kDsUuid1, "EP") + "}"));
+    mountFlow();
+    QWidget* content = flow->findChild<QWidget*>(QStringLiteral("homeContent"));
+    ASSERT_NE(content, nullptr);
+    struct ShowProbe : QObject {
+        std::optional<std::optional<QString>> scopeWhenShown;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show && !scopeWhenShown) scopeWhenShown = TokenStorage::degreeSchoolUuid();
+            return false;
+        }
+    } probe;
+    content->installEventFilter(&probe);
+    auto& scopeWhenShown = probe.scopeWhenShown;
+
+    // when the flow reaches the home
+    ASSERT_TRUE(waitForScreen(Screen::content));
+
+    // then its first requests already carry the student's degree school
+    ASSERT_TRUE(scopeWhenShown.has_value());
+    EXPECT_EQ(*scopeWhenShown, QString::fromLatin1(kDsUuid1));
+}
+
 TEST_F(HomeSchoolFlowTest, StudentWithoutEnrolment_ErrorScreen_RetryRecovers) {
     student = true;
     signIn(R"({"id":5,"is_student":true})");
@@ -231,6 +261,22 @@ TEST_F(HomeSchoolFlowTest, StudentWithoutEnrolment_ErrorScreen_RetryRecovers) {
                            R"(,"primary_degree_school":)" + degreeSchool(10, kDsUuid1, "EP") + "}"));
     ASSERT_TRUE(click("homeSchoolRetryButton"));
     EXPECT_TRUE(waitForScreen(Screen::content));
+}
+
+TEST_F(HomeSchoolFlowTest, StudentWithoutEnrolment_ErrorScreen_OffersSignOut) {
+    // given a student whose school cannot be loaded
+    int confirms = 0;
+    HomeShellSlots::instance().confirmLogout = [&](QWidget*) { ++confirms; };
+    student = true;
+    signIn(R"({"id":5,"is_student":true})");
+    server.onJson("GET", "/auth/me", envelope(R"({"id":5,"is_student":true})"));
+    mountFlow();
+    ASSERT_TRUE(waitForScreen(Screen::error));
+
+    // when they choose to sign out from the error screen, the shell's sign-out is asked
+    ASSERT_TRUE(click("homeSchoolSignOutButton"));
+    EXPECT_EQ(confirms, 1);
+    HomeShellSlots::instance().confirmLogout = {};
 }
 
 TEST_F(HomeSchoolFlowTest, RootSchoolEmissions_SameSchoolNothing_OtherSchoolReloadsItsDegreeSchools) {
