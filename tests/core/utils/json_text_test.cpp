@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <boost/json.hpp>
 
 #include <optional>
