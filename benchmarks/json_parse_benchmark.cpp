@@ -1,4 +1,7 @@
-// Parsing a large paged list of students: JSON text to records through the tolerant readers.
+// Parsing a large paged list of students: JSON text to records through the tolerant readers,
+// against plain boost::json::parse of the same text (the anchor).
+#include "paired_measure.h"
+
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/pagination_helper.h"
@@ -118,30 +121,30 @@ std::string paginator(size_t targetBytes) {
     return JsonText::serialize(page);
 }
 
-void BM_ParsePagedStudents(benchmark::State& state) {
-    const std::string text = paginator(5 * 1024 * 1024);
-    const QByteArray bytes(text.data(), qsizetype(text.size()));
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        const std::optional<Json> json = JsonText::parse(bytes);
-        const auto result = PaginationHelper::parseList<StudentRow>(*json, readStudent);
-        rows = result.data.size();
-        benchmark::DoNotOptimize(result.data.constData());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
-    state.counters["rows"] = double(rows);
-    state.counters["MB"] = double(bytes.size()) / 1e6;
+// The project's path: the app's parse, then every row read into a record, all dropped again.
+qsizetype parseAndRead(const QByteArray& bytes) {
+    const std::optional<Json> json = JsonText::parse(bytes);
+    const auto result = PaginationHelper::parseList<StudentRow>(*json, readStudent);
+    benchmark::DoNotOptimize(result.data.constData());
+    return result.data.size();
 }
-BENCHMARK(BM_ParsePagedStudents)->Unit(benchmark::kMillisecond);
 
-void BM_ParseOnly(benchmark::State& state) {
-    const std::string text = paginator(5 * 1024 * 1024);
-    const QByteArray bytes(text.data(), qsizetype(text.size()));
-    for (auto _ : state) benchmark::DoNotOptimize(JsonText::parse(bytes));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
+// The anchor: Boost.JSON's own parse of the same text, with its default memory, dropped again.
+void plainParse(const std::string& text) {
+    const Json value = boost::json::parse(text);
+    benchmark::DoNotOptimize(&value);
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::string text = paginator(5 * 1024 * 1024);
+    const QByteArray bytes(text.data(), qsizetype(text.size()));
+    const qsizetype rows = parseAndRead(bytes);
+    std::printf("input: %.2f MB, %lld rows\n", double(bytes.size()) / 1e6, static_cast<long long>(rows));
+    const int reps = PairedMeasure::repetitions(argc, argv, 21);
+    PairedMeasure::compare(
+        "parse_and_read_5MB_paged_list", "boost::json::parse of the same text", reps, 1.1, [&] { parseAndRead(bytes); },
+        [&] { plainParse(text); });
+    return 0;
+}

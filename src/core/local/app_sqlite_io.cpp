@@ -38,7 +38,13 @@ constexpr const char* kCreateLocalEntities =
     "updated_at_server INTEGER, "
     "scope_key TEXT, "
     "PRIMARY KEY (entity_type, uuid));"
-    "CREATE INDEX IF NOT EXISTS idx_local_entities_scope ON local_entities(entity_type, scope_key)";
+    "CREATE INDEX IF NOT EXISTS idx_local_entities_scope ON local_entities(entity_type, scope_key, updated_at_local)";
+
+// Version 5: the scope index also orders by local write time, so a page of one scope is read in
+// order from the index instead of sorting every stored record.
+constexpr const char* kWidenScopeIndex =
+    "DROP INDEX IF EXISTS idx_local_entities_scope;"
+    "CREATE INDEX idx_local_entities_scope ON local_entities(entity_type, scope_key, updated_at_local)";
 
 constexpr const char* kCreateListCache =
     "CREATE TABLE IF NOT EXISTS list_cache ("
@@ -82,7 +88,7 @@ SqliteOpenResult AppSqliteIo::openDatabase(SqliteConnection& connection, const Q
         const int version = connection.userVersion();
         result.previousVersion = version;
         if (version > kSchemaVersion) {
-            // A newer app made this file; writing version 4 into it would hide its changes.
+            // A newer app made this file; writing our version into it would hide its changes.
             throw SqliteError(QStringLiteral("La base locale a été créée par une version plus récente de "
                                              "l'application (schéma %1). Mettez l'application à jour pour "
                                              "retrouver vos données hors ligne (%2).")
@@ -112,6 +118,12 @@ void AppSqliteIo::createSchema(SqliteConnection& connection) {
 }
 
 void AppSqliteIo::onUpgrade(SqliteConnection& connection, int oldVersion, QStringList& log) {
+    // A file before version 5 has the scope index without the time. It is replaced first: making
+    // the tables "if not exists" would keep the old index under its name.
+    if (oldVersion < 5 && connection.tableExists(QStringLiteral("local_entities"))) {
+        log << QStringLiteral("[AppSqlite] migration local_entities: index par section et date locale");
+        connection.execScript(kWidenScopeIndex);
+    }
     createOtherTables(connection);
     if (oldVersion < 3) migratePendingSync(connection, log);
     if (oldVersion < 4) ensurePendingSyncScopeKey(connection, log);

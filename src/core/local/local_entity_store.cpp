@@ -3,6 +3,7 @@
 #include "core/local/app_sqlite.h"
 #include "core/local/local_database.h"
 #include "core/local/stored_json.h"
+#include "core/utils/json_append.h"
 #include "core/utils/log.h"
 
 #include <QDateTime>
@@ -32,6 +33,19 @@ SqlArgs scopeArgs(const QString& entityType, const std::optional<QString>& scope
     return args;
 }
 
+// The columns of kUpsert that a batch shares: type, status, local time, no server time, scope.
+void bindRowConstants(SqlWriter& upsert, const QByteArray& type, const QByteArray& status, qint64 now,
+                      const std::optional<QByteArray>& scope) {
+    upsert.bindText(1, type);
+    upsert.bindText(4, status);
+    upsert.bindInteger(5, now);
+    upsert.bindNull(6);
+    if (scope)
+        upsert.bindText(7, *scope);
+    else
+        upsert.bindNull(7);
+}
+
 void logUnreadable(const QString& entityType, int count) {
     if (count > 0)
         Log::warning(QStringLiteral("[LocalEntityStore] %1 enregistrement(s) « %2 » illisible(s) ignoré(s)")
@@ -56,21 +70,34 @@ QCoro::Task<> LocalEntityStore::upsert(QString entityType, JsonObject json, QStr
 
 QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optional<QString> scopeKey,
                                            std::function<QString(const JsonObject&)> keyOf) {
-    QList<std::pair<QString, JsonObject>> keyed;
-    keyed.reserve(items.size());
-    for (JsonObject& item : items) {
-        QString key = keyOf(item);
+    // The list is shared with the caller's, never detached: only read here and on the database
+    // thread, so no record is copied.
+    std::vector<std::pair<qsizetype, QByteArray>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString key = keyOf(std::as_const(items)[i]);
         if (key.isEmpty()) continue;
-        keyed.append({std::move(key), std::move(item)});
+        keyed.emplace_back(i, key.toUtf8());
     }
-    if (keyed.isEmpty()) co_return;
+    if (keyed.empty()) co_return;
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = nowMs();
-    std::function<void(SqliteConnection&)> job = [keyed = std::move(keyed), scopeKey, now](SqliteConnection& c) {
+    std::function<void(SqliteConnection&)> job = [items = std::move(items), keyed = std::move(keyed), scopeKey,
+                                                  now](SqliteConnection& c) {
+        const QByteArray type = kStudent.toUtf8();
+        const QByteArray status = kSynced.toUtf8();
+        const std::optional<QByteArray> scope = scopeKey ? std::optional(scopeKey->toUtf8()) : std::nullopt;
         c.transaction([&] {
-            for (const auto& [key, json] : keyed)
-                c.exec(kUpsert,
-                       {kStudent, key, JsonText::serialize(json), kSynced, now, std::monostate{}, sqlText(scopeKey)});
+            SqlWriter upsert = c.writer(kUpsert);
+            bindRowConstants(upsert, type, status, now, scope);
+            std::string json;
+            for (const auto& [index, key] : keyed) {
+                json.clear();
+                JsonText::serializeTo(items.at(index), json);
+                upsert.bindText(2, key);
+                upsert.bindText(3, json);
+                upsert.run();
+            }
         });
     };
     co_await db->run(std::move(job));
@@ -81,11 +108,25 @@ QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityW
     LocalDatabase* db = co_await AppSqlite::open();
     const qint64 now = nowMs();
     std::function<void(SqliteConnection&)> job = [entityType, records = std::move(records), now](SqliteConnection& c) {
+        const QByteArray type = entityType.toUtf8();
+        const QByteArray status = kSynced.toUtf8();
         c.transaction([&] {
+            SqlWriter upsert = c.writer(kUpsert);
+            bindRowConstants(upsert, type, status, now, std::nullopt);
+            std::string json;
             for (const LocalEntityWrite& r : records) {
                 if (r.key.isEmpty()) continue;
-                c.exec(kUpsert, {entityType, r.key, JsonText::serialize(r.json), kSynced, now, std::monostate{},
-                                 sqlText(r.scopeKey)});
+                const QByteArray key = r.key.toUtf8();
+                const QByteArray scope = r.scopeKey ? r.scopeKey->toUtf8() : QByteArray();
+                json.clear();
+                JsonText::serializeTo(r.json, json);
+                upsert.bindText(2, key);
+                upsert.bindText(3, json);
+                if (r.scopeKey)
+                    upsert.bindText(7, scope);
+                else
+                    upsert.bindNull(7);
+                upsert.run();
             }
         });
     };

@@ -112,7 +112,7 @@ SqliteConnection::Statement::~Statement() {
     sqlite3_clear_bindings(handle);
 }
 
-SqliteConnection::Statement SqliteConnection::prepare(const QString& sql, const SqlArgs& args) {
+sqlite3_stmt* SqliteConnection::cached(const QString& sql) {
     if (!m_db) throw SqliteError(QStringLiteral("La base locale n'est pas ouverte."), SQLITE_MISUSE);
     sqlite3_stmt* statement = m_statements.value(sql);
     if (!statement) {
@@ -122,6 +122,43 @@ SqliteConnection::Statement SqliteConnection::prepare(const QString& sql, const 
         if (rc != SQLITE_OK) fail(rc, sql);
         m_statements.insert(sql, statement);
     }
+    return statement;
+}
+
+SqlWriter SqliteConnection::writer(const QString& sql) { return SqlWriter(*this, cached(sql)); }
+
+SqlWriter::~SqlWriter() {
+    if (!m_statement) return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+void SqlWriter::check(int rc) {
+    if (rc != SQLITE_OK) m_connection.fail(rc, QString::fromUtf8(sqlite3_sql(m_statement)));
+}
+
+void SqlWriter::bindNull(int index) { check(sqlite3_bind_null(m_statement, index)); }
+
+void SqlWriter::bindInteger(int index, qint64 value) { check(sqlite3_bind_int64(m_statement, index, value)); }
+
+void SqlWriter::bindText(int index, std::string_view utf8) {
+    // A null pointer would bind NULL; empty text stays text.
+    const char* data = utf8.data() ? utf8.data() : "";
+    check(sqlite3_bind_text(m_statement, index, data, int(utf8.size()), SQLITE_STATIC));
+}
+
+int SqlWriter::run() {
+    const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(m_statement);
+        m_connection.fail(rc, QString::fromUtf8(sqlite3_sql(m_statement)));
+    }
+    sqlite3_reset(m_statement);
+    return sqlite3_changes(m_connection.m_db);
+}
+
+SqliteConnection::Statement SqliteConnection::prepare(const QString& sql, const SqlArgs& args) {
+    sqlite3_stmt* statement = cached(sql);
     Statement s(statement);
     for (int i = 0; i < args.size(); ++i) {
         const int index = i + 1;

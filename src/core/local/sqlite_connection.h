@@ -17,6 +17,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SqliteConnection;
 
 // A value bound to a statement or read from a row. std::string is UTF-8 text (stored JSON).
 using SqlValue = std::variant<std::monostate, qint64, double, QString, std::string, QByteArray>;
@@ -62,6 +63,37 @@ struct SqlRows {
     int column(const QString& name) const { return int(columns.indexOf(name)); }
 };
 
+// One cached statement run once per row of a bulk write, as raw sqlite3 code does: values bound
+// once stay bound from run to run. Text is bound without a copy: it must outlive the next run().
+// Valid until the connection closes; only one writer of the same SQL at a time.
+class SqlWriter {
+public:
+    void bindNull(int index);
+    void bindInteger(int index, qint64 value);
+    void bindText(int index, std::string_view utf8);
+    void bindText(int index, const QByteArray& utf8) {
+        bindText(index, std::string_view(utf8.constData(), size_t(utf8.size())));
+    }
+    // Steps the statement to its end and resets it (bindings kept); gives the rows changed.
+    int run();
+
+    SqlWriter(SqlWriter&& other) noexcept : m_connection(other.m_connection), m_statement(other.m_statement) {
+        other.m_statement = nullptr;
+    }
+    SqlWriter(const SqlWriter&) = delete;
+    SqlWriter& operator=(const SqlWriter&) = delete;
+    ~SqlWriter();
+
+private:
+    friend class SqliteConnection;
+    SqlWriter(SqliteConnection& connection, sqlite3_stmt* statement)
+        : m_connection(connection), m_statement(statement) {}
+    void check(int rc);
+
+    SqliteConnection& m_connection;
+    sqlite3_stmt* m_statement;
+};
+
 class SqliteConnection {
 public:
     SqliteConnection() = default;
@@ -88,6 +120,8 @@ public:
     }
     // The first column of the first row, or a null value.
     SqlValue scalar(const QString& sql, const SqlArgs& args = {});
+    // The cached statement of `sql`, for binding and running row by row.
+    SqlWriter writer(const QString& sql);
     // Several statements without parameters (schema steps).
     void execScript(const char* sql);
 
@@ -126,6 +160,8 @@ private:
         ~Statement();
     };
 
+    friend class SqlWriter;
+    sqlite3_stmt* cached(const QString& sql);
     Statement prepare(const QString& sql, const SqlArgs& args);
     bool step(sqlite3_stmt* statement);
     void begin();

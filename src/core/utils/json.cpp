@@ -1,31 +1,53 @@
 #include "core/utils/json.h"
+#include "core/utils/json_append.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace JsonText {
 
 std::optional<Json> parse(const QByteArray& text) {
+    // Each parsed text gets its own arena: its values are allocated one after the other and
+    // freed together when the last value sharing it goes, which halves the cost of a large list.
+    // Boost.JSON copies keep their source's memory, so a part kept long after the rest is
+    // dropped holds the arena; copy it out with `Json(part, {})` where that matters.
+    // The parser (and its working stack) is kept per thread.
+    thread_local boost::json::parser parser;
+    const size_t size = size_t(text.size());
+    parser.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>(std::max<size_t>(size, 1024)));
     boost::system::error_code ec;
-    Json value = boost::json::parse(boost::json::string_view(text.constData(), size_t(text.size())), ec);
-    if (ec) return std::nullopt;
-    return value;
+    parser.write(text.constData(), size, ec);
+    std::optional<Json> out;
+    if (!ec) out.emplace(parser.release());
+    parser.reset();  // lets go of the arena now, not at the next parse
+    return out;
 }
 
 std::optional<Json> parse(const QString& text) { return parse(text.toUtf8()); }
 
 namespace {
 
+// Characters that JSON text must escape: the quote, the backslash and the control characters.
+bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
 void writeString(std::string& out, boost::json::string_view s) {
     out.push_back('"');
-    for (char c : s) {
-        const auto uc = static_cast<unsigned char>(c);
-        switch (c) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    while (p != end) {
+        // Plain runs go in one append; stored records are mostly plain text.
+        const char* run = p;
+        while (p != end && !needsEscape(static_cast<unsigned char>(*p))) ++p;
+        if (p != run) out.append(run, size_t(p - run));
+        if (p == end) break;
+        const auto uc = static_cast<unsigned char>(*p++);
+        switch (uc) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\b': out += "\\b"; break;
@@ -33,17 +55,21 @@ void writeString(std::string& out, boost::json::string_view s) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (uc < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", uc);
-                out += buf;
-            } else {
-                out.push_back(c);
-            }
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const char buf[6] = {'\\', 'u', '0', '0', kHex[uc >> 4], kHex[uc & 0xf]};
+            out.append(buf, sizeof buf);
+        }
         }
     }
     out.push_back('"');
+}
+
+template <class Integer>
+void writeInteger(std::string& out, Integer n) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, size_t(end - buf));
 }
 
 void writeDouble(std::string& out, double d) {
@@ -52,18 +78,18 @@ void writeDouble(std::string& out, double d) {
         return;
     }
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    std::string text(buf, end);
-    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
-    out += text;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    const std::string_view text(buf, size_t(end - buf));
+    out.append(text);
+    if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
 }
 
 void write(std::string& out, const Json& v) {
     switch (v.kind()) {
     case boost::json::kind::null: out += "null"; break;
     case boost::json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
-    case boost::json::kind::int64: out += std::to_string(v.get_int64()); break;
-    case boost::json::kind::uint64: out += std::to_string(v.get_uint64()); break;
+    case boost::json::kind::int64: writeInteger(out, v.get_int64()); break;
+    case boost::json::kind::uint64: writeInteger(out, v.get_uint64()); break;
     case boost::json::kind::double_: writeDouble(out, v.get_double()); break;
     case boost::json::kind::string: writeString(out, v.get_string()); break;
     case boost::json::kind::array: {
@@ -97,9 +123,12 @@ void write(std::string& out, const Json& v) {
 
 std::string serialize(const Json& value) {
     std::string out;
+    out.reserve(256);
     write(out, value);
     return out;
 }
+
+void serializeTo(const Json& value, std::string& out) { write(out, value); }
 
 QByteArray toBytes(const Json& value) {
     const std::string s = JsonText::serialize(value);

@@ -54,6 +54,43 @@ std::optional<qint64> truncated(double d) {
     return static_cast<qint64>(t);
 }
 
+// ASCII text reads the same in UTF-8 and UTF-16: the readers below work on its bytes and make
+// no QString for what they only look at. Other text takes the QString path.
+bool isAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+const boost::json::string* asciiString(const Json& value) {
+    const boost::json::string* s = value.if_string();
+    return s && isAscii(std::string_view(s->data(), s->size())) ? s : nullptr;
+}
+
+bool isHex(char16_t u) { return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'); }
+
+template <class Text>
+bool uuidShape(const Text& text) {
+    if (text.empty()) return false;
+    for (auto c : text)
+        if (c == '-') return text.size() >= 36;
+    if (text.size() != 32) return false;
+    for (auto c : text)
+        if (!isHex(char16_t(c))) return false;
+    return true;
+}
+
+// FNV-1a 64 over UTF-8 bytes, keeping the top 53 bits (see derivedId).
+qint64 fnvId(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    quint64 h = 14695981039346656037ULL;
+    for (char c : utf8) {
+        h ^= quint64(static_cast<unsigned char>(c));
+        h *= 1099511628211ULL;
+    }
+    return qint64(h >> 11);
+}
+
 const Json& nullJson() {
     static const Json kNull;
     return kNull;
@@ -91,6 +128,9 @@ qint64 JsonParse::asIntOr(const Json& value, qint64 fallback) { return asInt(val
 std::optional<double> JsonParse::asDouble(const Json& value) {
     switch (value.kind()) {
         case boost::json::kind::double_:
+            // The parser reads a number beyond the double range as an infinity ("1e999") or NaN
+            // ("0e400"): it is as invalid as the same number sent as text.
+            if (!std::isfinite(value.get_double())) return std::nullopt;
             return value.get_double();
         case boost::json::kind::int64:
             return double(value.get_int64());
@@ -138,6 +178,9 @@ std::optional<QString> JsonParse::asText(const Json& value) {
             return QString::number(value.get_uint64());
         case boost::json::kind::bool_:
             return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+        case boost::json::kind::double_:
+            if (!std::isfinite(value.get_double())) return std::nullopt;  // out of range, as in asDouble
+            return JsonText::toString(value);
         default:
             return JsonText::toString(value);  // reals in shortest form, maps and lists as JSON
     }
@@ -147,17 +190,22 @@ bool JsonParse::isUuid(QStringView text) {
     if (text.isEmpty()) return false;
     if (text.contains(u'-')) return text.size() >= 36;
     if (text.size() != 32) return false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        if (!hex) return false;
-    }
+    for (QChar c : text)
+        if (!isHex(c.unicode())) return false;
     return true;
 }
 
 std::optional<QString> JsonParse::uuid(const JsonObject& map) {
     for (std::string_view key : {std::string_view("uuid"), std::string_view("id")}) {
-        const std::optional<QString> text = asText(field(map, key));
+        const Json& value = field(map, key);
+        if (const boost::json::string* s = asciiString(value)) {
+            const std::string_view t = trimmed(std::string_view(s->data(), s->size()));
+            if (uuidShape(t)) return QString::fromLatin1(t.data(), qsizetype(t.size()));
+            continue;
+        }
+        // A number's or a boolean's text is never 36 long with a "-" nor 32 hex digits.
+        if (value.is_null() || value.is_number() || value.is_bool()) continue;
+        const std::optional<QString> text = asText(value);
         if (!text) continue;
         const QString t = text->trimmed();
         if (!t.isEmpty() && isUuid(t)) return t;
@@ -173,6 +221,11 @@ QString JsonParse::routeId(const JsonObject& map) {
 
 qint64 JsonParse::modelId(const Json& value) {
     if (auto id = asInt(value)) return *id;
+    if (const boost::json::string* s = asciiString(value)) {
+        const std::string_view t(s->data(), s->size());
+        if (t.find('-') == std::string_view::npos) return 0;
+        return fnvId(trimmed(t));
+    }
     const std::optional<QString> text = asText(value);
     if (!text || text->isEmpty()) return 0;
     // Any text that failed asInt is not a decimal integer; only UUID-like texts get an id.
@@ -183,14 +236,18 @@ qint64 JsonParse::modelId(const Json& value) {
 qint64 JsonParse::derivedId(QStringView text) {
     // FNV-1a 64 over the UTF-8 bytes. Its high bits are the well-mixed ones, so the id keeps
     // the top 53: non-negative, and exact wherever the id passes through a double.
-    const QByteArray utf8 = text.trimmed().toUtf8();
-    if (utf8.isEmpty()) return 0;
-    quint64 h = 14695981039346656037ULL;
-    for (char c : utf8) {
-        h ^= quint64(static_cast<unsigned char>(c));
-        h *= 1099511628211ULL;
+    const QStringView t = text.trimmed();
+    char ascii[64];
+    if (t.size() <= qsizetype(sizeof ascii)) {
+        qsizetype n = 0;
+        for (QChar c : t) {
+            if (c.unicode() >= 0x80) break;
+            ascii[n++] = char(c.unicode());
+        }
+        if (n == t.size()) return fnvId(std::string_view(ascii, size_t(n)));
     }
-    return qint64(h >> 11);
+    const QByteArray utf8 = t.toUtf8();
+    return fnvId(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 const char* JsonParse::typeName(const Json& value) {

@@ -63,8 +63,9 @@ RelationRef RelationRef::fromJson(const JsonObject& json, std::string_view key, 
         const QString route = JsonParse::routeId(*object);
         if (!route.isEmpty()) out.ref = route;
     } else {
-        out.id = JsonParse::modelId(value);
         out.ref = JsonParse::asText(value);
+        // A UUID reference takes its derived id at the end; only other values are read as ids.
+        if (!JsonParse::isUuid(out.ref)) out.id = JsonParse::modelId(value);
     }
     if (uuidOnly && !JsonParse::isUuid(out.ref)) out.ref.reset();
     if (isBlank(out.ref)) {

@@ -62,23 +62,23 @@ QString text(const SqlValue& v) {
 
 }  // namespace
 
-TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion4) {
+TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion5) {
     // given no database file yet
     ASSERT_FALSE(QFile::exists(dbPath()));
 
     // when the database is opened
     TestSupport::await(AppSqlite::initSqlite());
 
-    // then it holds the five tables, the scope index and user version 4, in WAL mode
+    // then it holds the five tables, the scope index and user version 5, in WAL mode
     EXPECT_EQ(tables(), kAllTables);
     EXPECT_EQ(pendingColumns(), kPendingColumns);
     EXPECT_EQ(
         query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_entities_scope'"))
             .rows.size(),
         1);
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 4);
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 5);
     EXPECT_EQ(text(query(QStringLiteral("PRAGMA journal_mode")).rows[0][0]), QStringLiteral("wal"));
-    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v4: ") + dbPath()));
+    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v5: ") + dbPath()));
 }
 
 TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
@@ -92,7 +92,7 @@ TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
     TestSupport::await(std::move(second));
 
     // then the file was opened once
-    EXPECT_EQ(loggedCount(QStringLiteral("[AppSqlite] base locale v4")), 1);
+    EXPECT_EQ(loggedCount(QStringLiteral("[AppSqlite] base locale v5")), 1);
     EXPECT_EQ(count(QStringLiteral("local_entities")), 1);
 }
 
@@ -110,8 +110,8 @@ TEST_F(AppSqliteTest, Upgrade_Version2Queue_CarriesEveryRowOver) {
     // when the app opens it
     TestSupport::await(AppSqlite::initSqlite());
 
-    // then it is at version 4 with every row kept, typed and scoped from its body
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 4);
+    // then it is at version 5 with every row kept, typed and scoped from its body
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 5);
     EXPECT_EQ(tables(), kAllTables);
     EXPECT_EQ(pendingColumns(), kPendingColumns);
     const auto r1 = pendingRow(QStringLiteral("r1"));
@@ -168,7 +168,58 @@ TEST_F(AppSqliteTest, Upgrade_Version3Queue_GainsScopeFromBodies) {
     EXPECT_FALSE(logged(QStringLiteral("v1 → v3")));
 }
 
-TEST_F(AppSqliteTest, Open_Version4File_RunsNoSchemaStep) {
+TEST_F(AppSqliteTest, Upgrade_Version4Store_KeepsRowsAndPagesFromTheWidenedIndex) {
+    // given a version-4 file: its scope index has no time column, and it holds kept students
+    writeFile(4,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, entity_type TEXT NOT NULL, entity_uuid TEXT, "
+              "op TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, "
+              "attempts INTEGER NOT NULL DEFAULT 0, last_error TEXT, scope_key TEXT);"
+              "CREATE TABLE entity_cache (entity_type TEXT NOT NULL, uuid TEXT NOT NULL, json TEXT NOT NULL, "
+              "updated_at INTEGER NOT NULL, PRIMARY KEY (entity_type, uuid));"
+              "CREATE TABLE local_entities (entity_type TEXT NOT NULL, uuid TEXT NOT NULL, json TEXT NOT NULL, "
+              "sync_status TEXT NOT NULL DEFAULT 'synced', updated_at_local INTEGER NOT NULL, "
+              "updated_at_server INTEGER, scope_key TEXT, PRIMARY KEY (entity_type, uuid));"
+              "CREATE INDEX idx_local_entities_scope ON local_entities(entity_type, scope_key);"
+              "CREATE TABLE list_cache (cache_key TEXT PRIMARY KEY, json TEXT NOT NULL, updated_at INTEGER NOT NULL);"
+              "CREATE TABLE sync_conflicts (id TEXT PRIMARY KEY, entity_type TEXT NOT NULL, "
+              "entity_uuid TEXT NOT NULL, local_json TEXT NOT NULL, server_json TEXT NOT NULL, "
+              "created_at INTEGER NOT NULL);"
+              "INSERT INTO local_entities VALUES ('student', 'a', '{\"uuid\":\"a\"}', 'synced', 30, NULL, 'ds-1');"
+              "INSERT INTO local_entities VALUES ('student', 'b', '{\"uuid\":\"b\"}', 'pending', 10, 5, 'ds-1');"
+              "INSERT INTO local_entities VALUES ('student', 'c', '{\"uuid\":\"c\"}', 'synced', 20, NULL, 'ds-2');"
+              "INSERT INTO local_entities VALUES ('student', 'd', '{\"uuid\":\"d\"}', 'synced', 20, NULL, 'ds-1');");
+
+    // when the app opens it
+    TestSupport::await(AppSqlite::initSqlite());
+
+    // then every row stays, the scope index also holds the time, and a scope's page is read in
+    // order from it (no sort of the stored records)
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 5);
+    EXPECT_EQ(count(QStringLiteral("local_entities")), 4);
+    EXPECT_EQ(text(query(QStringLiteral("SELECT sync_status FROM local_entities WHERE uuid = 'b'")).rows[0][0]),
+              QStringLiteral("pending"));
+    QStringList columns;
+    for (const auto& row : query(QStringLiteral("SELECT name FROM pragma_index_info('idx_local_entities_scope')")).rows)
+        columns << text(row.at(0));
+    EXPECT_EQ(columns, (QStringList{"entity_type", "scope_key", "updated_at_local"}));
+    QStringList plan;
+    for (const auto& row : query(QStringLiteral("EXPLAIN QUERY PLAN SELECT json FROM local_entities WHERE entity_type "
+                                                "= ? AND scope_key = ? ORDER BY updated_at_local DESC, rowid DESC"),
+                                 {QStringLiteral("student"), QStringLiteral("ds-1")})
+                               .rows)
+        plan << text(row.last());
+    EXPECT_TRUE(plan.join(u'\n').contains(QStringLiteral("idx_local_entities_scope")))
+        << plan.join(u'\n').toStdString();
+    EXPECT_FALSE(plan.join(u'\n').contains(QStringLiteral("TEMP B-TREE"))) << plan.join(u'\n').toStdString();
+    const auto rows =
+        TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("ds-1")));
+    QStringList uuids;
+    for (const JsonObject& r : rows) uuids << JsonValue::toQString(r.at("uuid").as_string());
+    EXPECT_EQ(uuids, (QStringList{"a", "d", "b"}));
+    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] migration local_entities: index par section et date locale")));
+}
+
+TEST_F(AppSqliteTest, Open_Version5File_RunsNoSchemaStep) {
     TestSupport::await(AppSqlite::initSqlite());
     query(QStringLiteral("INSERT INTO list_cache VALUES ('k', '{}', 1)"));
     TestSupport::await(AppSqlite::closeForTests());
@@ -181,8 +232,8 @@ TEST_F(AppSqliteTest, Open_Version4File_RunsNoSchemaStep) {
 }
 
 TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
-    // given a file made by a newer app (version 5, a table this app does not know)
-    writeFile(5,
+    // given a file made by a newer app (version 6, a table this app does not know)
+    writeFile(6,
               "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, payload BLOB);"
               "CREATE TABLE future_table (x INTEGER);");
 
@@ -194,7 +245,7 @@ TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
         // then the user is told in French to update, and the file keeps its version and tables
         EXPECT_TRUE(e.message().contains(QStringLiteral("version plus récente"))) << e.what();
     }
-    EXPECT_EQ(fileVersion(), 5);
+    EXPECT_EQ(fileVersion(), 6);
     EXPECT_EQ(AppSqlite::database(), nullptr);
     // and the app goes on: the start-up swallows it
     TestSupport::await(LocalDataModule::init());

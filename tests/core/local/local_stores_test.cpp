@@ -72,6 +72,31 @@ TEST_F(Stores, LocalEntity_UpsertMany_SkipsEmptyKeysStoresTheRest) {
     EXPECT_EQ(std::get<QString>(rows.rows[1][2]), QStringLiteral("ds-1"));
 }
 
+TEST_F(Stores, LocalEntity_UpsertManyAgain_ReplacedRowsReadFirstJsonIntact) {
+    const auto keyOf = [](const JsonObject& o) { return JsonValue::toQString(o.at("uuid").as_string()); };
+    const QList<JsonObject> first{student("a", "Amani"), student("b", "Baraka"), student("c", "Chance")};
+    const QList<JsonObject> again{object(R"({"uuid":"c","name":"Chancé \"2\"","n":2.0,"t":"\u0001"})"),
+                                  student("a", "Amani 2")};
+
+    // given a batch, then a second batch replacing two of its records, and one row of another scope
+    TestSupport::await(LocalEntityStore::upsertMany(first, QStringLiteral("ds-1"), keyOf));
+    TestSupport::await(LocalEntityStore::upsertMany(again, QStringLiteral("ds-1"), keyOf));
+    TestSupport::await(LocalEntityStore::upsertMany({student("z", "Zawadi")}, QStringLiteral("ds-2"), keyOf));
+
+    // then the scope reads the latest batch first, in batch order reversed, each record as written
+    const auto rows =
+        TestSupport::await(LocalEntityStore::listByScope(QStringLiteral("student"), QStringLiteral("ds-1")));
+    EXPECT_EQ(uuidsOf(rows), (QStringList{"a", "c", "b"}));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], student("a", "Amani 2"));
+    EXPECT_EQ(rows[1], again[0]);
+    EXPECT_EQ(std::get<QString>(query(QStringLiteral("SELECT json FROM local_entities WHERE uuid = 'c'")).rows[0][0]),
+              QStringLiteral(R"({"uuid":"c","name":"Chancé \"2\"","n":2.0,"t":"\u0001"})"));
+    // and the callers' lists are left as they were
+    EXPECT_EQ(first[2], student("c", "Chance"));
+    EXPECT_EQ(count(QStringLiteral("local_entities")), 4);
+}
+
 TEST_F(Stores, LocalEntity_RowWithBrokenJson_LeftOutLoggedOthersRead) {
     // given a kept row whose JSON was cut, and one that is a list, beside a good one
     TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"), student("a", "A"), QStringLiteral("a")));

@@ -1,4 +1,5 @@
 #include "core/utils/json_parse.h"
+#include "core/utils/json_fields.h"
 #include "core/utils/record_identity.h"
 
 #include <gtest/gtest.h>
@@ -246,3 +247,52 @@ TEST(RelationRef, FromJson_NumberTextObjectOrNested_GivesIdAndReference) {
     EXPECT_EQ(uuidOnly, (RelationRef{4, std::nullopt}));
     EXPECT_EQ(JsonText::serialize(uuidOnly.toJson()), "4");
 }
+
+namespace {
+
+// A number as the parser reads it, and what each reader makes of it.
+struct RangeCase {
+    const char* json;
+    std::optional<double> asDouble;
+    std::optional<qint64> asInt;
+    std::optional<QString> asText;
+    bool textInvalid = false;  // the same digits sent as text are refused too
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.json; }
+
+}  // namespace
+
+class NumberRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+// Beyond the double range the parser gives an infinity or NaN; the readers take it as invalid,
+// as they take the same number sent as text, and a record never carries it on to be written as null.
+TEST_P(NumberRangeTest, Readers_NumberAtTheRangeEdge_InvalidOutsideItKeptInside) {
+    const auto& c = GetParam();
+    const Json value = json(c.json);
+    EXPECT_EQ(JsonParse::asDouble(value), c.asDouble) << c.json;
+    EXPECT_EQ(JsonParse::asInt(value), c.asInt) << c.json;
+    EXPECT_EQ(JsonParse::asText(value), c.asText) << c.json;
+    EXPECT_EQ(JsonParse::asDoubleOr(value, -1.0), c.asDouble.value_or(-1.0)) << c.json;
+    EXPECT_EQ(JsonParse::modelId(value), c.asInt.value_or(0)) << c.json;
+
+    // a strict decimal field refuses it, as it refuses the same digits sent as text
+    const JsonObject number = object((std::string(R"({"x":)") + c.json + "}").c_str());
+    const JsonObject text = object((std::string(R"({"x":")") + c.json + "\"}").c_str());
+    if (c.asDouble) {
+        EXPECT_EQ(JsonFields::strictDecimal(number, "x"), c.asDouble) << c.json;
+    } else {
+        EXPECT_THROW(JsonFields::strictDecimal(number, "x"), std::invalid_argument) << c.json;
+        if (c.textInvalid) EXPECT_THROW(JsonFields::strictDecimal(text, "x"), std::invalid_argument) << c.json;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberRangeTest,
+                         ::testing::Values(RangeCase{"1e999", std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"-1e999", std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"0e400", std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"-0e999", std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"1e-999", 0.0, 0, QStringLiteral("0.0")},
+                                           RangeCase{"1.7976931348623157e308", 1.7976931348623157e308, std::nullopt,
+                                                     QStringLiteral("1.7976931348623157e+308")},
+                                           RangeCase{"-2.5e3", -2500.0, -2500, QStringLiteral("-2500.0")}));

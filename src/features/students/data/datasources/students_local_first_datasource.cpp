@@ -72,20 +72,38 @@ void forEachRegistration(const JsonObject& student, F&& visit) {
     }
 }
 
-bool sameId(qint64 id, const std::optional<QString>& ref, const QString& wanted) {
-    const QString w = wanted.trimmed();
-    if (ref && ref->compare(w, Qt::CaseInsensitive) == 0) return true;
-    const qint64 wantedId = JsonParse::modelId(Json(JsonValue::fromQString(w)));
-    return wantedId != 0 && id == wantedId;
-}
+// A filter id as rows are compared with it: trimmed, with its numeric id worked out once per
+// query rather than once per stored row.
+struct WantedId {
+    QString text;
+    qint64 id = 0;
+
+    explicit WantedId(const QString& wanted)
+        : text(wanted.trimmed()), id(JsonParse::modelId(Json(JsonValue::fromQString(text)))) {}
+
+    bool matches(qint64 rowId, const std::optional<QString>& ref) const {
+        if (ref && ref->compare(text, Qt::CaseInsensitive) == 0) return true;
+        return id != 0 && rowId == id;
+    }
+};
+
+struct WantedIds {
+    std::optional<WantedId> classRoom;
+    std::optional<WantedId> schoolYear;
+
+    explicit WantedIds(const LocalFirstStudentsQuery& q) {
+        if (q.classRoomId) classRoom.emplace(*q.classRoomId);
+        if (q.schoolYearId) schoolYear.emplace(*q.schoolYearId);
+    }
+};
 
 // The registration's class, school year, level and option against the filters, with the same
 // readings as RegistrationModel, without copying the nested records.
-bool registrationMatches(const JsonObject& registration, const LocalFirstStudentsQuery& q) {
+bool registrationMatches(const JsonObject& registration, const LocalFirstStudentsQuery& q, const WantedIds& wanted) {
     const Json* classValue = registration.if_contains("class_room");
     if (!classValue) classValue = registration.if_contains("class");
     const JsonObject* classRoom = classValue ? classValue->if_object() : nullptr;
-    if (q.classRoomId) {
+    if (wanted.classRoom) {
         const RelationRef relation = RelationRef::fromJson(registration, "class_room_id");
         qint64 id = relation.id;
         std::optional<QString> uuid;
@@ -94,16 +112,37 @@ bool registrationMatches(const JsonObject& registration, const LocalFirstStudent
             if (id == 0) id = identity.id;
             uuid = identity.apiUuid();
         }
-        if (!sameId(id, uuid, *q.classRoomId) && !sameId(id, relation.ref, *q.classRoomId)) return false;
+        if (!wanted.classRoom->matches(id, uuid) && !wanted.classRoom->matches(id, relation.ref)) return false;
     }
-    if (q.schoolYearId) {
+    if (wanted.schoolYear) {
         const RelationRef year = RelationRef::fromJson(registration, "school_year_id");
-        if (!sameId(year.id, year.ref, *q.schoolYearId)) return false;
+        if (!wanted.schoolYear->matches(year.id, year.ref)) return false;
     }
     if (q.levelId && (!classRoom || RelationRef::fromJson(*classRoom, "level_id", "level").id != *q.levelId))
         return false;
     if (q.optionId && (!classRoom || RelationRef::fromJson(*classRoom, "option_id", "option").id != *q.optionId))
         return false;
+    return true;
+}
+
+bool matchesWanted(const JsonObject& student, const LocalFirstStudentsQuery& q, const WantedIds& wanted) {
+    const bool byRegistration = q.classRoomId || q.schoolYearId || q.levelId || q.optionId;
+    if (byRegistration) {
+        // One registration must hold every registration filter, as the server's query does.
+        bool any = false;
+        forEachRegistration(student, [&](const JsonObject& registration) {
+            if (!any && registrationMatches(registration, q, wanted)) any = true;
+        });
+        if (!any) return false;
+    }
+    if (q.search && !q.search->trimmed().isEmpty()) {
+        const QString needle = q.search->trimmed().toLower();
+        const QString number = StudentModel::registrationNumberOf(student).value_or(QStringLiteral("N/A")).toLower();
+        if (!number.contains(needle) && !StudentModel::displayNameOf(student).toLower().contains(needle)) return false;
+    }
+    if (q.gender && !q.gender->isEmpty()) {
+        if (StudentModel::genderOf(student).value_or(QString()).toLower() != q.gender->toLower()) return false;
+    }
     return true;
 }
 
@@ -122,24 +161,7 @@ QString StudentsLocalFirstDataSource::studentUuid(const JsonObject& json) {
 }
 
 bool StudentsLocalFirstDataSource::matchesFilters(const JsonObject& student, const LocalFirstStudentsQuery& q) {
-    const bool byRegistration = q.classRoomId || q.schoolYearId || q.levelId || q.optionId;
-    if (byRegistration) {
-        // One registration must hold every registration filter, as the server's query does.
-        bool any = false;
-        forEachRegistration(student, [&](const JsonObject& registration) {
-            if (!any && registrationMatches(registration, q)) any = true;
-        });
-        if (!any) return false;
-    }
-    if (q.search && !q.search->trimmed().isEmpty()) {
-        const QString needle = q.search->trimmed().toLower();
-        const QString number = StudentModel::registrationNumberOf(student).value_or(QStringLiteral("N/A")).toLower();
-        if (!number.contains(needle) && !StudentModel::displayNameOf(student).toLower().contains(needle)) return false;
-    }
-    if (q.gender && !q.gender->isEmpty()) {
-        if (StudentModel::genderOf(student).value_or(QString()).toLower() != q.gender->toLower()) return false;
-    }
-    return true;
+    return matchesWanted(student, q, WantedIds(q));
 }
 
 QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(LocalFirstStudentsQuery query) const {
@@ -218,9 +240,9 @@ QCoro::Task<std::optional<StudentsResponseModel>> StudentsLocalFirstDataSource::
     LocalFirstStudentsQuery query) const {
     const int perPage = std::max(1, query.perPage);
     const int page = std::max(1, query.page);
-    const std::function<bool(const JsonObject&)> keep = [query](const JsonObject& json) {
+    const std::function<bool(const JsonObject&)> keep = [query, wanted = WantedIds(query)](const JsonObject& json) {
         try {
-            return matchesFilters(json, query);
+            return matchesWanted(json, query, wanted);
         } catch (const std::exception&) {
             return false;  // a kept record of the wrong shape is left out
         }
