@@ -514,8 +514,11 @@ QCoro::Task<Exchange> transfer(Outgoing out) {
         if (out.method == "GET" && (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
             !location.isEmpty() && hop < kMaxRedirects) {
             const QUrl next = url.resolved(QUrl::fromEncoded(location));
-            const bool downgrade = url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
-            if (next.isValid() && !downgrade) {
+            // Only the web: a server must never make us read file:, data: or ftp: resources.
+            const QString scheme = next.scheme().toLower();
+            const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
+            const bool downgrade = url.scheme() == QLatin1String("https") && scheme != QLatin1String("https");
+            if (next.isValid() && web && !downgrade) {
                 if (!sameOrigin(url, next)) {
                     removeHeader(headers, "Authorization");
                     removeHeader(headers, "X-Degree-School-Id");

@@ -3,6 +3,7 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/secret_store.h"
 
+#include <QFile>
 #include <QUrlQuery>
 
 namespace {
@@ -258,6 +259,33 @@ TEST_F(ApiClientTest, Get_RedirectToAnotherOrigin_TokenAndScopeStayHome) {
     EXPECT_FALSE(storage.last()->hasHeader(QStringLiteral("X-Degree-School-Id")));
     EXPECT_TRUE(home.data.at("local").as_bool());
     EXPECT_EQ(server.last()->header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
+}
+
+TEST_F(ApiClientTest, Get_RedirectToAnotherScheme_NotFollowedAndNothingRead) {
+    // given a local file and a server that redirects there (and to other non-web schemes)
+    captureLog();
+    const QString secretPath = TestSupport::tempDir() + QStringLiteral("/secret.json");
+    QFile secret(secretPath);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(R"({"secret":"do-not-read"})");
+    secret.close();
+    const QStringList targets = {QUrl::fromLocalFile(secretPath).toString(), QStringLiteral("data:,{}"),
+                                 QStringLiteral("ftp://127.0.0.1/x")};
+    for (const QString& target : targets) {
+        server.on(QStringLiteral("GET"), QStringLiteral("/go"), [target](const RecordedRequest&) {
+            FakeResponse r;
+            r.status = 302;
+            r.headers.insert(QStringLiteral("Location"), target);
+            return r;
+        });
+
+        // when it is fetched
+        const ApiException error = failureOf(ApiClient().get(QStringLiteral("/go")));
+
+        // then the redirect is the answer: no file read, nothing of it logged
+        EXPECT_EQ(error.statusCode(), 302) << target.toStdString();
+        EXPECT_EQ(loggedCount(QStringLiteral("do-not-read")), 0) << target.toStdString();
+    }
 }
 
 TEST_F(ApiClientTest, Post_RedirectAnswer_NotFollowed) {
