@@ -576,17 +576,17 @@ QCoro::Task<Outgoing> applyInterceptor(Outgoing out) {
         removeHeader(out.headers, "X-Degree-School-Id");
     }
 
-    std::optional<QString> token;
-    if (TokenStorage::isTokenLoaded()) {
-        token = TokenStorage::cachedToken();
-    } else {
+    if (!TokenStorage::isTokenLoaded()) {
         try {
-            token = co_await TokenStorage::getToken();
+            co_await TokenStorage::getToken();
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement du token: ") +
                          QString::fromUtf8(e.what()));
         }
     }
+    // Read after the wait and checked against this request's server: a switch of base URL
+    // meanwhile must not hand the new server's token to the old one, nor the other way round.
+    const std::optional<QString> token = TokenStorage::cachedTokenFor(out.baseUrl);
     if (token && !token->isEmpty())
         setHeader(out.headers, "Authorization", "Bearer " + token->toUtf8());
     else
