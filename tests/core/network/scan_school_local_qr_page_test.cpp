@@ -145,6 +145,11 @@ TEST_F(ScanSchoolLocalQrPageTest, Confirmation_NamesAPublicHostAsSuch) {
         EXPECT_EQ(all.contains(QStringLiteral("public")), c.api.startsWith(QLatin1String("https://")))
             << all.toStdString();
         answer(false);
+        // the declined question is gone before the next code is pasted
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return confirmDialog() == nullptr;
+        }));
     }
 }
 
