@@ -313,14 +313,16 @@ TEST_F(KilledFlushTest, FlushKilledAtRandomMoments_NothingLostReplaysKeepTheirUu
         TestSupport::await(AppSqlite::closeForTests());
 
         // when a child flushes them and is killed at a random moment: either some time into its
-        // flush, or just after the server accepted one of its writes
-        const bool byServer = uniform(0, 1) == 1;
+        // flush, or just after the server accepted one of its writes; one run in five is not cut
+        const int how = int(uniform(0, 4));
+        const bool byServer = how <= 1;
+        const bool uncut = how == 4;
         back.arm(byServer ? int(uniform(1, waiting)) : 0, uniform(0, 3000));
         Child child(dbPath(), server.baseUrl(), childTmp);
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(child.waitForMarker(60'000)) << "run " << run << ": the child ended before its flush";
         const qint64 start = nowUs();
-        const qint64 deadline = byServer ? 0 : start + uniform(0, windowUs);
+        const qint64 deadline = byServer || uncut ? 0 : start + uniform(0, windowUs);
         qint64 endedAt = 0;
         while (!child.wait(false)) {
             child.pump();
@@ -339,7 +341,7 @@ TEST_F(KilledFlushTest, FlushKilledAtRandomMoments_NothingLostReplaysKeepTheirUu
         } else {
             ASSERT_TRUE(child.cleanExit()) << "run " << run << ": the child failed";
             ++finished;
-            if (!byServer && endedAt) windowUs = std::max(windowUs, (endedAt - start) * 5 / 4);
+            if (endedAt) windowUs = std::max(windowUs, (endedAt - start) * 5 / 4);
         }
 
         // then the reopened file is sound and every write is still queued or held by the server
