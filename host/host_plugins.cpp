@@ -1,5 +1,7 @@
 #include "host_plugins.h"
 
+#include "platform/url_launch_policy.h"
+
 #include <qcoro/qcorosignal.h>
 
 #include <QBuffer>
@@ -163,7 +165,7 @@ bool HostSharingPlugin::revealFile(const QString& path) {
 
 void HostSharingPlugin::copyText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
-bool HostUrlLauncherPlugin::canLaunch(const QUrl& url) const { return url.isValid() && !url.scheme().isEmpty(); }
+bool HostUrlLauncherPlugin::canLaunch(const QUrl& url) const { return UrlLaunchPolicy::isAllowed(url); }
 
 bool HostUrlLauncherPlugin::launch(const QUrl& url) {
     if (!canLaunch(url)) return false;

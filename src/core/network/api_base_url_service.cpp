@@ -60,6 +60,8 @@ bool ApiBaseUrlService::isUnusableLocalApi(const std::optional<QString>& url) co
     if (isBlank(url)) return true;
     const QUrl parsed(normalize(*url), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) return true;
+    // Paths are appended to the base: after a "?" or "#" they would land in the query or fragment.
+    if (parsed.hasQuery() || parsed.hasFragment()) return true;
     return !looksLikeSchoolApiOrigin(parsed);
 }
 

@@ -514,8 +514,11 @@ QCoro::Task<Exchange> transfer(Outgoing out) {
         if (out.method == "GET" && (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
             !location.isEmpty() && hop < kMaxRedirects) {
             const QUrl next = url.resolved(QUrl::fromEncoded(location));
-            const bool downgrade = url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
-            if (next.isValid() && !downgrade) {
+            // Only the web: a server must never make us read file:, data: or ftp: resources.
+            const QString scheme = next.scheme().toLower();
+            const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
+            const bool downgrade = url.scheme() == QLatin1String("https") && scheme != QLatin1String("https");
+            if (next.isValid() && web && !downgrade) {
                 if (!sameOrigin(url, next)) {
                     removeHeader(headers, "Authorization");
                     removeHeader(headers, "X-Degree-School-Id");
@@ -573,17 +576,17 @@ QCoro::Task<Outgoing> applyInterceptor(Outgoing out) {
         removeHeader(out.headers, "X-Degree-School-Id");
     }
 
-    std::optional<QString> token;
-    if (TokenStorage::isTokenLoaded()) {
-        token = TokenStorage::cachedToken();
-    } else {
+    if (!TokenStorage::isTokenLoaded()) {
         try {
-            token = co_await TokenStorage::getToken();
+            co_await TokenStorage::getToken();
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("ApiClient: Erreur lors du chargement du token: ") +
                          QString::fromUtf8(e.what()));
         }
     }
+    // Read after the wait and checked against this request's server: a switch of base URL
+    // meanwhile must not hand the new server's token to the old one, nor the other way round.
+    const std::optional<QString> token = TokenStorage::cachedTokenFor(out.baseUrl);
     if (token && !token->isEmpty())
         setHeader(out.headers, "Authorization", "Bearer " + token->toUtf8());
     else

@@ -4,6 +4,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/navigator.h"
 #include "core/network/api_base_url_service.h"
+#include "core/network/lan_network.h"
 #include "core/network/school_local_join.h"
 #include "core/network/school_local_qr_payload.h"
 #include "core/theme/app_icons.h"
@@ -289,9 +290,13 @@ QCoro::Task<> ScanSchoolLocalQrPage::decode(QImage image) {
     }
 }
 
-QCoro::Task<bool> ScanSchoolLocalQrPage::confirmServer(QString host, std::optional<QString> schoolName) {
+QCoro::Task<bool> ScanSchoolLocalQrPage::confirmServer(QString host, bool publicHost,
+                                                       std::optional<QString> schoolName) {
     const QString name = schoolName ? schoolName->trimmed() : QString();
-    QString text = QStringLiteral("Ce QR code relie l'application au serveur « %1 »").arg(host);
+    // A server outside the school's network is said so: the code may not be the school's.
+    QString text = (publicHost ? QStringLiteral("Ce QR code relie l'application au serveur public « %1 »")
+                               : QStringLiteral("Ce QR code relie l'application au serveur « %1 »"))
+                       .arg(host);
     if (!name.isEmpty()) text += QStringLiteral(" de l'école « %1 »").arg(name);
     text += QStringLiteral(
         ". Votre connexion passera par ce serveur : continuez seulement si ce QR code vient "
@@ -321,7 +326,10 @@ QCoro::Task<> ScanSchoolLocalQrPage::applyRaw(QString raw) {
     m_confirming = true;
     m_hint.clear();
     refresh();
-    const bool accepted = co_await confirmServer(serverLabel(payload->localApiBaseUrl), payload->schoolName);
+    const QString host = serverLabel(payload->localApiBaseUrl);
+    const bool publicHost = !LanNetwork::isPlainHttpAllowedHost(QUrl(payload->localApiBaseUrl).host());
+    const std::optional<QString> schoolName = payload->schoolName;
+    const bool accepted = co_await confirmServer(host, publicHost, schoolName);
     if (!self) co_return;
     m_confirming = false;
     if (!accepted || m_closed) {

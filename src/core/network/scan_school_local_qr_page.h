@@ -63,7 +63,8 @@ private:
     void finish(SchoolLocalScanResult result);
     void refresh();
     QCoro::Task<> decode(QImage image);
-    QCoro::Task<bool> confirmServer(QString host, std::optional<QString> schoolName);
+    // `publicHost`: the server is outside the school's own network (named so in the question).
+    QCoro::Task<bool> confirmServer(QString host, bool publicHost, std::optional<QString> schoolName);
 
     std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QCamera> m_camera;

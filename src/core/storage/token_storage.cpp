@@ -1,5 +1,6 @@
 #include "core/storage/token_storage.h"
 
+#include "core/network/api_base_url_service.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences.h"
 #include "core/utils/secret_store.h"
@@ -8,11 +9,13 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QUrl>
 
 namespace {
 struct Memory {
     std::optional<QString> cachedToken;
     bool tokenLoaded = false;
+    QString tokenServer;  // origin of the issuing server; empty: sent nowhere
     std::optional<QString> degreeSchoolUuid;
     // The credential store read under way: later callers wait for it instead of reading again.
     std::optional<QFuture<void>> reading;
@@ -21,7 +24,34 @@ Memory& memory() {
     static Memory m;
     return m;
 }
+// The server of a token read from the credential store. A token kept before servers were
+// recorded belongs to the server the app starts on, unless the start-up dropped the school
+// server it was on: then it came from that server and goes nowhere.
+QString storedTokenServer(bool hasToken) {
+    if (!hasToken) return {};
+    if (auto server = Preferences::instance().getString(TokenStorage::kTokenServerKey)) return *server;
+    auto& base = ApiBaseUrlService::instance();
+    base.init();
+    if (base.localUrlWasReset()) return {};
+    return TokenStorage::originOf(base.active());
+}
 }  // namespace
+
+QString TokenStorage::originOf(const QString& url) {
+    const QUrl parsed(url.trimmed());
+    if (!parsed.isValid() || parsed.host().isEmpty()) return {};
+    const QString scheme = parsed.scheme().toLower();
+    const int port = parsed.port(scheme == QLatin1String("https") ? 443 : 80);
+    return scheme + QStringLiteral("://") + parsed.host().toLower() + u':' + QString::number(port);
+}
+
+std::optional<QString> TokenStorage::cachedTokenFor(const QString& baseUrl) {
+    if (!memory().tokenLoaded || !memory().cachedToken || memory().tokenServer.isEmpty()) return std::nullopt;
+    if (originOf(baseUrl) != memory().tokenServer) return std::nullopt;
+    return memory().cachedToken;
+}
+
+QString TokenStorage::tokenServer() { return memory().tokenServer; }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getToken() {
     // QCoro 0.8 moves out of an lvalue handed to co_return: hand it a copy of the cached token.
@@ -50,12 +80,15 @@ QCoro::Task<std::optional<QString>> TokenStorage::getToken() {
     if (token && token->isEmpty()) token.reset();
     memory().cachedToken = token;
     memory().tokenLoaded = true;
+    memory().tokenServer = storedTokenServer(token.has_value());
     co_return token;
 }
 
 QCoro::Task<> TokenStorage::saveToken(QString token) {
     memory().cachedToken = token;
     memory().tokenLoaded = true;
+    memory().tokenServer = originOf(ApiBaseUrlService::instance().active());
+    Preferences::instance().setString(kTokenServerKey, memory().tokenServer);
     const bool ok = co_await SecretStore::instance().write(kTokenKey, token);
     if (!ok) Log::warning(QStringLiteral("[TokenStorage] Le jeton de session n'a pas pu être conservé."));
 }
@@ -63,7 +96,9 @@ QCoro::Task<> TokenStorage::saveToken(QString token) {
 QCoro::Task<> TokenStorage::deleteToken() {
     memory().cachedToken.reset();
     memory().tokenLoaded = true;
+    memory().tokenServer.clear();
     auto& prefs = Preferences::instance();
+    prefs.remove(kTokenServerKey);
     // The token sits in the credential store; a copy in the preferences would be a leak.
     prefs.remove(kTokenKey);
     prefs.remove(kUserKey);

@@ -12,11 +12,20 @@
 
 enum class UserAuthProvider { email, google, phone };
 
+// A token belongs to the server that issued it (the base URL active when it was saved): it is
+// sent to that server only, whatever base URL the app switches to later.
 class TokenStorage {
 public:
     static QCoro::Task<std::optional<QString>> getToken();
+    // Binds the token to the server of the active base URL.
     static QCoro::Task<> saveToken(QString token);
     static QCoro::Task<> deleteToken();
+
+    // The loaded token when it belongs to the server of `baseUrl`, else none.
+    static std::optional<QString> cachedTokenFor(const QString& baseUrl);
+    // The origin ("scheme://host:port") of the server the token belongs to; empty when unknown.
+    static QString tokenServer();
+    static QString originOf(const QString& url);
 
     static void saveUserData(const JsonObject& user);
     static std::optional<JsonObject> getUserData();
@@ -33,4 +42,6 @@ public:
 
     static inline const QString kTokenKey = QStringLiteral("auth_token");
     static inline const QString kUserKey = QStringLiteral("user_data");
+    // Not a secret: the origin of the server that issued the stored token.
+    static inline const QString kTokenServerKey = QStringLiteral("auth_token_server_v1");
 };

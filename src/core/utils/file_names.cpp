@@ -2,10 +2,45 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace {
 
-constexpr qsizetype kMaxLength = 180;
+// ext4, btrfs and most other file systems limit a name to 255 bytes, whatever the characters.
+constexpr qsizetype kMaxBytes = 255;
+
+qsizetype utf8Size(QStringView s) {
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < 0x80) bytes += 1;
+        else if (u < 0x800) bytes += 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else bytes += 3;
+    }
+    return bytes;
+}
+
+// The longest start of `s` that fits in `maxBytes` of UTF-8 and ends on a character boundary
+// (never half of a surrogate pair or of a letter with its accent).
+QString leftUtf8(const QString& s, qsizetype maxBytes) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        bytes += utf8Size(QStringView(s).mid(end, next - end));
+        if (bytes > maxBytes) break;
+        end = next;
+    }
+    return s.left(end);
+}
+
+// Marks that reorder how a name is shown ("cod.exe" shown as "exe.doc").
+bool isBidiControl(char16_t u) {
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F;
+}
 
 bool isReservedDeviceName(const QString& name) {
     // Windows treats "con.pdf" like "con": what counts is the part before the first dot.
@@ -35,6 +70,7 @@ QString sanitize(const QString& name, const QString& fallback) {
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) continue;  // control characters
+        if (isBidiControl(u)) continue;
         if (QStringView(u"/\\:*?\"<>|").contains(c)) {
             out += u'_';
             continue;
@@ -44,10 +80,11 @@ QString sanitize(const QString& name, const QString& fallback) {
     while (out.contains(QStringLiteral(".."))) out.replace(QStringLiteral(".."), QStringLiteral("."));
     out = trimDotsAndBlanks(out);
 
-    if (out.size() > kMaxLength) {
+    if (utf8Size(out) > kMaxBytes) {
         const qsizetype dot = out.lastIndexOf(u'.');
         const QString extension = dot > 0 && out.size() - dot <= 10 ? out.mid(dot) : QString();
-        out = trimDotsAndBlanks(out.left(kMaxLength - extension.size())) + extension;
+        const QString stem = out.left(out.size() - extension.size());
+        out = trimDotsAndBlanks(leftUtf8(stem, kMaxBytes - utf8Size(extension))) + extension;
     }
     if (out.isEmpty()) return fallback.isEmpty() ? QStringLiteral("document") : sanitize(fallback, {});
     if (isReservedDeviceName(out)) out.prepend(u'_');

@@ -7,7 +7,10 @@
 #include "core/local/sync_coordinator.h"
 #include "core/utils/json_parse.h"
 
+#include <QMap>
 #include <QSignalSpy>
+
+#include <mutex>
 
 namespace {
 
@@ -294,6 +297,78 @@ TEST_F(SyncCoordinatorTest, Flush_KilledAfterServerAcceptedBeforeLocalCommit_Row
     EXPECT_EQ(flush(true, true).synced, 1);
     EXPECT_EQ(statusOf(uuid), QStringLiteral("synced"));
     EXPECT_EQ(posted(), (QStringList{"M-1", "M-1"}));
+}
+
+TEST_F(SyncCoordinatorTest, Flush_ReplayRefusedAsDuplicateOfItsOwnUuid_CountedAccepted) {
+    // given a server that keeps what it accepts and refuses a uuid it already holds, and a row
+    // it accepted while the local commit did not happen (the flush was cut off)
+    std::mutex mutex;
+    QMap<QString, QByteArray> held;
+    server.on(QStringLiteral("POST"), QStringLiteral("/students"), [&](const RecordedRequest& r) {
+        const QString uuid = JsonParse::asText(JsonText::parse(r.body)->as_object(), "uuid").value_or(QString());
+        std::lock_guard lock(mutex);
+        if (held.contains(uuid))
+            return FakeApiServer::json(
+                R"({"message":"The uuid has already been taken.","errors":{"uuid":["The uuid has already been taken."]}})",
+                422);
+        held.insert(uuid, r.body);
+        return created(r);
+    });
+    server.on(QStringLiteral("GET"), QStringLiteral("/students/*"), [&](const RecordedRequest& r) {
+        const QString uuid = r.relativePath.section(u'/', -1);
+        std::lock_guard lock(mutex);
+        if (!held.contains(uuid)) return FakeApiServer::json(R"({"success":false,"message":"Étudiant non trouvé"})", 404);
+        return FakeApiServer::json(QStringLiteral(R"({"success":true,"data":{"id":9,"uuid":"%1"}})").arg(uuid).toUtf8());
+    });
+    const QString uuid = queueStudent(QStringLiteral("M-1"), QStringLiteral("A"));
+    coordinator.setStepHookForTests([](SyncCoordinator::FlushStep step, QString) -> QCoro::Task<> {
+        if (step == SyncCoordinator::FlushStep::serverAccepted) co_await AppSqlite::closeForTests();
+    });
+    EXPECT_THROW(flush(true, true), SqliteError);
+    coordinator.setStepHookForTests({});
+
+    // when the row is replayed and refused as a duplicate
+    const SyncFlushResult result = flush(true, true);
+
+    // then the server's copy is taken as the acceptance: no conflict, row gone, record synced
+    EXPECT_EQ(result, (SyncFlushResult{1, 0, false, std::nullopt}));
+    EXPECT_EQ(count(QStringLiteral("sync_conflicts")), 0);
+    EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
+    EXPECT_EQ(statusOf(uuid), QStringLiteral("synced"));
+    EXPECT_EQ(server.requests(QStringLiteral("POST"), QStringLiteral("/students")).size(), 2);
+    EXPECT_EQ(server.requests(QStringLiteral("GET"), QStringLiteral("/students/") + uuid).size(), 1);
+}
+
+TEST_F(SyncCoordinatorTest, Flush_RefusedAndServerDoesNotHoldThisUuid_StaysAConflict) {
+    // given a refused create whose read-back by uuid finds nothing of it
+    struct Case {
+        const char* name;
+        FakeResponse readBack;
+    };
+    FakeResponse drop;
+    drop.dropConnection = true;
+    const Case cases[] = {
+        {"not found", FakeApiServer::json(R"({"success":false,"message":"Étudiant non trouvé"})", 404)},
+        {"another student", FakeApiServer::json(R"({"success":true,"data":{"id":3,"uuid":"1b5c7e52-4f7e-4c3e-9c1d-2a6f8e9b1c09"}})")},
+        {"no uuid", FakeApiServer::json(R"({"success":true,"data":{"id":3}})")},
+        {"server error", FakeApiServer::json(R"({"message":"Erreur"})", 500)},
+        {"unreachable", drop},
+    };
+    for (const auto& c : cases) {
+        server.clearRequests();
+        const FakeResponse readBack = c.readBack;
+        server.on(QStringLiteral("GET"), QStringLiteral("/students/*"), [readBack](const RecordedRequest&) { return readBack; });
+        const QString uuid = queueStudent(QStringLiteral("DUP-") + QString::fromLatin1(c.name), QStringLiteral("A"));
+
+        const SyncFlushResult result = flush(true, true);
+
+        // then the refusal stands: the row waits with its conflict
+        EXPECT_EQ(result.synced, 0) << c.name;
+        EXPECT_EQ(statusOf(uuid), QStringLiteral("conflict")) << c.name;
+        EXPECT_GE(server.requests(QStringLiteral("GET"), QStringLiteral("/students/") + uuid).size(), 1) << c.name;
+        TestSupport::await(coordinator.removePendingById(
+            std::get<QString>(query(QStringLiteral("SELECT id FROM pending_sync WHERE entity_uuid = ?"), {uuid}).rows.at(0).at(0))));
+    }
 }
 
 TEST_F(SyncCoordinatorTest, NetworkRegained_AutoMode_FlushesEveryScope) {

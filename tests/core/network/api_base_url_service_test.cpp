@@ -43,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"   ", false},
                       // plain http is refused outside the school's own network
                       UrlCase{"http://ecole.exemple.org/api/v1", false}, UrlCase{"http://8.8.8.8:8080", false},
-                      UrlCase{"http://ecole.local:8000/api/v1", true}, UrlCase{"ftp://192.168.1.2", false}));
+                      UrlCase{"http://ecole.local:8000/api/v1", true}, UrlCase{"ftp://192.168.1.2", false},
+                      // a query or fragment would swallow every path appended to the base
+                      UrlCase{"http://192.168.1.10:8000/api/v1?x=1", false},
+                      UrlCase{"http://192.168.1.10:8000/api/v1?", false},
+                      UrlCase{"https://ecole.exemple.org/api/v1#top", false},
+                      UrlCase{"https://ecole.exemple.org/api/v1?next=https://evil.example#", false}));
 
 TEST(ApiBaseUrlService, SetLocal_TrailingSlashes_StoredNormalisedAndActive) {
     auto& s = freshService();

@@ -1,8 +1,12 @@
 #include "network_test_fixture.h"
 
 #include "core/storage/token_storage.h"
+#include "core/utils/preferences.h"
 #include "core/utils/secret_store.h"
 
+#include <qcoro/qcorotimer.h>
+
+#include <QFile>
 #include <QUrlQuery>
 
 namespace {
@@ -260,6 +264,33 @@ TEST_F(ApiClientTest, Get_RedirectToAnotherOrigin_TokenAndScopeStayHome) {
     EXPECT_EQ(server.last()->header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
 }
 
+TEST_F(ApiClientTest, Get_RedirectToAnotherScheme_NotFollowedAndNothingRead) {
+    // given a local file and a server that redirects there (and to other non-web schemes)
+    captureLog();
+    const QString secretPath = TestSupport::tempDir() + QStringLiteral("/secret.json");
+    QFile secret(secretPath);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(R"({"secret":"do-not-read"})");
+    secret.close();
+    const QStringList targets = {QUrl::fromLocalFile(secretPath).toString(), QStringLiteral("data:,{}"),
+                                 QStringLiteral("ftp://127.0.0.1/x")};
+    for (const QString& target : targets) {
+        server.on(QStringLiteral("GET"), QStringLiteral("/go"), [target](const RecordedRequest&) {
+            FakeResponse r;
+            r.status = 302;
+            r.headers.insert(QStringLiteral("Location"), target);
+            return r;
+        });
+
+        // when it is fetched
+        const ApiException error = failureOf(ApiClient().get(QStringLiteral("/go")));
+
+        // then the redirect is the answer: no file read, nothing of it logged
+        EXPECT_EQ(error.statusCode(), 302) << target.toStdString();
+        EXPECT_EQ(loggedCount(QStringLiteral("do-not-read")), 0) << target.toStdString();
+    }
+}
+
 TEST_F(ApiClientTest, Post_RedirectAnswer_NotFollowed) {
     server.on(QStringLiteral("POST"), QStringLiteral("/save"), [this](const RecordedRequest&) {
         FakeResponse r;
@@ -295,4 +326,83 @@ TEST_F(ApiClientTest, Get_FullUrlOnAnotherHost_SendsNeitherTokenNorScope) {
     const auto own = server.last();
     ASSERT_TRUE(own);
     EXPECT_EQ(own->header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
+}
+
+namespace {
+// A credential store that answers reads after a pause, as the OS one does.
+class SlowSecretStore : public MemorySecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_return co_await MemorySecretStore::read(key);
+    }
+};
+}  // namespace
+
+TEST_F(ApiClientTest, Token_BaseUrlSwitchedAway_SentOnlyToTheServerThatIssuedIt) {
+    // given a token issued by this server, and a second server
+    TestSupport::await(TokenStorage::saveToken(kToken));
+    FakeApiServer other(QStringLiteral("127.0.0.2"));
+    other.onJson(QStringLiteral("GET"), QStringLiteral("/me"), R"({"success":true})");
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/me"), R"({"success":true})");
+
+    // when the app talks to the other server, then comes back
+    useCloud(other.baseUrl());
+    TestSupport::await(ApiClient().get(QStringLiteral("/me")));
+    useCloud(server.baseUrl());
+    TestSupport::await(ApiClient().get(QStringLiteral("/me")));
+
+    // then the other server never saw it, and its own server gets it again
+    ASSERT_TRUE(other.last());
+    EXPECT_FALSE(other.last()->hasHeader(QStringLiteral("Authorization")));
+    EXPECT_EQ(server.last()->header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
+}
+
+TEST_F(ApiClientTest, Token_SwitchWhileARequestWaitsForTheStore_NewServersTokenNotSentToTheOld) {
+    // given a cold session store that answers after a pause
+    SecretStore::setInstance(std::make_unique<SlowSecretStore>());
+    TokenStorage::resetForTests();
+    FakeApiServer other(QStringLiteral("127.0.0.2"));
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/me"), R"({"success":true})");
+
+    // when a request to this server waits for the token, and meanwhile the app switches to the
+    // other server and signs in there
+    const ApiClient api;
+    auto pending = api.get(QStringLiteral("/me"));
+    useCloud(other.baseUrl());
+    TestSupport::await(TokenStorage::saveToken(QStringLiteral("tok-other-server")));
+    TestSupport::await(std::move(pending));
+
+    // then the request to this server went without the other server's token
+    ASSERT_TRUE(server.last());
+    EXPECT_FALSE(server.last()->hasHeader(QStringLiteral("Authorization")));
+}
+
+TEST_F(ApiClientTest, Token_StoredBeforeStartUpResetToCloud_NotSentToTheCloud) {
+    struct Case {
+        const char* name;
+        bool storedOnASchoolServer;
+        bool sent;
+    };
+    const Case cases[] = {{"start-up dropped the school server", true, false}, {"cloud all along", false, true}};
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/me"), R"({"success":true})");
+    for (const auto& c : cases) {
+        // given a token kept by an earlier run (no server recorded with it) and, in the first
+        // case, the stored school-server mode with an address the app now refuses
+        auto& prefs = Preferences::instance();
+        prefs.remove(TokenStorage::kTokenServerKey);
+        prefs.setBool(ApiBaseUrlService::kModeKey, c.storedOnASchoolServer);
+        if (c.storedOnASchoolServer)
+            prefs.setString(ApiBaseUrlService::kLocalUrlKey, QStringLiteral("http://8.8.8.8:3000/api/v1"));
+        TestSupport::await(SecretStore::instance().write(TokenStorage::kTokenKey, kToken));
+        TokenStorage::resetForTests();
+        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
+
+        // when the app starts on the cloud and sends a request
+        ApiBaseUrlService::instance().init();
+        TestSupport::await(ApiClient().get(QStringLiteral("/me")));
+
+        // then the school server's token stays off the cloud
+        EXPECT_EQ(server.last()->hasHeader(QStringLiteral("Authorization")), c.sent) << c.name;
+    }
 }

@@ -108,6 +108,51 @@ TEST_F(ScanSchoolLocalQrPageTest, ShortOrUnknownOrRefusedText_KeepsScanningWithT
     EXPECT_FALSE(ApiBaseUrlService::instance().isLocalMode());
 }
 
+TEST_F(ScanSchoolLocalQrPageTest, AddressWithQueryOrFragment_RefusedWithoutAsking) {
+    const QStringList codes = {
+        QStringLiteral(R"({"api":"http://192.168.1.10:8000/api/v1?next=1","school_name":"Lycée"})"),
+        QStringLiteral("http://192.168.1.10:8000/api/v1#x"),
+        QStringLiteral("https://ecole.exemple.org/app?local_api=http%3A%2F%2F192.168.1.10%3A8000%2Fapi%2Fv1%3Fa%3D1"),
+    };
+    for (const QString& code : codes) {
+        paste(code);
+        EXPECT_EQ(visibleHint(), ScanSchoolLocalQrPage::kRefusedAddress) << code.toStdString();
+        EXPECT_EQ(confirmDialog(), nullptr) << code.toStdString();
+    }
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(ApiBaseUrlService::instance().isLocalMode());
+}
+
+TEST_F(ScanSchoolLocalQrPageTest, Confirmation_NamesAPublicHostAsSuch) {
+    struct Case {
+        QString api;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://ecole.exemple.org/api/v1"),
+         QStringLiteral("Ce QR code relie l'application au serveur public « ecole.exemple.org » de l'école « Lycée »")},
+        {QStringLiteral("https://8.8.8.8/api/v1"), QStringLiteral("au serveur public « 8.8.8.8 » de l'école")},
+        {QStringLiteral("http://192.168.1.10:8000/api/v1"),
+         QStringLiteral("Ce QR code relie l'application au serveur « 192.168.1.10:8000 » de l'école « Lycée »")},
+    };
+    for (const auto& c : cases) {
+        paste(SchoolLocalQrPayload{c.api, {}, {}, QStringLiteral("Lycée")}.encode());
+        ASSERT_TRUE(confirmDialog()) << c.api.toStdString();
+        QStringList texts;
+        for (auto* l : confirmDialog()->findChildren<QLabel*>()) texts << l->text();
+        const QString all = texts.join(u'\n');
+        EXPECT_TRUE(all.contains(c.expected)) << all.toStdString();
+        EXPECT_EQ(all.contains(QStringLiteral("public")), c.api.startsWith(QLatin1String("https://")))
+            << all.toStdString();
+        answer(false);
+        // the declined question is gone before the next code is pasted
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return confirmDialog() == nullptr;
+        }));
+    }
+}
+
 TEST_F(ScanSchoolLocalQrPageTest, Payload_UserDeclines_NothingChangesAndScanningGoesOn) {
     paste(SchoolLocalQrPayload{kSchoolApi, {}, {}, QStringLiteral("Lycée <b>du Lac</b>")}.encodeForQr());
 

@@ -36,10 +36,44 @@ TEST(FileNames, Sanitize_GivesOnePlainName) {
 }
 
 TEST(FileNames, Sanitize_LongNameKeepsItsExtension) {
+    // 300 "é" are 600 bytes on disk: cut to the 255 bytes a file system takes, ".pdf" kept.
     const QString name = QString(300, u'é') + QStringLiteral(".pdf");
     const QString safe = FileNames::sanitize(name);
-    EXPECT_EQ(safe.size(), 180);
-    EXPECT_TRUE(safe.endsWith(QStringLiteral("éé.pdf")));
+    EXPECT_EQ(safe, QString(125, u'é') + QStringLiteral(".pdf"));
+    EXPECT_EQ(safe.toUtf8().size(), 254);
+}
+
+TEST(FileNames, Sanitize_LongName_CutOnACharacterBoundaryWithin255Bytes) {
+    struct Case {
+        QString stem;    // repeated until the name is too long
+        QString single;  // one whole character of it
+    };
+    const Case cases[] = {
+        {QStringLiteral("a"), QStringLiteral("a")},
+        {QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},     // 4 bytes, a surrogate pair
+        {QStringLiteral("e\u0301"), QStringLiteral("e\u0301")},           // "e" and its combining accent
+        {QStringLiteral("\u4E2D"), QStringLiteral("\u4E2D")},             // 3 bytes
+    };
+    for (const auto& c : cases) {
+        QString name;
+        while (name.toUtf8().size() < 400) name += c.stem;
+        const QString safe = FileNames::sanitize(name + QStringLiteral(".docx"));
+        const QByteArray bytes = safe.toUtf8();
+        EXPECT_LE(bytes.size(), 255) << c.stem.toStdString();
+        EXPECT_GT(bytes.size(), 255 - c.single.toUtf8().size()) << c.stem.toStdString();
+        EXPECT_TRUE(safe.endsWith(c.single + QStringLiteral(".docx"))) << c.stem.toStdString();
+        EXPECT_EQ(QString::fromUtf8(bytes), safe);  // no half character left
+    }
+}
+
+TEST(FileNames, Sanitize_BidiControls_Dropped) {
+    // U+202E makes "recu<U+202E>fdp.exe" show as "recuexe.pdf"
+    EXPECT_EQ(FileNames::sanitize(QStringLiteral("recu\u202Efdp.exe")), QStringLiteral("recufdp.exe"));
+    const QString marks = QStringLiteral("\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u200E\u200F");
+    EXPECT_EQ(FileNames::sanitize(QStringLiteral("a") + marks + QStringLiteral("b.pdf")), QStringLiteral("ab.pdf"));
+    EXPECT_EQ(FileNames::sanitize(marks, QStringLiteral("recu.pdf")), QStringLiteral("recu.pdf"));
+    // other format characters of names are kept
+    EXPECT_EQ(FileNames::sanitize(QStringLiteral("a\u200Db.pdf")), QStringLiteral("a\u200Db.pdf"));
 }
 
 TEST(FileNames, Sanitize_NothingLeft_UsesTheFallback) {

@@ -8,9 +8,42 @@
 
 namespace {
 
+// The student the server holds under `uuid`, read back by that uuid; none when it holds none or
+// cannot be asked.
+QCoro::Task<std::optional<StudentModel>> heldByServer(StudentsRemoteDataSource remote, QString uuid) {
+    std::optional<StudentModel> held;
+    try {
+        const QString relations = StudentsRemoteDataSource::kListRelations;
+        held = co_await remote.getStudentDetail(uuid, relations);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    if (!held || held->uuid.value_or(QString()).compare(uuid, Qt::CaseInsensitive) != 0) co_return std::nullopt;
+    co_return held;
+}
+
 QCoro::Task<SyncReplay> replayCreate(SyncQueueEntry entry) {
     const StudentsRemoteDataSource remote;
-    const StudentModel student = co_await remote.postStudentData(entry.body);
+    std::optional<StudentModel> created;
+    std::exception_ptr refusal;
+    try {
+        created = co_await remote.postStudentData(entry.body);
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        // A flush cut off after the server stored the student sends it again, and the server
+        // refuses the uuid it already holds. The uuid is made here for this one write, so a
+        // student held under it is this write, accepted: not a conflict for a person to settle.
+        std::optional<StudentModel> held;
+        if (entry.entityUuid && !SyncHandlers::isRetryable(refusal)) {
+            const QString uuid = *entry.entityUuid;
+            held = co_await heldByServer(remote, uuid);
+        }
+        if (!held) std::rethrow_exception(refusal);
+        created = std::move(held);
+    }
+    const StudentModel& student = *created;
     const QString key = entry.entityUuid.value_or(student.routeId());
     if (key.isEmpty()) co_return SyncReplay::accepted();
     std::optional<QString> scope = entry.scopeKey;

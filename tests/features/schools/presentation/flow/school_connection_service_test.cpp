@@ -113,6 +113,24 @@ TEST_F(SchoolConnectionServiceTest, StartSync_InLanMode_AsksTheCloudThenReturnsT
     expectBackOnSchoolServer();
 }
 
+TEST_F(SchoolConnectionServiceTest, StartSync_TokenOfTheSchoolServer_NeverSentToTheCloud) {
+    // given a session opened on the school server
+    joinSchoolServer();
+    TestSupport::await(TokenStorage::saveToken(QStringLiteral("school-server-token")));
+    cloud.onJson(QStringLiteral("POST"), QStringLiteral("/schools/u-7/local-sync/request"),
+                 R"({"success":true,"data":{"uuid":"job-1","status":"pending"}})");
+
+    // when the sync is asked of the cloud for the time of the request
+    TestSupport::await(service().startSchoolSync(QStringLiteral("u-7")));
+
+    // then the cloud did not receive the school server's token, which is kept for that server
+    ASSERT_TRUE(cloud.last());
+    EXPECT_FALSE(cloud.last()->hasHeader(QStringLiteral("Authorization")));
+    expectBackOnSchoolServer();
+    EXPECT_EQ(token(), QStringLiteral("school-server-token"));
+    EXPECT_EQ(TokenStorage::cachedTokenFor(kSchoolApi), QStringLiteral("school-server-token"));
+}
+
 TEST_F(SchoolConnectionServiceTest, StartAndStatus_RefusedAnswers_TheirTextsAndSchoolServerRestored) {
     struct Case {
         QByteArray body;
