@@ -13,7 +13,7 @@ fi
 TARGET=$1
 SECONDS_TO_RUN=$2
 shift 2
-scripts/deps.sh
+scripts/deps.sh fuzz
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
 CXX=clang++ cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
