@@ -195,16 +195,20 @@ TEST_F(AppPdfPreviewTest, Show_WindowDeletedWhileOpen_CallerResumesOnceItIsGone)
     EXPECT_FALSE(*pageAliveOnResume);
 }
 
-// Deleting a shown preview tears its view down while the viewport still sends events; the pane's
-// filter must not reach into the half-destroyed view (shows under the sanitizer build).
-TEST_F(AppPdfPreviewTest, PreviewPage_DeletedWhileShown_FilterLeavesTheDyingViewAlone) {
+// A focused viewport still sends focus events while the view is torn down around it; the pane's
+// filter must not call into the half-destroyed view then (UBSan reports that call).
+TEST_F(AppPdfPreviewTest, PreviewPage_DeletedWithFocusedView_FilterLeavesTheDyingViewAlone) {
     auto* page = new AppPdfPreviewPage(QStringLiteral("Bulletins"), QStringLiteral("bulletins.pdf"), threePages(),
                                        PdfPageFormat::a4(), &window);
     page->resize(800, 600);
     page->show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->document()->status() == QPdfDocument::Status::Ready; }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QPointer<QWidget> viewport = page->view()->viewport();
-    page->resize(600, 500);
+    viewport->setFocusPolicy(Qt::StrongFocus);
+    viewport->setFocus();
+    ASSERT_TRUE(viewport->hasFocus());
 
     delete page;
 
