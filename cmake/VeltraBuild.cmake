@@ -17,6 +17,14 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 # Debian's Qt 6.4 headers trip GCC 12's dangling-reference false positives in coroutine code.
 add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-interference-size>)
+# AddressSanitizer + UndefinedBehaviorSanitizer build of everything (scripts/test.sh --sanitize, own build folder).
+# Undefined behaviour aborts so CTest sees it as a failure instead of a line in the log.
+option(VELTRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VELTRA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Coverage of our own code only: no warnings from system headers.
 set(CMAKE_NO_SYSTEM_FROM_IMPORTED OFF)
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run.
 # Idempotent: when everything is present it only runs dpkg-query and exits.
+#   scripts/deps.sh        what building, testing and running need
+#   scripts/deps.sh fuzz   that, plus clang and its libFuzzer runtime for scripts/fuzz.sh
 set -euo pipefail
 
 PACKAGES=(
@@ -24,6 +26,11 @@ PACKAGES=(
   # offscreen/xcb runtime; Xvfb for scripts/measure_first_frame.py
   libxcb-cursor0 xvfb
 )
+
+if [ "${1:-}" = "fuzz" ]; then
+  # libFuzzer ships with clang's runtime libraries; GCC has no fuzzing engine.
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

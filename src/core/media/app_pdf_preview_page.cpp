@@ -7,6 +7,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -145,13 +146,17 @@ struct ClosedAwaiter {
 
     bool await_ready() const { return dialog.isNull() || !dialog->isVisible(); }
     void await_suspend(std::coroutine_handle<> h) {
-        auto resume = [this, h] {
+        finished = QObject::connect(dialog.data(), &QDialog::finished, [this, h] {
             QObject::disconnect(finished);
             QObject::disconnect(destroyed);
             h.resume();
-        };
-        finished = QObject::connect(dialog.data(), &QDialog::finished, resume);
-        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, resume);
+        });
+        // Never resume inside the dialog's destructor (nor its window's): from the event loop instead.
+        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [this, h] {
+            QObject::disconnect(finished);
+            QObject::disconnect(destroyed);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+        });
     }
     void await_resume() const {}
 };
@@ -184,7 +189,8 @@ public:
         m_view->setPageMode(QPdfView::PageMode::MultiPage);
         m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
         m_view->setDocument(m_document);
-        m_view->viewport()->installEventFilter(this);
+        m_viewport = m_view->viewport();
+        m_viewport->installEventFilter(this);
         addWidget(m_view);
 
         m_error = new QLabel(QStringLiteral("Impossible d'afficher ce PDF."), this);
@@ -200,10 +206,13 @@ public:
         refresh();
     }
 
-    // The document says "unloaded" while it is destroyed: the pages are gone by then.
+    // The document says "unloaded" while it is destroyed: the pages are gone by then. The view's
+    // viewport sends events while the view is torn down, when it is no longer a QPdfView.
     ~PdfPreviewPane() override {
         disconnect(m_document, nullptr, this, nullptr);
+        if (m_viewport) m_viewport->removeEventFilter(this);
         delete m_view;
+        m_view = nullptr;
     }
 
     QPdfDocument* document() const { return m_document; }
@@ -211,7 +220,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view->viewport() && event->type() == QEvent::Resize) updateZoom();
+        if (watched == m_viewport && event->type() == QEvent::Resize) updateZoom();
         return QStackedWidget::eventFilter(watched, event);
     }
 
@@ -250,6 +259,7 @@ private:
     int m_maxPageWidth;
     QPdfDocument* m_document = nullptr;
     QPdfView* m_view = nullptr;
+    QPointer<QWidget> m_viewport;
     QLabel* m_error = nullptr;
 };
 

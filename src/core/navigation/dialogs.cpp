@@ -1,5 +1,6 @@
 #include "core/navigation/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,14 +21,20 @@ struct DialogAwaiter {
 
     bool await_ready() const { return dialog.isNull(); }
     void await_suspend(std::coroutine_handle<> h) {
-        auto finish = [this, h](int code) {
+        finished = QObject::connect(dialog.data(), &QDialog::finished, [this, h](int code) {
             QObject::disconnect(finished);
             QObject::disconnect(destroyed);
             result = code;
             h.resume();
-        };
-        finished = QObject::connect(dialog.data(), &QDialog::finished, [finish](int code) { finish(code); });
-        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [finish] { finish(QDialog::Rejected); });
+        });
+        // `destroyed` comes from inside the dialog's (and often its owner's) destructor: the caller
+        // resumes from the event loop, once both are gone and its guards say so.
+        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [this, h] {
+            QObject::disconnect(finished);
+            QObject::disconnect(destroyed);
+            result = QDialog::Rejected;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+        });
     }
     int await_resume() const { return result; }
 };
@@ -36,6 +43,7 @@ struct DialogAwaiter {
 
 namespace Dialogs {
 
+// A dialog destroyed while open completes Rejected from the event loop, after its destruction.
 QCoro::Task<int> open(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
     dialog->setWindowModality(Qt::WindowModal);

@@ -37,8 +37,9 @@ void ApiBaseUrlService::resetForTests(const QString& cloudBaseUrl, const QString
 }
 
 QString ApiBaseUrlService::normalize(const QString& url) {
+    // Blanks before the trailing slashes go too ("http://h/api/v1 /"), so normalizing twice changes nothing.
     QString out = url.trimmed();
-    while (out.endsWith(u'/')) out.chop(1);
+    while (out.endsWith(u'/')) out = out.chopped(1).trimmed();
     return out;
 }
 

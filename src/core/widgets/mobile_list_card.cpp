@@ -15,6 +15,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // Text on at most `maxLines` lines, the last one cut with an ellipsis.
@@ -124,7 +126,8 @@ MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields,
     }
     column->addLayout(titleRow);
 
-    auto* grid = new QGridLayout;
+    // Owned here until it has a row: a card whose fields are all empty adds no grid.
+    auto grid = std::make_unique<QGridLayout>();
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     grid->setColumnMinimumWidth(0, 68);
@@ -145,7 +148,7 @@ MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields,
         ++row;
     }
     grid->setColumnStretch(1, 1);
-    if (row > 0) column->addLayout(grid);
+    if (row > 0) column->addLayout(grid.release());
     if (options.footer) {
         options.footer->setParent(m_frame);
         column->addWidget(options.footer);

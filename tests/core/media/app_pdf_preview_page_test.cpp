@@ -172,3 +172,45 @@ TEST_F(AppPdfPreviewTest, PreviewPage_ShowsPagesWithItsActions) {
     QTest::mouseClick(child<QToolButton>(&page, "pdfPreviewPrintButton"), Qt::LeftButton);
     EXPECT_TRUE(TestSupport::waitUntil([] { return FakePlugins::get().printing.printed.size() == 1; }));
 }
+
+// A page awaiting the preview resumes once its window is gone, never inside the window's
+// destructor where its guard still pointed at the dying page.
+TEST_F(AppPdfPreviewTest, Show_WindowDeletedWhileOpen_CallerResumesOnceItIsGone) {
+    auto* page = new QWidget;
+    page->show();
+    std::optional<bool> pageAliveOnResume;
+    auto task = [](QWidget* owner, QByteArray bytes, std::optional<bool>* out) -> QCoro::Task<> {
+        QPointer<QWidget> self(owner);
+        const QString fileName = QStringLiteral("bulletins.pdf");
+        const QString title = QStringLiteral("Bulletins");
+        const PdfPageFormat format = PdfPageFormat::a4();
+        co_await AppPdfPreviewDialog::show(owner, fileName, bytes, title, format);
+        *out = !self.isNull();
+    }(page, threePages(), &pageAliveOnResume);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->findChild<AppPdfPreviewDialog*>() != nullptr; }));
+
+    delete page;
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pageAliveOnResume.has_value(); }));
+    EXPECT_FALSE(*pageAliveOnResume);
+}
+
+// A focused viewport still sends focus events while the view is torn down around it; the pane's
+// filter must not call into the half-destroyed view then (UBSan reports that call).
+TEST_F(AppPdfPreviewTest, PreviewPage_DeletedWithFocusedView_FilterLeavesTheDyingViewAlone) {
+    auto* page = new AppPdfPreviewPage(QStringLiteral("Bulletins"), QStringLiteral("bulletins.pdf"), threePages(),
+                                       PdfPageFormat::a4(), &window);
+    page->resize(800, 600);
+    page->show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->document()->status() == QPdfDocument::Status::Ready; }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QPointer<QWidget> viewport = page->view()->viewport();
+    viewport->setFocusPolicy(Qt::StrongFocus);
+    viewport->setFocus();
+    ASSERT_TRUE(viewport->hasFocus());
+
+    delete page;
+
+    EXPECT_TRUE(viewport.isNull());
+}

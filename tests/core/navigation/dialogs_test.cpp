@@ -29,8 +29,28 @@ TEST(Dialogs, Open_DialogDestroyedWhileOpen_CompletesRejected) {
     std::optional<int> result;
     auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog, &result);
     delete parent;
-    ASSERT_TRUE(result);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, QDialog::Rejected);
+}
+
+// A page awaiting its dialog checks its guard when it resumes: deleted with its dialog, the guard
+// must already say so (resumed inside the page's destructor, it still pointed at a dying page).
+TEST(Dialogs, Open_OwnerDeletedWhileOpen_ResumesOnceTheOwnerIsGone) {
+    auto* page = new QWidget;
+    page->show();
+    auto* dialog = new QDialog(page);
+    std::optional<bool> ownerAliveOnResume;
+    auto task = [](QWidget* owner, QDialog* d, std::optional<bool>* out) -> QCoro::Task<> {
+        QPointer<QWidget> self(owner);
+        const int code = co_await Dialogs::open(d);
+        Q_UNUSED(code);
+        *out = !self.isNull();
+    }(page, dialog, &ownerAliveOnResume);
+
+    delete page;
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ownerAliveOnResume.has_value(); }));
+    EXPECT_FALSE(*ownerAliveOnResume);
 }
 
 TEST(Dialogs, Confirm_ClickConfirm_True) {

@@ -57,6 +57,18 @@ TEST(SchoolLocalQrPayload, TryParse_EachForm_ReadsOrRefuses) {
     }
 }
 
+// Found by fuzzing: a blank (here a form feed) before the trailing slashes stayed at the end of the
+// address, so the payload's own JSON form read back as another address.
+TEST(SchoolLocalQrPayload, TryParse_BlankBeforeTrailingSlashes_AddressSurvivesItsJsonForm) {
+    const QString raw = QStringLiteral("https://ep/v2+ps\f//");
+    const std::optional<P> scanned = P::tryParse(raw);
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->localApiBaseUrl, QStringLiteral("https://ep/v2+ps"));
+    const std::optional<P> again = P::tryParse(scanned->encode());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->localApiBaseUrl, scanned->localApiBaseUrl);
+}
+
 TEST(SchoolLocalQrPayload, TryParse_MegabyteOfText_NoneQuickly) {
     const QString filler(1 << 20, u'a');
     const QString inputs[] = {

@@ -31,7 +31,9 @@ protected:
     EditProfileSheet* open(const QByteArray& user) {
         result.reset();
         done = false;
-        QCoro::connect(showEditProfileSheet(host, userFrom(user)), host, [this](std::optional<UserModel> saved) {
+        // The fixture's own receiver: a sheet still open when the test ends completes while the
+        // window (a base member) is destroyed, after this fixture's members are gone.
+        QCoro::connect(showEditProfileSheet(host, userFrom(user)), &receiver, [this](std::optional<UserModel> saved) {
             result = std::move(saved);
             done = true;
         });
@@ -63,6 +65,7 @@ protected:
     QPointer<EditProfileSheet> sheet;
     std::optional<UserModel> result;
     bool done = false;
+    QObject receiver;  // last: destroyed before `result` and `done`
 };
 
 }  // namespace
