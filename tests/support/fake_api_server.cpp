@@ -2,13 +2,20 @@
 
 #include <httplib.h>
 
+#include <boost/json.hpp>
+
+#include <QFile>
 #include <QStringList>
+#include <QUuid>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -52,6 +59,78 @@ QString fullPattern(const QString& path) {
     if (path.startsWith(QLatin1String("/api/"))) return path;
     return kApiPrefix + (path.startsWith(u'/') ? path : QLatin1Char('/') + path);
 }
+// The state of one stateful collection; handlers run on the server thread, tests read it on theirs.
+struct Collection {
+    std::mutex mutex;
+    QList<JsonObject> rows;
+    qint64 nextId = 1;
+    FakeApiServer::CollectionOptions options;
+};
+
+QByteArray envelope(const Json& data, const QString& message) {
+    JsonObject out;
+    out["success"] = true;
+    out["message"] = JsonValue::fromQString(message);
+    out["data"] = data;
+    return JsonText::toBytes(out);
+}
+
+FakeResponse notFound() {
+    return FakeApiServer::json(R"({"success":false,"message":"Enregistrement introuvable"})", 404);
+}
+
+FakeResponse badBody() {
+    return FakeApiServer::json(R"json({"success":false,"message":"Corps JSON attendu (objet)"})json", 422);
+}
+
+bool sameKey(const Json& value, const QString& key) {
+    if (const auto* text = value.if_string()) return JsonValue::toQString(*text) == key;
+    if (value.is_int64()) return QString::number(value.get_int64()) == key;
+    if (value.is_uint64()) return QString::number(value.get_uint64()) == key;
+    return false;
+}
+
+qsizetype indexOf(const QList<JsonObject>& rows, const QString& key) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const JsonObject& row = rows[i];
+        for (const char* field : {"id", "uuid"}) {
+            if (const Json* value = row.if_contains(field); value && sameKey(*value, key)) return i;
+        }
+    }
+    return -1;
+}
+
+int queryInt(const RecordedRequest& req, const QString& key, int fallback) {
+    bool ok = false;
+    const int value = req.query.value(key).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+FakeResponse listPage(Collection& c, const RecordedRequest& req) {
+    const int perPage = queryInt(req, QStringLiteral("per_page"), c.options.defaultPerPage);
+    const int total = int(c.rows.size());
+    const int lastPage = std::max(1, (total + perPage - 1) / perPage);
+    const int page = queryInt(req, QStringLiteral("page"), 1);
+    const int first = (page - 1) * perPage;
+    JsonArray rows;
+    for (int i = first; i < std::min(total, first + perPage); ++i) rows.push_back(c.rows[i]);
+    JsonObject paginator;
+    paginator["current_page"] = page;
+    paginator["data"] = rows;
+    paginator["from"] = rows.empty() ? Json(nullptr) : Json(first + 1);
+    paginator["last_page"] = lastPage;
+    paginator["per_page"] = perPage;
+    paginator["to"] = rows.empty() ? Json(nullptr) : Json(first + int(rows.size()));
+    paginator["total"] = total;
+    return FakeApiServer::json(envelope(paginator, QStringLiteral("Liste récupérée avec succès")));
+}
+
+std::optional<JsonObject> bodyObject(const RecordedRequest& req) {
+    const std::optional<Json> body = JsonText::parse(req.body);
+    if (!body || !body->is_object()) return std::nullopt;
+    return body->get_object();
+}
+
 }  // namespace
 
 struct FakeApiServer::Impl {
@@ -63,6 +142,7 @@ struct FakeApiServer::Impl {
     mutable std::mutex mutex;
     QList<Route> routes;
     QList<RecordedRequest> log;
+    QMap<QString, std::shared_ptr<Collection>> collections;  // by full path pattern
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         RecordedRequest rec;
@@ -181,4 +261,100 @@ FakeResponse FakeApiServer::json(const QByteArray& body, int status) {
     r.status = status;
     r.body = body;
     return r;
+}
+
+QByteArray FakeApiServer::fixture(const QString& relativePath) {
+    QFile file(QStringLiteral(VELTRA_TEST_SOURCE_DIR "/fixtures/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "fixture introuvable : " << relativePath.toStdString();
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (!JsonText::parse(bytes)) ADD_FAILURE() << "fixture illisible (JSON) : " << relativePath.toStdString();
+    return bytes;
+}
+
+Json FakeApiServer::fixtureJson(const QString& relativePath) {
+    return JsonText::parse(fixture(relativePath)).value_or(Json());
+}
+
+void FakeApiServer::routeFixture(const QString& method, const QString& path, const QString& fixturePath, int status) {
+    onJson(method, path, fixture(fixturePath), status);
+}
+
+void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& seedRows, CollectionOptions options) {
+    auto state = std::make_shared<Collection>();
+    state->options = std::move(options);
+    for (const JsonObject& row : seedRows) {
+        state->rows.append(row);
+        if (const Json* id = row.if_contains("id"); id && id->is_int64())
+            state->nextId = std::max<qint64>(state->nextId, id->get_int64() + 1);
+    }
+    {
+        std::lock_guard lock(d->mutex);
+        d->collections.insert(fullPattern(path), state);
+    }
+    const QString base = path.endsWith(u'/') ? path.chopped(1) : path;
+    const QString item = base + QStringLiteral("/*");
+
+    on(QStringLiteral("GET"), base, [state](const RecordedRequest& req) {
+        std::lock_guard lock(state->mutex);
+        return listPage(*state, req);
+    });
+    on(QStringLiteral("POST"), base, [state](const RecordedRequest& req) {
+        std::optional<JsonObject> row = bodyObject(req);
+        if (!row) return badBody();
+        std::lock_guard lock(state->mutex);
+        // The server's keys come first, as the back end writes them.
+        JsonObject created;
+        if (const Json* id = row->if_contains("id")) created["id"] = *id;
+        else created["id"] = state->nextId;
+        if (const Json& id = created.at("id"); id.is_int64()) state->nextId = std::max<qint64>(state->nextId, id.get_int64() + 1);
+        if (const Json* uuid = row->if_contains("uuid")) created["uuid"] = *uuid;
+        else created["uuid"] = JsonValue::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        for (const auto& entry : *row) {
+            if (!created.contains(entry.key())) created[entry.key()] = entry.value();
+        }
+        state->rows.append(created);
+        return json(envelope(created, state->options.createdMessage), 201);
+    });
+    on(QStringLiteral("GET"), item, [state](const RecordedRequest& req) {
+        std::lock_guard lock(state->mutex);
+        const qsizetype at = indexOf(state->rows, req.path.section(u'/', -1));
+        if (at < 0) return notFound();
+        return json(envelope(state->rows[at], QStringLiteral("Enregistrement récupéré avec succès")));
+    });
+    const Handler update = [state](const RecordedRequest& req) {
+        const std::optional<JsonObject> changes = bodyObject(req);
+        if (!changes) return badBody();
+        std::lock_guard lock(state->mutex);
+        const qsizetype at = indexOf(state->rows, req.path.section(u'/', -1));
+        if (at < 0) return notFound();
+        JsonObject& row = state->rows[at];
+        for (const auto& entry : *changes) {
+            if (entry.key() == "id" || entry.key() == "uuid") continue;  // the identity stays the server's
+            row[entry.key()] = entry.value();
+        }
+        return json(envelope(row, QStringLiteral("Enregistrement mis à jour avec succès")));
+    };
+    on(QStringLiteral("PUT"), item, update);
+    on(QStringLiteral("PATCH"), item, update);
+    on(QStringLiteral("DELETE"), item, [state](const RecordedRequest& req) {
+        std::lock_guard lock(state->mutex);
+        const qsizetype at = indexOf(state->rows, req.path.section(u'/', -1));
+        if (at < 0) return notFound();
+        state->rows.removeAt(at);
+        return json(envelope(Json(nullptr), QStringLiteral("Enregistrement supprimé avec succès")));
+    });
+}
+
+QList<JsonObject> FakeApiServer::collectionRows(const QString& path) const {
+    std::shared_ptr<Collection> state;
+    {
+        std::lock_guard lock(d->mutex);
+        state = d->collections.value(fullPattern(path.endsWith(u'/') ? path.chopped(1) : path));
+    }
+    if (!state) return {};
+    std::lock_guard lock(state->mutex);
+    return state->rows;
 }

@@ -1,6 +1,9 @@
 // The back end of the tests: real HTTP on 127.0.0.1 (ephemeral port), routes per test and a log
-// of every request received.
+// of every request received; complete recorded answers from tests/fixtures/, and collections that
+// keep what a test creates, updates and deletes (journeys).
 #pragma once
+
+#include "core/utils/json.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,6 +43,12 @@ struct FakeResponse {
     bool dropConnection = false;  // close the connection without an answer (after delayMs)
 };
 
+// How a stateful collection of FakeApiServer pages its list and words its answers.
+struct FakeCollectionOptions {
+    int defaultPerPage = 15;
+    QString createdMessage = QStringLiteral("Enregistrement créé avec succès");
+};
+
 class FakeApiServer {
 public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
@@ -68,6 +77,28 @@ public:
     void clearRequests();
 
     static FakeResponse json(const QByteArray& body, int status = 200);
+
+    // A recorded answer, `relativePath` under tests/fixtures/ ("classes/classrooms_page1.json").
+    // A missing or unreadable file fails the calling test (an empty fixture would hide a typo).
+    static QByteArray fixture(const QString& relativePath);
+    static Json fixtureJson(const QString& relativePath);
+    // Serves that fixture on a route; the file is read once, here.
+    void routeFixture(const QString& method, const QString& path, const QString& fixturePath, int status = 200);
+
+    // A resource collection that keeps its state between requests:
+    //   GET path            the rows, paged as the back end pages ("data" holding a paginator:
+    //                       current_page, data, from, last_page, per_page, to, total); reads
+    //                       "page" and "per_page" from the query
+    //   POST path           adds the body's object, given the next integer "id" and a fresh
+    //                       "uuid" unless the body has them; answers 201 with the record
+    //   GET path/{key}      the record whose "id" or "uuid" is key, else 404
+    //   PUT|PATCH path/{key} lays the body's keys over the record, answers it
+    //   DELETE path/{key}   removes it, answers data null
+    // Every request still goes to the log. Adding the same path again replaces the collection.
+    using CollectionOptions = FakeCollectionOptions;
+    void addCollection(const QString& path, const QList<JsonObject>& seedRows = {}, CollectionOptions options = {});
+    // The rows a collection holds now, in order of creation.
+    QList<JsonObject> collectionRows(const QString& path) const;
 
 private:
     struct Impl;

@@ -1,12 +1,17 @@
 #include "support/test_support.h"
 
+#include "core/network/api_client.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 namespace TestSupport {
@@ -21,6 +26,37 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         QTest::qSleep(1);
     }
     return true;
+}
+
+bool staysTrue(const std::function<bool()>& condition, int windowMs) {
+    QDeadlineTimer deadline(windowMs);
+    while (!deadline.hasExpired()) {
+        if (!condition()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qSleep(1);
+    }
+    return condition();
+}
+
+NetworkWatch::NetworkWatch() {
+    m_connection = QObject::connect(&ApiClient::networkManager(), &QNetworkAccessManager::finished,
+                                    [paths = m_paths](QNetworkReply* reply) { *paths << reply->url().path(); });
+}
+
+NetworkWatch::~NetworkWatch() { QObject::disconnect(m_connection); }
+
+int NetworkWatch::finished(const QString& pathEnd) const {
+    return int(std::count_if(m_paths->cbegin(), m_paths->cend(),
+                             [&](const QString& path) { return path.endsWith(pathEnd); }));
+}
+
+bool NetworkWatch::waitForFinished(int count, int timeoutMs) const {
+    return waitUntil([this, count] { return finished() >= count; }, timeoutMs);
+}
+
+bool NetworkWatch::waitForFinished(const QString& pathEnd, int count, int timeoutMs) const {
+    return waitUntil([this, pathEnd, count] { return finished(pathEnd) >= count; }, timeoutMs);
 }
 
 namespace {

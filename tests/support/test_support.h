@@ -3,10 +3,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QMetaObject>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -53,6 +56,32 @@ inline void await(QCoro::Task<>&& task) {
 
 // Processes events until `condition` holds; false after `timeoutMs`.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Processes events for `windowMs` and checks `condition` throughout; false as soon as it stops
+// holding. For "nothing more happens" checks, where there is no event to wait for.
+bool staysTrue(const std::function<bool()>& condition, int windowMs = 200);
+
+// Counts the replies of the app's network manager that have finished (answered, failed or
+// aborted), so a test waits for a late answer to have been handled instead of sleeping past it.
+// A reply's own finished handlers (the awaiting coroutine) have run when the count moves.
+class NetworkWatch {
+public:
+    NetworkWatch();
+    ~NetworkWatch();
+    NetworkWatch(const NetworkWatch&) = delete;
+    NetworkWatch& operator=(const NetworkWatch&) = delete;
+
+    int finished() const { return int(m_paths->size()); }
+    // How many finished replies had a URL path ending with `pathEnd` ("/register/status").
+    int finished(const QString& pathEnd) const;
+    // Wait until `count` replies (of that path, when given) have finished since the watch started.
+    bool waitForFinished(int count, int timeoutMs = 5000) const;
+    bool waitForFinished(const QString& pathEnd, int count = 1, int timeoutMs = 5000) const;
+
+private:
+    std::shared_ptr<QStringList> m_paths = std::make_shared<QStringList>();
+    QMetaObject::Connection m_connection;
+};
 
 // A reset that runs before every test (singletons of a subsystem register theirs).
 void addReset(std::function<void()> reset);

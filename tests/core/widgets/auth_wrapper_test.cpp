@@ -204,7 +204,8 @@ TEST_F(AuthWrapperTest, NoAnswer_SplashHeldThenCappedThenBlackUntilTheFirstState
 
     // the splash holds at its peak while the check runs
     ASSERT_TRUE(TestSupport::waitUntil([&] { return wrapper->splash() && wrapper->splash()->value() >= 0.85; }));
-    QTest::qWait(50);
+    TestSupport::staysTrue([&] { return wrapper->splash() && wrapper->splash()->hold() && !wrapper->isIntroDone(); },
+                           50);
     ASSERT_TRUE(wrapper->splash());
     EXPECT_TRUE(wrapper->splash()->hold());
     EXPECT_FALSE(wrapper->isIntroDone());
@@ -217,8 +218,7 @@ TEST_F(AuthWrapperTest, NoAnswer_SplashHeldThenCappedThenBlackUntilTheFirstState
     ASSERT_TRUE(TestSupport::waitUntil([&] { return wrapper->isIntroDone(); }));
     EXPECT_TRUE(shownPage().isEmpty());
     EXPECT_TRUE(wrapper->findChild<QWidget*>(QStringLiteral("authBlackScreen"))->isVisible());
-    QTest::qWait(50);
-    EXPECT_TRUE(shownPage().isEmpty());
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return shownPage().isEmpty(); }, 50));
 
     // the first state, however late, brings its page
     session.set(Kind::authenticated, QStringLiteral("u-2"));
@@ -271,7 +271,7 @@ TEST_F(AuthWrapperTest, WrapperGone_LateStateChangesNothing) {
     start();
     delete wrapper.data();
     session.set(Kind::unauthenticated);
-    QTest::qWait(20);
+    TestSupport::staysTrue([&] { return navigator->depth() == 0 && calls.isEmpty(); }, 50);
     EXPECT_EQ(navigator->depth(), 0);
     EXPECT_TRUE(calls.isEmpty());
 }

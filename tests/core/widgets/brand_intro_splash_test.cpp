@@ -53,7 +53,7 @@ TEST_F(BrandIntroSplashTest, Sequence_NoHold_ReachesThePeakThenExitsAndFinishesO
     ASSERT_TRUE(TestSupport::waitUntil([&] { return finishedCalls == 1; }));
     EXPECT_DOUBLE_EQ(splash->value(), 1.0);
     EXPECT_TRUE(splash->isFinished());
-    QTest::qWait(20);
+    TestSupport::staysTrue([&] { return finishedCalls == 1; }, 20);
     EXPECT_EQ(finishedCalls, 1);
 }
 
@@ -64,7 +64,8 @@ TEST_F(BrandIntroSplashTest, Sequence_Hold_StaysAtThePeakUntilReleased) {
     auto splash = make(true);
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return splash->value() >= 0.85; }));
-    QTest::qWait(60);
+    // several hold polls go by
+    TestSupport::staysTrue([&] { return splash->value() == 0.85 && finishedCalls == 0; }, 60);
     // held at the peak: the name and its underline are on screen, nothing finished
     EXPECT_DOUBLE_EQ(splash->value(), 0.85);
     EXPECT_EQ(finishedCalls, 0);
@@ -89,7 +90,7 @@ TEST_F(BrandIntroSplashTest, Cap_HoldNeverReleased_FinishesAtTheCapWithoutExit) 
 
     // a late release changes nothing
     splash->setHold(false);
-    QTest::qWait(30);
+    TestSupport::staysTrue([&] { return finishedCalls == 1 && splash->value() == 0.85; }, 30);
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_DOUBLE_EQ(splash->value(), 0.85);
 }
@@ -115,7 +116,7 @@ TEST_F(BrandIntroSplashTest, Animated_ReleasedDuringTheFirstPhase_ExitFollowsThe
     sampler.start(5);
 
     // when the hold ends while the letters are still coming in
-    QTest::qWait(60);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return splash->value() > 0.0; }, 2000));
     ASSERT_LT(splash->value(), 0.85);
     splash->setHold(false);
 

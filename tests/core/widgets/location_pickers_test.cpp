@@ -211,7 +211,7 @@ TEST_F(NavigatorFixture, Page_NoPositionAnywhere_StartsAtTheDefaultAndConfirmsIt
     confirm();
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return results == 1; }));
-    QTest::qWait(50);
+    TestSupport::staysTrue([&] { return results == 1; }, 50);
     EXPECT_EQ(results, 1);
     const QVariantMap map = result.toMap();
     EXPECT_EQ(map.keys(), (QStringList{"altitude", "latitude", "longitude"}));

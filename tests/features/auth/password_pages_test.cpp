@@ -92,8 +92,7 @@ TEST_F(PasswordPagesTest, ForgotPassword_EmptyEmail_MessageInTheBarAndNothingSen
     click(button(page, "sendCodeButton"));
 
     EXPECT_EQ(snackText(), QStringLiteral("Email requis"));
-    QTest::qWait(30);
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.requests().isEmpty(); }));
     EXPECT_FALSE(page->isCodeSent());
 }
 
@@ -176,8 +175,8 @@ TEST_P(CodeStepCheckTest, CodeStep_InvalidInput_MessageUnderTheFieldAndNothingSe
     click(button(page, "saveButton"));
 
     EXPECT_EQ(field(page, c.field)->errorText(), c.message);
-    QTest::qWait(30);
-    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/auth/change-password")), 0);
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/auth/change-password")) == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,12 +273,13 @@ TEST_F(PasswordPagesTest, ChangePassword_PageClosedWhileTheCodeIsSent_LateAnswer
     server.on(QStringLiteral("POST"), QStringLiteral("/auth/change-password/send-code"),
               [slow](const RecordedRequest&) { return slow; });
     auto* page = openForResult(new ChangePasswordPage(QStringLiteral("awa@ecole.example")));
+    const TestSupport::NetworkWatch network;
     click(button(page, "sendCodeButton"));
 
     navigator->pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QTest::qWait(400);
+    ASSERT_TRUE(network.waitForFinished(QStringLiteral("/auth/change-password/send-code")));  // the late answer is in
     EXPECT_EQ(snackText(), QString());
     EXPECT_EQ(topRoute(), QStringLiteral("basePage"));
 }

@@ -315,6 +315,7 @@ TEST_F(SignOutTest, Logout_WhileARefreshIsInFlight_StaysSignedOut) {
     });
     server.onJson(QStringLiteral("POST"), QStringLiteral("/auth/logout"), R"({"success":true})");
     const int checks = server.count(QStringLiteral("GET"), QStringLiteral("/register/status"));
+    const TestSupport::NetworkWatch network;
     page->loadProfile();
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return server.count(QStringLiteral("GET"), QStringLiteral("/register/status")) > checks; }));
@@ -322,7 +323,7 @@ TEST_F(SignOutTest, Logout_WhileARefreshIsInFlight_StaysSignedOut) {
     // When the user signs out before it answers
     click(openLogoutDialog()->findChild<QPushButton*>(QStringLiteral("logoutConfirmButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return std::holds_alternative<AuthUnauthenticated>(bloc()->state()); }));
-    QTest::qWait(500);
+    ASSERT_TRUE(network.waitForFinished(QStringLiteral("/register/status")));  // the late answer is in
 
     // Then the late answer does not sign them back in
     EXPECT_TRUE(std::holds_alternative<AuthUnauthenticated>(bloc()->state()));

@@ -50,15 +50,15 @@ TEST_F(SchoolReadsTest, GetSchoolDegrees_MixedItems_SkipsNonObjectsAndRescuesUui
 }
 
 TEST_F(SchoolReadsTest, GetDegreeSchoolDetail_WithRelations_SendsThemAndReadsRecord) {
-    server.onJson("GET", "/degree-schools/*",
-                  QByteArray(R"({"success":true,"data":{"id":5,"uuid":")") + kUuid +
-                      R"(","title":"Maternelle","motto":"Paix"}})");
+    server.routeFixture("GET", "/degree-schools/*", "schools/degree_school_detail.json");
 
     const DegreeSchoolModel ds =
         TestSupport::await(source.getDegreeSchoolDetail(QString::fromLatin1(kUuid), QStringLiteral("degree,school")));
 
-    EXPECT_EQ(ds.id, 5);
-    EXPECT_EQ(ds.motto, "Paix");
+    EXPECT_EQ(ds.id, 3);
+    EXPECT_EQ(ds.motto, "Savoir et servir");
+    ASSERT_TRUE(ds.school);
+    EXPECT_EQ(ds.school->name, "Complexe scolaire Umoja");
     EXPECT_EQ(server.last()->query.value("with"), "degree,school");
 }
 
@@ -76,13 +76,11 @@ TEST_F(SchoolReadsTest, GetAllDegrees_PagedOrPlain_GiveSameDegrees) {
 }
 
 TEST_F(SchoolReadsTest, GetCurrentSchoolYear_Success_ReadsYear) {
-    server.onJson(
-        "GET", "/school-years/current",
-        R"({"success":true,"data":{"id":8,"uuid":"33333333-3333-4333-8333-333333333333","title":"2024-2025","start_date":"2024-09-02","end_date":"2025-07-02"}})");
+    server.routeFixture("GET", "/school-years/current", "academic/current_school_year.json");
 
     const SchoolYearModel year = TestSupport::await(source.getCurrentSchoolYear());
 
-    EXPECT_EQ(year.title, "2024-2025");
+    EXPECT_EQ(year.title, "2025-2026");
 }
 
 TEST_F(SchoolReadsTest, GetCurrentSchoolYear_NoCurrentYear_KeepsTheClients404) {

@@ -47,7 +47,7 @@ TEST_F(SignInMatriculePageTest, MatriculeSignIn_Accepted_OneHomeReplacesBothSign
 
     // then the matricule is sent trimmed, and a single home page is left, with nothing beneath
     ASSERT_TRUE(TestSupport::waitUntil([&] { return topRoute() == QLatin1String("testHome"); }));
-    QTest::qWait(20);
+    TestSupport::staysTrue([&] { return navigator->depth() == 1 && homesCreated == 1; });  // no second home
     EXPECT_EQ(sentMatricule(), QStringLiteral("MAT-55"));
     EXPECT_EQ(navigator->depth(), 1);
     EXPECT_EQ(homesCreated, 1);
@@ -75,8 +75,7 @@ TEST_F(SignInMatriculePageTest, MatriculeField_EmptyOrSpaces_EmptyRefusedSpacesS
 
     submit(page);
     EXPECT_EQ(field(page)->errorText(), QStringLiteral("Matricule requis"));
-    QTest::qWait(30);
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.requests().isEmpty(); }));
 
     // the check does not trim: spaces pass and go out as an empty matricule
     type(field(page), QStringLiteral("   "));

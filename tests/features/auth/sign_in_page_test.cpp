@@ -123,8 +123,7 @@ TEST_F(SignInPageTest, EmailSignIn_InvalidFields_MessagesUnderTheFieldsAndNothin
 
     EXPECT_EQ(email(page)->errorText(), QStringLiteral("Email invalide"));
     EXPECT_EQ(password(page)->errorText(), QStringLiteral("Le mot de passe doit contenir au moins 8 caractères"));
-    QTest::qWait(50);
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.requests().isEmpty(); }));
     EXPECT_TRUE(std::holds_alternative<AuthInitial>(bloc()->state()));
 }
 

@@ -187,3 +187,23 @@ TEST_F(ActivitiesTest, ClosedHolder_IgnoresLoads) {
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(cubit.state().isLoading);
 }
+
+TEST_F(ActivitiesTest, HolderDestroyedWhileLoading_LoadEndsQuietly) {
+    // Given a load of each kind in flight behind a slow server
+    answerAll(QByteArray(R"({"success":true,"data":[)") + kEntry + "]}", 200, 150);
+    auto cubit = std::make_unique<ActivitiesCubit>();
+    QSignalSpy changes(cubit.get(), &ActivitiesCubit::changed);
+    auto all = cubit->loadRecentActivities(7);
+    auto one = cubit->loadRecentActivities(7, q("8d2e4f6a-1b3c-4d5e-8f7a-9b0c1d2e3f41"));
+    ASSERT_GE(changes.size(), 1);  // loading published
+    const qsizetype published = changes.size();
+
+    // When the holder goes before the answers
+    cubit.reset();
+
+    // Then both loads end without touching it
+    TestSupport::await(std::move(all));
+    TestSupport::await(std::move(one));
+    EXPECT_EQ(server.count(q("GET"), q("/activities")), 1);
+    EXPECT_EQ(changes.size(), published);
+}

@@ -301,3 +301,21 @@ TEST_F(StudentsLocalFirstTest, EnrollExisting_Offline_NeedsConnection) {
                                                          QString::fromLatin1(kExistingUuid))),
               QStringLiteral("Connexion requise pour inscrire un élève avec un matricule existant."));
 }
+
+TEST_F(StudentsLocalFirstTest, SourceGoneWhileTheServerAnswers_TheListStillArrivesAndIsKept) {
+    // Given a slow server and a data source that its page drops while the request runs
+    server.on(QStringLiteral("GET"), QStringLiteral("/students"), [](const RecordedRequest&) {
+        FakeResponse slow = FakeApiServer::json(schoolPage());
+        slow.delayMs = 150;
+        return slow;
+    });
+    auto source = std::make_unique<StudentsLocalFirstDataSource>();
+    QCoro::Task<StudentsResponseModel> load = source->getStudents(schoolQuery());
+    source.reset();
+
+    // Then the request ends on its own copies: the answer comes back and is cached for offline use
+    const StudentsResponseModel answer = TestSupport::await(std::move(load));
+    EXPECT_EQ(answer.data.size(), 6);
+    setNetwork(false);
+    EXPECT_EQ(TestSupport::await(dataSource.getStudents(schoolQuery())).data.size(), 6);
+}

@@ -242,7 +242,7 @@ TEST_F(DashboardPageTest, PermissionsLoading_ShowFullStaffLayoutAndChart) {
         co_return HomeRoleFlags{true, false};
     };
     const auto page = showDashboard();
-    QTest::qWait(20);
+    TestSupport::waitUntil([&] { return child(page.get(), "dashboardWeeklyHoursChart") != nullptr; });
     EXPECT_FALSE(page->roleFlags());
     EXPECT_NE(child(page.get(), "academicYearProgress"), nullptr);
     EXPECT_NE(child(page.get(), "homeStatsGrid"), nullptr);
@@ -398,8 +398,7 @@ TEST_F(DashboardPageTest, SuperAdminReload_WithoutGridDoesNothing) {
     server.clearRequests();
     EXPECT_EQ(SuperAdminStatsGrid::current(), nullptr);
     SuperAdminStatsGrid::reload();
-    QTest::qWait(50);
-    EXPECT_EQ(count("/schools"), 0);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return count("/schools") == 0; }));
 }
 
 TEST(DashboardStatsState, CopyWith_KeepsCountsClearsError) {

@@ -200,6 +200,7 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::register_(SignUpData data) {
 }
 
 QCoro::Task<> AuthRemoteDataSource::logout() {
+    const ApiClient client = m_client;  // this source may be gone before the answer: the requests use a copy
     std::exception_ptr failure;
     try {
         const std::optional<QString> pushToken = storedPushToken();
@@ -215,7 +216,7 @@ QCoro::Task<> AuthRemoteDataSource::logout() {
         options.connectTimeout = std::chrono::seconds(15);
         options.sendTimeout = std::chrono::seconds(15);
         options.receiveTimeout = std::chrono::seconds(15);
-        co_await m_client.post(ApiEndpoints::logout(), std::move(body), ApiQuery(), std::move(options));
+        co_await client.post(ApiEndpoints::logout(), std::move(body), ApiQuery(), std::move(options));
     } catch (...) {
         failure = std::current_exception();
     }

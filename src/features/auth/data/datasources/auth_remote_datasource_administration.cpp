@@ -125,6 +125,7 @@ QCoro::Task<std::optional<DegreeSchoolModel>> AuthRemoteDataSource::recoverCreat
 }
 
 QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::createDegreeSchool(CreateDegreeSchoolRequest request) {
+    AuthRemoteDataSource source = *this;  // this source may be gone before the answers
     std::optional<DegreeSchoolModel> created;
     std::optional<QString> otherFailure;
     try {
@@ -137,7 +138,7 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::createDegreeSchool(CreateDe
         request.writeTo(fields);
         if (filled(request.motto)) fields["motto"] = text(*request.motto);
         std::optional<Json> body(Json(std::move(fields)));
-        const ApiResponse response = co_await m_client.post(ApiEndpoints::createDegreeSchool(), std::move(body));
+        const ApiResponse response = co_await source.m_client.post(ApiEndpoints::createDegreeSchool(), std::move(body));
         created = parseDegreeSchoolResponse(response.data);
     } catch (const ApiException&) {
         throw;
@@ -147,7 +148,7 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::createDegreeSchool(CreateDe
     if (created) co_return std::move(*created);
     // The server may have created it and answered oddly: a second create would duplicate it.
     std::optional<DegreeSchoolModel> recovered =
-        co_await recoverCreatedDegreeSchool(request.degreeId, request.schoolId, request.title);
+        co_await source.recoverCreatedDegreeSchool(request.degreeId, request.schoolId, request.title);
     if (recovered) co_return std::move(*recovered);
     throw ApiException(otherFailure.value_or(QStringLiteral("Impossible de créer la Section Organisée")));
 }
@@ -179,6 +180,7 @@ QCoro::Task<QList<DegreeSchoolModel>> AuthRemoteDataSource::createDegreeSchoolsB
 }
 
 QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDegreeSchoolRequest request) {
+    const ApiClient client = m_client;  // this source may be gone before the answer: the requests use a copy
     std::optional<DegreeSchoolModel> updated;
     std::optional<QString> otherFailure;
     const QString url = ApiEndpoints::degreeSchoolDetail(request.degreeSchoolId);
@@ -188,14 +190,14 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::updateDegreeSchool(UpdateDe
         request.writeTo(fields);
         fields["motto"] = request.motto ? text(*request.motto) : Json();
         Json body(std::move(fields));
-        const ApiResponse first = co_await m_client.put(url, std::move(body));
+        const ApiResponse first = co_await client.put(url, std::move(body));
         updated = parseDegreeSchoolResponse(first.data);
         if (!updated) {
             // Some servers only take the title in an update of this kind.
             JsonObject titleOnly;
             titleOnly["title"] = text(request.title);
             Json second(std::move(titleOnly));
-            const ApiResponse retry = co_await m_client.put(url, std::move(second));
+            const ApiResponse retry = co_await client.put(url, std::move(second));
             updated = parseDegreeSchoolResponse(retry.data);
         }
     } catch (const ApiException&) {

@@ -47,13 +47,14 @@ bool refusesMethod(const ApiException& e) {
 }  // namespace
 
 QCoro::Task<UserModel> AuthRemoteDataSource::updateCurrentUserProfile(UpdateProfileRequest request) {
+    AuthRemoteDataSource source = *this;  // this source may be gone before the answers
     try {
         const QString url = ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(request.userId));
         const JsonObject body = profileBody(request);
         bool sendAsPost = false;
         try {
             Json putBody(body);
-            co_await m_client.put(url, std::move(putBody));
+            co_await source.m_client.put(url, std::move(putBody));
         } catch (const ApiException& e) {
             if (!refusesMethod(e)) throw;
             sendAsPost = true;
@@ -63,9 +64,9 @@ QCoro::Task<UserModel> AuthRemoteDataSource::updateCurrentUserProfile(UpdateProf
             JsonObject overridden = body;
             overridden["_method"] = "PUT";
             std::optional<Json> postBody(Json(std::move(overridden)));
-            co_await m_client.post(url, std::move(postBody));
+            co_await source.m_client.post(url, std::move(postBody));
         }
-        co_return co_await getCurrentUser();
+        co_return co_await source.getCurrentUser();
     } catch (const ApiException&) {
         throw;
     } catch (const std::exception& e) {

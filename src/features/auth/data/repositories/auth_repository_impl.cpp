@@ -82,12 +82,13 @@ QCoro::Task<SignUpResult> AuthRepositoryImpl::signUpWithEmail(SignUpData data) {
 }
 
 QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
+    const std::shared_ptr<AuthRemoteDataSource> remote = m_remote;  // the repository may be gone before the answer
     const std::optional<QString> token = co_await TokenStorage::getToken();
     if (!token || token->isEmpty()) co_return std::nullopt;
 
     std::exception_ptr failure;
     try {
-        UserModel user = co_await m_remote->getCurrentUser(kProfileRelations);
+        UserModel user = co_await remote->getCurrentUser(kProfileRelations);
         Log::info(QStringLiteral("AuthRepositoryImpl: Utilisateur chargé (%1, roles: %2)")
                       .arg(user.name.value_or(QString()),
                            user.roleNames().value_or(QStringList()).join(QStringLiteral(", "))));
@@ -99,7 +100,7 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
                 QStringLiteral("AuthRepositoryImpl: Aucune affectation dans le profil, tentative via endpoint dédié "
                                "(/user-degree-assignments)..."));
             try {
-                QList<JsonObject> assignments = co_await m_remote->getMyDegreeAssignments();
+                QList<JsonObject> assignments = co_await remote->getMyDegreeAssignments();
                 if (!assignments.isEmpty()) {
                     Log::info(QStringLiteral("AuthRepositoryImpl: %1 affectations récupérées et fusionnées")
                                   .arg(assignments.size()));

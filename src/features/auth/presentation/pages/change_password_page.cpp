@@ -92,8 +92,9 @@ QCoro::Task<> ChangePasswordPage::sendCode() {
     refresh();
     std::optional<JsonObject> data;
     std::optional<QString> failure;
+    AuthRemoteDataSource auth = m_auth;  // the page may close before the answer
     try {
-        data = co_await m_auth.sendChangePasswordCode();
+        data = co_await auth.sendChangePasswordCode();
     } catch (const std::exception& e) {
         failure = UserFacingError::message(e);
     }
@@ -122,9 +123,12 @@ QCoro::Task<> ChangePasswordPage::submit() {
     m_submitting = true;
     refresh();
     std::optional<QString> failure;
+    AuthRemoteDataSource auth = m_auth;  // the page may close before the answer
+    const QString newPassword = m_codeFields->newPassword();
+    const QString confirmation = m_codeFields->confirmation();
+    const QString code = m_codeFields->code();
     try {
-        co_await m_auth.changePasswordWithOtp(m_codeFields->newPassword(), m_codeFields->confirmation(),
-                                              m_codeFields->code());
+        co_await auth.changePasswordWithOtp(newPassword, confirmation, code);
     } catch (const std::exception& e) {
         failure = UserFacingError::message(e);
     }

@@ -87,8 +87,9 @@ QCoro::Task<> ForgotPasswordPage::sendCode() {
     refresh();
     std::optional<QString> sent;
     std::optional<QString> failure;
+    AuthRemoteDataSource auth = m_auth;  // the page may close before the answer
     try {
-        sent = co_await m_auth.forgotPassword(email);
+        sent = co_await auth.forgotPassword(email);
     } catch (const std::exception& e) {
         failure = UserFacingError::message(e);
     }
@@ -110,9 +111,13 @@ QCoro::Task<> ForgotPasswordPage::submit() {
     m_submitting = true;
     refresh();
     std::optional<QString> failure;
+    AuthRemoteDataSource auth = m_auth;  // the page may close before the answer
+    const QString email = m_email->text().trimmed();
+    const QString code = m_codeFields->code();
+    const QString newPassword = m_codeFields->newPassword();
+    const QString confirmation = m_codeFields->confirmation();
     try {
-        co_await m_auth.resetPassword(m_email->text().trimmed(), m_codeFields->code(), m_codeFields->newPassword(),
-                                      m_codeFields->confirmation());
+        co_await auth.resetPassword(email, code, newPassword, confirmation);
     } catch (const std::exception& e) {
         failure = UserFacingError::message(e);
     }

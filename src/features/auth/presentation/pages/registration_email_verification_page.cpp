@@ -151,8 +151,9 @@ QCoro::Task<> RegistrationEmailVerificationPage::confirm() {
     QPointer<RegistrationEmailVerificationPage> self(this);
     m_confirming = true;
     refresh();
+    AuthRemoteDataSource source = m_authSource;  // the page may close before the answer
     try {
-        co_await m_authSource.confirmRegistrationEmail(code);
+        co_await source.confirmRegistrationEmail(code);
         if (!self) co_return;
         SnackBar::show(this, QStringLiteral("E-mail vérifié. En attente de validation admin."));
         if (m_bloc) {
@@ -179,8 +180,9 @@ QCoro::Task<> RegistrationEmailVerificationPage::resend() {
     QPointer<RegistrationEmailVerificationPage> self(this);
     m_resending = true;
     refresh();
+    AuthRemoteDataSource source = m_authSource;  // the page may close before the answer
     try {
-        co_await m_authSource.sendRegistrationEmailCode();
+        co_await source.sendRegistrationEmailCode();
         if (!self) co_return;
         SnackBar::show(this, QStringLiteral("Code renvoyé à ") + emailLabel(m_user.email));
     } catch (const std::exception& e) {

@@ -32,15 +32,18 @@ QCoro::Task<> ActivitiesCubit::loadRecentActivities(int days, std::optional<QStr
                   .arg(degreeSchoolId.value_or(QStringLiteral("null")))
                   .arg(days)
                   .arg(ActivitiesRemoteDataSource::kPageSize));
+    // The cubit may be gone when the answer comes: the request runs on a copy of the source.
+    const ActivitiesRemoteDataSource source = m_dataSource;
     try {
         QList<ActivityModel> activities;
         if (!degreeSchoolId) {
             Log::info(QStringLiteral("📊 Utilisation de l'endpoint getActivities"));
-            ActivitiesResult result = co_await m_dataSource.getActivities(days);
+            ActivitiesResult result = co_await source.getActivities(days);
             activities = std::move(result.data);
         } else {
             Log::info(QStringLiteral("📊 Utilisation de l'endpoint getActivitiesByDegreeSchool"));
-            activities = co_await m_dataSource.getActivitiesByDegreeSchool(*degreeSchoolId, days);
+            const QString id = *degreeSchoolId;
+            activities = co_await source.getActivitiesByDegreeSchool(id, days);
         }
         if (!self || request != m_loadCounter) co_return;
         Log::info(QStringLiteral("📊 ✅ %1 activités récupérées").arg(activities.size()));

@@ -78,16 +78,18 @@ QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::getCourseHo
 }
 
 QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::listHolders(CourseHolderFilters filters) const {
-    const ApiResponse first =
-        co_await m_client.get(ApiEndpoints::courseHolders(), holdersQuery(filters, filters.page, filters.perPage));
+    const ApiClient client = m_client;  // this source may be gone before the answer
+    const QString url = ApiEndpoints::courseHolders();
+    const ApiQuery firstQuery = holdersQuery(filters, filters.page, filters.perPage);
+    const ApiResponse first = co_await client.get(url, firstQuery);
     HolderPage page = readHolderPage(first.data);
     QList<CourseHolderModel> holders = std::move(page.holders);
     if (filters.page) co_return holders;
     // The first page goes without a page size when none was asked, so the server's own applies;
     // the follow-up pages then ask 100 per page.
     for (qint64 n = 2; n <= page.lastPage; ++n) {
-        const ApiResponse next = co_await m_client.get(ApiEndpoints::courseHolders(),
-                                                       holdersQuery(filters, int(n), filters.perPage.value_or(100)));
+        const ApiQuery nextQuery = holdersQuery(filters, int(n), filters.perPage.value_or(100));
+        const ApiResponse next = co_await client.get(url, nextQuery);
         holders << readHolderPage(next.data).holders;
     }
     co_return holders;

@@ -94,16 +94,18 @@ QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSourc
 
 QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreatePeriodEvaluationScores(
     QList<JsonObject> rows) const {
+    const auto remote = m_period;  // this source may be gone before the answer
     if (!co_await ConnectivityPolicy::shouldUseRemote()) throw ApiException(kConnectionRequired);
-    QList<PeriodEvaluationScoreModel> saved = co_await m_period.bulkCreatePeriodEvaluationScores(std::move(rows));
+    QList<PeriodEvaluationScoreModel> saved = co_await remote.bulkCreatePeriodEvaluationScores(std::move(rows));
     co_await keep<PeriodEvaluationScoreModel>(kPeriodScore, saved);
     co_return saved;
 }
 
 QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreateExamEvaluationScores(
     QList<JsonObject> rows) const {
+    const auto remote = m_exam;  // this source may be gone before the answer
     if (!co_await ConnectivityPolicy::shouldUseRemote()) throw ApiException(kConnectionRequired);
-    QList<ExamEvaluationScoreModel> saved = co_await m_exam.bulkCreateExamEvaluationScores(std::move(rows));
+    QList<ExamEvaluationScoreModel> saved = co_await remote.bulkCreateExamEvaluationScores(std::move(rows));
     co_await keep<ExamEvaluationScoreModel>(kExamScore, saved);
     co_return saved;
 }

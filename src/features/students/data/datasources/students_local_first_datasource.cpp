@@ -165,6 +165,7 @@ bool StudentsLocalFirstDataSource::matchesFilters(const JsonObject& student, con
 }
 
 QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(LocalFirstStudentsQuery query) const {
+    const StudentsRemoteDataSource remote = m_remote;  // this source may be gone before the answer
     const QString cacheKey = ListCacheStore::studentsListKey(cacheQuery(query));
     if (co_await ConnectivityPolicy::shouldUseRemote()) {
         std::optional<StudentsResponseModel> answer;
@@ -172,14 +173,14 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
         try {
             const StudentsListQuery filters = remoteQuery(query);
             answer =
-                co_await m_remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations, filters);
+                co_await remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations, filters);
         } catch (...) {
             failure = std::current_exception();
         }
         if (answer) {
             co_await cacheAnswer(cacheKey, *answer, query.degreeSchoolId);
             if (answer->meta && answer->meta->lastPage > 1)
-                prefetchAllStudentsToLocal(m_remote, query, answer->meta->lastPage);
+                prefetchAllStudentsToLocal(remote, query, answer->meta->lastPage);
             co_return std::move(*answer);
         }
         std::optional<JsonObject> cached;
@@ -200,7 +201,7 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
 }
 
 QCoro::Task<> StudentsLocalFirstDataSource::cacheAnswer(QString cacheKey, StudentsResponseModel answer,
-                                                        std::optional<QString> scope) const {
+                                                        std::optional<QString> scope) {
     // The server's answer is shown even when it cannot be kept; the failure is only logged.
     try {
         const JsonObject json = answer.toJson();
@@ -237,7 +238,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::prefetchAllStudentsToLocal(StudentsR
 }
 
 QCoro::Task<std::optional<StudentsResponseModel>> StudentsLocalFirstDataSource::studentsFromLocalStore(
-    LocalFirstStudentsQuery query) const {
+    LocalFirstStudentsQuery query) {
     const int perPage = std::max(1, query.perPage);
     const int page = std::max(1, query.page);
     const std::function<bool(const JsonObject&)> keep = [query, wanted = WantedIds(query)](const JsonObject& json) {
@@ -268,6 +269,7 @@ QCoro::Task<std::optional<StudentsResponseModel>> StudentsLocalFirstDataSource::
 }
 
 QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCreateFields fields) const {
+    const StudentsRemoteDataSource remote = m_remote;  // this source may be gone before the answer
     const JsonObject payload = StudentsApiPayloadBuilder::buildCreatePayload(fields);
     const QString uuid = StudentsApiPayloadBuilder::uuidFromPayload(payload);
     const std::optional<QString> scope = fields.degreeSchoolId;
@@ -277,7 +279,7 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
         std::optional<StudentModel> created;
         std::exception_ptr failure;
         try {
-            created = co_await m_remote.postStudentData(payload);
+            created = co_await remote.postStudentData(payload);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -311,6 +313,7 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
 QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QString registrationNumber,
                                                                               QString degreeSchoolId,
                                                                               QString uuid) const {
+    const StudentsRemoteDataSource remote = m_remote;  // this source may be gone before the answer
     const QString trimmed = registrationNumber.trimmed();
     const QString normal = StudentMatricule::normalize(trimmed);
     if (normal.isEmpty()) throw ApiException(QStringLiteral("Le matricule est obligatoire."));
@@ -331,7 +334,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
     std::optional<StudentModel> onServer;
     std::exception_ptr failure;
     try {
-        onServer = co_await m_remote.getStudentByRegistrationNumber(trimmed);
+        onServer = co_await remote.getStudentByRegistrationNumber(trimmed);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -357,9 +360,10 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
 QCoro::Task<StudentModel> StudentsLocalFirstDataSource::enrollExistingStudent(
     QString classRoomId, QString schoolYearId, QString studentId, std::optional<QString> degreeSchoolId,
     std::optional<QString> previousRegistrationDeactivationMotif) const {
+    const StudentsRemoteDataSource remote = m_remote;  // this source may be gone before the answer
     if (!co_await ConnectivityPolicy::shouldUseRemote())
         throw ApiException(QStringLiteral("Connexion requise pour inscrire un élève avec un matricule existant."));
-    StudentModel student = co_await m_remote.registerExistingStudent(classRoomId, schoolYearId, studentId,
+    StudentModel student = co_await remote.registerExistingStudent(classRoomId, schoolYearId, studentId,
                                                                      previousRegistrationDeactivationMotif);
     try {
         const JsonObject json = student.toJson();

@@ -53,8 +53,8 @@ public:
 private:
     QCoro::Task<> ensureRegistrationNumberAvailable(QString registrationNumber, QString degreeSchoolId,
                                                     QString studentUuid) const;
-    QCoro::Task<std::optional<StudentsResponseModel>> studentsFromLocalStore(LocalFirstStudentsQuery query) const;
-    QCoro::Task<> cacheAnswer(QString cacheKey, StudentsResponseModel answer, std::optional<QString> scope) const;
+    static QCoro::Task<std::optional<StudentsResponseModel>> studentsFromLocalStore(LocalFirstStudentsQuery query);
+    static QCoro::Task<> cacheAnswer(QString cacheKey, StudentsResponseModel answer, std::optional<QString> scope);
     static QCoro::Task<> prefetchAllStudentsToLocal(StudentsRemoteDataSource remote, LocalFirstStudentsQuery query,
                                                     int lastPage);
 

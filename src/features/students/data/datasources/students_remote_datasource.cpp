@@ -224,6 +224,7 @@ QCoro::Task<> StudentsRemoteDataSource::deactivateRegistration(QString motif, st
 QCoro::Task<StudentModel> StudentsRemoteDataSource::registerExistingStudent(
     QString classRoomId, QString schoolYearId, QString studentId,
     std::optional<QString> previousRegistrationDeactivationMotif) const {
+    const StudentsRemoteDataSource source = *this;  // this source may be gone before the answers
     try {
         const QString year = schoolYearId.trimmed();
         if (!JsonParse::isUuid(year))
@@ -238,9 +239,9 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::registerExistingStudent(
             body["previous_registration_deactivation_motif"] =
                 JsonValue::fromQString(*previousRegistrationDeactivationMotif);
         const Json payload(std::move(body));
-        const ApiResponse response = co_await m_api.post(ApiEndpoints::registerExistingStudent(), payload);
+        const ApiResponse response = co_await source.m_api.post(ApiEndpoints::registerExistingStudent(), payload);
         if (!isSuccess(response.data)) throw ApiException(QStringLiteral("Impossible d'inscrire l'élève"));
-        co_return co_await getStudentDetail(student, kDetailRelations);
+        co_return co_await source.getStudentDetail(student, kDetailRelations);
     } catch (const std::exception& e) {
         rethrowAsMessage(e, true);
     }

@@ -109,13 +109,14 @@ QCoro::Task<BinaryDownload> SchedulesRemoteDataSource::downloadInstitutionSchedu
 
 QCoro::Task<BinaryDownload> SchedulesRemoteDataSource::downloadCourseAttributionsPdf(QString degreeSchoolId,
                                                                                      QStringList teacherIds) const {
+    const ApiClient client = m_client;  // this source may be gone before the answer
     JsonObject object;
     object["degree_school_id"] = text(ApiId::normalize(degreeSchoolId));
     object["teacher_ids"] = idList(teacherIds);
     const Json body(std::move(object));
     bool firstMissing = false;
     try {
-        co_return co_await m_client.postBytes(ApiEndpoints::teachersWeeklyHoursPdf(), body);
+        co_return co_await client.postBytes(ApiEndpoints::teachersWeeklyHoursPdf(), body);
     } catch (const ApiException& e) {
         if (!isMissingRoute(e)) throw;
         firstMissing = true;
@@ -123,7 +124,7 @@ QCoro::Task<BinaryDownload> SchedulesRemoteDataSource::downloadCourseAttribution
     bool secondMissing = false;
     if (firstMissing) {
         try {
-            co_return co_await m_client.postBytes(ApiEndpoints::schedulesAttributionsPdf(), body);
+            co_return co_await client.postBytes(ApiEndpoints::schedulesAttributionsPdf(), body);
         } catch (const ApiException& e) {
             if (!isMissingRoute(e)) throw;
             secondMissing = true;

@@ -69,8 +69,7 @@ TEST_F(HomeSchoolDegreeInfoTest, Staff_ArrowOnlyWithTwoAssignedSectionsOfThatSch
         if (assigned == 2) {
             EXPECT_TRUE(TestSupport::waitUntil([this] { return find("homeDegreeSchoolArrow") != nullptr; }));
         } else {
-            QTest::qWait(150);
-            EXPECT_FALSE(find("homeDegreeSchoolArrow"));
+            EXPECT_TRUE(TestSupport::staysTrue([this] { return find("homeDegreeSchoolArrow") == nullptr; }, 300));
         }
         EXPECT_FALSE(info->isCompact());
         navigator->replaceAll(new QWidget);
@@ -130,7 +129,7 @@ TEST_F(HomeSchoolDegreeInfoTest, Student_LabelOnly_NarrowBlockIsCompact) {
     signIn(R"({"id":5,"email":"eleve@ecole.cd"})");
     work(school(1, kSchoolUuidA, "Lycée Umoja"), degreeSchool(10, kDsUuid1, "EP Umoja"));
     mountInfo(180);
-    QTest::qWait(100);
+    TestSupport::staysTrue([this] { return info->isCompact() && !find("homeDegreeSchoolArrow"); });
     EXPECT_TRUE(info->isCompact());
     EXPECT_FALSE(find("homeDegreeSchoolArrow"));
     EXPECT_EQ(server.requests("GET", "/schools/" + QString::fromLatin1(kSchoolUuidA) + "/degrees").size(), 0);

@@ -315,13 +315,15 @@ TEST_F(HomeSchoolFlowTest, DegreeSchoolAnswerForAnEarlierSchool_IsDropped) {
     server.onJson("GET", "/schools/" + QString::fromLatin1(kSchoolUuidB) + "/degrees",
                   envelope("[" + degreeSchool(20, kDsUuid2, "de B", 2) + "]"));
     Preferences::instance().setInt(SchoolCubit::kIdKey, 1);
+    const TestSupport::NetworkWatch network;
     mountFlow();
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return server.count("GET", "/schools/" + QString::fromLatin1(kSchoolUuidA) + "/degrees") == 1; }));
 
     TestSupport::await(rootSchool()->selectSchool(flow->schools()[1]));
     ASSERT_TRUE(waitForScreen(Screen::content));
-    QTest::qWait(800);  // the slow answer for A arrives meanwhile
+    // the slow answer for A arrives meanwhile
+    ASSERT_TRUE(network.waitForFinished("/schools/" + QString::fromLatin1(kSchoolUuidA) + "/degrees"));
     ASSERT_EQ(flow->degreeSchools().size(), 1);
     EXPECT_EQ(flow->degreeSchools()[0].title, "de B");
     EXPECT_EQ(flow->screen(), Screen::content);
@@ -484,7 +486,8 @@ TEST_F(HomeSchoolFlowLayoutTest, EmptyAndErrorScreens_LaidOutCleanlyAtEveryWidth
             if (c.student) server.onJson("GET", "/auth/me", envelope(R"({"id":5,"is_student":true})"));
             mountFlow(width);
             ASSERT_TRUE(waitForScreen(c.screen)) << c.what << " " << int(flow->screen());
-            QTest::qWait(50);
+            // the screen's layout settles over a few events: wait for it, then show what is left
+            TestSupport::waitUntil([&] { return LayoutCheck::problemsAtWidth(stack.get(), width, 800).isEmpty(); }, 1000);
             EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << c.what << " à " << width;
         }
     }

@@ -55,8 +55,7 @@ TEST_F(SchoolEssentialSetupAlertTest, Owner_BadgeCountsItemsNotSections_SheetLis
 TEST_F(SchoolEssentialSetupAlertTest, NotTheOwner_NothingShown) {
     loadStatus(R"({"id":77,"email":"agent@ecole.cd"})");
     mountAlert();
-    QTest::qWait(50);
-    EXPECT_EQ(find("essentialSetupAlertButton"), nullptr);
+    EXPECT_TRUE(TestSupport::staysTrue([this] { return find("essentialSetupAlertButton") == nullptr; }));
     EXPECT_FALSE(alert->isVisible());
 }
 
