@@ -245,7 +245,8 @@ constexpr Field<ClassOf<Id>> relation(std::string_view key, unsigned flags = Non
 
 // A nested record (std::optional<T> with T::fromJson(const JsonObject&) and T::toJson()), or a
 // JSON object kept as sent (std::optional<JsonObject>). Not an object: absent, or with Strict a throw.
-template <auto M>
+// A record with its own rule (its own error text) passes it as `GetObject(json, key)`.
+template <auto M, auto GetObject = nullptr>
 constexpr Field<ClassOf<M>> record(std::string_view key, unsigned flags = None, std::string_view altKey = {}) {
     using R = ClassOf<M>;
     using T = typename IsOptional<TypeOf<M>>::Type;
@@ -253,7 +254,12 @@ constexpr Field<ClassOf<M>> record(std::string_view key, unsigned flags = None, 
                     altKey,
                     flags,
                     [](R& r, const JsonObject& json, const Field<R>& f) {
-                        if (const JsonObject* o = detail::object(json, f.key, f.altKey, f.flags)) {
+                        const JsonObject* o = nullptr;
+                        if constexpr (std::is_same_v<decltype(GetObject), std::nullptr_t>)
+                            o = detail::object(json, f.key, f.altKey, f.flags);
+                        else
+                            o = GetObject(json, f.key);
+                        if (o) {
                             if constexpr (std::is_same_v<T, JsonObject>)
                                 r.*M = *o;
                             else
