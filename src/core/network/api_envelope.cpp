@@ -40,4 +40,25 @@ QString message(const Json& answer, const QString& fallback) {
 
 ApiException refusal(const Json& answer, const QString& fallback) { return ApiException(message(answer, fallback)); }
 
+const Json& dataOrThrow(const Json& answer, const QString& fallback, Need need, Refusal text) {
+    const Json& d = data(answer);
+    bool met = true;
+    switch (need) {
+        case Need::Any:
+            break;
+        case Need::Present:
+            met = !d.is_null();
+            break;
+        case Need::Object:
+            met = d.is_object();
+            break;
+        case Need::List:
+            met = d.is_array();
+            break;
+    }
+    if (isSuccess(answer) && met) return d;
+    if (text == Refusal::FallbackOnly) throw ApiException(fallback);
+    throw refusal(answer, fallback);
+}
+
 }  // namespace ApiEnvelope

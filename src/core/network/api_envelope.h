@@ -20,4 +20,15 @@ QString message(const Json& answer, const QString& fallback);
 // The ApiException of a refused answer: its message, else `fallback`; no field errors, no status.
 ApiException refusal(const Json& answer, const QString& fallback);
 
+// What a data source needs of "data" besides "success" being true; when it is not met the answer
+// is refused the same way.
+enum class Need { Any, Present, Object, List };
+// Which text a refused answer carries: the server's message (else `fallback`), or `fallback` only
+// where a screen reports the failure by its own sentence.
+enum class Refusal { ServerMessage, FallbackOnly };
+
+// The answer's "data" when "success" is true and `need` holds, else throws the refusal.
+const Json& dataOrThrow(const Json& answer, const QString& fallback, Need need = Need::Any,
+                        Refusal text = Refusal::ServerMessage);
+
 }  // namespace ApiEnvelope

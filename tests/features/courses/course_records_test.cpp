@@ -71,6 +71,31 @@ TEST(CourseHolderModel, Defaults_StatusActiveAndNoClassRoom) {
     EXPECT_THROW(CourseHolderModel::fromJson(obj(R"({"course":5})")), std::invalid_argument);
 }
 
+TEST(CourseHolderModel, ToJson_WritesRelationsAsSentInKeyOrder) {
+    const QString in =
+        QStringLiteral(
+            R"({"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","course_id":"7","school_year_id":"%1","user_id":12,)"
+            R"("degree_school_id":null,"class_room_id":null,"status":"inactive","teacher":{"id":3},"deleted_at":"2024"})")
+            .arg(kU);
+    const QString out =
+        QStringLiteral(
+            R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","course_id":"7","school_year_id":"%1",)"
+            R"("user_id":"12","degree_school_id":0,"class_room_id":null,"status":"inactive","created_at":null,)"
+            R"("updated_at":null,"deleted_at":"2024","course":null,"school_year":null,"teacher":{"id":3},)"
+            R"("degree_school":null,"class_room":null})")
+            .arg(kU);
+    const CourseHolderModel first = CourseHolderModel::fromJson(obj(in));
+    EXPECT_EQ(JsonText::toString(Json(first.toJson())), out);
+
+    const CourseHolderModel spaced =
+        CourseHolderModel::fromJson(obj(R"({"id":" 5 ","class_room_id":4,"status":null})"));
+    EXPECT_EQ(spaced.id, 5);
+    EXPECT_EQ(spaced.classRoomId, 4);
+    EXPECT_EQ(spaced.toJson().at("class_room_id"), Json("4"));
+    EXPECT_EQ(spaced.status, QStringLiteral("active"));
+    EXPECT_THROW(CourseHolderModel::fromJson(obj(R"({"status":1})")), std::invalid_argument);
+}
+
 TEST(TeacherCourseScope, KeysRestrictionAndMatching) {
     const TeacherCourseScope scope = TeacherCourseScope::from(teacherOnly(), obj(R"({"uuid":"  ","id":42})"));
     EXPECT_TRUE(scope.restricted);

@@ -6,7 +6,7 @@
 
 QCoro::Task<SchoolYearModel> CurrentSchoolYearRemoteDataSource::getCurrentSchoolYear() const {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::currentSchoolYear());
-    const Json& data = ApiEnvelope::data(response.data);
-    if (!ApiEnvelope::isSuccess(response.data) || data.is_null()) throw ApiException(kError);
+    const Json& data =
+        ApiEnvelope::dataOrThrow(response.data, kError, ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
     co_return SchoolYearModel::fromJson(data);
 }

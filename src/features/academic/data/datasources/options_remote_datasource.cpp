@@ -30,8 +30,7 @@ QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptionsByDegree(
     if (withRelations) query.add(QStringLiteral("with"), *withRelations);
     const ApiResponse response =
         co_await m_client.get(ApiEndpoints::optionsByDegree(ApiId::normalize(degreeId)), std::move(query));
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kFailure);
-    co_return readList(ApiEnvelope::data(response.data));
+    co_return readList(ApiEnvelope::dataOrThrow(response.data, kFailure));
 }
 
 QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptions(std::optional<QString> search,
@@ -40,8 +39,7 @@ QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptions(std::optiona
     if (withRelations) query.add(QStringLiteral("with"), *withRelations);
     if (search && !search->isEmpty()) query.add(QStringLiteral("search"), *search);
     const ApiResponse response = co_await m_client.get(ApiEndpoints::options(), std::move(query));
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kFailure);
-    const Json& data = ApiEnvelope::data(response.data);
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, kFailure);
     if (const JsonObject* page = data.if_object()) {
         if (!page->contains("data")) throw ApiException(QStringLiteral("Format de réponse inattendu"));
         co_return readList(JsonParse::field(*page, "data"));

@@ -6,9 +6,10 @@
 
 QCoro::Task<QList<RegimeModel>> RegimesRemoteDataSource::getActiveRegimes() const {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::activeRegimes());
-    const JsonArray* rows = JsonParse::asListOrNull(ApiEnvelope::data(response.data));
-    if (!ApiEnvelope::isSuccess(response.data) || !rows)
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la récupération des régimes actifs"));
+    const JsonArray* rows =
+        &ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la récupération des régimes actifs"),
+                                  ApiEnvelope::Need::List)
+             .get_array();
     QList<RegimeModel> regimes;
     regimes.reserve(qsizetype(rows->size()));
     // An item that is not an object fails the whole read (RegimeModel::fromJson throws).

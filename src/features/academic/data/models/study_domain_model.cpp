@@ -1,35 +1,33 @@
 #include "features/academic/data/models/study_domain_model.h"
 
-#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
+
+namespace {
+
+using D = StudyDomainModel;
+namespace F = RecordFields;
+constexpr F::Field<D> kFields[] = {
+    F::identity<&D::id, &D::uuid>(),
+    F::text<&D::title>("title", F::Strict),
+    F::text<&D::abbreviation>("abbreviation"),
+    F::integer<&D::order>("order"),
+};
+
+}  // namespace
 
 StudyDomainModel StudyDomainModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
 
 StudyDomainModel StudyDomainModel::fromJson(const JsonObject& json) {
     StudyDomainModel m;
-    m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid)
-        m.id = JsonParse::derivedId(*m.uuid);
-    m.title = JsonFields::strictText(json, "title").value_or(QString());
-    m.abbreviation = JsonParse::asText(json, "abbreviation");
-    m.order = JsonParse::asInt(JsonParse::field(json, "order"));
+    F::read<D>(m, json, kFields);
     return m;
 }
 
-JsonObject StudyDomainModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonFields::text(uuid);
-    o["title"] = JsonFields::text(title);
-    o["abbreviation"] = JsonFields::text(abbreviation);
-    o["order"] = JsonFields::integer(order);
-    return o;
-}
+JsonObject StudyDomainModel::toJson() const { return F::write<D>(*this, kFields); }
 
 QString StudyDomainModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 

@@ -1,10 +1,25 @@
 #include "features/academic/data/models/study_sub_domain_model.h"
 
-#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
+
+namespace {
+
+using S = StudySubDomainModel;
+namespace F = RecordFields;
+constexpr F::Field<S> kFields[] = {
+    F::identity<&S::id, &S::uuid>(),
+    F::relation<&S::studyDomainId, &S::studyDomainRef>("study_domain_id"),
+    F::text<&S::title>("title", F::Strict, "name"),
+    F::text<&S::abbreviation>("abbreviation"),
+    F::integer<&S::order>("order"),
+    F::record<&S::studyDomain>("study_domain", F::Strict),
+};
+
+}  // namespace
 
 StudySubDomainModel StudySubDomainModel::fromJson(const Json& json) {
     return fromJson(JsonParse::asObjectMap(json));
@@ -12,32 +27,11 @@ StudySubDomainModel StudySubDomainModel::fromJson(const Json& json) {
 
 StudySubDomainModel StudySubDomainModel::fromJson(const JsonObject& json) {
     StudySubDomainModel m;
-    m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid)
-        m.id = JsonParse::derivedId(*m.uuid);
-    const Json& domain = JsonParse::field(json, "study_domain_id");
-    m.studyDomainId = JsonParse::modelId(domain);
-    m.studyDomainRef = JsonParse::asText(domain);
-    m.title = JsonFields::strictText(json, {"title", "name"}).value_or(QString());
-    m.abbreviation = JsonParse::asText(json, "abbreviation");
-    m.order = JsonParse::asInt(JsonParse::field(json, "order"));
-    if (const JsonObject* d = JsonFields::strictObject(json, "study_domain")) m.studyDomain = StudyDomainModel::fromJson(*d);
+    F::read<S>(m, json, kFields);
     return m;
 }
 
-JsonObject StudySubDomainModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonFields::text(uuid);
-    o["study_domain_id"] = studyDomainRef ? JsonFields::text(studyDomainRef) : Json(studyDomainId);
-    o["title"] = JsonFields::text(title);
-    o["abbreviation"] = JsonFields::text(abbreviation);
-    o["order"] = JsonFields::integer(order);
-    o["study_domain"] = studyDomain ? Json(studyDomain->toJson()) : Json();
-    return o;
-}
+JsonObject StudySubDomainModel::toJson() const { return F::write<S>(*this, kFields); }
 
 QString StudySubDomainModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 

@@ -49,11 +49,6 @@ std::optional<DegreeSchoolModel> parseDegreeSchoolResponse(const Json& answer) {
     return DegreeSchoolModel::fromJson(*data);
 }
 
-// Strict success with a "data" that is present.
-bool succeededWithData(const Json& answer) {
-    return ApiEnvelope::isSuccess(answer) && !ApiEnvelope::data(answer).is_null();
-}
-
 [[noreturn]] void failLogged(const std::exception& e) {
     const QString description = QString::fromUtf8(e.what());
     Log::error(QStringLiteral("Exception: ") + description);
@@ -88,8 +83,9 @@ QCoro::Task<SchoolModel> AuthRemoteDataSource::createSchool(CreateSchoolRequest 
         if (filled(request.phone)) fields["phone"] = text(*request.phone);
         std::optional<Json> body(Json(std::move(fields)));
         const ApiResponse response = co_await m_client.post(ApiEndpoints::schools(), std::move(body));
-        if (!succeededWithData(response.data)) throw ApiException(QStringLiteral("Impossible de créer l'école"));
-        co_return SchoolModel::fromJson(ApiEnvelope::data(response.data));
+        co_return SchoolModel::fromJson(
+            ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de créer l'école"),
+                                     ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly));
     } catch (const ApiException&) {
         throw;
     } catch (const std::exception& e) {
@@ -238,10 +234,9 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::uploadDegreeSchoolLogo(QByt
         const ApiResponse response =
             co_await m_client.uploadBytes(ApiEndpoints::degreeSchoolLogo(degreeSchoolId), std::move(bytes), type,
                                           fileName, std::nullopt, QStringLiteral("logo"));
-        const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::data(response.data));
-        if (!response.data.is_object() || !ApiEnvelope::isSuccess(response.data) || !data)
-            throw ApiException(QStringLiteral("Impossible d'enregistrer le logo"));
-        co_return DegreeSchoolModel::fromJson(*data);
+        const Json& data = ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible d'enregistrer le logo"),
+                                                    ApiEnvelope::Need::Object, ApiEnvelope::Refusal::FallbackOnly);
+        co_return DegreeSchoolModel::fromJson(data.get_object());
     } catch (const ApiException&) {
         throw;
     } catch (const std::exception& e) {
@@ -301,12 +296,12 @@ QCoro::Task<JsonObject> AuthRemoteDataSource::createUserWithPersonForDegreeSchoo
         std::optional<Json> body(Json(std::move(fields)));
         const ApiResponse response =
             co_await m_client.post(ApiEndpoints::createUserWithPersonForDegreeSchool(), std::move(body));
-        if (!succeededWithData(response.data))
-            throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible de créer l'utilisateur"));
+        const Json& created = ApiEnvelope::dataOrThrow(
+            response.data, QStringLiteral("Impossible de créer l'utilisateur"), ApiEnvelope::Need::Present);
         JsonObject result;
         result["user_uuid"] = text(userUuid);
         result["user_id"] = text(userUuid);
-        result["payload"] = ApiEnvelope::data(response.data);
+        result["payload"] = created;
         co_return result;
     } catch (const ApiException&) {
         throw;
@@ -330,9 +325,8 @@ QCoro::Task<Json> AuthRemoteDataSource::assignExistingUserToDegreeSchool(QString
     std::optional<Json> body(Json(std::move(fields)));
     const ApiResponse response =
         co_await m_client.post(ApiEndpoints::assignExistingUserToDegreeSchool(), std::move(body));
-    if (!succeededWithData(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible d'affecter l'utilisateur"));
-    co_return Json(ApiEnvelope::data(response.data));
+    co_return Json(ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible d'affecter l'utilisateur"),
+                                            ApiEnvelope::Need::Present));
 }
 
 QCoro::Task<Json> AuthRemoteDataSource::updateUserWithPersonForDegreeSchool(UpdateUserWithPersonRequest request) {
@@ -378,9 +372,8 @@ QCoro::Task<Json> AuthRemoteDataSource::updateUserWithPersonForDegreeSchool(Upda
         Json body(std::move(fields));
         const ApiResponse response = co_await m_client.put(
             ApiEndpoints::updateUserWithPersonForDegreeSchool(ApiId::normalize(request.userId)), std::move(body));
-        if (!succeededWithData(response.data))
-            throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible de mettre à jour l'utilisateur"));
-        co_return Json(ApiEnvelope::data(response.data));
+        co_return Json(ApiEnvelope::dataOrThrow(
+            response.data, QStringLiteral("Impossible de mettre à jour l'utilisateur"), ApiEnvelope::Need::Present));
     } catch (const ApiException&) {
         throw;
     } catch (const std::exception& e) {
@@ -394,8 +387,7 @@ QCoro::Task<std::optional<JsonObject>> AuthRemoteDataSource::lookupUserByContact
     if (filled(phone)) query.add(QStringLiteral("phone"), *phone);
     if (filled(email)) query.add(QStringLiteral("email"), *email);
     const ApiResponse response = co_await m_client.get(ApiEndpoints::lookupAgentContact(), std::move(query));
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la recherche"));
-    if (const JsonObject* user = JsonParse::asObjectMapOrNull(ApiEnvelope::data(response.data))) co_return *user;
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la recherche"));
+    if (const JsonObject* user = JsonParse::asObjectMapOrNull(data)) co_return *user;
     co_return std::nullopt;
 }

@@ -15,8 +15,10 @@
 
 namespace {
 
-// "success" exactly true and a "data" that is not null.
-bool envelopeOk(const Json& answer) { return ApiEnvelope::isSuccess(answer) && !ApiEnvelope::data(answer).is_null(); }
+// "success" exactly true and a "data" that is not null, else `failure` (the server's text is not shown).
+const Json& presentData(const Json& answer, const QString& failure) {
+    return ApiEnvelope::dataOrThrow(answer, failure, ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
+}
 
 [[noreturn]] void rethrowDescribed(const std::exception& e) { throw ApiException(QString::fromUtf8(e.what())); }
 
@@ -38,10 +40,9 @@ QCoro::Task<QList<SchoolModel>> AuthRemoteDataSource::getMySchools() {
     ApiQuery query;
     query.add(QStringLiteral("with"), QStringLiteral("addresses,owner"));
     const ApiResponse response = co_await m_client.get(ApiEndpoints::mySchools(), std::move(query));
-    if (!envelopeOk(response.data)) throw ApiException(QStringLiteral("Impossible de récupérer les écoles"));
+    const Json& data = presentData(response.data, QStringLiteral("Impossible de récupérer les écoles"));
     QList<SchoolModel> schools;
     try {
-        const Json& data = ApiEnvelope::data(response.data);
         const JsonArray* list = data.if_array();
         if (!list)
             throw std::invalid_argument("la liste des écoles n'est pas une liste (" +
@@ -60,9 +61,9 @@ QCoro::Task<QList<DegreeSchoolModel>> AuthRemoteDataSource::getSchoolDegrees(QSt
     ApiQuery query;
     query.add(QStringLiteral("with"), withRelations);
     const ApiResponse response = co_await m_client.get(ApiEndpoints::schoolDegrees(schoolRef), std::move(query));
-    const auto items =
-        envelopeOk(response.data) ? JsonParse::asObjectMapListOrNull(ApiEnvelope::data(response.data)) : std::nullopt;
-    if (!items) throw ApiException(QStringLiteral("Impossible de récupérer les Sections Organisées de l'école"));
+    const QString failure = QStringLiteral("Impossible de récupérer les Sections Organisées de l'école");
+    const auto items = JsonParse::asObjectMapListOrNull(presentData(response.data, failure));
+    if (!items) throw ApiException(failure);
     QList<DegreeSchoolModel> degreeSchools;
     try {
         degreeSchools.reserve(items->size());
@@ -81,9 +82,9 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::getDegreeSchoolDetail(QStri
     if (withRelations) query.add(QStringLiteral("with"), *withRelations);
     const ApiResponse response =
         co_await m_client.get(ApiEndpoints::degreeSchoolDetail(degreeSchoolRef), std::move(query));
-    if (!envelopeOk(response.data)) throw ApiException(QStringLiteral("Section Organisée non trouvée"));
+    const Json& data = presentData(response.data, QStringLiteral("Section Organisée non trouvée"));
     try {
-        co_return readDegreeSchool(JsonParse::asObjectMap(ApiEnvelope::data(response.data)));
+        co_return readDegreeSchool(JsonParse::asObjectMap(data));
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("AuthRemoteDataSource: détail de section illisible: ") +
                      QString::fromUtf8(e.what()));
@@ -95,17 +96,15 @@ QCoro::Task<QList<DegreeModel>> AuthRemoteDataSource::getAllDegrees() {
     ApiQuery query;
     query.add(QStringLiteral("paginate"), QStringLiteral("false"));
     const ApiResponse response = co_await m_client.get(ApiEndpoints::createDegree(), std::move(query));
-    std::optional<QList<const JsonObject*>> items;
-    if (envelopeOk(response.data)) {
-        const Json* list = &ApiEnvelope::data(response.data);
-        // A paged answer holds the list under its own "data".
-        if (const JsonObject* page = list->if_object()) {
-            const Json& inner = JsonParse::field(*page, "data");
-            if (!inner.is_null()) list = &inner;
-        }
-        items = JsonParse::asObjectMapListOrNull(*list);
+    const QString failure = QStringLiteral("Impossible de récupérer les diplômes");
+    const Json* list = &presentData(response.data, failure);
+    // A paged answer holds the list under its own "data".
+    if (const JsonObject* page = list->if_object()) {
+        const Json& inner = JsonParse::field(*page, "data");
+        if (!inner.is_null()) list = &inner;
     }
-    if (!items) throw ApiException(QStringLiteral("Impossible de récupérer les diplômes"));
+    const std::optional<QList<const JsonObject*>> items = JsonParse::asObjectMapListOrNull(*list);
+    if (!items) throw ApiException(failure);
     QList<DegreeModel> degrees;
     try {
         degrees.reserve(items->size());
@@ -120,10 +119,9 @@ QCoro::Task<QList<DegreeModel>> AuthRemoteDataSource::getAllDegrees() {
 
 QCoro::Task<SchoolYearModel> AuthRemoteDataSource::getCurrentSchoolYear() {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::currentSchoolYear());
-    if (!envelopeOk(response.data))
-        throw ApiException(QStringLiteral("Impossible de récupérer l'année scolaire en cours"));
+    const Json& data = presentData(response.data, QStringLiteral("Impossible de récupérer l'année scolaire en cours"));
     try {
-        co_return SchoolYearModel::fromJson(JsonParse::asObjectMap(ApiEnvelope::data(response.data)));
+        co_return SchoolYearModel::fromJson(JsonParse::asObjectMap(data));
     } catch (const ApiException&) {
         throw;
     } catch (const std::exception& e) {

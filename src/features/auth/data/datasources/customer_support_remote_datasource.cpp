@@ -6,8 +6,7 @@
 
 QCoro::Task<CustomerSupportSettingModel> CustomerSupportRemoteDataSource::getSettings() const {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::customerSupport());
-    const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::data(response.data));
-    if (!ApiEnvelope::isSuccess(response.data) || !data)
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible de charger le service client"));
-    co_return CustomerSupportSettingModel::fromJson(*data);
+    const Json& data = ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Impossible de charger le service client"), ApiEnvelope::Need::Object);
+    co_return CustomerSupportSettingModel::fromJson(data.get_object());
 }

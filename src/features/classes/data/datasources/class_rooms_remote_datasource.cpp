@@ -116,8 +116,7 @@ ClassRoomModel ClassRoomsRemoteDataSource::parseClassRoom(const JsonObject& json
 
 QCoro::Task<Json> ClassRoomsRemoteDataSource::successData(QString url, ApiQuery query, QString fallback) const {
     const ApiResponse response = co_await m_client.get(url, query);
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, fallback);
-    co_return Json(ApiEnvelope::data(response.data));
+    co_return Json(ApiEnvelope::dataOrThrow(response.data, fallback));
 }
 
 QCoro::Task<QList<ClassRoomModel>> ClassRoomsRemoteDataSource::getClassRooms(ClassRoomsQuery q) const {
@@ -190,9 +189,8 @@ QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::createClassRoom(QString 
     if (userId) body["user_id"] = textJson(*userId);
     const Json payload = ApiId::normalizePayload(body);
     const ApiResponse response = co_await m_client.post(ApiEndpoints::classRooms(), payload);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la création"));
-    co_return parseClassRoom(JsonParse::asObjectMap(ApiEnvelope::data(response.data)));
+    co_return parseClassRoom(
+        JsonParse::asObjectMap(ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création"))));
 }
 
 QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::updateClassRoom(QString id, QString uuid,
@@ -209,15 +207,13 @@ QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::updateClassRoom(QString 
         body["user_id"] = textJson(update.userRouteId->trimmed());
     const Json payload = ApiId::normalizePayload(body);
     const ApiResponse response = co_await m_client.put(ApiEndpoints::classRoomDetail(ApiId::normalize(id)), payload);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la mise à jour"));
-    co_return parseClassRoom(JsonParse::asObjectMap(ApiEnvelope::data(response.data)));
+    co_return parseClassRoom(JsonParse::asObjectMap(
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour"))));
 }
 
 QCoro::Task<> ClassRoomsRemoteDataSource::deleteClassRoom(QString id) const {
     const ApiResponse response = co_await m_client.del(ApiEndpoints::classRoomDetail(ApiId::normalize(id)));
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la suppression"));
+    ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la suppression"));
 }
 
 QCoro::Task<UntaughtCourseFlags> ClassRoomsRemoteDataSource::getUntaughtCourseFlags(QString classRoomId) const {
@@ -251,10 +247,8 @@ QCoro::Task<QStringList> ClassRoomsRemoteDataSource::syncUntaughtCourseIds(QStri
     const Json payload = body;
     const ApiResponse response =
         co_await m_client.put(ApiEndpoints::classRoomUntaughtCourses(ApiId::normalize(classRoomId)), payload);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data,
-                                   QStringLiteral("Erreur lors de la mise à jour des cours non enseignés"));
-    const Json& data = ApiEnvelope::data(response.data);
+    const Json& data = ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Erreur lors de la mise à jour des cours non enseignés"));
     const JsonObject* map = data.if_object();
     co_return map ? textItems(JsonParse::field(*map, "course_ids")) : QStringList();
 }
@@ -328,9 +322,9 @@ QCoro::Task<BulletinAssemblyStep> ClassRoomsRemoteDataSource::assembleBulletinsP
         error = std::current_exception();
     }
     if (error) rethrowMarkingMissingAssembly(error);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la préparation des bulletins"));
-    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
+    const JsonObject* data =
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la préparation des bulletins"))
+            .if_object();
     if (!data) throw ApiException(QStringLiteral("Réponse d'assemblage invalide."));
     BulletinAssemblyStep step;
     step.token = JsonParse::asText(*data, "token").value_or(QString()).trimmed();

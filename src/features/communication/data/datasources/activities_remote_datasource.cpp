@@ -54,6 +54,16 @@ ApiException logged(const QString& tag, const std::exception& e) {
     return api ? *api : ApiException(text);
 }
 
+// The answer's data; a refusal is logged under `tag` before it is thrown.
+const Json& acceptedData(const QString& tag, const Json& answer, const QString& refused) {
+    try {
+        return ApiEnvelope::dataOrThrow(answer, refused);
+    } catch (const ApiException& refusal) {
+        Log::error(QStringLiteral("%1 Error: %2").arg(tag, refusal.message()));
+        throw;
+    }
+}
+
 }  // namespace
 
 QCoro::Task<ActivitiesResult> ActivitiesRemoteDataSource::getActivities(int days) const {
@@ -69,12 +79,7 @@ QCoro::Task<ActivitiesResult> ActivitiesRemoteDataSource::getActivities(int days
     try {
         const ApiResponse response = co_await m_client.get(url, query);
         Log::info(QStringLiteral("📡 %1 Response: %2").arg(tag, answerText(response.data)));
-        if (!ApiEnvelope::isSuccess(response.data)) {
-            const ApiException refusal = ApiEnvelope::refusal(response.data, kRefused);
-            Log::error(QStringLiteral("%1 Error: %2").arg(tag, refusal.message()));
-            throw refusal;
-        }
-        const Json& data = ApiEnvelope::data(response.data);
+        const Json& data = acceptedData(tag, response.data, kRefused);
         ActivitiesResult result;
         if (const JsonObject* page = data.if_object(); page && page->contains("data")) {
             const JsonArray* rows = JsonParse::field(*page, "data").if_array();
@@ -105,12 +110,7 @@ QCoro::Task<QList<ActivityModel>> ActivitiesRemoteDataSource::getActivitiesByDeg
     try {
         const ApiResponse response = co_await m_client.get(url, query);
         Log::info(QStringLiteral("📡 %1 Response: %2").arg(tag, answerText(response.data)));
-        if (!ApiEnvelope::isSuccess(response.data)) {
-            const ApiException refusal = ApiEnvelope::refusal(response.data, kRefused);
-            Log::error(QStringLiteral("%1 Error: %2").arg(tag, refusal.message()));
-            throw refusal;
-        }
-        const JsonArray* rows = ApiEnvelope::data(response.data).if_array();
+        const JsonArray* rows = acceptedData(tag, response.data, kRefused).if_array();
         if (!rows) throw ApiException(kUnexpectedShape);
         co_return readEntries(*rows);
     } catch (const std::exception& e) {

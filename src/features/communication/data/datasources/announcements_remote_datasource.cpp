@@ -23,8 +23,7 @@ JsonObject objectOrEmpty(const Json& value) {
 }
 
 AnnouncementModel recordOf(const ApiResponse& response, const QString& fallback) {
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, fallback);
-    const Json& data = ApiEnvelope::data(response.data);
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, fallback);
     if (!data.is_object()) throw std::invalid_argument("Annonce illisible : objet JSON attendu");
     return AnnouncementModel::fromJson(data.get_object());
 }
@@ -50,7 +49,7 @@ AnnouncementsPage AnnouncementsRemoteDataSource::pageOf(const Json& answer) {
 
 QCoro::Task<AnnouncementsPage> AnnouncementsRemoteDataSource::list(QString url, ApiQuery query) const {
     const ApiResponse response = co_await m_client.get(url, query);
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kListError);
+    ApiEnvelope::dataOrThrow(response.data, kListError);
     co_return pageOf(response.data);
 }
 
@@ -127,6 +126,5 @@ QCoro::Task<AnnouncementModel> AnnouncementsRemoteDataSource::updateAnnouncement
 
 QCoro::Task<> AnnouncementsRemoteDataSource::deleteAnnouncement(QString id) const {
     const ApiResponse response = co_await m_client.del(ApiEndpoints::announcementDetail(ApiId::normalize(id)));
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la suppression de l'annonce"));
+    ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la suppression de l'annonce"));
 }

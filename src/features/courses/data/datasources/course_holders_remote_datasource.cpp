@@ -35,9 +35,9 @@ struct HolderPage {
 };
 
 HolderPage readHolderPage(const Json& answer) {
-    const Json& data = ApiEnvelope::data(answer);
-    if (!ApiEnvelope::isSuccess(answer) || data.is_null())
-        throw ApiException(QStringLiteral("Impossible de récupérer les titulaires de cours"));
+    const Json& data =
+        ApiEnvelope::dataOrThrow(answer, QStringLiteral("Impossible de récupérer les titulaires de cours"),
+                                 ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
     HolderPage page;
     const Json* rows = nullptr;
     if (const JsonObject* paged = data.if_object(); paged && paged->contains("data")) {
@@ -127,10 +127,10 @@ QCoro::Task<CourseHolderModel> CourseHoldersRemoteDataSource::writeHolder(bool c
             response = co_await m_client.post(url, payload);
         else
             response = co_await m_client.put(url, payload);
-        const Json& data = ApiEnvelope::data(response.data);
-        if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
-            throw ApiException(create ? QStringLiteral("Impossible de créer le titulaire de cours")
-                                      : QStringLiteral("Impossible de mettre à jour le titulaire de cours"));
+        const QString failure = create ? QStringLiteral("Impossible de créer le titulaire de cours")
+                                       : QStringLiteral("Impossible de mettre à jour le titulaire de cours");
+        const Json& data = ApiEnvelope::dataOrThrow(response.data, failure, ApiEnvelope::Need::Present,
+                                                    ApiEnvelope::Refusal::FallbackOnly);
         co_return CourseHolderModel::fromJson(JsonParse::asObjectMap(data));
     } catch (...) {
         error = std::current_exception();

@@ -8,9 +8,8 @@
 
 namespace {
 
-// The rows of a successful list answer: "data" as a list, or a page whose "data" is a list.
-const JsonArray* listRows(const Json& answer) {
-    const Json& data = ApiEnvelope::data(answer);
+// The rows of a list answer's data: a list, or a page whose "data" is a list.
+const JsonArray* listRows(const Json& data) {
     if (data.is_array()) return &data.get_array();
     if (const JsonObject* page = data.if_object())
         if (const JsonArray* rows = JsonParse::asListOrNull(JsonParse::field(*page, "data"))) return rows;
@@ -18,8 +17,7 @@ const JsonArray* listRows(const Json& answer) {
 }
 
 int countRows(const Json& answer, const QString& refused, const QString& badShape) {
-    if (!ApiEnvelope::isSuccess(answer)) throw ApiEnvelope::refusal(answer, refused);
-    const JsonArray* rows = listRows(answer);
+    const JsonArray* rows = listRows(ApiEnvelope::dataOrThrow(answer, refused));
     if (!rows) throw ApiException(badShape);
     return int(rows->size());
 }

@@ -42,8 +42,9 @@ QCoro::Task<std::optional<StudentPaymentContextModel>> StudentHomeRemoteDataSour
 
 QCoro::Task<QString> StudentHomeRemoteDataSource::getCurrentStudentRouteId() const {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::studentMe());
-    const JsonObject* student = ApiEnvelope::data(response.data).if_object();
-    if (!ApiEnvelope::isSuccess(response.data) || !student) throw ApiException(QStringLiteral("Étudiant non trouvé"));
+    const JsonObject* student = &ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Étudiant non trouvé"),
+                                                          ApiEnvelope::Need::Object, ApiEnvelope::Refusal::FallbackOnly)
+                                     .get_object();
     const QString uuid = JsonParse::asText(*student, "uuid").value_or(QString()).trimmed();
     if (!uuid.isEmpty()) co_return uuid;
     co_return QString::number(JsonParse::modelId(JsonParse::field(*student, "id")));
@@ -57,19 +58,17 @@ QCoro::Task<StudentAttendanceSummaryModel> StudentHomeRemoteDataSource::getAtten
     query.add(QStringLiteral("to_date"), to.toString(QStringLiteral("yyyy-MM-dd")));
     const ApiResponse response =
         co_await m_client.get(ApiEndpoints::studentAttendanceContext(ApiId::normalize(studentId)), query);
-    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
-    if (!ApiEnvelope::isSuccess(response.data) || !data)
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Impossible de récupérer les présences de l'élève"));
-    co_return StudentAttendanceSummaryModel::fromContext(*data);
+    const Json& data = ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Impossible de récupérer les présences de l'élève"), ApiEnvelope::Need::Object);
+    co_return StudentAttendanceSummaryModel::fromContext(data.get_object());
 }
 
 QCoro::Task<StudentEvaluationsResponseModel> StudentHomeRemoteDataSource::getEvaluations(QString studentId) const {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::studentEvaluations(ApiId::normalize(studentId)));
-    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
-    if (!ApiEnvelope::isSuccess(response.data) || !data)
-        throw ApiEnvelope::refusal(response.data,
-                                   QStringLiteral("Impossible de récupérer les évaluations de l'étudiant"));
-    co_return StudentEvaluationsResponseModel::fromJson(*data);
+    const Json& data =
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de récupérer les évaluations de l'étudiant"),
+                                 ApiEnvelope::Need::Object);
+    co_return StudentEvaluationsResponseModel::fromJson(data.get_object());
 }
 
 QCoro::Task<QList<AnnouncementModel>> StudentHomeRemoteDataSource::getAnnouncementsByStudent(QString studentId,

@@ -121,9 +121,8 @@ QCoro::Task<QList<DegreeModel>> DegreesRemoteDataSource::getDegrees(std::optiona
                 .arg(cached->size()));
         co_return readDegrees(*cached);
     }
-    if (!ApiEnvelope::isSuccess(response->data))
-        throw ApiEnvelope::refusal(response->data, QStringLiteral("Erreur lors de la récupération des sections"));
-    const auto list = rawList(ApiEnvelope::data(response->data));
+    const auto list = rawList(
+        ApiEnvelope::dataOrThrow(response->data, QStringLiteral("Erreur lors de la récupération des sections")));
     if (!list) throw ApiException(QStringLiteral("Format de réponse inattendu"));
     JsonArray raw;
     for (const JsonObject& object : *list) raw.emplace_back(object);
@@ -157,18 +156,15 @@ QCoro::Task<DegreeModel> DegreesRemoteDataSource::getDegreeDetail(QString id) co
         Log::info(QStringLiteral("[DegreesRemoteDataSource] getDegreeDetail: relecture cache (%1)").arg(normalized));
         co_return DegreeModel::fromJson(*cached);
     }
-    const Json& data = ApiEnvelope::data(response->data);
-    if (!ApiEnvelope::isSuccess(response->data) || data.is_null())
-        throw ApiEnvelope::refusal(response->data, kNotFound);
+    const Json& data = ApiEnvelope::dataOrThrow(response->data, kNotFound, ApiEnvelope::Need::Present);
     co_return co_await readAndCacheDetail(Json(data), QString());
 }
 
 QCoro::Task<DegreeModel> DegreesRemoteDataSource::createDegree(DegreeInput input) const {
     std::optional<Json> body(Json(degreeBody(input, false)));
     const ApiResponse response = co_await m_client.post(ApiEndpoints::createDegree(), std::move(body));
-    const Json& data = ApiEnvelope::data(response.data);
-    if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la création de la section"));
+    const Json& data = ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Erreur lors de la création de la section"), ApiEnvelope::Need::Present);
     co_return co_await readAndCacheDetail(Json(data), QStringLiteral("createDegree"));
 }
 
@@ -182,9 +178,8 @@ QCoro::Task<DegreeModel> DegreesRemoteDataSource::updateDegree(QString id, Degre
         if (isNotFoundStatus(e)) throw ApiException(kNotFound);
         throw;
     }
-    const Json& data = ApiEnvelope::data(response->data);
-    if (!ApiEnvelope::isSuccess(response->data) || data.is_null())
-        throw ApiEnvelope::refusal(response->data, QStringLiteral("Erreur lors de la mise à jour de la section"));
+    const Json& data = ApiEnvelope::dataOrThrow(
+        response->data, QStringLiteral("Erreur lors de la mise à jour de la section"), ApiEnvelope::Need::Present);
     co_return co_await readAndCacheDetail(Json(data), QStringLiteral("updateDegree"));
 }
 
@@ -197,7 +192,6 @@ QCoro::Task<> DegreesRemoteDataSource::deleteDegree(QString id) const {
         if (isNotFoundStatus(e)) throw ApiException(kNotFound);
         throw;
     }
-    if (!ApiEnvelope::isSuccess(response->data))
-        throw ApiEnvelope::refusal(response->data, QStringLiteral("Erreur lors de la suppression de la section"));
+    ApiEnvelope::dataOrThrow(response->data, QStringLiteral("Erreur lors de la suppression de la section"));
     co_await DegreesCache::erase(DegreesCache::degreeDetailKey(normalized));
 }

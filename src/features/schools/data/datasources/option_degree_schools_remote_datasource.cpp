@@ -43,8 +43,7 @@ QCoro::Task<QList<OptionDegreeSchoolModel>> OptionDegreeSchoolsRemoteDataSource:
     if (withRelations) query.add(QStringLiteral("with"), *withRelations);
     const QString url = ApiEndpoints::optionDegreeSchoolsByDegreeSchool(ApiId::normalize(degreeSchoolId));
     const ApiResponse response = co_await m_client.get(url, query);
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kFetchFailed);
-    const JsonArray* rows = ApiEnvelope::data(response.data).if_array();
+    const JsonArray* rows = ApiEnvelope::dataOrThrow(response.data, kFetchFailed).if_array();
     if (!rows) throw ApiException(kUnexpectedShape);
     co_return readRows(*rows);
 }
@@ -55,17 +54,16 @@ QCoro::Task<PaginatedResult<OptionDegreeSchoolModel>> OptionDegreeSchoolsRemoteD
                                                             QStringLiteral("option.degree,degreeSchool,schoolYear"));
     const QString url = ApiEndpoints::optionDegreeSchoolsByDegreeSchool(ApiId::normalize(degreeSchoolId));
     const ApiResponse response = co_await m_client.get(url, query);
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kFetchFailed);
     co_return PaginationHelper::parseList<OptionDegreeSchoolModel>(
-        ApiEnvelope::data(response.data), [](const JsonObject& row) { return OptionDegreeSchoolModel::fromJson(row); });
+        ApiEnvelope::dataOrThrow(response.data, kFetchFailed),
+        [](const JsonObject& row) { return OptionDegreeSchoolModel::fromJson(row); });
 }
 
 QCoro::Task<QList<OptionDegreeSchoolModel>> OptionDegreeSchoolsRemoteDataSource::getAll() const {
     ApiQuery query;
     query.add(QStringLiteral("with"), QStringLiteral("degree_school"));
     const ApiResponse response = co_await m_client.get(ApiEndpoints::optionDegreeSchools(), query);
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kFetchFailed);
-    const Json& data = ApiEnvelope::data(response.data);
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, kFetchFailed);
     const JsonArray* rows = data.if_array();
     if (const JsonObject* page = data.if_object(); page && page->contains("data"))
         rows = JsonParse::field(*page, "data").if_array();
@@ -82,9 +80,8 @@ QCoro::Task<OptionDegreeSchoolModel> OptionDegreeSchoolsRemoteDataSource::create
     body["option_id"] = JsonValue::fromQString(optionId);
     const Json payload = ApiId::normalizePayload(body);
     const ApiResponse response = co_await m_client.post(ApiEndpoints::optionDegreeSchools(), payload);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la création"));
-    const JsonObject* created = ApiEnvelope::data(response.data).if_object();
+    const JsonObject* created =
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création")).if_object();
     if (!created) throw ApiException(kUnexpectedShape);
     try {
         co_return OptionDegreeSchoolModel::fromJson(*created);
@@ -95,6 +92,5 @@ QCoro::Task<OptionDegreeSchoolModel> OptionDegreeSchoolsRemoteDataSource::create
 
 QCoro::Task<> OptionDegreeSchoolsRemoteDataSource::deleteOptionDegreeSchool(QString id) const {
     const ApiResponse response = co_await m_client.del(ApiEndpoints::optionDegreeSchoolDetail(ApiId::normalize(id)));
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la suppression"));
+    ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la suppression"));
 }

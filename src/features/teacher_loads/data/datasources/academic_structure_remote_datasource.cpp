@@ -14,8 +14,7 @@ namespace {
 // The "data" object of an accepted answer; the refusal's ApiException otherwise.
 const JsonObject& acceptedData(const Json& answer, const QString& refused) {
     JsonParse::asObjectMap(answer);  // an answer that is not an object is a type error
-    if (!ApiEnvelope::isSuccess(answer)) throw ApiEnvelope::refusal(answer, refused);
-    return JsonParse::asObjectMap(ApiEnvelope::data(answer));
+    return JsonParse::asObjectMap(ApiEnvelope::dataOrThrow(answer, refused));
 }
 
 }  // namespace
@@ -67,8 +66,7 @@ QCoro::Task<DashboardContextModel> AcademicStructureRemoteDataSource::getDashboa
     query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
     if (schoolYearId) query.add(QStringLiteral("school_year_id"), *schoolYearId);
     const ApiResponse response = co_await m_client.get(ApiEndpoints::dashboardContext(), query);
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiEnvelope::refusal(response.data, kDashboardContextError);
-    const JsonObject* data = ApiEnvelope::data(response.data).if_object();
+    const JsonObject* data = ApiEnvelope::dataOrThrow(response.data, kDashboardContextError).if_object();
     if (!data) throw ApiException(kDashboardContextError);
     co_return DashboardContextModel::fromJson(*data);
 }

@@ -34,9 +34,8 @@ QCoro::Task<QList<ScheduleModel>> SchedulesRemoteDataSource::getSchedules() cons
     query.add(QStringLiteral("with"), kScheduleRelations);
     query.add(QStringLiteral("per_page"), 200);
     const ApiResponse response = co_await m_client.get(ApiEndpoints::schedules(), query);
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la récupération des horaires"));
-    const JsonArray* items = JsonParse::asListOrNull(ApiEnvelope::data(response.data));
+    const JsonArray* items = JsonParse::asListOrNull(
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la récupération des horaires")));
     if (!items) throw ApiException(QStringLiteral("Format de réponse inattendu"));
     QList<ScheduleModel> out;
     out.reserve(qsizetype(items->size()));
@@ -56,16 +55,16 @@ QCoro::Task<ScheduleModel> SchedulesRemoteDataSource::createSchedule(std::option
     if (allowConflicts) body["allow_conflicts"] = true;
     const Json payload = ApiId::normalizePayload(body);
     const ApiResponse response = co_await m_client.post(ApiEndpoints::schedules(), payload);
-    const Json& data = ApiEnvelope::data(response.data);
     // The server's own refusal text is not shown here: the planner reports slots by this one sentence.
-    if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
-        throw ApiException(QStringLiteral("Impossible de créer l'horaire"));
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de créer l'horaire"),
+                                                ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
     co_return ScheduleModel::fromJson(data);
 }
 
 QCoro::Task<> SchedulesRemoteDataSource::deleteSchedule(QString id) const {
     const ApiResponse response = co_await m_client.del(ApiEndpoints::deleteSchedule(ApiId::normalize(id)));
-    if (!ApiEnvelope::isSuccess(response.data)) throw ApiException(QStringLiteral("Impossible de supprimer l'horaire"));
+    ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de supprimer l'horaire"), ApiEnvelope::Need::Any,
+                             ApiEnvelope::Refusal::FallbackOnly);
 }
 
 QCoro::Task<BinaryDownload> SchedulesRemoteDataSource::sheetPdf(QString url, Json body) const {

@@ -10,9 +10,8 @@
 
 QCoro::Task<QList<StudyDayModel>> StudyDaysRemoteDataSource::getStudyDays() const {
     const ApiResponse response = co_await m_client.get(ApiEndpoints::studyDays());
-    if (!ApiEnvelope::isSuccess(response.data))
-        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la récupération des jours d'étude"));
-    const Json* list = &ApiEnvelope::data(response.data);
+    const Json* list =
+        &ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la récupération des jours d'étude"));
     if (const JsonObject* page = list->if_object()) list = &JsonParse::field(*page, "data");
     const JsonArray* items = list->if_array();
     if (!items) throw ApiException(QStringLiteral("Format de réponse inattendu"));
@@ -25,10 +24,9 @@ QCoro::Task<DegreeSchoolStudyDaysSelection> StudyDaysRemoteDataSource::getDegree
     QString degreeSchoolId) const {
     const ApiResponse response =
         co_await m_client.get(ApiEndpoints::studyDaysByDegreeSchool(ApiId::normalize(degreeSchoolId)));
-    const Json& data = ApiEnvelope::data(response.data);
-    if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
-        throw ApiEnvelope::refusal(response.data,
-                                   QStringLiteral("Erreur lors de la récupération des jours d'étude de la section"));
+    const Json& data = ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Erreur lors de la récupération des jours d'étude de la section"),
+        ApiEnvelope::Need::Present);
     co_return DegreeSchoolStudyDaysSelection::fromJson(data);
 }
 
@@ -40,9 +38,8 @@ QCoro::Task<DegreeSchoolStudyDaysSelection> StudyDaysRemoteDataSource::saveDegre
     body["study_day_ids"] = std::move(ids);
     const ApiResponse response = co_await m_client.put(
         ApiEndpoints::studyDaysByDegreeSchool(ApiId::normalize(degreeSchoolId)), Json(std::move(body)));
-    const Json& data = ApiEnvelope::data(response.data);
-    if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
-        throw ApiEnvelope::refusal(response.data,
-                                   QStringLiteral("Impossible d'enregistrer les jours d'étude de la section"));
+    const Json& data = ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Impossible d'enregistrer les jours d'étude de la section"),
+        ApiEnvelope::Need::Present);
     co_return DegreeSchoolStudyDaysSelection::fromJson(data);
 }

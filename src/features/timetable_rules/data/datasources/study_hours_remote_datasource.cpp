@@ -12,9 +12,10 @@ QCoro::Task<QList<StudyHourModel>> StudyHoursRemoteDataSource::getStudyHoursByDe
     QString degreeSchoolId) const {
     const ApiResponse response =
         co_await m_client.get(ApiEndpoints::studyHoursByDegreeSchool(ApiId::normalize(degreeSchoolId)));
-    const JsonArray* items = ApiEnvelope::data(response.data).if_array();
-    if (!ApiEnvelope::isSuccess(response.data) || !items)
-        throw ApiException(QStringLiteral("Erreur lors de la récupération des heures d'étude"));
+    const JsonArray* items =
+        &ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la récupération des heures d'étude"),
+                                  ApiEnvelope::Need::List, ApiEnvelope::Refusal::FallbackOnly)
+             .get_array();
     QList<StudyHourModel> hours;
     for (const Json& item : *items) hours.append(StudyHourModel::fromJson(item));
     co_return hours;
@@ -34,8 +35,7 @@ QCoro::Task<StudyHourModel> StudyHoursRemoteDataSource::createStudyHour(QString 
     if (abbreviation) body["abreviation"] = JsonValue::fromQString(*abbreviation);
     std::optional<Json> payload(Json(ApiId::normalizePayload(body)));
     const ApiResponse response = co_await m_client.post(ApiEndpoints::studyHours(), std::move(payload));
-    const Json& data = ApiEnvelope::data(response.data);
-    if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
-        throw ApiException(QStringLiteral("Impossible de créer l'heure d'étude"));
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de créer l'heure d'étude"),
+                                                ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
     co_return StudyHourModel::fromJson(data);
 }
