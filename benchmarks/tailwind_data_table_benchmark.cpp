@@ -1,13 +1,29 @@
-// Filling the paged table and laying it out: a page of records with a badge column (the usual list
-// screen), and a long list of text rows.
+// The paged table in a shown window with the event loop running: each step is timed until the
+// view has painted. Anchor: a plain QTableView over a QStandardItemModel with the same rows,
+// measured in the same run; every step prints its ratio to it.
+//
+//   set_10000_rows_with_actions   10,000 records with an action column, set and painted
+//   scroll_one_screen             the 10,000-row table scrolled down by one viewport height
+//   switch_page_50_with_badges    a page of 50 records with a badge column replacing another
+//   widgets                       widgets under the table for 10 and 10,000 rows with actions
 #include "core/theme/app_theme.h"
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/tailwind_data_table.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -18,9 +34,10 @@ struct Row {
     QString status;
 };
 
-QList<Row> rows(int count) {
+QList<Row> rows(int count, int offset = 0) {
     QList<Row> out;
-    for (int i = 0; i < count; ++i) {
+    out.reserve(count);
+    for (int i = offset; i < offset + count; ++i) {
         out.append({QStringLiteral("Élève numéro %1").arg(i), QStringLiteral("6e A"),
                     QStringLiteral("M-%1").arg(10000 + i),
                     i % 3 == 0 ? QStringLiteral("En retard") : QStringLiteral("Payé")});
@@ -28,44 +45,205 @@ QList<Row> rows(int count) {
     return out;
 }
 
-void fill(benchmark::State& state, bool badges) {
-    QWidget window;
-    auto* table = new TailwindDataTable(&window);
-    table->resize(1200, 800);
-    window.resize(1200, 800);
-    window.show();
-    const QList<Row> data = rows(int(state.range(0)));
-    QList<TailwindColumn<Row>> columns = {
-        {QStringLiteral("NOM"), [](const Row& r) { return r.name; }},
-        {QStringLiteral("CLASSE"), [](const Row& r) { return r.className; }},
-        {QStringLiteral("MATRICULE"), [](const Row& r) { return r.matricule; }},
-    };
-    if (badges) {
-        columns.append(
-            {QStringLiteral("STATUT"), {}, [](const Row& r) { return new ColoredBadge(r.status, Qt::darkGreen); }});
-    }
-    for (auto _ : state) {
-        table->setRecords<Row>(data, columns, [](const Row&) {});
-        QCoreApplication::sendPostedEvents();
-        table->view()->viewport()->repaint();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+QList<TailwindColumn<Row>> textColumns() {
+    return {{QStringLiteral("NOM"), [](const Row& r) { return r.name; }},
+            {QStringLiteral("CLASSE"), [](const Row& r) { return r.className; }},
+            {QStringLiteral("MATRICULE"), [](const Row& r) { return r.matricule; }}};
+}
+
+QList<TailwindColumn<Row>> withActions() {
+    auto columns = textColumns();
+    columns.append(
+        {.label = QStringLiteral("ACTIONS"), .alignment = Qt::AlignRight | Qt::AlignVCenter, .actions = [](const Row&) {
+             return QList<TailwindCellAction>{
+                 {QStringLiteral("editButton"), QStringLiteral("edit"), QStringLiteral("Modifier"), {}, [] {}},
+                 {QStringLiteral("deleteButton"), QStringLiteral("delete"), QStringLiteral("Supprimer"), Qt::red,
+                  [] {}}};
+         }});
+    return columns;
+}
+
+// The action column as it was drawn before: two tool buttons per row.
+QList<TailwindColumn<Row>> withActionWidgets() {
+    auto columns = textColumns();
+    columns.append({QStringLiteral("ACTIONS"),
+                    {},
+                    [](const Row&) {
+                        auto* box = new QWidget;
+                        auto* layout = new QHBoxLayout(box);
+                        layout->setContentsMargins(0, 0, 0, 0);
+                        for (const char* name : {"editButton", "deleteButton"}) {
+                            auto* b = new QToolButton(box);
+                            b->setObjectName(QLatin1String(name));
+                            b->setAutoRaise(true);
+                            layout->addWidget(b);
+                        }
+                        return box;
+                    },
+                    Qt::AlignRight | Qt::AlignVCenter});
+    return columns;
+}
+
+QList<TailwindColumn<Row>> withBadges() {
+    auto columns = textColumns();
+    columns.append(
+        {.label = QStringLiteral("STATUT"), .badge = [](const Row& r) {
+             return TailwindCellBadge{r.status, r.status == QStringLiteral("Payé") ? Qt::darkGreen : Qt::red};
+         }});
+    return columns;
+}
+
+void fillAnchor(QStandardItemModel& model, const QList<Row>& data, const QString& lastColumn) {
+    model.clear();
+    model.setHorizontalHeaderLabels(
+        {QStringLiteral("NOM"), QStringLiteral("CLASSE"), QStringLiteral("MATRICULE"), lastColumn});
+    for (const Row& r : data) {
+        model.appendRow(
+            {new QStandardItem(r.name), new QStandardItem(r.className), new QStandardItem(r.matricule),
+             new QStandardItem(lastColumn == QStringLiteral("STATUT") ? r.status : QStringLiteral("Modifier"))});
     }
 }
 
-void BM_PageWithBadges(benchmark::State& state) { fill(state, true); }
-void BM_LongTextList(benchmark::State& state) { fill(state, false); }
+// Runs the event loop until `viewport` has painted once more (at most 10 s).
+class PaintWait : public QObject {
+public:
+    explicit PaintWait(QWidget* viewport) : m_viewport(viewport) { viewport->installEventFilter(this); }
+    void run() {
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        m_viewport->update();
+        loop.exec();
+        m_loop = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Quits once this paint is done: the queued call runs after the event is handled.
+        if (watched == m_viewport && event->type() == QEvent::Paint && m_loop)
+            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget* m_viewport;
+    QEventLoop* m_loop = nullptr;
+};
+
+double timedMs(const std::function<void()>& step, PaintWait& wait) {
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    wait.run();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char* step, double table, double anchor) {
+    std::printf("%-30s table=%9.2f ms  anchor=%9.2f ms  ratio=%.2f\n", step, table, anchor, table / anchor);
+    std::fflush(stdout);
+}
+
+struct Screen {
+    QWidget window;
+    Screen() {
+        window.resize(1200, 800);
+        window.show();
+    }
+};
 
 }  // namespace
-
-BENCHMARK(BM_PageWithBadges)->Arg(15)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongTextList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(ThemeMode::light);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    constexpr int kRepeats = 5;
+    const QList<Row> big = rows(10000);
+    const QList<Row> pageA = rows(50);
+    const QList<Row> pageB = rows(50, 50);
+
+    Screen tableScreen;
+    auto* table = new TailwindDataTable(&tableScreen.window);
+    table->resize(1200, 800);
+    table->show();
+    PaintWait tableWait(table->view()->viewport());
+
+    Screen anchorScreen;
+    auto* anchorView = new QTableView(&anchorScreen.window);
+    anchorView->resize(1200, 800);
+    anchorView->verticalHeader()->setDefaultSectionSize(48);
+    anchorView->show();
+    QStandardItemModel anchorModel;
+    anchorView->setModel(&anchorModel);
+    PaintWait anchorWait(anchorView->viewport());
+    tableWait.run();
+    anchorWait.run();
+
+    // 10,000 rows with an action column.
+    std::vector<double> t, a;
+    const auto actions = withActions();
+    for (int i = 0; i < kRepeats; ++i) {
+        t.push_back(timedMs([&] { table->setRecords<Row>(big, actions, [](const Row&) {}); }, tableWait));
+        a.push_back(timedMs([&] { fillAnchor(anchorModel, big, QStringLiteral("ACTIONS")); }, anchorWait));
+    }
+    report("set_10000_rows_with_actions", median(t), median(a));
+    const double setAnchor = median(a);
+
+    // One screen down, from the top each time.
+    t.clear();
+    a.clear();
+    for (int i = 0; i < kRepeats; ++i) {
+        for (QTableView* view : {table->view(), anchorView}) view->verticalScrollBar()->setValue(i * 2000);
+        tableWait.run();
+        anchorWait.run();
+        t.push_back(timedMs(
+            [&] {
+                auto* bar = table->view()->verticalScrollBar();
+                bar->setValue(bar->value() + table->view()->viewport()->height());
+            },
+            tableWait));
+        a.push_back(timedMs(
+            [&] {
+                auto* bar = anchorView->verticalScrollBar();
+                bar->setValue(bar->value() + anchorView->viewport()->height());
+            },
+            anchorWait));
+    }
+    report("scroll_one_screen", median(t), median(a));
+
+    // Pages of 50 with badges, one replacing the other.
+    t.clear();
+    a.clear();
+    const auto badges = withBadges();
+    for (int i = 0; i < kRepeats * 2; ++i) {
+        const QList<Row>& page = i % 2 ? pageB : pageA;
+        t.push_back(timedMs([&] { table->setRecords<Row>(page, badges, [](const Row&) {}); }, tableWait));
+        a.push_back(timedMs([&] { fillAnchor(anchorModel, page, QStringLiteral("STATUT")); }, anchorWait));
+    }
+    report("switch_page_50_with_badges", median(t), median(a));
+
+    // Widgets under the table: painted actions against the former widget per row.
+    table->setRecords<Row>(rows(10), actions);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto few = table->findChildren<QWidget*>().size();
+    table->setRecords<Row>(big, actions);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto many = table->findChildren<QWidget*>().size();
+    std::printf("widgets rows=10 count=%lld  rows=10000 count=%lld\n", qlonglong(few), qlonglong(many));
+
+    // The same 10,000 rows with the action column as one widget per row, once, for comparison.
+    const auto legacy = withActionWidgets();
+    QElapsedTimer clock;
+    clock.start();
+    table->setRecords<Row>(big, legacy, [](const Row&) {});
+    tableWait.run();
+    const double legacyMs = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("widgets_per_row rows=10000 count=%lld  set_and_paint=%.2f ms  ratio=%.2f (to the anchor)\n",
+                qlonglong(table->findChildren<QWidget*>().size()), legacyMs, legacyMs / setAnchor);
     return 0;
 }

@@ -95,7 +95,7 @@ QToolButton* iconButton(const QString& objectName, const QString& themeIcon, con
 // The waiting box: a card in the middle of the window, behind it the window dimmed to 54 %.
 class PreparingBox : public QDialog {
 public:
-    explicit PreparingBox(QWidget* window) : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint) {
+    PreparingBox(QWidget* window, const QString& text) : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint) {
         setObjectName(QLatin1String(kPreparingName));
         setAttribute(Qt::WA_TranslucentBackground);
         auto* outer = new QVBoxLayout(this);
@@ -108,7 +108,7 @@ public:
         layout->setContentsMargins(28, 24, 28, 24);
         layout->setSpacing(12);
         layout->addWidget(new BusySpinner(36, 3, card), 0, Qt::AlignHCenter);
-        auto* title = new QLabel(QStringLiteral("Préparation du reçu…"), card);
+        auto* title = new QLabel(text, card);
         title->setObjectName(QStringLiteral("pdfPreparingTitle"));
         title->setAlignment(Qt::AlignCenter);
         QFont bold = title->font();
@@ -335,9 +335,9 @@ QCoro::Task<> AppPdfPreviewDialog::show(QWidget* context, QString fileName, QByt
     co_await openAndWait(dialog);
 }
 
-QCoro::Task<> AppPdfPreviewDialog::showPreparing(QWidget* context) {
+QCoro::Task<> AppPdfPreviewDialog::showPreparing(QWidget* context, QString text) {
     if (!context) co_return;
-    auto* box = new PreparingBox(context->window());
+    auto* box = new PreparingBox(context->window(), text);
     box->setWindowModality(Qt::WindowModal);
     box->open();
     // Two frames and a little more, so the box is on screen before the caller's heavy work starts.

@@ -26,9 +26,9 @@ public:
     static QCoro::Task<> show(QWidget* context, QString fileName, QByteArray bytes, QString title,
                               PdfPageFormat pageFormat = PdfPageFormat::a4());
 
-    // A box that blocks the window ("Préparation du reçu…") until hidePreparing; ends once the box
-    // has been painted, so the caller's heavy work starts after it shows.
-    static QCoro::Task<> showPreparing(QWidget* context);
+    // A box that blocks the window, showing `text` over "Veuillez patienter", until hidePreparing;
+    // ends once the box has been painted, so the caller's heavy work starts after it shows.
+    static QCoro::Task<> showPreparing(QWidget* context, QString text = QStringLiteral("Préparation du reçu…"));
     // Closes the box of `context`'s window when one is open (nothing else).
     static void hidePreparing(QWidget* context);
 

@@ -53,7 +53,7 @@ QLabel* SnackBar::current(QWidget* anchor) {
     return anchor->window()->findChild<QLabel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
-void SnackBar::show(QWidget* anchor, const QString& text, Kind kind) {
+void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {
     if (!anchor) return;
     QWidget* win = anchor->window();
     if (QLabel* old = current(anchor)) {
@@ -71,7 +71,7 @@ void SnackBar::show(QWidget* anchor, const QString& text, Kind kind) {
                            .arg(colourFor(kind)));
     bar->place();
     bar->show();
-    QTimer::singleShot(kDurationMs, bar, [bar] {
+    QTimer::singleShot(durationMs > 0 ? durationMs : kDurationMs, bar, [bar] {
         bar->hide();
         bar->deleteLater();
     });

@@ -39,36 +39,43 @@ QColor ColoredBadge::borderFor(const QColor& colour, bool dark) {
     return WidgetTones::withOpacity(colour, dark ? 0.50 : 0.40);
 }
 
-QFont ColoredBadge::badgeFont() const {
-    QFont f = font();
+QFont ColoredBadge::badgeFont(const QFont& base) {
+    QFont f = base;
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);
     return f;
 }
 
 QString ColoredBadge::displayedText() const {
-    return QFontMetrics(badgeFont()).elidedText(m_text, Qt::ElideRight, std::max(0, width() - 2 * kPadX));
+    return QFontMetrics(badgeFont(font())).elidedText(m_text, Qt::ElideRight, std::max(0, width() - 2 * kPadX));
 }
 
-QSize ColoredBadge::sizeHint() const {
-    const QFontMetrics fm(badgeFont());
-    return {fm.horizontalAdvance(m_text) + 2 * kPadX + 2, fm.height() + 2 * kPadY + 2};
+QSize ColoredBadge::naturalSize(const QString& text, const QFont& base) {
+    const QFontMetrics fm(badgeFont(base));
+    return {fm.horizontalAdvance(text) + 2 * kPadX + 2, fm.height() + 2 * kPadY + 2};
 }
 
-QSize ColoredBadge::minimumSizeHint() const {
-    const QFontMetrics fm(badgeFont());
-    return {fm.horizontalAdvance(QStringLiteral("…")) + 2 * kPadX + 2, fm.height() + 2 * kPadY + 2};
+QSize ColoredBadge::sizeHint() const { return naturalSize(m_text, font()); }
+
+QSize ColoredBadge::minimumSizeHint() const { return naturalSize(QStringLiteral("…"), font()); }
+
+void ColoredBadge::paint(QPainter& p, const QRect& box, const QString& text, const QColor& colour, const QFont& base) {
+    const bool dark = AppTheme::current().isDark;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(borderFor(colour, dark), 1));
+    p.setBrush(backgroundFor(colour, dark));
+    p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    const QFont f = badgeFont(base);
+    p.setFont(f);
+    p.setPen(colour);
+    const QRect inner = box.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(f).elidedText(text, Qt::ElideRight, std::max(0, inner.width())));
+    p.restore();
 }
 
 void ColoredBadge::paintEvent(QPaintEvent*) {
-    const bool dark = AppTheme::current().isDark;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(borderFor(m_colour, dark), 1));
-    p.setBrush(backgroundFor(m_colour, dark));
-    p.drawRoundedRect(box, kRadius, kRadius);
-    p.setFont(badgeFont());
-    p.setPen(m_colour);
-    p.drawText(rect().adjusted(kPadX, kPadY, -kPadX, -kPadY), Qt::AlignLeft | Qt::AlignVCenter, displayedText());
+    paint(p, rect(), m_text, m_colour, font());
 }

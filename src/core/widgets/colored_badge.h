@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 class ColoredBadge : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +26,12 @@ public:
     // The text as drawn in the current width (cut with an ellipsis when it does not fit).
     QString displayedText() const;
 
+    // The badge look drawn into `box` (table cells paint it without a widget per row).
+    static void paint(QPainter& painter, const QRect& box, const QString& text, const QColor& colour,
+                      const QFont& base);
+    // The natural size of a badge with `text` in a font based on `base`.
+    static QSize naturalSize(const QString& text, const QFont& base);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -31,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont badgeFont() const;
+    static QFont badgeFont(const QFont& base);
     QString m_text;
     QColor m_colour;
 };

@@ -2,13 +2,16 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/colored_badge.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,6 +19,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <utility>
 
 namespace {
 
@@ -26,8 +32,48 @@ constexpr int kSideMargin = 16;
 constexpr double kLoadingOpacity = 0.55;
 constexpr char kRowProperty[] = "_tailwindRow";
 
+constexpr int kActionSize = 32;  // the hit area of a painted action button
+constexpr int kActionIconSize = 18;
+constexpr int kActionSpacing = 2;
+constexpr int kBadgeMarginY = 4;
+
 int leftPadding(int column) { return column == 0 ? kSideMargin : kCellPadding; }
 int rightPadding(int column, int columnCount) { return column == columnCount - 1 ? kSideMargin : kCellPadding; }
+
+QRect innerRect(const QRect& cell, int column, int columnCount) {
+    return cell.adjusted(leftPadding(column), 0, -rightPadding(column, columnCount), 0);
+}
+
+// x of a block `width` wide placed in `inner` by the column's horizontal alignment.
+int alignedX(const QRect& inner, int width, Qt::Alignment align) {
+    if (align & Qt::AlignRight) return inner.right() + 1 - width;
+    if (align & Qt::AlignHCenter) return inner.left() + (inner.width() - width) / 2;
+    return inner.left();
+}
+
+int actionsWidth(int count) { return count <= 0 ? 0 : count * kActionSize + (count - 1) * kActionSpacing; }
+
+// Where each painted action of a cell sits; painting and hit testing share it.
+QList<QRect> actionRects(const QRect& cell, int column, int columnCount, int count, Qt::Alignment align) {
+    QList<QRect> out;
+    const QRect inner = innerRect(cell, column, columnCount);
+    int x = alignedX(inner, actionsWidth(count), align);
+    const int y = cell.top() + (cell.height() - kActionSize) / 2;
+    for (int i = 0; i < count; ++i) {
+        out.append(QRect(x, y, kActionSize, kActionSize));
+        x += kActionSize + kActionSpacing;
+    }
+    return out;
+}
+
+QRect badgeRect(const QRect& cell, int column, int columnCount, const QString& text, const QFont& font,
+                Qt::Alignment align) {
+    const QRect inner = innerRect(cell, column, columnCount);
+    const QSize natural = ColoredBadge::naturalSize(text, font);
+    const int width = std::min(natural.width(), inner.width());
+    const int height = std::min(natural.height(), cell.height() - 2 * kBadgeMarginY);
+    return {alignedX(inner, width, align), cell.top() + (cell.height() - height) / 2, width, height};
+}
 
 // Cells: the row tint, the text inside the column padding, a one-pixel divider under each row.
 class CellDelegate : public QStyledItemDelegate {
@@ -47,12 +93,19 @@ public:
         if (tint.isValid()) p->fillRect(option.rect, tint);
         p->setPen(QPen(t.divider, 1));
         p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        if (!index.data(TailwindTableModel::HasWidgetRole).toBool()) {
+        const TailwindTableCell* cell = model->cellAt(index.row(), index.column());
+        const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        if (cell && cell->badge) {
+            const QRect box =
+                badgeRect(option.rect, index.column(), model->columnCount(), cell->badge->text, option.font, align);
+            ColoredBadge::paint(*p, box, cell->badge->text, cell->badge->colour, option.font);
+        } else if (cell && !cell->actions.isEmpty()) {
+            paintActions(p, option.rect, index, *cell, align, t);
+        } else if (!index.data(TailwindTableModel::HasWidgetRole).toBool()) {
             const QRect r = option.rect.adjusted(leftPadding(index.column()), 0,
                                                  -rightPadding(index.column(), model->columnCount()), 0);
             p->setFont(option.font);
             p->setPen(t.bodyText);
-            const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
             p->drawText(r, int(align),
                         option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
         }
@@ -60,10 +113,51 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
-        return {text + leftPadding(index.column()) + rightPadding(index.column(), index.model()->columnCount()),
-                kRowHeight};
+        const auto* model = static_cast<const TailwindTableModel*>(index.model());
+        const TailwindTableCell* cell = model->cellAt(index.row(), index.column());
+        int content = option.fontMetrics.horizontalAdvance(index.data().toString());
+        if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
+        if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
+        return {content + leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()), kRowHeight};
     }
+
+private:
+    // Icon buttons as the auto-raised tool buttons looked: a faint round fill under the mouse.
+    void paintActions(QPainter* p, const QRect& rect, const QModelIndex& index, const TailwindTableCell& cell,
+                      Qt::Alignment align, const AppTheme& t) const {
+        const auto* model = static_cast<const TailwindTableModel*>(index.model());
+        const QList<QRect> rects =
+            actionRects(rect, index.column(), model->columnCount(), int(cell.actions.size()), align);
+        const TailwindTableModel::ActionSpot hovered = model->hoveredAction();
+        p->setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < rects.size(); ++i) {
+            const TailwindCellAction& action = cell.actions[i];
+            if (hovered == TailwindTableModel::ActionSpot{index.row(), index.column(), i}) {
+                p->setPen(Qt::NoPen);
+                p->setBrush(WidgetTones::withOpacity(t.onSurface, 0.08));
+                p->drawRoundedRect(QRectF(rects[i]).adjusted(2, 2, -2, -2), 6, 6);
+            }
+            const QColor colour = action.colour.isValid() ? action.colour : t.icon;
+            const QRect iconBox(rects[i].center() - QPoint(kActionIconSize / 2 - 1, kActionIconSize / 2 - 1),
+                                QSize(kActionIconSize, kActionIconSize));
+            p->drawPixmap(iconBox, iconPixmap(action.icon, colour, p->device()->devicePixelRatioF()));
+        }
+    }
+
+    // Tinting an icon renders it; a table repaints often, so each icon and colour is drawn once.
+    QPixmap iconPixmap(const QString& name, const QColor& colour, qreal ratio) const {
+        const QString key =
+            name + QLatin1Char('|') + colour.name(QColor::HexArgb) + QLatin1Char('|') + QString::number(ratio);
+        auto it = m_icons.constFind(key);
+        if (it != m_icons.constEnd()) return *it;
+        const int size = qRound(kActionIconSize * ratio);
+        QPixmap pixmap = AppIcons::pixmap(name, size, colour);
+        pixmap.setDevicePixelRatio(ratio);
+        m_icons.insert(key, pixmap);
+        return pixmap;
+    }
+
+    mutable QHash<QString, QPixmap> m_icons;
 };
 
 // Header cells on the highest container tone at 55 %, labels in the header style.
@@ -143,7 +237,25 @@ void TailwindTableModel::setContent(QList<TailwindTableColumn> columns, QList<Ta
     m_columns = std::move(columns);
     m_rows = std::move(rows);
     m_hovered = -1;
+    m_hoveredAction = {};
     endResetModel();
+}
+
+const TailwindTableCell* TailwindTableModel::cellAt(int row, int column) const {
+    if (row < 0 || row >= m_rows.size() || column < 0) return nullptr;
+    const auto& cells = m_rows[row].cells;
+    return column < cells.size() ? &cells[column] : nullptr;
+}
+
+void TailwindTableModel::setHoveredAction(ActionSpot spot) {
+    if (spot == m_hoveredAction) return;
+    const ActionSpot old = m_hoveredAction;
+    m_hoveredAction = spot;
+    for (const ActionSpot& changed : {old, spot}) {
+        if (changed.row < 0 || changed.row >= rowCount() || changed.column >= columnCount()) continue;
+        const QModelIndex cell = index(changed.row, changed.column);
+        emit dataChanged(cell, cell, {Qt::DecorationRole});
+    }
 }
 
 void TailwindTableModel::setLoading(bool loading) {
@@ -190,8 +302,17 @@ QVariant TailwindTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-        case Qt::AccessibleTextRole:
-            return cell ? cell->text : QString();
+        case Qt::AccessibleTextRole: {
+            if (!cell) return QString();
+            // A painted badge or action reads as its text, as the widget it replaces did.
+            if (cell->text.isEmpty() && cell->badge) return cell->badge->text;
+            if (cell->text.isEmpty() && !cell->actions.isEmpty() && role == Qt::AccessibleTextRole) {
+                QStringList names;
+                for (const auto& action : cell->actions) names << action.tooltip;
+                return names.join(QStringLiteral(", "));
+            }
+            return cell->text;
+        }
         case Qt::TextAlignmentRole:
             return int(m_columns[index.column()].alignment);
         case Qt::BackgroundRole: {
@@ -405,6 +526,7 @@ TailwindDataTable::TailwindDataTable(QWidget* parent)
 TailwindDataTable::~TailwindDataTable() = default;
 
 void TailwindDataTable::setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows) {
+    m_pressedAction = {};
     m_model->setContent(std::move(columns), std::move(rows));
     buildCellWidgets();
 }
@@ -437,6 +559,34 @@ void TailwindDataTable::setLoading(bool loading) {
 }
 
 bool TailwindDataTable::isFooterShown() const { return !m_footer->isHidden(); }
+
+QRect TailwindDataTable::actionRect(int row, const QString& name) const {
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const TailwindTableCell* cell = m_model->cellAt(row, c);
+        if (!cell) continue;
+        for (int i = 0; i < cell->actions.size(); ++i) {
+            if (cell->actions[i].name != name) continue;
+            const QRect visual = m_view->visualRect(m_model->index(row, c));
+            if (!visual.isValid() || !visual.intersects(m_view->viewport()->rect())) return {};
+            return actionRects(visual, c, m_model->columnCount(), int(cell->actions.size()),
+                               m_model->columns()[c].alignment)
+                .at(i);
+        }
+    }
+    return {};
+}
+
+TailwindTableModel::ActionSpot TailwindDataTable::actionAt(const QPoint& pos) const {
+    const QModelIndex index = m_view->indexAt(pos);
+    const TailwindTableCell* cell = index.isValid() ? m_model->cellAt(index.row(), index.column()) : nullptr;
+    if (!cell || cell->actions.isEmpty()) return {};
+    const QList<QRect> rects = actionRects(m_view->visualRect(index), index.column(), m_model->columnCount(),
+                                           int(cell->actions.size()), m_model->columns()[index.column()].alignment);
+    for (int i = 0; i < rects.size(); ++i) {
+        if (rects[i].contains(pos)) return {index.row(), index.column(), i};
+    }
+    return {};
+}
 
 bool TailwindDataTable::footerVisible(const std::optional<PaginationMeta>& meta, bool anyCallback, bool loading) {
     return meta && (anyCallback || loading) && (meta->lastPage >= 2 || loading);
@@ -519,11 +669,56 @@ void TailwindDataTable::buildCellWidgets() {
 
 bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport()) {
-        if (event->type() == QEvent::MouseMove) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            m_model->setHoveredRow(m_view->rowAt(mouse->position().toPoint().y()));
-        } else if (event->type() == QEvent::Leave) {
-            m_model->setHoveredRow(-1);
+        switch (event->type()) {
+            case QEvent::MouseMove: {
+                const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+                m_model->setHoveredRow(m_view->rowAt(pos.y()));
+                const auto spot = actionAt(pos);
+                m_model->setHoveredAction(spot);
+                if (spot.row >= 0)
+                    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+                else
+                    m_view->viewport()->unsetCursor();
+                break;
+            }
+            case QEvent::Leave:
+                m_model->setHoveredRow(-1);
+                m_model->setHoveredAction({});
+                m_view->viewport()->unsetCursor();
+                break;
+            // A press on a painted action belongs to the action: the view never sees it, so the
+            // row is not tapped as well.
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() != Qt::LeftButton) break;
+                const auto spot = actionAt(mouse->position().toPoint());
+                if (spot.row < 0) break;
+                m_pressedAction = spot;
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() != Qt::LeftButton || m_pressedAction.row < 0) break;
+                const auto pressed = std::exchange(m_pressedAction, {});
+                if (actionAt(mouse->position().toPoint()) == pressed) {
+                    // A copy: the action may replace the rows.
+                    const auto callback =
+                        m_model->cellAt(pressed.row, pressed.column)->actions[pressed.action].onPressed;
+                    if (callback) callback();
+                }
+                return true;
+            }
+            case QEvent::ToolTip: {
+                const auto* help = static_cast<QHelpEvent*>(event);
+                const auto spot = actionAt(help->pos());
+                if (spot.row < 0) break;
+                const auto& action = m_model->cellAt(spot.row, spot.column)->actions[spot.action];
+                QToolTip::showText(help->globalPos(), action.tooltip, m_view->viewport());
+                return true;
+            }
+            default:
+                break;
         }
     } else if (event->type() == QEvent::Enter) {
         const QVariant row = watched->property(kRowProperty);

@@ -12,9 +12,17 @@
 //
 //     table->setRecords<StudentModel>(page.data, {
 //         {QStringLiteral("NOM"), [](const StudentModel& s) { return s.fullName; }},
-//         {QStringLiteral("STATUT"), {}, [](const StudentModel& s) { return new ColoredBadge(s.status, colourOf(s));
-//         }},
+//         {.label = QStringLiteral("STATUT"),
+//          .badge = [](const StudentModel& s) { return TailwindCellBadge{s.status, colourOf(s)}; }},
+//         {.label = QStringLiteral("ACTIONS"), .alignment = Qt::AlignRight | Qt::AlignVCenter,
+//          .actions = [this](const StudentModel& s) { return QList<TailwindCellAction>{
+//              {QStringLiteral("editButton"), QStringLiteral("edit"), QStringLiteral("Modifier"), {},
+//               [this, s] { edit(s); }}}; }},
 //     }, [this](const StudentModel& s) { openStudent(s); });
+//
+// Badge and action cells are painted by the table's delegate, so a long list costs no widget per
+// row; a click on an action runs that action only, not the row's tap. A cell `widget` is still
+// built per row: keep it for the few cells nothing else can draw.
 //     table->setMeta(page.meta);
 //     table->setOnPageSelected([this](int p) { load(p); });
 //
@@ -25,6 +33,7 @@
 #include "core/utils/pagination_meta.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QFrame>
 #include <QString>
 
@@ -40,10 +49,28 @@ struct TailwindTableColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+// A status mark painted in the cell, with the look of ColoredBadge.
+struct TailwindCellBadge {
+    QString text;
+    QColor colour;
+};
+
+// An icon button painted in the cell. `name` identifies it (tests, accessibility); an invalid
+// colour draws the icon in the theme's icon colour.
+struct TailwindCellAction {
+    QString name;
+    QString icon;
+    QString tooltip;
+    QColor colour;
+    std::function<void()> onPressed;
+};
+
 struct TailwindTableCell {
     QString text;
-    // A widget drawn in the cell in place of the text (a badge, action buttons); the table owns it.
+    // A widget drawn in the cell in place of the text, built for every row; the table owns it.
     std::function<QWidget*()> widget;
+    std::optional<TailwindCellBadge> badge;
+    QList<TailwindCellAction> actions;
 };
 
 struct TailwindTableRow {
@@ -62,6 +89,8 @@ struct TailwindColumn {
     std::function<QString(const T&)> text;
     std::function<QWidget*(const T&)> widget;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    std::function<std::optional<TailwindCellBadge>(const T&)> badge;
+    std::function<QList<TailwindCellAction>(const T&)> actions;
 };
 
 // The rows of the table as an item model: the cell texts, the row tint (BackgroundRole) and the
@@ -69,6 +98,13 @@ struct TailwindColumn {
 class TailwindTableModel : public QAbstractTableModel {
 public:
     enum Role { SelectedRole = Qt::UserRole + 1, TappableRole, HasWidgetRole };
+    // The painted action under the mouse, as (row, column, action), none when -1.
+    struct ActionSpot {
+        int row = -1;
+        int column = -1;
+        int action = -1;
+        bool operator==(const ActionSpot&) const = default;
+    };
 
     explicit TailwindTableModel(QObject* parent = nullptr);
 
@@ -79,6 +115,9 @@ public:
     int hoveredRow() const { return m_hovered; }
     bool isTappable(int row) const;
     const TailwindTableRow& rowAt(int row) const { return m_rows.at(row); }
+    const TailwindTableCell* cellAt(int row, int column) const;
+    void setHoveredAction(ActionSpot spot);
+    ActionSpot hoveredAction() const { return m_hoveredAction; }
     const QList<TailwindTableRow>& rows() const { return m_rows; }
     const QList<TailwindTableColumn>& columns() const { return m_columns; }
 
@@ -97,6 +136,7 @@ private:
     QList<TailwindTableColumn> m_columns;
     QList<TailwindTableRow> m_rows;
     int m_hovered = -1;
+    ActionSpot m_hoveredAction;
     bool m_loading = false;
 };
 
@@ -121,6 +161,9 @@ public:
     QTableView* view() const { return m_view; }
     TailwindTableModel* model() const { return m_model; }
     bool isFooterShown() const;
+    // Where the painted action `name` of row `row` is drawn in the view's viewport (empty when the
+    // row has no such action or is scrolled out of sight).
+    QRect actionRect(int row, const QString& name) const;
 
     // The footer rule above.
     static bool footerVisible(const std::optional<PaginationMeta>& meta, bool anyCallback, bool loading);
@@ -138,6 +181,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    TailwindTableModel::ActionSpot actionAt(const QPoint& viewportPos) const;
     void activateRow(int row);
     void buildCellWidgets();
     void refresh();
@@ -150,6 +194,7 @@ private:
     std::function<void()> m_onNext;
     std::function<void()> m_onPrevious;
     std::function<void(int)> m_onPageSelected;
+    TailwindTableModel::ActionSpot m_pressedAction;
     bool m_loading = false;
 };
 
@@ -167,6 +212,8 @@ void TailwindDataTable::setRecords(const QList<T>& records, const QList<Tailwind
             TailwindTableCell cell;
             if (c.text) cell.text = c.text(record);
             if (c.widget) cell.widget = [builder = c.widget, record] { return builder(record); };
+            if (c.badge) cell.badge = c.badge(record);
+            if (c.actions) cell.actions = c.actions(record);
             row.cells.append(std::move(cell));
         }
         row.selected = isSelected ? isSelected(record) : false;

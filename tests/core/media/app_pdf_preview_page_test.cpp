@@ -161,6 +161,16 @@ TEST_F(AppPdfPreviewTest, Preparing_ShownUntilHiddenAndEscapeDoesNotCloseIt) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(AppPdfPreviewTest, Preparing_ShowsTheCallersText) {
+    auto task = AppPdfPreviewDialog::showPreparing(&window, QStringLiteral("Préparation du bulletin…"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return task.isReady(); }));
+    auto* box = window.findChild<QDialog*>(QStringLiteral("pdfPreparingDialog"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(child<QLabel>(box, "pdfPreparingTitle")->text(), QStringLiteral("Préparation du bulletin…"));
+    EXPECT_EQ(child<QLabel>(box, "pdfPreparingHint")->text(), QStringLiteral("Veuillez patienter"));
+    AppPdfPreviewDialog::hidePreparing(&window);
+}
+
 TEST_F(AppPdfPreviewTest, PreviewPage_ShowsPagesWithItsActions) {
     AppPdfPreviewPage page(QStringLiteral("Bulletins"), QStringLiteral("bulletins.pdf"), threePages());
     page.resize(800, 600);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -80,4 +81,22 @@ TEST(SnackBar, Show_ReplacesPreviousAndCarriesKind) {
     EXPECT_EQ(bar->property("kind").toString(), QStringLiteral("error"));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return SnackBar::current(&window) == bar; }));
     EXPECT_EQ(window.findChildren<QLabel*>(QStringLiteral("snackBar")).size(), 1);
+}
+
+TEST(SnackBar, Duration_ShortBarGoesFirstAndTheDefaultStays) {
+    QWidget shortWindow;
+    QWidget defaultWindow;
+    for (QWidget* w : {&shortWindow, &defaultWindow}) {
+        w->resize(400, 300);
+        w->show();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    SnackBar::success(&shortWindow, QStringLiteral("Copié"), 2000);
+    SnackBar::show(&defaultWindow, QStringLiteral("Enregistré"));
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return SnackBar::current(&shortWindow) == nullptr; }, 3500));
+    EXPECT_GE(clock.elapsed(), 1900);
+    // 2 s later the default bar (4 s) is still up
+    EXPECT_NE(SnackBar::current(&defaultWindow), nullptr);
 }

@@ -276,3 +276,122 @@ TEST_F(TableFixture, ThemeSwitch_RedrawsFrameAndPillsInTheNewColours) {
     AppTheme::apply(ThemeMode::light);
     EXPECT_TRUE(table->styleSheet().contains(WidgetTones::css(AppTheme::lightTheme().surface)));
 }
+
+namespace {
+
+// Students with a painted status badge and two painted actions; what the actions ran is logged.
+class PaintedCellsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table = new TailwindDataTable(&window);
+        window.resize(900, 500);
+        table->resize(900, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void fill(int count) {
+        QList<Student> students;
+        for (int i = 0; i < count; ++i)
+            students.append({QStringLiteral("Élève %1").arg(i), QStringLiteral("En retard")});
+        table->setRecords<Student>(
+            students,
+            {{QStringLiteral("NOM"), [](const Student& s) { return s.name; }},
+             {.label = QStringLiteral("STATUT"),
+              .badge =
+                  [](const Student& s) {
+                      return TailwindCellBadge{s.status, QColor(Qt::red)};
+                  }},
+             {.label = QStringLiteral("ACTIONS"),
+              .alignment = Qt::AlignRight | Qt::AlignVCenter,
+              .actions =
+                  [this](const Student& s) {
+                      return QList<TailwindCellAction>{
+                          {QStringLiteral("editButton"),
+                           QStringLiteral("edit"),
+                           QStringLiteral("Modifier"),
+                           {},
+                           [this, s] { log << QStringLiteral("edit ") + s.name; }},
+                          {QStringLiteral("deleteButton"), QStringLiteral("delete"), QStringLiteral("Supprimer"),
+                           Qt::red, [this, s] { log << QStringLiteral("delete ") + s.name; }}};
+                  }}},
+            [this](const Student& s) { tapped << s.name; });
+    }
+    QWidget* viewport() const { return table->view()->viewport(); }
+
+    QWidget window;
+    TailwindDataTable* table = nullptr;
+    QStringList log;
+    QStringList tapped;
+};
+
+}  // namespace
+
+TEST_F(PaintedCellsFixture, ActionClick_RunsThatActionOnly_NotTheRowTap) {
+    fill(4);
+    const QRect edit = table->actionRect(1, QStringLiteral("editButton"));
+    const QRect remove = table->actionRect(2, QStringLiteral("deleteButton"));
+    ASSERT_FALSE(edit.isEmpty());
+    ASSERT_FALSE(remove.isEmpty());
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, edit.center());
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, remove.center());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("edit Élève 1"), QStringLiteral("delete Élève 2")}));
+    EXPECT_TRUE(tapped.isEmpty());
+
+    // the rest of the row still taps it
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, table->view()->visualRect(table->model()->index(1, 0)).center());
+    EXPECT_EQ(tapped, QStringList{QStringLiteral("Élève 1")});
+
+    // pressed on an action and released beside it: nothing runs
+    log.clear();
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, edit.center());
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, edit.center() - QPoint(0, edit.height()));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(PaintedCellsFixture, ActionHover_TintsTheRowAndMarksTheAction) {
+    fill(4);
+    const QRect edit = table->actionRect(2, QStringLiteral("editButton"));
+    QTest::mouseMove(viewport(), edit.center());
+    EXPECT_EQ(table->model()->hoveredRow(), 2);
+    EXPECT_EQ(table->model()->hoveredAction(), (TailwindTableModel::ActionSpot{2, 2, 0}));
+    QTest::mouseMove(viewport(), table->view()->visualRect(table->model()->index(2, 0)).center());
+    EXPECT_EQ(table->model()->hoveredAction(), TailwindTableModel::ActionSpot{});
+}
+
+TEST_F(PaintedCellsFixture, Badge_IsPaintedAndReadsAsItsText) {
+    fill(2);
+    const QModelIndex badge = table->model()->index(0, 1);
+    EXPECT_EQ(badge.data().toString(), QStringLiteral("En retard"));
+    EXPECT_EQ(table->view()->indexWidget(badge), nullptr);
+
+    // the red of the badge shows in its cell, and nowhere in the name cell
+    const QImage image = viewport()->grab().toImage();
+    auto hasRed = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(x * image.width() / viewport()->width(),
+                                                  y * image.height() / viewport()->height());
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(hasRed(table->view()->visualRect(badge)));
+    EXPECT_FALSE(hasRed(table->view()->visualRect(table->model()->index(0, 0))));
+}
+
+TEST_F(PaintedCellsFixture, WidgetCount_DoesNotGrowWithRows) {
+    fill(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto few = table->findChildren<QWidget*>().size();
+    fill(10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(table->findChildren<QWidget*>().size(), few);
+
+    // the last row's actions still answer once scrolled to
+    table->view()->scrollToBottom();
+    const QRect edit = table->actionRect(9999, QStringLiteral("editButton"));
+    ASSERT_FALSE(edit.isEmpty());
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, edit.center());
+    EXPECT_EQ(log, QStringList{QStringLiteral("edit Élève 9999")});
+}

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form_field_support.h"
+#include "core/widgets/form_row.h"
 #include "core/widgets/gps_location_picker.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/widgets/entrance_animation.h"
@@ -170,28 +171,10 @@ void AddressFormFields::buildCardLayout() {
 }
 
 QWidget* AddressFormFields::formRow(const QString& label, QWidget* field) {
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
-    auto* caption = new QLabel(label, row);
-    caption->setObjectName(QStringLiteral("addressRowLabel"));
-    caption->setProperty("role", "labelMedium");
-    caption->setFixedWidth(m_options.labelWidth);
-    caption->setWordWrap(true);
-    // Top-aligned inside the label, not by the layout: a layout-aligned label loses the height
-    // its wrapped lines need.
-    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* colon = new QLabel(QStringLiteral(":"), row);
-    colon->setObjectName(QStringLiteral("addressRowColon"));
-    colon->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; }"));
-    colon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    h->addWidget(caption);
-    h->addWidget(colon);
-    h->addSpacing(8);
-    field->setParent(row);
-    h->addWidget(field, 1);
-    m_rowLabels << caption;
+    auto* row = new FormRow(label, field, m_options.labelWidth, this);
+    row->label()->setObjectName(QStringLiteral("addressRowLabel"));
+    row->colon()->setObjectName(QStringLiteral("addressRowColon"));
+    m_rowLabels << row->label();
     return row;
 }
 

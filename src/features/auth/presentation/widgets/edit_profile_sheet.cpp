@@ -8,11 +8,11 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/date_picker.h"
 #include "core/widgets/form_field_support.h"
 #include "core/widgets/loading_indicator.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -83,38 +83,6 @@ protected:
 private:
     QPointer<const EditProfileSheet> m_sheet;
 };
-
-// A calendar between `first` and `last`; completes with the chosen day, none when cancelled.
-QCoro::Task<std::optional<QDate>> pickDateDialog(QWidget* parent, QDate initial, QDate first, QDate last) {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("datePickerDialog"));
-    dialog->setWindowTitle(QStringLiteral("Date de naissance"));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setLocale(QLocale(QLocale::French, QLocale::France));
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial);
-    calendar->setGridVisible(false);
-    layout->addWidget(calendar);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    cancel->setProperty("variant", "text");
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("datePickerOk"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    QPointer<QCalendarWidget> guard(calendar);
-    const int result = co_await Dialogs::open(dialog);
-    if (result != QDialog::Accepted || !guard) co_return std::nullopt;
-    co_return guard->selectedDate();
-}
 
 }  // namespace
 
@@ -451,7 +419,9 @@ QCoro::Task<> EditProfileSheet::pickDate() {
     CustomTextField* field = m_fields.value(kDateOfBirth);
     const QDate today = QDate::currentDate();
     const QDate initial = initialPickerDate(field->text(), today);
-    const std::optional<QDate> chosen = co_await pickDateDialog(this, initial, QDate(1920, 1, 1), today);
+    const QString title = QStringLiteral("Date de naissance");
+    const QDate first(1920, 1, 1);
+    const std::optional<QDate> chosen = co_await DatePicker::pick(this, title, initial, first, today);
     if (!self) co_return;
     m_picking = false;
     if (!chosen) co_return;

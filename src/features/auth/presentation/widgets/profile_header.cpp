@@ -1,6 +1,7 @@
 #include "features/auth/presentation/widgets/profile_header.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/pages/profile_page.h"
 
@@ -14,52 +15,6 @@
 namespace {
 
 constexpr int kAvatar = 72;
-
-// Places its items left to right and starts a new line when one does not fit.
-class FlowLayout : public QLayout {
-public:
-    explicit FlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~FlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
-    QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize s;
-        for (QLayoutItem* item : m_items) s = s.expandedTo(item->minimumSize());
-        return s;
-    }
-    void setGeometry(const QRect& r) override {
-        QLayout::setGeometry(r);
-        place(r, true);
-    }
-
-private:
-    int place(const QRect& r, bool apply) const {
-        constexpr int gap = 6;
-        int x = r.x(), y = r.y(), lineHeight = 0;
-        for (QLayoutItem* item : m_items) {
-            QSize hint = item->sizeHint();
-            hint.setWidth(std::min(hint.width(), r.width()));
-            if (x > r.x() && x + hint.width() > r.right() + 1) {
-                x = r.x();
-                y += lineHeight + gap;
-                lineHeight = 0;
-            }
-            if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-            x += hint.width() + gap;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - r.y();
-    }
-    QList<QLayoutItem*> m_items;
-};
 
 }  // namespace
 

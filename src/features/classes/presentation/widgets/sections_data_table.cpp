@@ -36,6 +36,16 @@ QWidget* spinner(QWidget* parent) {
     return ring;
 }
 
+// The spinner at the right end of the actions cell, where the buttons were.
+QWidget* deletingSpinner() {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(spinner(box));
+    return box;
+}
+
 }  // namespace
 
 SectionsDataTable::SectionsDataTable(QList<DegreeModel> sections, std::optional<qint64> selectedSectionId,
@@ -98,7 +108,11 @@ QWidget* SectionsDataTable::buildTable(QWidget* parent) {
                                            return name;
                                        }};
         row.cells << TailwindTableCell{codeOrDash(section), {}};
-        row.cells << TailwindTableCell{QString(), [this, section] { return rowActions(section, nullptr); }};
+        if (m_deletingIds.contains(section.id)) {
+            row.cells << TailwindTableCell{QString(), [] { return deletingSpinner(); }};
+        } else {
+            row.cells << TailwindTableCell{QString(), {}, std::nullopt, rowActions(section)};
+        }
         row.selected = m_selectedId && *m_selectedId == section.id;
         const bool deleting = m_deletingIds.contains(section.id);
         if (m_onSelect && !deleting) row.onSelectChanged = [this, section] { m_onSelect(section); };
@@ -112,36 +126,23 @@ QWidget* SectionsDataTable::buildTable(QWidget* parent) {
     return table;
 }
 
-QWidget* SectionsDataTable::rowActions(const DegreeModel& section, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addStretch(1);
-    if (m_deletingIds.contains(section.id)) {
-        row->addWidget(spinner(box));
-        return box;
-    }
+QList<TailwindCellAction> SectionsDataTable::rowActions(const DegreeModel& section) {
     const AppTheme& theme = AppTheme::current();
+    QList<TailwindCellAction> actions;
     if (m_onViewCourses) {
-        QToolButton* view = iconButton(QStringLiteral("sectionViewCoursesButton"), QStringLiteral("visibility"),
-                                       QStringLiteral("Voir les cours"), theme.icon, box);
-        connect(view, &QToolButton::clicked, box, [this, section] { m_onViewCourses(section); });
-        row->addWidget(view);
+        actions << TailwindCellAction{QStringLiteral("sectionViewCoursesButton"), QStringLiteral("visibility"),
+                                      QStringLiteral("Voir les cours"), theme.icon,
+                                      [this, section] { m_onViewCourses(section); }};
     }
-    QToolButton* edit = iconButton(QStringLiteral("sectionEditButton"), QStringLiteral("edit"),
-                                   QStringLiteral("Modifier"), theme.icon, box);
-    connect(edit, &QToolButton::clicked, box, [this, section] {
-        if (m_onEdit) m_onEdit(section);
-    });
-    row->addWidget(edit);
-    QToolButton* remove = iconButton(QStringLiteral("sectionDeleteButton"), QStringLiteral("delete"),
-                                     QStringLiteral("Supprimer"), theme.error, box);
-    connect(remove, &QToolButton::clicked, box, [this, section] {
-        if (m_onDelete) m_onDelete(section);
-    });
-    row->addWidget(remove);
-    return box;
+    actions << TailwindCellAction{QStringLiteral("sectionEditButton"), QStringLiteral("edit"),
+                                  QStringLiteral("Modifier"), theme.icon, [this, section] {
+                                      if (m_onEdit) m_onEdit(section);
+                                  }};
+    actions << TailwindCellAction{QStringLiteral("sectionDeleteButton"), QStringLiteral("delete"),
+                                  QStringLiteral("Supprimer"), theme.error, [this, section] {
+                                      if (m_onDelete) m_onDelete(section);
+                                  }};
+    return actions;
 }
 
 QWidget* SectionsDataTable::buildCards(QWidget* parent) {

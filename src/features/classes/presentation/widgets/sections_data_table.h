@@ -3,8 +3,9 @@
 // spinner in place of its actions and cannot be selected.
 //
 // Children: the table "sectionsTable" (wide) or the cards "sectionCard_<position>" (mobile); per
-// row the buttons "sectionViewCoursesButton", "sectionEditButton", "sectionDeleteButton" (wide)
-// or the menu button "sectionMenuButton" (mobile), and "sectionDeletingSpinner".
+// row the painted actions "sectionViewCoursesButton", "sectionEditButton", "sectionDeleteButton"
+// (wide; TailwindDataTable::actionRect finds them) or the menu button "sectionMenuButton" (mobile),
+// and "sectionDeletingSpinner".
 #pragma once
 
 #include "features/academic/data/models/degree_model.h"
@@ -17,6 +18,7 @@
 #include <optional>
 
 class ResponsiveBuilder;
+struct TailwindCellAction;
 
 class SectionsDataTable : public QWidget {
     Q_OBJECT
@@ -36,7 +38,7 @@ private:
     QWidget* build(QWidget* parent, bool mobile);
     QWidget* buildTable(QWidget* parent);
     QWidget* buildCards(QWidget* parent);
-    QWidget* rowActions(const DegreeModel& section, QWidget* parent);
+    QList<TailwindCellAction> rowActions(const DegreeModel& section);
     QWidget* cardMenu(const DegreeModel& section, QWidget* parent);
     void rebuild();
 

@@ -16,6 +16,7 @@
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/time_picker.h"
 #include "core/widgets/widget_tones.h"
 #include "platform/plugin_registry.h"
 #include "platform/plugins.h"
@@ -23,14 +24,12 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -311,24 +310,12 @@ QCoro::Task<> SchoolEssentialSetupPage::pickClockTime(QString key, int row, bool
     const QList<EssentialHourRow> rows = d->hourRowsByKey.value(key);
     if (row < 0 || row >= rows.size()) co_return;
     const std::optional<TimeOfDay> current = TimeFormat::parse(start ? rows.at(row).start : rows.at(row).end);
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("essentialSetupTimeDialog"));
-    dialog->setWindowTitle(start ? QStringLiteral("Début") : QStringLiteral("Fin"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(SchoolPageParts::label(start ? QStringLiteral("Début") : QStringLiteral("Fin"),
-                                             QStringLiteral("titleSmall"), dialog));
-    auto* edit = new QTimeEdit(current ? QTime(current->hour, current->minute) : QTime(8, 0), dialog);
-    edit->setObjectName(QStringLiteral("essentialSetupTimeEdit"));
-    edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    layout->addWidget(edit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    QPointer<QTimeEdit> editGuard(edit);
-    const int result = co_await Dialogs::open(dialog);
-    if (!self || result != QDialog::Accepted || !editGuard) co_return;
-    const QTime chosen = editGuard->time();
+    const QString title = start ? QStringLiteral("Début") : QStringLiteral("Fin");
+    std::optional<QTime> initial;
+    if (current) initial = QTime(current->hour, current->minute);
+    const std::optional<QTime> picked = co_await TimePicker::pick(this, title, initial);
+    if (!self || !picked) co_return;
+    const QTime chosen = *picked;
     QList<EssentialHourRow>& live = d->hourRowsByKey[key];
     if (row >= live.size()) co_return;
     (start ? live[row].start : live[row].end) = TimeFormat::formatHmsFromParts(chosen.hour(), chosen.minute());

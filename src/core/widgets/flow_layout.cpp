@@ -1,0 +1,61 @@
+#include "core/widgets/flow_layout.h"
+
+#include <QWidget>
+
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
+int FlowLayout::count() const { return int(m_items.size()); }
+QLayoutItem* FlowLayout::itemAt(int index) const { return m_items.value(index); }
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
+bool FlowLayout::hasHeightForWidth() const { return true; }
+
+int FlowLayout::heightForWidth(int width) const {
+    const QMargins m = contentsMargins();
+    return place(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
+}
+
+QSize FlowLayout::sizeHint() const { return minimumSize(); }
+
+QSize FlowLayout::minimumSize() const {
+    QSize s;
+    for (QLayoutItem* item : m_items) s = s.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect.marginsRemoved(contentsMargins()), true);
+}
+
+int FlowLayout::place(const QRect& r, bool apply) const {
+    int x = r.x();
+    int y = r.y();
+    int lineHeight = 0;
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty()) continue;  // hidden widgets take no place
+        QSize hint = item->sizeHint();
+        hint.setWidth(std::min(hint.width(), r.width()));
+        if (x > r.x() && x + hint.width() > r.right() + 1) {
+            x = r.x();
+            y += lineHeight + m_gap;
+            lineHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + m_gap;
+        lineHeight = std::max(lineHeight, hint.height());
+    }
+    return y + lineHeight - r.y();
+}
