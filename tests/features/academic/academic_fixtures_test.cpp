@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include "core/network/api_base_url_service.h"
+#include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
 
@@ -24,7 +25,8 @@ TEST(AcademicFixtures, Levels_EveryFieldOfTheLevelAndItsOptionsLands) {
     EXPECT_EQ(l.abbreviation, "6e");  // the server's "abreviation"
     EXPECT_EQ(l.order, 6);
     EXPECT_EQ(l.degreeRef, "0c1d2e3f-4a5b-4c6d-8e7f-9a0b1c2d3e41");
-    EXPECT_EQ(l.degreeId, 0);  // a UUID is no number
+    // A UUID reference gives the id derived from it, as every relation does.
+    EXPECT_EQ(l.degreeId, JsonParse::derivedId(u"0c1d2e3f-4a5b-4c6d-8e7f-9a0b1c2d3e41"));
     EXPECT_EQ(l.createdAt, "2025-01-10T08:00:00.000000Z");
     EXPECT_EQ(l.updatedAt, "2025-01-11T08:00:00.000000Z");
     EXPECT_EQ(l.deletedAt, std::nullopt);

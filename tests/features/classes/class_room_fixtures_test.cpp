@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include "core/network/api_base_url_service.h"
+#include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
 
@@ -49,7 +50,8 @@ TEST_F(ClassRoomFixturesTest, PagedList_EveryFieldOfTheAnswerLandsInTheRecords) 
     EXPECT_EQ(full.code, "6A");
     EXPECT_EQ(full.title, "A");
     EXPECT_EQ(full.degreeSchoolRef, kDegreeSchool);
-    EXPECT_EQ(full.degreeSchoolId, 3);  // the nested record's number behind the UUID
+    // The reference is a UUID: the id is the one derived from it, as for every relation.
+    EXPECT_EQ(full.degreeSchoolId, JsonParse::derivedId(u"8d2e4f6a-1b3c-4d5e-8f7a-9b0c1d2e3f41"));
     EXPECT_EQ(full.levelRef, kLevel);
     EXPECT_EQ(full.optionId, 12);
     EXPECT_EQ(full.optionRef, "12");

@@ -1,6 +1,6 @@
 // The complete recorded answer of a degree-school detail (its degree, its school with owner,
 // addresses and regime), read through the real records.
-#include "features/schools/data/models/degree_school_model.h"
+#include "features/auth/data/models/degree_school_model.h"
 
 #include "support/fake_api_server.h"
 
