@@ -61,7 +61,10 @@ void checkText(const QWidget* w, QStringList& out) {
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty()) return;
-        if (button->sizeHint().width() > button->width() + kTolerance)
+        // A button that cuts its own label keeps the whole of it in its "label" property.
+        const QVariant label = w->property("label");
+        if (button->sizeHint().width() > button->width() + kTolerance ||
+            (label.isValid() && !label.toString().isEmpty() && label.toString() != button->text()))
             out << QStringLiteral("bouton coupé: ") + describe(w);
     }
 }

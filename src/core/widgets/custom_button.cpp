@@ -99,7 +99,12 @@ void CustomButton::refreshIcon() {
 
 void CustomButton::refreshLabel() {
     const int room = width() - 2 * horizontalPadding() - iconRoom() - 4;
-    const QString shown = QFontMetrics(font()).elidedText(m_label, Qt::ElideRight, std::max(room, 0));
+    const QFontMetrics metrics(font());
+    // elidedText() measures with fractional advances and cuts a label exactly as wide as the room
+    // that sizeHint() asked for: the whole label is kept whenever its advance fits.
+    const QString shown = metrics.horizontalAdvance(m_label) <= room
+                              ? m_label
+                              : metrics.elidedText(m_label, Qt::ElideRight, std::max(room, 0));
     if (text() != shown) setText(shown);
     // The whole label stays readable when it is cut.
     setToolTip(shown == m_label ? QString() : m_label);

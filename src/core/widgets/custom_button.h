@@ -18,6 +18,8 @@ enum class ButtonVariant { filled, outlined, text };
 
 class CustomButton : public QPushButton {
     Q_OBJECT
+    // The whole label, also while the text drawn is cut.
+    Q_PROPERTY(QString label READ label)
 public:
     // Fills the width available (the button's `width` set to infinity).
     static constexpr double kFullWidth = std::numeric_limits<double>::infinity();

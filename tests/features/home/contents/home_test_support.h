@@ -68,14 +68,8 @@ inline void showAt(QWidget* page, int width, int height = 900) {
     }
 }
 
-// The layout faults of `page`, less the statistic cards' labels: on narrow cards they are one
-// line cut with an ellipsis by design.
-inline QStringList layoutProblems(QWidget* page) {
-    QStringList out;
-    for (const QString& line : LayoutCheck::problems(page))
-        if (!line.contains(QLatin1String("ElidedLabel statsCardLabel"))) out << line;
-    return out;
-}
+// The layout faults of `page`.
+inline QStringList layoutProblems(QWidget* page) { return LayoutCheck::problems(page); }
 
 }  // namespace HomeSample
 

@@ -275,6 +275,24 @@ TEST_F(StudentHomeTest, Greeting_FollowsTheSession) {
     page2.reset();
 }
 
+TEST_F(StudentHomeTest, Layout_AmountInTwoCurrenciesStaysReadableOnAPhone) {
+    route("/students/my-payments-context", envelope(R"({"installments":[
+        {"id":11,"amount":"1250000","payment_installment":{"title":"Tranche 2","currency":{"code":"CDF","symbol":"FC"}}},
+        {"id":12,"amount":"150","payment_installment":{"title":"Tranche 3","currency":{"code":"USD","symbol":"$"}}}],
+        "payments":[]})"));
+    const auto page = showPage(390);
+    HomeSample::showAt(page.get(), 390);
+    auto* card = child<HomeStatsCard>(page.get(), "studentCard_remaining");
+    ASSERT_NE(card, nullptr);
+    auto* value = card->findChild<FitTextLabel*>(QStringLiteral("statsCardValue"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_GE(value->fittedPixelSize(), 12);
+    // Nothing of the amount is cut: each currency keeps its whole figure.
+    EXPECT_EQ(value->fittedLines().join(QStringLiteral(" · ")), card->value());
+    EXPECT_LE(value->y() + value->height(), card->height());
+    EXPECT_EQ(HomeSample::layoutProblems(page.get()), QStringList());
+}
+
 TEST_F(StudentHomeTest, Layout_SoundAtThreeWidths_GridColumnsFollowTheWindow) {
     for (int width : {390, 800, 1280}) {
         const auto page = showPage(width);

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 HomeStatsCard::HomeStatsCard(QString label, QString value, QWidget* valueView, QString icon, QColor accent,
@@ -25,6 +26,7 @@ HomeStatsCard::HomeStatsCard(QString label, QString value, QWidget* valueView, Q
       m_labelLabel(new ElidedLabel(m_label, this)) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(0);
 
@@ -32,7 +34,8 @@ HomeStatsCard::HomeStatsCard(QString label, QString value, QWidget* valueView, Q
     m_iconBox->setFixedSize(32, 32);
     m_iconBox->setAlignment(Qt::AlignCenter);
     row->addWidget(m_iconBox, 0, Qt::AlignVCenter);
-    row->addSpacing(10);
+    m_gap = new QSpacerItem(10, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_gap);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -41,16 +44,25 @@ HomeStatsCard::HomeStatsCard(QString label, QString value, QWidget* valueView, Q
     if (valueView) {
         valueView->setParent(this);
         column->addWidget(valueView);
+        // A label given as the value shrinks to fit like the value text does.
+        if (auto* label = qobject_cast<QLabel*>(valueView)) {
+            m_valueView = label;
+            label->installEventFilter(this);
+        }
     } else {
         m_valueLabel = new FitTextLabel(m_value, this);
         m_valueLabel->setObjectName(QStringLiteral("statsCardValue"));
         QFont f(QString::fromLatin1(AppTheme::kFontFamily));
         f.setPixelSize(18);
         f.setWeight(QFont::Bold);
-        m_valueLabel->setFixedHeight(qRound(QFontMetrics(f).height() * 1.1));
+        m_valueLabel->setFont(f);
+        // An amount in several currencies goes onto two lines rather than shrinking out of sight.
+        m_valueLabel->setMinimumPixelSize(kValueFloorPixels);
+        m_valueLabel->setMaximumLines(2);
         column->addWidget(m_valueLabel);
     }
     m_labelLabel->setObjectName(QStringLiteral("statsCardLabel"));
+    m_labelLabel->setFitPixelSizes(11, kLabelFloorPixels);
     column->addWidget(m_labelLabel);
     column->addStretch(1);
     row->addLayout(column, 1);
@@ -90,6 +102,29 @@ void HomeStatsCard::applyTheme() {
     if (m_valueLabel) m_valueLabel->setColour(t.headingText);
     if (m_chevron)
         m_chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), 18, withOpacity(t.onSurface, 0.35)));
+}
+
+void HomeStatsCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // Two cards side by side on a phone leave little room for the text: the chevron goes (the
+    // whole card stays tappable) and the gaps tighten before any text is shrunk or cut.
+    const bool narrow = width() < kNarrowWidth;
+    if (narrow == m_narrow) return;
+    m_narrow = narrow;
+    const int side = narrow ? 8 : 10;
+    m_row->setContentsMargins(side, 8, side, 8);
+    m_gap->changeSize(narrow ? 8 : 10, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (m_chevron) m_chevron->setVisible(!narrow);
+    m_row->invalidate();
+}
+
+bool HomeStatsCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_valueView && event->type() == QEvent::Resize && !m_fittingValue) {
+        m_fittingValue = true;
+        LabelFit::shrinkToFit(m_valueView, 18, kValueFloorPixels, &LabelFit::fitsItsWidth);
+        m_fittingValue = false;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void HomeStatsCard::changeEvent(QEvent* event) {

@@ -1,5 +1,7 @@
 // The statistic card of the dashboards: an icon in a tinted square, the value (shrunk to fit,
 // never enlarged) over its label, and a chevron when the card opens a page. Other screens reuse it.
+// On a narrow card the chevron gives way, then the label shrinks to 9 pixels before it is cut, and
+// the value shrinks to 12 pixels, then goes onto two lines.
 //
 //     new HomeStatsCard(QStringLiteral("Élèves"), MoneyFormat::format(1234), nullptr,
 //                       QStringLiteral("school_outlined"), QColor("#2196F3"), [=] { open(9); });
@@ -15,7 +17,9 @@
 
 class ElidedLabel;
 class FitTextLabel;
+class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 
 class HomeStatsCard : public QFrame {
     Q_OBJECT
@@ -38,8 +42,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kNarrowWidth = 200;
+    static constexpr int kLabelFloorPixels = 9;
+    static constexpr int kValueFloorPixels = 12;
+
     void applyTheme();
     QString m_label;
     QString m_value;
@@ -50,5 +60,10 @@ private:
     FitTextLabel* m_valueLabel = nullptr;
     ElidedLabel* m_labelLabel;
     QLabel* m_chevron = nullptr;
+    QLabel* m_valueView = nullptr;
+    bool m_fittingValue = false;
+    QHBoxLayout* m_row = nullptr;
+    QSpacerItem* m_gap = nullptr;
+    bool m_narrow = false;
     bool m_pressed = false;
 };
