@@ -268,6 +268,8 @@ TEST(SchoolYearModel, UuidKeysAndDates) {
     EXPECT_EQ(SchoolYearModel::fromJson(obj(R"({"school_year_id":"11111111-1111-4111-8111-111111111111"})")).uuid,
               q(kUuidA));
     const auto today = SchoolYearModel::fromJson(obj("{}"));
-    EXPECT_EQ(today.toJson().at("start_date").as_string(), QDate::currentDate().toString(Qt::ISODate).toStdString());
+    // Shown as today, but never written back as a stored date.
+    EXPECT_EQ(today.startDate.date(), QDate::currentDate());
+    EXPECT_TRUE(today.toJson().at("start_date").is_null());
     EXPECT_EQ(SchoolYearModel::resolveApiRouteId(std::nullopt, abc, q("12")), std::nullopt);
 }

@@ -29,7 +29,10 @@ QCoro::Task<QString> LevelsRemoteDataSource::resolveDegreeRouteId(QString degree
                                                                   std::optional<DegreeLink> degreeSchool) {
     if (auto uuid = ApiId::normalizeUuidOnly(std::optional<QString>(degreeId))) co_return *uuid;
     if (auto uuid = DegreeApiId::fromDegreeSchool(degreeSchool)) co_return *uuid;
-    const QString resolved = co_await DegreeApiId::resolve(std::nullopt, degreeSchool, std::nullopt, std::nullopt);
+    const std::optional<RecordIdentity> noDegree;
+    const std::optional<DegreeLink> noLevel;
+    const std::optional<DegreeLink> noOption;
+    const QString resolved = co_await DegreeApiId::resolve(noDegree, degreeSchool, noLevel, noOption);
     co_return resolved;
 }
 
