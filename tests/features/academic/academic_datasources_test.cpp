@@ -183,8 +183,11 @@ TEST_F(AcademicDataSourcesTest, Operations_SendTheirPathQueryAndBody) {
         EXPECT_EQ(sent->method, c.method);
         EXPECT_EQ(sent->relativePath, c.path);
         EXPECT_EQ(sent->query, c.query);
-        if (c.body) EXPECT_EQ(sent->body, QByteArray(c.body));
-        else EXPECT_TRUE(sent->body.isEmpty()) << sent->body.constData();
+        if (c.body) {
+            EXPECT_EQ(sent->body, QByteArray(c.body));
+        } else {
+            EXPECT_TRUE(sent->body.isEmpty()) << sent->body.constData();
+        }
     }
 }
 
@@ -281,10 +284,11 @@ TEST_F(AcademicDataSourcesTest, RefusedAnswers_FailWithTheServersMessageElseTheC
             FakeResponse r = FakeApiServer::json(c.answer, c.status);
             return r;
         });
-        if (c.expected.isEmpty())
+        if (c.expected.isEmpty()) {
             c.success();
-        else
+        } else {
             EXPECT_EQ(c.failure().message(), c.expected);
+        }
     }
 }
 

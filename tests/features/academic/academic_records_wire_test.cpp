@@ -84,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"uuid":")" U1 R"(","status":"inactive","description":"d","chiefs_count":1.5})",
                    R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"","description":"d","status":"inactive","schools_count":null,"chiefs_count":1,"created_at":null,"updated_at":null})"},
                WireCase{
-                   "study domain", &roundTrip<StudyDomainModel>, R"({"id":")" U1 R"(","title":"Lang","order":1.7})",
-                   R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Lang","abbreviation":null,"order":1,"degree_id":0,"level_id":0,"option_id":0,"created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"level":null,"option":null,"courses_count":null,"assignments":[]})"},
+                   "study domain", &roundTrip<StudyDomainModel>, R"({"id":")" U1 R"(","title":"Lang","order":1.7,"degree_id":2,"level_id":3,"option_id":"4"})",
+                   R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Lang","abbreviation":null,"order":1,"degree_id":"2","level_id":"3","option_id":"4","created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"level":null,"option":null,"courses_count":null,"assignments":[]})"},
                WireCase{"study domain", &roundTrip<StudyDomainModel>, R"([1])", nullptr},
                WireCase{
-                   "study sub-domain", &roundTrip<StudySubDomainModel>, R"({"id":2,"name":"Algèbre","study_domain_id":")" U1 R"(","study_domain":{"id":1,"title":"M"}})", R"({"id":2,"uuid":null,"study_domain_id":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Algèbre","abbreviation":null,"order":null,"study_domain":{"id":1,"uuid":null,"title":"M","abbreviation":null,"order":null,"degree_id":0,"level_id":0,"option_id":0,"created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"level":null,"option":null,"courses_count":null,"assignments":[]}})"},
+                   "study sub-domain", &roundTrip<StudySubDomainModel>, R"({"id":2,"name":"Algèbre","study_domain_id":")" U1 R"(","study_domain":{"id":1,"title":"M","degree_id":2,"level_id":3,"option_id":4}})", R"({"id":2,"uuid":null,"study_domain_id":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Algèbre","abbreviation":null,"order":null,"study_domain":{"id":1,"uuid":null,"title":"M","abbreviation":null,"order":null,"degree_id":"2","level_id":"3","option_id":"4","created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"level":null,"option":null,"courses_count":null,"assignments":[]}})"},
                WireCase{
                    "study sub-domain", &roundTrip<StudySubDomainModel>,
                    R"({"title":null,"name":"N","study_domain_id":4,"order":"x"})",

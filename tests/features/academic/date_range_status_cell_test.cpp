@@ -36,8 +36,9 @@ TEST(DateRangeStatusCell, LabelAndDotPerStatus) {
         EXPECT_EQ(text->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(bool(cell.findChild<BlinkingDot*>(QStringLiteral("blinkingDot"))), c.pulsingDot);
         EXPECT_EQ(bool(cell.findChild<QWidget*>(QStringLiteral("dateRangeStatusDot"))), c.stillDot);
-        if (cell.status() != DateRangeStatus::unknown)
+        if (cell.status() != DateRangeStatus::unknown) {
             EXPECT_EQ(text->palette().color(QPalette::WindowText), DateRangeStatusCell::colour(cell.status()));
+        }
     }
 }
 
