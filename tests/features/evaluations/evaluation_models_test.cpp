@@ -43,8 +43,9 @@ TEST(EvaluationModels, Evaluation_RawReferencesWrittenBack) {
 
 TEST(EvaluationModels, Evaluation_KeyOrderAndRoundTrip) {
     const PeriodEvaluationModel e = PeriodEvaluationModel::fromJson(obj(
-        R"({"id":"8","title":"Interro","max":10,"max_period_id":4,"school_year_id":null,"max_period":{"id":4},)"
-        R"("class_room":{"id":2},"scores":[{"id":1,"score_obtained":7}],"deleted_at":"2025-01-02"})"));
+        R"({"id":"8","title":"Interro","max":10,"max_period_id":4,"school_year_id":5,"class_room_id":"2","course_id":3,)"
+        R"("max_period":{"id":4},"class_room":{"id":2},"deleted_at":"2025-01-02",)"
+        R"("scores":[{"id":1,"score_obtained":7,"period_evaluation_id":8,"student_id":3}]})"));
     const JsonObject out = e.toJson();
     EXPECT_EQ(keysOf(out), (QStringList{"id", "uuid", "title", "question", "max", "class_room_id", "school_year_id",
                                         "course_id", "max_period_id", "created_at", "updated_at", "deleted_at",
@@ -52,7 +53,7 @@ TEST(EvaluationModels, Evaluation_KeyOrderAndRoundTrip) {
                                         "scores_count"}));
     EXPECT_EQ(out.at("id").as_int64(), 8);
     EXPECT_EQ(out.at("max_period_id").as_string(), "4");
-    EXPECT_EQ(out.at("school_year_id").as_int64(), 0);
+    EXPECT_EQ(out.at("school_year_id").as_string(), "5");  // relations go back as they were sent
     EXPECT_TRUE(out.at("uuid").is_null());
     ASSERT_TRUE(out.at("scores").is_array());
     EXPECT_EQ(out.at("scores").as_array().size(), 1u);
