@@ -35,7 +35,9 @@ TEST(MoneyFormatParse, TypedTexts_ReadAsTheirAmountOrNothing) {
     for (const auto& [text, expected] : cases) {
         const std::optional<double> read = MoneyFormat::parse(text);
         ASSERT_EQ(read.has_value(), expected.has_value()) << text.toStdString();
-        if (expected) EXPECT_DOUBLE_EQ(*read, *expected) << text.toStdString();
+        if (expected) {
+            EXPECT_DOUBLE_EQ(*read, *expected) << text.toStdString();
+        }
     }
 }
 

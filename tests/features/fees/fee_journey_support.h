@@ -87,9 +87,10 @@ public:
         server.on("PUT", "/payment-installments/*", [this](const RecordedRequest& r) {
             if (failUpdates) return FakeApiServer::json(R"({"message":"Serveur indisponible"})", 500);
             const QString key = r.relativePath.section(u'/', -1);
+            const Json patch = parse(r.body);
             for (JsonObject& t : tranches) {
                 if (text(t.at("id")) != key && text(t["uuid"]) != key) continue;
-                for (const auto& entry : parse(r.body).as_object()) t[entry.key()] = entry.value();
+                for (const auto& entry : patch.as_object()) t[entry.key()] = entry.value();
                 t.erase("currency");
                 return FakeApiServer::json(envelope(Json(t)));
             }
@@ -195,6 +196,11 @@ inline void pickDay(QWidget* button, const QDate& day) {
     picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"))->setSelectedDate(day);
     click(picker->findChild<QPushButton*>(QStringLiteral("datePickerOk")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
+}
+
+// Types `text` key by key; accented letters too (QTest::keyClicks knows only ASCII keys).
+inline void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 inline QString snackText(QWidget* anchor) {

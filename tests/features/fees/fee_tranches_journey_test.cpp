@@ -36,8 +36,9 @@ protected:
         window.show();
         const int expected = int(backend.tranches.size());
         EXPECT_TRUE(TestSupport::waitUntil([&] {
-            return child<QTabBar>(workspace, "trancheTabs")->count() == expected &&
-                   (expected == 0 || child(workspace, "amountsView")->isVisible());
+            const bool listed = expected == 0 ? child(workspace, "tranchesEmptyLabel")->isVisible()
+                                              : child(workspace, "amountsView")->isVisible();
+            return listed && child<QTabBar>(workspace, "trancheTabs")->count() == expected;
         }));
         return workspace;
     }
@@ -46,7 +47,7 @@ protected:
         auto* field = child<QLineEdit>(workspace, name);
         ASSERT_TRUE(field);
         field->selectAll();
-        QTest::keyClicks(field, text);
+        typeText(field, text);
     }
 
     void completeLine(int i, const QString& title, QDate start, QDate end, int currencyIndex) {

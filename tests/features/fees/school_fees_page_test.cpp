@@ -87,7 +87,7 @@ TEST_F(SchoolFeesPageTest, AddFromTheAppBar_PostsTheNewFeeType_FormClosesAndList
     EXPECT_EQ(child<QLabel>(page, "feeTypeFormError")->text(), "Le titre est requis");
     EXPECT_EQ(server.count("POST", "/fee-types"), 0);
 
-    QTest::keyClicks(child<QLineEdit>(page, "feeTypeTitleField"), QStringLiteral("  Frais de scolarité "));
+    typeText(child<QLineEdit>(page, "feeTypeTitleField"), QStringLiteral("  Frais de scolarité "));
     const int before = listRequests();
     click(child(page, "feeTypeFormSave"));
     ASSERT_TRUE(waitForSnack(page, "Type de frais créé avec succès"));

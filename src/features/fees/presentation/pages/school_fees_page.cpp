@@ -17,6 +17,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
+#include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -78,15 +79,14 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     m_views = new QStackedWidget(this);
     root->addWidget(m_views);
 
-    auto* scroll = new QScrollArea(m_views);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* listPage = new QWidget(scroll);
+    auto* listPage = new QWidget;
     auto* column = new QVBoxLayout(listPage);
     buildForm(column);
     buildFilters(column);
     buildList(column);
-    scroll->setWidget(listPage);
+    // A pull reloads the page on screen.
+    auto* scroll = new RefreshScrollArea(listPage, [this]() -> QCoro::Task<> { co_await loadFeeTypes(); }, 2.5, m_views);
+    scroll->setObjectName(QStringLiteral("feeTypesScroll"));
     m_views->addWidget(scroll);
 
     m_workspaceHost = new QWidget(m_views);
@@ -100,7 +100,13 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     connect(m_searchPause, &QTimer::timeout, this, [this] { loadFeeTypes(1); });
 
     m_backScope = new NestedBackScope(this, [this] { return handleBack(); });
-    new ResponsiveWatcher(this, false, [this] { refreshList(); });
+    new ResponsiveWatcher(this, false, [this] {
+        // Cards on a phone, the table elsewhere: rebuilt only when the class changes.
+        const bool mobile = ResponsiveHelper::isMobile(this);
+        if (mobile == m_mobile) return;
+        m_mobile = mobile;
+        refreshList();
+    });
     refresh();
     // The degree school and the rights are read once the page sits in the home page's tree.
     QTimer::singleShot(0, this, [this] { initialize(); });

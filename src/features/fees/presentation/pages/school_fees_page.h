@@ -103,6 +103,7 @@ private:
     QSet<qint64> m_deleting;
     bool m_mayManage = false;
     int m_loadCounter = 0;
+    bool m_mobile = false;
 
     QStackedWidget* m_views;
     QFrame* m_form = nullptr;

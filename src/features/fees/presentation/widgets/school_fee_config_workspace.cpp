@@ -589,7 +589,9 @@ QCoro::Task<> SchoolFeeConfigWorkspace::loadInstallments(bool silent) {
 void SchoolFeeConfigWorkspace::syncTabs() {
     m_syncingTabs = true;
     while (m_tabs->count() > 0) {
-        if (QWidget* badge = m_tabs->tabButton(0, QTabBar::RightSide)) badge->deleteLater();
+        QWidget* badge = m_tabs->tabButton(0, QTabBar::RightSide);
+        m_tabs->setTabButton(0, QTabBar::RightSide, nullptr);
+        delete badge;
         m_tabs->removeTab(0);
     }
     int current = 0;
@@ -610,6 +612,9 @@ QCoro::Task<> SchoolFeeConfigWorkspace::selectInstallment(PaymentInstallmentMode
     m_loadingAmounts = !silent;
     m_amountsPending = true;
     m_amountsModel->clearAmounts();
+    const QString code =
+        tranche.currency ? JsonParse::asText(*tranche.currency, "code").value_or(QString()).trimmed() : QString();
+    m_amountsModel->setCurrencyCode(code);
     m_syncingTabs = true;
     for (int i = 0; i < m_installments.size() && i < m_tabs->count(); ++i)
         if (m_installments[i].id == tranche.id) m_tabs->setCurrentIndex(i);
