@@ -88,7 +88,7 @@ QByteArray schoolsAnswer(int count) {
                    .arg(i)
                    .arg(i, 12, 10, QLatin1Char('0'))
                    .arg(QStringLiteral("Kinshasa"))
-                   .arg(i % 500 == 0 ? "true" : "false")
+                   .arg(i % 500 == 0 ? QLatin1String("true") : QLatin1String("false"))
                    .toUtf8();
         out += address(0) + ',' + address(1) + "]}";
     }
