@@ -41,8 +41,9 @@ QWebSocket* createReverbWebSocketChannel(const QUrl& url) {
 }
 
 ReverbService& ReverbService::instance() {
-    static ReverbService service;
-    return service;
+    // Lives for the run: never destroyed after the application object, with a socket inside.
+    static auto* service = new ReverbService;
+    return *service;
 }
 
 ReverbService::ReverbService() : m_config(ReverbConfig::fromBuild()) {}

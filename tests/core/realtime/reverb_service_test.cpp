@@ -19,7 +19,7 @@
 namespace {
 
 class ReverbServiceTest : public ::testing::Test {
-protected:
+public:  // the case table below reaches the fixture's servers
     void SetUp() override {
         ApiBaseUrlService::instance().resetForTests(api.baseUrl(), QStringLiteral("veltraschool.example"));
         ApiBaseUrlService::instance().init();

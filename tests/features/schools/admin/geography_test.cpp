@@ -293,9 +293,8 @@ TEST_F(CitiesPageTest, EditCountry_EmptiedCodeIsClearedNotDropped) {
     d->findChild<QLineEdit*>("codeField")->clear();
     server.onJson("PUT", "/countries/*", R"({"success":true,"data":null})");
     QTest::mouseClick(d->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.last() && server.last()->method == "PUT"; }));
-    EXPECT_EQ(server.last()->relativePath, "/countries/" + kCountry1);
-    EXPECT_EQ(QString::fromUtf8(server.last()->body),
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", "/countries/" + kCountry1) == 1; }));
+    EXPECT_EQ(QString::fromUtf8(server.requests("PUT", "/countries/" + kCountry1).first().body),
               QStringLiteral(R"({"title":"RD Congo","code":"","capital":"Kinshasa","uuid":"%1"})").arg(kCountry1));
 }
 
@@ -307,8 +306,9 @@ TEST_F(CitiesPageTest, EditCity_UnloadedProvinceReferenceIsSentUnchanged) {
     EXPECT_EQ(d->findChild<QComboBox*>("provinceCombo")->currentIndex(), -1);
     server.onJson("PUT", "/cities/*", R"({"success":true})");
     QTest::mouseClick(d->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", "/cities/b0000000-0000-4000-8000-000000000104") == 1; }));
-    const JsonObject body = JsonText::parse(server.last()->body)->as_object();
+    const QString path = QStringLiteral("/cities/b0000000-0000-4000-8000-000000000104");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", path) == 1; }));
+    const JsonObject body = parseObject(server.requests("PUT", path).first().body);
     EXPECT_EQ(JsonParse::asText(body.at("province_id")), kMissingProvince);
     EXPECT_FALSE(body.contains("country_id"));
 }
@@ -322,8 +322,9 @@ TEST_F(CitiesPageTest, CreateProvince_DisabledWithoutCountriesAndPreselectsFirst
     d->findChild<QLineEdit*>("nameField")->setText("Kongo-Central");
     server.onJson("POST", "/provinces", R"({"success":true})", 201);
     QTest::mouseClick(d->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/provinces") == 1; }));
-    const JsonObject body = JsonText::parse(server.last()->body)->as_object();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return SnackBar::current(page) && SnackBar::current(page)->text() == "Province créée avec succès"; }));
+    const JsonObject body = parseObject(server.requests("POST", "/provinces").first().body);
     EXPECT_EQ(JsonParse::asText(body.at("country_id")), kCountry1);
     EXPECT_FALSE(body.contains("code"));
 

@@ -37,7 +37,7 @@ class SchoolDetailTest : public AdminPageTest {
 protected:
     void SetUp() override {
         AdminPageTest::SetUp();
-        TokenStorage::saveUserData(parseObject(R"({"id":"1","role_names":["super_admin"]})"));
+        TokenStorage::saveUserData(parseObject(R"({"id":"1","roles":[{"name":"super_admin"}]})"));
         server.onJson("GET", "/regimes/active",
                       R"({"success":true,"data":[{"id":3,"uuid":"7e000000-0000-4000-8000-000000000003","title":"Public"}]})");
         server.onJson("GET", kDetailPath, kDetail);

@@ -251,10 +251,15 @@ TEST_F(SchoolsPageTest, Reject_ReasonTrimmedBlankSendsNoBodyCancelSendsNothing) 
     };
     for (const Case& c : cases) {
         server.clearRequests();
-        QTest::mouseClick(child<QPushButton>("reject_" + kTujenge), Qt::LeftButton);
+        QPushButton* reject = child<QPushButton>("reject_" + kTujenge);
+        ASSERT_NE(reject, nullptr);
+        QTest::mouseClick(reject, Qt::LeftButton);
         QDialog* dialog = nullptr;
-        ASSERT_TRUE(TestSupport::waitUntil(
-            [&] { return (dialog = page->findChild<QDialog*>("rejectReasonDialog")) && dialog->isVisible(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            for (QDialog* d : page->findChildren<QDialog*>("rejectReasonDialog"))
+                if (d->isVisible()) dialog = d;
+            return dialog != nullptr;
+        }));
         dialog->findChild<QPlainTextEdit*>("reasonField")->setPlainText(c.typed);
         QTest::mouseClick(dialog->findChild<QPushButton*>(c.confirm ? "confirmRejectButton" : "cancelButton"),
                           Qt::LeftButton);
@@ -266,7 +271,6 @@ TEST_F(SchoolsPageTest, Reject_ReasonTrimmedBlankSendsNoBodyCancelSendsNothing) 
             EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("POST", "/schools/" + kTujenge + "/reject") == 0; }));
             EXPECT_TRUE(child<QPushButton>("reject_" + kTujenge)->isEnabled());
         }
-        delete dialog;
     }
 }
 
