@@ -85,7 +85,7 @@ TEST_F(SchoolDetailTest, TestFlag_PutsTheNewValueAndShowsTheStoredOne) {
     auto* flag = detail->findChild<QCheckBox*>("testSchoolSwitch");
     ASSERT_TRUE(flag->isVisible());
     EXPECT_TRUE(flag->isChecked());
-    QTest::mouseClick(flag, Qt::LeftButton);
+    flag->click();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return puts().size() == 1; }));
     EXPECT_EQ(QString::fromUtf8(puts()[0].body), QStringLiteral(R"({"is_test_school":false})"));
     // The refreshed record still says true: the switch shows it.
