@@ -66,9 +66,11 @@ struct RollCallServer {
             }
             const QString uuid = request.relativePath.section(QLatin1Char('/'), -1);
             const JsonObject body = boost::json::parse(request.body.toStdString()).as_object();
-            for (Json& session : sessions())
-                if (session.as_object().at("uuid").as_string() == uuid.toStdString())
+            for (Json& session : sessions()) {
+                const Json* id = session.as_object().if_contains("uuid");
+                if (id && id->is_string() && id->as_string() == uuid.toStdString())
                     session.as_object()["records"] = body.at("records");
+            }
             return FakeApiServer::json(R"({"success":true,"data":{"uuid":"x"}})");
         });
     }
@@ -133,7 +135,7 @@ protected:
     void rightClick(AttendanceSessionTab& tab, const QString& column, const QString& student) {
         const QRect rect = tab.grid()->cellRect(column, student);
         ASSERT_FALSE(rect.isEmpty());
-        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), tab.grid()->mapToGlobal(rect.center()));
         QApplication::sendEvent(tab.grid(), &event);
     }
     QString snack(QWidget* anchor) {

@@ -77,6 +77,10 @@ struct ClassRoomsBackEnd {
             }
             if (n == 18) row["code"] = "1e-sc-a";  // the listed page does not show it
             if (n == 20) row["title"] = "";
+            if (n == 19) {  // sent without its level and option
+                row.erase("level_id");
+                row.erase("option_id");
+            }
             rows << row;
         }
     }
@@ -188,6 +192,10 @@ protected:
         return page;
     }
     int listRequests() { return server.count("GET", "/class-rooms"); }
+    QMap<QString, QString> lastListQuery() {
+        const auto list = server.requests("GET", "/class-rooms");
+        return list.isEmpty() ? QMap<QString, QString>() : list.last().query;
+    }
     QString snack(QWidget* anchor) {
         QLabel* label = SnackBar::current(anchor);
         return label ? label->text() : QString();
@@ -230,7 +238,7 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
 
     // Page 1 of 20 with the degree school and the relations asked for.
     ASSERT_EQ(page->classRooms().size(), 15);
-    auto query = server.last()->query;
+    auto query = lastListQuery();
     EXPECT_EQ(query.value("degree_school_id"), kDegreeSchool);
     EXPECT_EQ(query.value("per_page"), "15");
     EXPECT_FALSE(query.contains("user_id"));
@@ -248,12 +256,12 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
     choose(level, QStringLiteral("Première"));
     EXPECT_EQ(items(option), (QStringList{"Commerciale", "Scientifique"}));
     choose(option, QStringLiteral("Scientifique"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.last()->query.value("option_id") == kO10 && !page->isLoading(); }));
-    EXPECT_EQ(server.last()->query.value("level_id"), kL1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return lastListQuery().value("option_id") == kO10 && !page->isLoading(); }));
+    EXPECT_EQ(lastListQuery().value("level_id"), kL1);
     choose(level, QStringLiteral("Deuxième"));  // a new level clears the option
     EXPECT_EQ(items(option), QStringList{"Latin"});
     EXPECT_EQ(option->currentIndex(), -1);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !server.last()->query.contains("option_id") && !page->isLoading(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !lastListQuery().contains("option_id") && !page->isLoading(); }));
 
     // Page 2 numbers its rows from the block's "from"; the title-less class reads "—".
     TestSupport::await(page->loadClassRooms(false, 2));
@@ -267,7 +275,7 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
                       page->table()->view()->visualRect(page->table()->model()->index(0, 1)).center());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->openPage() != nullptr && page->openPage()->isVisible(); }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 1; }));
-    EXPECT_EQ(server.last()->query.value("class_room_id"), classUuid(16));
+    EXPECT_EQ(server.requests("GET", "/attendance-sessions/context").last().query.value("class_room_id"), classUuid(16));
     QTest::mouseClick(page->openPage()->findChild<QPushButton*>("backButton"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->table()->isVisible(); }));
     EXPECT_EQ(cellText(*page, 0, 0), "16");
@@ -276,13 +284,13 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
 
 TEST_F(ClassesPageJourney, SearchTypedFast_OnlyTheLastTextIsShown) {
     auto page = openPage();
-    backEnd.searchDelays.insert(QStringLiteral("Classe 1"), 600);  // the older search answers last
+    backEnd.searchDelays.insert(QStringLiteral("Classe 1"), 1200);  // the older search answers last
     auto* field = page->findChild<QLineEdit*>("searchField");
     QTest::keyClicks(field, QStringLiteral("Classe 1"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.last()->query.value("search") == "Classe 1"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return lastListQuery().value("search") == "Classe 1"; }));
     TestSupport::NetworkWatch watch;
     QTest::keyClicks(field, QStringLiteral("5"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.last()->query.value("search") == "Classe 15"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return lastListQuery().value("search") == "Classe 15"; }));
     ASSERT_TRUE(watch.waitForFinished(2, 3000));  // the slow "Classe 1" answer has arrived too
     EXPECT_EQ(server.count("GET", "/class-rooms"), 3);  // typing waits for a pause: one request per pause
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
@@ -440,6 +448,21 @@ TEST_F(ClassesPageJourney, Edit_NoTeacherSendsNull_RefusalKeepsTheForm) {
     EXPECT_FALSE(form->isEditMode());
 }
 
+TEST_F(ClassesPageJourney, ClassWithoutLevelOrOption_ListedButNotSavedBlind) {
+    auto page = openPage();
+    TestSupport::await(page->loadClassRooms(false, 2));
+    ASSERT_EQ(cellText(*page, 3, 1), "Classe 19");
+
+    clickAction(*page, 3, QStringLiteral("edit"));
+    ClassRoomForm* form = page->form();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form->isVisible() && !form->isLoadingData(); }));
+    EXPECT_FALSE(form->editLevelId());
+    QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
+
+    EXPECT_EQ(snack(page.get()), QStringLiteral("Veuillez sélectionner le niveau et l'option"));
+    EXPECT_EQ(server.count("PUT", "/class-rooms/" + classUuid(19)), 0);
+}
+
 TEST_F(ClassesPageJourney, Delete_ConfirmedFailureGivesTheButtonsBack) {
     auto page = openPage();
     backEnd.refuseDelete = true;
@@ -465,7 +488,7 @@ TEST_F(ClassesPageJourney, Delete_ConfirmedFailureGivesTheButtonsBack) {
 TEST_F(ClassesPageJourney, TeacherOnly_SeesTheirClasses_WithoutIdSeesNone) {
     cacheUser(R"({"id":5,"uuid":"t-1","role":"enseignant"})");
     auto page = openPage();
-    EXPECT_EQ(server.last()->query.value("user_id"), "t-1");
+    EXPECT_EQ(lastListQuery().value("user_id"), "t-1");
     ASSERT_EQ(page->classRooms().size(), 1);
     EXPECT_EQ(page->classRooms()[0].title, "Classe 01");
     EXPECT_FALSE(page->mayManage());
