@@ -125,10 +125,10 @@ TEST_F(UserDegreeAssignmentsTest, Teachers_OneListingFails_TheWholeCallFails) {
 }
 
 TEST_F(UserDegreeAssignmentsTest, Remove_MessageOnly_OrDataOnly_OrRefused) {
-    const QString removePath = QStringLiteral("/user-degree-assignments/user/u%2F1/degree-school/ds-1");
+    const QString removePath = QStringLiteral("/user-degree-assignments/user/u-1/degree-school/ds-1");
     server.onJson("DELETE", "/user-degree-assignments/user/*/degree-school/*",
                   R"({"success":true,"data":null,"message":"Agent retiré"})");
-    JsonObject result = TestSupport::await(source.removeAgentFromDegreeSchool(QStringLiteral("ds-1"), QStringLiteral("u/1")));
+    JsonObject result = TestSupport::await(source.removeAgentFromDegreeSchool(QStringLiteral("ds-1"), QStringLiteral(" u-1 ")));
     EXPECT_EQ(result, (JsonObject{{"message", "Agent retiré"}}));
     EXPECT_EQ(server.last()->path, QStringLiteral("/api/v1") + removePath);
 

@@ -75,6 +75,7 @@ void AttendanceWeekGrid::setContent(QList<AttendanceGridDay> days, QList<Attenda
     m_days = std::move(days);
     m_rows = std::move(rows);
     m_state = std::move(state);
+    m_textsValid = false;
     m_pressed = {};
     m_holdTimer->stop();
     if (!columnOf(m_current) || m_current.row >= m_rows.size()) m_current = {};
@@ -277,6 +278,30 @@ void AttendanceWeekGrid::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void AttendanceWeekGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) m_textsValid = false;
+    QWidget::changeEvent(event);
+}
+
+void AttendanceWeekGrid::layoutTexts() {
+    if (m_textsValid) return;
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    const QFontMetrics smallMetrics(small);
+    const QFontMetrics metrics(font());
+    m_rowTexts.clear();
+    for (const AttendanceGridRow& row : std::as_const(m_rows))
+        m_rowTexts << twoLines(row.label, metrics, m_nameWidth - 16).join(QLatin1Char('\n'));
+    m_headerLines.clear();
+    for (const AttendanceGridDay& day : std::as_const(m_days)) {
+        QList<QStringList> columns;
+        for (const AttendanceGridColumn& column : day.columns)
+            columns << twoLines(column.label, smallMetrics, kVerticalHeaderHeight - 8);
+        m_headerLines << columns;
+    }
+    m_textsValid = true;
+}
+
 void AttendanceWeekGrid::wheelEvent(QWheelEvent* event) {
     const int dx = event->angleDelta().x();
     if (dx == 0 || !m_scroll->isVisible()) return QWidget::wheelEvent(event);
@@ -285,6 +310,7 @@ void AttendanceWeekGrid::wheelEvent(QWheelEvent* event) {
 }
 
 void AttendanceWeekGrid::paintEvent(QPaintEvent* event) {
+    layoutTexts();
     QPainter p(this);
     p.setClipRect(event->rect());
     const QPalette& pal = palette();
@@ -304,9 +330,10 @@ void AttendanceWeekGrid::paintEvent(QPaintEvent* event) {
     p.save();
     p.setClipRect(QRect(frozenWidth(), 0, width() - frozenWidth(), height()).intersected(event->rect()));
     int x = frozenWidth() - m_scroll->value();
-    for (const AttendanceGridDay& day : m_days) {
+    for (int dayIndex = 0; dayIndex < m_days.size(); ++dayIndex) {
+        const AttendanceGridDay& day = m_days[dayIndex];
         const int w = dayWidth(day);
-        if (x + w >= frozenWidth() && x < width()) {
+        if (x + w >= frozenWidth() && x < width() && event->rect().intersects(QRect(x, 0, w, height()))) {
             const QRect dayRect(x, 0, w, kDayHeaderHeight);
             p.setPen(text);
             p.setFont(small);
@@ -320,24 +347,25 @@ void AttendanceWeekGrid::paintEvent(QPaintEvent* event) {
             for (int c = 0; c < day.columns.size(); ++c) {
                 const AttendanceGridColumn& column = day.columns[c];
                 const QRect header(x + c * kColumnWidth, kDayHeaderHeight, kColumnWidth, kVerticalHeaderHeight);
-                if (column.draft)
-                    p.fillRect(header, kDraftTint);
-                else if (column.general)
-                    p.fillRect(header, kGeneralTint);
-                p.save();
-                p.translate(header.left(), header.bottom());
-                p.rotate(-90);
-                const QFontMetrics metrics(small);
-                const QStringList lines = twoLines(column.label, metrics, kVerticalHeaderHeight - 8);
-                const int lineHeight = metrics.height();
-                const int block = int(lines.size()) * lineHeight;
-                int y = (kColumnWidth - block) / 2;
-                for (const QString& line : lines) {
-                    p.drawText(QRect(4, y, kVerticalHeaderHeight - 8, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                               line);
-                    y += lineHeight;
+                if (event->rect().intersects(header)) {
+                    if (column.draft)
+                        p.fillRect(header, kDraftTint);
+                    else if (column.general)
+                        p.fillRect(header, kGeneralTint);
+                    p.save();
+                    p.translate(header.left(), header.bottom());
+                    p.rotate(-90);
+                    const QStringList& lines = m_headerLines[dayIndex][c];
+                    const int lineHeight = QFontMetrics(small).height();
+                    const int block = int(lines.size()) * lineHeight;
+                    int y = (kColumnWidth - block) / 2;
+                    for (const QString& line : lines) {
+                        p.drawText(QRect(4, y, kVerticalHeaderHeight - 8, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                                   line);
+                        y += lineHeight;
+                    }
+                    p.restore();
                 }
-                p.restore();
                 for (int r = 0; r < m_rows.size(); ++r) {
                     const QRect cell(header.left(), top + r * kRowHeight, kColumnWidth, kRowHeight);
                     if (!event->rect().intersects(cell)) continue;
@@ -378,14 +406,16 @@ void AttendanceWeekGrid::paintEvent(QPaintEvent* event) {
     }
     p.drawText(QRect(nameLeft + 8, 0, m_nameWidth - 16, top), Qt::AlignLeft | Qt::AlignVCenter, m_nameHeader);
     p.setFont(font());
-    const QFontMetrics metrics(font());
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const int y = top + r * kRowHeight;
-        if (m_numberColumn)
-            p.drawText(QRect(0, y, kNumberWidth, kRowHeight), Qt::AlignCenter, QString::number(r + 1));
-        const QStringList lines = twoLines(m_rows[r].label, metrics, m_nameWidth - 16);
-        p.drawText(QRect(nameLeft + 8, y, m_nameWidth - 16, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   lines.join(QLatin1Char('\n')));
+    const int firstRow = std::max(0, (event->rect().top() - top) / kRowHeight);
+    const int lastRow = std::min(int(m_rows.size()) - 1, (event->rect().bottom() - top) / kRowHeight);
+    if (event->rect().left() < frozenWidth()) {
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const int y = top + r * kRowHeight;
+            if (m_numberColumn)
+                p.drawText(QRect(0, y, kNumberWidth, kRowHeight), Qt::AlignCenter, QString::number(r + 1));
+            p.drawText(QRect(nameLeft + 8, y, m_nameWidth - 16, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_rowTexts.value(r));
+        }
     }
     p.setPen(grid);
     for (int r = 0; r <= m_rows.size(); ++r) p.drawLine(0, top + r * kRowHeight, width(), top + r * kRowHeight);

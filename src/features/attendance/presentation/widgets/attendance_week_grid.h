@@ -84,6 +84,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Hit {
@@ -102,6 +103,8 @@ private:
     void activate(const Hit& hit, bool longPress);
     void moveCurrent(int dx, int dy);
     void syncScrollBar();
+    // The two-line texts of the names and headers, laid out once per content and font.
+    void layoutTexts();
 
     QString m_nameHeader = QStringLiteral("Élève");
     int m_nameWidth = 280;
@@ -114,4 +117,7 @@ private:
     Hit m_pressed;
     bool m_holdFired = false;
     Hit m_current;
+    bool m_textsValid = false;
+    QList<QString> m_rowTexts;              // "line 1\nline 2" per row
+    QList<QList<QStringList>> m_headerLines;  // per day, per column
 };
