@@ -256,12 +256,24 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
     choose(level, QStringLiteral("Première"));
     EXPECT_EQ(items(option), (QStringList{"Commerciale", "Scientifique"}));
     choose(option, QStringLiteral("Scientifique"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return lastListQuery().value("option_id") == kO10 && !page->isLoading(); }));
-    EXPECT_EQ(lastListQuery().value("level_id"), kL1);
+    // Loads may reach the server out of order; the page applies the last one started.
+    auto withOption = [&] {
+        for (const auto& r : server.requests("GET", "/class-rooms"))
+            if (r.query.value("option_id") == kO10) return std::optional(r.query);
+        return std::optional<QMap<QString, QString>>();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return withOption().has_value() && !page->isLoading(); }));
+    EXPECT_EQ(withOption()->value("level_id"), kL1);
     choose(level, QStringLiteral("Deuxième"));  // a new level clears the option
     EXPECT_EQ(items(option), QStringList{"Latin"});
     EXPECT_EQ(option->currentIndex(), -1);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !lastListQuery().contains("option_id") && !page->isLoading(); }));
+    auto withLevel2 = [&] {
+        for (const auto& r : server.requests("GET", "/class-rooms"))
+            if (r.query.value("level_id") == kL2) return std::optional(r.query);
+        return std::optional<QMap<QString, QString>>();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return withLevel2().has_value() && !page->isLoading(); }));
+    EXPECT_FALSE(withLevel2()->contains("option_id"));
 
     // Page 2 numbers its rows from the block's "from"; the title-less class reads "—".
     TestSupport::await(page->loadClassRooms(false, 2));

@@ -242,9 +242,16 @@ void ClassesPage::readDegreeSchool() {
 }
 
 void ClassesPage::onDegreeSchoolChanged() {
+    auto keyOf = [](const std::optional<DegreeSchoolModel>& ds) {
+        return ds ? ds->apiUuid().value_or(ds->routeId()) : QString();
+    };
+    const QString before = keyOf(m_degreeSchool);
     readDegreeSchool();
-    m_filterLevelId.reset();
-    m_filterOptionId.reset();
+    // The same degree school published again (in a fuller form) keeps the user's filters.
+    if (keyOf(m_degreeSchool) != before) {
+        m_filterLevelId.reset();
+        m_filterOptionId.reset();
+    }
     QCoro::connect(loadFiltersContext(), this, [] {});
     QCoro::connect(loadClassRooms(), this, [] {});
 }
