@@ -2,6 +2,7 @@
 
 #include "features/auth/auth_feature.h"
 #include "features/classes/classes_feature.h"
+#include "features/classes_page/classes_page_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
 #include "features/fees/fees_feature.h"
 #include "features/home/home_contents_feature.h"
@@ -23,5 +24,6 @@ void registerAll() {
     EvaluationScoresSyncHandlers::registerAll();
     TeacherLoadsFeature::registerAll();
     FeesFeature::registerAll();
+    ClassesPageFeature::registerAll();
 }
 }  // namespace Features
