@@ -2,7 +2,9 @@
 
 #include "features/auth/auth_feature.h"
 #include "features/classes/classes_feature.h"
+#include "features/classes_page/classes_page_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
+#include "features/fees/fees_feature.h"
 #include "features/home/home_contents_feature.h"
 #include "features/home/home_feature.h"
 #include "features/onboarding/onboarding_feature.h"
@@ -21,5 +23,7 @@ void registerAll() {
     StudentsSyncHandlers::registerAll();
     EvaluationScoresSyncHandlers::registerAll();
     TeacherLoadsFeature::registerAll();
+    FeesFeature::registerAll();
+    ClassesPageFeature::registerAll();
 }
 }  // namespace Features

@@ -28,6 +28,9 @@ public:
 
     // The rights of the signed-in user (the shell's permissions). Empty: neither test holds.
     std::function<QCoro::Task<HomeRoleFlags>()> loadRoleFlags;
+    // Whether the signed-in user may manage degree schools (the school server's settings, its QR
+    // code and the copy on the profile's server card). Empty: nobody may.
+    std::function<QCoro::Task<bool>()> loadMayManageDegreeSchools;
     // The quick-shortcut strip of a page. Empty or nullptr: no strip.
     std::function<QWidget*(HomeShortcutStrip strip, QWidget* parent)> quickShortcuts;
     // The teachers' weekly load chart under the dashboard's counts. Empty or nullptr: none.

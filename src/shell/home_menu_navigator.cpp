@@ -11,8 +11,8 @@ HomeMenuNavigator::HomeMenuNavigator(OnNavigate onNavigate, QWidget* child, QWid
     if (m_child) layout->addWidget(m_child);
 }
 
-void HomeMenuNavigator::navigate(int menuIndex, HomeNavAction action) const {
-    if (m_onNavigate) m_onNavigate(menuIndex, action);
+void HomeMenuNavigator::navigate(MenuId menu, HomeNavAction action) const {
+    if (m_onNavigate) m_onNavigate(menu, action);
 }
 
 HomeMenuNavigator* HomeMenuNavigator::maybeOf(const QWidget* context) {
@@ -22,6 +22,6 @@ HomeMenuNavigator* HomeMenuNavigator::maybeOf(const QWidget* context) {
     return nullptr;
 }
 
-void HomeMenuNavigator::go(const QWidget* context, int menuIndex, HomeNavAction action) {
-    if (const HomeMenuNavigator* nav = maybeOf(context)) nav->navigate(menuIndex, action);
+void HomeMenuNavigator::go(const QWidget* context, MenuId menu, HomeNavAction action) {
+    if (const HomeMenuNavigator* nav = maybeOf(context)) nav->navigate(menu, action);
 }

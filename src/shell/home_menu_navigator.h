@@ -1,7 +1,9 @@
-// Pages inside the home shell change the page by menu index through the nearest HomeMenuNavigator
+// Pages inside the home shell change the page by menu (MenuId) through the nearest HomeMenuNavigator
 // above them, sometimes with a request for the target page. Outside the shell there is none and
 // navigation does nothing.
 #pragma once
+
+#include "shell/menu_id.h"
 
 #include <QWidget>
 
@@ -12,17 +14,17 @@ enum class HomeNavAction { none, openTeacherWeeklyHours, openStudentAttendanceTa
 class HomeMenuNavigator : public QWidget {
     Q_OBJECT
 public:
-    using OnNavigate = std::function<void(int menuIndex, HomeNavAction action)>;
+    using OnNavigate = std::function<void(MenuId menu, HomeNavAction action)>;
 
     HomeMenuNavigator(OnNavigate onNavigate, QWidget* child, QWidget* parent = nullptr);
 
-    void navigate(int menuIndex, HomeNavAction action = HomeNavAction::none) const;
+    void navigate(MenuId menu, HomeNavAction action = HomeNavAction::none) const;
     QWidget* child() const { return m_child; }
 
     // The nearest navigator above `context` (or `context` itself), nullptr when there is none.
     static HomeMenuNavigator* maybeOf(const QWidget* context);
     // Navigates through the nearest navigator; nothing happens without one.
-    static void go(const QWidget* context, int menuIndex, HomeNavAction action = HomeNavAction::none);
+    static void go(const QWidget* context, MenuId menu, HomeNavAction action = HomeNavAction::none);
 
 private:
     OnNavigate m_onNavigate;

@@ -1,5 +1,6 @@
-// What the home shell shows or calls of other features (pages and create actions are in the
-// ShellRegistry). Each feature fills its slots in its registerAll() at start-up; until then an empty slot shows nothing (or wraps nothing) and an
+// What the home shell, and the sign-in and profile pages it opens, show or call of other features
+// (pages by menu and create actions are in the ShellRegistry). Each feature fills its slots in its
+// registerAll() at start-up; until then an empty slot shows nothing (or wraps nothing) and an
 // empty action does nothing, so the shell works on its own.
 #pragma once
 
@@ -27,6 +28,9 @@ public:
     // Around the super admin's content (SuperAdminSectionFlowHandler).
     Wrapper superAdminSectionFlow;
 
+    // Above the school flow's content: the offline layer's sync state (SyncStatusBanner).
+    WidgetFactory syncStatusBanner;
+
     // Header of the sidebars and of the drawer.
     WidgetFactory schoolDegreeInfo;           // HomeSchoolDegreeInfo
     WidgetFactory superAdminSectionSelector;  // HomeSuperAdminSectionSelector
@@ -35,6 +39,15 @@ public:
     WidgetFactory timetableGenerationButton;  // TimetableGenerationHeaderButton
     WidgetFactory notificationButton;         // NotificationIconButton
     WidgetFactory essentialSetupAlert;        // SchoolEssentialSetupAlertAction
+
+    // Sign-in page: the page that "S'inscrire" opens (SignUpPage; a placeholder without it) and
+    // the connection-mode banner under the header (ConnectionModeBanner; none without it).
+    WidgetFactory signUpPage;
+    WidgetFactory connectionModeBanner;
+    // Profile page: the offline layer's cards under "Synchronisation" and "Connexion serveur"
+    // (SyncModeSettingsCard, ServerConnectionSettingsCard); each section shows only once its card is set.
+    WidgetFactory syncModeSettingsCard;
+    WidgetFactory serverConnectionSettingsCard;
 
     // The sign-out confirmation (HomeLogoutAction.confirm), given the widget it is asked from.
     ContextAction confirmLogout;

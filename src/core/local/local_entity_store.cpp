@@ -46,6 +46,14 @@ void bindRowConstants(SqlWriter& upsert, const QByteArray& type, const QByteArra
         upsert.bindNull(7);
 }
 
+// The stored text of a record, written from the object itself (no copy into a Json value first).
+std::string objectText(const JsonObject& json) {
+    std::string out;
+    out.reserve(1024);
+    JsonText::serializeTo(json, out);
+    return out;
+}
+
 void logUnreadable(const QString& entityType, int count) {
     if (count > 0)
         Log::warning(QStringLiteral("[LocalEntityStore] %1 enregistrement(s) « %2 » illisible(s) ignoré(s)")
@@ -63,7 +71,7 @@ QCoro::Task<> LocalEntityStore::upsert(QString entityType, JsonObject json, QStr
     const qint64 now = nowMs();
     std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         const SqlValue server = updatedAtServer ? SqlValue(*updatedAtServer) : SqlValue(std::monostate{});
-        c.exec(kUpsert, {entityType, key, JsonText::serialize(json), syncStatus, now, server, sqlText(scopeKey)});
+        c.exec(kUpsert, {entityType, key, objectText(json), syncStatus, now, server, sqlText(scopeKey)});
     };
     co_await db->run(std::move(job));
 }
@@ -206,7 +214,7 @@ QCoro::Task<> LocalEntityStore::markConflict(QString entityType, QString key, Js
                                                       "WHERE entity_type = ? AND uuid = ?"),
                                        {kConflict, now, entityType, key});
             if (changed == 0)
-                c.exec(kUpsert, {entityType, key, JsonText::serialize(fallbackJson), kConflict, now, std::monostate{},
+                c.exec(kUpsert, {entityType, key, objectText(fallbackJson), kConflict, now, std::monostate{},
                                  sqlText(scopeKey)});
         });
     };

@@ -2,7 +2,7 @@
 
 #include "core/media/pdf_preview_actions.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/animations.h"
+#include "core/widgets/loading_indicator.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -19,7 +19,6 @@
 #include <QPdfView>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,34 +28,6 @@
 namespace {
 
 constexpr char kPreparingName[] = "pdfPreparingDialog";
-
-// A turning arc: the circular progress indicator of the preview and the waiting box.
-class BusySpinner : public QWidget {
-public:
-    BusySpinner(int side, double stroke, QWidget* parent) : QWidget(parent), m_stroke(stroke) {
-        setFixedSize(side, side);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 6) % 360;
-            update();
-        });
-        if (Animations::enabled()) m_timer.start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::current().primary, m_stroke, Qt::SolidLine, Qt::RoundCap));
-        const double inset = m_stroke / 2 + 1;
-        p.drawArc(QRectF(rect()).adjusted(inset, inset, -inset, -inset), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    double m_stroke;
-    int m_angle = 0;
-};
 
 // One line of text cut with an ellipsis when the header is too narrow.
 class ElidedLabel : public QLabel {
@@ -107,7 +78,7 @@ public:
         auto* layout = new QVBoxLayout(card);
         layout->setContentsMargins(28, 24, 28, 24);
         layout->setSpacing(12);
-        layout->addWidget(new BusySpinner(36, 3, card), 0, Qt::AlignHCenter);
+        layout->addWidget(new CircularSpinner(36, 3, card), 0, Qt::AlignHCenter);
         auto* title = new QLabel(text, card);
         title->setObjectName(QStringLiteral("pdfPreparingTitle"));
         title->setAlignment(Qt::AlignCenter);
@@ -180,7 +151,7 @@ public:
         setObjectName(QStringLiteral("pdfPreviewPane"));
         auto* loading = new QWidget(this);
         auto* loadingLayout = new QVBoxLayout(loading);
-        loadingLayout->addWidget(new BusySpinner(36, 3, loading), 0, Qt::AlignCenter);
+        loadingLayout->addWidget(new CircularSpinner(36, 3, loading), 0, Qt::AlignCenter);
         addWidget(loading);
 
         m_document = new QPdfDocument(this);

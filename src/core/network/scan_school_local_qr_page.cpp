@@ -8,8 +8,8 @@
 #include "core/network/school_local_join.h"
 #include "core/network/school_local_qr_payload.h"
 #include "core/theme/app_icons.h"
-#include "core/utils/animations.h"
 #include "core/utils/log.h"
+#include "core/widgets/loading_indicator.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -36,32 +36,6 @@ namespace {
 
 constexpr int kMinPayloadLength = 8;
 constexpr int kAimSide = 240;
-
-// A white turning arc on the dark veil.
-class WhiteSpinner : public QWidget {
-public:
-    explicit WhiteSpinner(QWidget* parent) : QWidget(parent) {
-        setFixedSize(36, 36);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 6) % 360;
-            update();
-        });
-        if (Animations::enabled()) m_timer.start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 
 QLabel* whiteLabel(const QString& objectName, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -209,7 +183,9 @@ ScanSchoolLocalQrPage::ScanSchoolLocalQrPage(QWidget* parent) : QWidget(parent) 
     m_veil->setStyleSheet(QStringLiteral("#scanBusyVeil { background: rgba(0,0,0,138); }"));
     auto* veil = new QVBoxLayout(m_veil);
     veil->addStretch();
-    veil->addWidget(new WhiteSpinner(m_veil), 0, Qt::AlignHCenter);
+    auto* spinner = new CircularSpinner(36, 3, m_veil);  // white on the dark veil
+    spinner->setColourFunction([] { return QColor(Qt::white); });
+    veil->addWidget(spinner, 0, Qt::AlignHCenter);
     veil->addWidget(whiteLabel(QStringLiteral("scanBusyText"), QStringLiteral("Configuration…"), m_veil));
     veil->addStretch();
     layers->addWidget(m_veil, 0, 0);

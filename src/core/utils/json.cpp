@@ -84,6 +84,8 @@ void writeDouble(std::string& out, double d) {
     if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
 }
 
+void writeObject(std::string& out, const JsonObject& object);
+
 void write(std::string& out, const Json& v) {
     switch (v.kind()) {
     case boost::json::kind::null: out += "null"; break;
@@ -103,20 +105,21 @@ void write(std::string& out, const Json& v) {
         out.push_back(']');
         break;
     }
-    case boost::json::kind::object: {
-        out.push_back('{');
-        bool first = true;
-        for (const auto& kv : v.get_object()) {
-            if (!first) out.push_back(',');
-            first = false;
-            writeString(out, kv.key());
-            out.push_back(':');
-            write(out, kv.value());
-        }
-        out.push_back('}');
-        break;
+    case boost::json::kind::object: writeObject(out, v.get_object()); break;
     }
+}
+
+void writeObject(std::string& out, const JsonObject& object) {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& kv : object) {
+        if (!first) out.push_back(',');
+        first = false;
+        writeString(out, kv.key());
+        out.push_back(':');
+        write(out, kv.value());
     }
+    out.push_back('}');
 }
 
 }  // namespace
@@ -129,6 +132,8 @@ std::string serialize(const Json& value) {
 }
 
 void serializeTo(const Json& value, std::string& out) { write(out, value); }
+
+void serializeTo(const JsonObject& object, std::string& out) { writeObject(out, object); }
 
 QByteArray toBytes(const Json& value) {
     const std::string s = JsonText::serialize(value);

@@ -10,5 +10,8 @@ namespace JsonText {
 
 // As serialize, appended to `out`.
 void serializeTo(const Json& value, std::string& out);
+// A record written as it is held: a JsonObject given to the Json overload would first be
+// deep-copied into a temporary value.
+void serializeTo(const JsonObject& object, std::string& out);
 
 }  // namespace JsonText

@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,11 +30,53 @@ std::optional<qint64> parseInt(std::string_view text) {
     return out;
 }
 
+// Where the digits of a decimal literal (sign removed, shape already checked) put its value:
+// whether every digit is zero, the power of ten of its first significant digit, and the exponent
+// the JSON parser multiplies its digits by (written exponent less the fraction digits).
+struct DecimalScale {
+    bool zero = true;
+    qint64 leading = 0;
+    qint64 scaled = 0;
+};
+
+DecimalScale decimalScale(std::string_view digits) {
+    constexpr qint64 kCap = qint64(1) << 40;  // far beyond any double exponent, far from overflow
+    DecimalScale out;
+    qint64 intDigits = 0;      // significant digits before the point
+    qint64 zerosAfter = 0;     // zeros between the point and the first significant digit
+    qint64 fracDigits = 0;
+    bool afterPoint = false;
+    std::size_t i = 0;
+    for (; i < digits.size() && digits[i] != 'e' && digits[i] != 'E'; ++i) {
+        const char c = digits[i];
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (afterPoint) ++fracDigits;
+        if (c != '0') out.zero = false;
+        if (!afterPoint && !out.zero) ++intDigits;
+        if (afterPoint && out.zero) ++zerosAfter;
+    }
+    qint64 exponent = 0;
+    if (i < digits.size()) {
+        bool negative = false;
+        std::size_t j = i + 1;
+        if (j < digits.size() && (digits[j] == '+' || digits[j] == '-')) negative = digits[j++] == '-';
+        for (; j < digits.size(); ++j) exponent = std::min(kCap, exponent * 10 + (digits[j] - '0'));
+        if (negative) exponent = -exponent;
+    }
+    out.leading = intDigits > 0 ? exponent + intDigits - 1 : exponent - zerosAfter - 1;
+    out.scaled = exponent - fracDigits;
+    return out;
+}
+
 std::optional<double> parseDouble(std::string_view text) {
     std::string_view s = trimmed(text);
     const bool plus = !s.empty() && s.front() == '+';
     if (plus) s.remove_prefix(1);
-    const std::string_view digits = (!plus && !s.empty() && s.front() == '-') ? s.substr(1) : s;
+    const bool negative = !plus && !s.empty() && s.front() == '-';
+    const std::string_view digits = negative ? s.substr(1) : s;
     // Plain decimal forms only: from_chars would also take "inf", "nan" and hexadecimal.
     if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
         return std::nullopt;
@@ -42,7 +85,18 @@ std::optional<double> parseDouble(std::string_view text) {
             return std::nullopt;
     double out = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(out)) return std::nullopt;
+    if (end != s.data() + s.size()) return std::nullopt;
+    // The text reads as the same digits sent as a JSON number: beyond the double range is invalid
+    // ("1e999"; "0e400", where the parser's 0 × 10^400 is NaN), below it rounds to zero ("1e-999").
+    if (ec == std::errc::result_out_of_range) {
+        if (decimalScale(digits).leading > 0) return std::nullopt;
+        return negative ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || !std::isfinite(out)) return std::nullopt;
+    if (out == 0) {
+        const DecimalScale scale = decimalScale(digits);
+        if (scale.zero && scale.scaled > std::numeric_limits<double>::max_exponent10) return std::nullopt;
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "core/utils/money_format.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -80,4 +82,45 @@ QString MoneyFormat::withSymbol(double amount, const std::optional<QString>& sym
     const QString s = symbol ? symbol->trimmed() : QString();
     const QString text = format(amount);
     return s.isEmpty() ? text : text + u' ' + s;
+}
+
+std::optional<double> MoneyFormat::parse(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const bool negative = t.startsWith(u'-');
+    if (negative || t.startsWith(u'+')) t.remove(0, 1);
+    qsizetype mark = -1;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u',' || t[i] == u'.') {
+            if (mark >= 0) return std::nullopt;
+            mark = i;
+        }
+    }
+    const QString integerPart = mark >= 0 ? t.left(mark) : t;
+    const QString fraction = mark >= 0 ? t.mid(mark + 1) : QString();
+    if (mark >= 0 && (fraction.isEmpty() || fraction.size() > 2)) return std::nullopt;
+    for (QChar c : fraction)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    // Split on the grouping blanks; every group after the first has exactly three digits.
+    QStringList groups{QString()};
+    for (QChar c : integerPart) {
+        if (c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F)) {
+            if (groups.last().isEmpty()) return std::nullopt;
+            groups << QString();
+        } else if (c >= u'0' && c <= u'9') {
+            groups.last() += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (groups.first().isEmpty() || groups.last().isEmpty()) return std::nullopt;
+    if (groups.size() > 1) {
+        if (groups.first().size() > 3) return std::nullopt;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3) return std::nullopt;
+    }
+    bool ok = false;
+    double value = (groups.join(QString()) + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction)).toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return negative ? -value : value;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <concepts>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -26,6 +27,7 @@ enum Flag : unsigned {
     NumericId = 1u << 3,     // relation: the id is the number as sent, 0 for a UUID (no derived id)
     ReadOnly = 1u << 4,      // read from the answer, never written back
     WriteOnly = 1u << 5,     // written by toJson, never read
+    Lenient = 1u << 6,       // nested record: one that its own reader refuses is left absent
 };
 
 template <typename R>
@@ -260,10 +262,17 @@ constexpr Field<ClassOf<M>> record(std::string_view key, unsigned flags = None, 
                         else
                             o = GetObject(json, f.key);
                         if (o) {
-                            if constexpr (std::is_same_v<T, JsonObject>)
+                            if constexpr (std::is_same_v<T, JsonObject>) {
                                 r.*M = *o;
-                            else
+                            } else if (f.flags & Lenient) {
+                                try {
+                                    r.*M = T::fromJson(*o);
+                                } catch (const std::exception&) {
+                                    r.*M = std::nullopt;
+                                }
+                            } else {
                                 r.*M = T::fromJson(*o);
+                            }
                         }
                     },
                     [](const R& r, JsonObject& out, const Field<R>& f) {

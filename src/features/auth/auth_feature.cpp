@@ -10,6 +10,7 @@
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/pages/sign_up_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
+#include "shell/home_shell_slots.h"
 #include "shell/shell_registry.h"
 
 namespace AuthFeature {
@@ -34,8 +35,8 @@ void registerRegistrationPages() {
 
 void registerAll() {
     AuthWrapper::signInPage().set([] { return new SignInPage; });
-    SignInPage::connectionModeBanner() = [] { return new ConnectionModeBanner; };
-    SignInPage::signUpPage().set([] { return new SignUpPage; });
+    HomeShellSlots::instance().connectionModeBanner = [] { return new ConnectionModeBanner; };
+    HomeShellSlots::instance().signUpPage = [] { return new SignUpPage; };
     registerRegistrationPages();
     ProfilePage::changePasswordPage().set(
         [](std::optional<QString> email) { return new ChangePasswordPage(std::move(email)); });

@@ -28,7 +28,8 @@ using PageGuard = std::shared_ptr<QPointer<QWidget>>;
 
 HomeMenuCallback navigatorFrom(const PageGuard& page, HomeNavAction action = HomeNavAction::none) {
     return [page, action](int menuIndex) {
-        if (*page) HomeMenuNavigator::go(page->data(), menuIndex, action);
+        const std::optional<MenuId> menu = MenuIds::fromIndex(menuIndex);
+        if (*page && menu) HomeMenuNavigator::go(page->data(), *menu, action);
     };
 }
 

@@ -1,17 +1,23 @@
 #include "features/schools/schools_feature.h"
 
+#include "core/di/session_events.h"
+#include "core/di/session_hooks.h"
 #include "core/local/sync_coordinator.h"
+#include "core/realtime/reverb_service.h"
 #include "core/state/scope.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/schools/presentation/flow/home_school_degree_info.h"
 #include "features/schools/presentation/flow/home_school_flow_handler.h"
+#include "features/schools/presentation/pages/cities_page.h"
+#include "features/schools/presentation/pages/schools_page.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/widgets/degree_school_scope_handler.h"
 #include "shell/agent_permissions.h"
 #include "shell/home_shell_slots.h"
 #include "shell/menu_helper.h"
 #include "shell/school_flow_rights.h"
+#include "shell/shell_registry.h"
 
 namespace SchoolsFeature {
 
@@ -26,6 +32,19 @@ void registerAll() {
         SyncCoordinator::instance().setActiveScope(std::move(activeKey), std::move(allKeys));
     };
     shell.schoolDegreeInfo = [] { return new HomeSchoolDegreeInfo; };
+
+    // The real-time channel serves the account pages: the user's channel and its registration events.
+    SessionHooks::instance().subscribeUserChannel = [](QString userId) -> QCoro::Task<> {
+        co_await ReverbService::instance().subscribeUserChannel(userId);
+    };
+    static const QMetaObject::Connection registrationEvents =
+        QObject::connect(&ReverbService::instance(), &ReverbService::schoolRegistrationStatus,
+                         &SessionEvents::instance(), &SessionEvents::schoolRegistrationStatus);
+    Q_UNUSED(registrationEvents);
+
+    // The super administrator's platform pages.
+    ShellRegistry::registerPage(MenuId::schools, [](const HomeRouteContext&) { return new SchoolsPage; });
+    ShellRegistry::registerPage(MenuId::cities, [](const HomeRouteContext&) { return new CitiesPage; });
 
     SchoolFlowRights& rights = SchoolFlowRights::instance();
     rights.isStudent = []() -> QCoro::Task<bool> { co_return MenuHelper::isStudent(); };

@@ -79,7 +79,18 @@ INSTANTIATE_TEST_SUITE_P(Values, AsDoubleTest,
                                            DoubleCase{"\"inf\"", std::nullopt}, DoubleCase{"\"0x10\"", std::nullopt},
                                            DoubleCase{"\"1e999\"", std::nullopt}, DoubleCase{"\"\"", std::nullopt},
                                            DoubleCase{"\"abc\"", std::nullopt}, DoubleCase{"null", std::nullopt},
-                                           DoubleCase{"false", std::nullopt}, DoubleCase{"[]", std::nullopt}));
+                                           DoubleCase{"false", std::nullopt}, DoubleCase{"[]", std::nullopt},
+                                           // text-only spellings at the edge of the double range
+                                           DoubleCase{"\" +0e400 \"", std::nullopt},
+                                           DoubleCase{"\".0e400\"", std::nullopt},
+                                           DoubleCase{"\"0.e309\"", std::nullopt},
+                                           DoubleCase{"\"000.00e310\"", 0.0},
+                                           DoubleCase{"\"0e99999999999999999999\"", std::nullopt},
+                                           DoubleCase{"\"1e99999999999999999999\"", std::nullopt},
+                                           DoubleCase{"\"1e-99999999999999999999\"", 0.0},
+                                           DoubleCase{"\"-.5e-999\"", -0.0},
+                                           DoubleCase{"\"0.001e312\"", std::nullopt},
+                                           DoubleCase{"\"0.001e310\"", 1e307}));
 
 TEST(JsonParse, Fallbacks_AbsentOrBadValue_GiveFallback) {
     const JsonObject map = object(R"({"n":"x","d":"1,5","ok":"4"})");
@@ -256,7 +267,6 @@ struct RangeCase {
     std::optional<double> asDouble;
     std::optional<qint64> asInt;
     std::optional<QString> asText;
-    bool textInvalid = false;  // the same digits sent as text are refused too
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.json; }
@@ -276,14 +286,17 @@ TEST_P(NumberRangeTest, Readers_NumberAtTheRangeEdge_InvalidOutsideItKeptInside)
     EXPECT_EQ(JsonParse::asDoubleOr(value, -1.0), c.asDouble.value_or(-1.0)) << c.json;
     EXPECT_EQ(JsonParse::modelId(value), c.asInt.value_or(0)) << c.json;
 
-    // a strict decimal field refuses it, as it refuses the same digits sent as text
+    // the same digits sent as text read as the number does, and a strict decimal field takes or refuses both
+    const Json asString = Json(boost::json::string(c.json));
+    EXPECT_EQ(JsonParse::asDouble(asString), c.asDouble) << '"' << c.json << '"';
     const JsonObject number = object((std::string(R"({"x":)") + c.json + "}").c_str());
     const JsonObject text = object((std::string(R"({"x":")") + c.json + "\"}").c_str());
     if (c.asDouble) {
         EXPECT_EQ(JsonFields::strictDecimal(number, "x"), c.asDouble) << c.json;
+        EXPECT_EQ(JsonFields::strictDecimal(text, "x"), c.asDouble) << c.json;
     } else {
         EXPECT_THROW(JsonFields::strictDecimal(number, "x"), std::invalid_argument) << c.json;
-        if (c.textInvalid) EXPECT_THROW(JsonFields::strictDecimal(text, "x"), std::invalid_argument) << c.json;
+        EXPECT_THROW(JsonFields::strictDecimal(text, "x"), std::invalid_argument) << c.json;
     }
 }
 
@@ -292,7 +305,13 @@ INSTANTIATE_TEST_SUITE_P(Numbers, NumberRangeTest,
                                            RangeCase{"-1e999", std::nullopt, std::nullopt, std::nullopt},
                                            RangeCase{"0e400", std::nullopt, std::nullopt, std::nullopt},
                                            RangeCase{"-0e999", std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"0.000e500", std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"1.8e308", std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"0.0e309", 0.0, 0, QStringLiteral("0.0")},
+                                           RangeCase{"0e-400", 0.0, 0, QStringLiteral("0.0")},
                                            RangeCase{"1e-999", 0.0, 0, QStringLiteral("0.0")},
+                                           RangeCase{"-2e-324", -0.0, 0, QStringLiteral("-0.0")},
+                                           RangeCase{"4.9e-324", 4.9e-324, 0, QStringLiteral("5e-324")},
                                            RangeCase{"1.7976931348623157e308", 1.7976931348623157e308, std::nullopt,
                                                      QStringLiteral("1.7976931348623157e+308")},
                                            RangeCase{"-2.5e3", -2500.0, -2500, QStringLiteral("-2500.0")}));

@@ -31,6 +31,12 @@ TEST_P(JsonWriteTest, Serialize_ReadValue_WrittenInTheAppsFormat) {
     std::string appended = "x";
     JsonText::serializeTo(*value, appended);
     EXPECT_EQ(appended, std::string("x") + c.out);
+    // a record handed over as the object itself is written the same way
+    if (const JsonObject* object = value->if_object()) {
+        std::string fromObject = "x";
+        JsonText::serializeTo(*object, fromObject);
+        EXPECT_EQ(fromObject, std::string("x") + c.out);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

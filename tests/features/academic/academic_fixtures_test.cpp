@@ -25,8 +25,8 @@ TEST(AcademicFixtures, Levels_EveryFieldOfTheLevelAndItsOptionsLands) {
     EXPECT_EQ(l.abbreviation, "6e");  // the server's "abreviation"
     EXPECT_EQ(l.order, 6);
     EXPECT_EQ(l.degreeRef, "0c1d2e3f-4a5b-4c6d-8e7f-9a0b1c2d3e41");
-    // A UUID reference gives the id derived from it, as every relation does.
-    EXPECT_EQ(l.degreeId, JsonParse::derivedId(u"0c1d2e3f-4a5b-4c6d-8e7f-9a0b1c2d3e41"));
+    // The number serves numeric comparisons only: a UUID reference gives 0, the text keeps it.
+    EXPECT_EQ(l.degreeId, 0);
     EXPECT_EQ(l.createdAt, "2025-01-10T08:00:00.000000Z");
     EXPECT_EQ(l.updatedAt, "2025-01-11T08:00:00.000000Z");
     EXPECT_EQ(l.deletedAt, std::nullopt);

@@ -57,15 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
         Values(WireCase{"level", &roundTrip<LevelModel>,
                         R"({"id":"7","uuid":" )" U1
                         R"( ","title":"1ère","abreviation":"1A","order":"2","degree_id":")" U2
-                        R"(","created_at":"2024-01-01","degree":{"id":3,"title":"Maths"},"courses":[{"id":1},5],)"
+                        R"(","created_at":"2024-01-01","degree":{"id":3,"title":"Maths"},"courses":[{"id":1}],)"
                         R"("courses_count":2.0,"option_ids":[" a ","",3,null],"options":[{"uuid":")" U1
                         R"(","title":"Bio","degree_id":"x"},"junk"]})",
-                        R"({"id":7,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"1ère","abbreviation":"1A","order":2,"degree_id":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d","created_at":"2024-01-01","updated_at":null,"deleted_at":null,"degree":{"id":3,"uuid":null,"title":"Maths","code":"","term":"","periods_count":0,"exams_count":0,"max_students_per_class":null,"order":null,"created_at":null,"updated_at":null},"courses":[{"id":1}],"courses_count":2,"option_ids":["a","3"],"options":[{"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Bio","abbreviation":null,"degree_id":"x","section_id":null,"created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"section":null}]})"},
+                        R"({"id":7,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"1ère","abbreviation":"1A","order":2,"degree_id":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d","created_at":"2024-01-01","updated_at":null,"deleted_at":null,"degree":{"id":3,"uuid":null,"title":"Maths","code":"","term":"","periods_count":0,"exams_count":0,"max_students_per_class":null,"order":null,"created_at":null,"updated_at":null},"courses":[{"id":1}],"courses_count":2,"option_ids":[" a ","3"],"options":[{"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Bio","abbreviation":null,"degree_id":"x","section_id":null,"created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"section":null}]})"},
                WireCase{
                    "level", &roundTrip<LevelModel>, R"({"id":")" U1 R"(","degree_id":4,"abbreviation":"L"})",
                    R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"","abbreviation":"L","order":null,"degree_id":"4","created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"courses":null,"courses_count":null,"option_ids":[],"options":null})"},
                WireCase{"level", &roundTrip<LevelModel>, R"({"title":5})", nullptr},
                WireCase{"level", &roundTrip<LevelModel>, R"({"degree":[1]})", nullptr},
+               WireCase{"level", &roundTrip<LevelModel>, R"({"courses":[{"id":1},5]})", nullptr},
                WireCase{
                    "option", &roundTrip<OptionModel>,
                    R"({"uuid":")" U1 R"(","title":"Sci","abbreviation":null,"abreviation":"S","degree_id":")" U2
@@ -83,15 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"uuid":")" U1 R"(","status":"inactive","description":"d","chiefs_count":1.5})",
                    R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"","description":"d","status":"inactive","schools_count":null,"chiefs_count":1,"created_at":null,"updated_at":null})"},
                WireCase{
-                   "study domain", &roundTrip<StudyDomainModel>, R"({"id":")" U1 R"(","title":"Lang","order":1.7})",
-                   R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Lang","abbreviation":null,"order":1})"},
-               WireCase{"study domain", &roundTrip<StudyDomainModel>, R"({"title":[]})", nullptr},
+                   "study domain", &roundTrip<StudyDomainModel>, R"({"id":")" U1 R"(","title":"Lang","order":1.7,"degree_id":2,"level_id":3,"option_id":"4"})",
+                   R"({"id":6961850858919454,"uuid":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Lang","abbreviation":null,"order":1,"degree_id":"2","level_id":"3","option_id":"4","created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"level":null,"option":null,"courses_count":null,"assignments":[]})"},
+               WireCase{"study domain", &roundTrip<StudyDomainModel>, R"([1])", nullptr},
                WireCase{
-                   "study sub-domain", &roundTrip<StudySubDomainModel>, R"({"id":2,"name":"Algèbre","study_domain_id":")" U1 R"(","study_domain":{"id":1,"title":"M"}})", R"({"id":2,"uuid":null,"study_domain_id":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Algèbre","abbreviation":null,"order":null,"study_domain":{"id":1,"uuid":null,"title":"M","abbreviation":null,"order":null}})"},
+                   "study sub-domain", &roundTrip<StudySubDomainModel>, R"({"id":2,"name":"Algèbre","study_domain_id":")" U1 R"(","study_domain":{"id":1,"title":"M","degree_id":2,"level_id":3,"option_id":4}})", R"({"id":2,"uuid":null,"study_domain_id":"3f2c1a9e-8b7d-4c6e-9a1b-2d3e4f5a6b7c","title":"Algèbre","abbreviation":null,"order":null,"study_domain":{"id":1,"uuid":null,"title":"M","abbreviation":null,"order":null,"degree_id":"2","level_id":"3","option_id":"4","created_at":null,"updated_at":null,"deleted_at":null,"degree":null,"level":null,"option":null,"courses_count":null,"assignments":[]}})"},
                WireCase{
                    "study sub-domain", &roundTrip<StudySubDomainModel>,
                    R"({"title":null,"name":"N","study_domain_id":4,"order":"x"})",
                    R"({"id":0,"uuid":null,"study_domain_id":"4","title":"N","abbreviation":null,"order":null,"study_domain":null})"},
-               WireCase{"study sub-domain", &roundTrip<StudySubDomainModel>, R"({"name":3})", nullptr}));
+               WireCase{"study sub-domain", &roundTrip<StudySubDomainModel>, R"("x")", nullptr}));
 
 }  // namespace

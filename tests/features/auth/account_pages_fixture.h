@@ -16,6 +16,7 @@
 #include "features/auth/presentation/pages/sign_in_page.h"
 #include "features/auth/presentation/state/user_cubit.h"
 #include "features/academic/presentation/state/degree_cubit.h"
+#include "shell/home_shell_slots.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,7 +38,7 @@ public:
         AuthWrapper::homePage().set([this] { return named("testHome", &homesCreated); });
         AuthWrapper::emailVerificationPage().set([this] { return named("testEmailVerification"); });
         AuthWrapper::registrationPendingPage().set([this] { return named("testRegistrationPending"); });
-        SignInPage::signUpPage().set([this] { return named("testSignUp"); });
+        HomeShellSlots::instance().signUpPage = [this] { return named("testSignUp"); };
 
         window.resize(390, 844);
         auto* layout = new QVBoxLayout(&window);
@@ -51,8 +52,9 @@ public:
     void TearDown() override {
         for (auto* f :
              {&AuthWrapper::homePage(), &AuthWrapper::emailVerificationPage(), &AuthWrapper::registrationPendingPage(),
-              &AuthWrapper::signInPage(), &AuthWrapper::onboardingPage(), &SignInPage::signUpPage()})
+              &AuthWrapper::signInPage(), &AuthWrapper::onboardingPage()})
             f->set({});
+        HomeShellSlots::instance().signUpPage = {};
         Navigator::setRoot(nullptr);
         navigator.reset();
         AuthTest::TearDown();

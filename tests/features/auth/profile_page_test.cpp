@@ -11,6 +11,7 @@
 #include "features/auth/presentation/widgets/home_logout_action.h"
 #include "features/auth/presentation/widgets/profile_header.h"
 #include "features/auth/presentation/widgets/profile_tiles.h"
+#include "shell/home_shell_slots.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -24,8 +25,8 @@ class ProfilePageTest : public ProfileUiTest {
 protected:
     void TearDown() override {
         ProfilePage::changePasswordPage().set({});
-        ProfilePage::syncModeSettingsCard().set({});
-        ProfilePage::serverConnectionSettingsCard().set({});
+        HomeShellSlots::instance().syncModeSettingsCard = {};
+        HomeShellSlots::instance().serverConnectionSettingsCard = {};
         AuthWrapper::homePage().set({});
         AuthWrapper::signInPage().set({});
         ProfileUiTest::TearDown();
@@ -197,11 +198,11 @@ TEST_F(ProfilePageTest, Tiles_Actions_NotificationSwitchesStayOnAndPasswordGetsT
 TEST_F(ProfilePageTest, SettingsCards_OnlyRegisteredOnes_Show) {
     seedSession(kToken, userJson());
     server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), R"({"message":"x"})", 500);
-    ProfilePage::serverConnectionSettingsCard().set([] {
+    HomeShellSlots::instance().serverConnectionSettingsCard = [] {
         auto* card = new QLabel(QStringLiteral("Carte serveur"));
         card->setObjectName(QStringLiteral("testServerCard"));
         return card;
-    });
+    };
 
     openPage();
 
@@ -215,7 +216,7 @@ TEST_F(ProfilePageTest, SettingsCards_OnlyRegisteredOnes_Show) {
 TEST_F(ProfilePageTest, Layout_ThreeWidths_NothingCutOrOverlappingAndTheColumnIsBounded) {
     server.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"), status("approved"));
     server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), envelope(fullUser()));
-    ProfilePage::syncModeSettingsCard().set([] { return new QLabel(QStringLiteral("Mode de synchronisation")); });
+    HomeShellSlots::instance().syncModeSettingsCard = [] { return new QLabel(QStringLiteral("Mode de synchronisation")); };
     openPage();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded(); }));
 

@@ -55,6 +55,45 @@ TEST(CourseModel, SchoolCourseFlagAndRelations) {
     EXPECT_EQ(CourseModel::fromJson(obj(R"({})")).toJson().at("level_id"), Json(0));
 }
 
+TEST(CourseModel, ToJson_KeyOrderAndRoundTrip_KeepTheWireForm) {
+    const CourseModel course = CourseModel::fromJson(obj(QStringLiteral(R"({
+        "id": 4, "uuid": "%1", "title": "Maths", "level_id": "%1", "option_id": 3,
+        "study_domain_id": null, "degree_school_id": "ds-1", "is_school_course": false,
+        "studyDomain": {"id": 2, "title": "Sciences"}, "lesson_journals": [{"id": 1}, 5],
+        "schedules_count": "2", "maxPeriods": [{"course_id": 4}], "extra": true})").arg(kU)));
+    const JsonObject out = course.toJson();
+    QStringList keys;
+    for (const auto& e : out) keys << QString::fromUtf8(e.key().data(), qsizetype(e.key().size()));
+    EXPECT_EQ(keys, QStringList({"id", "uuid", "title", "level_id", "option_id", "study_domain_id",
+                                 "study_sub_domain_id", "degree_school_id", "is_school_course", "created_at",
+                                 "updated_at", "deleted_at", "level", "option", "study_domain", "study_sub_domain",
+                                 "lesson_journals", "lesson_journals_count", "schedules", "schedules_count",
+                                 "course_holders", "max_periods", "max_exams"}));
+    EXPECT_EQ(out.at("level_id"), Json(kU.toStdString()));
+    EXPECT_EQ(out.at("option_id"), Json("3"));
+    EXPECT_EQ(out.at("study_domain_id"), Json(0));
+    EXPECT_EQ(out.at("is_school_course"), Json(true));  // a degree school makes it a school course
+    EXPECT_EQ(out.at("study_domain").as_object().at("title"), Json("Sciences"));  // read under its other key
+    EXPECT_EQ(out.at("lesson_journals").as_array().size(), 1u);                  // the number is skipped
+    EXPECT_EQ(out.at("schedules_count"), Json(2));
+    EXPECT_TRUE(out.at("schedules").is_null());
+    EXPECT_EQ(out.at("max_periods").as_array().size(), 1u);
+    // Read back, an absent relation's 0 comes back as the text "0"; from then on the form is stable.
+    const JsonObject again = CourseModel::fromJson(Json(out)).toJson();
+    EXPECT_EQ(again.at("study_domain_id"), Json("0"));
+    EXPECT_EQ(CourseModel::fromJson(Json(again)).toJson(), again);
+}
+
+TEST(CourseModel, MalformedNestedRecord_LeftOutCourseKept) {
+    const CourseModel course = CourseModel::fromJson(
+        obj(R"({"id": 9, "title": "Français", "level": {"title": 12}, "option": {"id": 1, "title": "Latin"}})"));
+    EXPECT_EQ(course.id, 9);
+    EXPECT_EQ(course.title, QStringLiteral("Français"));
+    EXPECT_FALSE(course.level);
+    ASSERT_TRUE(course.option);
+    EXPECT_EQ(course.option->title, QStringLiteral("Latin"));
+}
+
 TEST(CourseModel, BelongsToDegreeSchool_NormalisesIds) {
     const CourseModel local = CourseModel::fromJson(obj(R"({"degree_school_id":"AB-CD"})"));
     EXPECT_TRUE(local.belongsToDegreeSchool(QStringLiteral("abcd ")));

@@ -41,6 +41,26 @@ TEST(EvaluationModels, Evaluation_RawReferencesWrittenBack) {
     EXPECT_TRUE(out.contains("max_exam") && !out.contains("max_period"));
 }
 
+TEST(EvaluationModels, Evaluation_KeyOrderAndRoundTrip) {
+    const PeriodEvaluationModel e = PeriodEvaluationModel::fromJson(obj(
+        R"({"id":"8","title":"Interro","max":10,"max_period_id":4,"school_year_id":5,"class_room_id":"2","course_id":3,)"
+        R"("max_period":{"id":4},"class_room":{"id":2},"deleted_at":"2025-01-02",)"
+        R"("scores":[{"id":1,"score_obtained":7,"period_evaluation_id":8,"student_id":3}]})"));
+    const JsonObject out = e.toJson();
+    EXPECT_EQ(keysOf(out), (QStringList{"id", "uuid", "title", "question", "max", "class_room_id", "school_year_id",
+                                        "course_id", "max_period_id", "created_at", "updated_at", "deleted_at",
+                                        "class_room", "school_year", "course", "max_period", "scores",
+                                        "scores_count"}));
+    EXPECT_EQ(out.at("id").as_int64(), 8);
+    EXPECT_EQ(out.at("max_period_id").as_string(), "4");
+    EXPECT_EQ(out.at("school_year_id").as_string(), "5");  // relations go back as they were sent
+    EXPECT_TRUE(out.at("uuid").is_null());
+    ASSERT_TRUE(out.at("scores").is_array());
+    EXPECT_EQ(out.at("scores").as_array().size(), 1u);
+    EXPECT_EQ(PeriodEvaluationModel::fromJson(out), e);
+    EXPECT_EQ(PeriodEvaluationModel::fromJson(out).toJson(), out);
+}
+
 TEST(EvaluationModels, Score_ScoreFallbackAndKeyOrder) {
     const PeriodEvaluationScoreModel s = PeriodEvaluationScoreModel::fromJson(obj(
         R"({"id":5,"score_obtained":null,"score":14.5,"period_evaluation_id":"3","student_id":"00000000-0000-4000-8000-000000000001",)"

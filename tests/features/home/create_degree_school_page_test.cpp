@@ -188,7 +188,7 @@ TEST_F(CreateDegreeSchoolPageTest, Create_ServerRefuses_SnackAndFormKept) {
     EXPECT_FALSE(result.has_value());
 }
 
-TEST_F(CreateDegreeSchoolPageTest, Edit_FillsFromDetail_PutsWithoutDegreeAndClearsMotto_LogoFailureStillCloses) {
+TEST_F(CreateDegreeSchoolPageTest, Edit_FillsFromDetail_PutsWithoutDegreeAndClearsMotto_LogoFailureClosesWithWarningAndCachesNothing) {
     server.onJson("GET", "/degree-schools/" + kDsUuid2,
                   envelope(R"({"id":20,"uuid":")" + kDsUuid2 + R"(","title":"Institut Umoja","motto":"Paix",)"
                            R"("degree":{"id":112,"uuid":"f0f0f0f0-2222-4222-8222-222222222222","title":"Secondaire","code":"SEC"},)"
@@ -229,7 +229,9 @@ TEST_F(CreateDegreeSchoolPageTest, Edit_FillsFromDetail_PutsWithoutDegreeAndClea
     EXPECT_EQ(saved.title, "Institut Umoja II");
     EXPECT_EQ(saved.motto, "");
     EXPECT_EQ(saved.logoUrl, "https://cdn.example/logo.png");  // kept from the edited record
-    EXPECT_EQ(DegreeSchoolLogoCache::instance().peek(QString::fromLatin1(kDsUuid2)), logo);
+    // The server has no logo: the user is warned and receipts here do not print the unsent one.
+    EXPECT_EQ(snack(), "Le logo n'a pas pu être enregistré");
+    EXPECT_NE(DegreeSchoolLogoCache::instance().peek(QString::fromLatin1(kDsUuid2)), logo);
 }
 
 TEST_F(CreateDegreeSchoolPageTest, Edit_DetailFails_TitleEmptyAndRequired) {

@@ -9,6 +9,8 @@
 #include <boost/json.hpp>
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -84,6 +86,16 @@ protected:
         return out;
     }
     CustomTextField* field(const QString& name) { return find<CustomTextField>(name); }
+    // The confirmation on screen now (an answered one may linger until deleted).
+    QDialog* confirmDialog() {
+        QDialog* shown = nullptr;
+        TestSupport::waitUntil([&] {
+            for (QDialog* d : page->findChildren<QDialog*>("confirmDialog"))
+                if (d->isVisible()) shown = d;
+            return shown != nullptr;
+        });
+        return shown;
+    }
 
     QPointer<SchoolEssentialSetupPage> page;
     int done = 0;
@@ -212,7 +224,8 @@ TEST_F(SchoolEssentialSetupPageTest, ExistingSectionMissingOnlyHours_OpensOnHour
 
 TEST_F(SchoolEssentialSetupPageTest, InvalidOrMissingHours_RefusedBeforeAnyRequest) {
     server.onJson("GET", "/study-hours/degree-school/*",
-                  envelope(R"([{"id":1,"title":"1H","start_time":"25:00","end_time":"08:50:00"}])"));
+                  envelope(R"([{"id":1,"title":"1H","start_time":"25:00","end_time":"08:50:00"},)"
+                           R"({"id":2,"title":"2H","start_time":"10:00:00","end_time":"09:30:00"}])"));
     open({primaire()});
     ASSERT_EQ(page->step(), 1);  // nothing missing: the details
     ASSERT_TRUE(primary());
@@ -222,6 +235,11 @@ TEST_F(SchoolEssentialSetupPageTest, InvalidOrMissingHours_RefusedBeforeAnyReque
     ASSERT_TRUE(primary());
     ASSERT_TRUE(waitStep(4));
     server.clearRequests();
+    ASSERT_TRUE(primary());
+    EXPECT_EQ(snack(), "Horaires invalides pour « Primaire ».");
+    ASSERT_TRUE(tap("essentialSetupHourDelete_0"));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return field("essentialSetupHourTitle_1") == nullptr; }));
+    // An hour that ends before it starts is refused too.
     ASSERT_TRUE(primary());
     EXPECT_EQ(snack(), "Horaires invalides pour « Primaire ».");
     ASSERT_TRUE(tap("essentialSetupHourDelete_0"));
@@ -258,6 +276,18 @@ TEST_F(SchoolEssentialSetupPageTest, UntickedSectionRemovedFirst_FailingStepKeep
 
     server.clearRequests();
     ASSERT_TRUE(primary());
+    // Asked first, naming the section to delete; "Annuler" sends nothing at all.
+    QDialog* question = confirmDialog();
+    ASSERT_NE(question, nullptr);
+    bool named = false;
+    for (QLabel* label : question->findChildren<QLabel*>()) named = named || label->text().contains("« Primaire »");
+    EXPECT_TRUE(named);
+    QTest::mouseClick(question->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    EXPECT_TRUE(TestSupport::staysTrue([this] { return log().isEmpty() && !page->isSaving(); }));
+    ASSERT_TRUE(primary());
+    question = confirmDialog();
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !snack().isEmpty() && page && !page->isSaving(); }));
     EXPECT_EQ(snack(), "Serveur indisponible");
     EXPECT_EQ(done, 0);

@@ -8,6 +8,7 @@
 
 #include "features/auth/data/models/user_model.h"
 #include "features/auth/presentation/state/user_cubit.h"
+#include "shell/home_shell_slots.h"
 #include "shell/school_flow_rights.h"
 #include "features/schools/presentation/flow/home_school_flow_handler.h"
 #include "features/schools/data/datasources/degrees_cache.h"
@@ -89,7 +90,7 @@ protected:
         navigator.reset();
         Navigator::setRoot(nullptr);
         stack.reset();
-        HomeSchoolFlowHandler::syncStatusBanner() = {};
+        HomeShellSlots::instance().syncStatusBanner = {};
         SchoolFlowRights::instance().reset();
         DegreesCache::instance().reset();
         EXPECT_TRUE(TestSupport::waitUntil([] { return DegreeSchoolLogoCache::instance().loadsInFlight() == 0; }));

@@ -124,6 +124,27 @@ TEST_F(EssentialSetupLoadTest, Owner_ChecksEachDegreeSchoolInOrder_FailuresCount
     EXPECT_EQ(status.missing[1].degreeSchoolRef, QString::fromLatin1(kUuidB));
 }
 
+TEST_F(EssentialSetupLoadTest, CheckWithoutAnswer_StatusUnknown_NoWizardNoBadge) {
+    // Given: the server takes the request and drops the connection (offline, cloud unreachable).
+    server.on("GET", QStringLiteral("/**"), [](const RecordedRequest&) {
+        FakeResponse r;
+        r.dropConnection = true;
+        return r;
+    });
+
+    // When
+    const auto status = TestSupport::await(SchoolEssentialSetupStatusLoader::load(
+        {degreeSchool(1, kUuidA, "Primaire"), degreeSchool(2, kUuidB, "Secondaire")}, school(9, "o@e.cd"),
+        user("9", nullptr)));
+
+    // Then: nothing is claimed missing; the first failure ends the checks.
+    EXPECT_TRUE(status.isOwner);
+    EXPECT_TRUE(status.unknown);
+    EXPECT_FALSE(status.shouldShowWizard());
+    EXPECT_FALSE(status.shouldShowAlertBadge());
+    for (const auto& r : server.requests()) EXPECT_TRUE(r.relativePath.endsWith(QString::fromLatin1(kUuidA)));
+}
+
 TEST_F(EssentialSetupLoadTest, Skip_PerSchoolUntilCleared_AndReadForEveryUser) {
     const SchoolModel s = school(9, "o@e.cd");
     TestSupport::await(SchoolEssentialSetupStorage::setSkipped(s.apiRouteId()));

@@ -89,7 +89,8 @@ protected:
         column->addWidget(chart);
         column->addStretch(1);
         auto navigator = std::make_unique<HomeMenuNavigator>(
-            [this](int index, HomeNavAction action) { navigations << std::pair(index, action); }, page);
+            [this](MenuId menu, HomeNavAction action) { navigations << std::pair(MenuIds::index(menu), action); },
+            page);
         HomeSample::showAt(navigator.get(), width);
         return navigator;
     }

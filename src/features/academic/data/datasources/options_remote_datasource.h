@@ -1,7 +1,7 @@
-// Read queries of the options catalogue ("/options", "/options/degree/<id>").
-// A refusal throws ApiException with the server's message, else "Erreur lors de la récupération
-// des options"; the client's failures pass unchanged; an item that is not a readable object fails
-// the call with its own (non-API) error.
+// The options catalogue ("/options", "/options/degree/<id>"): reads, create, update, delete.
+// A refusal throws ApiException with the server's message, else the call's French text; the
+// client's failures pass unchanged; an item that is not a readable object fails the call with its
+// own (non-API) error. Ids leave as trimmed text.
 #pragma once
 
 #include "features/academic/data/models/option_model.h"
@@ -22,6 +22,18 @@ public:
                                                        std::optional<QString> withRelations = std::nullopt) const;
     QCoro::Task<QList<OptionModel>> getOptions(std::optional<QString> search = std::nullopt,
                                                std::optional<QString> withRelations = std::nullopt) const;
+
+    // POST /options: "uuid", "title", "degree_id", "abbreviation" (only when not empty),
+    // "section_id" (only when given). `clientUuid` names the record (kept across retries).
+    QCoro::Task<OptionModel> createOption(QString title, std::optional<QString> abbreviation, Json degreeId,
+                                          std::optional<Json> sectionId = std::nullopt,
+                                          std::optional<QString> clientUuid = std::nullopt) const;
+    // PUT /options/<id>: "title", "abbreviation" (whenever given, "" included: it clears it),
+    // "degree_id", "uuid" (only when not empty), "section_id" (only when given).
+    QCoro::Task<OptionModel> updateOption(Json id, QString title, std::optional<QString> abbreviation, Json degreeId,
+                                          std::optional<Json> sectionId = std::nullopt,
+                                          std::optional<QString> uuid = std::nullopt) const;
+    QCoro::Task<> deleteOption(Json id) const;
 
 private:
     ApiClient m_client;

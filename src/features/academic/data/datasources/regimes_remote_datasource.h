@@ -1,5 +1,7 @@
-// The management regimes a school may pick ("/regimes"). Only the read of the active ones lives
-// here so far: the school forms offer them.
+// The management regimes schools run under ("/regimes"): the list with counts, the active ones
+// (the school forms offer them), create, update, delete, and regime-chief accounts. Ids go into
+// paths as one encoded segment. The client's failures pass unchanged; an answer whose "success"
+// is not true fails with its message, else the call's French text.
 #pragma once
 
 #include "core/network/api_client.h"
@@ -9,6 +11,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class RegimesRemoteDataSource {
 public:
     explicit RegimesRemoteDataSource(ApiClient client = {}) : m_client(std::move(client)) {}
@@ -17,6 +21,20 @@ public:
     // caller unchanged; an answer without "success" true or whose "data" is not a list fails with
     // its message, else "Erreur lors de la récupération des régimes actifs".
     QCoro::Task<QList<RegimeModel>> getActiveRegimes() const;
+
+    // GET /regimes with "with_counts" = "true"; "data" must be a list.
+    QCoro::Task<QList<RegimeModel>> getRegimes() const;
+    // POST /regimes: "uuid", "title", "description" (only when not empty), "status".
+    QCoro::Task<RegimeModel> createRegime(QString title, QString description, QString status,
+                                          std::optional<QString> clientUuid = std::nullopt) const;
+    // PUT /regimes/<id>: "title", "description" (always, "" clears it), "status".
+    QCoro::Task<RegimeModel> updateRegime(QString id, QString title, QString description, QString status) const;
+    QCoro::Task<> deleteRegime(QString id) const;
+    // POST /regimes/<id>/chiefs: "uuid", "name", "email", "password", "password_confirmation",
+    // "phone" (only when not empty). The passwords go as typed and are never logged.
+    QCoro::Task<> createRegimeChief(QString regimeId, QString name, QString email, QString password,
+                                    QString passwordConfirmation, std::optional<QString> phone = std::nullopt,
+                                    std::optional<QString> clientUuid = std::nullopt) const;
 
 private:
     ApiClient m_client;

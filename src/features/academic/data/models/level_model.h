@@ -19,7 +19,7 @@ struct LevelModel {
     QString title;
     std::optional<QString> abbreviation;  // "abbreviation", else the server's "abreviation"
     std::optional<qint64> order;
-    qint64 degreeId = 0;
+    qint64 degreeId = 0;               // 0 when "degree_id" is not numeric (a UUID)
     std::optional<QString> degreeRef;  // "degree_id" as sent
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
@@ -27,11 +27,11 @@ struct LevelModel {
     std::optional<DegreeModel> degree;
     std::optional<QList<JsonObject>> courses;
     std::optional<qint64> coursesCount;
-    QStringList optionIds;  // "option_ids" as texts, empty ones dropped
+    QStringList optionIds;  // "option_ids" as texts (not trimmed), empty ones dropped
     std::optional<QList<OptionModel>> options;
 
     // Throws std::invalid_argument for a value that is not an object, or (French) for a "title"
-    // that is not text or a nested record of the wrong type.
+    // that is not text, a "degree" that is not an object or a "courses" item that is not one.
     static LevelModel fromJson(const Json& json);
     static LevelModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
@@ -39,4 +39,12 @@ struct LevelModel {
     QString routeId() const;
     std::optional<QString> apiUuid() const;
     QString apiRouteId() const;
+
+    // The order screens sort levels in: by order (none counting as 0), then by title, character
+    // code by character code. Negative, zero or positive.
+    static int compareByOrder(const LevelModel& a, const LevelModel& b);
+    // The same level with another nested degree.
+    LevelModel copyWith(std::optional<DegreeModel> otherDegree) const;
+
+    bool operator==(const LevelModel&) const;
 };

@@ -6,7 +6,9 @@
 
 #include <boost/json.hpp>
 
-#include <QRegularExpression>
+#include "features/academic/domain/calendar_date.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -22,8 +24,9 @@ std::optional<QString> scanUuid(const JsonObject& json) {
     return std::nullopt;
 }
 
-QDateTime readDate(const JsonObject& json, std::string_view key) {
+QDateTime readDate(const JsonObject& json, std::string_view key, bool& absent) {
     const std::optional<QString> text = JsonFields::strictText(json, key);
+    absent = !text;
     if (!text) return QDateTime::currentDateTime();
     if (auto parsed = SchoolYearModel::parseIsoDateTime(*text)) return *parsed;
     const QString message = QStringLiteral("Date invalide pour « %1 » : %2")
@@ -36,26 +39,7 @@ QString datePart(const QDateTime& value) { return value.toString(Qt::ISODate).se
 }  // namespace
 
 std::optional<QDateTime> SchoolYearModel::parseIsoDateTime(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid()) return std::nullopt;
-    int ms = 0;
-    if (!m.captured(7).isEmpty()) ms = m.captured(7).left(3).leftJustified(3, u'0').toInt();
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
-    if (!time.isValid()) return std::nullopt;
-    const QString zone = m.captured(8);
-    if (zone.isEmpty()) return QDateTime(date, time);
-    if (zone == QLatin1String("Z")) return QDateTime(date, time, Qt::UTC);
-    QString digits = zone.mid(1);
-    digits.remove(u':');
-    const int hours = digits.left(2).toInt();
-    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-    if (hours > 23 || minutes > 59) return std::nullopt;
-    const int sign = zone.startsWith(u'-') ? -1 : 1;
-    return QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
+    return CalendarDate::parseDateTime(text);
 }
 
 SchoolYearModel SchoolYearModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
@@ -75,8 +59,8 @@ SchoolYearModel SchoolYearModel::fromJson(const JsonObject& json) {
     else if (m.uuid && !m.uuid->isEmpty())
         m.id = JsonParse::derivedId(*m.uuid);
     m.title = JsonFields::strictText(json, "title").value_or(QString());
-    m.startDate = readDate(json, "start_date");
-    m.endDate = readDate(json, "end_date");
+    m.startDate = readDate(json, "start_date", m.startDateAbsent);
+    m.endDate = readDate(json, "end_date", m.endDateAbsent);
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     return m;
@@ -87,14 +71,27 @@ JsonObject SchoolYearModel::toJson() const {
     o["id"] = id;
     o["uuid"] = JsonFields::text(uuid);
     o["title"] = JsonFields::text(title);
-    o["start_date"] = JsonFields::text(datePart(startDate));
-    o["end_date"] = JsonFields::text(datePart(endDate));
+    o["start_date"] = startDateAbsent ? Json() : JsonFields::text(datePart(startDate));
+    o["end_date"] = endDateAbsent ? Json() : JsonFields::text(datePart(endDate));
     o["created_at"] = JsonFields::text(createdAt);
     o["updated_at"] = JsonFields::text(updatedAt);
     return o;
 }
 
 QString SchoolYearModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+
+QString SchoolYearModel::apiRouteId() const { return JsonParse::isUuid(uuid) ? *uuid : QString(); }
+
+double SchoolYearModel::progressPercentage(const QDate& today) const {
+    const QDate start = CalendarDate::of(startDate);
+    const QDate end = CalendarDate::of(endDate);
+    if (today < start) return 0.0;
+    if (today >= end) return 100.0;
+    const qint64 elapsed = start.daysTo(today);
+    const qint64 total = start.daysTo(end);
+    if (total <= 0) return 100.0;
+    return std::clamp(double(elapsed) / double(total) * 100.0, 0.0, 100.0);
+}
 
 std::optional<QString> SchoolYearModel::resolveApiRouteId(const std::optional<SchoolYearModel>& schoolYear,
                                                           const std::optional<SchoolYearModel>& currentSchoolYear,

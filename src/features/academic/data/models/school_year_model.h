@@ -12,8 +12,12 @@ struct SchoolYearModel {
     qint64 id = 0;
     std::optional<QString> uuid;
     QString title;
-    QDateTime startDate;  // as sent (UTC, offset or local time), never converted
+    QDateTime startDate;  // as sent (UTC, offset or local time), never converted; now when absent
     QDateTime endDate;
+    // The answer had no date: startDate/endDate hold "now" for display only, and toJson writes
+    // null back so that today's date is never stored as the year's date.
+    bool startDateAbsent = false;
+    bool endDateAbsent = false;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
 
@@ -24,6 +28,11 @@ struct SchoolYearModel {
     JsonObject toJson() const;
 
     QString routeId() const;
+    // The uuid when it is a UUID, else the empty text (never the numeric id).
+    QString apiRouteId() const;
+    // The share of the year elapsed on `today`, 0 to 100, from the calendar days written in its
+    // dates: 0 before the first day, 100 from the last day on, whole days in between.
+    double progressPercentage(const QDate& today = QDate::currentDate()) const;
     // The UUID to send for a school year: its own, else the reference, else the current year's.
     static std::optional<QString> resolveApiRouteId(const std::optional<SchoolYearModel>& schoolYear,
                                                     const std::optional<SchoolYearModel>& currentSchoolYear = {},

@@ -13,10 +13,10 @@ namespace F = RecordFields;
 constexpr F::Field<S> kFields[] = {
     F::identity<&S::id, &S::uuid>(),
     F::relation<&S::studyDomainId, &S::studyDomainRef>("study_domain_id"),
-    F::text<&S::title>("title", F::Strict, "name"),
+    F::text<&S::title>("title", F::None, "name"),
     F::text<&S::abbreviation>("abbreviation"),
     F::integer<&S::order>("order"),
-    F::record<&S::studyDomain>("study_domain", F::Strict),
+    F::record<&S::studyDomain>("study_domain"),
 };
 
 }  // namespace
@@ -36,3 +36,9 @@ JsonObject StudySubDomainModel::toJson() const { return F::write<S>(*this, kFiel
 QString StudySubDomainModel::routeId() const { return RecordIdentity{id, uuid}.routeId(); }
 
 std::optional<QString> StudySubDomainModel::apiUuid() const { return RecordIdentity{id, uuid}.apiUuid(); }
+
+QString StudySubDomainModel::apiRouteId() const { return RecordIdentity{id, uuid}.apiRouteId(); }
+
+bool StudySubDomainModel::operator==(const StudySubDomainModel& other) const {
+    return F::equal<S>(*this, other, kFields);
+}

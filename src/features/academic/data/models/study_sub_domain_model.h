@@ -19,12 +19,15 @@ struct StudySubDomainModel {
     std::optional<qint64> order;
     std::optional<StudyDomainModel> studyDomain;
 
-    // Throws std::invalid_argument for a value that is not an object, a "title" or "name" that is
-    // not text, or a "study_domain" that is not an object.
+    // Throws std::invalid_argument for a value that is not an object; a "study_domain" that is
+    // not an object is left out.
     static StudySubDomainModel fromJson(const Json& json);
     static StudySubDomainModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
 
     QString routeId() const;
     std::optional<QString> apiUuid() const;
+    QString apiRouteId() const;
+
+    bool operator==(const StudySubDomainModel&) const;
 };

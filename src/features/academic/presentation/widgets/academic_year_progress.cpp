@@ -1,5 +1,6 @@
 #include "features/academic/presentation/widgets/academic_year_progress.h"
 
+#include "features/academic/domain/calendar_date.h"
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 
 #include "core/network/user_facing_error.h"
@@ -78,14 +79,7 @@ AcademicYearProgress::AcademicYearProgress(QWidget* parent) : QFrame(parent), m_
 }
 
 double AcademicYearProgress::progressPercentage(const SchoolYearModel& year, const QDate& today) {
-    const QDate start = year.startDate.toLocalTime().date();
-    const QDate end = year.endDate.toLocalTime().date();
-    if (today < start) return 0;
-    if (today >= end) return 100;
-    const qint64 elapsed = start.daysTo(today);
-    const qint64 total = start.daysTo(end);
-    if (total <= 0) return 100;
-    return std::clamp(double(elapsed) / double(total) * 100.0, 0.0, 100.0);
+    return year.progressPercentage(today);
 }
 
 QColor AcademicYearProgress::colourFor(double percent) {
@@ -190,10 +184,10 @@ void AcademicYearProgress::refresh() {
         column->addWidget(bar);
         auto* dates = new QHBoxLayout;
         dates->setSpacing(8);
-        dates->addWidget(text(QStringLiteral("Début: ") + formatDate(m_year->startDate.toLocalTime().date()),
+        dates->addWidget(text(QStringLiteral("Début: ") + formatDate(CalendarDate::of(m_year->startDate)),
                               QStringLiteral("bodySmall"), body, "academicYearStart"),
                          1);
-        auto* end = text(QStringLiteral("Fin: ") + formatDate(m_year->endDate.toLocalTime().date()),
+        auto* end = text(QStringLiteral("Fin: ") + formatDate(CalendarDate::of(m_year->endDate)),
                          QStringLiteral("bodySmall"), body, "academicYearEnd");
         end->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         dates->addWidget(end, 1);

@@ -28,8 +28,7 @@ public:
     std::optional<QString> error() const { return m_error; }
     const std::optional<SchoolYearModel>& year() const { return m_year; }
 
-    // The share of the year elapsed on `today`, 0 to 100, from the local calendar days of its
-    // start and end (whole days, the time of day dropped).
+    // The share of the year elapsed on `today` (SchoolYearModel::progressPercentage).
     static double progressPercentage(const SchoolYearModel& year, const QDate& today = QDate::currentDate());
     // Green below 33, orange below 66, red from 66.
     static QColor colourFor(double percent);

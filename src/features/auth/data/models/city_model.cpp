@@ -148,6 +148,10 @@ JsonObject CityModel::toJson() const {
     return out;
 }
 
+QString CountryModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+
+QString ProvinceModel::routeId() const { return uuid ? *uuid : QString::number(id); }
+
 QString CityModel::routeId() const { return uuid ? *uuid : QString::number(id); }
 
 QString CityModel::apiRouteId() const {

@@ -24,6 +24,9 @@ struct CountryModel {
     // Throws ApiException when "provinces_count" is present and not a number.
     static CountryModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
+
+    // The uuid, else the numeric id in decimal.
+    QString routeId() const;
 };
 
 struct ProvinceModel {
@@ -42,6 +45,9 @@ struct ProvinceModel {
     // Throws ApiException when "cities_count" (or a nested count) is present and not a number.
     static ProvinceModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
+
+    // The uuid, else the numeric id in decimal.
+    QString routeId() const;
 };
 
 struct CityModel {

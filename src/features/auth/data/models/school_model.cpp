@@ -1,18 +1,49 @@
 #include "features/auth/data/models/school_model.h"
 
-#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 
 #include <boost/json.hpp>
 
 namespace {
 
 // True for JSON true or a value whose text is exactly "1" (the text "true" is not).
-bool flag(const JsonObject& json, std::string_view key) {
-    const Json& value = JsonParse::field(json, key);
-    if (value.is_bool()) return value.get_bool();
-    return JsonParse::asText(value) == QStringLiteral("1");
-}
+struct FlagIo {
+    static std::optional<bool> read(const JsonObject& json, std::string_view key, std::string_view, unsigned) {
+        const Json& value = JsonParse::field(json, key);
+        if (value.is_bool()) return value.get_bool();
+        return JsonParse::asText(value) == QStringLiteral("1");
+    }
+    static Json write(bool value) { return Json(value); }
+};
+
+using S = SchoolModel;
+namespace F = RecordFields;
+constexpr F::Field<S> kFields[] = {
+    F::identity<&S::id, &S::uuid>(),
+    F::text<&S::slug>("slug"),
+    F::text<&S::name>("name"),
+    F::text<&S::email>("email"),
+    F::text<&S::phone>("phone"),
+    F::text<&S::registrationStatus>("registration_status"),  // "approved" when absent
+    F::text<&S::rejectionReason>("rejection_reason"),
+    F::scalar<&S::isCanceled, FlagIo, FlagIo>("is_canceled", F::None, {}),
+    F::scalar<&S::isTestSchool, FlagIo, FlagIo>("is_test_school", F::None, {}),
+    F::text<&S::cancelReason>("cancel_reason"),
+    F::text<&S::canceledAt>("canceled_at"),
+    F::record<&S::owner>("owner"),
+    F::list<&S::addresses>("addresses"),
+    F::text<&S::regimeUuid>("regime_uuid"),
+    F::record<&S::regime>("regime"),
+    // The school's own server: only an administrator's form sends these.
+    F::scalar<&S::localModeEnabled, FlagIo, FlagIo>("local_mode_enabled", F::ReadOnly, {}),
+    F::text<&S::localServerKind>("local_server_kind", F::ReadOnly | F::Trimmed),  // "lan" when blank
+    F::text<&S::localApiBaseUrl>("local_api_base_url", F::ReadOnly),
+    F::text<&S::localWebBaseUrl>("local_web_base_url", F::ReadOnly),
+    F::text<&S::localNotes>("local_notes", F::ReadOnly),
+    F::text<&S::createdAt>("created_at"),
+    F::text<&S::updatedAt>("updated_at"),
+};
 
 }  // namespace
 
@@ -20,67 +51,11 @@ SchoolModel SchoolModel::fromJson(const Json& json) { return fromJson(JsonParse:
 
 SchoolModel SchoolModel::fromJson(const JsonObject& json) {
     SchoolModel m;
-    m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid)
-        m.id = JsonParse::derivedId(*m.uuid);
-    m.slug = JsonParse::asText(json, "slug").value_or(QString());
-    m.name = JsonParse::asText(json, "name").value_or(QString());
-    m.email = JsonParse::asText(json, "email").value_or(QString());
-    m.phone = JsonParse::asText(json, "phone");
-    m.registrationStatus = JsonParse::asText(json, "registration_status").value_or(QStringLiteral("approved"));
-    m.rejectionReason = JsonParse::asText(json, "rejection_reason");
-    m.isCanceled = flag(json, "is_canceled");
-    m.isTestSchool = flag(json, "is_test_school");
-    m.cancelReason = JsonParse::asText(json, "cancel_reason");
-    m.canceledAt = JsonParse::asText(json, "canceled_at");
-    if (const JsonObject* o = JsonParse::field(json, "owner").if_object()) m.owner = OwnerModel::fromJson(*o);
-    if (auto items = JsonParse::asObjectMapListOrNull(JsonParse::field(json, "addresses"))) {
-        QList<AddressModel> list;
-        for (const JsonObject* item : *items) list.append(AddressModel::fromJson(*item));
-        m.addresses = std::move(list);
-    }
-    m.regimeUuid = JsonParse::asText(json, "regime_uuid");
-    if (const JsonObject* r = JsonParse::field(json, "regime").if_object()) m.regime = RegimeModel::fromJson(*r);
-    m.localModeEnabled = flag(json, "local_mode_enabled");
-    m.localServerKind = JsonFields::trimmedText(json, "local_server_kind").value_or(QStringLiteral("lan"));
-    m.localApiBaseUrl = JsonParse::asText(json, "local_api_base_url");
-    m.localWebBaseUrl = JsonParse::asText(json, "local_web_base_url");
-    m.localNotes = JsonParse::asText(json, "local_notes");
-    m.createdAt = JsonParse::asText(json, "created_at");
-    m.updatedAt = JsonParse::asText(json, "updated_at");
+    F::read<S>(m, json, kFields);
     return m;
 }
 
-JsonObject SchoolModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonFields::text(uuid);
-    o["slug"] = JsonFields::text(slug);
-    o["name"] = JsonFields::text(name);
-    o["email"] = JsonFields::text(email);
-    o["phone"] = JsonFields::text(phone);
-    o["registration_status"] = JsonFields::text(registrationStatus);
-    o["rejection_reason"] = JsonFields::text(rejectionReason);
-    o["is_canceled"] = isCanceled;
-    o["is_test_school"] = isTestSchool;
-    o["cancel_reason"] = JsonFields::text(cancelReason);
-    o["canceled_at"] = JsonFields::text(canceledAt);
-    o["owner"] = owner ? Json(owner->toJson()) : Json();
-    if (addresses) {
-        JsonArray list;
-        for (const AddressModel& a : *addresses) list.push_back(a.toJson());
-        o["addresses"] = std::move(list);
-    } else {
-        o["addresses"] = nullptr;
-    }
-    o["regime_uuid"] = JsonFields::text(regimeUuid);
-    o["regime"] = regime ? Json(regime->toJson()) : Json();
-    o["created_at"] = JsonFields::text(createdAt);
-    o["updated_at"] = JsonFields::text(updatedAt);
-    return o;
-}
+JsonObject SchoolModel::toJson() const { return F::write<S>(*this, kFields); }
 
 QString SchoolModel::routeId() const { return uuid ? *uuid : QString::number(id); }
 

@@ -30,6 +30,15 @@ bool isUnauthorized(const std::exception_ptr& error) {
     }
 }
 
+// A refused sign-in or sign-up, logged: the text to show and, from the server, the field errors.
+AuthFailure failureOf(const std::exception& e) {
+    const auto* api = dynamic_cast<const ApiException*>(&e);
+    Log::error(QStringLiteral("Exception: ") + (api ? api->message() : QString::fromUtf8(e.what())));
+    AuthFailure failure{UserFacingError::message(e), {}};
+    if (api) failure.fieldErrors = api->errors();
+    return failure;
+}
+
 std::optional<UserModel> createUserFromCache(const JsonObject& cached) {
     try {
         return UserModel::fromJson(cached);
@@ -46,12 +55,8 @@ QCoro::Task<SignInResult> AuthRepositoryImpl::signInWithEmail(QString email, QSt
     try {
         AuthDataModel auth = co_await m_remote->login(std::move(email), std::move(password));
         co_return SignInResult(std::move(auth.user));
-    } catch (const ApiException& e) {
-        Log::error(QStringLiteral("Exception: ") + e.message());
-        co_return SignInResult(AuthFailure{UserFacingError::message(e), e.errors()});
     } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
-        co_return SignInResult(AuthFailure{UserFacingError::message(e), {}});
+        co_return SignInResult(failureOf(e));
     }
 }
 
@@ -59,12 +64,8 @@ QCoro::Task<SignInResult> AuthRepositoryImpl::signInWithMatricule(QString matric
     try {
         AuthDataModel auth = co_await m_remote->loginWithMatricule(std::move(matricule));
         co_return SignInResult(std::move(auth.user));
-    } catch (const ApiException& e) {
-        Log::error(QStringLiteral("Exception: ") + e.message());
-        co_return SignInResult(AuthFailure{UserFacingError::message(e), e.errors()});
     } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
-        co_return SignInResult(AuthFailure{UserFacingError::message(e), {}});
+        co_return SignInResult(failureOf(e));
     }
 }
 
@@ -72,12 +73,8 @@ QCoro::Task<SignUpResult> AuthRepositoryImpl::signUpWithEmail(SignUpData data) {
     try {
         AuthDataModel auth = co_await m_remote->register_(std::move(data));
         co_return SignUpResult(std::move(auth.user));
-    } catch (const ApiException& e) {
-        Log::error(QStringLiteral("Exception: ") + e.message());
-        co_return SignUpResult(AuthFailure{UserFacingError::message(e), e.errors()});
     } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
-        co_return SignUpResult(AuthFailure{UserFacingError::message(e), {}});
+        co_return SignUpResult(failureOf(e));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "features/auth/presentation/widgets/home_logout_action.h"
 #include "features/auth/presentation/widgets/profile_header.h"
 #include "features/auth/presentation/widgets/profile_tiles.h"
+#include "shell/home_shell_slots.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,16 +56,6 @@ ProfileSwitch* fixedOnSwitch(const char* objectName) {
 
 PageFactory<std::optional<QString>>& ProfilePage::changePasswordPage() {
     static PageFactory<std::optional<QString>> factory(QStringLiteral("Changer le mot de passe"));
-    return factory;
-}
-
-ProfileCardFactory& ProfilePage::syncModeSettingsCard() {
-    static ProfileCardFactory factory;
-    return factory;
-}
-
-ProfileCardFactory& ProfilePage::serverConnectionSettingsCard() {
-    static ProfileCardFactory factory;
     return factory;
 }
 
@@ -195,16 +186,18 @@ QWidget* ProfilePage::buildContent() {
                                QStringLiteral("Notifications email"), {.trailing = fixedOnSwitch("emailSwitch")}));
     column->addWidget(notifications);
 
-    const auto addCard = [&](const char* name, const QString& title, const ProfileCardFactory& factory) {
-        QWidget* card = factory.create();
+    // The offline layer's cards; each section shows only once its card is set in the shell.
+    const auto addCard = [&](const char* name, const QString& title, const HomeShellSlots::WidgetFactory& factory) {
+        QWidget* card = factory ? factory() : nullptr;
         if (!card) return;
         auto* section = new ProfileSection(title);
         section->setObjectName(QString::fromLatin1(name));
         section->setStandalone(card);
         column->addWidget(section);
     };
-    addCard("syncSection", QStringLiteral("Synchronisation"), syncModeSettingsCard());
-    addCard("serverSection", QStringLiteral("Connexion serveur"), serverConnectionSettingsCard());
+    const HomeShellSlots& shellSlots = HomeShellSlots::instance();
+    addCard("syncSection", QStringLiteral("Synchronisation"), shellSlots.syncModeSettingsCard);
+    addCard("serverSection", QStringLiteral("Connexion serveur"), shellSlots.serverConnectionSettingsCard);
 
     auto* about = new ProfileSection(QStringLiteral("À propos"));
     about->addRow(tile("versionTile", QStringLiteral("info_outlined"), QStringLiteral("Version"),

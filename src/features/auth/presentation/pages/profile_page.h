@@ -33,18 +33,6 @@ class QStackedLayout;
 class QLabel;
 class ResponsiveWatcher;
 
-// A card that another subsystem puts on the profile screen; nothing shows until it registers.
-class ProfileCardFactory {
-public:
-    using Function = std::function<QWidget*()>;
-    void set(Function f) { m_function = std::move(f); }
-    bool isSet() const { return static_cast<bool>(m_function); }
-    QWidget* create() const { return m_function ? m_function() : nullptr; }
-
-private:
-    Function m_function;
-};
-
 class ProfilePage : public QWidget {
     Q_OBJECT
 public:
@@ -53,10 +41,6 @@ public:
 
     // The page pushed by "Changer le mot de passe", given the user's e-mail (none without one).
     static PageFactory<std::optional<QString>>& changePasswordPage();
-    // The offline layer's cards, under "Synchronisation" and "Connexion serveur"; each section
-    // shows only once its card is registered.
-    static ProfileCardFactory& syncModeSettingsCard();
-    static ProfileCardFactory& serverConnectionSettingsCard();
 
     // The name shown in the header: the person's full name, else its name parts, else the user's
     // name, else "Utilisateur".

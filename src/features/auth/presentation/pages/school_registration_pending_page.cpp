@@ -1,5 +1,6 @@
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 
+#include "core/realtime/reverb_service.h"
 #include "core/constants/build_config.h"
 #include "core/di/session_events.h"
 #include "core/di/session_hooks.h"
@@ -429,6 +430,10 @@ void SchoolRegistrationPendingPage::startPollingFallback() {
     m_poll->setObjectName(QStringLiteral("registrationStatusPoll"));
     m_poll->setInterval(timings().pollIntervalMs);
     connect(m_poll, &QTimer::timeout, this, [this] {
+        // While the user's real-time channel is live its events bring the decision; the poll only
+        // covers the times it is not (school-LAN mode, channel suspended or not configured).
+        const ReverbService& reverb = ReverbService::instance();
+        if (reverb.isConnected() && reverb.isSubscribed(QStringLiteral("private-user.") + m_user.id)) return;
         if (m_bloc) m_bloc->add(RefreshRegistrationStatusEvent{});
     });
     m_poll->start();

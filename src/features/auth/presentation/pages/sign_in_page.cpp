@@ -1,6 +1,7 @@
 #include "features/auth/presentation/pages/sign_in_page.h"
 
 #include "core/navigation/navigator.h"
+#include "core/navigation/page_factory.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_base_url_service.h"
 #include "core/state/scope.h"
@@ -20,6 +21,7 @@
 #include "features/auth/presentation/widgets/sign_in_footer.h"
 #include "features/auth/presentation/widgets/sign_in_form_fields.h"
 #include "features/auth/presentation/widgets/sign_in_header.h"
+#include "shell/home_shell_slots.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,16 +55,6 @@ QWidget* orDivider(QWidget* parent) {
 
 }  // namespace
 
-PageFactory<>& SignInPage::signUpPage() {
-    static PageFactory<> factory(QStringLiteral("S'inscrire"));
-    return factory;
-}
-
-SignInPage::WidgetFactory& SignInPage::connectionModeBanner() {
-    static WidgetFactory factory;
-    return factory;
-}
-
 SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("signInPage"));
     auto* layout = new QVBoxLayout(this);
@@ -73,7 +65,7 @@ SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
 
     m_header = new SignInHeader(QStringLiteral("Se connecter"), m_frame->titleSize(), m_frame);
     column->addWidget(m_header);
-    if (const WidgetFactory& banner = connectionModeBanner()) {
+    if (const auto& banner = HomeShellSlots::instance().connectionModeBanner) {
         if (QWidget* w = banner()) column->addWidget(w);
     }
 
@@ -203,7 +195,12 @@ void SignInPage::navigateToMatricule() {
 void SignInPage::navigateToSignUp() {
     // An account cannot be created against a school's own server.
     if (isSchoolLocalMode()) return;
-    if (Navigator* navigator = Navigator::of(this)) navigator->push(signUpPage().create());
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    // The sign-up page is registered in the shell; a placeholder stands in until it is.
+    const auto& signUp = HomeShellSlots::instance().signUpPage;
+    QWidget* page = signUp ? signUp() : nullptr;
+    navigator->push(page ? page : new PlaceholderPage(QStringLiteral("S'inscrire")));
 }
 
 void SignInPage::navigateToForgotPassword() {

@@ -10,12 +10,9 @@
 // field until the user edits it.
 #pragma once
 
-#include "core/navigation/page_factory.h"
-
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 
 class AuthBloc;
 class AuthPageFrame;
@@ -32,12 +29,6 @@ class SignInPage : public QWidget {
 public:
     explicit SignInPage(QWidget* parent = nullptr);
     ~SignInPage() override;
-
-    // The sign-up page that "S'inscrire" opens; the sign-up feature fills it at start-up.
-    static PageFactory<>& signUpPage();
-    // The connection-mode banner shown under the header; nothing is shown while none is set.
-    using WidgetFactory = std::function<QWidget*()>;
-    static WidgetFactory& connectionModeBanner();
 
     bool isBusy() const;
     SignInFormFields* formFields() const { return m_fields; }

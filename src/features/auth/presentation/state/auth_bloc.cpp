@@ -184,19 +184,8 @@ QCoro::Task<> AuthBloc::onSignInWithEmail(SignInWithEmailEvent event) {
     const auto useCase = m_signInWithEmail;
     SignInResult result = co_await useCase->call(std::move(event.email), std::move(event.password));
     if (!self) co_return;
-    if (auto* failure = std::get_if<AuthFailure>(&result)) {
-        emitError(failure->message, failure->fieldErrors);
-        co_return;
-    }
-    std::optional<UserModel> user =
-        co_await currentUserOr(std::get<UserModel>(std::move(result)),
-                               QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
-    if (!self) co_return;
-    if (!user) {
-        emitError(kSessionRefused);
-        co_return;
-    }
-    co_await emitAuthenticated(std::move(*user));
+    const QString meLogPrefix = QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: ");
+    co_await openSession(std::move(result), meLogPrefix);
 }
 
 QCoro::Task<> AuthBloc::onSignInWithMatricule(SignInWithMatriculeEvent event) {
@@ -205,19 +194,8 @@ QCoro::Task<> AuthBloc::onSignInWithMatricule(SignInWithMatriculeEvent event) {
     const auto useCase = m_signInWithMatricule;
     SignInResult result = co_await useCase->call(std::move(event.matricule));
     if (!self) co_return;
-    if (auto* failure = std::get_if<AuthFailure>(&result)) {
-        emitError(failure->message, failure->fieldErrors);
-        co_return;
-    }
-    std::optional<UserModel> user =
-        co_await currentUserOr(std::get<UserModel>(std::move(result)),
-                               QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: "));
-    if (!self) co_return;
-    if (!user) {
-        emitError(kSessionRefused);
-        co_return;
-    }
-    co_await emitAuthenticated(std::move(*user));
+    const QString meLogPrefix = QStringLiteral("AuthBloc: profil /me indisponible après login, on continue: ");
+    co_await openSession(std::move(result), meLogPrefix);
 }
 
 QCoro::Task<> AuthBloc::onSignUpWithEmail(SignUpWithEmailEvent event) {
@@ -226,13 +204,17 @@ QCoro::Task<> AuthBloc::onSignUpWithEmail(SignUpWithEmailEvent event) {
     const auto useCase = m_signUpWithEmail;
     SignUpResult result = co_await useCase->call(std::move(event.data));
     if (!self) co_return;
+    const QString meLogPrefix = QStringLiteral("AuthBloc: profil /me indisponible après inscription, on continue: ");
+    co_await openSession(std::move(result), meLogPrefix);
+}
+
+QCoro::Task<> AuthBloc::openSession(SignInResult result, QString meLogPrefix) {
+    QPointer<AuthBloc> self(this);
     if (auto* failure = std::get_if<AuthFailure>(&result)) {
         emitError(failure->message, failure->fieldErrors);
         co_return;
     }
-    std::optional<UserModel> user =
-        co_await currentUserOr(std::get<UserModel>(std::move(result)),
-                               QStringLiteral("AuthBloc: profil /me indisponible après inscription, on continue: "));
+    std::optional<UserModel> user = co_await currentUserOr(std::get<UserModel>(std::move(result)), meLogPrefix);
     if (!self) co_return;
     if (!user) {
         emitError(kSessionRefused);

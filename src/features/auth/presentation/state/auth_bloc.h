@@ -47,6 +47,9 @@ private:
 
     // The decision after any sign-in: enter, verify the e-mail, or wait for the school's approval.
     QCoro::Task<> emitAuthenticated(UserModel user);
+    // The end of a sign-in or sign-up: its failure, or the user as /me gives it (else as signed in)
+    // and the session opened for it.
+    QCoro::Task<> openSession(SignInResult result, QString meLogPrefix);
     // After a sign-in: the server's current profile when it answers, else the login's user;
     // nothing when the server refused the new token (the session is then gone).
     QCoro::Task<std::optional<UserModel>> currentUserOr(UserModel fallback, QString logPrefix);

@@ -178,9 +178,10 @@ QCoro::Task<QList<ClassRoomModel>> ClassRoomsRemoteDataSource::getClassRoomsByDe
 QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::createClassRoom(QString code, QString degreeSchoolId,
                                                                         QString levelId, QString optionId,
                                                                         QString title,
-                                                                        std::optional<QString> userId) const {
+                                                                        std::optional<QString> userId,
+                                                                        std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = textJson(UuidHelper::v4());
+    body["uuid"] = textJson(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
     body["code"] = textJson(code);
     body["title"] = textJson(title);
     body["degree_school_id"] = textJson(degreeSchoolId);

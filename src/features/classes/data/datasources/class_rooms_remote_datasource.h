@@ -77,8 +77,11 @@ public:
                                                  ClassRoomDetailQuery query = {}) const;
     QCoro::Task<QList<ClassRoomModel>> getClassRoomsByDegreeSchool(
         QString degreeSchoolId, std::optional<QString> withRelations = std::nullopt) const;
+    // `uuid` is the client's id of the new class: the same one on a retry names the same record.
+    // A fresh version-4 UUID when none is given.
     QCoro::Task<ClassRoomModel> createClassRoom(QString code, QString degreeSchoolId, QString levelId, QString optionId,
-                                                QString title, std::optional<QString> userId = std::nullopt) const;
+                                                QString title, std::optional<QString> userId = std::nullopt,
+                                                std::optional<QString> uuid = std::nullopt) const;
     QCoro::Task<ClassRoomModel> updateClassRoom(QString id, QString uuid, ClassRoomUpdate update = {}) const;
     QCoro::Task<> deleteClassRoom(QString id) const;
 

@@ -1,47 +1,11 @@
 #include "features/courses/data/models/course_model.h"
 
-#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 
 #include <boost/json.hpp>
 
 namespace {
-
-std::optional<QList<JsonObject>> objectList(const Json& value) {
-    auto list = JsonParse::asObjectMapListOrNull(value);
-    if (!list) return std::nullopt;
-    QList<JsonObject> out;
-    for (const JsonObject* o : *list) out.append(*o);
-    return out;
-}
-
-// The first of `keys` whose value is a list (a later key serves when an earlier one is absent).
-std::optional<QList<JsonObject>> firstObjectList(const JsonObject& json, std::initializer_list<std::string_view> keys) {
-    for (std::string_view key : keys)
-        if (auto list = objectList(JsonParse::field(json, key))) return list;
-    return std::nullopt;
-}
-
-// A nested record is read leniently: one the model's own reader refuses is left out.
-template <typename Model>
-std::optional<Model> nested(const JsonObject& json, std::initializer_list<std::string_view> keys) {
-    for (std::string_view key : keys) {
-        const JsonObject* map = JsonParse::asObjectMapOrNull(JsonParse::field(json, key));
-        if (!map) continue;
-        try {
-            return Model::fromJson(*map);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-void readRelation(const JsonObject& json, std::string_view key, qint64& id, std::optional<QString>& ref) {
-    const Json& value = JsonParse::field(json, key);
-    id = JsonParse::modelId(value);
-    ref = JsonParse::asText(value);
-}
 
 std::optional<QString> nestedCourseUuid(const JsonObject& json) {
     for (std::string_view key : {"max_periods", "maxPeriods", "max_exams", "maxExams"}) {
@@ -64,21 +28,57 @@ std::optional<Json> apiRelation(const std::optional<QString>& ref, const std::op
     return std::nullopt;
 }
 
-Json relationJson(const std::optional<QString>& ref, qint64 id) { return ref ? JsonFields::text(ref) : Json(id); }
-
-Json listJson(const std::optional<QList<JsonObject>>& list) {
-    if (!list) return nullptr;
-    JsonArray out;
-    for (const JsonObject& o : *list) out.push_back(o);
-    return out;
-}
-
 std::optional<QString> normalizedSchoolId(const std::optional<QString>& id) {
     if (!id) return std::nullopt;
     QString t = id->trimmed();
     if (t.isEmpty()) return std::nullopt;
     return t.toLower().remove(u'-');
 }
+
+// The course's uuid from the first source that names one, and its id: the number sent, else
+// derived from that uuid.
+void courseIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
+    uuid = JsonParse::uuid(json);
+    // A present "course_uuid" ends the search, even empty: the server named the course's uuid.
+    if (!uuid) uuid = JsonParse::asText(json, "course_uuid");
+    if (!uuid)
+        if (auto raw = JsonParse::asText(json, "id"); JsonParse::isUuid(raw)) uuid = raw;
+    if (!uuid) uuid = CourseModel::scanUuid(json);
+    if (!uuid) uuid = nestedCourseUuid(json);
+
+    if (auto n = JsonParse::asInt(JsonParse::field(json, "id")))
+        id = *n;
+    else if (uuid && !uuid->isEmpty())
+        id = JsonParse::derivedId(*uuid);
+}
+
+using C = CourseModel;
+namespace F = RecordFields;
+constexpr F::Field<C> kFields[] = {
+    F::identity<&C::id, &C::uuid, &courseIds>(),
+    F::text<&C::title>("title"),
+    F::relation<&C::levelId, &C::levelRef>("level_id"),
+    F::relation<&C::optionId, &C::optionRef>("option_id"),
+    F::relation<&C::studyDomainId, &C::studyDomainRef>("study_domain_id"),
+    F::relation<&C::studySubDomainId, &C::studySubDomainRef>("study_sub_domain_id"),
+    F::text<&C::degreeSchoolId>("degree_school_id"),
+    F::boolean<&C::isSchoolCourse>("is_school_course"),  // a degree school also makes it one (fromJson)
+    F::text<&C::createdAt>("created_at"),
+    F::text<&C::updatedAt>("updated_at"),
+    F::text<&C::deletedAt>("deleted_at"),
+    // A malformed nested record is left out rather than losing the course.
+    F::record<&C::level>("level", F::Lenient),
+    F::record<&C::option>("option", F::Lenient),
+    F::record<&C::studyDomain>("study_domain", F::Lenient, "studyDomain"),
+    F::record<&C::studySubDomain>("study_sub_domain", F::Lenient, "studySubDomain"),
+    F::list<&C::lessonJournals>("lesson_journals"),
+    F::integer<&C::lessonJournalsCount>("lesson_journals_count"),
+    F::list<&C::schedules>("schedules"),
+    F::integer<&C::schedulesCount>("schedules_count"),
+    F::list<&C::courseHolders>("course_holders"),
+    F::list<&C::maxPeriods>("max_periods", F::None, "maxPeriods"),
+    F::list<&C::maxExams>("max_exams", F::None, "maxExams"),
+};
 
 }  // namespace
 
@@ -93,74 +93,12 @@ CourseModel CourseModel::fromJson(const Json& json) { return fromJson(JsonParse:
 
 CourseModel CourseModel::fromJson(const JsonObject& json) {
     CourseModel m;
-    m.uuid = JsonParse::uuid(json);
-    // A present "course_uuid" ends the search, even empty: the server named the course's uuid.
-    if (!m.uuid) m.uuid = JsonParse::asText(json, "course_uuid");
-    if (!m.uuid)
-        if (auto raw = JsonParse::asText(json, "id"); JsonParse::isUuid(raw)) m.uuid = raw;
-    if (!m.uuid) m.uuid = scanUuid(json);
-    if (!m.uuid) m.uuid = nestedCourseUuid(json);
-
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid && !m.uuid->isEmpty())
-        m.id = JsonParse::derivedId(*m.uuid);
-
-    m.title = JsonParse::asText(json, "title").value_or(QString());
-    readRelation(json, "level_id", m.levelId, m.levelRef);
-    readRelation(json, "option_id", m.optionId, m.optionRef);
-    readRelation(json, "study_domain_id", m.studyDomainId, m.studyDomainRef);
-    readRelation(json, "study_sub_domain_id", m.studySubDomainId, m.studySubDomainRef);
-    m.degreeSchoolId = JsonParse::asText(json, "degree_school_id");
-    const Json& flag = JsonParse::field(json, "is_school_course");
-    m.isSchoolCourse = (flag.is_bool() && flag.get_bool()) ||
-                       (m.degreeSchoolId && !m.degreeSchoolId->trimmed().isEmpty());
-    m.createdAt = JsonParse::asText(json, "created_at");
-    m.updatedAt = JsonParse::asText(json, "updated_at");
-    m.deletedAt = JsonParse::asText(json, "deleted_at");
-
-    m.level = nested<LevelModel>(json, {"level"});
-    m.option = nested<OptionModel>(json, {"option"});
-    m.studyDomain = nested<StudyDomainModel>(json, {"study_domain", "studyDomain"});
-    m.studySubDomain = nested<StudySubDomainModel>(json, {"study_sub_domain", "studySubDomain"});
-
-    m.lessonJournals = objectList(JsonParse::field(json, "lesson_journals"));
-    m.lessonJournalsCount = JsonParse::asInt(JsonParse::field(json, "lesson_journals_count"));
-    m.schedules = objectList(JsonParse::field(json, "schedules"));
-    m.schedulesCount = JsonParse::asInt(JsonParse::field(json, "schedules_count"));
-    m.courseHolders = objectList(JsonParse::field(json, "course_holders"));
-    m.maxPeriods = firstObjectList(json, {"max_periods", "maxPeriods"});
-    m.maxExams = firstObjectList(json, {"max_exams", "maxExams"});
+    F::read<C>(m, json, kFields);
+    if (m.degreeSchoolId && !m.degreeSchoolId->trimmed().isEmpty()) m.isSchoolCourse = true;
     return m;
 }
 
-JsonObject CourseModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonFields::text(uuid);
-    o["title"] = JsonFields::text(title);
-    o["level_id"] = relationJson(levelRef, levelId);
-    o["option_id"] = relationJson(optionRef, optionId);
-    o["study_domain_id"] = relationJson(studyDomainRef, studyDomainId);
-    o["study_sub_domain_id"] = relationJson(studySubDomainRef, studySubDomainId);
-    o["degree_school_id"] = JsonFields::text(degreeSchoolId);
-    o["is_school_course"] = isSchoolCourse;
-    o["created_at"] = JsonFields::text(createdAt);
-    o["updated_at"] = JsonFields::text(updatedAt);
-    o["deleted_at"] = JsonFields::text(deletedAt);
-    o["level"] = level ? Json(level->toJson()) : Json();
-    o["option"] = option ? Json(option->toJson()) : Json();
-    o["study_domain"] = studyDomain ? Json(studyDomain->toJson()) : Json();
-    o["study_sub_domain"] = studySubDomain ? Json(studySubDomain->toJson()) : Json();
-    o["lesson_journals"] = listJson(lessonJournals);
-    o["lesson_journals_count"] = JsonFields::integer(lessonJournalsCount);
-    o["schedules"] = listJson(schedules);
-    o["schedules_count"] = JsonFields::integer(schedulesCount);
-    o["course_holders"] = listJson(courseHolders);
-    o["max_periods"] = listJson(maxPeriods);
-    o["max_exams"] = listJson(maxExams);
-    return o;
-}
+JsonObject CourseModel::toJson() const { return F::write<C>(*this, kFields); }
 
 CourseModel CourseModel::copyWith(const Changes& changes) const {
     CourseModel c = *this;

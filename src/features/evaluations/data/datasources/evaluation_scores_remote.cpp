@@ -2,19 +2,6 @@
 
 namespace EvaluationScoresRemote {
 
-bool isSuccess(const Json& body) {
-    const JsonObject* map = body.if_object();
-    if (!map) return false;
-    const Json& success = JsonParse::field(*map, "success");
-    return success.is_bool() && success.get_bool();
-}
-
-const Json& dataOf(const Json& body) {
-    static const Json kNull;
-    const JsonObject* map = body.if_object();
-    return map ? JsonParse::field(*map, "data") : kNull;
-}
-
 QString textOf(const std::exception& e) {
     if (const auto* api = dynamic_cast<const ApiException*>(&e)) return api->message();
     return QString::fromUtf8(e.what());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/network/api_client.h"
+#include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json.h"
@@ -26,8 +27,8 @@ struct Paths {
     QString evaluationKey;  // "period_evaluation_id" or "exam_evaluation_id"
 };
 
-bool isSuccess(const Json& body);
-const Json& dataOf(const Json& body);
+using ApiEnvelope::isSuccess;
+inline const Json& dataOf(const Json& body) { return ApiEnvelope::data(body); }
 QString textOf(const std::exception& e);
 // The bulk route is missing: "méthode non autorisée", "method not allowed", "endpoint
 // introuvable", "n'existe pas" (any case).

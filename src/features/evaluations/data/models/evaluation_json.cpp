@@ -13,6 +13,15 @@ qint64 recordId(const JsonObject& json, const std::optional<QString>& uuid) {
     return 0;
 }
 
+void recordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
+    uuid = JsonParse::uuid(json);
+    id = recordId(json, uuid);
+}
+
+std::optional<qint64> ModelIdIo::read(const JsonObject& json, std::string_view key, std::string_view, unsigned) {
+    return JsonParse::modelId(JsonParse::field(json, key));
+}
+
 std::optional<double> strictNumber(const JsonObject& json, std::string_view key) {
     const Json& value = JsonParse::field(json, key);
     if (value.is_null()) return std::nullopt;
@@ -27,16 +36,5 @@ const JsonObject* strictObject(const JsonObject& json, std::string_view key) {
     if (value.is_null()) return nullptr;
     return &JsonParse::asObjectMap(value);
 }
-
-std::optional<QString> text(const JsonObject& json, std::string_view key) {
-    return JsonParse::asText(JsonParse::field(json, key));
-}
-
-Json refOrId(const std::optional<QString>& ref, qint64 id) {
-    if (ref) return Json(JsonValue::fromQString(*ref));
-    return Json(id);
-}
-
-Json orNull(const std::optional<QString>& t) { return t ? Json(JsonValue::fromQString(*t)) : Json(nullptr); }
 
 }  // namespace EvaluationJson

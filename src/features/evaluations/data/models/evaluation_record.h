@@ -5,11 +5,13 @@
 
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 #include "features/evaluations/data/models/evaluation_json.h"
 
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -52,66 +54,51 @@ protected:
     // an object, or "scores" that is not a list of objects.
     static void read(EvaluationRecord& out, const JsonObject& json, std::string_view maxIdKey,
                      std::string_view maxKey) {
-        using namespace EvaluationJson;
-        out.uuid = JsonParse::uuid(json);
-        out.id = recordId(json, out.uuid);
-        out.title = text(json, "title").value_or(QString());
-        out.question = text(json, "question");
-        out.max = strictNumber(json, "max").value_or(0.0);
-        const auto relation = [&json](std::string_view key, qint64& id, std::optional<QString>& ref) {
-            id = JsonParse::modelId(JsonParse::field(json, key));
-            ref = text(json, key);
-        };
-        relation("class_room_id", out.classRoomId, out.classRoomRef);
-        relation("school_year_id", out.schoolYearId, out.schoolYearRef);
-        relation("course_id", out.courseId, out.courseRef);
-        relation(maxIdKey, out.maxId, out.maxRef);
-        out.createdAt = text(json, "created_at");
-        out.updatedAt = text(json, "updated_at");
-        out.deletedAt = text(json, "deleted_at");
-        if (const JsonObject* o = strictObject(json, "class_room")) out.classRoom = *o;
-        if (const JsonObject* o = strictObject(json, "school_year")) out.schoolYear = *o;
-        if (const JsonObject* o = strictObject(json, "course")) out.course = *o;
-        if (const JsonObject* o = strictObject(json, maxKey)) out.maxRecord = *o;
-        const Json& scores = JsonParse::field(json, "scores");
-        if (!scores.is_null()) {
-            const JsonArray* list = scores.if_array();
-            if (!list) throw std::invalid_argument("Expected a list for \"scores\"");
-            QList<Score> parsed;
-            for (const Json& item : *list) parsed.append(Score::fromJson(JsonParse::asObjectMap(item)));
-            out.scores = std::move(parsed);
-        }
-        out.scoresCount = JsonParse::asInt(JsonParse::field(json, "scores_count"));
+        const auto table = fields(maxIdKey, maxKey);
+        RecordFields::read<EvaluationRecord>(out, json, table);
     }
 
     JsonObject write(std::string_view maxIdKey, std::string_view maxKey) const {
-        using namespace EvaluationJson;
-        const auto nested = [](const std::optional<JsonObject>& o) { return o ? Json(*o) : Json(nullptr); };
-        JsonObject out;
-        out["id"] = id;
-        out["uuid"] = orNull(uuid);
-        out["title"] = JsonValue::fromQString(title);
-        out["question"] = orNull(question);
-        out["max"] = max;
-        out["class_room_id"] = refOrId(classRoomRef, classRoomId);
-        out["school_year_id"] = refOrId(schoolYearRef, schoolYearId);
-        out["course_id"] = refOrId(courseRef, courseId);
-        out[maxIdKey] = refOrId(maxRef, maxId);
-        out["created_at"] = orNull(createdAt);
-        out["updated_at"] = orNull(updatedAt);
-        out["deleted_at"] = orNull(deletedAt);
-        out["class_room"] = nested(classRoom);
-        out["school_year"] = nested(schoolYear);
-        out["course"] = nested(course);
-        out[maxKey] = nested(maxRecord);
-        if (scores) {
-            JsonArray list;
-            for (const Score& s : *scores) list.emplace_back(s.toJson());
-            out["scores"] = std::move(list);
-        } else {
-            out["scores"] = nullptr;
-        }
-        out["scores_count"] = scoresCount ? Json(*scoresCount) : Json(nullptr);
-        return out;
+        const auto table = fields(maxIdKey, maxKey);
+        return RecordFields::write<EvaluationRecord>(*this, table);
+    }
+
+private:
+    using R = EvaluationRecord;
+
+    // Scores must all be objects: one that is not makes the record unreadable.
+    static void readScores(R& r, const JsonObject& json, const RecordFields::Field<R>&) {
+        const Json& scores = JsonParse::field(json, "scores");
+        if (scores.is_null()) return;
+        const JsonArray* list = scores.if_array();
+        if (!list) throw std::invalid_argument("Expected a list for \"scores\"");
+        QList<Score> parsed;
+        for (const Json& item : *list) parsed.append(Score::fromJson(JsonParse::asObjectMap(item)));
+        r.scores = std::move(parsed);
+    }
+
+    static std::array<RecordFields::Field<R>, 18> fields(std::string_view maxIdKey, std::string_view maxKey) {
+        namespace F = RecordFields;
+        using EvaluationJson::strictObject;
+        return {{
+            F::identity<&R::id, &R::uuid, &EvaluationJson::recordIds>(),
+            F::text<&R::title>("title"),
+            F::text<&R::question>("question"),
+            F::scalar<&R::max, EvaluationJson::NumberIo, EvaluationJson::NumberIo>("max", F::None, {}),
+            F::relation<&R::classRoomId, &R::classRoomRef>("class_room_id"),
+            F::relation<&R::schoolYearId, &R::schoolYearRef>("school_year_id"),
+            F::relation<&R::courseId, &R::courseRef>("course_id"),
+            F::relation<&R::maxId, &R::maxRef>(maxIdKey),
+            F::text<&R::createdAt>("created_at"),
+            F::text<&R::updatedAt>("updated_at"),
+            F::text<&R::deletedAt>("deleted_at"),
+            F::record<&R::classRoom, &strictObject>("class_room"),
+            F::record<&R::schoolYear, &strictObject>("school_year"),
+            F::record<&R::course, &strictObject>("course"),
+            F::record<&R::maxRecord, &strictObject>(maxKey),
+            F::Field<R>{"scores", {}, F::ReadOnly, &readScores, nullptr, nullptr},
+            F::list<&R::scores>("scores", F::WriteOnly),
+            F::integer<&R::scoresCount>("scores_count"),
+        }};
     }
 };

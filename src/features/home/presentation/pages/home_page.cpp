@@ -286,8 +286,8 @@ void HomePage::ensureShell() {
     m_contentProvider->hide();
 
     QWidget* shell = new HomeMenuNavigator(
-        [self = QPointer<HomePage>(this)](int index, HomeNavAction action) {
-            if (self) self->goToMenu(index, action);
+        [self = QPointer<HomePage>(this)](MenuId menu, HomeNavAction action) {
+            if (self) self->goToMenu(MenuIds::index(menu), action);
         },
         m_layoutHost, this);
     const auto& shellSlots = HomeShellSlots::instance();

@@ -204,7 +204,10 @@ void HomeQuickShortcuts::rebuildChips() {
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(style);
         connect(chip, &QToolButton::clicked, this,
-                [this, item] { HomeMenuNavigator::go(this, item.menuIndex, item.action); });
+                [this, item] {
+                    if (const std::optional<MenuId> menu = MenuIds::fromIndex(item.menuIndex))
+                        HomeMenuNavigator::go(this, *menu, item.action);
+                });
         m_chipRow->insertWidget(i, chip);
         m_chips << chip;
     }

@@ -11,6 +11,7 @@
 #include "core/widgets/widget_tones.h"
 #include "features/home/presentation/widgets/settings_radio_tile.h"
 #include "features/schools/presentation/state/school_cubit.h"
+#include "shell/home_content_hooks.h"
 
 #include <QHostAddress>
 #include <QLabel>
@@ -105,11 +106,6 @@ QString cloudHostLabel() {
 }
 
 }  // namespace
-
-ServerConnectionSettingsCard::MayManageLoader& ServerConnectionSettingsCard::mayManageDegreeSchoolsLoader() {
-    static MayManageLoader loader;
-    return loader;
-}
 
 QString ServerConnectionSettingsCard::sanitizeForDisplay(const std::optional<QString>& text) {
     if (!text || text->trimmed().isEmpty()) return {};
@@ -387,7 +383,8 @@ void ServerConnectionSettingsCard::scheduleLocalConfigRefresh() {
 }
 
 QCoro::Task<> ServerConnectionSettingsCard::loadPermissions() {
-    const MayManageLoader& loader = mayManageDegreeSchoolsLoader();
+    // Who may manage degree schools is the shell's rights; without them nobody may.
+    const auto loader = HomeContentHooks::instance().loadMayManageDegreeSchools;
     if (!loader) co_return;
     QPointer self(this);
     bool allowed = false;

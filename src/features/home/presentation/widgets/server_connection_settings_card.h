@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class CustomButton;
@@ -25,11 +24,6 @@ class ServerConnectionSettingsCard : public QFrame {
     Q_OBJECT
 public:
     explicit ServerConnectionSettingsCard(QWidget* parent = nullptr);
-
-    // Whether the signed-in user may manage degree schools (the school's server settings, its QR
-    // code and the copy). Registered by the home shell; without it nobody may.
-    using MayManageLoader = std::function<QCoro::Task<bool>()>;
-    static MayManageLoader& mayManageDegreeSchoolsLoader();
 
     // A server text as users may read it: no URL, no IPv4 address (with its port), no word naming
     // the cloud host, no parentheses left empty, single spaces.

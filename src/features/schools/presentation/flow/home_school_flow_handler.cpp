@@ -86,7 +86,7 @@ HomeSchoolFlowHandler::HomeSchoolFlowHandler(QWidget* content, QWidget* parent) 
     auto* column = new QVBoxLayout(m_contentScreen);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (const auto& banner = syncStatusBanner()) {
+    if (const auto& banner = HomeShellSlots::instance().syncStatusBanner) {
         if (QWidget* widget = banner()) {
             widget->setParent(m_contentScreen);
             column->addWidget(widget);
@@ -121,11 +121,6 @@ void HomeSchoolFlowHandler::refresh() {
 }
 
 HomeSchoolFlowHandler* HomeSchoolFlowHandler::mounted() { return mountedFlow(); }
-
-std::function<QWidget*()>& HomeSchoolFlowHandler::syncStatusBanner() {
-    static std::function<QWidget*()> factory;
-    return factory;
-}
 
 void HomeSchoolFlowHandler::refreshFlow() {
     m_degreeSchoolsRequestedFor.reset();

@@ -53,10 +53,6 @@ public:
     static void refresh();
     static HomeSchoolFlowHandler* mounted();
 
-    // The sync status banner of the offline layer, shown above the content; the offline layer
-    // fills this slot at start-up (empty: no banner).
-    static std::function<QWidget*()>& syncStatusBanner();
-
     Screen screen() const { return m_screen; }
     QWidget* currentScreen() const { return m_current; }
     QWidget* content() const { return m_content; }

@@ -130,8 +130,9 @@ void SchoolEssentialSetupAlertAction::showSheet() {
     connect(openMenu, &QPushButton::clicked, sheet, [self, sheet, status] {
         sheet->close();
         if (!self || status.missing.isEmpty()) return;
-        if (const std::optional<int> menu = menuIndexFor(status.missing.first().kind))
-            HomeMenuNavigator::go(self, *menu);
+        const std::optional<int> menu = menuIndexFor(status.missing.first().kind);
+        if (const std::optional<MenuId> id = menu ? MenuIds::fromIndex(*menu) : std::nullopt)
+            HomeMenuNavigator::go(self, *id);
     });
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();

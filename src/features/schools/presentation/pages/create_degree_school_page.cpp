@@ -11,6 +11,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/user_facing_error.h"
+#include "core/utils/log.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/custom_button.h"
@@ -605,15 +606,19 @@ QCoro::Task<> CreateDegreeSchoolPage::pickLogo() {
 QCoro::Task<DegreeSchoolModel> CreateDegreeSchoolPage::maybeUploadLogo(AuthRemoteDataSource source,
                                                                       DegreeSchoolModel saved) {
     if (m_pickedLogo.isEmpty() || m_pickedName.isEmpty()) co_return saved;
+    QPointer<CreateDegreeSchoolPage> self(this);
     const QByteArray bytes = m_pickedLogo;
     const QString key = degreeSchoolKeyOf(saved);
+    const QString name = m_pickedName;
     try {
-        DegreeSchoolModel uploaded = co_await source.uploadDegreeSchoolLogo(bytes, key, m_pickedName);
+        DegreeSchoolModel uploaded = co_await source.uploadDegreeSchoolLogo(bytes, key, name);
         DegreeSchoolLogoCache::instance().put(bytes, key, {uploaded.apiUuid(), degreeSchoolKeyOf(uploaded)});
         co_return uploaded;
-    } catch (const std::exception&) {
-        // The record is saved; the logo stays on this machine until it is sent again.
-        DegreeSchoolLogoCache::instance().put(bytes, key);
+    } catch (const std::exception& e) {
+        // The record is saved but the server has no logo: receipts must not print bytes it never
+        // got, so nothing is cached and the user is told.
+        Log::warning(QStringLiteral("[CreateDegreeSchoolPage] logo non envoyé : ") + UserFacingError::message(e));
+        if (self) SnackBar::validation(self, QStringLiteral("Le logo n'a pas pu être enregistré"));
         co_return saved;
     }
 }

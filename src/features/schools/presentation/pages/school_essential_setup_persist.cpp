@@ -12,6 +12,7 @@
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/study_hours_remote_datasource.h"
 
+#include "core/navigation/dialogs.h"
 #include "core/network/api_client.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
@@ -21,6 +22,8 @@
 #include "core/utils/uuid_helper.h"
 
 #include <QPointer>
+
+#include <tuple>
 
 namespace {
 
@@ -38,7 +41,28 @@ QString organisedOptionId(const OptionDegreeSchoolModel& organised) {
 Json text(const QString& value) { return Json(JsonValue::fromQString(value)); }
 Json numberOrNull(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
-bool timeReadable(const QString& value) { return TimeFormat::parse(TimeFormat::formatHms(value.trimmed())).has_value(); }
+// Both times read and the hour ends after it starts.
+bool hourRangeValid(const EssentialHourRow& row) {
+    const auto start = TimeFormat::parse(TimeFormat::formatHms(row.start.trimmed()));
+    const auto end = TimeFormat::parse(TimeFormat::formatHms(row.end.trimmed()));
+    if (!start || !end) return false;
+    return std::tie(end->hour, end->minute, end->second) > std::tie(start->hour, start->minute, start->second);
+}
+
+// The sections on the server that "Terminer" would delete (unticked), by name, in server order.
+QStringList removedSectionNames(const QList<DegreeSchoolModel>& existing, const QSet<QString>& selectedKeys) {
+    QStringList names;
+    QStringList seen;
+    for (const DegreeSchoolModel& ds : existing) {
+        const QString key = degreeSchoolDegreeKey(ds);
+        if (key.isEmpty() || selectedKeys.contains(key) || seen.contains(key)) continue;
+        seen.append(key);
+        QString name = ds.degree ? essentialSectionName(*ds.degree) : QString();
+        if (name.isEmpty() || name == QLatin1String("Section")) name = ds.title.trimmed().isEmpty() ? name : ds.title.trimmed();
+        names.append(name);
+    }
+    return names;
+}
 
 // Built outside the coroutines: GCC 12 mishandles the temporaries of ?: and braced rows there.
 QList<EssentialHourRow> hourRowsFrom(const QList<StudyHourModel>& hours) {
@@ -218,7 +242,7 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
             co_return;
         }
         for (const EssentialHourRow& row : rows) {
-            if (row.title.trimmed().isEmpty() || !timeReadable(row.start) || !timeReadable(row.end)) {
+            if (row.title.trimmed().isEmpty() || !hourRangeValid(row)) {
                 snack(QStringLiteral("Horaires invalides pour « ") + name + QStringLiteral(" »."));
                 co_return;
             }
@@ -226,6 +250,23 @@ QCoro::Task<> SchoolEssentialSetupPage::persistAllAndFinish() {
     }
 
     QPointer<SchoolEssentialSetupPage> self(this);
+    // Removing a section deletes it on the server with its classes, students and fees: ask first,
+    // and "Annuler" stops the whole save.
+    const QStringList removed = removedSectionNames(d->existingDegreeSchools, d->selectedDegreeKeys);
+    if (!removed.isEmpty()) {
+        QStringList quoted;
+        for (const QString& name : removed) quoted << QStringLiteral("« ") + name + QStringLiteral(" »");
+        const QString title = QStringLiteral("Supprimer définitivement ?");
+        const QString question =
+            QStringLiteral("Supprimer définitivement %1 avec tout ce qui en dépend (classes, élèves, frais…) ? "
+                           "Cette action est irréversible.")
+                .arg(quoted.join(QStringLiteral(", ")));
+        const QString confirmLabel = QStringLiteral("Supprimer");
+        const QString cancelLabel = QStringLiteral("Annuler");
+        const bool confirmed = co_await Dialogs::confirm(this, title, question, confirmLabel, cancelLabel, true);
+        if (!self || !confirmed) co_return;
+        if (d->saving) co_return;
+    }
     d->saving = true;
     rebuild();
     const AddressModel address = *d->schoolAddress;

@@ -9,7 +9,19 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/log.h"
 
+#include "core/network/api_exception.h"
+
 #include <exception>
+
+namespace {
+
+// Whether the failure carries an HTTP status: a refusal of the server, not a missing answer.
+bool answeredByServer(const std::exception& error) {
+    const auto* api = dynamic_cast<const ApiException*>(&error);
+    return api && api->statusCode().has_value();
+}
+
+}  // namespace
 
 QString SchoolEssentialMissingItem::label() const {
     switch (kind) {
@@ -71,6 +83,10 @@ QCoro::Task<SchoolEssentialSetupStatus> SchoolEssentialSetupStatusLoader::load(Q
             if (organised.isEmpty()) missing(SchoolEssentialMissingKind::options);
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("SchoolEssentialSetup options check: ") + QString::fromUtf8(e.what()));
+            if (!answeredByServer(e)) {
+                status.unknown = true;
+                co_return status;
+            }
             missing(SchoolEssentialMissingKind::options);
         }
         try {
@@ -79,6 +95,10 @@ QCoro::Task<SchoolEssentialSetupStatus> SchoolEssentialSetupStatusLoader::load(Q
                 missing(SchoolEssentialMissingKind::studyDays);
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("SchoolEssentialSetup study days check: ") + QString::fromUtf8(e.what()));
+            if (!answeredByServer(e)) {
+                status.unknown = true;
+                co_return status;
+            }
             missing(SchoolEssentialMissingKind::studyDays);
         }
         try {
@@ -86,6 +106,10 @@ QCoro::Task<SchoolEssentialSetupStatus> SchoolEssentialSetupStatusLoader::load(Q
             if (hours.isEmpty()) missing(SchoolEssentialMissingKind::studyHours);
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("SchoolEssentialSetup study hours check: ") + QString::fromUtf8(e.what()));
+            if (!answeredByServer(e)) {
+                status.unknown = true;
+                co_return status;
+            }
             missing(SchoolEssentialMissingKind::studyHours);
         }
     }

@@ -30,11 +30,14 @@ struct SchoolEssentialSetupStatus {
     bool isOwner = false;
     bool skipped = false;
     QList<SchoolEssentialMissingItem> missing;
+    // A check got no answer from the server (offline, time-out): nothing is known, so neither the
+    // wizard nor the badge is shown.
+    bool unknown = false;
 
     bool isComplete() const { return missing.isEmpty(); }
     // A postponed set-up keeps its badge.
-    bool shouldShowAlertBadge() const { return isOwner && !isComplete(); }
-    bool shouldShowWizard() const { return isOwner && !missing.isEmpty() && !skipped; }
+    bool shouldShowAlertBadge() const { return isOwner && !unknown && !isComplete(); }
+    bool shouldShowWizard() const { return isOwner && !unknown && !missing.isEmpty() && !skipped; }
 
     bool operator==(const SchoolEssentialSetupStatus&) const = default;
 };
@@ -44,7 +47,8 @@ public:
     SchoolEssentialSetupStatusLoader() = delete;
 
     // Without `currentUser` the cached signed-in user is used. Checks each degree school in turn
-    // (organised options, study days, study hours); a check that fails counts as missing.
+    // (organised options, study days, study hours); a check refused with an HTTP status counts as
+    // missing, one that fails without a status makes the status unknown and ends the checks.
     // Fails only when the postponement flag cannot be read.
     static QCoro::Task<SchoolEssentialSetupStatus> load(QList<DegreeSchoolModel> degreeSchools, SchoolModel school,
                                                         std::optional<UserModel> currentUser = std::nullopt);

@@ -1,6 +1,7 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 
 #include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/api_id.h"
@@ -10,18 +11,9 @@
 
 namespace {
 
-bool isSuccess(const Json& body) {
-    const JsonObject* map = body.if_object();
-    if (!map) return false;
-    const Json& success = JsonParse::field(*map, "success");
-    return success.is_bool() && success.get_bool();
-}
+using ApiEnvelope::isSuccess;
 
-const Json& dataOf(const Json& body) {
-    static const Json kNull;
-    const JsonObject* map = body.if_object();
-    return map ? JsonParse::field(*map, "data") : kNull;
-}
+const Json& dataOf(const Json& body) { return ApiEnvelope::data(body); }
 
 QString textOf(const std::exception& e) {
     if (const auto* api = dynamic_cast<const ApiException*>(&e)) return api->message();

@@ -64,9 +64,39 @@ QCoro::Task<DashboardContextModel> AcademicStructureRemoteDataSource::getDashboa
     QString degreeSchoolId, std::optional<QString> schoolYearId) const {
     ApiQuery query;
     query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
-    if (schoolYearId) query.add(QStringLiteral("school_year_id"), *schoolYearId);
+    if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
     const ApiResponse response = co_await m_client.get(ApiEndpoints::dashboardContext(), query);
     const JsonObject* data = ApiEnvelope::dataOrThrow(response.data, kDashboardContextError).if_object();
     if (!data) throw ApiException(kDashboardContextError);
     co_return DashboardContextModel::fromJson(*data);
+}
+
+QCoro::Task<MaxCoursesContextModel> AcademicStructureRemoteDataSource::getMaxCoursesContext(
+    std::optional<QString> degreeSchoolId, QString levelId, QString optionId, std::optional<QString> schoolYearId,
+    std::optional<QString> teacherId, std::optional<QString> classRoomId) const {
+    const ApiClient client = m_client;
+    ApiQuery query;
+    query.add(QStringLiteral("level_id"), ApiId::normalize(levelId));
+    query.add(QStringLiteral("option_id"), ApiId::normalize(optionId));
+    if (degreeSchoolId) query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*degreeSchoolId));
+    if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
+    if (teacherId) query.add(QStringLiteral("teacher_id"), ApiId::normalize(*teacherId));
+    if (classRoomId) query.add(QStringLiteral("class_room_id"), ApiId::normalize(*classRoomId));
+    const QString url = ApiEndpoints::maxCoursesContext();
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    co_return MaxCoursesContextModel::fromJson(acceptedData(response.data, kMaxCoursesContextError));
+}
+
+QCoro::Task<QByteArray> AcademicStructureRemoteDataSource::downloadMaxCoursesPdf(
+    QString levelId, QString optionId, std::optional<QString> degreeSchoolId,
+    std::optional<QString> schoolYearId) const {
+    const ApiClient client = m_client;
+    ApiQuery query;
+    query.add(QStringLiteral("level_id"), ApiId::normalize(levelId));
+    query.add(QStringLiteral("option_id"), ApiId::normalize(optionId));
+    if (degreeSchoolId) query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*degreeSchoolId));
+    if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
+    const QString url = ApiEndpoints::maxCoursesPdf();
+    QByteArray bytes = co_await client.getBytes(url, std::move(query));
+    co_return bytes;
 }

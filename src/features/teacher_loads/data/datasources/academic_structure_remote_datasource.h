@@ -11,11 +11,13 @@
 #include "features/teacher_loads/data/models/filters_context_model.h"
 #include "features/academic/data/models/dashboard_context_model.h"
 #include "features/teacher_loads/data/models/teachers_weekly_hours_response.h"
+#include "features/courses/data/models/max_courses_context_model.h"
 
 #include "core/network/api_client.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,20 @@ public:
     QCoro::Task<DashboardContextModel> getDashboardContext(QString degreeSchoolId,
                                                            std::optional<QString> schoolYearId) const;
 
+    // GET max-courses/context with "level_id", "option_id", then "degree_school_id",
+    // "school_year_id", "teacher_id" and "class_room_id" when given.
+    QCoro::Task<MaxCoursesContextModel> getMaxCoursesContext(std::optional<QString> degreeSchoolId, QString levelId,
+                                                             QString optionId,
+                                                             std::optional<QString> schoolYearId = std::nullopt,
+                                                             std::optional<QString> teacherId = std::nullopt,
+                                                             std::optional<QString> classRoomId = std::nullopt) const;
+    // The server's PDF of a class's courses with their maximum points ("level_id", "option_id",
+    // then "degree_school_id" and "school_year_id" when given). Bytes that are not a PDF (an
+    // error page, a JSON body) fail with the client's ApiException.
+    QCoro::Task<QByteArray> downloadMaxCoursesPdf(QString levelId, QString optionId,
+                                                  std::optional<QString> degreeSchoolId = std::nullopt,
+                                                  std::optional<QString> schoolYearId = std::nullopt) const;
+
     static inline const QString kFiltersContextError =
         QStringLiteral("Erreur lors de la récupération du contexte des filtres");
     static inline const QString kClassCombinationsError =
@@ -53,6 +69,8 @@ public:
         QStringLiteral("Erreur lors de la récupération du contexte des classes");
     static inline const QString kTeachersWeeklyHoursError =
         QStringLiteral("Erreur lors de la récupération des heures enseignants");
+    static inline const QString kMaxCoursesContextError =
+        QStringLiteral("Erreur lors de la récupération du contexte des cours");
     static inline const QString kDashboardContextError =
         QStringLiteral("Erreur lors de la récupération du contexte du tableau de bord");
 

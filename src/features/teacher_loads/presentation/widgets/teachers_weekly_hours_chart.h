@@ -10,6 +10,8 @@
 // "weeklyHoursBars".
 #pragma once
 
+#include "shell/menu_id.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
@@ -30,7 +32,7 @@ public:
     bool canViewAll() const { return m_canViewAll; }
     TeachersHorizontalBars* bars() const { return m_bars; }
 
-    static constexpr int kTeacherWeeklyHoursMenu = 7;  // the timetable page
+    static constexpr MenuId kTeacherWeeklyHoursMenu = MenuId::timetable;
 
 signals:
     void permissionsLoaded();

@@ -1,6 +1,7 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 
 #include <boost/json.hpp>
 
@@ -8,8 +9,22 @@
 
 namespace {
 
-Json orNull(const std::optional<QString>& text) { return text ? Json(JsonValue::fromQString(*text)) : Json(); }
-Json orNull(const std::optional<qint64>& value) { return value ? Json(*value) : Json(); }
+void studyDayIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
+    uuid = studyRecordUuid(json);
+    id = studyRecordLocalId(json, uuid);
+}
+
+using D = StudyDayModel;
+namespace F = RecordFields;
+constexpr F::Field<D> kFields[] = {
+    F::identity<&D::id, &D::uuid, &studyDayIds>(),
+    F::text<&D::title>("title"),  // a string or nothing: fromJson refuses any other type first
+    F::text<&D::abbreviation>("abbreviation"),
+    F::integer<&D::order>("order"),
+    F::text<&D::createdAt>("created_at"),
+    F::text<&D::updatedAt>("updated_at"),
+    F::integer<&D::schedulesCount>("schedules_count"),
+};
 
 }  // namespace
 
@@ -33,33 +48,15 @@ StudyDayModel StudyDayModel::fromJson(const Json& json) {
 }
 
 StudyDayModel StudyDayModel::fromJson(const JsonObject& json) {
-    StudyDayModel day;
-    day.uuid = studyRecordUuid(json);
-    day.id = studyRecordLocalId(json, day.uuid);
     const Json& title = JsonParse::field(json, "title");
     if (!title.is_null() && !title.is_string())
         throw std::invalid_argument("Jour d'étude illisible : le titre n'est pas un texte");
-    day.title = title.is_string() ? JsonValue::toQString(title.get_string()) : QString();
-    day.abbreviation = JsonParse::asText(json, "abbreviation");
-    day.order = JsonParse::asInt(JsonParse::field(json, "order"));
-    day.createdAt = JsonParse::asText(json, "created_at");
-    day.updatedAt = JsonParse::asText(json, "updated_at");
-    day.schedulesCount = JsonParse::asInt(JsonParse::field(json, "schedules_count"));
+    StudyDayModel day;
+    F::read<D>(day, json, kFields);
     return day;
 }
 
-JsonObject StudyDayModel::toJson() const {
-    JsonObject out;
-    out["id"] = id;
-    out["uuid"] = orNull(uuid);
-    out["title"] = JsonValue::fromQString(title);
-    out["abbreviation"] = orNull(abbreviation);
-    out["order"] = orNull(order);
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
-    out["schedules_count"] = orNull(schedulesCount);
-    return out;
-}
+JsonObject StudyDayModel::toJson() const { return F::write<D>(*this, kFields); }
 
 QString StudyDayModel::apiRouteId() const { return uuid ? *uuid : QString::number(id); }
 

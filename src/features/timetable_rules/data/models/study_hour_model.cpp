@@ -3,6 +3,7 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 #include "core/utils/time_format.h"
 
 #include <boost/json.hpp>
@@ -11,13 +12,28 @@
 
 namespace {
 
-Json orNull(const std::optional<QString>& text) { return text ? Json(JsonValue::fromQString(*text)) : Json(); }
-
-// The text of the first key present and not null.
-std::optional<QString> firstText(const JsonObject& json, std::string_view first, std::string_view second) {
-    if (json.contains(first) && !JsonParse::field(json, first).is_null()) return JsonParse::asText(json, first);
-    return JsonParse::asText(json, second);
+void studyHourIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
+    uuid = studyRecordUuid(json);
+    id = studyRecordLocalId(json, uuid);
 }
+
+using H = StudyHourModel;
+namespace F = RecordFields;
+constexpr F::Field<H> kFields[] = {
+    F::identity<&H::id, &H::uuid, &studyHourIds>(),
+    F::text<&H::title>("title"),
+    // Read under either spelling, the right one first; the server takes back only its own.
+    F::text<&H::abbreviation>("abbreviation", F::ReadOnly, "abreviation"),
+    F::text<&H::abbreviation>("abreviation", F::WriteOnly),
+    F::text<&H::startTime>("start_datetime", F::None, "start_time"),
+    F::text<&H::endTime>("end_datetime", F::None, "end_time"),
+    F::integer<&H::placementPriority>("placement_priority"),
+    F::text<&H::slotKind>("slot_kind", F::WriteOnly),  // read by fromJson: anything but "break" is a lesson
+    F::relation<&H::degreeSchoolNumericId, &H::degreeSchoolId>("degree_school_id"),
+    F::text<&H::createdAt>("created_at"),
+    F::text<&H::updatedAt>("updated_at"),
+    F::record<&H::degreeSchool>("degree_school"),
+};
 
 }  // namespace
 
@@ -29,42 +45,13 @@ StudyHourModel StudyHourModel::fromJson(const Json& json) {
 
 StudyHourModel StudyHourModel::fromJson(const JsonObject& json) {
     StudyHourModel hour;
-    hour.uuid = studyRecordUuid(json);
-    hour.id = studyRecordLocalId(json, hour.uuid);
-    hour.title = JsonParse::asText(json, "title").value_or(QString());
-    hour.abbreviation = firstText(json, "abbreviation", "abreviation");
-    hour.startTime = firstText(json, "start_datetime", "start_time");
-    hour.endTime = firstText(json, "end_datetime", "end_time");
-    hour.placementPriority = JsonParse::asInt(JsonParse::field(json, "placement_priority"));
+    F::read<H>(hour, json, kFields);
     const Json& kind = JsonParse::field(json, "slot_kind");
-    hour.slotKind =
-        kind.is_string() && kind.get_string() == "break" ? QStringLiteral("break") : QStringLiteral("instruction");
-    hour.degreeSchoolNumericId = JsonParse::modelId(JsonParse::field(json, "degree_school_id"));
-    hour.degreeSchoolId = JsonParse::asText(json, "degree_school_id");
-    hour.createdAt = JsonParse::asText(json, "created_at");
-    hour.updatedAt = JsonParse::asText(json, "updated_at");
-    if (const JsonObject* ds = JsonParse::asObjectMapOrNull(JsonParse::field(json, "degree_school")))
-        hour.degreeSchool = *ds;
+    if (kind.is_string() && kind.get_string() == "break") hour.slotKind = QStringLiteral("break");
     return hour;
 }
 
-JsonObject StudyHourModel::toJson() const {
-    JsonObject out;
-    out["id"] = id;
-    out["uuid"] = orNull(uuid);
-    out["title"] = JsonValue::fromQString(title);
-    out["abreviation"] = orNull(abbreviation);
-    out["start_datetime"] = orNull(startTime);
-    out["end_datetime"] = orNull(endTime);
-    out["placement_priority"] = placementPriority ? Json(*placementPriority) : Json();
-    out["slot_kind"] = JsonValue::fromQString(slotKind);
-    out["degree_school_id"] =
-        degreeSchoolId ? Json(JsonValue::fromQString(*degreeSchoolId)) : Json(degreeSchoolNumericId);
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
-    out["degree_school"] = degreeSchool ? Json(*degreeSchool) : Json();
-    return out;
-}
+JsonObject StudyHourModel::toJson() const { return F::write<H>(*this, kFields); }
 
 QString StudyHourModel::apiRouteId() const { return uuid ? *uuid : QString::number(id); }
 

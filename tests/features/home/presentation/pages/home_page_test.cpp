@@ -183,7 +183,7 @@ TEST_F(HomePageTest, GoToMenu_RequestOnPageOnView_StillPerformed) {
 TEST_F(HomePageTest, Navigator_PagesBelow_NavigateThroughTheShell) {
     HomePage* page = start();
     QWidget* inside = page->router()->currentPage();
-    HomeMenuNavigator::go(inside, 12);
+    HomeMenuNavigator::go(inside, MenuId::payments);
     EXPECT_EQ(page->selectedIndex(), 12);
     EXPECT_EQ(page->menuHistory(), (QList<int>{0}));
 }

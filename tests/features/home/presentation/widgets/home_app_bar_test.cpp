@@ -252,7 +252,7 @@ TEST_F(Fixture, StudentFooter_NameAndLogout_UsesSectionThenSchool) {
 struct Shell {
     QList<std::pair<int, HomeNavAction>> calls;
     QWidget* content = new QWidget;
-    HomeMenuNavigator navigator{[this](int i, HomeNavAction a) { calls.append({i, a}); }, content};
+    HomeMenuNavigator navigator{[this](MenuId i, HomeNavAction a) { calls.append({MenuIds::index(i), a}); }, content};
 };
 
 QStringList chipLabels(const HomeQuickShortcuts& strip) {
@@ -304,7 +304,7 @@ TEST_F(Fixture, Shortcuts_OutsideShell_ShowNothing) {
     page.show();
     EXPECT_FALSE(strip->isShown());
     EXPECT_FALSE(strip->header()->isVisible());
-    HomeMenuNavigator::go(&page, 4);  // nothing above: nothing happens
+    HomeMenuNavigator::go(&page, MenuId::classes);  // nothing above: nothing happens
 }
 
 TEST(HomeQuickShortcutsItems, WithoutCurrent_DropsOnlyPlainItemsOfCurrentPage) {

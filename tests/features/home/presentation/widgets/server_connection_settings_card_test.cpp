@@ -8,6 +8,7 @@
 #include "features/schools/presentation/flow/school_connection_service.h"
 #include "features/home/presentation/widgets/settings_radio_tile.h"
 #include "features/schools/presentation/state/school_cubit.h"
+#include "shell/home_content_hooks.h"
 #include "support/fake_api_server.h"
 #include "support/layout_check.h"
 #include "support/test_support.h"
@@ -52,14 +53,14 @@ protected:
         window.resize(800, 900);
     }
     void TearDown() override {
-        ServerConnectionSettingsCard::mayManageDegreeSchoolsLoader() = {};
+        HomeContentHooks::instance().loadMayManageDegreeSchools = {};
         SchoolConnectionService::setStatusIntervalForTests(SchoolConnectionService::kStatusInterval);
         SchoolLocalJoin::setProbeOriginForTests(std::nullopt);
         TestSupport::await(AppSqlite::closeForTests());
     }
 
     void allowManaging(bool allowed) {
-        ServerConnectionSettingsCard::mayManageDegreeSchoolsLoader() = [allowed]() -> QCoro::Task<bool> {
+        HomeContentHooks::instance().loadMayManageDegreeSchools = [allowed]() -> QCoro::Task<bool> {
             co_return allowed;
         };
     }

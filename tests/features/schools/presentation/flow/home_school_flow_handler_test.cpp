@@ -44,7 +44,7 @@ TEST_F(HomeSchoolFlowTest, OneSchoolOneDegreeSchool_ChosenAndPublished_ContentSh
 }
 
 TEST_F(HomeSchoolFlowTest, SyncBannerSlot_StandsAboveTheContent) {
-    HomeSchoolFlowHandler::syncStatusBanner() = [] {
+    HomeShellSlots::instance().syncStatusBanner = [] {
         auto* banner = new QLabel(QStringLiteral("1 modification en attente"));
         banner->setObjectName(QStringLiteral("testSyncBanner"));
         return banner;

@@ -1,0 +1,298 @@
+// The super administrator's big lists, in a shown window with the event loop running, against a
+// loopback HTTP server that answers with generated data. Each step is timed until the table has
+// painted.
+//
+//   schools_first_paint        5,000 schools x 2 addresses: page opened -> table painted
+//   schools_parse_only         the same answer: JSON parse + records + search index
+//   schools_keystroke          one character typed in the search -> table painted (median, max)
+//   cities_open_tab            10,000 cities / 500 provinces / 60 countries: "Villes" tab shown
+//   cities_keystroke           one character typed in the cities search -> painted (median, max)
+//   widgets / rss              widgets under each page, resident memory added by each load
+#include "core/network/api_base_url_service.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/json.h"
+#include "core/widgets/search_bar.h"
+#include "core/widgets/tailwind_data_table.h"
+#include "features/schools/presentation/pages/cities_page.h"
+#include "features/schools/presentation/pages/schools_page.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Answers GET requests by path (query ignored) with fixed JSON bodies.
+class TinyHttpServer : public QTcpServer {
+public:
+    QMap<QString, QByteArray> bodies;
+    TinyHttpServer() {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    if (!buffer->contains("\r\n\r\n")) return;
+                    const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
+                    QString path = QString::fromUtf8(line.value(1));
+                    path = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
+                    const QByteArray body = bodies.value(path, R"({"success":true,"data":[]})");
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(serverPort()); }
+};
+
+QByteArray schoolsAnswer(int count) {
+    QByteArray out = R"({"success":true,"message":"ok","data":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ',';
+        const int city = i % 400, province = i % 40, country = i % 12;
+        const auto address = [&](int k) {
+            return QStringLiteral(R"({"id":%1,"commune":"Commune %2","avenue":"Avenue %3","number":"%4","city_id":%5,)"
+                                  R"("province_id":%6,"country_id":%7,"city":{"id":%5,"title":"Ville %5"},)"
+                                  R"("province":{"id":%6,"title":"Province %6"},"country":{"id":%7,"title":"Pays %7"}})")
+                .arg(i * 2 + k)
+                .arg(i % 97)
+                .arg(i % 311)
+                .arg(k + 1)
+                .arg(city + k * 400 + 1)
+                .arg(province + 1)
+                .arg(country + 1)
+                .toUtf8();
+        };
+        out += QStringLiteral(R"({"id":%1,"uuid":"5c000000-0000-4000-8000-%2","name":"École numéro %1 de %3",)"
+                              R"("email":"ecole%1@example.cd","slug":"ecole-%1","registration_status":"approved",)"
+                              R"("is_test_school":%4,"local_mode_enabled":false,"created_at":"2024-05-01T10:00:00.000000Z",)"
+                              R"("regime":{"id":3,"title":"Public"},"addresses":[)")
+                   .arg(i)
+                   .arg(i, 12, 10, QLatin1Char('0'))
+                   .arg(QStringLiteral("Kinshasa"))
+                   .arg(i % 500 == 0 ? QLatin1String("true") : QLatin1String("false"))
+                   .toUtf8();
+        out += address(0) + ',' + address(1) + "]}";
+    }
+    return out + "]}";
+}
+
+QByteArray listAnswer(const std::function<QByteArray(int)>& row, int count) {
+    QByteArray out = R"({"success":true,"data":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ',';
+        out += row(i);
+    }
+    return out + "]}";
+}
+
+// Runs the event loop until `viewport` has painted once more (at most 20 s).
+class PaintWait : public QObject {
+public:
+    explicit PaintWait(QWidget* viewport) : m_viewport(viewport) { viewport->installEventFilter(this); }
+    void run() {
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        m_viewport->update();
+        loop.exec();
+        m_loop = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_viewport && event->type() == QEvent::Paint && m_loop)
+            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget* m_viewport;
+    QEventLoop* m_loop = nullptr;
+};
+
+bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+double rssMb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.value(1).toDouble() * 4096.0 / (1024.0 * 1024.0);
+}
+
+double ms(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+struct Keystrokes {
+    double median = 0, max = 0;
+};
+
+// Types `text` then erases it, one key at a time, timing each until the table has painted.
+Keystrokes typeAndErase(QLineEdit* field, PaintWait& wait, const QString& text) {
+    std::vector<double> times;
+    for (const QChar c : text) {
+        QElapsedTimer clock;
+        clock.start();
+        field->insert(QString(c));
+        wait.run();
+        times.push_back(ms(clock));
+    }
+    for (int i = 0; i < text.size(); ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        field->backspace();
+        wait.run();
+        times.push_back(ms(clock));
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::apply(ThemeMode::light);
+    TinyHttpServer server;
+    ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
+    ApiBaseUrlService::instance().init();
+
+    // Schools.
+    constexpr int kSchools = 5000;
+    server.bodies.insert(QStringLiteral("/api/v1/schools"), schoolsAnswer(kSchools));
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto parsed = JsonText::parse(server.bodies.value(QStringLiteral("/api/v1/schools")));
+        QList<SchoolModel> schools;
+        for (const Json& row : parsed->as_object().at("data").as_array()) schools.append(SchoolModel::fromJson(row));
+        SchoolListIndex index;
+        index.setSchools(std::move(schools));
+        std::printf("%-22s %9.2f ms  (%d schools, %lld bytes)\n", "schools_parse_only", ms(clock), kSchools,
+                    qlonglong(server.bodies.value(QStringLiteral("/api/v1/schools")).size()));
+    }
+    {
+        QWidget window;
+        window.resize(1400, 1000);
+        auto* layout = new QVBoxLayout(&window);
+        window.show();
+        const double rssBefore = rssMb();
+        QElapsedTimer clock;
+        clock.start();
+        auto* page = new SchoolsPage;
+        layout->addWidget(page);
+        auto* table = page->findChild<TailwindDataTable*>(QStringLiteral("schoolsTable"));
+        PaintWait wait(table->view()->viewport());
+        spinUntil([&] { return table->model()->rowCount() == kSchools && table->isVisible(); });
+        wait.run();
+        std::printf("%-22s %9.2f ms  (target: first paint, reported)\n", "schools_first_paint", ms(clock));
+        auto* field = page->findChild<CustomSearchBar*>(QStringLiteral("schoolsSearch"))->field();
+        const Keystrokes keys = typeAndErase(field, wait, QStringLiteral("cole 12"));
+        std::printf("%-22s median %6.2f ms  max %6.2f ms  (target <= 16 ms)\n", "schools_keystroke", keys.median,
+                    keys.max);
+        std::printf("%-22s page=%lld table=%lld  rss +%.1f MB\n", "schools_widgets",
+                    qlonglong(page->findChildren<QWidget*>().size()), qlonglong(table->findChildren<QWidget*>().size()),
+                    rssMb() - rssBefore);
+    }
+
+    // Geography.
+    constexpr int kCountries = 60, kProvinces = 500, kCities = 10000;
+    server.bodies.insert(QStringLiteral("/api/v1/countries"), listAnswer(
+                                                                  [](int i) {
+                                                                      return QStringLiteral(
+                                                                                 R"({"id":%1,"uuid":"c0000000-0000-4000-8000-%2","title":"Pays %1","code":"P%1","capital":"Capitale %1","provinces_count":8})")
+                                                                          .arg(i + 1)
+                                                                          .arg(i + 1, 12, 10, QLatin1Char('0'))
+                                                                          .toUtf8();
+                                                                  },
+                                                                  kCountries));
+    // Provinces name their country by UUID or by numeric id, cities their province the same way:
+    // the lookups are exercised in both forms.
+    server.bodies.insert(QStringLiteral("/api/v1/provinces"),
+                         listAnswer(
+                             [](int i) {
+                                 const int country = i % kCountries + 1;
+                                 const QString ref = i % 2 ? QStringLiteral("\"c0000000-0000-4000-8000-%1\"")
+                                                                 .arg(country, 12, 10, QLatin1Char('0'))
+                                                           : QString::number(country);
+                                 return QStringLiteral(
+                                            R"({"id":%1,"uuid":"a0000000-0000-4000-8000-%2","title":"Province %1","code":"PR%1","headquarters":"Chef-lieu %1","country_id":%3})")
+                                     .arg(i + 1)
+                                     .arg(i + 1, 12, 10, QLatin1Char('0'))
+                                     .arg(ref)
+                                     .toUtf8();
+                             },
+                             kProvinces));
+    server.bodies.insert(QStringLiteral("/api/v1/cities"),
+                         listAnswer(
+                             [](int i) {
+                                 const int province = i % kProvinces + 1;
+                                 const QString ref = i % 2 ? QStringLiteral("\"a0000000-0000-4000-8000-%1\"")
+                                                                 .arg(province, 12, 10, QLatin1Char('0'))
+                                                           : QString::number(province);
+                                 return QStringLiteral(
+                                            R"({"id":%1,"uuid":"b0000000-0000-4000-8000-%2","title":"Ville %1","code":"V%1","province_id":%3})")
+                                     .arg(i + 1)
+                                     .arg(i + 1, 12, 10, QLatin1Char('0'))
+                                     .arg(ref)
+                                     .toUtf8();
+                             },
+                             kCities));
+    {
+        QWidget window;
+        window.resize(1400, 1000);
+        auto* layout = new QVBoxLayout(&window);
+        window.show();
+        const double rssBefore = rssMb();
+        QElapsedTimer loadClock;
+        loadClock.start();
+        auto* page = new CitiesPage;
+        layout->addWidget(page);
+        spinUntil([&] { return page->lookups().cities().size() == kCities; });
+        const double loaded = ms(loadClock);
+        auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("geographyTabs"));
+        auto* table = page->findChild<TailwindDataTable*>(QStringLiteral("citiesTable"));
+        PaintWait wait(table->view()->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        tabs->setCurrentIndex(2);
+        wait.run();
+        std::printf("%-22s %9.2f ms  (load of the three lists: %.2f ms; target <= 50 ms)\n", "cities_open_tab",
+                    ms(clock), loaded);
+        auto* field = page->findChild<CustomSearchBar*>(QStringLiteral("citiesSearch"))->field();
+        const Keystrokes keys = typeAndErase(field, wait, QStringLiteral("ville 9"));
+        std::printf("%-22s median %6.2f ms  max %6.2f ms  (target <= 50 ms)\n", "cities_keystroke", keys.median,
+                    keys.max);
+        std::printf("%-22s page=%lld cities table=%lld  rss +%.1f MB\n", "cities_widgets",
+                    qlonglong(page->findChildren<QWidget*>().size()), qlonglong(table->findChildren<QWidget*>().size()),
+                    rssMb() - rssBefore);
+    }
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,63 @@
+// How the academic data sources read the data of an accepted answer. Included by their .cpp
+// files only.
+#pragma once
+
+#include "core/network/api_envelope.h"
+#include "core/network/api_exception.h"
+#include "core/utils/json.h"
+#include "core/utils/json_parse.h"
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace AcademicReplies {
+
+inline const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
+
+// Every item of a list through T::fromJson; an item that is not an object, or a value that is not
+// a list, fails with a type error (not an ApiException).
+template <typename T>
+QList<T> listOf(const Json& data) {
+    const JsonArray* items = data.if_array();
+    if (!items) throw std::invalid_argument("la réponse n'est pas une liste");
+    QList<T> out;
+    out.reserve(qsizetype(items->size()));
+    for (const Json& item : *items) out.append(T::fromJson(JsonParse::asObjectMap(item)));
+    return out;
+}
+
+// A list, or a paged object holding a "data" list (its paging block ignored); anything else
+// fails with "Format de réponse inattendu".
+template <typename T>
+QList<T> listOrPageOf(const Json& data) {
+    if (const JsonObject* page = data.if_object()) {
+        const Json& rows = JsonParse::field(*page, "data");
+        if (!rows.is_array()) throw ApiException(kUnexpectedFormat);
+        return listOf<T>(rows);
+    }
+    if (!data.is_array()) throw ApiException(kUnexpectedFormat);
+    return listOf<T>(data);
+}
+
+// A list only; anything else fails with "Format de réponse inattendu".
+template <typename T>
+QList<T> strictListOf(const Json& data) {
+    if (!data.is_array()) throw ApiException(kUnexpectedFormat);
+    return listOf<T>(data);
+}
+
+// One record from an object; anything else fails with a type error.
+template <typename T>
+T recordOf(const Json& data) {
+    return T::fromJson(JsonParse::asObjectMap(data));
+}
+
+// A deletion is refused only by an answer object whose "success" is not true (with its message,
+// else `fallback`); an empty answer (204) or any other body counts as done.
+inline void requireDeleted(const Json& answer, const QString& fallback) {
+    if (answer.is_object() && !ApiEnvelope::isSuccess(answer)) throw ApiEnvelope::refusal(answer, fallback);
+}
+
+}  // namespace AcademicReplies

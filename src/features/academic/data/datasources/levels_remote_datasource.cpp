@@ -1,0 +1,124 @@
+#include "features/academic/data/datasources/levels_remote_datasource.h"
+
+#include "features/academic/data/datasources/academic_replies.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
+#include "core/utils/pagination_helper.h"
+#include "core/utils/uuid_helper.h"
+
+#include <boost/json.hpp>
+
+namespace {
+
+const QString kReadFailure = QStringLiteral("Erreur lors de la récupération des niveaux");
+const QString kCreateFailure = QStringLiteral("Erreur lors de la création du niveau");
+const QString kUpdateFailure = QStringLiteral("Erreur lors de la mise à jour du niveau");
+const QString kDeleteFailure = QStringLiteral("Erreur lors de la suppression du niveau");
+const QString kSyncFailure = QStringLiteral("Erreur lors de la mise à jour des options du niveau");
+
+ApiQuery relationsQuery(const std::optional<QString>& withRelations) {
+    ApiQuery query;
+    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    return query;
+}
+
+}  // namespace
+
+QCoro::Task<QString> LevelsRemoteDataSource::resolveDegreeRouteId(QString degreeId,
+                                                                  std::optional<DegreeLink> degreeSchool) {
+    if (auto uuid = ApiId::normalizeUuidOnly(std::optional<QString>(degreeId))) co_return *uuid;
+    if (auto uuid = DegreeApiId::fromDegreeSchool(degreeSchool)) co_return *uuid;
+    const std::optional<RecordIdentity> noDegree;
+    const std::optional<DegreeLink> noLevel;
+    const std::optional<DegreeLink> noOption;
+    const QString resolved = co_await DegreeApiId::resolve(noDegree, degreeSchool, noLevel, noOption);
+    co_return resolved;
+}
+
+QCoro::Task<QList<LevelModel>> LevelsRemoteDataSource::getLevels(std::optional<QString> search,
+                                                                 std::optional<QString> withRelations) const {
+    const ApiClient client = m_client;
+    ApiQuery query = relationsQuery(withRelations);
+    if (search && !search->isEmpty()) query.add(QStringLiteral("search"), *search);
+    const QString url = ApiEndpoints::levels();
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    co_return AcademicReplies::listOrPageOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kReadFailure));
+}
+
+QCoro::Task<QList<LevelModel>> LevelsRemoteDataSource::getLevelsByDegree(
+    QString degreeId, std::optional<QString> withRelations) const {
+    const ApiClient client = m_client;
+    const std::optional<DegreeLink> noDegreeSchool;
+    const QString degreeUuid = co_await resolveDegreeRouteId(degreeId, noDegreeSchool);
+    const QString url = ApiEndpoints::levelsByDegree(degreeUuid);
+    ApiQuery query = relationsQuery(withRelations);
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    co_return AcademicReplies::listOf<LevelModel>(
+        ApiEnvelope::dataOrThrow(response.data, kReadFailure, ApiEnvelope::Need::List));
+}
+
+QCoro::Task<PaginatedResult<LevelModel>> LevelsRemoteDataSource::getLevelsByDegreePaginated(
+    QString degreeId, std::optional<DegreeLink> degreeSchool, int page, int perPage,
+    std::optional<QString> search) const {
+    const ApiClient client = m_client;
+    const QString degreeUuid = co_await resolveDegreeRouteId(degreeId, degreeSchool);
+    const QString url = ApiEndpoints::levelsByDegree(degreeUuid);
+    const std::optional<QString> relations = QStringLiteral("degree");
+    ApiQuery query = PaginationHelper::paginatedQuery(page, perPage, search, relations);
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, kReadFailure);
+    co_return PaginationHelper::parseList<LevelModel>(data,
+                                                      [](const JsonObject& row) { return LevelModel::fromJson(row); });
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::createLevel(QString title, std::optional<QString> abbreviation,
+                                                            qint64 order, QString degreeId,
+                                                            std::optional<QString> clientUuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
+    body["title"] = JsonValue::fromQString(title);
+    if (abbreviation && !abbreviation->isEmpty()) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
+    body["order"] = order;
+    body["degree_id"] = JsonValue::fromQString(degreeId);
+    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::levels();
+    const ApiResponse response = co_await client.post(url, payload);
+    co_return AcademicReplies::recordOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kCreateFailure));
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, QString title,
+                                                            std::optional<QString> abbreviation, qint64 order,
+                                                            QString degreeId, std::optional<QString> uuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["title"] = JsonValue::fromQString(title);
+    if (abbreviation) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
+    body["order"] = order;
+    body["degree_id"] = JsonValue::fromQString(degreeId);
+    if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
+    const Json payload = ApiId::normalizePayload(body);
+    const QString url = ApiEndpoints::updateLevel(ApiId::normalize(levelId));
+    const ApiResponse response = co_await client.put(url, payload);
+    co_return AcademicReplies::recordOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kUpdateFailure));
+}
+
+QCoro::Task<> LevelsRemoteDataSource::deleteLevel(QString levelId) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::updateLevel(ApiId::normalize(levelId));
+    const ApiResponse response = co_await client.del(url);
+    AcademicReplies::requireDeleted(response.data, kDeleteFailure);
+}
+
+QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, QStringList optionIds) const {
+    const ApiClient client = m_client;
+    JsonArray ids;
+    for (const QString& id : optionIds) ids.push_back(JsonValue::fromQString(ApiId::normalize(id)));
+    JsonObject body;
+    body["option_ids"] = std::move(ids);
+    const Json payload = body;
+    const QString url = ApiEndpoints::syncLevelOptions(ApiId::normalize(levelId));
+    const ApiResponse response = co_await client.put(url, payload);
+    co_return AcademicReplies::recordOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kSyncFailure));
+}

@@ -1,0 +1,122 @@
+#include "features/academic/data/datasources/study_domains_remote_datasource.h"
+
+#include "features/academic/data/datasources/academic_replies.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
+#include "core/utils/uuid_helper.h"
+
+#include <boost/json.hpp>
+
+namespace {
+
+const QString kCreateFailure = QStringLiteral("Erreur lors de la création du domaine");
+
+void head(JsonObject& body, const QString& title, const QString& abbreviation, qint64 order) {
+    body["title"] = JsonValue::fromQString(title);
+    body["abbreviation"] = JsonValue::fromQString(abbreviation);
+    body["order"] = order;
+}
+
+}  // namespace
+
+JsonArray StudyDomainsRemoteDataSource::assignmentsJson(const QList<StudyDomainAssignmentInput>& assignments) {
+    JsonArray out;
+    for (const StudyDomainAssignmentInput& a : assignments) {
+        JsonObject item;
+        item["level_id"] = a.levelId;
+        item["option_id"] = a.optionId;
+        out.push_back(ApiId::normalizePayload(item));
+    }
+    return out;
+}
+
+JsonArray StudyDomainsRemoteDataSource::subDomainsJson(const QList<StudySubDomainInput>& subDomains) {
+    JsonArray out;
+    for (const StudySubDomainInput& s : subDomains) {
+        JsonObject item;
+        item["title"] = JsonValue::fromQString(s.title);
+        item["abbreviation"] = JsonValue::fromQString(s.abbreviation);
+        item["order"] = s.order;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+QCoro::Task<QList<StudyDomainModel>> StudyDomainsRemoteDataSource::getStudyDomainsByLevelAndOption(
+    QString levelId, QString optionId, std::optional<QString> withRelations) const {
+    const ApiClient client = m_client;
+    ApiQuery query;
+    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    const QString url =
+        ApiEndpoints::studyDomainsByLevelAndOption(ApiId::normalize(levelId), ApiId::normalize(optionId));
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    co_return AcademicReplies::listOf<StudyDomainModel>(ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Erreur lors de la récupération des domaines d'étude")));
+}
+
+QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::getStudyDomainDetail(QString id) const {
+    const ApiClient client = m_client;
+    ApiQuery query;
+    query.add(QStringLiteral("with"), QStringLiteral("degree,level,option,assignments,assignments.level,assignments.option"));
+    const QString url = ApiEndpoints::studyDomainDetail(ApiId::normalize(id));
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    co_return AcademicReplies::recordOf<StudyDomainModel>(ApiEnvelope::dataOrThrow(
+        response.data, QStringLiteral("Erreur lors de la récupération du domaine d'étude")));
+}
+
+QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::createStudyDomain(
+    QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
+    std::optional<QString> clientUuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
+    head(body, title, abbreviation, order);
+    if (!assignments.isEmpty()) {
+        body["assignments"] = assignmentsJson(assignments);
+    } else {
+        body["level_id"] = nullptr;
+        body["option_id"] = nullptr;
+    }
+    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::studyDomains();
+    const ApiResponse response = co_await client.post(url, payload);
+    co_return AcademicReplies::recordOf<StudyDomainModel>(ApiEnvelope::dataOrThrow(response.data, kCreateFailure));
+}
+
+QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::createStudyDomainWithSubDomains(
+    QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
+    QList<StudySubDomainInput> subDomains, std::optional<QString> clientUuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
+    head(body, title, abbreviation, order);
+    body["assignments"] = assignmentsJson(assignments);
+    if (!subDomains.isEmpty()) body["sub_domains"] = subDomainsJson(subDomains);
+    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::studyDomainsWithSubDomains();
+    const ApiResponse response = co_await client.post(url, payload);
+    co_return AcademicReplies::recordOf<StudyDomainModel>(ApiEnvelope::dataOrThrow(response.data, kCreateFailure));
+}
+
+QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::updateStudyDomain(
+    QString id, QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
+    std::optional<QString> uuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    head(body, title, abbreviation, order);
+    body["assignments"] = assignmentsJson(assignments);
+    if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
+    const Json payload = ApiId::normalizePayload(body);
+    const QString url = ApiEndpoints::studyDomainDetail(ApiId::normalize(id));
+    const ApiResponse response = co_await client.put(url, payload);
+    co_return AcademicReplies::recordOf<StudyDomainModel>(
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour du domaine")));
+}
+
+QCoro::Task<> StudyDomainsRemoteDataSource::deleteStudyDomain(QString id) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::studyDomainDetail(ApiId::normalize(id));
+    const ApiResponse response = co_await client.del(url);
+    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression du domaine"));
+}

@@ -1,0 +1,78 @@
+#include "features/academic/data/datasources/terms_remote_datasource.h"
+
+#include "features/academic/data/datasources/academic_replies.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/utils/api_id.h"
+#include "core/utils/uuid_helper.h"
+
+#include <boost/json.hpp>
+
+namespace {
+
+const QString kReadFailure = QStringLiteral("Erreur lors de la récupération des trimestres");
+
+ApiQuery relationsQuery(const std::optional<QString>& withRelations) {
+    ApiQuery query;
+    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    return query;
+}
+
+}  // namespace
+
+QCoro::Task<QList<TermModel>> TermsRemoteDataSource::getTerms(std::optional<QString> withRelations) const {
+    const ApiClient client = m_client;
+    ApiQuery query = relationsQuery(withRelations);
+    const QString url = ApiEndpoints::terms();
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    co_return AcademicReplies::strictListOf<TermModel>(ApiEnvelope::dataOrThrow(response.data, kReadFailure));
+}
+
+QCoro::Task<QList<TermModel>> TermsRemoteDataSource::getTermsByDegree(QString degreeId,
+                                                                      std::optional<QString> withRelations) const {
+    const ApiClient client = m_client;
+    ApiQuery query = relationsQuery(withRelations);
+    const QString url = ApiEndpoints::termsByDegree(ApiId::normalize(degreeId));
+    const ApiResponse response = co_await client.get(url, std::move(query));
+    co_return AcademicReplies::listOf<TermModel>(ApiEnvelope::dataOrThrow(response.data, kReadFailure));
+}
+
+QCoro::Task<TermModel> TermsRemoteDataSource::createTerm(QString degreeId, QString startDate, QString endDate,
+                                                         QString title, std::optional<QString> clientUuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
+    body["title"] = JsonValue::fromQString(title);
+    body["start_date"] = JsonValue::fromQString(startDate);
+    body["end_date"] = JsonValue::fromQString(endDate);
+    body["degree_id"] = JsonValue::fromQString(degreeId);
+    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::terms();
+    const ApiResponse response = co_await client.post(url, payload);
+    co_return AcademicReplies::recordOf<TermModel>(
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création du trimestre")));
+}
+
+QCoro::Task<TermModel> TermsRemoteDataSource::updateTerm(QString degreeId, QString startDate, QString endDate,
+                                                         QString termId, QString title,
+                                                         std::optional<QString> uuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["title"] = JsonValue::fromQString(title);
+    body["start_date"] = JsonValue::fromQString(startDate);
+    body["end_date"] = JsonValue::fromQString(endDate);
+    body["degree_id"] = JsonValue::fromQString(ApiId::normalize(degreeId));
+    if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
+    const Json payload = ApiId::normalizePayload(body);
+    const QString url = ApiEndpoints::updateTerm(ApiId::normalize(termId));
+    const ApiResponse response = co_await client.put(url, payload);
+    co_return AcademicReplies::recordOf<TermModel>(
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour du trimestre")));
+}
+
+QCoro::Task<> TermsRemoteDataSource::deleteTerm(QString termId) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::updateTerm(ApiId::normalize(termId));
+    const ApiResponse response = co_await client.del(url);
+    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression du trimestre"));
+}

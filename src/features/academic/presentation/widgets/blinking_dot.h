@@ -1,0 +1,27 @@
+// A filled circle that pulses (opacity 0.3 to 1.0 in one second and back, without end) while it
+// is shown; still at full opacity when animations are off. Marks what is running now.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QVariantAnimation;
+
+class BlinkingDot : public QWidget {
+public:
+    explicit BlinkingDot(const QColor& colour, int size = 8, QWidget* parent = nullptr);
+
+    QColor colour() const { return m_colour; }
+    double opacity() const { return m_opacity; }
+    bool isPulsing() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QColor m_colour;
+    double m_opacity = 1.0;
+    QVariantAnimation* m_animation = nullptr;  // created when first shown, released when hidden
+};

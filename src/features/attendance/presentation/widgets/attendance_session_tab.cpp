@@ -1,0 +1,495 @@
+#include "features/attendance/presentation/widgets/attendance_session_tab.h"
+
+#include "features/attendance/data/datasources/attendance_sessions_remote_datasource.h"
+#include "features/attendance/presentation/utils/attendance_clock.h"
+#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
+#include "features/attendance/presentation/widgets/class_attendance_week_table.h"
+#include "features/students/presentation/widgets/student_attendance_week_table.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/utils/log.h"
+#include "core/widgets/busy_overlay.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QDate mondayOf(const QDate& date) {
+    return StudentAttendanceWeekTable::mondayOf(date.startOfDay()).date();
+}
+
+QDate currentMonday() { return mondayOf(AttendanceClock::today()); }
+
+}  // namespace
+
+AttendanceSessionTab::AttendanceSessionTab(AttendanceTabHost host, QWidget* parent)
+    : QWidget(parent), m_host(std::move(host)), m_weekStart(currentMonday()) {
+    setObjectName(QStringLiteral("attendanceSessionTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack, 1);
+
+    m_stack->addWidget(new LoadingIndicator(m_stack));
+
+    auto* errorPage = new QWidget(m_stack);
+    auto* errorColumn = new QVBoxLayout(errorPage);
+    errorColumn->addStretch();
+    m_errorView = new QLabel(errorPage);
+    m_errorView->setObjectName(QStringLiteral("attendanceErrorView"));
+    m_errorView->setTextFormat(Qt::PlainText);
+    m_errorView->setAlignment(Qt::AlignCenter);
+    m_errorView->setWordWrap(true);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
+    errorColumn->addWidget(m_errorView);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    m_stack->addWidget(errorPage);
+
+    m_page = new QWidget;
+    auto* column = new QVBoxLayout(m_page);
+    auto* title = new QLabel(QStringLiteral("Présences"), m_page);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    m_subtitle = new QLabel(m_page);
+    m_subtitle->setObjectName(QStringLiteral("attendanceSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    column->addWidget(m_subtitle);
+    m_errorLine = new QLabel(m_page);
+    m_errorLine->setObjectName(QStringLiteral("attendanceErrorLine"));
+    m_errorLine->setTextFormat(Qt::PlainText);
+    m_errorLine->setStyleSheet(QStringLiteral("color:#DC2626;font-size:small;"));
+    m_errorLine->setWordWrap(true);
+    column->addWidget(m_errorLine);
+    m_chips = new AttendanceSummaryChips(m_page);
+    column->addWidget(m_chips);
+    m_weekBar = new AttendanceWeekBar(m_page);
+    column->addWidget(m_weekBar);
+    connect(m_weekBar->previousButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(-1), this, [] {}); });
+    connect(m_weekBar->nextButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(1), this, [] {}); });
+    connect(m_weekBar->currentButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(0), this, [] {}); });
+    m_grid = new ClassAttendanceWeekTable(m_page);
+    column->addWidget(m_grid);
+    connect(m_grid, &AttendanceWeekGrid::cellTapped, this, &AttendanceSessionTab::tapCell);
+    connect(m_grid, &AttendanceWeekGrid::cellLongPressed, this, [this](const QString& c, const QString& s) {
+        QCoro::connect(longPressCell(c, s), this, [] {});
+    });
+    m_noStudents = new QLabel(QStringLiteral("Aucun élève inscrit dans cette classe"), m_page);
+    m_noStudents->setObjectName(QStringLiteral("noStudentsLabel"));
+    column->addWidget(m_noStudents);
+    column->addWidget(makeAttendanceLegend(QStringLiteral("Touchez une case pour changer · appui long = motif"), m_page));
+    column->addStretch();
+    m_scroll = new RefreshScrollArea(m_page, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->reload();
+    });
+    m_stack->addWidget(m_scroll);
+    m_busy = new BusyOverlay(m_scroll);
+
+    auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("attendanceFooter"));
+    auto* buttons = new QHBoxLayout(footer);
+    m_newCall = new QPushButton(QStringLiteral("Nouvel appel"), footer);
+    m_newCall->setObjectName(QStringLiteral("newCallButton"));
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), footer);
+    m_cancel->setObjectName(QStringLiteral("cancelPendingButton"));
+    m_save = new QPushButton(QStringLiteral("Enregistrer"), footer);
+    m_save->setObjectName(QStringLiteral("saveAttendanceButton"));
+    buttons->addWidget(m_newCall);
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    outer->addWidget(footer);
+    connect(m_newCall, &QPushButton::clicked, this, [this] { QCoro::connect(startNewCall(), this, [] {}); });
+    connect(m_cancel, &QPushButton::clicked, this, &AttendanceSessionTab::cancelPending);
+    connect(m_save, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
+
+    refresh();
+    QCoro::connect(load(), this, [] {});
+}
+
+AttendanceSessionTab::~AttendanceSessionTab() = default;
+
+void AttendanceSessionTab::setHost(AttendanceTabHost host) {
+    const bool reloadNeeded = host.classRoomId != m_host.classRoomId || host.courseId != m_host.courseId ||
+                              host.schoolYearId != m_host.schoolYearId;
+    if (!reloadNeeded) {
+        m_host.classLabel = host.classLabel;
+        refresh();
+        return;
+    }
+    QPointer self(this);
+    QCoro::connect(
+        [](QPointer<AttendanceSessionTab> tab, AttendanceTabHost next) -> QCoro::Task<> {
+            if (!tab || !co_await tab->mayDropPending() || !tab) co_return;
+            tab->m_host = next;
+            tab->m_context.reset();
+            co_await tab->load();
+        }(self, std::move(host)),
+        this, [] {});
+}
+
+bool AttendanceSessionTab::hasPendingChanges() const { return m_draft.has_value() || !m_edited.isEmpty(); }
+
+std::optional<AttendanceCellMark> AttendanceSessionTab::markAt(const QString& columnKey,
+                                                               const QString& studentKey) const {
+    const auto it = m_marks.constFind(ClassAttendanceWeekTable::markKey(columnKey, studentKey));
+    if (it == m_marks.constEnd()) return std::nullopt;
+    return *it;
+}
+
+QCoro::Task<> AttendanceSessionTab::load() {
+    QPointer self(this);
+    const int generation = ++m_generation;
+    if (m_context)
+        m_refreshing = true;
+    else
+        m_loading = true;
+    m_error.reset();
+    refresh();
+    const QDate today = AttendanceClock::today();
+    const QDate from = m_weekStart;
+    const QDate to = from.addDays(5);
+    const QDate attendanceDate = from > today ? today : from;
+    const AttendanceTabHost host = m_host;
+    try {
+        const AttendanceSessionsRemoteDataSource source;
+        AttendanceSessionContextModel context =
+            co_await source.getContext(attendanceDate, host.classRoomId, host.courseId, from, host.schoolYearId, to);
+        if (!self || generation != m_generation) co_return;
+        applyContext(context);
+        m_context = std::move(context);
+    } catch (const std::exception& e) {
+        if (!self || generation != m_generation) co_return;
+        m_error = UserFacingError::message(e);
+    }
+    m_loading = false;
+    m_refreshing = false;
+    refresh();
+}
+
+void AttendanceSessionTab::applyContext(const AttendanceSessionContextModel& context) {
+    m_students = context.students;
+    std::stable_sort(m_students.begin(), m_students.end(), [](const StudentModel& a, const StudentModel& b) {
+        return a.displayName() < b.displayName();  // UTF-16 code units, as the server's lists
+    });
+    m_sessions = context.sessions;
+    m_marks.clear();
+    m_edited.clear();
+    m_draft.reset();
+    for (const AttendanceSessionModel& session : m_sessions) {
+        if (!session.uuid) continue;
+        for (const StudentModel& student : m_students) {
+            const QString key = student.routeId();
+            AttendanceCellMark mark;
+            for (const AttendanceSessionRecordModel& record : session.records) {
+                if (record.studentId == key || (record.student && record.student->routeId() == key)) {
+                    mark = AttendanceCellMark(record.isPresent, record.isSick, record.absenceReason);
+                    break;
+                }
+            }
+            m_marks.insert(ClassAttendanceWeekTable::markKey(*session.uuid, key), mark);
+        }
+    }
+}
+
+QCoro::Task<bool> AttendanceSessionTab::mayDropPending() {
+    if (!hasPendingChanges()) co_return true;
+    co_return co_await Dialogs::confirm(this, QStringLiteral("Présences non enregistrées"),
+                                        QStringLiteral("Les présences saisies et non enregistrées seront perdues. "
+                                                       "Continuer ?"),
+                                        QStringLiteral("Continuer"), QStringLiteral("Annuler"), true);
+}
+
+QCoro::Task<> AttendanceSessionTab::reload() {
+    QPointer self(this);
+    if (m_saving) co_return;
+    if (!co_await mayDropPending() || !self) co_return;
+    co_await load();
+}
+
+QCoro::Task<> AttendanceSessionTab::moveWeek(int weeks) {
+    QPointer self(this);
+    if (m_refreshing || m_saving) co_return;
+    const QDate target = weeks == 0 ? currentMonday() : m_weekStart.addDays(7 * weeks);
+    if (weeks > 0 && m_weekStart >= currentMonday()) co_return;
+    if (target == m_weekStart) co_return;
+    if (!co_await mayDropPending() || !self) co_return;
+    // Calendar days: a week that holds a daylight-saving change keeps its Monday.
+    m_weekStart = target;
+    co_await load();
+}
+
+QCoro::Task<> AttendanceSessionTab::startNewCall() {
+    QPointer self(this);
+    if (m_saving || m_loading || m_refreshing || !m_context) co_return;
+    const QDate today = AttendanceClock::today();
+    QList<QDate> callable;
+    for (int offset = 0; offset < 6; ++offset)
+        if (const QDate day = m_weekStart.addDays(offset); day <= today) callable << day;
+    if (callable.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Impossible de poster une présence dans le futur"));
+        co_return;
+    }
+    QDate chosen = callable.front();
+    if (callable.size() > 1) {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* heading = new QLabel(QStringLiteral("Nouvel appel"), content);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        column->addWidget(heading);
+        column->addWidget(new QLabel(QStringLiteral("Choisissez le jour de la présence"), content));
+        for (int i = 0; i < callable.size(); ++i) {
+            auto* line = new QPushButton(StudentAttendanceWeekTable::weekdayName(callable[i]) + QLatin1Char(' ') +
+                                             StudentAttendanceWeekTable::dateLine(callable[i]),
+                                         content);
+            line->setObjectName(QStringLiteral("callDay_%1").arg(i));
+            connect(line, &QPushButton::clicked, content, [content, i] {
+                if (auto* sheet = qobject_cast<QDialog*>(content->window())) sheet->done(i + 1);
+            });
+            column->addWidget(line);
+        }
+        QDialog* sheet = Dialogs::makeBottomSheet(this, content);
+        const int result = co_await Dialogs::open(sheet);
+        if (!self || result < 1 || result > callable.size()) co_return;
+        chosen = callable[result - 1];
+    }
+    if (m_saving || m_refreshing) co_return;
+    m_draft = ClassAttendanceDraftSession{chosen};
+    for (const StudentModel& student : std::as_const(m_students))
+        m_marks.insert(ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId()),
+                       AttendanceCellMark::present());
+    refresh();
+}
+
+void AttendanceSessionTab::tapCell(const QString& columnKey, const QString& studentKey) {
+    if (m_saving) return;
+    const QString key = ClassAttendanceWeekTable::markKey(columnKey, studentKey);
+    m_marks.insert(key, m_marks.value(key).cycle());
+    if (columnKey != ClassAttendanceWeekTable::kDraftKey && !m_edited.contains(columnKey)) m_edited << columnKey;
+    m_grid->updateCell(columnKey, studentKey);
+    refreshSummary();
+    refreshFooter();
+}
+
+QCoro::Task<> AttendanceSessionTab::longPressCell(QString columnKey, QString studentKey) {
+    QPointer self(this);
+    if (m_saving) co_return;
+    const QString key = ClassAttendanceWeekTable::markKey(columnKey, studentKey);
+    const AttendanceCellMark mark = m_marks.value(key);
+    if (mark.isPresent()) {
+        tapCell(columnKey, studentKey);
+        co_return;
+    }
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("absenceReasonDialog"));
+    dialog->setWindowTitle(QStringLiteral("Motif d'absence"));
+    auto* column = new QVBoxLayout(dialog);
+    column->addWidget(new QLabel(QStringLiteral("Motif d'absence"), dialog));
+    auto* field = new QPlainTextEdit(dialog);
+    field->setObjectName(QStringLiteral("absenceReasonField"));
+    field->setPlaceholderText(QStringLiteral("Optionnel"));
+    field->setPlainText(mark.absenceReason().value_or(QString()));
+    field->setFixedHeight(field->fontMetrics().lineSpacing() * 2 + 16);
+    column->addWidget(field);
+    auto* buttons = new QDialogButtonBox(dialog);
+    auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("confirmButton"));
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    field->setFocus();
+    QPointer<QPlainTextEdit> input(field);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted || !input) co_return;
+    const QString text = input->toPlainText().trimmed();
+    if (m_saving) co_return;
+    const AttendanceCellMark current = m_marks.value(key);
+    m_marks.insert(key, current.withReason(text.isEmpty() ? std::nullopt : std::optional<QString>(text)));
+    if (columnKey != ClassAttendanceWeekTable::kDraftKey && !m_edited.contains(columnKey)) m_edited << columnKey;
+    refreshFooter();
+}
+
+void AttendanceSessionTab::cancelPending() {
+    if (m_saving) return;
+    m_draft.reset();
+    m_edited.clear();
+    if (m_context) applyContext(*m_context);
+    refresh();
+}
+
+JsonArray AttendanceSessionTab::recordsOf(const QString& columnKey, const AttendanceSessionModel* saved) const {
+    JsonArray records;
+    QSet<QString> known;
+    for (const StudentModel& student : m_students) {
+        const QString key = student.routeId();
+        known.insert(key);
+        records.push_back(m_marks.value(ClassAttendanceWeekTable::markKey(columnKey, key)).toPayload(key));
+    }
+    if (!saved) return records;
+    // Records of students no longer listed in the class go back as they were, so that replacing a
+    // roll call's records never erases their attendance.
+    for (const AttendanceSessionRecordModel& record : saved->records) {
+        if (record.studentId.isEmpty() || known.contains(record.studentId)) continue;
+        if (record.student && known.contains(record.student->routeId())) continue;
+        known.insert(record.studentId);
+        records.push_back(AttendanceCellMark(record.isPresent, record.isSick, record.absenceReason)
+                              .toPayload(record.studentId));
+    }
+    return records;
+}
+
+void AttendanceSessionTab::adoptCreatedSession(const AttendanceSessionModel& created, const QDate& date) {
+    AttendanceSessionModel session = created;
+    if (session.dateKey().isEmpty()) session.attendanceDate = AttendanceDates::apiDate(date);
+    if (session.uuid) {
+        for (const StudentModel& student : std::as_const(m_students)) {
+            const QString from = ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId());
+            m_marks.insert(ClassAttendanceWeekTable::markKey(*session.uuid, student.routeId()), m_marks.value(from));
+        }
+    }
+    for (const StudentModel& student : std::as_const(m_students))
+        m_marks.remove(ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId()));
+    m_sessions << session;
+    m_draft.reset();
+}
+
+QCoro::Task<> AttendanceSessionTab::save() {
+    QPointer self(this);
+    if (!m_context || m_saving || m_refreshing || m_loading || !hasPendingChanges()) co_return;
+    if (m_students.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Aucun élève à enregistrer"));
+        co_return;
+    }
+    std::optional<QString> schoolYearId = m_host.schoolYearId;
+    if (!schoolYearId && m_context->schoolYear) schoolYearId = m_context->schoolYear->uuid;
+    if (!schoolYearId || schoolYearId->trimmed().isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Année scolaire introuvable"));
+        co_return;
+    }
+    if (m_draft && m_draft->date > AttendanceClock::today()) {
+        SnackBar::show(this, QStringLiteral("La date de présence ne peut pas être dans le futur"));
+        co_return;
+    }
+    // Every payload is taken now: nothing that happens during the requests changes what is sent.
+    const AttendanceTabHost host = m_host;
+    const std::optional<ClassAttendanceDraftSession> draft = m_draft;
+    const JsonArray draftRecords = draft ? recordsOf(ClassAttendanceWeekTable::kDraftKey, nullptr) : JsonArray();
+    QList<std::pair<QString, JsonArray>> updates;
+    for (const QString& key : std::as_const(m_edited)) {
+        const AttendanceSessionModel* saved = nullptr;
+        for (const AttendanceSessionModel& session : std::as_const(m_sessions))
+            if (session.uuid == key) saved = &session;
+        if (saved) updates.append({key, recordsOf(key, saved)});
+    }
+    m_saving = true;
+    refresh();
+    try {
+        const AttendanceSessionsRemoteDataSource source;
+        if (draft) {
+            const QDate date = draft->date;
+            const QString classRoomId = host.classRoomId;
+            const std::optional<QString> courseId = host.courseId;
+            const JsonArray records = draftRecords;
+            const QString yearId = *schoolYearId;
+            const AttendanceSessionModel created =
+                co_await source.createSession(date, classRoomId, courseId, records, yearId);
+            if (!self) co_return;
+            adoptCreatedSession(created, date);
+        }
+        for (const auto& [key, records] : updates) {
+            const JsonArray body = records;
+            const QString uuid = key;
+            co_await source.updateSession(body, uuid);
+            if (!self) co_return;
+            m_edited.removeOne(key);
+        }
+        m_saving = false;
+        SnackBar::show(this, QStringLiteral("Présences enregistrées"));
+        co_await load();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        Log::warning(QStringLiteral("[AttendanceSessionTab] échec de l'enregistrement : ") + QString::fromUtf8(e.what()));
+        SnackBar::error(this, UserFacingError::message(e));
+    }
+    m_saving = false;
+    refresh();
+}
+
+void AttendanceSessionTab::refreshSummary() {
+    qint64 present = 0, absent = 0, sick = 0;
+    for (const AttendanceCellMark& mark : std::as_const(m_marks)) {
+        if (mark.isPresent())
+            ++present;
+        else if (mark.isSick())
+            ++sick;
+        else
+            ++absent;
+    }
+    m_chips->setCounts(qint64(m_sessions.size()) + (m_draft ? 1 : 0), present, absent, sick);
+}
+
+void AttendanceSessionTab::refreshFooter() {
+    const bool pending = hasPendingChanges();
+    const bool busy = m_loading || m_refreshing;
+    m_newCall->setEnabled(!m_saving && !busy && m_context.has_value());
+    m_cancel->setVisible(pending);
+    m_cancel->setEnabled(!m_saving);
+    m_save->setEnabled(pending && !m_saving && !busy);
+    m_save->setText(m_saving ? QStringLiteral("Enregistrement…") : QStringLiteral("Enregistrer"));
+}
+
+void AttendanceSessionTab::refreshGrid() {
+    m_grid->setWeek(m_weekStart, m_students, m_sessions, m_draft, &m_marks);
+    m_grid->setVisible(!m_students.isEmpty());
+    m_noStudents->setVisible(m_students.isEmpty());
+}
+
+void AttendanceSessionTab::refresh() {
+    if (m_loading && !m_context) {
+        m_stack->setCurrentIndex(0);
+    } else if (m_error && !m_context) {
+        m_errorView->setText(*m_error);
+        m_stack->setCurrentIndex(1);
+    } else {
+        m_stack->setCurrentIndex(2);
+    }
+    QStringList subtitle;
+    if (m_context && m_context->schoolYear && !m_context->schoolYear->title.trimmed().isEmpty())
+        subtitle << m_context->schoolYear->title.trimmed();
+    if (!m_host.classLabel.trimmed().isEmpty()) subtitle << m_host.classLabel.trimmed();
+    m_subtitle->setText(subtitle.join(QStringLiteral(" · ")));
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    m_errorLine->setText(m_error.value_or(QString()));
+    m_errorLine->setVisible(m_error.has_value() && m_context.has_value());
+    m_weekBar->setWeek(m_weekStart, currentMonday());
+    m_weekBar->setEnabled(!m_saving);
+    refreshGrid();
+    refreshSummary();
+    refreshFooter();
+    m_busy->setBusy(m_refreshing || m_saving);
+}

@@ -1,0 +1,113 @@
+// The "Présences" tab of a class (and of a course): one week, Monday to Saturday, of the class's
+// roll calls as a grid. The user starts a roll call for a day of the week that is not later than
+// today, marks each student present, absent or sick (with an optional reason), changes the marks
+// of the week's saved roll calls and saves everything at once.
+//
+// A roll call is created once: when its POST has answered, the draft becomes a saved column, so a
+// save retried after a failed update sends only what is still unsaved. Unsaved marks are never
+// dropped without asking (week moves, reloads).
+//
+// Children: "newCallButton", "cancelPendingButton", "saveAttendanceButton", "retryButton",
+// "attendanceErrorLine", "attendanceSubtitle", "noStudentsLabel", the week bar's and the grid's.
+#pragma once
+
+#include "features/attendance/data/models/attendance_cell_mark.h"
+#include "features/attendance/data/models/attendance_session_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class AttendanceSummaryChips;
+class AttendanceWeekBar;
+class BusyOverlay;
+class ClassAttendanceWeekTable;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class RefreshScrollArea;
+
+struct AttendanceTabHost {
+    QString classRoomId;                 // the class's apiUuid, else its routeId
+    std::optional<QString> schoolYearId;  // the host's current school year, when known
+    std::optional<QString> courseId;      // none for the class's general roll calls
+    QString classLabel;
+    bool operator==(const AttendanceTabHost&) const = default;
+};
+
+class AttendanceSessionTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit AttendanceSessionTab(AttendanceTabHost host, QWidget* parent = nullptr);
+    ~AttendanceSessionTab() override;
+
+    // A new class, course or school year reloads (after asking when marks are unsaved); a new
+    // label alone only redraws.
+    void setHost(AttendanceTabHost host);
+
+    // What the screen shows, for the tests and the benchmark.
+    ClassAttendanceWeekTable* grid() const { return m_grid; }
+    QDate weekStart() const { return m_weekStart; }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isSaving() const { return m_saving; }
+    bool hasPendingChanges() const;
+    std::optional<AttendanceCellMark> markAt(const QString& columnKey, const QString& studentKey) const;
+    QStringList editedSessions() const { return m_edited; }
+    const std::optional<ClassAttendanceDraftSession>& draft() const { return m_draft; }
+    AttendanceSummaryChips* summaryChips() const { return m_chips; }
+
+    // The same as the footer's and the week bar's buttons.
+    QCoro::Task<> startNewCall();
+    QCoro::Task<> save();
+    QCoro::Task<> reload();
+    void cancelPending();
+    void tapCell(const QString& columnKey, const QString& studentKey);
+    QCoro::Task<> longPressCell(QString columnKey, QString studentKey);
+    QCoro::Task<> moveWeek(int weeks);  // 0: back to the current week
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<bool> mayDropPending();
+    void applyContext(const AttendanceSessionContextModel& context);
+    JsonArray recordsOf(const QString& columnKey, const AttendanceSessionModel* saved) const;
+    void adoptCreatedSession(const AttendanceSessionModel& created, const QDate& date);
+    void refresh();
+    void refreshFooter();
+    void refreshSummary();
+    void refreshGrid();
+
+    AttendanceTabHost m_host;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_saving = false;
+    int m_generation = 0;
+    std::optional<QString> m_error;
+    QDate m_weekStart;
+    std::optional<AttendanceSessionContextModel> m_context;
+    QList<StudentModel> m_students;
+    QList<AttendanceSessionModel> m_sessions;
+    QHash<QString, AttendanceCellMark> m_marks;
+    QStringList m_edited;  // in the order of first edit
+    std::optional<ClassAttendanceDraftSession> m_draft;
+
+    QStackedWidget* m_stack;
+    QLabel* m_errorView;
+    QWidget* m_page;
+    RefreshScrollArea* m_scroll;
+    BusyOverlay* m_busy;
+    QLabel* m_subtitle;
+    QLabel* m_errorLine;
+    AttendanceSummaryChips* m_chips;
+    AttendanceWeekBar* m_weekBar;
+    ClassAttendanceWeekTable* m_grid;
+    QLabel* m_noStudents;
+    QPushButton* m_newCall;
+    QPushButton* m_cancel;
+    QPushButton* m_save;
+};

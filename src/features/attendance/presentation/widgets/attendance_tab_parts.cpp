@@ -1,0 +1,106 @@
+#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
+
+#include "features/attendance/presentation/widgets/attendance_week_grid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kChipLabels[4] = {"Séances", "Présent", "Absent", "Malade"};
+
+QString tint(const QColor& colour) {
+    return QStringLiteral("QLabel{background:rgba(%1,%2,%3,30);color:%4;border-radius:10px;padding:3px 10px;}")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.name());
+}
+
+}  // namespace
+
+AttendanceSummaryChips::AttendanceSummaryChips(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    const QColor colours[4] = {palette().color(QPalette::Highlight), AttendanceWeekGrid::colourOf(AttendanceCellState::present),
+                               AttendanceWeekGrid::colourOf(AttendanceCellState::absent),
+                               AttendanceWeekGrid::colourOf(AttendanceCellState::sick)};
+    for (int i = 0; i < 4; ++i) {
+        m_chips[i] = new QLabel(this);
+        m_chips[i]->setObjectName(QStringLiteral("summaryChip_%1").arg(i));
+        m_chips[i]->setTextFormat(Qt::PlainText);
+        m_chips[i]->setStyleSheet(tint(colours[i]));
+        row->addWidget(m_chips[i]);
+    }
+    row->addStretch();
+    setCounts(0, 0, 0, 0);
+}
+
+void AttendanceSummaryChips::setCounts(qint64 sessions, qint64 present, qint64 absent, qint64 sick) {
+    const qint64 counts[4] = {sessions, present, absent, sick};
+    for (int i = 0; i < 4; ++i)
+        m_chips[i]->setText(QString::fromUtf8(kChipLabels[i]) + QStringLiteral(" : ") + QString::number(counts[i]));
+}
+
+QString AttendanceSummaryChips::chipText(int index) const { return m_chips[index]->text(); }
+
+AttendanceWeekBar::AttendanceWeekBar(QWidget* parent)
+    : QWidget(parent),
+      m_previous(new QPushButton(QStringLiteral("‹"), this)),
+      m_label(new QLabel(this)),
+      m_next(new QPushButton(QStringLiteral("›"), this)),
+      m_current(new QPushButton(QStringLiteral("Semaine en cours"), this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_previous->setObjectName(QStringLiteral("previousWeekButton"));
+    m_previous->setToolTip(QStringLiteral("Semaine précédente"));
+    m_next->setObjectName(QStringLiteral("nextWeekButton"));
+    m_next->setToolTip(QStringLiteral("Semaine suivante"));
+    m_current->setObjectName(QStringLiteral("currentWeekButton"));
+    m_label->setObjectName(QStringLiteral("weekLabel"));
+    row->addWidget(m_previous);
+    row->addWidget(m_label);
+    row->addWidget(m_next);
+    row->addWidget(m_current);
+    row->addStretch();
+}
+
+QString AttendanceWeekBar::weekLabel(const QDate& weekStart) {
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    return weekStart.toString(format) + QStringLiteral(" – ") + weekStart.addDays(5).toString(format);
+}
+
+void AttendanceWeekBar::setWeek(const QDate& weekStart, const QDate& currentMonday) {
+    m_label->setText(weekLabel(weekStart));
+    m_next->setEnabled(weekStart < currentMonday);
+    m_current->setVisible(weekStart != currentMonday);
+}
+
+QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent) {
+    auto* legend = new QWidget(parent);
+    auto* column = new QVBoxLayout(legend);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    const struct {
+        AttendanceCellState state;
+        const char* label;
+    } items[] = {{AttendanceCellState::present, "Présent"},
+                 {AttendanceCellState::absent, "Absent"},
+                 {AttendanceCellState::sick, "Malade"}};
+    for (const auto& item : items) {
+        auto* letter = new QLabel(AttendanceWeekGrid::letterOf(item.state), legend);
+        letter->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(AttendanceWeekGrid::colourOf(item.state).name()));
+        row->addWidget(letter);
+        row->addWidget(new QLabel(QString::fromUtf8(item.label), legend));
+        row->addSpacing(12);
+    }
+    row->addStretch();
+    column->addLayout(row);
+    auto* hintLabel = new QLabel(hint, legend);
+    hintLabel->setObjectName(QStringLiteral("legendHint"));
+    hintLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    column->addWidget(hintLabel);
+    return legend;
+}

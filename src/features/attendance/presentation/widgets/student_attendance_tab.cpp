@@ -1,0 +1,221 @@
+#include "features/attendance/presentation/widgets/student_attendance_tab.h"
+
+#include "features/attendance/presentation/utils/attendance_clock.h"
+#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
+#include "features/attendance/presentation/widgets/student_attendance_week_grid.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/presentation/widgets/student_attendance_week_table.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/network/user_facing_error.h"
+#include "core/widgets/busy_overlay.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QDate currentMonday() {
+    return StudentAttendanceWeekTable::mondayOf(AttendanceClock::today().startOfDay()).date();
+}
+
+}  // namespace
+
+StudentAttendanceTab::StudentAttendanceTab(QString studentId, QString studentName, QWidget* parent)
+    : QWidget(parent), m_studentId(std::move(studentId)), m_studentName(std::move(studentName)),
+      m_weekStart(currentMonday()) {
+    setObjectName(QStringLiteral("studentAttendanceTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+    m_stack->addWidget(new LoadingIndicator(m_stack));
+
+    auto* errorPage = new QWidget(m_stack);
+    auto* errorColumn = new QVBoxLayout(errorPage);
+    errorColumn->addStretch();
+    m_errorView = new QLabel(errorPage);
+    m_errorView->setObjectName(QStringLiteral("attendanceErrorView"));
+    m_errorView->setTextFormat(Qt::PlainText);
+    m_errorView->setAlignment(Qt::AlignCenter);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
+    errorColumn->addWidget(m_errorView);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    m_stack->addWidget(errorPage);
+
+    auto* empty = new QLabel(QStringLiteral("Aucune donnée de présence"), m_stack);
+    empty->setObjectName(QStringLiteral("noAttendanceLabel"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(empty);
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* title = new QLabel(QStringLiteral("Présences"), page);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    m_subtitle = new QLabel(page);
+    m_subtitle->setObjectName(QStringLiteral("attendanceSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    column->addWidget(m_subtitle);
+    m_errorLine = new QLabel(page);
+    m_errorLine->setObjectName(QStringLiteral("attendanceErrorLine"));
+    m_errorLine->setTextFormat(Qt::PlainText);
+    m_errorLine->setStyleSheet(QStringLiteral("color:#DC2626;font-size:small;"));
+    column->addWidget(m_errorLine);
+    m_chips = new AttendanceSummaryChips(page);
+    column->addWidget(m_chips);
+    m_weekBar = new AttendanceWeekBar(page);
+    column->addWidget(m_weekBar);
+    connect(m_weekBar->previousButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(-1), this, [] {}); });
+    connect(m_weekBar->nextButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(1), this, [] {}); });
+    connect(m_weekBar->currentButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(0), this, [] {}); });
+    m_grid = new StudentAttendanceWeekGrid(page);
+    column->addWidget(m_grid);
+    connect(m_grid, &StudentAttendanceWeekGrid::itemTapped, this, [this](const StudentAttendanceHistoryItemModel& item) {
+        QCoro::connect(showRecordDetail(item), this, [] {});
+    });
+    column->addWidget(makeAttendanceLegend(QStringLiteral("Générale = appel de classe · autres colonnes = cours"), page));
+    column->addStretch();
+    m_scroll = new RefreshScrollArea(page, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->reload();
+    });
+    m_stack->addWidget(m_scroll);
+    m_busy = new BusyOverlay(m_scroll);
+
+    refresh();
+    QCoro::connect(load(), this, [] {});
+}
+
+StudentAttendanceTab::~StudentAttendanceTab() = default;
+
+void StudentAttendanceTab::setStudent(QString studentId, QString studentName) {
+    m_studentName = std::move(studentName);
+    if (studentId == m_studentId) {
+        refresh();
+        return;
+    }
+    m_studentId = std::move(studentId);
+    m_context.reset();
+    QCoro::connect(load(), this, [] {});
+}
+
+QCoro::Task<> StudentAttendanceTab::load() {
+    QPointer self(this);
+    const int generation = ++m_generation;
+    if (m_context)
+        m_refreshing = true;
+    else
+        m_loading = true;
+    m_error.reset();
+    refresh();
+    const QString studentId = m_studentId;
+    const QDate from = m_weekStart;
+    const QDate to = from.addDays(5);
+    // Once the first answer names the school year, every later week asks for that year.
+    std::optional<QString> schoolYearId;
+    if (m_context && m_context->schoolYear) schoolYearId = m_context->schoolYear->routeId();
+    try {
+        const StudentsRemoteDataSource source;
+        const JsonObject answer = co_await source.getStudentAttendanceContext(studentId, from, to, schoolYearId);
+        if (!self || generation != m_generation) co_return;
+        m_context = StudentAttendanceContextModel::fromJson(answer);
+    } catch (const std::exception& e) {
+        if (!self || generation != m_generation) co_return;
+        m_error = UserFacingError::message(e);
+    }
+    m_loading = false;
+    m_refreshing = false;
+    refresh();
+}
+
+QCoro::Task<> StudentAttendanceTab::reload() { co_await load(); }
+
+QCoro::Task<> StudentAttendanceTab::moveWeek(int weeks) {
+    if (m_refreshing) co_return;
+    if (weeks > 0 && m_weekStart >= currentMonday()) co_return;
+    const QDate target = weeks == 0 ? currentMonday() : m_weekStart.addDays(7 * weeks);
+    if (target == m_weekStart) co_return;
+    m_weekStart = target;
+    co_await load();
+}
+
+QString StudentAttendanceTab::detailText(const StudentAttendanceHistoryItemModel& item) {
+    QStringList lines;
+    lines << QStringLiteral("Statut : ") + item.statusLabel();
+    if (item.isGeneral())
+        lines << QStringLiteral("Présence générale de classe");
+    else
+        lines << QStringLiteral("Cours : ") + item.session->course->title.trimmed();
+    if (const QString key = item.dateKey(); key.size() == 10)
+        lines << QStringLiteral("Date de l'appel : ") + key.mid(8, 2) + QLatin1Char('/') + key.mid(5, 2);
+    if (const QString time = item.timeText(); !time.isEmpty()) lines << QStringLiteral("Heure : ") + time;
+    if (item.session && item.session->createdByName && !item.session->createdByName->trimmed().isEmpty())
+        lines << QStringLiteral("Prise par : ") + item.session->createdByName->trimmed();
+    if (!item.isPresent && item.absenceReason && !item.absenceReason->trimmed().isEmpty())
+        lines << QStringLiteral("Motif : ") + item.absenceReason->trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QCoro::Task<> StudentAttendanceTab::showRecordDetail(StudentAttendanceHistoryItemModel item) {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("attendanceRecordDialog"));
+    dialog->setWindowTitle(QStringLiteral("Présence"));
+    auto* column = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(QStringLiteral("Présence"), dialog);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    auto* text = new QLabel(detailText(item), dialog);
+    text->setObjectName(QStringLiteral("attendanceRecordText"));
+    text->setTextFormat(Qt::PlainText);
+    column->addWidget(text);
+    auto* buttons = new QDialogButtonBox(dialog);
+    auto* close = buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    co_await Dialogs::open(dialog);
+}
+
+void StudentAttendanceTab::refresh() {
+    if (m_loading && !m_context)
+        m_stack->setCurrentIndex(0);
+    else if (m_error && !m_context) {
+        m_errorView->setText(*m_error);
+        m_stack->setCurrentIndex(1);
+    } else if (!m_context)
+        m_stack->setCurrentIndex(2);
+    else
+        m_stack->setCurrentIndex(3);
+    QStringList subtitle;
+    if (m_context && m_context->schoolYear && !m_context->schoolYear->title.trimmed().isEmpty())
+        subtitle << m_context->schoolYear->title.trimmed();
+    if (m_context && m_context->classRoom) {
+        const QString label = m_context->classRoom->displayClassLabel();
+        if (!label.isEmpty() && label != QStringLiteral("-")) subtitle << label;
+    }
+    m_subtitle->setText(subtitle.join(QStringLiteral(" · ")));
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    m_errorLine->setText(m_error.value_or(QString()));
+    m_errorLine->setVisible(m_error.has_value() && m_context.has_value());
+    const StudentAttendanceSummaryModel summary = m_context ? m_context->summary : StudentAttendanceSummaryModel{};
+    m_chips->setCounts(summary.totalRecords, summary.presentCount, summary.absentCount, summary.sickCount);
+    m_weekBar->setWeek(m_weekStart, currentMonday());
+    m_grid->setWeek(m_studentName, m_weekStart,
+                    m_context ? m_context->historyItems : QList<StudentAttendanceHistoryItemModel>());
+    m_busy->setBusy(m_refreshing);
+}

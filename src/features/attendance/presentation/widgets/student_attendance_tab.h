@@ -1,0 +1,68 @@
+// The "Présences" tab of a student: week by week, the roll calls in which the student was marked,
+// read-only, with the server's counts; a tap on a cell shows that record's details.
+//
+// Children: "retryButton", "attendanceErrorLine", "attendanceSubtitle", "noAttendanceLabel", the
+// week bar's and the grid's.
+#pragma once
+
+#include "features/attendance/data/models/student_attendance_history_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QWidget>
+
+#include <optional>
+
+class AttendanceSummaryChips;
+class AttendanceWeekBar;
+class BusyOverlay;
+class QLabel;
+class QStackedWidget;
+class RefreshScrollArea;
+class StudentAttendanceWeekGrid;
+
+class StudentAttendanceTab : public QWidget {
+    Q_OBJECT
+public:
+    StudentAttendanceTab(QString studentId, QString studentName, QWidget* parent = nullptr);
+    ~StudentAttendanceTab() override;
+
+    // A new student reloads; a new name alone only redraws.
+    void setStudent(QString studentId, QString studentName);
+
+    StudentAttendanceWeekGrid* grid() const { return m_grid; }
+    AttendanceSummaryChips* summaryChips() const { return m_chips; }
+    QDate weekStart() const { return m_weekStart; }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+
+    QCoro::Task<> moveWeek(int weeks);  // 0: back to the current week
+    QCoro::Task<> reload();
+    // The lines of the record dialog.
+    static QString detailText(const StudentAttendanceHistoryItemModel& item);
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<> showRecordDetail(StudentAttendanceHistoryItemModel item);
+    void refresh();
+
+    QString m_studentId;
+    QString m_studentName;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    int m_generation = 0;
+    std::optional<QString> m_error;
+    std::optional<StudentAttendanceContextModel> m_context;
+    QDate m_weekStart;
+
+    QStackedWidget* m_stack;
+    QLabel* m_errorView;
+    RefreshScrollArea* m_scroll;
+    BusyOverlay* m_busy;
+    QLabel* m_subtitle;
+    QLabel* m_errorLine;
+    AttendanceSummaryChips* m_chips;
+    AttendanceWeekBar* m_weekBar;
+    StudentAttendanceWeekGrid* m_grid;
+};

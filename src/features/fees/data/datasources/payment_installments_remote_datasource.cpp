@@ -1,0 +1,100 @@
+#include "features/fees/data/datasources/payment_installments_remote_datasource.h"
+
+#include "features/fees/data/datasources/fee_api_support.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/uuid_helper.h"
+
+#include <boost/json.hpp>
+
+using FeeApiSupport::text;
+using FeeApiSupport::trace;
+
+namespace {
+const QString kRelations = QStringLiteral("feeType,degreeSchool,currency");
+}  // namespace
+
+QCoro::Task<QList<PaymentInstallmentModel>> PaymentInstallmentsRemoteDataSource::getPaymentInstallmentsByFeeType(
+    QString feeTypeId) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::paymentInstallmentsByFeeType(ApiId::normalize(feeTypeId));
+    const ApiQuery query{{QStringLiteral("with"), kRelations}};
+    try {
+        const ApiResponse response = co_await client.get(url, query);
+        const Json& data = ApiEnvelope::dataOrThrow(response.data, kListError);
+        const JsonArray* rows = data.if_array();
+        if (!rows) throw std::invalid_argument("La liste des échéances de paiement est attendue");
+        QList<PaymentInstallmentModel> out;
+        out.reserve(qsizetype(rows->size()));
+        for (const Json& row : *rows) out << PaymentInstallmentModel::fromJson(row);
+        co_return out;
+    } catch (...) {
+        FeeApiSupport::rethrowAsApiException();
+    }
+}
+
+QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::createPaymentInstallment(
+    QString feeTypeId, QString degreeSchoolId, PaymentInstallmentInput input, std::optional<QString> uuid) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["uuid"] = text(UuidHelper::forApiCreate(uuid));
+    body["title"] = text(input.title);
+    body["start_date"] = text(input.startDate);
+    body["end_date"] = text(input.endDate);
+    body["currency_id"] = text(input.currencyId);
+    body["fee_type_id"] = text(feeTypeId);
+    body["degree_school_id"] = text(degreeSchoolId);
+    const Json payload(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::paymentInstallments();
+    const ApiQuery query{{QStringLiteral("with"), kRelations}};
+    try {
+        trace("Create PaymentInstallment API Request:", url);
+        trace("Data:", payload);
+        const ApiResponse response = co_await client.post(url, payload, query);
+        trace("Create PaymentInstallment API Response:", response.data);
+        co_return PaymentInstallmentModel::fromJson(
+            ApiEnvelope::dataOrThrow(response.data, kCreateError, ApiEnvelope::Need::Present));
+    } catch (...) {
+        FeeApiSupport::rethrowAsApiException();
+    }
+}
+
+QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallment(
+    QString id, PaymentInstallmentInput input) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["title"] = text(input.title);
+    body["start_date"] = text(input.startDate);
+    body["end_date"] = text(input.endDate);
+    body["currency_id"] = text(input.currencyId);
+    const Json payload(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id));
+    const ApiQuery query{{QStringLiteral("with"), kRelations}};
+    try {
+        trace("Update PaymentInstallment API Request:", url);
+        trace("Data:", payload);
+        const ApiResponse response = co_await client.put(url, payload, query);
+        trace("Update PaymentInstallment API Response:", response.data);
+        co_return PaymentInstallmentModel::fromJson(
+            ApiEnvelope::dataOrThrow(response.data, kUpdateError, ApiEnvelope::Need::Present));
+    } catch (...) {
+        FeeApiSupport::rethrowAsApiException();
+    }
+}
+
+QCoro::Task<> PaymentInstallmentsRemoteDataSource::deletePaymentInstallment(QString id) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id));
+    try {
+        trace("Delete PaymentInstallment API Request:", url);
+        const ApiResponse response = co_await client.del(url);
+        trace("Delete PaymentInstallment API Response:", response.data);
+        ApiEnvelope::dataOrThrow(response.data, kDeleteError);
+    } catch (...) {
+        FeeApiSupport::rethrowAsApiException();
+    }
+}

@@ -1,0 +1,562 @@
+#include "features/schools/presentation/pages/cities_page.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/network/api_client.h"
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/log.h"
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/cache_refresh_banner.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/mobile_list_card.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/search_bar.h"
+#include "core/widgets/tailwind_data_table.h"
+#include "features/schools/presentation/widgets/geography_form_dialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+
+QString orDash(const QString& text) { return text.isEmpty() ? kDash : text; }
+QString orDash(const std::optional<QString>& text) { return text ? *text : kDash; }
+QString orDash(const std::optional<qint64>& n) { return n ? QString::number(*n) : kDash; }
+
+// A list answer's "data": a list, or a paged object holding one.
+const JsonArray& extractList(const Json& answer, const QString& fallback) {
+    const Json& data = ApiEnvelope::dataOrThrow(answer, fallback);
+    if (const auto* list = JsonParse::asListOrNull(data)) return *list;
+    if (const auto* object = JsonParse::asObjectMapOrNull(data)) {
+        if (const auto* inner = JsonParse::asListOrNull(JsonParse::field(*object, "data"))) return *inner;
+    }
+    throw ApiException(QStringLiteral("Format de réponse inattendu"));
+}
+
+template <typename T>
+QList<T> readList(const JsonArray& list) {
+    QList<T> out;
+    out.reserve(static_cast<qsizetype>(list.size()));
+    for (const Json& item : list) out.append(T::fromJson(JsonParse::asObjectMap(item)));
+    return out;
+}
+
+QToolButton* addButton(const QString& name, const QString& tooltip, std::function<void()> onPressed) {
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(AppIcons::icon(QStringLiteral("add"), AppTheme::current().primary));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    QObject::connect(button, &QToolButton::clicked, button, [fn = std::move(onPressed)] { fn(); });
+    return button;
+}
+
+QComboBox* filterCombo(const QString& name, const QString& tooltip) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(name);
+    combo->setToolTip(tooltip);
+    combo->setAccessibleName(tooltip);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return combo;
+}
+
+TailwindCellAction editAction(const QString& tooltip, std::function<void()> onPressed) {
+    return {QStringLiteral("editButton"), QStringLiteral("edit"), tooltip, {}, std::move(onPressed)};
+}
+
+// The card's "more" button with its single "Modifier" entry.
+QToolButton* editMenuButton(QWidget* owner, std::function<void()> onEdit) {
+    auto* button = new QToolButton;
+    button->setObjectName(QStringLiteral("cardMenuButton"));
+    button->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    QAction* edit = menu->addAction(AppIcons::icon(QStringLiteral("edit")), QStringLiteral("Modifier"));
+    edit->setData(QStringLiteral("edit"));
+    QObject::connect(edit, &QAction::triggered, owner, [fn = std::move(onEdit)] { fn(); });
+    button->setMenu(menu);
+    return button;
+}
+
+}  // namespace
+
+// One tab: the refresh banner, the tab's header, and its list (table, cards or the empty text).
+class CitiesPage::Tab : public QWidget {
+public:
+    Tab(const QString& name, const QString& emptyText, CitiesPage* page) : m_name(name) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 8, 0, 0);
+        layout->setSpacing(8);
+        banner = new CacheRefreshBanner(QStringLiteral("Mise à jour…"));
+        banner->setObjectName(name + QStringLiteral("Banner"));
+        banner->hide();
+        layout->addWidget(banner);
+        header = new QVBoxLayout;
+        header->setSpacing(8);
+        layout->addLayout(header);
+        list = new QStackedWidget;
+        table = new TailwindDataTable;
+        table->setObjectName(name + QStringLiteral("Table"));
+        empty = new QLabel(emptyText);
+        empty->setObjectName(name + QStringLiteral("Empty"));
+        empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        empty->setContentsMargins(0, 48, 0, 48);
+        auto* cardsContent = new QWidget;
+        cardsLayout = new QVBoxLayout(cardsContent);
+        cardsLayout->setContentsMargins(0, 0, 0, 24);
+        cardsLayout->setSpacing(8);
+        // The area is inside the page: the page outlives every pull.
+        cards = new RefreshScrollArea(cardsContent, [page] { return page->loadAll(); });
+        cards->setObjectName(name + QStringLiteral("Cards"));
+        list->addWidget(table);
+        list->addWidget(empty);
+        list->addWidget(cards);
+        layout->addWidget(list, 1);
+    }
+
+    void showRows(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows,
+                  const std::function<QList<MobileListCard*>()>& buildCards) {
+        if (rows.isEmpty()) {
+            list->setCurrentWidget(empty);
+            table->setContent(std::move(columns), {});
+            clearCards();
+            return;
+        }
+        if (ResponsiveHelper::isMobile(this)) {
+            clearCards();
+            const QList<MobileListCard*> built = buildCards();
+            for (auto* card : built) cardsLayout->addWidget(card);
+            cardsLayout->addStretch(1);
+            list->setCurrentWidget(cards);
+        } else {
+            clearCards();
+            table->setContent(std::move(columns), std::move(rows));
+            list->setCurrentWidget(table);
+        }
+    }
+
+    QString m_name;
+    CacheRefreshBanner* banner;
+    QVBoxLayout* header;
+    QStackedWidget* list;
+    TailwindDataTable* table;
+    QLabel* empty;
+    RefreshScrollArea* cards;
+    QVBoxLayout* cardsLayout;
+
+private:
+    void clearCards() {
+        while (QLayoutItem* item = cardsLayout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+};
+
+CitiesPage::CitiesPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("citiesPage"));
+    auto* layout = new QVBoxLayout(this);
+    m_body = new QStackedWidget;
+    layout->addWidget(m_body);
+
+    auto* loading = new QWidget;
+    loading->setObjectName(QStringLiteral("geographyLoading"));
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    auto* error = new QWidget;
+    error->setObjectName(QStringLiteral("geographyError"));
+    auto* errorLayout = new QVBoxLayout(error);
+    errorLayout->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 48, AppTheme::current().error));
+    errorLayout->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("Erreur lors du chargement des données"));
+    title->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(title);
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("geographyErrorText"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::current().error.name()));
+    errorLayout->addWidget(m_errorText);
+    auto* retry = new CustomButton(QStringLiteral("Réessayer"), [this] { loadAll(); }, ButtonVariant::filled,
+                                   QStringLiteral("refresh"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    errorLayout->addStretch(1);
+    m_body->addWidget(error);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("geographyTabs"));
+    m_tabs->setMaximumWidth(1500);
+    m_countriesTab = new Tab(QStringLiteral("countries"), QStringLiteral("Aucun pays trouvé."), this);
+    m_provincesTab = new Tab(QStringLiteral("provinces"), QStringLiteral("Aucune province trouvée."), this);
+    m_citiesTab = new Tab(QStringLiteral("cities"), QStringLiteral("Aucune ville trouvée."), this);
+    m_tabs->addTab(m_countriesTab, QStringLiteral("Pays"));
+    m_tabs->addTab(m_provincesTab, QStringLiteral("Provinces"));
+    m_tabs->addTab(m_citiesTab, QStringLiteral("Villes"));
+    m_body->addWidget(m_tabs);
+    buildCountriesTab();
+    buildProvincesTab();
+    buildCitiesTab();
+
+    refresh();
+    loadAll();
+}
+
+CitiesPage::~CitiesPage() = default;
+
+void CitiesPage::buildCountriesTab() {
+    auto* search = new CustomSearchBar(QStringLiteral("Rechercher un pays (nom, code, capitale)..."),
+                                       [this](const QString& text) {
+                                           m_countrySearch = text;
+                                           refreshCountries();
+                                       });
+    search->setObjectName(QStringLiteral("countriesSearch"));
+    m_countriesTab->header->addWidget(search);
+    auto* row = new QHBoxLayout;
+    auto* count = new QLabel;
+    count->setObjectName(QStringLiteral("countriesCount"));
+    QFont bold = count->font();
+    bold.setWeight(QFont::DemiBold);
+    count->setFont(bold);
+    row->addWidget(count, 1);
+    row->addWidget(addButton(QStringLiteral("addCountryButton"), QStringLiteral("Ajouter un pays"),
+                             [this] { openCountryForm(); }));
+    m_countriesTab->header->addLayout(row);
+}
+
+void CitiesPage::buildProvincesTab() {
+    auto* search = new CustomSearchBar(QStringLiteral("Rechercher une province (nom, code, chef-lieu)..."),
+                                       [this](const QString& text) {
+                                           m_provinceSearch = text;
+                                           refreshProvinces();
+                                       });
+    search->setObjectName(QStringLiteral("provincesSearch"));
+    m_provincesTab->header->addWidget(search);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto* combo = filterCombo(QStringLiteral("provinceCountryFilter"), QStringLiteral("Filtrer par pays"));
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo](int index) {
+        if (m_updatingCombos) return;
+        const QVariant v = combo->itemData(index);
+        m_provinceCountryFilter = v.isValid() ? std::optional(v.toLongLong()) : std::nullopt;
+        refreshProvinces();
+    });
+    row->addWidget(combo, 1);
+    row->addWidget(addButton(QStringLiteral("addProvinceButton"), QStringLiteral("Ajouter une province"),
+                             [this] { openProvinceForm(); }));
+    m_provincesTab->header->addLayout(row);
+}
+
+void CitiesPage::buildCitiesTab() {
+    auto* search = new CustomSearchBar(QStringLiteral("Rechercher une ville (nom, code, province)..."),
+                                       [this](const QString& text) {
+                                           m_citySearch = text;
+                                           refreshCityRows();
+                                       });
+    search->setObjectName(QStringLiteral("citiesSearch"));
+    m_citiesTab->header->addWidget(search);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto* country = filterCombo(QStringLiteral("cityCountryFilter"), QStringLiteral("Filtrer par pays"));
+    connect(country, &QComboBox::currentIndexChanged, this, [this, country](int index) {
+        if (m_updatingCombos) return;
+        const QVariant v = country->itemData(index);
+        chooseCityCountry(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);
+    });
+    auto* province = filterCombo(QStringLiteral("cityProvinceFilter"), QStringLiteral("Filtrer par province"));
+    connect(province, &QComboBox::currentIndexChanged, this, [this, province](int index) {
+        if (m_updatingCombos) return;
+        const QVariant v = province->itemData(index);
+        m_cityProvinceFilter = v.isValid() ? std::optional(v.toLongLong()) : std::nullopt;
+        refreshCities();
+    });
+    row->addWidget(country, 1);
+    row->addWidget(province, 1);
+    row->addWidget(addButton(QStringLiteral("addCityButton"), QStringLiteral("Ajouter une ville"),
+                             [this] { openCityForm(); }));
+    m_citiesTab->header->addLayout(row);
+}
+
+void CitiesPage::chooseCityCountry(std::optional<qint64> countryId) {
+    m_cityCountryFilter = countryId;
+    if (!countryId) {
+        m_cityProvinceFilter.reset();
+    } else if (m_cityProvinceFilter) {
+        // Kept only when the filtered province's own numeric country is the new country.
+        const ProvinceModel* p = m_lookups.provinceById(m_cityProvinceFilter);
+        if (!p || p->countryNumber != countryId) m_cityProvinceFilter.reset();
+    }
+    refreshCities();
+}
+
+QCoro::Task<> CitiesPage::loadAll() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    const bool hasData = !m_lookups.isEmpty();
+    m_isLoading = !hasData;
+    m_isRefreshing = hasData;
+    m_loadError.reset();
+    refresh();
+    try {
+        ApiClient api;
+        // One after the other: a failing GET stops the sequence.
+        const QString countriesUrl = ApiEndpoints::countries();
+        const QString provincesUrl = ApiEndpoints::provinces();
+        const QString citiesUrl = ApiEndpoints::cities();
+        const ApiResponse countries = co_await api.get(countriesUrl);
+        const ApiResponse provinces = co_await api.get(provincesUrl);
+        const ApiResponse cities = co_await api.get(citiesUrl);
+        if (!self || request != m_loadCounter) co_return;
+        auto c = readList<CountryModel>(extractList(countries.data, QStringLiteral("Erreur lors du chargement des pays")));
+        auto p = readList<ProvinceModel>(
+            extractList(provinces.data, QStringLiteral("Erreur lors du chargement des provinces")));
+        auto t = readList<CityModel>(extractList(cities.data, QStringLiteral("Erreur lors du chargement des villes")));
+        m_lookups.setData(std::move(c), std::move(p), std::move(t));
+    } catch (const std::exception& e) {
+        if (!self || request != m_loadCounter) co_return;
+        m_loadError = UserFacingError::message(e);
+        Log::warning(QStringLiteral("[CitiesPage] Chargement échoué : %1").arg(*m_loadError));
+    }
+    m_isLoading = false;
+    m_isRefreshing = false;
+    refresh();
+}
+
+void CitiesPage::refresh() {
+    const bool empty = m_lookups.isEmpty();
+    if (m_isLoading && empty) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    if (m_loadError && empty) {
+        m_errorText->setText(*m_loadError);
+        m_body->setCurrentIndex(1);
+        return;
+    }
+    m_body->setCurrentIndex(2);
+    for (Tab* tab : {m_countriesTab, m_provincesTab, m_citiesTab}) tab->banner->setVisible(m_isRefreshing);
+    refreshCountryCombos();
+    refreshCountries();
+    refreshProvinces();
+    refreshCities();
+}
+
+void CitiesPage::refreshCountryCombos() {
+    m_updatingCombos = true;
+    for (const char* name : {"provinceCountryFilter", "cityCountryFilter"}) {
+        auto* combo = findChild<QComboBox*>(QLatin1String(name));
+        const std::optional<qint64> chosen =
+            combo->objectName() == QLatin1String("provinceCountryFilter") ? m_provinceCountryFilter : m_cityCountryFilter;
+        combo->clear();
+        combo->addItem(QStringLiteral("Tous les pays"));
+        for (const CountryModel& c : m_lookups.countries()) combo->addItem(c.title, QVariant::fromValue(c.id));
+        const int at = chosen ? combo->findData(QVariant::fromValue(*chosen)) : 0;
+        combo->setCurrentIndex(at < 0 ? 0 : at);
+    }
+    m_updatingCombos = false;
+}
+
+QList<int> CitiesPage::shownCountries() const { return m_lookups.filteredCountries(m_countrySearch); }
+QList<int> CitiesPage::shownProvinces() const {
+    return m_lookups.filteredProvinces(m_provinceSearch, m_provinceCountryFilter);
+}
+QList<int> CitiesPage::shownCities() const {
+    return m_lookups.filteredCities(m_citySearch, m_cityCountryFilter, m_cityProvinceFilter);
+}
+
+void CitiesPage::refreshCountries() {
+    const QList<int> shown = shownCountries();
+    findChild<QLabel*>(QStringLiteral("countriesCount"))->setText(QString::number(shown.size()) + QStringLiteral(" pays"));
+    QList<TailwindTableRow> rows;
+    rows.reserve(shown.size());
+    const auto& countries = m_lookups.countries();
+    for (int n = 0; n < shown.size(); ++n) {
+        const CountryModel& c = countries[shown[n]];
+        const int at = shown[n];
+        TailwindTableRow row;
+        row.cells = {{QString::number(n + 1)},
+                     {c.title},
+                     {orDash(c.code)},
+                     {orDash(c.capital)},
+                     {orDash(c.provincesCount)},
+                     {.actions = {editAction(QStringLiteral("Modifier le pays"), [this, at] {
+                          if (at < m_lookups.countries().size()) openCountryForm(m_lookups.countries()[at]);
+                      })}}};
+        rows.append(std::move(row));
+    }
+    m_countriesTab->showRows({{QStringLiteral("N°")},
+                              {QStringLiteral("NOM")},
+                              {QStringLiteral("CODE")},
+                              {QStringLiteral("CAPITALE")},
+                              {QStringLiteral("PROVINCES")},
+                              {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
+                             std::move(rows), [&] {
+                                 QList<MobileListCard*> cards;
+                                 for (int n = 0; n < shown.size(); ++n) {
+                                     const CountryModel c = countries[shown[n]];
+                                     cards << new MobileListCard(
+                                         c.title,
+                                         {{QStringLiteral("Code"), c.code},
+                                          {QStringLiteral("Capitale"), c.capital.value_or(QString())},
+                                          {QStringLiteral("Provinces"),
+                                           c.provincesCount ? QString::number(*c.provincesCount) : QString()}},
+                                         {.index = QString::number(n + 1),
+                                          .trailing = editMenuButton(this, [this, c] { openCountryForm(c); })});
+                                 }
+                                 return cards;
+                             });
+}
+
+void CitiesPage::refreshProvinces() {
+    findChild<QToolButton*>(QStringLiteral("addProvinceButton"))->setEnabled(!m_lookups.countries().isEmpty());
+    const QList<int> shown = shownProvinces();
+    const auto& provinces = m_lookups.provinces();
+    QList<TailwindTableRow> rows;
+    rows.reserve(shown.size());
+    for (int n = 0; n < shown.size(); ++n) {
+        const ProvinceModel& p = provinces[shown[n]];
+        const int at = shown[n];
+        const CountryModel* country = m_lookups.countryOfProvince(p);
+        TailwindTableRow row;
+        row.cells = {{QString::number(n + 1)},
+                     {p.title},
+                     {orDash(p.code)},
+                     {orDash(p.headquarters)},
+                     {country ? country->title : kDash},
+                     {orDash(p.citiesCount)},
+                     {.actions = {editAction(QStringLiteral("Modifier la province"), [this, at] {
+                          if (at < m_lookups.provinces().size()) openProvinceForm(m_lookups.provinces()[at]);
+                      })}}};
+        rows.append(std::move(row));
+    }
+    m_provincesTab->showRows({{QStringLiteral("N°")},
+                              {QStringLiteral("NOM")},
+                              {QStringLiteral("CODE")},
+                              {QStringLiteral("CHEF-LIEU")},
+                              {QStringLiteral("PAYS")},
+                              {QStringLiteral("VILLES")},
+                              {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
+                             std::move(rows), [&] {
+                                 QList<MobileListCard*> cards;
+                                 for (int n = 0; n < shown.size(); ++n) {
+                                     const ProvinceModel p = provinces[shown[n]];
+                                     const CountryModel* country = m_lookups.countryOfProvince(p);
+                                     cards << new MobileListCard(
+                                         p.title,
+                                         {{QStringLiteral("Code"), p.code},
+                                          {QStringLiteral("Chef-lieu"), p.headquarters.value_or(QString())},
+                                          {QStringLiteral("Pays"), country ? country->title : kDash},
+                                          {QStringLiteral("Villes"),
+                                           p.citiesCount ? QString::number(*p.citiesCount) : QString()}},
+                                         {.index = QString::number(n + 1),
+                                          .trailing = editMenuButton(this, [this, p] { openProvinceForm(p); })});
+                                 }
+                                 return cards;
+                             });
+}
+
+void CitiesPage::refreshCities() {
+    // The province filter offers the provinces of the chosen country.
+    m_updatingCombos = true;
+    auto* provinceCombo = findChild<QComboBox*>(QStringLiteral("cityProvinceFilter"));
+    provinceCombo->clear();
+    provinceCombo->addItem(QStringLiteral("Toutes les provinces"));
+    const QList<int> offered = m_lookups.provincesOfCountry(m_cityCountryFilter);
+    for (int i : offered) {
+        const ProvinceModel& p = m_lookups.provinces()[i];
+        provinceCombo->addItem(p.title, QVariant::fromValue(p.id));
+    }
+    const int at = m_cityProvinceFilter ? provinceCombo->findData(QVariant::fromValue(*m_cityProvinceFilter)) : 0;
+    provinceCombo->setCurrentIndex(at < 0 ? 0 : at);
+    auto* countryCombo = findChild<QComboBox*>(QStringLiteral("cityCountryFilter"));
+    const int countryAt = m_cityCountryFilter ? countryCombo->findData(QVariant::fromValue(*m_cityCountryFilter)) : 0;
+    countryCombo->setCurrentIndex(countryAt < 0 ? 0 : countryAt);
+    m_updatingCombos = false;
+    findChild<QToolButton*>(QStringLiteral("addCityButton"))->setEnabled(!offered.isEmpty());
+    refreshCityRows();
+}
+
+void CitiesPage::refreshCityRows() {
+    const QList<int> shown = shownCities();
+    const auto& cities = m_lookups.cities();
+    QList<TailwindTableRow> rows;
+    rows.reserve(shown.size());
+    for (int n = 0; n < shown.size(); ++n) {
+        const CityModel& c = cities[shown[n]];
+        const int row = shown[n];
+        const ProvinceModel* province = m_lookups.provinceForCity(c);
+        const CountryModel* country = m_lookups.countryForCity(c);
+        TailwindTableRow tableRow;
+        tableRow.cells = {{QString::number(n + 1)},
+                          {c.title},
+                          {orDash(c.code)},
+                          {province ? province->title : kDash},
+                          {country ? country->title : kDash},
+                          {.actions = {editAction(QStringLiteral("Modifier la ville"), [this, row] {
+                               if (row < m_lookups.cities().size()) openCityForm(m_lookups.cities()[row]);
+                           })}}};
+        rows.append(std::move(tableRow));
+    }
+    m_citiesTab->showRows({{QStringLiteral("N°")},
+                           {QStringLiteral("NOM")},
+                           {QStringLiteral("CODE")},
+                           {QStringLiteral("PROVINCE")},
+                           {QStringLiteral("PAYS")},
+                           {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
+                          std::move(rows), [&] {
+                              QList<MobileListCard*> cards;
+                              for (int n = 0; n < shown.size(); ++n) {
+                                  const CityModel c = cities[shown[n]];
+                                  const ProvinceModel* province = m_lookups.provinceForCity(cities[shown[n]]);
+                                  const CountryModel* country = m_lookups.countryForCity(cities[shown[n]]);
+                                  cards << new MobileListCard(
+                                      c.title,
+                                      {{QStringLiteral("Code"), c.code},
+                                       {QStringLiteral("Province"), province ? province->title : kDash},
+                                       {QStringLiteral("Pays"), country ? country->title : kDash}},
+                                      {.index = QString::number(n + 1),
+                                       .trailing = editMenuButton(this, [this, c] { openCityForm(c); })});
+                              }
+                              return cards;
+                          });
+}
+
+QCoro::Task<> CitiesPage::openCountryForm(std::optional<CountryModel> country) {
+    auto* dialog = GeographyFormDialog::forCountry(this, m_lookups, std::move(country));
+    co_await Dialogs::open(dialog);
+}
+
+QCoro::Task<> CitiesPage::openProvinceForm(std::optional<ProvinceModel> province) {
+    if (m_lookups.countries().isEmpty()) co_return;
+    auto* dialog = GeographyFormDialog::forProvince(this, m_lookups, std::move(province));
+    co_await Dialogs::open(dialog);
+}
+
+QCoro::Task<> CitiesPage::openCityForm(std::optional<CityModel> city) {
+    if (m_lookups.provinces().isEmpty()) co_return;
+    const CityFormSelection initial =
+        m_lookups.initialCitySelection(city ? &*city : nullptr, m_cityProvinceFilter, m_cityCountryFilter);
+    auto* dialog = GeographyFormDialog::forCity(this, m_lookups, std::move(city), initial);
+    co_await Dialogs::open(dialog);
+}

@@ -1,0 +1,176 @@
+#include "features/treasury/data/datasources/currencies_remote_datasource.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/log.h"
+#include "core/utils/pagination_helper.h"
+#include "core/utils/uuid_helper.h"
+
+#include <boost/json.hpp>
+
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+namespace {
+
+// Request and answer bodies carry names and amounts: they are traced only when this category is
+// switched on (QT_LOGGING_RULES="veltra.treasury.api.debug=true").
+Q_LOGGING_CATEGORY(lcCurrenciesApi, "veltra.treasury.api", QtWarningMsg)
+
+void trace(const char* label, const QString& value) { qCDebug(lcCurrenciesApi).noquote() << "📡" << label << value; }
+void trace(const char* label, const Json& value) { trace(label, JsonText::toString(value)); }
+
+QString queryText(const ApiQuery& query) {
+    QStringList parts;
+    for (const auto& [key, value] : query.items()) parts << key + QLatin1Char('=') + value;
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+Json textJson(const QString& text) { return Json(JsonValue::fromQString(text)); }
+
+QList<CurrencyModel> currencyList(const Json& rows) {
+    const JsonArray* list = rows.if_array();
+    if (!list) throw ApiException(QStringLiteral("Format de réponse inattendu"));
+    QList<CurrencyModel> out;
+    out.reserve(qsizetype(list->size()));
+    for (const Json& row : *list) out << CurrencyModel::fromJson(JsonParse::asObjectMap(row));
+    return out;
+}
+
+// The guard of every call but the paged list: one console line, then a plain ApiException with
+// the same text.
+[[noreturn]] void rethrowPlain() {
+    QString message;
+    try {
+        throw;
+    } catch (const ApiException& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    Log::error(QStringLiteral("Exception: ") + message);
+    throw ApiException(message);
+}
+
+const Json& requireObjectBody(const Json& body) {
+    if (!body.is_object()) throw ApiException(QStringLiteral("Format de réponse inattendu"));
+    return body;
+}
+
+}  // namespace
+
+QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrencies(QString degreeSchoolId) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::currencies();
+    ApiQuery query;
+    query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
+    try {
+        trace("Currencies API Request:", url);
+        trace("Query Params:", queryText(query));
+        const ApiResponse response = co_await client.get(url, query);
+        trace("Currencies API Response:", response.data);
+        const Json& data = ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kListError);
+        // A paginator object holds the rows under its own "data"; its paging block is not needed.
+        if (const JsonObject* paged = data.if_object(); paged && paged->contains("data"))
+            co_return currencyList(JsonParse::field(*paged, "data"));
+        co_return currencyList(data);
+    } catch (...) {
+        rethrowPlain();
+    }
+}
+
+QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrenciesByDegreeSchool(QString degreeSchoolId) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::currenciesByDegreeSchool(ApiId::normalize(degreeSchoolId));
+    try {
+        const ApiResponse response = co_await client.get(url);
+        const Json& data =
+            ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kListError, ApiEnvelope::Need::List);
+        co_return currencyList(data);
+    } catch (...) {
+        rethrowPlain();
+    }
+}
+
+QCoro::Task<PaginatedResult<CurrencyModel>> CurrenciesRemoteDataSource::getCurrenciesPaginated(
+    std::optional<QString> degreeSchoolId, int page, int perPage, std::optional<QString> search) const {
+    const ApiClient client = m_client;
+    ApiQuery extra;
+    if (degreeSchoolId) extra.add(QStringLiteral("degree_school_id"), ApiId::normalize(*degreeSchoolId));
+    const ApiQuery query =
+        PaginationHelper::paginatedQuery(page, perPage, search, QStringLiteral("degreeSchool"), extra);
+    const QString url = ApiEndpoints::currencies();
+    const ApiResponse response = co_await client.get(url, query);
+    const Json& data = ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kListError);
+    co_return PaginationHelper::parseList<CurrencyModel>(
+        data, [](const JsonObject& row) { return CurrencyModel::fromJson(row); });
+}
+
+QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::createCurrency(QString code, QString title,
+                                                                      QString degreeSchoolId, bool isDefault,
+                                                                      std::optional<QString> symbol) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["uuid"] = textJson(UuidHelper::v4());
+    body["code"] = textJson(code);
+    body["title"] = textJson(title);
+    body["degree_school_id"] = textJson(degreeSchoolId);
+    body["is_default"] = isDefault;
+    if (symbol && !symbol->isEmpty()) body["symbol"] = textJson(*symbol);
+    const Json payload(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::currencies();
+    const ApiQuery query{{QStringLiteral("with"), QStringLiteral("degreeSchool")}};
+    try {
+        trace("Create Currency API Request:", url);
+        trace("Data:", payload);
+        const ApiResponse response = co_await client.post(url, payload, query);
+        trace("Create Currency API Response:", response.data);
+        const Json& data =
+            ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kCreateError, ApiEnvelope::Need::Object);
+        co_return CurrencyModel::fromJson(data);
+    } catch (...) {
+        rethrowPlain();
+    }
+}
+
+QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::updateCurrency(QString id, QString code, QString title,
+                                                                      bool isDefault,
+                                                                      std::optional<QString> symbol) const {
+    const ApiClient client = m_client;
+    JsonObject body;
+    body["code"] = textJson(code);
+    body["title"] = textJson(title);
+    if (symbol) body["symbol"] = textJson(*symbol);
+    body["is_default"] = isDefault;
+    const Json payload(ApiId::normalizePayload(body));
+    const QString url = ApiEndpoints::updateCurrency(ApiId::normalize(id));
+    const ApiQuery query{{QStringLiteral("with"), QStringLiteral("degreeSchool")}};
+    try {
+        trace("Update Currency API Request:", url);
+        trace("Data:", payload);
+        const ApiResponse response = co_await client.put(url, payload, query);
+        trace("Update Currency API Response:", response.data);
+        const Json& data =
+            ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kUpdateError, ApiEnvelope::Need::Object);
+        co_return CurrencyModel::fromJson(data);
+    } catch (...) {
+        rethrowPlain();
+    }
+}
+
+QCoro::Task<> CurrenciesRemoteDataSource::deleteCurrency(QString id) const {
+    const ApiClient client = m_client;
+    const QString url = ApiEndpoints::updateCurrency(ApiId::normalize(id));
+    try {
+        trace("Delete Currency API Request:", url);
+        const ApiResponse response = co_await client.del(url);
+        trace("Delete Currency API Response:", response.data);
+        ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kDeleteError);
+    } catch (...) {
+        rethrowPlain();
+    }
+}

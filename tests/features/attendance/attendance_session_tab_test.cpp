@@ -1,0 +1,360 @@
+// The class roll-call tab as a user drives it against the fake back end: the week's grid, a new
+// roll call, taps and reasons, the save with its requests, a retry after a failed update that
+// creates nothing twice, the questions before unsaved marks are dropped, and the refusals.
+#include "support/fake_api_server.h"
+#include "support/test_support.h"
+
+#include "features/attendance/presentation/utils/attendance_clock.h"
+#include "features/attendance/presentation/widgets/attendance_session_tab.h"
+#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
+#include "features/attendance/presentation/widgets/class_attendance_week_table.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/network/api_base_url_service.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/json.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <mutex>
+
+namespace {
+
+const QString kZola = QStringLiteral("11111111-0000-4000-8000-000000000001");
+const QString kBea = QStringLiteral("11111111-0000-4000-8000-000000000002");
+const QString kZed = QStringLiteral("11111111-0000-4000-8000-000000000003");
+const QString kMonday = QStringLiteral("aaaaaaaa-0000-4000-8000-000000000001");
+const QString kMaths = QStringLiteral("aaaaaaaa-0000-4000-8000-000000000002");
+
+// The roll calls the fake back end keeps: the recorded week, plus what the tab creates.
+struct RollCallServer {
+    std::mutex lock;
+    Json context = FakeApiServer::fixtureJson(QStringLiteral("attendance/class_week_context.json"));
+    int putFailures = 0;  // the next PUTs refused with 422
+    int contextDelayMs = 0;
+
+    void install(FakeApiServer& server) {
+        server.on("GET", "/attendance-sessions/context", [this](const RecordedRequest&) {
+            std::lock_guard guard(lock);
+            FakeResponse response = FakeApiServer::json(QByteArray::fromStdString(boost::json::serialize(context)));
+            response.delayMs = contextDelayMs;
+            return response;
+        });
+        server.on("POST", "/attendance-sessions", [this](const RecordedRequest& request) {
+            std::lock_guard guard(lock);
+            JsonObject session = boost::json::parse(request.body.toStdString()).as_object();
+            session["uuid"] = "bbbbbbbb-0000-4000-8000-000000000001";
+            sessions().push_back(session);
+            JsonObject answer{{"success", true}, {"data", session}};
+            return FakeApiServer::json(QByteArray::fromStdString(boost::json::serialize(answer)), 201);
+        });
+        server.on("PUT", "/attendance-sessions/*", [this](const RecordedRequest& request) {
+            std::lock_guard guard(lock);
+            if (putFailures > 0) {
+                --putFailures;
+                return FakeApiServer::json(R"({"message":"Les présences sont verrouillées."})", 422);
+            }
+            const QString uuid = request.relativePath.section(QLatin1Char('/'), -1);
+            const JsonObject body = boost::json::parse(request.body.toStdString()).as_object();
+            for (Json& session : sessions()) {
+                const Json* id = session.as_object().if_contains("uuid");
+                if (id && id->is_string() && id->as_string() == uuid.toStdString())
+                    session.as_object()["records"] = body.at("records");
+            }
+            return FakeApiServer::json(R"({"success":true,"data":{"uuid":"x"}})");
+        });
+    }
+    JsonArray& sessions() { return context.as_object()["data"].as_object()["sessions"].as_array(); }
+};
+
+QDialog* openDialog(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->objectName() == name)
+            return dialog;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+QDialog* waitDialog(const QString& name) {
+    QDialog* found = nullptr;
+    TestSupport::waitUntil([&] { return (found = openDialog(name)) != nullptr; });
+    return found;
+}
+
+void click(QWidget* parent, const QString& name) {
+    auto* button = parent->findChild<QPushButton*>(name);
+    ASSERT_TRUE(button) << name.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+JsonArray recordsOf(const RecordedRequest& request) {
+    return boost::json::parse(request.body.toStdString()).as_object().at("records").as_array();
+}
+
+class AttendanceSessionTabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
+        ApiBaseUrlService::instance().init();
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        AttendanceClock::setForTests([] { return QDate(2024, 1, 10); });  // a Wednesday
+        backEnd.install(server);
+    }
+    void TearDown() override { AttendanceClock::setForTests({}); }
+
+    std::unique_ptr<AttendanceSessionTab> openTab(AttendanceTabHost host = {QStringLiteral("cccccccc-cccc-4ccc-8ccc-cccccccccccc"),
+                                                                           std::nullopt, std::nullopt,
+                                                                           QStringLiteral("1ère A")}) {
+        auto tab = std::make_unique<AttendanceSessionTab>(host);
+        tab->resize(1300, 900);
+        tab->show();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !tab->isLoading() && !tab->isRefreshing(); }));
+        return tab;
+    }
+    QString cell(AttendanceSessionTab& tab, const QString& column, const QString& student) {
+        return tab.grid()->cellText(column, student);
+    }
+    void tap(AttendanceSessionTab& tab, const QString& column, const QString& student) {
+        const QRect rect = tab.grid()->cellRect(column, student);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(tab.grid(), Qt::LeftButton, {}, rect.center());
+    }
+    void rightClick(AttendanceSessionTab& tab, const QString& column, const QString& student) {
+        const QRect rect = tab.grid()->cellRect(column, student);
+        ASSERT_FALSE(rect.isEmpty());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), tab.grid()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(tab.grid(), &event);
+    }
+    QString snack(QWidget* anchor) {
+        QLabel* label = SnackBar::current(anchor);
+        return label ? label->text() : QString();
+    }
+
+    FakeApiServer server;
+    RollCallServer backEnd;
+};
+
+TEST_F(AttendanceSessionTabTest, Load_ShowsTheWeekSortedAndMarked) {
+    auto tab = openTab();
+
+    // Students by their names' code units; the saved marks, and P for a student without a record.
+    const auto& rows = tab->grid()->rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].label, "Amani Bea");
+    EXPECT_EQ(rows[1].label, "Zola Ana");
+    EXPECT_EQ(rows[2].label, "amani zed");
+    EXPECT_EQ(cell(*tab, kMonday, kBea), "M");
+    EXPECT_EQ(cell(*tab, kMonday, kZola), "P");  // the first of its two records
+    EXPECT_EQ(cell(*tab, kMonday, kZed), "P");
+    // Tuesday: the general roll call (no uuid, inert and blank) before the course one.
+    const auto& tuesday = tab->grid()->days()[1].columns;
+    ASSERT_EQ(tuesday.size(), 2);
+    EXPECT_EQ(tuesday[0].label, QStringLiteral("Générale 07:30"));
+    EXPECT_FALSE(tuesday[0].editable);
+    EXPECT_EQ(tuesday[1].label, "Maths 09:00");
+    EXPECT_EQ(cell(*tab, tuesday[0].key, kBea), "");
+    // The roll call dated outside the week is in no day.
+    int columns = 0;
+    for (const auto& day : tab->grid()->days()) columns += int(day.columns.size());
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(tab->findChild<QLabel*>("attendanceSubtitle")->text(), QStringLiteral("2023-2024 · 1ère A"));
+    EXPECT_EQ(tab->summaryChips()->chipText(0), QStringLiteral("Séances : 4"));
+    EXPECT_EQ(tab->findChild<QLabel*>("weekLabel")->text(), QStringLiteral("08/01/2024 – 13/01/2024"));
+    EXPECT_FALSE(tab->findChild<QPushButton*>("nextWeekButton")->isEnabled());
+}
+
+TEST_F(AttendanceSessionTabTest, NewCallMarksAndSave_SendsTheRollCallThenReloads) {
+    auto tab = openTab();
+
+    // When: a new roll call on Tuesday (three callable days: Monday to Wednesday).
+    click(tab.get(), QStringLiteral("newCallButton"));
+    QDialog* sheet = waitDialog(QStringLiteral("bottomSheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->findChild<QPushButton*>("callDay_2"));
+    EXPECT_FALSE(sheet->findChild<QPushButton*>("callDay_3"));
+    EXPECT_EQ(sheet->findChild<QPushButton*>("callDay_1")->text(), QStringLiteral("mar. 09/01"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>("callDay_1"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->draft().has_value(); }));
+    EXPECT_EQ(tab->draft()->date, QDate(2024, 1, 9));
+    EXPECT_EQ(tab->grid()->days()[1].columns.last().label, "Nouveau");
+
+    // Zola absent with a reason, Zed sick, Bea stays present.
+    tap(*tab, ClassAttendanceWeekTable::kDraftKey, kZola);
+    rightClick(*tab, ClassAttendanceWeekTable::kDraftKey, kZola);
+    QDialog* reason = waitDialog(QStringLiteral("absenceReasonDialog"));
+    ASSERT_TRUE(reason);
+    reason->findChild<QPlainTextEdit*>("absenceReasonField")->setPlainText(QStringLiteral("  retard  "));
+    QTest::mouseClick(reason->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return tab->markAt(ClassAttendanceWeekTable::kDraftKey, kZola)->absenceReason() == QStringLiteral("retard");
+    }));
+    tap(*tab, ClassAttendanceWeekTable::kDraftKey, kZed);
+    tap(*tab, ClassAttendanceWeekTable::kDraftKey, kZed);
+    EXPECT_EQ(cell(*tab, ClassAttendanceWeekTable::kDraftKey, kZed), "M");
+    EXPECT_EQ(tab->summaryChips()->chipText(0), QStringLiteral("Séances : 5"));
+
+    click(tab.get(), QStringLiteral("saveAttendanceButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isRefreshing(); }));
+
+    // Then: one POST with the records in the students' order, the reason trimmed.
+    const auto posts = server.requests("POST", "/attendance-sessions");
+    ASSERT_EQ(posts.size(), 1);
+    const JsonObject body = boost::json::parse(posts[0].body.toStdString()).as_object();
+    EXPECT_EQ(body.at("school_year_id").as_string(), "99999999-9999-4999-8999-999999999999");
+    EXPECT_EQ(body.at("attendance_date").as_string(), "2024-01-09");
+    EXPECT_FALSE(body.contains("course_id"));
+    const JsonArray& records = body.at("records").as_array();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], Json(JsonObject{{"student_id", kBea.toStdString()}, {"is_present", true}}));
+    EXPECT_EQ(records[1], Json(JsonObject{{"student_id", kZola.toStdString()},
+                                          {"is_present", false},
+                                          {"is_sick", false},
+                                          {"absence_type", "autre"},
+                                          {"absence_reason", "retard"}}));
+    EXPECT_EQ(records[2].at("absence_type").as_string(), "maladie");
+    EXPECT_EQ(server.count("PUT", "/attendance-sessions/" + kMonday), 0);
+    // The reload shows the new roll call as a saved column, and nothing is pending.
+    EXPECT_FALSE(tab->hasPendingChanges());
+    EXPECT_EQ(cell(*tab, QStringLiteral("bbbbbbbb-0000-4000-8000-000000000001"), kZola), "A");
+    EXPECT_EQ(snack(tab.get()), QStringLiteral("Présences enregistrées"));
+}
+
+TEST_F(AttendanceSessionTabTest, UpdateFailsAfterTheCreate_RetrySendsNoSecondRollCall) {
+    // On a Monday the new roll call is for that day, without a sheet.
+    AttendanceClock::setForTests([] { return QDate(2024, 1, 8); });
+    auto tab = openTab();
+    backEnd.putFailures = 1;
+    for (int i = 0; i < 3; ++i) tap(*tab, kMonday, kZed);  // back to P, still edited
+    EXPECT_EQ(tab->editedSessions(), QStringList{kMonday});
+    click(tab.get(), QStringLiteral("newCallButton"));
+    ASSERT_TRUE(tab->draft());
+    EXPECT_EQ(tab->draft()->date, QDate(2024, 1, 8));
+
+    // When: the POST is taken, the PUT refused.
+    click(tab.get(), QStringLiteral("saveAttendanceButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", "/attendance-sessions/" + kMonday) == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving(); }));
+
+    // Then: the message, marks kept, no reload; the created roll call is a saved column now.
+    EXPECT_EQ(snack(tab.get()), QStringLiteral("Les présences sont verrouillées."));
+    EXPECT_EQ(server.count("GET", "/attendance-sessions/context"), 1);
+    EXPECT_FALSE(tab->draft());
+    EXPECT_EQ(tab->editedSessions(), QStringList{kMonday});
+    // The record of a student who left the class went back unchanged with the roll call.
+    const JsonArray sent = recordsOf(server.requests("PUT", "/attendance-sessions/" + kMonday)[0]);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[3].at("student_id").as_string(), "ffffffff-0000-4000-8000-00000000000f");
+    EXPECT_EQ(sent[3].at("absence_reason").as_string(), "parti");
+
+    // When: saved again. Then: only the update goes, nothing is created twice.
+    click(tab.get(), QStringLiteral("saveAttendanceButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 2; }));
+    EXPECT_EQ(server.count("POST", "/attendance-sessions"), 1);
+    EXPECT_EQ(server.count("PUT", "/attendance-sessions/" + kMonday), 2);
+}
+
+TEST_F(AttendanceSessionTabTest, PendingMarks_WeekMoveAsksFirst) {
+    auto tab = openTab();
+    tap(*tab, kMonday, kBea);
+    ASSERT_TRUE(tab->hasPendingChanges());
+
+    // "Annuler" in the question keeps the week and the marks.
+    click(tab.get(), QStringLiteral("previousWeekButton"));
+    QDialog* question = waitDialog(QStringLiteral("confirmDialog"));
+    ASSERT_TRUE(question);
+    QTest::mouseClick(question->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::staysTrue([&] { return tab->weekStart() == QDate(2024, 1, 8); }));
+    EXPECT_TRUE(tab->hasPendingChanges());
+    EXPECT_EQ(server.count("GET", "/attendance-sessions/context"), 1);
+
+    // "Continuer" moves a calendar week back and drops them.
+    click(tab.get(), QStringLiteral("previousWeekButton"));
+    question = waitDialog(QStringLiteral("confirmDialog"));
+    ASSERT_TRUE(question);
+    QTest::mouseClick(question->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isRefreshing(); }));
+    EXPECT_EQ(tab->weekStart(), QDate(2024, 1, 1));
+    EXPECT_FALSE(tab->hasPendingChanges());
+    const auto query = server.last()->query;
+    EXPECT_EQ(query.value("from_date"), "2024-01-01");
+    EXPECT_EQ(query.value("attendance_date"), "2024-01-01");
+    EXPECT_TRUE(tab->findChild<QPushButton*>("nextWeekButton")->isEnabled());
+}
+
+TEST_F(AttendanceSessionTabTest, RefreshUnderWay_BlocksNewCallAndSave) {
+    auto tab = openTab();
+    backEnd.contextDelayMs = 400;
+    QCoro::connect(tab->reload(), tab.get(), [] {});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isRefreshing(); }));
+    EXPECT_FALSE(tab->findChild<QPushButton*>("newCallButton")->isEnabled());
+    TestSupport::await(tab->startNewCall());
+    EXPECT_FALSE(tab->draft());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isRefreshing(); }));
+    EXPECT_TRUE(tab->findChild<QPushButton*>("newCallButton")->isEnabled());
+}
+
+TEST_F(AttendanceSessionTabTest, Refusals_NothingSent) {
+    // No students in the class.
+    backEnd.context.as_object()["data"].as_object()["students"] = JsonArray();
+    auto empty = openTab();
+    EXPECT_TRUE(empty->findChild<QLabel*>("noStudentsLabel")->isVisible());
+    click(empty.get(), QStringLiteral("newCallButton"));
+    QDialog* sheet = waitDialog(QStringLiteral("bottomSheet"));
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->findChild<QPushButton*>("callDay_0"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return empty->draft().has_value(); }));
+    click(empty.get(), QStringLiteral("saveAttendanceButton"));
+    EXPECT_EQ(snack(empty.get()), QStringLiteral("Aucun élève à enregistrer"));
+    empty.reset();
+
+    // No school year from the host nor the context.
+    backEnd.context = FakeApiServer::fixtureJson(QStringLiteral("attendance/class_week_context.json"));
+    backEnd.context.as_object()["data"].as_object().erase("school_year");
+    auto noYear = openTab();
+    tap(*noYear, kMonday, kBea);
+    click(noYear.get(), QStringLiteral("saveAttendanceButton"));
+    EXPECT_EQ(snack(noYear.get()), QStringLiteral("Année scolaire introuvable"));
+    EXPECT_TRUE(server.requests("POST", "/attendance-sessions").isEmpty());
+    EXPECT_EQ(server.count("PUT", "/attendance-sessions/" + kMonday), 0);
+
+}
+
+TEST_F(AttendanceSessionTabTest, DaylightSavingWeek_KeepsItsCalendarDays) {
+    // The week of the last Sunday of March in Paris: whole calendar days, never 168 hours.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    tzset();
+    AttendanceClock::setForTests([] { return QDate(2024, 3, 31); });  // the Sunday the clocks change
+    auto tab = openTab();
+    EXPECT_EQ(tab->weekStart(), QDate(2024, 3, 25));
+    EXPECT_EQ(tab->findChild<QLabel*>("weekLabel")->text(), QStringLiteral("25/03/2024 – 30/03/2024"));
+    AttendanceClock::setForTests([] { return QDate(2024, 4, 2); });
+    TestSupport::await(tab->moveWeek(0));
+    EXPECT_EQ(tab->weekStart(), QDate(2024, 4, 1));
+    TestSupport::await(tab->moveWeek(-1));
+    EXPECT_EQ(tab->weekStart(), QDate(2024, 3, 25));
+    EXPECT_EQ(server.last()->query.value("from_date"), "2024-03-25");
+    EXPECT_EQ(server.last()->query.value("to_date"), "2024-03-30");
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// A user prices the classes of a tranche: amounts typed in the app's own form, letters refused
+// and marked, fills of a level, a copy from another tranche, one save of only the priced classes,
+// the tab badges, and a quick tab change whose late answer never lands under the other tranche.
+#include "fee_journey_support.h"
+
+#include "features/fees/presentation/widgets/fee_amounts_model.h"
+#include "features/fees/presentation/widgets/school_fee_config_workspace.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace FeeJourney;
+
+namespace {
+
+constexpr const char* kT1 = "a1a1a1a1-0000-4000-8000-000000000001";
+constexpr const char* kT2 = "b2b2b2b2-0000-4000-8000-000000000002";
+// The classes in screen order: 1ère Lettres, 1ère Sciences, 2ème Sciences.
+const QString kLettres1 = QStringLiteral("1_6");
+const QString kSciences1 = QStringLiteral("1_5");
+const QString kSciences2 = QStringLiteral("2_5");
+
+class AmountsJourney : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(server.baseUrl());
+        new QVBoxLayout(&window);
+        window.resize(1000, 900);
+        backend.addTranche(21, kT1, "Tranche 1", "2025-09-01", "2025-10-01");
+        backend.addTranche(22, kT2, "Tranche 2", "2025-11-01", "2025-12-01");
+        backend.setAmount(kT1, 1, 6, "150000.00");
+        backend.setAmount(kT1, 1, 5, "120000");
+        backend.setAmount(kT1, 2, 5, "99000.50");
+    }
+
+    void open(bool readOnly = false) {
+        SchoolFeeConfigWorkspace::Inputs inputs;
+        inputs.feeType = FeeTypeModel::fromJson(parse(R"({"id":7,"uuid":"1c2d3e4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f","title":"Minerval"})"));
+        inputs.degreeSchool = section();
+        inputs.schoolYear = year();
+        inputs.onBack = [] {};
+        inputs.readOnly = readOnly;
+        workspace = new SchoolFeeConfigWorkspace(inputs, &window);
+        window.layout()->addWidget(workspace);
+        window.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return view()->isVisible() && model()->amount(kLettres1) > 0; }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return badge(1) == "0/3"; }));
+    }
+
+    QTableView* view() const { return child<QTableView>(workspace, "amountsView"); }
+    FeeAmountsModel* model() const { return workspace->amountsModel(); }
+    QTabBar* tabs() const { return child<QTabBar>(workspace, "trancheTabs"); }
+    QString badge(int i) const {
+        auto* label = child<QLabel>(workspace, QStringLiteral("trancheBadge_") + QString::number(i));
+        return label ? label->text() : QString();
+    }
+    bool saveEnabled() const { return child(workspace, "saveAmountsButton")->isEnabled(); }
+
+    // Types into the amount field of a class as a user does: select the cell, type.
+    void type(const QString& key, const QString& text) {
+        const QModelIndex index = model()->index(model()->rowOfKey(key), FeeAmountsModel::AmountColumn);
+        view()->setCurrentIndex(index);
+        view()->edit(index);
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            for (QLineEdit* e : view()->viewport()->findChildren<QLineEdit*>(QStringLiteral("amountEditor")))
+                if (e->isVisible()) editor = e;
+            return editor != nullptr;
+        }));
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, text);
+    }
+
+    void selectTab(int i) { tabs()->setCurrentIndex(i); }
+
+    void waitForTranche(qint64 id) {
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return workspace->selected() && workspace->selected()->id == id && saveEnabled(); }));
+    }
+
+    void fill(QWidget* opener, const QString& amount) {
+        click(opener);
+        QDialog* prompt = dialog(QStringLiteral("amountPromptDialog"));
+        ASSERT_TRUE(prompt);
+        QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), amount);
+        click(child(prompt, "amountPromptApply"));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !prompt->isVisible(); }));
+    }
+
+    FakeApiServer server;
+    Backend backend{server};
+    QWidget window;
+    SchoolFeeConfigWorkspace* workspace = nullptr;
+};
+
+TEST_F(AmountsJourney, Load_ShowsClassesByLevelWithBadgeCounts) {
+    open();
+    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(model()->rowCount(), 5);  // two level headers and three classes
+    EXPECT_EQ(model()->index(0, 0).data().toString(), "1ère");
+    EXPECT_EQ(model()->index(1, 0).data().toString(), "1ère Lettres");
+    EXPECT_EQ(model()->index(2, 0).data().toString(), "1ère Sciences");
+    EXPECT_EQ(model()->index(3, 0).data().toString(), "2ème");
+    EXPECT_EQ(model()->index(4, 0).data().toString(), "2ème Sciences");
+    EXPECT_EQ(model()->text(kLettres1), "150000.00");
+    EXPECT_EQ(model()->text(kSciences2), "99000.50");
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), "Montant (FC)");
+    EXPECT_EQ(badge(0), "3/3");
+    EXPECT_TRUE(child<QLabel>(workspace, "trancheBadge_0")->property("complete").toBool());
+    EXPECT_FALSE(child<QLabel>(workspace, "trancheBadge_1")->property("complete").toBool());
+    EXPECT_EQ(child<QLabel>(workspace, "trancheCardInfo")->text(), "01/09/2025 → 01/10/2025 · 3/3 classes");
+}
+
+TEST_F(AmountsJourney, TypedAmounts_ReadInFrenchForm_LettersBlockTheSave_OneSaveOfPricedClasses) {
+    open();
+    selectTab(1);
+    waitForTranche(22);
+    type(kLettres1, QStringLiteral("1 500"));
+    type(kSciences1, QStringLiteral("12,5"));
+    type(kSciences2, QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(model()->amount(kLettres1), 1500.0);
+    EXPECT_DOUBLE_EQ(model()->amount(kSciences1), 12.5);
+    EXPECT_EQ(model()->text(kSciences1), "12,5");  // stays as typed
+    EXPECT_TRUE(model()->isInvalid(kSciences2));
+    EXPECT_TRUE(model()->index(model()->rowOfKey(kSciences2), 1).data(FeeAmountsModel::InvalidRole).toBool());
+    EXPECT_EQ(child<QLabel>(workspace, "trancheCardInfo")->text(),
+              "01/11/2025 → 01/12/2025 · 2/3 classes · 1 montant illisible");
+
+    click(child(workspace, "saveAmountsButton"));
+    ASSERT_TRUE(waitForSnack(workspace, "Un montant est illisible : corrigez le champ marqué"));
+    EXPECT_EQ(server.count("POST", "/class-installments"), 0);
+
+    type(kSciences2, QString());  // an empty field is a class left unpriced
+    click(child(workspace, "saveAmountsButton"));
+    ASSERT_TRUE(waitForSnack(workspace, "Montants enregistrés"));
+    ASSERT_EQ(server.count("POST", "/class-installments"), 1);
+    const Json body = parse(server.requests("POST", "/class-installments").first().body);
+    EXPECT_EQ(text(body.at("payment_installment_id")), QString::fromLatin1(kT2));
+    EXPECT_EQ(text(body.at("school_year_id")), QString::fromLatin1(kYear));
+    EXPECT_EQ(text(body.at("degree_school_id")), QString::fromLatin1(kSection));
+    const JsonArray& items = body.at("installments").as_array();
+    ASSERT_EQ(items.size(), 2u);  // only the classes above 0
+    EXPECT_EQ(text(items[0].at("level_id")), QString::fromLatin1(kLevel1));
+    EXPECT_EQ(text(items[0].at("option_id")), "6");
+    EXPECT_DOUBLE_EQ(items[0].at("amount").to_number<double>(), 1500.0);
+    EXPECT_EQ(text(items[1].at("option_id")), "5");
+    EXPECT_DOUBLE_EQ(items[1].at("amount").to_number<double>(), 12.5);
+    EXPECT_NE(text(items[0].at("uuid")), text(items[1].at("uuid")));
+    // The saved amounts come back from the server in their stored form, and the badge follows.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model()->text(kSciences1) == "12.50" && badge(1) == "2/3"; }));
+}
+
+TEST_F(AmountsJourney, FillLevelAndCopy_ChangeFieldsOnly_UntilSaved) {
+    open();
+    selectTab(1);
+    waitForTranche(22);
+    const int headerOfSecondLevel = model()->headerRowOfLevel(2);
+    const QRect fillCell = view()->visualRect(model()->index(headerOfSecondLevel, FeeAmountsModel::AmountColumn));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, fillCell.center());
+    QDialog* prompt = dialog(QStringLiteral("amountPromptDialog"));
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->windowTitle(), "Remplir le niveau « 2ème »");
+    QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), QStringLiteral("-5"));
+    click(child(prompt, "amountPromptApply"));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return prompt->isVisible(); }));  // a negative amount is refused
+    child<QLineEdit>(prompt, "amountPromptField")->clear();
+    QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), QStringLiteral("2 000"));
+    click(child(prompt, "amountPromptApply"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model()->text(kSciences2) == "2000.00"; }));
+    EXPECT_EQ(model()->text(kLettres1), "");
+
+    click(child(workspace, "copyButton"));
+    QDialog* choice = dialog(QStringLiteral("copySourceDialog"));
+    ASSERT_TRUE(choice);
+    auto* list = child<QListWidget>(choice, "copySourceList");
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(waitForSnack(workspace, "Montants copiés depuis « Tranche 1 ». Enregistrez pour confirmer."));
+    EXPECT_EQ(model()->text(kLettres1), "150000.00");
+    EXPECT_EQ(model()->text(kSciences2), "99000.50");
+    EXPECT_EQ(server.count("POST", "/class-installments"), 0);
+
+    fill(child(workspace, "fillAllButton"), QStringLiteral("0"));  // a fill of 0 empties every field
+    EXPECT_EQ(model()->configuredCount(), 0);
+    click(child(workspace, "saveAmountsButton"));
+    ASSERT_TRUE(waitForSnack(workspace, "Définissez au moins un montant"));
+    EXPECT_EQ(server.count("POST", "/class-installments"), 0);
+}
+
+TEST_F(AmountsJourney, QuickTabChange_LateAnswerOfTheOtherTrancheIsDropped) {
+    open();
+    selectTab(1);
+    waitForTranche(22);
+    backend.delays.insert(kT1, 600);
+    TestSupport::NetworkWatch watch;
+    selectTab(0);  // tranche 1 answers late
+    EXPECT_FALSE(saveEnabled());  // nothing can be saved while the grid waits for its tranche
+    selectTab(1);
+    ASSERT_TRUE(watch.waitForFinished(QStringLiteral("/payment-installment/") + kT1, 1, 5000));
+    waitForTranche(22);
+    ASSERT_TRUE(TestSupport::staysTrue([&] { return model()->configuredCount() == 0; }));
+    EXPECT_EQ(model()->text(kLettres1), "");
+
+    type(kSciences1, QStringLiteral("300"));
+    click(child(workspace, "saveAmountsButton"));
+    ASSERT_TRUE(waitForSnack(workspace, "Montants enregistrés"));
+    const Json body = parse(server.requests("POST", "/class-installments").last().body);
+    EXPECT_EQ(text(body.at("payment_installment_id")), QString::fromLatin1(kT2));
+    EXPECT_EQ(body.at("installments").as_array().size(), 1u);
+}
+
+TEST_F(AmountsJourney, ReadOnly_AmountsShownNotEditable_NoWriteControl) {
+    open(true);
+    EXPECT_EQ(child<QLabel>(workspace, "workspaceTitle")->text(), "Minerval");
+    EXPECT_FALSE(child(workspace, "trancheAddToggle")->isVisible());
+    EXPECT_FALSE(child(workspace, "workspaceEditButton")->isVisible());
+    EXPECT_FALSE(child(workspace, "trancheEditButton")->isVisible());
+    EXPECT_FALSE(child(workspace, "saveAmountsButton")->isVisible());
+    const QModelIndex field = model()->index(model()->rowOfKey(kLettres1), FeeAmountsModel::AmountColumn);
+    EXPECT_EQ(field.data().toString(), "150000.00");
+    EXPECT_FALSE(field.flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(field.flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(model()->index(model()->headerRowOfLevel(1), 1).data().toString().isEmpty());  // no "Remplir"
+}
+
+}  // namespace
