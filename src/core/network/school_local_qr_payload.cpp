@@ -17,6 +17,9 @@ const QString kApiSuffix = QStringLiteral("/api/v1");
 QString normalize(const QString& url) { return ApiBaseUrlService::normalize(url); }
 
 bool looksLikeHttpUrl(const QString& text) {
+    // A control character (a NUL, an escape) has no place in an address; blanks are trimmed later.
+    for (const QChar c : text)
+        if ((c.unicode() < 0x20 || c.unicode() == 0x7F) && !c.isSpace()) return false;
     const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();

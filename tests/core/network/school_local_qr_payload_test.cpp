@@ -69,6 +69,14 @@ TEST(SchoolLocalQrPayload, TryParse_BlankBeforeTrailingSlashes_AddressSurvivesIt
     EXPECT_EQ(again->localApiBaseUrl, scanned->localApiBaseUrl);
 }
 
+// Found by fuzzing: an address followed by NUL bytes was taken, and its own JSON form did not read back.
+TEST(SchoolLocalQrPayload, TryParse_ControlCharactersInTheAddress_Refused) {
+    for (const QString& raw : {QStringLiteral("http://19") + QString(3, QChar(0)),
+                               QStringLiteral("https://ecole.example/api\x1b[0m"),
+                               QStringLiteral(R"({"api":"http://192.168.1.20:8000/api/v1\u0000"})")})
+        EXPECT_FALSE(P::tryParse(raw).has_value()) << raw.toStdString();
+}
+
 TEST(SchoolLocalQrPayload, TryParse_MegabyteOfText_NoneQuickly) {
     const QString filler(1 << 20, u'a');
     const QString inputs[] = {
