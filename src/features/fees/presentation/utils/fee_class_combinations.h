@@ -1,5 +1,6 @@
-// The classes a fee is priced for: the level and option pairs of a degree school, from its class
-// combinations when it has any, else every level with every option.
+// The classes a fee is priced for, keyed for the amounts grid: the level and option pairs of a degree
+// school as CourseClassFilterOptions builds them, from its class combinations when it has any, else
+// every level with every option.
 #pragma once
 
 #include "features/academic/data/models/level_model.h"
