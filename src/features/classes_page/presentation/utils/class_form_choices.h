@@ -9,28 +9,19 @@
 #include "features/classes/data/models/class_room_model.h"
 
 #include <QList>
-#include <QSet>
 
 #include <optional>
 
 namespace ClassFormChoices {
 
-// The texts under which a combination may name a level or an option: its apiUuid (else routeId),
-// its routeId, its numeric id and its uuid.
-QSet<QString> keysOf(const LevelModel& level);
-QSet<QString> keysOf(const OptionModel& option);
-
-QList<LevelModel> levelsWithCombinations(const QList<ClassCombinationModel>& combinations,
-                                         const QList<LevelModel>& levels);
-// Without combinations (none given) every option; with a list, only those combined with `level`.
-QList<OptionModel> optionsForLevel(const std::optional<QList<ClassCombinationModel>>& combinations,
-                                   const LevelModel& level, const QList<OptionModel>& options);
-// The levels a filter or a form line offers: those of the combinations when there are any.
+// The levels a filter or a form line offers: those of the combinations when there are any (the
+// course class pairing's rules), else every level as listed.
 QList<LevelModel> offeredLevels(const QList<ClassCombinationModel>& combinations, const QList<LevelModel>& levels);
 // The options offered for the level with `levelId` among `levels`; none without it.
 QList<OptionModel> offeredOptions(const QList<ClassCombinationModel>& combinations, const QList<LevelModel>& levels,
                                   const QList<OptionModel>& options, std::optional<qint64> levelId);
 
+// The listed record itself (the forms keep pointers into their lists), or null.
 const LevelModel* findLevelById(std::optional<qint64> id, const QList<LevelModel>& levels);
 const OptionModel* findOptionById(std::optional<qint64> id, const QList<OptionModel>& options);
 
