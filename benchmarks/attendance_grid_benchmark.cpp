@@ -8,6 +8,7 @@
 #include "features/attendance/data/models/attendance_cell_mark.h"
 #include "features/attendance/data/models/attendance_session_model.h"
 #include "features/attendance/presentation/widgets/class_attendance_week_table.h"
+#include "paint_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,29 +59,6 @@ QList<AttendanceSessionModel> sessions() {
     return out;
 }
 
-class PaintWait : public QObject {
-public:
-    explicit PaintWait(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
-    void run() {
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        m_loop = nullptr;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_widget && event->type() == QEvent::Paint && m_loop)
-            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QWidget* m_widget;
-    QEventLoop* m_loop = nullptr;
-};
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -114,7 +92,7 @@ int main(int argc, char** argv) {
         grid->setWeek(kMonday, list, calls, std::nullopt, &marks);
         layout->addWidget(grid);
         grid->show();
-        wait.run();
+        wait.run(false);
         build.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (run < 14) delete grid;
     }
@@ -131,7 +109,7 @@ int main(int argc, char** argv) {
         qint64 present = 0;  // the tab counts its summary again on every change
         for (const AttendanceCellMark& mark : std::as_const(marks)) present += mark.isPresent() ? 1 : 0;
         grid->updateCell(column, student);
-        wait.run();
+        wait.run(false);
         toggle.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (present < 0) return 1;
     }

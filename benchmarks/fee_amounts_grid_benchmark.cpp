@@ -14,6 +14,7 @@
 #include "features/fees/presentation/widgets/school_fee_config_workspace.h"
 
 #include "core/theme/app_theme.h"
+#include "paint_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,31 +76,6 @@ Structure structure() {
     }
     return s;
 }
-
-// Runs the event loop until `viewport` has painted once more (at most 10 s).
-class PaintWait : public QObject {
-public:
-    explicit PaintWait(QWidget* viewport) : m_viewport(viewport) { viewport->installEventFilter(this); }
-    void run() {
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        m_viewport->update();
-        loop.exec();
-        m_loop = nullptr;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_viewport && event->type() == QEvent::Paint && m_loop)
-            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QWidget* m_viewport;
-    QEventLoop* m_loop = nullptr;
-};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -15,6 +15,7 @@
 #include "core/widgets/tailwind_data_table.h"
 #include "features/schools/presentation/pages/cities_page.h"
 #include "features/schools/presentation/pages/schools_page.h"
+#include "paint_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,31 +105,6 @@ QByteArray listAnswer(const std::function<QByteArray(int)>& row, int count) {
     return out + "]}";
 }
 
-// Runs the event loop until `viewport` has painted once more (at most 20 s).
-class PaintWait : public QObject {
-public:
-    explicit PaintWait(QWidget* viewport) : m_viewport(viewport) { viewport->installEventFilter(this); }
-    void run() {
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        m_viewport->update();
-        loop.exec();
-        m_loop = nullptr;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_viewport && event->type() == QEvent::Paint && m_loop)
-            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QWidget* m_viewport;
-    QEventLoop* m_loop = nullptr;
-};
-
 bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
     QElapsedTimer clock;
     clock.start();
@@ -208,7 +184,7 @@ int main(int argc, char** argv) {
         auto* page = new SchoolsPage;
         layout->addWidget(page);
         auto* table = page->findChild<TailwindDataTable*>(QStringLiteral("schoolsTable"));
-        PaintWait wait(table->view()->viewport());
+        PaintWait wait(table->view()->viewport(), 20000);
         spinUntil([&] { return table->model()->rowCount() == kSchools && table->isVisible(); });
         wait.run();
         std::printf("%-22s %9.2f ms  (target: first paint, reported)\n", "schools_first_paint", ms(clock));
@@ -278,7 +254,7 @@ int main(int argc, char** argv) {
         const double loaded = ms(loadClock);
         auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("geographyTabs"));
         auto* table = page->findChild<TailwindDataTable*>(QStringLiteral("citiesTable"));
-        PaintWait wait(table->view()->viewport());
+        PaintWait wait(table->view()->viewport(), 20000);
         QElapsedTimer clock;
         clock.start();
         tabs->setCurrentIndex(2);

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "paint_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,32 +105,6 @@ void fillAnchor(QStandardItemModel& model, const QList<Row>& data, const QString
              new QStandardItem(lastColumn == QStringLiteral("STATUT") ? r.status : QStringLiteral("Modifier"))});
     }
 }
-
-// Runs the event loop until `viewport` has painted once more (at most 10 s).
-class PaintWait : public QObject {
-public:
-    explicit PaintWait(QWidget* viewport) : m_viewport(viewport) { viewport->installEventFilter(this); }
-    void run() {
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        m_viewport->update();
-        loop.exec();
-        m_loop = nullptr;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Quits once this paint is done: the queued call runs after the event is handled.
-        if (watched == m_viewport && event->type() == QEvent::Paint && m_loop)
-            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QWidget* m_viewport;
-    QEventLoop* m_loop = nullptr;
-};
 
 double timedMs(const std::function<void()>& step, PaintWait& wait) {
     QElapsedTimer clock;
