@@ -78,6 +78,29 @@ void AttendanceWeekBar::setWeek(const QDate& weekStart, const QDate& currentMond
     m_current->setVisible(weekStart != currentMonday);
 }
 
+AttendanceTabHeader addAttendanceTabHeader(QVBoxLayout* column, QWidget* page) {
+    auto* title = new QLabel(QStringLiteral("Présences"), page);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    AttendanceTabHeader header{new QLabel(page), new QLabel(page), nullptr, nullptr};
+    header.subtitle->setObjectName(QStringLiteral("attendanceSubtitle"));
+    header.subtitle->setTextFormat(Qt::PlainText);
+    column->addWidget(header.subtitle);
+    header.errorLine->setObjectName(QStringLiteral("attendanceErrorLine"));
+    header.errorLine->setTextFormat(Qt::PlainText);
+    header.errorLine->setStyleSheet(QStringLiteral("color:#DC2626;font-size:small;"));
+    header.errorLine->setWordWrap(true);
+    column->addWidget(header.errorLine);
+    header.chips = new AttendanceSummaryChips(page);
+    column->addWidget(header.chips);
+    header.weekBar = new AttendanceWeekBar(page);
+    column->addWidget(header.weekBar);
+    return header;
+}
+
 QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent) {
     auto* legend = new QWidget(parent);
     auto* column = new QVBoxLayout(legend);

@@ -1,4 +1,5 @@
-// The pieces both attendance tabs share: the summary chips, the week bar and the legend.
+// The pieces both attendance tabs share: the header (title, subtitle, error line, summary chips and
+// week bar) and the legend.
 #pragma once
 
 #include <QDate>
@@ -7,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // "Séances", "Présent", "Absent", "Malade", each a tinted chip reading "<label> : <count>".
 class AttendanceSummaryChips : public QWidget {
@@ -38,6 +40,16 @@ private:
     QPushButton* m_next;
     QPushButton* m_current;
 };
+
+// The top of an attendance tab, added to `column`: "Présences", "attendanceSubtitle", the red
+// "attendanceErrorLine", the summary chips and the week bar.
+struct AttendanceTabHeader {
+    QLabel* subtitle;
+    QLabel* errorLine;
+    AttendanceSummaryChips* chips;
+    AttendanceWeekBar* weekBar;
+};
+AttendanceTabHeader addAttendanceTabHeader(QVBoxLayout* column, QWidget* page);
 
 // "P Présent", "A Absent", "M Malade" and the hint under them.
 QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent);

@@ -20,6 +20,7 @@
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -46,12 +47,7 @@ const QList<int> kPageSizes{10, 15, 25, 50, 100};
 
 QToolButton* iconButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent,
                         const QColor& colour = QColor()) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, colour));
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    return button;
+    return HomeIconButton::create(name, icon, tooltip, {}, parent, colour);
 }
 
 QLabel* plainLabel(const QString& name, QWidget* parent) {

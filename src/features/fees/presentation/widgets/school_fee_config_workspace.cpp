@@ -15,6 +15,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/home_icon_button.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -65,12 +66,7 @@ public:
 
 QToolButton* iconButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent,
                         const QColor& colour = QColor()) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, colour));
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    return button;
+    return HomeIconButton::create(name, icon, tooltip, {}, parent, colour);
 }
 
 QLabel* mutedLabel(const QString& name, QWidget* parent) {
