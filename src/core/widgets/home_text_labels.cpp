@@ -5,18 +5,22 @@
 
 namespace LabelFit {
 
-int shrinkToFit(QLabel* label, int basePixelSize, int floorPixelSize, const std::function<bool(const QLabel*)>& fits) {
+void applyPixelSize(QLabel* label, int pixelSize) {
     static const char* const kOwnSheet = "labelFitOwnSheet";
     QVariant own = label->property(kOwnSheet);
     if (!own.isValid()) {
         own = label->styleSheet().trimmed();
         label->setProperty(kOwnSheet, own);
     }
-    QString base = own.toString();
-    if (!base.isEmpty() && !base.endsWith(u';')) base += u';';
+    QString sheet = own.toString();
+    if (!sheet.isEmpty() && !sheet.endsWith(u';')) sheet += u';';
+    sheet += QStringLiteral(" font-size: %1px;").arg(pixelSize);
+    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
+int shrinkToFit(QLabel* label, int basePixelSize, int floorPixelSize, const std::function<bool(const QLabel*)>& fits) {
     for (int size = basePixelSize;; --size) {
-        const QString sheet = base + QStringLiteral(" font-size: %1px;").arg(size);
-        if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+        applyPixelSize(label, size);
         if (size <= floorPixelSize || fits(label)) return size;
     }
 }
@@ -66,10 +70,15 @@ void ElidedLabel::elide() {
         return;
     }
     if (m_basePixelSize > 0) {
+        // The size is found on a copy of the font; the label's style changes once, if at all.
+        QFont f = font();
+        int size = m_basePixelSize;
+        for (; size > m_minPixelSize; --size) {
+            f.setPixelSize(size);
+            if (QFontMetrics(f).horizontalAdvance(m_fullText) <= available) break;
+        }
         m_fitting = true;  // the style change comes back here through changeEvent
-        LabelFit::shrinkToFit(this, m_basePixelSize, m_minPixelSize, [this, available](const QLabel*) {
-            return fontMetrics().horizontalAdvance(m_fullText) <= available;
-        });
+        LabelFit::applyPixelSize(this, size);
         m_fitting = false;
     }
     // elidedText() would cut a text exactly as wide as the room (it measures fractional advances).

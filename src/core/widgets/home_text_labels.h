@@ -12,6 +12,8 @@
 #include <functional>
 
 namespace LabelFit {
+// Sets the type size of `label` through its own style sheet, the rest of that sheet kept.
+void applyPixelSize(QLabel* label, int pixelSize);
 // Sets the type size of `label` through its own style sheet (the rest of that sheet is kept) to the
 // largest size from `basePixelSize` down to `floorPixelSize` at which `fits(label)` holds, else to
 // the floor; gives the size set. Style sheets of parents would otherwise win over setFont().
