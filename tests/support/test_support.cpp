@@ -16,8 +16,17 @@
 
 namespace TestSupport {
 
+namespace {
+// Sanitizer and valgrind runs are several times slower than a Release one: they stretch every wait
+// by VELTRA_TEST_TIMEOUT_SCALE (a whole number, 1 when unset).
+int timeoutScale() {
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("VELTRA_TEST_TIMEOUT_SCALE"));
+    return scale;
+}
+}  // namespace
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qint64(timeoutMs) * timeoutScale());
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

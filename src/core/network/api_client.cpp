@@ -8,6 +8,7 @@
 #include "core/utils/log.h"
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -777,7 +778,9 @@ QCoro::Task<> pause(Ms duration) {
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     timer.start(duration);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // Awaited as a timer, not as its signal: the signal form binds timeout()'s private tag argument,
+    // which a queued call delivers as a null reference.
+    co_await timer;
 }
 
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {

@@ -3,6 +3,7 @@
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/loading_indicator.h"
 
+#include "support/next_timeout.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct Harness {
         area = new RefreshScrollArea(content, [this]() -> QCoro::Task<> {
             ++runs;
             QTimer* g = &gate;
-            co_await qCoro(g, &QTimer::timeout);
+            co_await TestSupport::NextTimeout(g);
         });
         gate.setSingleShot(true);
         area->resize(300, 200);

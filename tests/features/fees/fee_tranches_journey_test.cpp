@@ -43,6 +43,15 @@ protected:
         return workspace;
     }
 
+    // The panel opens once the section's currencies are known, which may take a request.
+    bool openAddPanel() {
+        click(child(workspace, "trancheAddToggle"));
+        return TestSupport::waitUntil([&] {
+            QWidget* panel = child(workspace, "trancheAddPanel");
+            return panel && panel->isVisible() && child(workspace, "draftTitle_0");
+        });
+    }
+
     void typeTitle(const QString& name, const QString& text) {
         auto* field = child<QLineEdit>(workspace, name);
         ASSERT_TRUE(field);
@@ -71,8 +80,7 @@ TEST_F(TranchesJourney, ThreeLinesOneComplete_CreatesThatOne) {
     EXPECT_EQ(child<QLabel>(workspace, "tranchesEmptyLabel")->text(), "Aucune tranche. Appuyez sur « Ajouter » pour en créer.");
     EXPECT_EQ(child<QLabel>(workspace, "amountsNoSelection")->text(),
               "Sélectionnez une tranche pour saisir les montants par classe.");
-    click(child(workspace, "trancheAddToggle"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(workspace, "trancheAddPanel")->isVisible(); }));
+    ASSERT_TRUE(openAddPanel());
     EXPECT_EQ(child<QPushButton>(workspace, "trancheAddToggle")->text(), "Fermer");
     EXPECT_FALSE(child(workspace, "draftRemove_0")->isVisible());  // a single line stays
     click(child(workspace, "addDraftLineButton"));
@@ -99,7 +107,7 @@ TEST_F(TranchesJourney, ThreeLinesOneComplete_CreatesThatOne) {
 
 TEST_F(TranchesJourney, NoCompleteLine_NothingSent) {
     open();
-    click(child(workspace, "trancheAddToggle"));
+    ASSERT_TRUE(openAddPanel());
     typeTitle(QStringLiteral("draftTitle_0"), QStringLiteral("Sans rien"));
     click(child(workspace, "createDraftsButton"));
     ASSERT_TRUE(waitForSnack(workspace, "Renseignez au moins une tranche complète"));
@@ -110,7 +118,7 @@ TEST_F(TranchesJourney, NoCompleteLine_NothingSent) {
 TEST_F(TranchesJourney, SecondOfTwoFails_CreatedOneListed_FailedLineKeptAndResentWithItsUuid) {
     backend.failingTitles = {QStringLiteral("Deuxième")};
     open();
-    click(child(workspace, "trancheAddToggle"));
+    ASSERT_TRUE(openAddPanel());
     click(child(workspace, "addDraftLineButton"));
     completeLine(0, QStringLiteral("Première"), QDate(2025, 9, 1), QDate(2025, 9, 30), 0);
     completeLine(1, QStringLiteral("Deuxième"), QDate(2025, 10, 1), QDate(2025, 10, 31), 0);

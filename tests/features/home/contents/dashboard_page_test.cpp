@@ -2,6 +2,7 @@
 // per role, the super admin's platform counts, failures with "Réessayer", pull to refresh and the
 // page at three window widths.
 #include "home_test_support.h"
+#include "support/next_timeout.h"
 
 #include "features/home/presentation/pages/dashboard_page.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
@@ -238,7 +239,7 @@ TEST_F(DashboardPageTest, PermissionsLoading_ShowFullStaffLayoutAndChart) {
     QTimer* gatePtr = &gate;
     HomeContentHooks::instance().loadRoleFlags = [gatePtr]() -> QCoro::Task<HomeRoleFlags> {
         QTimer* g = gatePtr;
-        co_await qCoro(g, &QTimer::timeout);
+        co_await TestSupport::NextTimeout(g);
         co_return HomeRoleFlags{true, false};
     };
     const auto page = showDashboard();
