@@ -93,18 +93,19 @@ QString groupKey(const CourseModel& c, const std::optional<StudyDomainModel>& do
     return kOther;
 }
 
-void sortCourses(QList<CourseModel>& courses, const CourseLess& less) {
+// Sorts positions in `courses` by the course order (stable: equal courses keep the given order).
+void sortCourses(QList<qsizetype>& at, const QList<CourseModel>& courses, const CourseLess& less) {
     if (less)
-        std::stable_sort(courses.begin(), courses.end(), less);
+        std::stable_sort(at.begin(), at.end(), [&](qsizetype a, qsizetype b) { return less(courses[a], courses[b]); });
     else
-        std::stable_sort(courses.begin(), courses.end(),
-                         [](const CourseModel& a, const CourseModel& b) { return a.title < b.title; });
+        std::stable_sort(at.begin(), at.end(),
+                         [&](qsizetype a, qsizetype b) { return courses[a].title < courses[b].title; });
 }
 
 struct Group {
     QString key;
     std::optional<StudyDomainModel> domain;
-    QList<CourseModel> courses;
+    QList<qsizetype> courses;  // positions in the course list
 };
 
 }  // namespace
@@ -170,11 +171,11 @@ QList<CourseTableRow> buildRows(const QList<CourseModel>& input, const QList<Stu
 
     QList<Group> groups;
     QHash<QString, qsizetype> groupAt;
-    QList<CourseModel> others;
+    QList<qsizetype> others;
     for (qsizetype i = 0; i < courses.size(); ++i) {
         const QString key = groupKey(courses[i], found[i]);
         if (key == kOther) {
-            others << courses[i];
+            others << i;
             continue;
         }
         auto it = groupAt.constFind(key);
@@ -187,56 +188,62 @@ QList<CourseTableRow> buildRows(const QList<CourseModel>& input, const QList<Stu
             it = groupAt.insert(key, groups.size());
             groups << std::move(g);
         }
-        groups[*it].courses << courses[i];
+        groups[*it].courses << i;
     }
 
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
         const qint64 oa = a.domain ? a.domain->order.value_or(0) : 0;
         const qint64 ob = b.domain ? b.domain->order.value_or(0) : 0;
         if (oa != ob) return oa < ob;
-        const QString ta = a.domain ? a.domain->title : a.key;
-        const QString tb = b.domain ? b.domain->title : b.key;
+        const QString& ta = a.domain ? a.domain->title : a.key;
+        const QString& tb = b.domain ? b.domain->title : b.key;
         return ta < tb;
     });
 
+    rows.reserve(courses.size() + groups.size() * 4);
     int number = 0;
-    auto addCourse = [&rows, &number](const CourseModel& c) {
-        rows << CourseTableRow{CourseTableRowKind::course, std::nullopt, std::nullopt, c, ++number};
+    auto addCourse = [&rows, &number, &courses](qsizetype at) {
+        rows << CourseTableRow{CourseTableRowKind::course, std::nullopt, std::nullopt, courses[at], ++number};
     };
     for (const Group& g : groups) {
         rows << CourseTableRow{CourseTableRowKind::domainHeader, g.domain, std::nullopt, std::nullopt, std::nullopt};
         QList<QString> subKeys;
-        QHash<QString, QList<CourseModel>> subGroups;
-        QList<CourseModel> direct;
-        for (const CourseModel& c : g.courses) {
+        QHash<QString, QList<qsizetype>> subGroups;
+        QList<qsizetype> direct;
+        for (qsizetype at : g.courses) {
+            const CourseModel& c = courses[at];
             if (!linkedToSubDomain(c)) {
-                direct << c;
+                direct << at;
                 continue;
             }
             const QString key = jsonText(c.apiStudySubDomainId());
-            if (!subGroups.contains(key)) subKeys << key;
-            subGroups[key] << c;
+            auto sub = subGroups.find(key);
+            if (sub == subGroups.end()) {
+                subKeys << key;
+                sub = subGroups.insert(key, {});
+            }
+            sub->append(at);
         }
-        std::stable_sort(subKeys.begin(), subKeys.end(), [&subGroups](const QString& a, const QString& b) {
-            const auto& sa = subGroups[a].first().studySubDomain;
-            const auto& sb = subGroups[b].first().studySubDomain;
+        std::stable_sort(subKeys.begin(), subKeys.end(), [&](const QString& a, const QString& b) {
+            const auto& sa = courses[subGroups[a].first()].studySubDomain;
+            const auto& sb = courses[subGroups[b].first()].studySubDomain;
             const qint64 oa = sa ? sa->order.value_or(0) : 0;
             const qint64 ob = sb ? sb->order.value_or(0) : 0;
             if (oa != ob) return oa < ob;
             return (sa ? sa->title : a) < (sb ? sb->title : b);
         });
         for (const QString& key : subKeys) {
-            QList<CourseModel> list = subGroups[key];
-            sortCourses(list, compareCourses);
-            rows << CourseTableRow{CourseTableRowKind::subDomainHeader, g.domain, list.first().studySubDomain,
+            QList<qsizetype> list = subGroups[key];
+            sortCourses(list, courses, compareCourses);
+            rows << CourseTableRow{CourseTableRowKind::subDomainHeader, g.domain, courses[list.first()].studySubDomain,
                                    std::nullopt, std::nullopt};
-            for (const CourseModel& c : list) addCourse(c);
+            for (qsizetype at : list) addCourse(at);
         }
-        sortCourses(direct, compareCourses);
-        for (const CourseModel& c : direct) addCourse(c);
+        sortCourses(direct, courses, compareCourses);
+        for (qsizetype at : direct) addCourse(at);
     }
-    sortCourses(others, compareCourses);
-    for (const CourseModel& c : others) addCourse(c);
+    sortCourses(others, courses, compareCourses);
+    for (qsizetype at : others) addCourse(at);
     return rows;
 }
 
