@@ -101,9 +101,49 @@ TEST_P(BadEvaluationJson, FromJson_WrongKind_TypeError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadEvaluationJson,
-                         ::testing::Values(BadScoreCase{"MaxAsText", R"({"max":"20"})"},
-                                           BadScoreCase{"ScoreAsText", R"({"scores":[{"score":"12"}]})"},
+                         ::testing::Values(BadScoreCase{"MaxNotNumericText", R"({"max":"vingt"})"},
+                                           BadScoreCase{"ScoreNotNumericText", R"({"scores":[{"score":"12a"}]})"},
+                                           BadScoreCase{"MaxAsBoolean", R"({"max":true})"},
                                            BadScoreCase{"ScoresNotList", R"({"scores":{}})"},
                                            BadScoreCase{"ScoreNotObject", R"({"scores":[3]})"},
                                            BadScoreCase{"CourseNotObject", R"({"course":"Maths"})"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EvaluationModels, Nested_ReadAsTheirRecords_RoundTripKept) {
+    const auto e = PeriodEvaluationModel::fromJson(obj(R"({"id":3,"title":"Interro","max":"20.00",
+        "class_room":{"id":12,"code":"6A","title":"6e A"},
+        "school_year":{"id":7,"title":"2025-2026"},
+        "course":{"id":61,"title":"Mathématiques","study_domain_id":9},
+        "max_period":{"id":21,"max":20,"period_id":5},
+        "scores":[{"id":41,"score_obtained":"14.50","max_score":"20","course":{"id":61,"title":"Mathématiques"}}]})"));
+
+    EXPECT_EQ(e.max, 20.0);
+    ASSERT_TRUE(e.classRoom);
+    EXPECT_EQ(e.classRoom->code, QStringLiteral("6A"));
+    ASSERT_TRUE(e.schoolYear);
+    EXPECT_EQ(e.schoolYear->title, QStringLiteral("2025-2026"));
+    ASSERT_TRUE(e.course);
+    EXPECT_EQ(e.course->studyDomainId, 9);
+    ASSERT_TRUE(e.maxPeriod());
+    EXPECT_EQ(e.maxPeriod()->max, 20);
+    EXPECT_EQ(e.maxPeriod()->periodId, 5);
+    ASSERT_TRUE(e.scores && e.scores->size() == 1);
+    EXPECT_EQ(e.scores->at(0).scoreObtained, 14.5);
+    EXPECT_EQ(e.scores->at(0).maxScore, 20.0);
+    ASSERT_TRUE(e.scores->at(0).course);
+    EXPECT_EQ(e.scores->at(0).course->title, QStringLiteral("Mathématiques"));
+
+    // Written and read back (the offline store's path), the nested records keep what they hold.
+    const auto again = PeriodEvaluationModel::fromJson(e.toJson());
+    ASSERT_TRUE(again.classRoom && again.schoolYear && again.course && again.maxPeriod() && again.scores);
+    EXPECT_EQ(again.classRoom->code, QStringLiteral("6A"));
+    EXPECT_EQ(again.schoolYear->title, QStringLiteral("2025-2026"));
+    EXPECT_EQ(again.course->title, QStringLiteral("Mathématiques"));
+    EXPECT_EQ(again.course->studyDomainId, 9);
+    EXPECT_EQ(again.maxPeriod(), e.maxPeriod());
+    EXPECT_EQ(again.toJson().at("max_period"), e.toJson().at("max_period"));  // as the server sent it
+    EXPECT_EQ(again.scores->at(0).scoreObtained, 14.5);
+    const auto exam = ExamEvaluationModel::fromJson(obj(R"({"id":4,"max_exam":{"id":22,"max":40,"exam_id":8}})"));
+    ASSERT_TRUE(exam.maxExam());
+    EXPECT_EQ(exam.maxExam()->max, 40);
+}

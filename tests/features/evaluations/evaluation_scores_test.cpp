@@ -111,9 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BulkMissingRoute,
     ::testing::Values(MissingRouteCase{"EndpointIntrouvable", 404, R"({"message":"Endpoint introuvable"})", true},
                       MissingRouteCase{"MethodNotAllowed", 405, R"({"message":"Method Not Allowed"})", true},
+                      // A 404 on the bulk path is the missing route, whatever its text.
+                      MissingRouteCase{"RessourceNonTrouvee", 404, R"({"message":"Ressource non trouvée"})", true},
+                      // A refusal of the sheet is no missing route, even when it says "n'existe pas".
                       MissingRouteCase{"SuccessFalseNExistePas", 200,
-                                       R"({"success":false,"message":"La route n'existe pas"})", true},
-                      MissingRouteCase{"RessourceNonTrouvee", 404, R"({"message":"Ressource non trouvée"})", false},
+                                       R"({"success":false,"message":"La route n'existe pas"})", false},
+                      MissingRouteCase{"ValidationNExistePas", 422,
+                                       R"({"message":"L'élève sélectionné n'existe pas"})", false},
                       MissingRouteCase{"Validation", 422, R"({"message":"La note dépasse le maximum"})", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -160,7 +160,8 @@ TEST_F(HomeDataSourcesTest, CourseHolders_FollowsPagesWithTheSameFilters) {
     EXPECT_EQ(holders[2].courseId, 3);
     const QList<RecordedRequest> requests = server.requests(QStringLiteral("GET"), QStringLiteral("/course-holders"));
     ASSERT_EQ(requests.size(), 3);
-    EXPECT_FALSE(requests[0].query.contains(QStringLiteral("per_page")));
+    // One page size on every page, the first included.
+    EXPECT_EQ(requests[0].query.value(QStringLiteral("per_page")), QStringLiteral("100"));
     EXPECT_FALSE(requests[0].query.contains(QStringLiteral("school_year_id")));
     EXPECT_EQ(requests[1].query.value(QStringLiteral("per_page")), QStringLiteral("100"));
     EXPECT_EQ(requests[2].query.value(QStringLiteral("page")), QStringLiteral("3"));

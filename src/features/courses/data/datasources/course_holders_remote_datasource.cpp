@@ -32,6 +32,7 @@ ApiQuery holdersQuery(const CourseHolderFilters& f, std::optional<int> page, std
 struct HolderPage {
     QList<CourseHolderModel> holders;
     qint64 lastPage = 1;
+    std::optional<qint64> perPage;  // the page size the server applied, when it says
 };
 
 HolderPage readHolderPage(const Json& answer) {
@@ -43,6 +44,7 @@ HolderPage readHolderPage(const Json& answer) {
     if (const JsonObject* paged = data.if_object(); paged && paged->contains("data")) {
         rows = &JsonParse::field(*paged, "data");
         page.lastPage = JsonParse::asIntOr(JsonParse::field(*paged, "last_page"), 1);
+        if (auto size = JsonParse::asInt(JsonParse::field(*paged, "per_page")); size && *size > 0) page.perPage = size;
     } else if (data.is_array()) {
         rows = &data;
     }
@@ -80,15 +82,18 @@ QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::getCourseHo
 QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::listHolders(CourseHolderFilters filters) const {
     const ApiClient client = m_client;  // this source may be gone before the answer
     const QString url = ApiEndpoints::courseHolders();
-    const ApiQuery firstQuery = holdersQuery(filters, filters.page, filters.perPage);
+    // Every page must be asked with the same size, or the follow-up pages skip holders: the first
+    // asks the caller's size (100 when none), the next ones the size the server says it applied.
+    const int askedSize = filters.page ? filters.perPage.value_or(0) : filters.perPage.value_or(100);
+    const std::optional<int> firstSize = askedSize > 0 ? std::optional<int>(askedSize) : std::nullopt;
+    const ApiQuery firstQuery = holdersQuery(filters, filters.page, firstSize);
     const ApiResponse first = co_await client.get(url, firstQuery);
     HolderPage page = readHolderPage(first.data);
     QList<CourseHolderModel> holders = std::move(page.holders);
     if (filters.page) co_return holders;
-    // The first page goes without a page size when none was asked, so the server's own applies;
-    // the follow-up pages then ask 100 per page.
+    const int pageSize = page.perPage && *page.perPage <= 100000 ? int(*page.perPage) : askedSize;
     for (qint64 n = 2; n <= page.lastPage; ++n) {
-        const ApiQuery nextQuery = holdersQuery(filters, int(n), filters.perPage.value_or(100));
+        const ApiQuery nextQuery = holdersQuery(filters, int(n), pageSize);
         const ApiResponse next = co_await client.get(url, nextQuery);
         holders << readHolderPage(next.data).holders;
     }

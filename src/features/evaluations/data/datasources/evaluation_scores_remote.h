@@ -30,9 +30,12 @@ struct Paths {
 using ApiEnvelope::isSuccess;
 inline const Json& dataOf(const Json& body) { return ApiEnvelope::data(body); }
 QString textOf(const std::exception& e);
-// The bulk route is missing: "méthode non autorisée", "method not allowed", "endpoint
-// introuvable", "n'existe pas" (any case).
-bool isMissingBulkRoute(const QString& message);
+// The bulk route is missing: the server answered 404 or 405 on it. A refusal of the sheet
+// itself (a 422 "L'élève sélectionné n'existe pas", a "success": false) is not.
+bool isMissingBulkRoute(const ApiException& e);
+// A delete answered with "success": false is refused with the server's message; an empty body or
+// one without "success" is accepted.
+void throwIfRefused(const ApiResponse& response);
 
 template <class Score>
 QCoro::Task<QList<Score>> list(ApiClient api, Paths paths, std::optional<QString> classRoomId,
@@ -107,7 +110,7 @@ QCoro::Task<QList<Score>> bulkCreate(ApiClient api, Paths paths, QList<JsonObjec
         }
         co_return out;
     } catch (const ApiException& e) {
-        if (!isMissingBulkRoute(e.message())) throw;
+        if (!isMissingBulkRoute(e)) throw;
     }
     // No bulk route on this server: one request per row, in order; the first failure stops.
     QList<Score> saved;

@@ -25,6 +25,10 @@ std::optional<qint64> ModelIdIo::read(const JsonObject& json, std::string_view k
 std::optional<double> strictNumber(const JsonObject& json, std::string_view key) {
     const Json& value = JsonParse::field(json, key);
     if (value.is_null()) return std::nullopt;
+    // Some servers send decimals as text ("14.50"): read them as the number they spell.
+    if (value.is_string()) {
+        if (auto number = JsonParse::asDouble(value)) return number;
+    }
     if (!value.is_number())
         throw std::invalid_argument("Expected a number for \"" + std::string(key) + "\", got " +
                                     JsonParse::typeName(value));

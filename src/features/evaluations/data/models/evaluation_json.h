@@ -15,7 +15,8 @@ namespace EvaluationJson {
 qint64 recordId(const JsonObject& json, const std::optional<QString>& uuid);
 // The record's UUID (JsonParse::uuid) and its id as recordId gives it.
 void recordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid);
-// A number as a double; none when absent or null; throws std::invalid_argument otherwise.
+// A number (or a text that spells one, "14.50") as a double; none when absent or null; throws
+// std::invalid_argument otherwise.
 std::optional<double> strictNumber(const JsonObject& json, std::string_view key);
 // strictNumber as a field kind of a record's table (the other key read when the first gives none).
 struct NumberIo {

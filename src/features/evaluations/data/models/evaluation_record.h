@@ -1,11 +1,14 @@
 // What a period evaluation and an exam evaluation share: one test of a course in a class, with
-// its maximum, under the maximum-points record of a period (or an exam). Nested class room,
-// school year, course and maximum-points record are kept as the JSON objects the server sent.
+// its maximum, under the maximum-points record of a period (or an exam), with its nested class
+// room, school year, course and maximum-points record read as their own records.
 #pragma once
 
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
+#include "features/academic/data/models/school_year_model.h"
+#include "features/classes/data/models/class_room_model.h"
+#include "features/courses/data/models/course_model.h"
 #include "features/evaluations/data/models/evaluation_json.h"
 
 #include <QList>
@@ -16,7 +19,8 @@
 #include <stdexcept>
 #include <string_view>
 
-template <class Score>
+// `MaxRecord` is MaxPeriodModel or MaxExamModel.
+template <class Score, class MaxRecord>
 struct EvaluationRecord {
     qint64 id = 0;
     std::optional<QString> uuid;
@@ -34,10 +38,13 @@ struct EvaluationRecord {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     std::optional<QString> deletedAt;
-    std::optional<JsonObject> classRoom;
-    std::optional<JsonObject> schoolYear;
-    std::optional<JsonObject> course;
-    std::optional<JsonObject> maxRecord;  // "max_period" or "max_exam"
+    std::optional<ClassRoomModel> classRoom;
+    std::optional<SchoolYearModel> schoolYear;
+    std::optional<CourseModel> course;
+    std::optional<MaxRecord> maxRecord;  // "max_period" or "max_exam"
+    // The max record as the server sent it, written back as it came: the max record's own
+    // writer does not give back what it read, and the offline store keeps these records.
+    std::optional<JsonObject> maxRecordJson;
     std::optional<QList<Score>> scores;
     std::optional<qint64> scoresCount;
 
@@ -47,10 +54,14 @@ struct EvaluationRecord {
         return std::nullopt;
     }
 
-    bool operator==(const EvaluationRecord&) const = default;
+    // Nested records without an equality of their own compare by what they write.
+    bool operator==(const EvaluationRecord& other) const {
+        const auto table = fields("max_id", "max_record");
+        return RecordFields::equal<EvaluationRecord>(*this, other, table);
+    }
 
 protected:
-    // Throws std::invalid_argument for a "max" that is not a number, a nested value that is not
+    // Throws std::invalid_argument for a "max" that is not a number (or numeric text), a nested value that is not
     // an object, or "scores" that is not a list of objects.
     static void read(EvaluationRecord& out, const JsonObject& json, std::string_view maxIdKey,
                      std::string_view maxKey) {
@@ -77,7 +88,19 @@ private:
         r.scores = std::move(parsed);
     }
 
-    static std::array<RecordFields::Field<R>, 18> fields(std::string_view maxIdKey, std::string_view maxKey) {
+    static void readMaxJson(R& r, const JsonObject& json, const RecordFields::Field<R>& f) {
+        if (const JsonObject* o = EvaluationJson::strictObject(json, f.key)) r.maxRecordJson = *o;
+    }
+    static void writeMax(const R& r, JsonObject& out, const RecordFields::Field<R>& f) {
+        Json value;
+        if (r.maxRecordJson)
+            value = *r.maxRecordJson;
+        else if (r.maxRecord)
+            value = r.maxRecord->toJson();
+        out[f.key] = std::move(value);
+    }
+
+    static std::array<RecordFields::Field<R>, 19> fields(std::string_view maxIdKey, std::string_view maxKey) {
         namespace F = RecordFields;
         using EvaluationJson::strictObject;
         return {{
@@ -95,7 +118,8 @@ private:
             F::record<&R::classRoom, &strictObject>("class_room"),
             F::record<&R::schoolYear, &strictObject>("school_year"),
             F::record<&R::course, &strictObject>("course"),
-            F::record<&R::maxRecord, &strictObject>(maxKey),
+            F::record<&R::maxRecord, &strictObject>(maxKey, F::ReadOnly),
+            F::Field<R>{maxKey, {}, F::None, &readMaxJson, &writeMax, nullptr},
             F::Field<R>{"scores", {}, F::ReadOnly, &readScores, nullptr, nullptr},
             F::list<&R::scores>("scores", F::WriteOnly),
             F::integer<&R::scoresCount>("scores_count"),

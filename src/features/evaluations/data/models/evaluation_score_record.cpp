@@ -48,6 +48,11 @@ JsonObject EvaluationScoreRecord::write(std::string_view evaluationKey) const {
     return F::write<R>(*this, table);
 }
 
+bool EvaluationScoreRecord::operator==(const EvaluationScoreRecord& other) const {
+    const auto table = fields("evaluation_id");
+    return F::equal<R>(*this, other, table);
+}
+
 QString EvaluationScoreRecord::routeId() const { return uuid ? *uuid : QString::number(id); }
 
 std::optional<QString> EvaluationScoreRecord::apiUuid() const {

@@ -1,9 +1,11 @@
 // What a period score and an exam score share: one student's result on one evaluation. The twins
-// add the reference of their evaluation. The class room and the course are kept as the JSON
-// objects the server sent.
+// add the reference of their evaluation. The nested student, class room and course are read as
+// their own records.
 #pragma once
 
 #include "core/utils/json.h"
+#include "features/classes/data/models/class_room_model.h"
+#include "features/courses/data/models/course_model.h"
 #include "features/students/data/models/student_model.h"
 
 #include <QString>
@@ -27,8 +29,8 @@ struct EvaluationScoreRecord {
     std::optional<QString> updatedAt;
     std::optional<QString> deletedAt;
     std::optional<StudentModel> student;
-    std::optional<JsonObject> classRoom;
-    std::optional<JsonObject> course;
+    std::optional<ClassRoomModel> classRoom;
+    std::optional<CourseModel> course;
 
     // The uuid, else the id in decimal.
     QString routeId() const;
@@ -37,11 +39,12 @@ struct EvaluationScoreRecord {
     // apiUuid, else routeId: the key of the local copy.
     QString apiRouteId() const;
 
-    bool operator==(const EvaluationScoreRecord&) const = default;
+    // Nested records without an equality of their own compare by what they write.
+    bool operator==(const EvaluationScoreRecord& other) const;
 
 protected:
     // `evaluationKey` is "period_evaluation_id" or "exam_evaluation_id". Throws
-    // std::invalid_argument for a score that is not a number or a nested value that is not an
+    // std::invalid_argument for a score that is neither a number nor numeric text or a nested value that is not an
     // object.
     static void read(EvaluationScoreRecord& out, const JsonObject& json, std::string_view evaluationKey);
     JsonObject write(std::string_view evaluationKey) const;

@@ -1,0 +1,72 @@
+// The REST calls shared by the period and exam evaluation data sources; the twins give their
+// paths and texts.
+#pragma once
+
+#include "features/evaluations/data/datasources/evaluation_scores_remote.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace EvaluationsRemote {
+
+struct Spec {
+    std::function<QString()> collection;
+    std::function<QString(QString)> item;
+    QString listFailurePrefix;
+    QString createFailure;
+    QString updateFailure;
+    QString deleteFailurePrefix;
+};
+
+template <class Evaluation>
+QCoro::Task<QList<Evaluation>> list(ApiClient api, Spec spec, QString classRoomId, QString courseId,
+                                    QString schoolYearId) {
+    ApiQuery query;
+    query.add(QStringLiteral("class_room_id"), ApiId::normalize(classRoomId));
+    query.add(QStringLiteral("course_id"), ApiId::normalize(courseId));
+    query.add(QStringLiteral("school_year_id"), ApiId::normalize(schoolYearId));
+    try {
+        const ApiResponse response = co_await api.get(spec.collection(), query);
+        QList<Evaluation> out;
+        const Json& data = ApiEnvelope::data(response.data);
+        if (!ApiEnvelope::isSuccess(response.data) || data.is_null()) co_return out;
+        const JsonArray* rows = data.if_array();
+        if (!rows) throw std::invalid_argument("Expected a list of evaluations");
+        for (const Json& row : *rows) out.append(Evaluation::fromJson(JsonParse::asObjectMap(row)));
+        co_return out;
+    } catch (const std::exception& e) {
+        throw ApiException(spec.listFailurePrefix + EvaluationScoresRemote::textOf(e));
+    }
+}
+
+template <class Evaluation>
+QCoro::Task<Evaluation> create(ApiClient api, Spec spec, JsonObject fields) {
+    std::optional<QString> existing;
+    if (const Json* uuid = fields.if_contains("uuid")) existing = JsonParse::asText(*uuid);
+    if (existing && existing->isEmpty()) existing.reset();
+    fields["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(existing));
+    const Json body(ApiId::normalizePayload(fields));
+    const ApiResponse response = co_await api.post(spec.collection(), body);
+    const Json& data = ApiEnvelope::data(response.data);
+    if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
+        throw ApiException(spec.createFailure, {}, response.statusCode);
+    co_return Evaluation::fromJson(JsonParse::asObjectMap(data));
+}
+
+template <class Evaluation>
+QCoro::Task<Evaluation> update(ApiClient api, Spec spec, QString reference, JsonObject fields) {
+    const Json body(ApiId::normalizePayload(fields));
+    const ApiResponse response = co_await api.put(spec.item(ApiId::normalize(reference)), body);
+    const Json& data = ApiEnvelope::data(response.data);
+    if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
+        throw ApiException(spec.updateFailure, {}, response.statusCode);
+    co_return Evaluation::fromJson(JsonParse::asObjectMap(data));
+}
+
+QCoro::Task<> remove(ApiClient api, Spec spec, QString reference);
+
+}  // namespace EvaluationsRemote

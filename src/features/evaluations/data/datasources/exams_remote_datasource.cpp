@@ -1,0 +1,89 @@
+#include "features/evaluations/data/datasources/exams_remote_datasource.h"
+
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/api_exception.h"
+#include "core/utils/api_id.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/uuid_helper.h"
+
+#include <boost/json.hpp>
+
+namespace {
+
+const QString kListFailure = QStringLiteral("Erreur lors de la récupération des examens");
+
+Json textOrNull(const std::optional<QString>& text) { return text ? Json(JsonValue::fromQString(*text)) : Json(); }
+
+QList<ExamModel> readExams(const Json& answer, bool strictList) {
+    const Json& data = ApiEnvelope::dataOrThrow(answer, kListFailure);
+    const JsonArray* rows = data.if_array();
+    if (!rows) {
+        if (strictList) throw ApiException(QStringLiteral("Format de réponse inattendu"));
+        throw std::invalid_argument("Expected a list of exams");
+    }
+    QList<ExamModel> out;
+    out.reserve(qsizetype(rows->size()));
+    for (const Json& row : *rows) out.append(ExamModel::fromJson(JsonParse::asObjectMap(row)));
+    return out;
+}
+
+}  // namespace
+
+JsonObject ExamsRemoteDataSource::examBody(const ExamDraft& draft, bool withUuid) {
+    JsonObject body;
+    if (withUuid)
+        body["uuid"] = JsonValue::fromQString(draft.uuid && !draft.uuid->isEmpty() ? *draft.uuid : UuidHelper::v4());
+    if (draft.title) body["title"] = JsonValue::fromQString(*draft.title);
+    if (draft.abbreviation) body["abbreviation"] = JsonValue::fromQString(*draft.abbreviation);
+    body["start_date"] = textOrNull(draft.startDate);
+    body["end_date"] = textOrNull(draft.endDate);
+    if (draft.evaluationsCount) body["evaluations_count"] = *draft.evaluationsCount;
+    body["degree_id"] = draft.degreeId ? Json(JsonValue::fromQString(ApiId::normalize(*draft.degreeId))) : Json();
+    body["term_id"] = draft.termId ? Json(JsonValue::fromQString(ApiId::normalize(*draft.termId))) : Json();
+    return ApiId::normalizePayload(body);
+}
+
+QCoro::Task<QList<ExamModel>> ExamsRemoteDataSource::getExams() const {
+    ApiQuery query;
+    query.add(QStringLiteral("with"), QStringLiteral("degree,term"));
+    const ApiResponse response = co_await m_api.get(ApiEndpoints::exams(), query);
+    co_return readExams(response.data, true);
+}
+
+QCoro::Task<QList<ExamModel>> ExamsRemoteDataSource::getExamsByDegree(QString degreeId, QString withRelations) const {
+    ApiQuery query;
+    query.add(QStringLiteral("with"), withRelations);
+    const QString url = ApiEndpoints::examsByDegree(ApiId::normalize(degreeId));
+    const ApiResponse response = co_await m_api.get(url, query);
+    co_return readExams(response.data, false);
+}
+
+QCoro::Task<QList<ExamModel>> ExamsRemoteDataSource::getExamsByTerm(QString termId) const {
+    const QString url = ApiEndpoints::examsByTerm(ApiId::normalize(termId));
+    const ApiResponse response = co_await m_api.get(url);
+    co_return readExams(response.data, false);
+}
+
+QCoro::Task<ExamModel> ExamsRemoteDataSource::createExam(ExamDraft draft) const {
+    const Json body(examBody(draft, true));
+    const ApiResponse response = co_await m_api.post(ApiEndpoints::exams(), body);
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création de l'examen"));
+    co_return ExamModel::fromJson(JsonParse::asObjectMap(data));
+}
+
+QCoro::Task<ExamModel> ExamsRemoteDataSource::updateExam(QString examId, ExamDraft draft) const {
+    const Json body(examBody(draft, false));
+    const QString url = ApiEndpoints::updateExam(ApiId::normalize(examId));
+    const ApiResponse response = co_await m_api.put(url, body);
+    const Json& data =
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour de l'examen"));
+    co_return ExamModel::fromJson(JsonParse::asObjectMap(data));
+}
+
+QCoro::Task<> ExamsRemoteDataSource::deleteExam(QString examId) const {
+    const QString url = ApiEndpoints::updateExam(ApiId::normalize(examId));
+    const ApiResponse response = co_await m_api.del(url);
+    if (!ApiEnvelope::isSuccess(response.data))
+        throw ApiEnvelope::refusal(response.data, QStringLiteral("Erreur lors de la suppression de l'examen"));
+}
