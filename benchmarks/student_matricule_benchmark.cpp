@@ -3,7 +3,9 @@
 // student of the school as the check did before. The per-check cost through the index must not
 // grow with the school.
 #include "core/local/app_sqlite.h"
+#include "core/local/local_database.h"
 #include "core/local/local_entity_store.h"
+#include "core/local/sqlite_connection.h"
 #include "core/utils/json.h"
 #include "features/students/data/datasources/students_local_first_datasource.h"
 #include "features/students/data/student_matricule.h"
@@ -78,5 +80,16 @@ int main(int argc, char** argv) {
         const double scanned = scanMicros(size >= 5000 ? 100 : 400);
         std::printf("%-10d %18.1f %18.1f %9.0fx\n", size, indexed, scanned, scanned / indexed);
     }
+    // The plan of the check, to show which index answers it.
+    LocalDatabase* db = QCoro::waitFor(AppSqlite::open());
+    const SqlRows plan = QCoro::waitFor(db->run<SqlRows>([](SqliteConnection& c) {
+        return c.query(QStringLiteral(
+                           "EXPLAIN QUERY PLAN SELECT json FROM local_entities WHERE entity_type = 'student' AND "
+                           "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') "
+                           "END)) = upper(trim(?)) AND scope_key = ?"),
+                       {QStringLiteral("NEW-1"), kDegreeSchool});
+    }));
+    for (const auto& row : plan.rows)
+        if (const auto* detail = std::get_if<QString>(&row.back())) std::printf("plan: %s\n", qPrintable(*detail));
     return 0;
 }
