@@ -215,6 +215,11 @@ TEST_F(StudentsPageJourney, ListPagingSearchFiltersAndChips) {
     EXPECT_EQ(queries[3].value("search"), "KABILA");
     EXPECT_EQ(queries[3].value("per_page"), "50");
     EXPECT_EQ(count->text(), "2 élèves");
+    // typing back to the same text asks nothing more
+    QTest::keyClick(search->field(), Qt::Key_Backspace);
+    QTest::keyClicks(search->field(), "A");
+    QTest::qWait(StudentsPage::kSearchPauseMs + 150);  // nothing to wait for: no request must come
+    EXPECT_EQ(listQueries().size(), 4);
 
     // The filter dialog: class and gender, then the chips.
     ASSERT_TRUE(search->filterButton());

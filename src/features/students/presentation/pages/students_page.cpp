@@ -346,8 +346,10 @@ QCoro::Task<> StudentsPage::loadStudents() {
 
 void StudentsPage::onSearchPaused() {
     const QString text = m_searchBar->text();
-    // One request per query: the text the list already answers is not asked again.
-    if (text == m_cubit->state().searchQuery.value_or(QString())) return;
+    // One request per query: the text last asked for (answered or still on its way) is not asked
+    // again when typing comes back to it.
+    if (text == m_askedSearch) return;
+    m_askedSearch = text;
     QCoro::connect(m_cubit->searchStudents(text), this, [] {});
 }
 
@@ -436,6 +438,7 @@ void StudentsPage::refreshChips() {
     connect(clear, &QPushButton::clicked, this, [this] {
         m_searchBar->field()->clear();
         m_searchPause->stop();
+        m_askedSearch.clear();
         QCoro::connect(m_cubit->resetFilters(), this, [] {});
     });
     m_chipsLayout->addWidget(clear);

@@ -82,6 +82,7 @@ private:
     bool m_mayCreate = false;
     bool m_resolvingScope = false;
     bool m_mobileLayout = false;
+    QString m_askedSearch;
     QHash<qint64, QString> m_levelNames;
     QHash<qint64, QString> m_optionNames;
     QHash<qint64, QString> m_classNames;
