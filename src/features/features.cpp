@@ -10,6 +10,7 @@
 #include "features/onboarding/onboarding_feature.h"
 #include "features/schools/schools_feature.h"
 #include "features/students/data/students_sync_handlers.h"
+#include "features/students/students_feature.h"
 #include "features/teacher_loads/teacher_loads_feature.h"
 
 namespace Features {
@@ -25,5 +26,6 @@ void registerAll() {
     TeacherLoadsFeature::registerAll();
     FeesFeature::registerAll();
     ClassesPageFeature::registerAll();
+    StudentsFeature::registerAll();
 }
 }  // namespace Features

@@ -46,6 +46,15 @@ constexpr const char* kWidenScopeIndex =
     "DROP INDEX IF EXISTS idx_local_entities_scope;"
     "CREATE INDEX idx_local_entities_scope ON local_entities(entity_type, scope_key, updated_at_local)";
 
+// Version 6: kept students by matricule, so that checking a new matricule reads the few rows
+// holding it instead of every student of the school (the expression is the one
+// LocalEntityStore::findStudentsByMatricule asks for, character for character). A row whose JSON
+// does not parse has no entry; it must still be storable.
+constexpr const char* kCreateStudentMatriculeIndex =
+    "CREATE INDEX IF NOT EXISTS idx_local_students_matricule ON local_entities("
+    "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') END))) "
+    "WHERE entity_type = 'student'";
+
 constexpr const char* kCreateListCache =
     "CREATE TABLE IF NOT EXISTS list_cache ("
     "cache_key TEXT PRIMARY KEY, "
@@ -134,6 +143,7 @@ void AppSqliteIo::createPendingSync(SqliteConnection& connection) { connection.e
 void AppSqliteIo::createOtherTables(SqliteConnection& connection) {
     connection.execScript(kCreateEntityCache);
     connection.execScript(kCreateLocalEntities);
+    connection.execScript(kCreateStudentMatriculeIndex);
     connection.execScript(kCreateListCache);
     connection.execScript(kCreateSyncConflicts);
 }

@@ -20,9 +20,9 @@ class AppSqliteIo {
 public:
     AppSqliteIo() = delete;
 
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
 
-    // Opens `path` and brings it to version 5 in one transaction. A file of a newer version is
+    // Opens `path` and brings it to version 6 in one transaction. A file of a newer version is
     // refused (never downgraded); a failed upgrade leaves the file as it was. Throws SqliteError.
     static SqliteOpenResult openDatabase(SqliteConnection& connection, const QString& path);
 

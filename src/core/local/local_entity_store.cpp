@@ -178,6 +178,47 @@ QCoro::Task<LocalEntityPage> LocalEntityStore::pageByScope(QString entityType, s
     co_return page;
 }
 
+QCoro::Task<bool> LocalEntityStore::hasAny(QString entityType, std::optional<QString> scopeKey) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    std::function<bool(SqliteConnection&)> job = [=](SqliteConnection& c) {
+        bool any = false;
+        const QString sql = scopeKey ? QStringLiteral("SELECT 1 FROM local_entities WHERE entity_type = ? AND "
+                                                      "scope_key = ? LIMIT 1")
+                                     : QStringLiteral("SELECT 1 FROM local_entities WHERE entity_type = ? LIMIT 1");
+        c.forEach(sql, scopeArgs(entityType, scopeKey), [&](const SqlRowView&) {
+            any = true;
+            return false;
+        });
+        return any;
+    };
+    co_return co_await db->run<bool>(std::move(job));
+}
+
+QCoro::Task<QList<JsonObject>> LocalEntityStore::findStudentsByMatricule(QString matricule,
+                                                                         std::optional<QString> scopeKey) {
+    LocalDatabase* db = co_await AppSqlite::open();
+    std::function<QList<JsonObject>(SqliteConnection&)> job = [=](SqliteConnection& c) {
+        // The left side must stay the indexed expression, and entity_type = 'student' a literal,
+        // for SQLite to use the partial index.
+        QString sql = QStringLiteral(
+            "SELECT json FROM local_entities WHERE entity_type = 'student' AND "
+            "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') END)) = "
+            "upper(trim(?))");
+        SqlArgs args{matricule};
+        if (scopeKey) {
+            sql += QStringLiteral(" AND scope_key = ?");
+            args << *scopeKey;
+        }
+        QList<JsonObject> rows;
+        c.forEach(sql, args, [&](const SqlRowView& row) {
+            if (std::optional<JsonObject> json = StoredJson::object(row.utf8(0))) rows.append(std::move(*json));
+            return true;
+        });
+        return rows;
+    };
+    co_return co_await db->run<QList<JsonObject>>(std::move(job));
+}
+
 QCoro::Task<std::optional<JsonObject>> LocalEntityStore::find(QString entityType, QString key) {
     LocalDatabase* db = co_await AppSqlite::open();
     std::function<std::optional<JsonObject>(SqliteConnection&)> job = [=](SqliteConnection& c) {

@@ -54,6 +54,13 @@ public:
     // `keep` runs on the database thread: it must only read its argument and its own copies.
     static QCoro::Task<LocalEntityPage> pageByScope(QString entityType, std::optional<QString> scopeKey,
                                                     std::function<bool(const JsonObject&)> keep, int offset, int limit);
+    // Whether the scope (every scope when none) keeps at least one record of the type.
+    static QCoro::Task<bool> hasAny(QString entityType, std::optional<QString> scopeKey);
+    // The kept students whose "student_id" record holds `matricule` (trimmed, ASCII letters in
+    // any case), through an index: the cost does not grow with the number of kept students.
+    // Of one scope when given.
+    static QCoro::Task<QList<JsonObject>> findStudentsByMatricule(QString matricule,
+                                                                  std::optional<QString> scopeKey = std::nullopt);
     // One record, or none.
     static QCoro::Task<std::optional<JsonObject>> find(QString entityType, QString key);
     // The sync status of one record, or none.

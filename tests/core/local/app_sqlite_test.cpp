@@ -62,23 +62,27 @@ QString text(const SqlValue& v) {
 
 }  // namespace
 
-TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion5) {
+TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion6) {
     // given no database file yet
     ASSERT_FALSE(QFile::exists(dbPath()));
 
     // when the database is opened
     TestSupport::await(AppSqlite::initSqlite());
 
-    // then it holds the five tables, the scope index and user version 5, in WAL mode
+    // then it holds the five tables, the scope and matricule indexes and user version 6, in WAL mode
     EXPECT_EQ(tables(), kAllTables);
     EXPECT_EQ(pendingColumns(), kPendingColumns);
     EXPECT_EQ(
         query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_entities_scope'"))
             .rows.size(),
         1);
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 5);
+    EXPECT_EQ(query(QStringLiteral(
+                        "SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_students_matricule'"))
+                  .rows.size(),
+              1);
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 6);
     EXPECT_EQ(text(query(QStringLiteral("PRAGMA journal_mode")).rows[0][0]), QStringLiteral("wal"));
-    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v5: ") + dbPath()));
+    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v6: ") + dbPath()));
 }
 
 TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
@@ -92,7 +96,7 @@ TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
     TestSupport::await(std::move(second));
 
     // then the file was opened once
-    EXPECT_EQ(loggedCount(QStringLiteral("[AppSqlite] base locale v5")), 1);
+    EXPECT_EQ(loggedCount(QStringLiteral("[AppSqlite] base locale v6")), 1);
     EXPECT_EQ(count(QStringLiteral("local_entities")), 1);
 }
 
@@ -110,8 +114,8 @@ TEST_F(AppSqliteTest, Upgrade_Version2Queue_CarriesEveryRowOver) {
     // when the app opens it
     TestSupport::await(AppSqlite::initSqlite());
 
-    // then it is at version 5 with every row kept, typed and scoped from its body
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 5);
+    // then it is at version 6 with every row kept, typed and scoped from its body
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 6);
     EXPECT_EQ(tables(), kAllTables);
     EXPECT_EQ(pendingColumns(), kPendingColumns);
     const auto r1 = pendingRow(QStringLiteral("r1"));
@@ -194,7 +198,7 @@ TEST_F(AppSqliteTest, Upgrade_Version4Store_KeepsRowsAndPagesFromTheWidenedIndex
 
     // then every row stays, the scope index also holds the time, and a scope's page is read in
     // order from it (no sort of the stored records)
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 5);
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 6);
     EXPECT_EQ(count(QStringLiteral("local_entities")), 4);
     EXPECT_EQ(text(query(QStringLiteral("SELECT sync_status FROM local_entities WHERE uuid = 'b'")).rows[0][0]),
               QStringLiteral("pending"));
@@ -232,8 +236,8 @@ TEST_F(AppSqliteTest, Open_Version5File_RunsNoSchemaStep) {
 }
 
 TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
-    // given a file made by a newer app (version 6, a table this app does not know)
-    writeFile(6,
+    // given a file made by a newer app (version 7, a table this app does not know)
+    writeFile(7,
               "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, payload BLOB);"
               "CREATE TABLE future_table (x INTEGER);");
 
@@ -245,7 +249,7 @@ TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
         // then the user is told in French to update, and the file keeps its version and tables
         EXPECT_TRUE(e.message().contains(QStringLiteral("version plus récente"))) << e.what();
     }
-    EXPECT_EQ(fileVersion(), 6);
+    EXPECT_EQ(fileVersion(), 7);
     EXPECT_EQ(AppSqlite::database(), nullptr);
     // and the app goes on: the start-up swallows it
     TestSupport::await(LocalDataModule::init());

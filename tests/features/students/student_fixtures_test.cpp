@@ -42,7 +42,8 @@ TEST_F(StudentFixturesTest, ListPage_EveryFieldOfTheAnswerLandsInTheRecord) {
     EXPECT_EQ(s.person->fullName, QStringLiteral("Mbuyi Kalala Grâce"));
     ASSERT_TRUE(s.birth);
     EXPECT_EQ(s.birth->id, 1201);
-    EXPECT_EQ(s.birth->date.date(), QDate(2012, 4, 17));
+    ASSERT_TRUE(s.birth->date);
+    EXPECT_EQ(s.birth->date->date(), QDate(2012, 4, 17));
     EXPECT_EQ(s.birth->place, "Kananga");
     ASSERT_TRUE(s.studentId);
     EXPECT_EQ(s.studentId->id, 1301);

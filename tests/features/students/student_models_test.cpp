@@ -78,9 +78,21 @@ TEST(StudentModel, FromJson_BirthUnderPersonAndMatriculeAtTop_Read) {
     EXPECT_FALSE(StudentModel::fromJson(obj(R"({"id":1,"student_id":7})")).studentId);
 }
 
-TEST(StudentModel, FromJson_BirthWithoutDate_Today) {
-    const StudentModel s = StudentModel::fromJson(obj(R"({"id":1,"birth":{"place":"Goma"}})"));
-    EXPECT_EQ(s.birth->date.date(), QDate::currentDate());
+// A missing or unreadable birth date stays absent: it is never replaced by today, neither when
+// read nor when written back for the offline store.
+TEST(StudentModel, FromJson_BirthWithoutReadableDate_NoDateKeptOrWritten) {
+    for (const char* raw : {R"({"id":1,"birth":{"place":"Goma"}})", R"({"id":1,"birth":{"date":"15/03/2010","place":"Goma"}})",
+                            R"({"id":1,"birth":{"date":"2010-02-31","place":"Goma"}})"}) {
+        const StudentModel s = StudentModel::fromJson(obj(raw));
+        ASSERT_TRUE(s.birth) << raw;
+        EXPECT_FALSE(s.birth->date) << raw;
+        EXPECT_EQ(s.birth->displayPlace(), QStringLiteral("Goma"));
+        const JsonObject birth = s.toJson().at("birth").as_object();
+        EXPECT_TRUE(birth.at("date").is_null()) << raw;
+        EXPECT_TRUE(birth.at("date_of_birth").is_null()) << raw;
+        const StudentModel again = StudentModel::fromJson(s.toJson());
+        EXPECT_FALSE(again.birth->date) << raw;
+    }
     EXPECT_FALSE(StudentModel::fromJson(obj(R"({"id":1})")).birth);
 }
 
@@ -140,13 +152,42 @@ TEST(RegistrationModel, Status_OnlyExactActiveOrNone) {
     EXPECT_FALSE(RegistrationModel::fromJson(obj(R"({"status":"Active"})")).isActive());
 }
 
-TEST(RegistrationModel, SchoolName_FromClassRoomOnlyLostOnRoundTrip) {
+TEST(RegistrationModel, SchoolName_FromClassRoomFirstKeptThroughTheStore) {
     const RegistrationModel r = RegistrationModel::fromJson(
         obj(R"({"school_name":"ignored","class_room":{"id":3,"degree_school":{"title":"Primaire Kintambo"}}})"));
     EXPECT_EQ(r.schoolName, QStringLiteral("Primaire Kintambo"));
     EXPECT_EQ(r.classRoomId, 3);
-    const RegistrationModel flat = RegistrationModel::fromJson(obj(R"({"school_name":"Lycée"})"));
-    EXPECT_FALSE(RegistrationModel::fromJson(flat.toJson()).schoolName);
+    // The store keeps what toJson writes; the school must survive the round trip.
+    const RegistrationModel again = RegistrationModel::fromJson(r.toJson());
+    EXPECT_EQ(again.schoolName, QStringLiteral("Primaire Kintambo"));
+    EXPECT_EQ(again, RegistrationModel::fromJson(again.toJson()));
+}
+
+TEST(RegistrationModel, TypedClassRoomAndSchoolYear_ReadAndRoundTrip) {
+    const RegistrationModel r = RegistrationModel::fromJson(obj(R"({"id":4,"school_year_id":"5f1d2c3b-0a9e-4d8c-b7a6-123456789abc",
+        "class":{"uuid":"0b9f5a2e-7c1d-4e3f-9a8b-112233445566","title":"6e A","code":"6A","level_id":2,"option_id":5,
+                 "level":{"id":2,"title":"Sixième"},"option":{"id":5,"title":"Scientifique"}},
+        "school_year":{"id":9,"title":"2025-2026","start_date":"2025-09-01","end_date":"2026-07-02"}})"));
+    ASSERT_TRUE(r.classRoom);
+    ASSERT_TRUE(r.schoolYear);
+    EXPECT_EQ(r.classRoom->title, QStringLiteral("6e A"));
+    EXPECT_EQ(r.classRoomId, r.classRoom->id);
+    EXPECT_NE(r.classRoomId, 0);
+    EXPECT_EQ(r.classLevelId(), 2);
+    EXPECT_EQ(r.classOptionId(), 5);
+    EXPECT_EQ(r.classRoomUuid(), QStringLiteral("0b9f5a2e-7c1d-4e3f-9a8b-112233445566"));
+    EXPECT_EQ(r.classLabel(), QStringLiteral("Sixième Scientifique 6e A"));
+    EXPECT_EQ(r.schoolYearTitle(), QStringLiteral("2025-2026"));
+    const RegistrationModel again = RegistrationModel::fromJson(r.toJson());
+    EXPECT_EQ(again.classRoomId, r.classRoomId);
+    EXPECT_EQ(again.classRoomUuid(), r.classRoomUuid());
+    EXPECT_EQ(again.classLevelId(), 2);
+    EXPECT_EQ(again.schoolYearRef, r.schoolYearRef);
+    EXPECT_EQ(again, RegistrationModel::fromJson(again.toJson()));  // stable once stored
+    EXPECT_EQ(again.schoolYear->startDate.date(), QDate(2025, 9, 1));
+    EXPECT_EQ(again.classLabel(), r.classLabel());
+    // An unreadable nested record fails the reading, as the answer's other strict fields do.
+    EXPECT_THROW(RegistrationModel::fromJson(obj(R"({"class_room":{"title":5}})")), std::exception);
 }
 
 TEST(StudentsResponseModel, FromJson_PagedAndMetaForms_SamePage) {
@@ -168,6 +209,8 @@ TEST(StudentsResponseModel, FromJson_PagedAndMetaForms_SamePage) {
 TEST(StudentSchoolingResponseModel, IsCurrentYear_NeedsBothYears) {
     const auto schooling = StudentSchoolingResponseModel::fromJson(obj(
         R"({"school_year":{"id":9,"title":"2025-2026"},"registrations":{"data":[{"id":1,"school_year":{"id":9}},{"id":2}]}})"));
+    ASSERT_TRUE(schooling.schoolYear);
+    EXPECT_EQ(schooling.schoolYear->title, QStringLiteral("2025-2026"));
     ASSERT_EQ(schooling.registrations.size(), 2);
     EXPECT_TRUE(schooling.isCurrentYear(schooling.registrations[0]));
     EXPECT_FALSE(schooling.isCurrentYear(schooling.registrations[1]));

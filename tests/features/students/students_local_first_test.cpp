@@ -45,6 +45,7 @@ class StudentsLocalFirstTest : public LocalStoreTest {
 protected:
     void SetUp() override {
         LocalStoreTest::SetUp();
+        StudentsLocalFirstDataSource::resetPrefetchedScopes();
         serveStudents();
         TestSupport::await(SyncModeService::instance().setMode(SyncMode::autoMode));
     }
@@ -318,4 +319,53 @@ TEST_F(StudentsLocalFirstTest, SourceGoneWhileTheServerAnswers_TheListStillArriv
     EXPECT_EQ(answer.data.size(), 6);
     setNetwork(false);
     EXPECT_EQ(TestSupport::await(dataSource.getStudents(schoolQuery())).data.size(), 6);
+}
+
+TEST_F(StudentsLocalFirstTest, MatriculeCheck_ReadsTheIndexNotEveryKeptStudent) {
+    visitOnline();
+    // The check asks for the rows holding one number through the matricule index.
+    const SqlRows plan = query(QStringLiteral(
+        "EXPLAIN QUERY PLAN SELECT json FROM local_entities WHERE entity_type = 'student' AND "
+        "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') END)) = "
+        "upper(trim(?)) AND scope_key = ?"),
+        {QStringLiteral("m-002"), QString::fromLatin1(kDs)});
+    QString detail;
+    for (const auto& row : plan.rows) detail += std::get<QString>(row.back()) + u'\n';
+    EXPECT_TRUE(detail.contains(QStringLiteral("idx_local_students_matricule"))) << detail.toStdString();
+    const QList<JsonObject> found =
+        TestSupport::await(LocalEntityStore::findStudentsByMatricule(QStringLiteral(" m-002 "), QString::fromLatin1(kDs)));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(StudentsLocalFirstDataSource::studentUuid(found.first()),
+              QStringLiteral("00000000-0000-4000-8000-000000000002"));
+}
+
+TEST_F(StudentsLocalFirstTest, SearchKeystrokes_OnePrefetchOfTheScope) {
+    // a school of three pages: every answer says there are more
+    server.on(QStringLiteral("GET"), QStringLiteral("/students"), [](const RecordedRequest& r) {
+        const int page = r.query.value(QStringLiteral("page"), QStringLiteral("1")).toInt();
+        return FakeApiServer::json(QStringLiteral(R"({"success":true,"data":{"data":[],"current_page":%1,)"
+                                                  R"("last_page":3,"per_page":15,"total":40}})")
+                                       .arg(page)
+                                       .toUtf8());
+    });
+    for (const QString& typed : {QStringLiteral("K"), QStringLiteral("KA"), QStringLiteral("KAB")}) {
+        LocalFirstStudentsQuery q = schoolQuery(15);
+        q.search = typed;
+        TestSupport::await(dataSource.getStudents(q));
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        int prefetch = 0;
+        for (const RecordedRequest& r : server.requests(QStringLiteral("GET"), QStringLiteral("/students")))
+            if (r.query.value(QStringLiteral("per_page")) == QStringLiteral("100")) ++prefetch;
+        return prefetch >= 3;
+    }));
+    int prefetchPages = 0;
+    for (const RecordedRequest& r : server.requests(QStringLiteral("GET"), QStringLiteral("/students")))
+        if (r.query.value(QStringLiteral("per_page")) == QStringLiteral("100")) {
+            ++prefetchPages;
+            EXPECT_FALSE(r.query.contains(QStringLiteral("search")));
+        }
+    // three list requests, and the three pages of the school copied once (not once per keystroke)
+    EXPECT_EQ(prefetchPages, 3);
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/students")), 6);
 }

@@ -16,7 +16,7 @@ ConflictStudent toConflictStudent(const StudentModel& s) {
     out.reference = s.uuid ? *s.uuid : QString::number(s.id);
     out.displayName = s.displayName();
     out.registrationNumber = s.registrationNumber();
-    if (s.birth) out.birthDate = s.birth->dateText();
+    if (s.birth && s.birth->date) out.birthDate = s.birth->dateText();
     if (s.registrations)
         for (const RegistrationModel& r : *s.registrations)
             out.registrationLines << StudentRegistrationLabels::registrationLine(r.lineParts());

@@ -11,6 +11,9 @@
 #include "core/utils/record_identity.h"
 #include "features/students/data/student_matricule.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -146,6 +149,21 @@ bool matchesWanted(const JsonObject& student, const LocalFirstStudentsQuery& q, 
     return true;
 }
 
+// The scopes whose whole list is being (or was, in this run) copied to the local store: the copy
+// of one scope runs once, not once per answer of its list (each keystroke of a search).
+QSet<QString>& prefetchedScopes() {
+    static QSet<QString> scopes;
+    return scopes;
+}
+
+QString prefetchScope(const LocalFirstStudentsQuery& q) {
+    const QStringList parts = {q.degreeSchoolId.value_or(QString()), q.schoolYearId.value_or(QString()),
+                               q.classRoomId.value_or(QString()),
+                               q.levelId ? QString::number(*q.levelId) : QString(),
+                               q.optionId ? QString::number(*q.optionId) : QString(), q.gender.value_or(QString())};
+    return parts.join(u'|');
+}
+
 QString existsText(const QString& number, const QString& name) {
     return QStringLiteral("Un élève avec le matricule « %1 » existe déjà (%2).").arg(number, name);
 }
@@ -179,8 +197,13 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
         }
         if (answer) {
             co_await cacheAnswer(cacheKey, *answer, query.degreeSchoolId);
-            if (answer->meta && answer->meta->lastPage > 1)
-                prefetchAllStudentsToLocal(remote, query, answer->meta->lastPage);
+            if (answer->meta && answer->meta->lastPage > 1) {
+                const QString scope = prefetchScope(query);
+                if (!prefetchedScopes().contains(scope)) {
+                    prefetchedScopes().insert(scope);
+                    prefetchAllStudentsToLocal(remote, query, answer->meta->lastPage);
+                }
+            }
             co_return std::move(*answer);
         }
         std::optional<JsonObject> cached;
@@ -215,10 +238,15 @@ QCoro::Task<> StudentsLocalFirstDataSource::cacheAnswer(QString cacheKey, Studen
     }
 }
 
+void StudentsLocalFirstDataSource::resetPrefetchedScopes() { prefetchedScopes().clear(); }
+
 QCoro::Task<> StudentsLocalFirstDataSource::prefetchAllStudentsToLocal(StudentsRemoteDataSource remote,
                                                                        LocalFirstStudentsQuery query, int lastPage) {
     try {
-        if (!co_await ConnectivityPolicy::shouldUseRemote()) co_return;
+        if (!co_await ConnectivityPolicy::shouldUseRemote()) {
+            prefetchedScopes().remove(prefetchScope(query));
+            co_return;
+        }
         StudentsListQuery pageQuery = remoteQuery(query);
         pageQuery.search.reset();
         pageQuery.perPage = 100;
@@ -233,6 +261,8 @@ QCoro::Task<> StudentsLocalFirstDataSource::prefetchAllStudentsToLocal(StudentsR
             co_await LocalEntityStore::upsertMany(students, query.degreeSchoolId, keyOf);
         }
     } catch (const std::exception& e) {
+        // An interrupted copy may be tried again by a later answer of the same scope.
+        prefetchedScopes().remove(prefetchScope(query));
         Log::warning(QStringLiteral("[StudentsLocalFirst] préchargement interrompu : ") + QString::fromUtf8(e.what()));
     }
 }
@@ -318,15 +348,15 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
     const QString normal = StudentMatricule::normalize(trimmed);
     if (normal.isEmpty()) throw ApiException(QStringLiteral("Le matricule est obligatoire."));
 
-    const std::function<bool(const JsonObject&)> sameMatricule = [normal, uuid](const JsonObject& json) {
-        return studentUuid(json) != uuid && StudentMatricule::fromStudentJson(json) == normal;
-    };
-    LocalEntityPage found =
-        co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent, degreeSchoolId, sameMatricule, 0, 1);
-    if (found.scanned == 0)
-        found = co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent, std::nullopt, sameMatricule, 0, 1);
-    if (!found.rows.isEmpty()) {
-        const StudentModel existing = StudentModel::fromJson(found.rows.first());
+    // The index gives the few kept students holding that number; each is confirmed with the
+    // same reading as everywhere else. A school with nothing kept yet is checked against every
+    // kept student.
+    std::optional<QString> scope = degreeSchoolId;
+    if (!co_await LocalEntityStore::hasAny(LocalEntityStore::kStudent, scope)) scope.reset();
+    const QList<JsonObject> candidates = co_await LocalEntityStore::findStudentsByMatricule(trimmed, scope);
+    for (const JsonObject& json : candidates) {
+        if (studentUuid(json) == uuid || StudentMatricule::fromStudentJson(json) != normal) continue;
+        const StudentModel existing = StudentModel::fromJson(json);
         throw ApiException(existsText(trimmed, existing.displayName()));
     }
     if (!co_await ConnectivityPolicy::shouldUseRemote()) co_return;

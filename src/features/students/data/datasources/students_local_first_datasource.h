@@ -50,6 +50,11 @@ public:
     // Read from the kept map; throws std::invalid_argument for a map of the wrong shape.
     static bool matchesFilters(const JsonObject& student, const LocalFirstStudentsQuery& query);
 
+    // After an answer of a list with more than one page, every student of its scope (degree
+    // school, school year, filters; never the search) is copied to the local store in the
+    // background, once per scope and run. Tests start from a clean run with this.
+    static void resetPrefetchedScopes();
+
 private:
     QCoro::Task<> ensureRegistrationNumberAvailable(QString registrationNumber, QString degreeSchoolId,
                                                     QString studentUuid) const;

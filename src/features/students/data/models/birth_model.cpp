@@ -31,22 +31,23 @@ BirthModel BirthModel::fromJson(const JsonObject& json) {
     b.id = JsonParse::modelId(JsonParse::field(json, "id"));
     std::optional<QString> dateText = StudentJson::text(json, "date_of_birth");
     if (!dateText) dateText = StudentJson::text(json, "date");
-    std::optional<QDateTime> parsed = dateText ? parseIsoDateTime(*dateText) : std::nullopt;
-    b.date = parsed ? *parsed : QDateTime::currentDateTime();
+    if (dateText) b.date = parseIsoDateTime(*dateText);
     std::optional<QString> place = StudentJson::text(json, "place_of_birth");
     if (!place) place = StudentJson::text(json, "place");
     if (place) b.place = place->trimmed();
     return b;
 }
 
-QString BirthModel::dateText() const { return date.date().toString(QStringLiteral("yyyy-MM-dd")); }
+QString BirthModel::dateText() const {
+    return date ? date->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
 
 JsonObject BirthModel::toJson() const {
     JsonObject out;
     out["id"] = id;
-    const QString day = dateText();
-    out["date"] = JsonValue::fromQString(day);
-    out["date_of_birth"] = JsonValue::fromQString(day);
+    const Json day = date ? Json(JsonValue::fromQString(dateText())) : Json(nullptr);
+    out["date"] = day;
+    out["date_of_birth"] = day;
     out["place"] = StudentJson::orNull(place);
     out["place_of_birth"] = StudentJson::orNull(place);
     return out;

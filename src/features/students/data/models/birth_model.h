@@ -10,15 +10,16 @@
 
 struct BirthModel {
     qint64 id = 0;
-    // "date_of_birth", else "date"; the moment of reading when absent or unreadable.
-    QDateTime date;
+    // "date_of_birth", else "date"; none when absent or unreadable (a false date would be kept
+    // and sent back to the server as the student's).
+    std::optional<QDateTime> date;
     std::optional<QString> place;
 
     static BirthModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
     // The trimmed place, or the empty text.
     QString displayPlace() const;
-    // "yyyy-MM-dd" of the date's own calendar fields.
+    // "yyyy-MM-dd" of the date's own calendar fields; empty without a date.
     QString dateText() const;
 
     // ISO-8601 date or date-time; none when the text does not parse.

@@ -1,8 +1,11 @@
 // One enrolment of a student in a class for a school year.
 //
-// The class room and the school year are kept as the JSON objects the server sent and written
-// back unchanged; the few values the students screens need are read from them here.
+// Declared as a field table: the class room and the school year are typed records, read from
+// the server's answer and from the offline store alike (the store keeps what toJson writes).
 #pragma once
+
+#include "features/academic/data/models/school_year_model.h"
+#include "features/classes/data/models/class_room_model.h"
 
 #include "core/utils/json.h"
 #include "core/utils/student_registration_labels.h"
@@ -22,10 +25,11 @@ struct RegistrationModel {
     std::optional<QString> deactivationNote;
     std::optional<QString> deactivatedAt;
     std::optional<QString> schoolName;
-    std::optional<JsonObject> schoolYear;
-    std::optional<JsonObject> classRoom;
+    std::optional<SchoolYearModel> schoolYear;
+    std::optional<ClassRoomModel> classRoom;
 
-    // Throws std::invalid_argument when "school_year" is present and not an object.
+    // Throws std::invalid_argument when "school_year" is present and not an object, or when the
+    // class room or the school year cannot be read.
     static RegistrationModel fromJson(const JsonObject& json);
     JsonObject toJson() const;
 
@@ -36,7 +40,7 @@ struct RegistrationModel {
     // empty); none without a class room.
     std::optional<QString> classLabel() const;
     QString schoolYearTitle() const;
-    // The class room's UUID (as read from its object), when there is one.
+    // The class room's UUID, when there is one.
     std::optional<QString> classRoomUuid() const;
     // The numeric level and option of the class room (0 when unknown).
     qint64 classLevelId() const;
@@ -44,5 +48,5 @@ struct RegistrationModel {
     // What StudentRegistrationLabels::registrationLine shows.
     RegistrationLineParts lineParts() const;
 
-    bool operator==(const RegistrationModel&) const = default;
+    bool operator==(const RegistrationModel& other) const;
 };

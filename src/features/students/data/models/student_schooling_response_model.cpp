@@ -1,13 +1,9 @@
 #include "features/students/data/models/student_schooling_response_model.h"
 
 #include "core/utils/json_parse.h"
-#include "core/utils/record_identity.h"
 
 namespace {
-qint64 schoolYearKey(const JsonObject& year) {
-    const QString route = RecordIdentity::fromJson(year, "school_year_uuid", "school_year").routeId();
-    return JsonParse::modelId(Json(JsonValue::fromQString(route)));
-}
+qint64 schoolYearKey(const SchoolYearModel& year) { return JsonParse::modelId(Json(JsonValue::fromQString(year.routeId()))); }
 }  // namespace
 
 StudentSchoolingResponseModel StudentSchoolingResponseModel::fromJson(const JsonObject& data) {
@@ -25,7 +21,7 @@ StudentSchoolingResponseModel StudentSchoolingResponseModel::fromJson(const Json
             for (const auto& entry : *object) add(entry.value());
         }
     }
-    if (const JsonObject* year = JsonParse::field(data, "school_year").if_object()) out.schoolYear = *year;
+    if (const JsonObject* year = JsonParse::field(data, "school_year").if_object()) out.schoolYear = SchoolYearModel::fromJson(*year);
     return out;
 }
 

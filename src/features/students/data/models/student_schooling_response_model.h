@@ -9,7 +9,7 @@
 #include <optional>
 
 struct StudentSchoolingResponseModel {
-    std::optional<JsonObject> schoolYear;  // the current school year as the server sent it
+    std::optional<SchoolYearModel> schoolYear;  // the current school year
     QList<RegistrationModel> registrations;
 
     static StudentSchoolingResponseModel fromJson(const JsonObject& data);

@@ -1,0 +1,521 @@
+#include "features/students/presentation/pages/students_page.h"
+
+#include "features/academic/data/datasources/current_school_year_remote_datasource.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/utils/degree_school_context_ids.h"
+#include "features/students/presentation/state/students_cubit.h"
+#include "features/students/presentation/widgets/student_list_card.h"
+#include "features/students/presentation/widgets/students_filter_dialog.h"
+#include "features/students/presentation/widgets/students_stats_section.h"
+#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
+
+#include "shell/agent_permissions.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/utils/api_context_ids.h"
+#include "core/utils/log.h"
+#include "core/utils/record_identity.h"
+#include "core/utils/responsive_helper.h"
+#include "core/state/scope.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/search_bar.h"
+#include "core/widgets/tailwind_data_table.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<int> kPageSizes = {10, 15, 25, 50, 100};
+constexpr int kStateBoxHeight = 400;
+
+enum BodyPage { LoadingPage, ErrorPage, EmptyPage, TablePage, CardsPage };
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (!name.isEmpty()) label->setObjectName(name);
+    return label;
+}
+
+// An active filter: its text and a close button that removes it.
+QWidget* filterChip(const QString& name, const QString& text, std::function<void()> onClose, QWidget* parent) {
+    auto* chip = new QFrame(parent);
+    chip->setObjectName(name);
+    chip->setStyleSheet(QStringLiteral("QFrame#%1{border:1px solid palette(mid);border-radius:14px;}").arg(name));
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(10, 2, 4, 2);
+    row->setSpacing(4);
+    row->addWidget(plainLabel(text, chip, QStringLiteral("chipText")));
+    auto* close = new QToolButton(chip);
+    close->setObjectName(QStringLiteral("chipClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("Retirer"));
+    QObject::connect(close, &QToolButton::clicked, chip, std::move(onClose));
+    row->addWidget(close);
+    return chip;
+}
+
+QString genderChipText(const QString& gender) {
+    if (gender == QLatin1String("male")) return QStringLiteral("Masculin");
+    if (gender == QLatin1String("female")) return QStringLiteral("Féminin");
+    if (gender == QLatin1String("other")) return QStringLiteral("Autre");
+    return gender;
+}
+
+}  // namespace
+
+StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("studentsPage"));
+    m_cubit = new StudentsCubit(this);
+    Scope::provide<StudentsCubit>(this, m_cubit);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages);
+
+    // 0: permissions not known yet.
+    m_pages->addWidget(new LoadingIndicator(m_pages));
+
+    // 1: a teacher who only sees the students of their classes.
+    auto* notice = new QWidget(m_pages);
+    auto* noticeColumn = new QVBoxLayout(notice);
+    noticeColumn->addStretch();
+    auto* card = new QFrame(notice);
+    card->setObjectName(QStringLiteral("teacherNotice"));
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setMaximumWidth(520);
+    auto* cardColumn = new QVBoxLayout(card);
+    auto* lock = new QLabel(QStringLiteral("🔒"), card);
+    lock->setAlignment(Qt::AlignCenter);
+    cardColumn->addWidget(lock);
+    auto* noticeTitle = plainLabel(QStringLiteral("Liste des élèves de l'école"), card);
+    noticeTitle->setAlignment(Qt::AlignCenter);
+    QFont bold = noticeTitle->font();
+    bold.setBold(true);
+    noticeTitle->setFont(bold);
+    cardColumn->addWidget(noticeTitle);
+    auto* noticeText = plainLabel(QStringLiteral("En tant qu'enseignant, vous ne voyez pas tous les élèves de l'école. "
+                                                 "Consultez vos classes pour les élèves qui vous concernent."),
+                                  card);
+    noticeText->setAlignment(Qt::AlignCenter);
+    cardColumn->addWidget(noticeText);
+    noticeColumn->addWidget(card, 0, Qt::AlignHCenter);
+    noticeColumn->addStretch();
+    m_pages->addWidget(notice);
+
+    // 2: the list column.
+    auto* content = new QWidget;
+    content->setMaximumWidth(1500);
+    auto* column = new QVBoxLayout(content);
+
+    auto* title = plainLabel(QStringLiteral("Élèves"), content, QStringLiteral("studentsTitle"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    m_countLabel = plainLabel(QString(), content, QStringLiteral("studentsCount"));
+    m_countLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    column->addWidget(m_countLabel);
+
+    m_stats = new StudentsStatsSection(m_cubit, content);
+    column->addWidget(m_stats);
+
+    m_searchBar = new CustomSearchBar(
+        QStringLiteral("Rechercher un élève..."), [this](const QString&) { m_searchPause->start(); },
+        [this] { openFilterDialog(); }, content);
+    m_searchBar->setObjectName(QStringLiteral("studentsSearch"));
+    if (m_searchBar->filterButton()) m_searchBar->filterButton()->setToolTip(QStringLiteral("Filtres"));
+    column->addWidget(m_searchBar);
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addStretch();
+    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
+    m_pageSize = new QComboBox(content);
+    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
+    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
+    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(StudentsCubit::kDefaultPageSize)));
+    connect(m_pageSize, &QComboBox::activated, this, [this] {
+        StudentsLoadRequest r;
+        r.perPage = m_pageSize->currentData().toInt();
+        r.page = 1;
+        QCoro::connect(m_cubit->loadStudents(r), this, [] {});
+    });
+    sizeRow->addWidget(m_pageSize);
+    sizeRow->addWidget(new QLabel(QStringLiteral("éléments"), content));
+    column->addLayout(sizeRow);
+
+    m_chips = new QWidget(content);
+    m_chips->setObjectName(QStringLiteral("activeFilters"));
+    m_chipsLayout = new FlowLayout(m_chips);
+    column->addWidget(m_chips);
+
+    m_body = new QStackedWidget(content);
+    auto* loading = new LoadingIndicator(m_body);
+    loading->setObjectName(QStringLiteral("studentsLoading"));
+    loading->setMinimumHeight(kStateBoxHeight);
+    m_body->addWidget(loading);
+
+    auto* errorView = new QWidget(m_body);
+    errorView->setObjectName(QStringLiteral("studentsError"));
+    errorView->setMinimumHeight(kStateBoxHeight);
+    auto* errorColumn = new QVBoxLayout(errorView);
+    errorColumn->addStretch();
+    auto* errorIcon = new QLabel(QStringLiteral("⚠"), errorView);
+    errorIcon->setAlignment(Qt::AlignCenter);
+    errorIcon->setStyleSheet(QStringLiteral("color:#DC2626;font-size:32px;"));
+    errorColumn->addWidget(errorIcon);
+    auto* errorTitle = plainLabel(QStringLiteral("Erreur"), errorView);
+    errorTitle->setAlignment(Qt::AlignCenter);
+    errorColumn->addWidget(errorTitle);
+    m_errorText = plainLabel(QString(), errorView, QStringLiteral("studentsErrorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    errorColumn->addWidget(m_errorText);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorView);
+    retry->setObjectName(QStringLiteral("studentsRetryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadStudents(), this, [] {}); });
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    m_body->addWidget(errorView);
+
+    auto* empty = new QWidget(m_body);
+    empty->setObjectName(QStringLiteral("studentsEmpty"));
+    empty->setMinimumHeight(kStateBoxHeight);
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch();
+    auto* schoolIcon = new QLabel(QStringLiteral("🏫"), empty);
+    schoolIcon->setAlignment(Qt::AlignCenter);
+    schoolIcon->setStyleSheet(QStringLiteral("font-size:32px;"));
+    emptyColumn->addWidget(schoolIcon);
+    for (const QString& line : {QStringLiteral("Aucun étudiant"), QStringLiteral("Commencez par ajouter un étudiant")}) {
+        auto* label = plainLabel(line, empty);
+        label->setAlignment(Qt::AlignCenter);
+        emptyColumn->addWidget(label);
+    }
+    emptyColumn->addStretch();
+    m_body->addWidget(empty);
+
+    m_table = new TailwindDataTable(m_body);
+    m_table->setObjectName(QStringLiteral("studentsTable"));
+    m_body->addWidget(m_table);
+
+    m_cards = new QWidget(m_body);
+    m_cards->setObjectName(QStringLiteral("studentCardsColumn"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_body->addWidget(m_cards);
+    column->addWidget(m_body);
+    column->addStretch();
+
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(content, 1);
+    m_scroll = new RefreshScrollArea(centred, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->m_cubit->refresh();
+    });
+    m_pages->addWidget(m_scroll);
+
+    m_searchPause = new QTimer(this);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(kSearchPauseMs);
+    connect(m_searchPause, &QTimer::timeout, this, &StudentsPage::onSearchPaused);
+
+    connect(m_cubit, &StateHolder::changed, this, &StudentsPage::refresh);
+    m_mobileLayout = mobile();
+    refresh();
+
+    QCoro::connect(loadCurrentSchoolYear(), this, [] {});
+    QCoro::connect(loadFilterNames(), this, [] {});
+    loadPermissions();
+}
+
+StudentsPage::~StudentsPage() { m_cubit->close(); }
+
+bool StudentsPage::mobile() const { return ResponsiveHelper::isMobile(this); }
+
+void StudentsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (mobile() != m_mobileLayout) {
+        m_mobileLayout = mobile();
+        refreshBody();
+    }
+}
+
+QString StudentsPage::countText(int count) {
+    return QString::number(count) + (count >= 2 ? QStringLiteral(" élèves") : QStringLiteral(" élève"));
+}
+
+QCoro::Task<> StudentsPage::loadCurrentSchoolYear() {
+    QPointer self(this);
+    try {
+        const CurrentSchoolYearRemoteDataSource source;
+        SchoolYearModel year = co_await source.getCurrentSchoolYear();
+        if (!self) co_return;
+        m_currentSchoolYear = std::move(year);
+    } catch (const std::exception&) {
+        if (!self) co_return;  // the list load asks again for the year on its own
+    }
+    m_schoolYearPending = false;
+    if (m_permissionsLoaded && !m_restrictedTeacher) co_await loadStudents();
+}
+
+QCoro::Task<> StudentsPage::loadFilterNames() {
+    QPointer self(this);
+    try {
+        auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+        if (!degreeSchools || !degreeSchools->state()) co_return;
+        const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+        if (!self || !uuid) co_return;
+        const QString degreeSchoolId = *uuid;
+        const AcademicStructureRemoteDataSource source;
+        const ClassRoomsContextModel context = co_await source.getClassRoomsContext(degreeSchoolId);
+        if (!self) co_return;
+        for (const LevelModel& level : context.levels) m_levelNames.insert(level.id, level.title);
+        for (const OptionModel& option : context.resolvedOptions()) m_optionNames.insert(option.id, option.title);
+        for (const ClassRoomModel& room : context.classRooms) m_classNames.insert(room.id, room.displayClassAbbrevLabel());
+        refreshChips();
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("❌ Erreur lors du chargement des noms de filtres: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void StudentsPage::loadPermissions() {
+    const AgentPermissions permissions = AgentPermissions::load();
+    m_restrictedTeacher =
+        permissions.isTeacherOnly && !permissions.isSchoolOwnerAdmin && !permissions.canManageClasses;
+    m_mayCreate = permissions.canManageStudents;
+    m_permissionsLoaded = true;
+    refresh();
+    // The current school year is asked once at start; its answer starts the list (no second
+    // request for the same page).
+    if (!m_restrictedTeacher && !m_schoolYearPending) QCoro::connect(loadStudents(), this, [] {});
+}
+
+QCoro::Task<> StudentsPage::loadStudents() {
+    QPointer self(this);
+    if (m_resolvingScope) co_return;  // a load resolving the same scope is under way
+    try {
+        auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+        if (!degreeSchools || !degreeSchools->state()) {
+            m_cubit->setError(QStringLiteral("Veuillez sélectionner un degré scolaire"));
+            co_return;
+        }
+        m_resolvingScope = true;
+        const std::optional<QString> degreeSchoolUuid =
+            co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+        if (!self) co_return;
+        std::optional<QString> schoolYearUuid;
+        if (m_currentSchoolYear)
+            schoolYearUuid = ApiContextIds::schoolYearUuid(RecordIdentity{m_currentSchoolYear->id, m_currentSchoolYear->uuid});
+        if (!schoolYearUuid) {
+            schoolYearUuid = co_await ApiContextIds::currentSchoolYearUuid();
+            if (!self) co_return;
+        }
+        m_resolvingScope = false;
+        if (!degreeSchoolUuid || !schoolYearUuid) {
+            m_cubit->setError(QStringLiteral("Identifiants section ou année scolaire non disponibles (UUID requis)."));
+            co_return;
+        }
+        StudentsLoadRequest r;
+        r.degreeSchoolId = degreeSchoolUuid;
+        r.schoolYearId = schoolYearUuid;
+        co_await m_cubit->loadStudents(r);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        m_resolvingScope = false;
+        Log::error(QStringLiteral("[StudentsPage] ") + QString::fromUtf8(e.what()));
+        m_cubit->setError(QStringLiteral("Erreur lors du chargement des étudiants"));
+    }
+}
+
+void StudentsPage::onSearchPaused() {
+    const QString text = m_searchBar->text();
+    // One request per query: the text last asked for (answered or still on its way) is not asked
+    // again when typing comes back to it.
+    if (text == m_askedSearch) return;
+    m_askedSearch = text;
+    QCoro::connect(m_cubit->searchStudents(text), this, [] {});
+}
+
+StudentsFilterDialog* StudentsPage::openFilterDialog() {
+    if (m_filterDialog) return m_filterDialog;
+    m_filterDialog = new StudentsFilterDialog(m_cubit, Scope::of<DegreeSchoolCubit>(this), this);
+    QCoro::connect(Dialogs::open(m_filterDialog), this, [](int) {});
+    return m_filterDialog;
+}
+
+QStringList StudentsPage::activeFilterLabels() const {
+    const StudentsState& s = m_cubit->state();
+    QStringList out;
+    if (s.filterLevelId)
+        out << QStringLiteral("Niveau: ") +
+                   m_levelNames.value(*s.filterLevelId, QStringLiteral("Niveau ") + QString::number(*s.filterLevelId));
+    if (s.filterOptionId)
+        out << QStringLiteral("Option: ") +
+                   m_optionNames.value(*s.filterOptionId, QStringLiteral("Option ") + QString::number(*s.filterOptionId));
+    if (s.filterClassRoomId)
+        out << QStringLiteral("Classe: ") + m_classNames.value(*s.filterClassRoomId, QStringLiteral("Classe ") +
+                                                                                         QString::number(*s.filterClassRoomId));
+    if (s.filterGender) out << QStringLiteral("Sexe: ") + genderChipText(*s.filterGender);
+    return out;
+}
+
+void StudentsPage::refresh() {
+    if (!m_permissionsLoaded)
+        m_pages->setCurrentIndex(0);
+    else if (m_restrictedTeacher)
+        m_pages->setCurrentIndex(1);
+    else
+        m_pages->setCurrentWidget(m_scroll);
+    refreshHeader();
+    refreshChips();
+    refreshBody();
+}
+
+void StudentsPage::refreshHeader() {
+    const StudentsState& s = m_cubit->state();
+    m_countLabel->setText(countText(s.pagination ? s.pagination->total : int(s.students.size())));
+    m_stats->setVisible(!s.isLoading && !s.students.isEmpty());
+    const int size = s.pagination ? s.pagination->perPage : StudentsCubit::kDefaultPageSize;
+    const int index = m_pageSize->findData(size);
+    if (index >= 0) m_pageSize->setCurrentIndex(index);
+}
+
+void StudentsPage::refreshChips() {
+    const StudentsState& s = m_cubit->state();
+    while (QLayoutItem* item = m_chipsLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    m_chips->setVisible(s.hasActiveFilters());
+    if (!s.hasActiveFilters()) return;
+    const QStringList labels = activeFilterLabels();
+    int next = 0;
+    const auto apply = [this](std::optional<qint64> classRoom, std::optional<QString> gender, std::optional<qint64> level,
+                              std::optional<qint64> option) {
+        QCoro::connect(m_cubit->applyFilters(classRoom, gender, level, option), this, [] {});
+    };
+    if (s.filterLevelId)
+        m_chipsLayout->addWidget(filterChip(QStringLiteral("chip_level"), labels[next++], [this, apply] {
+            const StudentsState& st = m_cubit->state();
+            apply(st.filterClassRoomId, st.filterGender, std::nullopt, st.filterOptionId);
+        }, m_chips));
+    if (s.filterOptionId)
+        // A class belongs to its option: dropping the option drops the class as well.
+        m_chipsLayout->addWidget(filterChip(QStringLiteral("chip_option"), labels[next++], [this, apply] {
+            const StudentsState& st = m_cubit->state();
+            apply(std::nullopt, st.filterGender, st.filterLevelId, std::nullopt);
+        }, m_chips));
+    if (s.filterClassRoomId)
+        m_chipsLayout->addWidget(filterChip(QStringLiteral("chip_class"), labels[next++], [this, apply] {
+            const StudentsState& st = m_cubit->state();
+            apply(std::nullopt, st.filterGender, st.filterLevelId, st.filterOptionId);
+        }, m_chips));
+    if (s.filterGender)
+        m_chipsLayout->addWidget(filterChip(QStringLiteral("chip_gender"), labels[next++], [this, apply] {
+            const StudentsState& st = m_cubit->state();
+            apply(st.filterClassRoomId, std::nullopt, st.filterLevelId, st.filterOptionId);
+        }, m_chips));
+    auto* clear = new QPushButton(QStringLiteral("Tout effacer"), m_chips);
+    clear->setObjectName(QStringLiteral("clearFiltersButton"));
+    clear->setFlat(true);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_searchBar->field()->clear();
+        m_searchPause->stop();
+        m_askedSearch.clear();
+        QCoro::connect(m_cubit->resetFilters(), this, [] {});
+    });
+    m_chipsLayout->addWidget(clear);
+}
+
+void StudentsPage::refreshBody() {
+    const StudentsState& s = m_cubit->state();
+    if (s.students.isEmpty()) {
+        if (s.isLoading)
+            m_body->setCurrentIndex(LoadingPage);
+        else if (s.error) {
+            m_errorText->setText(*s.error);
+            m_body->setCurrentIndex(ErrorPage);
+        } else
+            m_body->setCurrentIndex(EmptyPage);
+        return;
+    }
+    // Loaded students stay shown while a newer load runs or after it failed.
+    if (mobile()) {
+        refreshCards();
+        m_body->setCurrentIndex(CardsPage);
+    } else {
+        refreshTable();
+        m_body->setCurrentIndex(TablePage);
+    }
+}
+
+void StudentsPage::refreshTable() {
+    const StudentsState& s = m_cubit->state();
+    const int from = s.pagination && s.pagination->from ? *s.pagination->from : 1;
+    QList<TailwindColumn<StudentModel>> columns;
+    // Row numbers follow the list's order; the table copies the records, so the number is kept
+    // in the record's own key (its route id).
+    auto numbers = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < s.students.size(); ++i) numbers->insert(s.students[i].routeId(), from + i);
+    columns << TailwindColumn<StudentModel>{QString(), [numbers](const StudentModel& st) {
+                                                return QString::number(numbers->value(st.routeId()));
+                                            }};
+    columns << TailwindColumn<StudentModel>{QStringLiteral("NOMS"), [](const StudentModel& st) {
+                                                QStringList parts;
+                                                if (st.person)
+                                                    for (const QString& p : {st.person->lastName, st.person->firstName,
+                                                                             st.person->middleName.value_or(QString())})
+                                                        if (!p.isEmpty()) parts << p.toUpper();
+                                                return parts.join(u' ');
+                                            }};
+    columns << TailwindColumn<StudentModel>{QStringLiteral("matricule"), [](const StudentModel& st) {
+                                                return st.studentId ? st.studentId->registrationNumber : QString();
+                                            }};
+    columns << TailwindColumn<StudentModel>{QStringLiteral("SEXE"), &StudentListCard::genderLabel};
+    columns << TailwindColumn<StudentModel>{QStringLiteral("CLASSE"), [](const StudentModel& st) {
+                                                return StudentListCard::classLabelOf(st).value_or(QString());
+                                            }};
+    m_table->setRecords<StudentModel>(s.students, columns);
+    m_table->setMeta(s.pagination);
+    m_table->setLoading(s.isLoading);
+    const bool hasNext = s.pagination && s.pagination->currentPage < s.pagination->lastPage;
+    const bool hasPrevious = s.pagination && s.pagination->currentPage > 1;
+    m_table->setOnNext(hasNext ? std::function<void()>([this] { QCoro::connect(m_cubit->loadNextPage(), this, [] {}); })
+                               : std::function<void()>());
+    m_table->setOnPrevious(hasPrevious ? std::function<void()>([this] {
+        QCoro::connect(m_cubit->loadPreviousPage(), this, [] {});
+    })
+                                       : std::function<void()>());
+    m_table->setOnPageSelected([this](int page) {
+        StudentsLoadRequest r;
+        r.page = page;
+        QCoro::connect(m_cubit->loadStudents(r), this, [] {});
+    });
+}
+
+void StudentsPage::refreshCards() {
+    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const StudentsState& s = m_cubit->state();
+    for (int i = 0; i < s.students.size(); ++i)
+        m_cardsLayout->addWidget(StudentListCard::fromStudent(s.students[i], i + 1, {}, m_cards));
+}

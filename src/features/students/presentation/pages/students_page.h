@@ -1,0 +1,105 @@
+// The students of the working degree school for the current school year (home menu 9): a
+// searchable, filterable, paged list — a table on wider windows, cards on mobile widths — with
+// its counters and active-filter chips. The page drives its own StudentsCubit, provided to the
+// widgets below it; it never asks the server for students itself.
+//
+// The search waits for a 400 ms pause in typing and then asks once for that text. Teachers who
+// may not see the whole school get a notice instead of the list, and no list request.
+//
+// Children: "studentsCount", "studentsSearch" (its "searchField", "filterButton"),
+// "pageSizeCombo", "activeFilters" with "chip_level", "chip_option", "chip_class", "chip_gender"
+// (each with its "chipClose") and "clearFiltersButton", "studentsStats", "studentsLoading",
+// "studentsError" / "studentsErrorText" / "studentsRetryButton", "studentsEmpty",
+// "studentsTable", "studentCardsColumn", "teacherNotice".
+#pragma once
+
+#include "features/academic/data/models/school_year_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class FlowLayout;
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class CustomSearchBar;
+class RefreshScrollArea;
+class StudentsCubit;
+class StudentsFilterDialog;
+class StudentsStatsSection;
+class TailwindDataTable;
+
+class StudentsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit StudentsPage(QWidget* parent = nullptr);
+    ~StudentsPage() override;
+
+    static constexpr int kSearchPauseMs = 400;
+
+    StudentsCubit* cubit() const { return m_cubit; }
+    bool isRestrictedTeacher() const { return m_restrictedTeacher; }
+    bool permissionsLoaded() const { return m_permissionsLoaded; }
+    // The list load of the page (also "Réessayer").
+    QCoro::Task<> loadStudents();
+    // The filter dialog, opened by the search bar's filter button.
+    StudentsFilterDialog* openFilterDialog();
+
+    // Chip texts for the active filters, in the order shown.
+    QStringList activeFilterLabels() const;
+    // " élève" for 0 and 1, " élèves" from 2.
+    static QString countText(int count);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<> loadCurrentSchoolYear();
+    QCoro::Task<> loadFilterNames();
+    void loadPermissions();
+    void onSearchPaused();
+    void refresh();
+    void refreshHeader();
+    void refreshChips();
+    void refreshBody();
+    void refreshTable();
+    void refreshCards();
+    bool mobile() const;
+
+    StudentsCubit* m_cubit;
+    std::optional<SchoolYearModel> m_currentSchoolYear;
+    bool m_schoolYearPending = true;
+    bool m_restrictedTeacher = false;
+    bool m_permissionsLoaded = false;
+    bool m_mayCreate = false;
+    bool m_resolvingScope = false;
+    bool m_mobileLayout = false;
+    QString m_askedSearch;
+    QHash<qint64, QString> m_levelNames;
+    QHash<qint64, QString> m_optionNames;
+    QHash<qint64, QString> m_classNames;
+
+    QStackedWidget* m_pages;
+    QLabel* m_countLabel;
+    CustomSearchBar* m_searchBar;
+    QTimer* m_searchPause;
+    QComboBox* m_pageSize;
+    QWidget* m_chips;
+    FlowLayout* m_chipsLayout;
+    StudentsStatsSection* m_stats;
+    QStackedWidget* m_body;
+    QLabel* m_errorText;
+    TailwindDataTable* m_table;
+    QWidget* m_cards;
+    QVBoxLayout* m_cardsLayout;
+    RefreshScrollArea* m_scroll;
+    QPointer<StudentsFilterDialog> m_filterDialog;
+};

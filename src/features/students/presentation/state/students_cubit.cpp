@@ -1,0 +1,163 @@
+#include "features/students/presentation/state/students_cubit.h"
+
+#include "core/network/api_client.h"
+#include "core/network/user_facing_error.h"
+
+#include <QPointer>
+
+namespace {
+
+template <typename T>
+void take(std::optional<T>& field, const std::optional<T>& given) {
+    if (given) field = *given;
+}
+
+template <typename T>
+void take(std::optional<T>& field, const StudentsState::Keep<T>& given) {
+    if (given) field = *given;
+}
+
+}  // namespace
+
+StudentsState StudentsState::copyWith(const Changes& c) const {
+    StudentsState next = *this;
+    if (c.students) next.students = *c.students;
+    if (c.isLoading) next.isLoading = *c.isLoading;
+    take(next.error, c.error);
+    take(next.pagination, c.pagination);
+    take(next.searchQuery, c.searchQuery);
+    take(next.degreeSchoolId, c.degreeSchoolId);
+    take(next.schoolYearId, c.schoolYearId);
+    take(next.filterLevelId, c.filterLevelId);
+    take(next.filterOptionId, c.filterOptionId);
+    take(next.filterClassRoomId, c.filterClassRoomId);
+    take(next.filterGender, c.filterGender);
+    return next;
+}
+
+StudentsCubit::StudentsCubit(QObject* parent)
+    : StudentsCubit(StudentsLocalFirstDataSource(StudentsRemoteDataSource(ApiClient())), parent) {}
+
+StudentsCubit::StudentsCubit(StudentsLocalFirstDataSource source, QObject* parent)
+    : Cubit<StudentsState>(StudentsState{}, parent), m_source(std::move(source)) {}
+
+void StudentsCubit::safeEmit(StudentsState state) {
+    if (isClosed()) return;
+    emitState(std::move(state));
+}
+
+QCoro::Task<> StudentsCubit::loadStudents(StudentsLoadRequest r) {
+    QPointer self(this);
+    const int request = ++m_requestCounter;
+    if (isClosed()) co_return;
+    StudentsState::Changes starting;
+    starting.isLoading = true;
+    starting.error = std::optional<QString>();
+    safeEmit(state().copyWith(starting));
+
+    const StudentsState& s = state();
+    std::optional<QString> search = r.search ? *r.search : s.searchQuery;
+    if (search && search->isEmpty()) search.reset();
+    const std::optional<qint64> classRoomId = r.classRoomId ? *r.classRoomId : s.filterClassRoomId;
+    const std::optional<qint64> levelId = r.levelId ? *r.levelId : s.filterLevelId;
+    const std::optional<qint64> optionId = r.optionId ? *r.optionId : s.filterOptionId;
+    std::optional<QString> gender = r.gender ? *r.gender : s.filterGender;
+    if (gender && gender->isEmpty()) gender.reset();
+    const std::optional<QString> degreeSchoolId = r.degreeSchoolId ? r.degreeSchoolId : s.degreeSchoolId;
+    const std::optional<QString> schoolYearId = r.schoolYearId ? r.schoolYearId : s.schoolYearId;
+
+    LocalFirstStudentsQuery query;
+    if (classRoomId) query.classRoomId = QString::number(*classRoomId);
+    query.degreeSchoolId = degreeSchoolId;
+    query.schoolYearId = schoolYearId;
+    query.levelId = levelId;
+    query.optionId = optionId;
+    query.gender = gender;
+    query.search = search;
+    query.perPage = r.perPage.value_or(s.pagination ? s.pagination->perPage : kDefaultPageSize);
+    query.page = r.page.value_or(1);
+
+    const StudentsLocalFirstDataSource source = m_source;  // the holder may close meanwhile
+    try {
+        StudentsResponseModel answer = co_await source.getStudents(query);
+        if (!self || isClosed() || request != m_requestCounter) co_return;
+        StudentsState::Changes done;
+        done.students = std::move(answer.data);
+        done.isLoading = false;
+        done.pagination = answer.meta;
+        done.searchQuery = search;
+        done.degreeSchoolId = r.degreeSchoolId;
+        done.schoolYearId = r.schoolYearId;
+        done.filterClassRoomId = classRoomId;
+        done.filterLevelId = levelId;
+        done.filterOptionId = optionId;
+        done.filterGender = gender;
+        safeEmit(state().copyWith(done));
+    } catch (const std::exception& e) {
+        if (!self || isClosed() || request != m_requestCounter) co_return;
+        StudentsState::Changes failed;
+        failed.isLoading = false;
+        failed.error = std::optional<QString>(UserFacingError::message(e));
+        safeEmit(state().copyWith(failed));
+    }
+}
+
+QCoro::Task<> StudentsCubit::loadPreviousPage() {
+    const std::optional<PaginationMeta> meta = state().pagination;
+    if (!meta || meta->currentPage <= 1) co_return;
+    StudentsLoadRequest r;
+    r.page = meta->currentPage - 1;
+    co_await loadStudents(r);
+}
+
+QCoro::Task<> StudentsCubit::loadNextPage() {
+    const std::optional<PaginationMeta> meta = state().pagination;
+    if (!meta || meta->currentPage >= meta->lastPage) co_return;
+    StudentsLoadRequest r;
+    r.page = meta->currentPage + 1;
+    co_await loadStudents(r);
+}
+
+QCoro::Task<> StudentsCubit::refresh() { co_await loadStudents(); }
+
+QCoro::Task<> StudentsCubit::searchStudents(QString query) {
+    StudentsLoadRequest r;
+    r.search = query;
+    co_await loadStudents(r);
+}
+
+QCoro::Task<> StudentsCubit::applyFilters(std::optional<qint64> classRoomId, std::optional<QString> gender,
+                                          std::optional<qint64> levelId, std::optional<qint64> optionId) {
+    if (gender && gender->isEmpty()) gender.reset();
+    StudentsState::Changes filters;
+    filters.filterClassRoomId = classRoomId;
+    filters.filterGender = gender;
+    filters.filterLevelId = levelId;
+    filters.filterOptionId = optionId;
+    safeEmit(state().copyWith(filters));
+    StudentsLoadRequest r;
+    r.classRoomId = classRoomId;
+    r.gender = gender;
+    r.levelId = levelId;
+    r.optionId = optionId;
+    co_await loadStudents(r);
+}
+
+QCoro::Task<> StudentsCubit::resetFilters() {
+    StudentsState::Changes cleared;
+    cleared.searchQuery = std::optional<QString>();
+    cleared.filterClassRoomId = std::optional<qint64>();
+    cleared.filterGender = std::optional<QString>();
+    cleared.filterLevelId = std::optional<qint64>();
+    cleared.filterOptionId = std::optional<qint64>();
+    safeEmit(state().copyWith(cleared));
+    co_await loadStudents();
+}
+
+void StudentsCubit::setError(const QString& message) {
+    StudentsState::Changes failed;
+    failed.isLoading = false;
+    failed.error = std::optional<QString>(message);
+    failed.students = QList<StudentModel>();
+    safeEmit(state().copyWith(failed));
+}
