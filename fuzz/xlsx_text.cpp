@@ -65,11 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rows.append(row);
     }
 
-    const QByteArray workbook = SimpleXlsxWriter::build(rows);
-    FuzzSupport::check(!workbook.isEmpty(), "a workbook is written", input);
+    // The cells are checked in the worksheet part as it is zipped; the whole workbook (zip, reopen)
+    // for one input in 64 (chosen by the input's own hash, so a run replays alike): a workbook costs
+    // about 10 ms, which would keep the run far from millions of inputs.
+    const QByteArray sheet = SimpleXlsxWriter::worksheetXml(rows).toUtf8();
+    if (qHash(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), 0) % 64 == 0) {
+        const QByteArray workbook = SimpleXlsxWriter::build(rows);
+        FuzzSupport::check(!workbook.isEmpty(), "a workbook is written", input);
+        FuzzSupport::check(sheetXml(workbook) == sheet, "the zipped sheet is the sheet part", input);
+    }
 
     // Each cell's runs in order: its text, then "*" when required.
-    QXmlStreamReader xml(sheetXml(workbook));
+    QXmlStreamReader xml(sheet);
     QList<QStringList> cells;
     while (!xml.atEnd()) {
         xml.readNext();

@@ -125,7 +125,11 @@ std::optional<SchoolLocalQrPayload> SchoolLocalQrPayload::tryParse(const QString
     const QString text = raw.trimmed();
     if (text.isEmpty() || text.size() > kMaxLength) return std::nullopt;
     try {
-        return text.startsWith(u'{') ? fromJsonText(text) : fromUrlText(text);
+        std::optional<SchoolLocalQrPayload> payload = text.startsWith(u'{') ? fromJsonText(text) : fromUrlText(text);
+        // What is taken must read back from its own JSON form: an address whose path grows past the
+        // limit once percent-encoded is refused here rather than stored and lost on the next read.
+        if (payload && payload->encode().size() > kMaxLength) return std::nullopt;
+        return payload;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -216,7 +216,9 @@ QString styles() {
                .arg(QLatin1String(kMainNs));
 }
 
-QString worksheet(const QList<XlsxRow>& rows) {
+}  // namespace
+
+QString SimpleXlsxWriter::worksheetXml(const QList<XlsxRow>& rows) {
     qsizetype widest = 0;
     qsizetype cells = 0;
     for (const auto& row : rows) {
@@ -224,7 +226,7 @@ QString worksheet(const QList<XlsxRow>& rows) {
         cells += row.size();
     }
     const QString dimension =
-        widest > 0 ? QStringLiteral("A1:%1%2").arg(SimpleXlsxWriter::columnLetter(int(widest - 1))).arg(rows.size())
+        widest > 0 ? QStringLiteral("A1:%1%2").arg(columnLetter(int(widest - 1))).arg(rows.size())
                    : QStringLiteral("A1");
     const QString view = rows.isEmpty() ? QStringLiteral("    <sheetView workbookViewId=\"0\"/>\n")
                                         : QStringLiteral(
@@ -256,8 +258,6 @@ QString worksheet(const QList<XlsxRow>& rows) {
     return xml;
 }
 
-}  // namespace
-
 QString SimpleXlsxWriter::columnLetter(int position) {
     QString letters;
     for (int n = position + 1; n >= 1; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
@@ -279,7 +279,7 @@ QByteArray SimpleXlsxWriter::build(const QList<XlsxRow>& rows) {
         {"docProps/app.xml", appProperties()},
         {"xl/workbook.xml", workbook()},
         {"xl/_rels/workbook.xml.rels", workbookRels()},
-        {"xl/worksheets/sheet1.xml", worksheet(rows)},
+        {"xl/worksheets/sheet1.xml", worksheetXml(rows)},
         {"xl/sharedStrings.xml", sharedStrings()},
         {"xl/styles.xml", styles()},
     };

@@ -17,6 +17,8 @@ class SimpleXlsxWriter {
 public:
     // Rows may differ in length; the first row stays visible while scrolling. Never fails.
     static QByteArray build(const QList<XlsxRow>& rows);
+    // The worksheet part of that workbook, as it is zipped.
+    static QString worksheetXml(const QList<XlsxRow>& rows);
 
     // 0 → "A", 25 → "Z", 26 → "AA", 701 → "ZZ", 702 → "AAA".
     static QString columnLetter(int position);

@@ -77,6 +77,21 @@ TEST(SchoolLocalQrPayload, TryParse_ControlCharactersInTheAddress_Refused) {
         EXPECT_FALSE(P::tryParse(raw).has_value()) << raw.toStdString();
 }
 
+// Found by fuzzing: a web address within the limit whose path, percent-encoded in the JSON form, grew
+// past it; the payload was taken and its own JSON form was refused.
+TEST(SchoolLocalQrPayload, TryParse_JsonFormPastTheLimit_Refused) {
+    const auto launch = [](int accents) {
+        return QStringLiteral("http://192.168.1.20/") + QString(accents, QChar(0xE9)) +
+               QStringLiteral("?local_api=http://192.168.1.20/api/v1");
+    };
+    const std::optional<P> fits = P::tryParse(launch(200));
+    ASSERT_TRUE(fits);
+    EXPECT_TRUE(P::tryParse(fits->encode()));
+    const QString tooLong = launch(1300);
+    ASSERT_LT(tooLong.size(), P::kMaxLength);
+    EXPECT_FALSE(P::tryParse(tooLong));
+}
+
 TEST(SchoolLocalQrPayload, TryParse_MegabyteOfText_NoneQuickly) {
     const QString filler(1 << 20, u'a');
     const QString inputs[] = {
