@@ -46,6 +46,7 @@ public:
 private:
     void refresh();
     void refreshList();
+    void fillTable();
     void leaveDetail();
 
     SchoolListIndex m_index;
@@ -73,4 +74,5 @@ private:
     QVBoxLayout* m_cardsLayout;
     NestedBackScope* m_backScope;
     bool m_statsAnimated = false;
+    bool m_tableFilled = false;
 };
