@@ -13,6 +13,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/entrance_animation.h"
+#include "core/widgets/home_stats_card.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -54,28 +55,6 @@ QLabel* emptyView(QWidget* box, const QString& title, const QString& text) {
     body->setWordWrap(true);
     layout->addWidget(body);
     return heading;
-}
-
-QWidget* statCard(const QString& label, const QString& icon, const QColor& colour, QLabel** value) {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("stat_") + label);
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setMinimumHeight(64);
-    auto* row = new QHBoxLayout(card);
-    auto* picture = new QLabel;
-    picture->setPixmap(AppIcons::pixmap(icon, 28, colour));
-    row->addWidget(picture);
-    auto* column = new QVBoxLayout;
-    *value = new QLabel(QStringLiteral("0"));
-    (*value)->setObjectName(QStringLiteral("statValue"));
-    QFont big = (*value)->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    (*value)->setFont(big);
-    column->addWidget(*value);
-    column->addWidget(new QLabel(label));
-    row->addLayout(column, 1);
-    return card;
 }
 
 // The location filters, applied to the page only by "Appliquer".
@@ -254,10 +233,19 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
                  {"Villes", "location_city", QColor(0xF9, 0x73, 0x16)}};
     const bool desktop = ResponsiveHelper::deviceTypeForWidth(window()->width()) == DeviceType::desktop;
     for (int i = 0; i < 4; ++i) {
-        QLabel* value = nullptr;
-        QWidget* card =
-            statCard(QString::fromUtf8(stats[i].label), QString::fromUtf8(stats[i].icon), stats[i].colour, &value);
-        m_statValues << value;
+        const QString label = QString::fromUtf8(stats[i].label);
+        // The counters follow the search and the filters: the value is a label the card fits.
+        auto* value = new QLabel(QStringLiteral("0"));
+        value->setObjectName(QStringLiteral("statValue"));
+        QFont big = value->font();
+        big.setPixelSize(18);
+        big.setBold(true);
+        value->setFont(big);
+        auto* card =
+            new HomeStatsCard(label, QStringLiteral("0"), value, QString::fromUtf8(stats[i].icon), stats[i].colour);
+        card->setObjectName(QStringLiteral("stat_") + label);
+        card->setMinimumHeight(64);
+        m_statCards << card;
         const int perRow = desktop ? 4 : 2;
         statsGrid->addWidget(card, i / perRow, i % perRow);
     }
@@ -401,7 +389,7 @@ void SchoolsPage::refreshList() {
     if (!visible.isEmpty()) {
         const SchoolCounters c = m_index.counters(visible);
         const int values[] = {c.schools, c.countries, c.provinces, c.cities};
-        for (int i = 0; i < 4; ++i) m_statValues[i]->setText(QString::number(values[i]));
+        for (int i = 0; i < 4; ++i) m_statCards[i]->setValue(QString::number(values[i]));
         if (!m_statsAnimated) {
             m_statsAnimated = true;
             const auto cards = m_stats->findChildren<QFrame*>(Qt::FindDirectChildrenOnly);

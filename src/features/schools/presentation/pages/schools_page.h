@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class CustomSearchBar;
+class HomeStatsCard;
 class NestedBackScope;
 class PendingSchoolsSection;
 class QLabel;
@@ -64,7 +65,7 @@ private:
     CustomSearchBar* m_search;
     PendingSchoolsSection* m_pending;
     QWidget* m_stats;
-    QList<QLabel*> m_statValues;
+    QList<HomeStatsCard*> m_statCards;
     QWidget* m_empty;
     QWidget* m_noMatch;
     QLabel* m_count;
