@@ -6,8 +6,8 @@
 #include "features/home/presentation/pages/student_home_content.h"
 #include "features/home/presentation/pages/teacher_home_content.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
-#include "features/home/presentation/widgets/home_content_router.h"
 #include "shell/home_shell_slots.h"
+#include "features/home/presentation/widgets/home_content_router.h"
 
 #include <QWidget>
 

@@ -2,11 +2,11 @@
 // texts of refused answers.
 #include "home_test_support.h"
 
+#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/home/data/datasources/dashboard_remote_datasource.h"
 #include "features/home/data/datasources/student_home_remote_datasource.h"
-#include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/network/api_exception.h"
 

@@ -2,15 +2,15 @@
 // slot, the overall average and the teacher's scope.
 #include "home_test_support.h"
 
-#include "features/academic/data/models/dashboard_context_model.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/data/models/course_holder_model.h"
 #include "features/courses/presentation/utils/teacher_course_scope.h"
+#include "features/academic/data/models/dashboard_context_model.h"
+#include "shell/agent_permissions.h"
 #include "features/home/presentation/utils/home_schedule_rules.h"
 #include "features/home/presentation/utils/student_home_grades.h"
 #include "features/students/data/models/student_evaluations_response_model.h"
 #include "features/students/data/models/student_grades_json.h"
-#include "shell/agent_permissions.h"
 
 #include <stdexcept>
 
@@ -22,7 +22,7 @@ namespace {
 QDateTime onDay(int dayOfWeek) { return QDateTime(QDate(2025, 3, 2).addDays(dayOfWeek), QTime(10, 0)); }
 
 StudyDayModel day(const char* title, std::optional<QString> abbreviation = std::nullopt,
-                  std::optional<qint64> order = std::nullopt) {
+                 std::optional<qint64> order = std::nullopt) {
     StudyDayModel d;
     d.title = QString::fromUtf8(title);
     d.abbreviation = std::move(abbreviation);
