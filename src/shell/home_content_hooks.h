@@ -1,4 +1,5 @@
-// What the home contents (dashboard, student home, teacher home) take from the home shell and
+// What the home contents (dashboard, student home, teacher home) and the pages of other features
+// (their quick-shortcut strips) take from the home shell and
 // from later subsystems: the signed-in user's rights, the quick-shortcut strips and the
 // teachers' weekly load chart. Each owner fills its slot at start-up; an empty slot gives the
 // default stated below, so the contents work on their own.
@@ -20,7 +21,7 @@ struct HomeRoleFlags {
     bool operator==(const HomeRoleFlags&) const = default;
 };
 
-enum class HomeShortcutStrip { dashboard, teacherHome };
+enum class HomeShortcutStrip { dashboard, teacherHome, classes };
 
 class HomeContentHooks {
 public:

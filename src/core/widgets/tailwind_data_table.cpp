@@ -36,6 +36,7 @@ constexpr int kActionSize = 32;  // the hit area of a painted action button
 constexpr int kActionIconSize = 18;
 constexpr int kActionSpacing = 2;
 constexpr int kBadgeMarginY = 4;
+constexpr int kTagGap = 8;
 
 int leftPadding(int column) { return column == 0 ? kSideMargin : kCellPadding; }
 int rightPadding(int column, int columnCount) { return column == columnCount - 1 ? kSideMargin : kCellPadding; }
@@ -106,8 +107,21 @@ public:
                                                  -rightPadding(index.column(), model->columnCount()), 0);
             p->setFont(option.font);
             p->setPen(t.bodyText);
-            p->drawText(r, int(align),
-                        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
+            if (cell && cell->tag) {
+                // The text gives way to the mark, which always stays whole after it.
+                const QSize mark = ColoredBadge::naturalSize(cell->tag->text, option.font);
+                const int room = std::max(0, r.width() - mark.width() - kTagGap);
+                const QString text = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, room);
+                const int textWidth = option.fontMetrics.horizontalAdvance(text);
+                p->drawText(QRect(r.left(), r.top(), room, r.height()), int(Qt::AlignLeft | Qt::AlignVCenter), text);
+                const int height = std::min(mark.height(), option.rect.height() - 2 * kBadgeMarginY);
+                const QRect box(r.left() + textWidth + kTagGap, option.rect.top() + (option.rect.height() - height) / 2,
+                                std::min(mark.width(), r.width()), height);
+                ColoredBadge::paint(*p, box, cell->tag->text, cell->tag->colour, option.font);
+            } else {
+                p->drawText(r, int(align),
+                            option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
+            }
         }
         p->restore();
     }
@@ -118,6 +132,7 @@ public:
         int content = option.fontMetrics.horizontalAdvance(index.data().toString());
         if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
         if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
+        if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();
         return {content + leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()), kRowHeight};
     }
 
@@ -236,13 +251,32 @@ void TailwindTableModel::setContent(QList<TailwindTableColumn> columns, QList<Ta
     beginResetModel();
     m_columns = std::move(columns);
     m_rows = std::move(rows);
+    m_shown.reset();
     m_hovered = -1;
     m_hoveredAction = {};
     endResetModel();
 }
 
+void TailwindTableModel::setShownRows(std::optional<QList<int>> rows) {
+    if (rows) {
+        // An index outside the content is a caller's slip: it is dropped, never drawn.
+        rows->removeIf([this](int r) { return r < 0 || r >= m_rows.size(); });
+    }
+    beginResetModel();
+    m_shown = std::move(rows);
+    m_hovered = -1;
+    m_hoveredAction = {};
+    endResetModel();
+}
+
+int TailwindTableModel::contentRow(int row) const {
+    if (row < 0 || row >= rowCount()) return -1;
+    return m_shown ? m_shown->at(row) : row;
+}
+
 const TailwindTableCell* TailwindTableModel::cellAt(int row, int column) const {
-    if (row < 0 || row >= m_rows.size() || column < 0) return nullptr;
+    row = contentRow(row);
+    if (row < 0 || column < 0) return nullptr;
     const auto& cells = m_rows[row].cells;
     return column < cells.size() ? &cells[column] : nullptr;
 }
@@ -262,11 +296,12 @@ void TailwindTableModel::setLoading(bool loading) {
     if (m_loading == loading) return;
     m_loading = loading;
     if (loading) setHoveredRow(-1);
-    if (!m_rows.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(columnCount() - 1, 0)));
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(columnCount() - 1, 0)));
 }
 
 bool TailwindTableModel::isTappable(int row) const {
-    return !m_loading && row >= 0 && row < m_rows.size() && static_cast<bool>(m_rows[row].onSelectChanged);
+    row = contentRow(row);
+    return !m_loading && row >= 0 && static_cast<bool>(m_rows[row].onSelectChanged);
 }
 
 void TailwindTableModel::setHoveredRow(int row) {
@@ -289,7 +324,10 @@ QColor TailwindTableModel::rowTint(const AppTheme& theme, int row, bool hovered)
     return {};
 }
 
-int TailwindTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int TailwindTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return int(m_shown ? m_shown->size() : m_rows.size());
+}
 
 int TailwindTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
@@ -297,13 +335,15 @@ int TailwindTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TailwindTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const TailwindTableRow& row = m_rows[index.row()];
+    const TailwindTableRow& row = m_rows[contentRow(index.row())];
     const TailwindTableCell* cell = index.column() < row.cells.size() ? &row.cells[index.column()] : nullptr;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole: {
+            if (m_columns[index.column()].rowNumber) return QString::number(index.row() + 1);
             if (!cell) return QString();
+            if (cell->tag && role == Qt::AccessibleTextRole) return cell->text + QLatin1Char(' ') + cell->tag->text;
             // A painted badge or action reads as its text, as the widget it replaces did.
             if (cell->text.isEmpty() && cell->badge) return cell->badge->text;
             if (cell->text.isEmpty() && !cell->actions.isEmpty() && role == Qt::AccessibleTextRole) {
@@ -527,8 +567,28 @@ TailwindDataTable::~TailwindDataTable() = default;
 
 void TailwindDataTable::setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows) {
     m_pressedAction = {};
+    if (m_widthsFixed) {
+        // New content is measured anew.
+        m_widthsFixed = false;
+        m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
     m_model->setContent(std::move(columns), std::move(rows));
     buildCellWidgets();
+}
+
+void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
+    m_pressedAction = {};
+    if (rows && !m_widthsFixed) fixColumnWidths();
+    m_model->setShownRows(std::move(rows));
+    buildCellWidgets();
+}
+
+void TailwindDataTable::fixColumnWidths() {
+    // Measured while every row is still in the model: the widths suit whatever a filter keeps.
+    auto* header = m_view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->resizeColumnsToContents();
+    m_widthsFixed = true;
 }
 
 void TailwindDataTable::setMeta(std::optional<PaginationMeta> meta) {
@@ -645,11 +705,12 @@ void TailwindDataTable::activateRow(int row) {
 }
 
 void TailwindDataTable::buildCellWidgets() {
-    const auto& rows = m_model->rows();
     const int columns = m_model->columnCount();
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < columns && c < rows[r].cells.size(); ++c) {
-            const auto& build = rows[r].cells[c].widget;
+    const int count = m_model->rowCount();
+    for (int r = 0; r < count; ++r) {
+        const auto& cells = m_model->rowAt(r).cells;
+        for (int c = 0; c < columns && c < cells.size(); ++c) {
+            const auto& build = cells[c].widget;
             if (!build) continue;
             QWidget* content = build();
             if (!content) continue;

@@ -47,6 +47,8 @@ class TailwindTableFooter;
 struct TailwindTableColumn {
     QString label;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // The cells read the row's place among the rows shown (1, 2, ...), whatever their text.
+    bool rowNumber = false;
 };
 
 // A status mark painted in the cell, with the look of ColoredBadge.
@@ -71,6 +73,8 @@ struct TailwindTableCell {
     std::function<QWidget*()> widget;
     std::optional<TailwindCellBadge> badge;
     QList<TailwindCellAction> actions;
+    // A small mark painted after the text (the "TEST" of a test school beside its name).
+    std::optional<TailwindCellBadge> tag;
 };
 
 struct TailwindTableRow {
@@ -109,15 +113,22 @@ public:
     explicit TailwindTableModel(QObject* parent = nullptr);
 
     void setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows);
+    // Shows only these rows of the content, in this order (indexes into the rows given to
+    // setContent), or every row with nullopt. Row numbers of every other call are rows shown.
+    void setShownRows(std::optional<QList<int>> rows);
+    const std::optional<QList<int>>& shownRows() const { return m_shown; }
+    // The content row drawn at `row` (-1 when there is none).
+    int contentRow(int row) const;
     void setLoading(bool loading);
     // The row under the mouse (-1 for none); only a row that can be tapped takes it.
     void setHoveredRow(int row);
     int hoveredRow() const { return m_hovered; }
     bool isTappable(int row) const;
-    const TailwindTableRow& rowAt(int row) const { return m_rows.at(row); }
+    const TailwindTableRow& rowAt(int row) const { return m_rows.at(contentRow(row)); }
     const TailwindTableCell* cellAt(int row, int column) const;
     void setHoveredAction(ActionSpot spot);
     ActionSpot hoveredAction() const { return m_hoveredAction; }
+    // Every row of the content, shown or not.
     const QList<TailwindTableRow>& rows() const { return m_rows; }
     const QList<TailwindTableColumn>& columns() const { return m_columns; }
 
@@ -135,6 +146,7 @@ private:
     void emitRowChanged(int row);
     QList<TailwindTableColumn> m_columns;
     QList<TailwindTableRow> m_rows;
+    std::optional<QList<int>> m_shown;
     int m_hovered = -1;
     ActionSpot m_hoveredAction;
     bool m_loading = false;
@@ -147,6 +159,10 @@ public:
     ~TailwindDataTable() override;
 
     void setContent(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows);
+    // A filter over the content (see TailwindTableModel::setShownRows): nothing is rebuilt, and
+    // the columns keep the widths measured once over the whole content, so a search keystroke
+    // over thousands of rows costs one pass over them and does not make the columns jump.
+    void setShownRows(std::optional<QList<int>> rows);
     template <typename T>
     void setRecords(const QList<T>& records, const QList<TailwindColumn<T>>& columns,
                     std::function<void(const T&)> onTap = {}, std::function<bool(const T&)> isSelected = {});
@@ -184,6 +200,7 @@ private:
     TailwindTableModel::ActionSpot actionAt(const QPoint& viewportPos) const;
     void activateRow(int row);
     void buildCellWidgets();
+    void fixColumnWidths();
     void refresh();
     void applyTheme();
 
@@ -196,6 +213,7 @@ private:
     std::function<void(int)> m_onPageSelected;
     TailwindTableModel::ActionSpot m_pressedAction;
     bool m_loading = false;
+    bool m_widthsFixed = false;
 };
 
 template <typename T>

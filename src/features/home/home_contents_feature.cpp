@@ -5,13 +5,13 @@
 #include "features/home/presentation/pages/student_home_content.h"
 #include "features/home/presentation/pages/teacher_home_content.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+#include "features/home/presentation/widgets/home_quick_shortcuts.h"
 #include "shell/agent_permissions.h"
 #include "shell/home_content_hooks.h"
+#include "shell/home_menu_navigator.h"
 #include "shell/home_shell_slots.h"
 #include "shell/shell_registry.h"
-#include "features/home/presentation/widgets/home_content_router.h"
-#include "shell/home_menu_navigator.h"
-#include "features/home/presentation/widgets/home_quick_shortcuts.h"
 
 #include "core/state/scope.h"
 #include "core/utils/api_context_ids.h"
@@ -68,8 +68,15 @@ void registerHooks() {
         co_return HomeRoleFlags{permissions.isRhOnly(), AgentPermissions::isFinanceOnlyAgent(permissions.roleNames)};
     };
     hooks.quickShortcuts = [](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
-        return strip == HomeShortcutStrip::dashboard ? HomeQuickShortcuts::dashboard(parent)
-                                                     : HomeQuickShortcuts::teacherHome(parent);
+        switch (strip) {
+            case HomeShortcutStrip::dashboard:
+                return HomeQuickShortcuts::dashboard(parent);
+            case HomeShortcutStrip::teacherHome:
+                return HomeQuickShortcuts::teacherHome(parent);
+            case HomeShortcutStrip::classes:
+                return HomeQuickShortcuts::classes(parent);
+        }
+        return nullptr;
     };
     // One counts holder per home page, so the counts survive menu changes.
     HomeShellSlots::instance().pageHolders

@@ -3,6 +3,8 @@
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/conditional_horizontal_scroll.h"
 #include "core/widgets/copyright_text.h"
+#include "core/widgets/home_stats_card.h"
+#include "core/widgets/home_text_labels.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/quill_toolbar_theme.h"
@@ -237,4 +239,21 @@ TEST(ConditionalHorizontalScrollTest, MouseDrag_ScrollsSidewaysAndDoesNotClick) 
     send(QEvent::MouseButtonPress, {200, 10}, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {200, 10}, Qt::NoButton);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(HomeStatsCardValue, SetValue_UpdatesTheShownTextAndWhatIsReadAloud) {
+    // the card's own value text
+    HomeStatsCard own(QStringLiteral("Écoles"), QStringLiteral("0"), nullptr, QStringLiteral("apartment"), Qt::blue);
+    own.setValue(QStringLiteral("4 812"));
+    EXPECT_EQ(own.value(), QStringLiteral("4 812"));
+    EXPECT_EQ(own.findChild<FitTextLabel*>(QStringLiteral("statsCardValue"))->text(), QStringLiteral("4 812"));
+    EXPECT_EQ(own.accessibleName(), QStringLiteral("Écoles : 4 812"));
+
+    // a label given as the value view
+    auto* view = new QLabel(QStringLiteral("0"));
+    HomeStatsCard given(QStringLiteral("Villes"), QStringLiteral("0"), view, QStringLiteral("location_city"), Qt::red);
+    given.resize(220, 64);
+    given.setValue(QStringLiteral("37"));
+    EXPECT_EQ(view->text(), QStringLiteral("37"));
+    EXPECT_EQ(given.accessibleName(), QStringLiteral("Villes : 37"));
 }

@@ -395,3 +395,65 @@ TEST_F(PaintedCellsFixture, WidgetCount_DoesNotGrowWithRows) {
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, edit.center());
     EXPECT_EQ(log, QStringList{QStringLiteral("edit Élève 9999")});
 }
+
+TEST_F(PaintedCellsFixture, ShownRows_FilterWithoutRebuildNumberAndActOnTheShownRecord) {
+    fill(30);
+    QList<TailwindTableColumn> columns = table->model()->columns();
+    columns.prepend({.label = QStringLiteral("N°"), .rowNumber = true});
+    QList<TailwindTableRow> rows = table->model()->rows();
+    for (auto& row : rows) row.cells.prepend({});
+    table->setContent(columns, rows);
+    QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int nameWidth = table->view()->columnWidth(1);
+
+    // the filter keeps rows 25, 7 and 12 in that order, numbered by their place, and drops a bad index
+    table->setShownRows(QList<int>{25, 7, 99, 12});
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(table->model()->index(2, 0).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("Élève 7"));
+    EXPECT_EQ(table->model()->contentRow(2), 12);
+    EXPECT_EQ(table->model()->contentRow(3), -1);
+    EXPECT_GE(table->view()->columnWidth(1), nameWidth - 1);  // measured over every row, kept
+
+    // a tap and an action reach the record shown, not the one at that place in the content
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, table->view()->visualRect(table->model()->index(1, 1)).center());
+    EXPECT_EQ(tapped, QStringList{QStringLiteral("Élève 7")});
+    const QRect edit = table->actionRect(0, QStringLiteral("editButton"));
+    ASSERT_FALSE(edit.isEmpty());
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, edit.center());
+    EXPECT_EQ(log, QStringList{QStringLiteral("edit Élève 25")});
+
+    // nothing shown, then everything again
+    table->setShownRows(QList<int>{});
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    table->setShownRows(std::nullopt);
+    EXPECT_EQ(table->model()->rowCount(), 30);
+    EXPECT_EQ(table->model()->index(29, 0).data().toString(), QStringLiteral("30"));
+}
+
+TEST_F(PaintedCellsFixture, Tag_IsPaintedAfterTheTextAndReadAloud) {
+    TailwindTableCell name{QStringLiteral("École Amani")};
+    name.tag = TailwindCellBadge{QStringLiteral("TEST"), QColor(Qt::red)};
+    table->setContent(
+        {{QStringLiteral("NOM")}, {QStringLiteral("VILLE")}},
+        {{{name, {QStringLiteral("Goma")}}}, {{{QStringLiteral("École Bora")}, {QStringLiteral("Uvira")}}}});
+    QCoreApplication::processEvents();
+    const QModelIndex tagged = table->model()->index(0, 0);
+    EXPECT_EQ(tagged.data().toString(), QStringLiteral("École Amani"));
+    EXPECT_EQ(tagged.data(Qt::AccessibleTextRole).toString(), QStringLiteral("École Amani TEST"));
+    EXPECT_EQ(table->view()->indexWidget(tagged), nullptr);
+
+    const QImage image = viewport()->grab().toImage();
+    auto hasRed = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(x * image.width() / viewport()->width(),
+                                                  y * image.height() / viewport()->height());
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(hasRed(table->view()->visualRect(tagged)));
+    EXPECT_FALSE(hasRed(table->view()->visualRect(table->model()->index(1, 0))));
+}

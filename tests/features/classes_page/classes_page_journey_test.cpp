@@ -12,6 +12,9 @@
 #include "features/classes_page/presentation/widgets/class_room_form.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "features/home/presentation/widgets/home_quick_shortcuts.h"
+
+#include "shell/home_content_hooks.h"
 #include "shell/shell_registry.h"
 
 #include "core/navigation/snack_bar.h"
@@ -103,7 +106,7 @@ struct ClassRoomsBackEnd {
             const int last = std::max(1, (total + perPage - 1) / perPage);
             JsonArray data;
             for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(matching[i]);
-            JsonObject paginator{{"current_page", page}, {"data", data},      {"from", (page - 1) * perPage + 1},
+            JsonObject paginator{{"current_page", page}, {"data", data},        {"from", (page - 1) * perPage + 1},
                                  {"last_page", last},    {"per_page", perPage}, {"to", std::min(total, page * perPage)},
                                  {"total", total}};
             FakeResponse response = FakeApiServer::json(text(JsonObject{{"success", true}, {"data", paginator}}));
@@ -130,8 +133,9 @@ struct ClassRoomsBackEnd {
         server.on("PUT", "/class-rooms/*", [this](const RecordedRequest& request) {
             std::lock_guard guard(lock);
             if (refusePut)
-                return FakeApiServer::json(R"({"success":false,"message":"Le titre est obligatoire.","errors":{"title":["Le titre est obligatoire."]}})",
-                                           422);
+                return FakeApiServer::json(
+                    R"({"success":false,"message":"Le titre est obligatoire.","errors":{"title":["Le titre est obligatoire."]}})",
+                    422);
             const std::string uuid = request.relativePath.section(QLatin1Char('/'), -1).toStdString();
             for (JsonObject& row : rows)
                 if (row.at("uuid").as_string() == uuid)
@@ -154,15 +158,24 @@ protected:
         ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
         ApiBaseUrlService::instance().init();
         TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
-        server.onJson("GET", "/academic-structure/filters-context", QByteArray(R"({"success":true,"data":{
-            "levels":[{"id":2,"uuid":")") + kL2 + R"(","title":"Deuxième","abbreviation":"2E","order":2},
-                      {"id":1,"uuid":")" + kL1 + R"(","title":"Première","abbreviation":"1E","order":1}],
-            "options":[{"id":10,"uuid":")" + kO10 + R"(","title":"Scientifique","abbreviation":"SC"},
-                       {"id":11,"uuid":")" + kO11 + R"(","title":"Commerciale","abbreviation":"CO"},
-                       {"id":12,"uuid":")" + kO12 + R"(","title":"Latin","abbreviation":"LA"}],
-            "class_combinations":[{"level_id":")" + kL1 + R"(","option_id":")" + kO10 + R"("},
-                                  {"level_id":")" + kL1 + R"(","option_id":")" + kO11 + R"("},
-                                  {"level_id":")" + kL2 + R"(","option_id":")" + kO12 + R"("}]}})");
+        server.onJson("GET", "/academic-structure/filters-context",
+                      QByteArray(R"({"success":true,"data":{
+            "levels":[{"id":2,"uuid":")") +
+                          kL2 + R"(","title":"Deuxième","abbreviation":"2E","order":2},
+                      {"id":1,"uuid":")" +
+                          kL1 + R"(","title":"Première","abbreviation":"1E","order":1}],
+            "options":[{"id":10,"uuid":")" +
+                          kO10 + R"(","title":"Scientifique","abbreviation":"SC"},
+                       {"id":11,"uuid":")" +
+                          kO11 + R"(","title":"Commerciale","abbreviation":"CO"},
+                       {"id":12,"uuid":")" +
+                          kO12 + R"(","title":"Latin","abbreviation":"LA"}],
+            "class_combinations":[{"level_id":")" +
+                          kL1 + R"(","option_id":")" + kO10 + R"("},
+                                  {"level_id":")" +
+                          kL1 + R"(","option_id":")" + kO11 + R"("},
+                                  {"level_id":")" +
+                          kL2 + R"(","option_id":")" + kO12 + R"("}]}})");
         server.on("GET", "/user-degree-assignments/degree-school/*", [](const RecordedRequest& request) {
             if (request.query.value("role") == "enseignant")
                 return FakeApiServer::json(R"({"success":true,"data":[
@@ -170,7 +183,8 @@ protected:
                     {"user":{"id":42,"person":{"first_name":"Awa","last_name":"Diallo"}}}]})");
             return FakeApiServer::json(R"({"success":true,"data":[]})");
         });
-        server.onJson("GET", "/attendance-sessions/context", R"({"success":true,"data":{"students":[],"sessions":[]}})");
+        server.onJson("GET", "/attendance-sessions/context",
+                      R"({"success":true,"data":{"students":[],"sessions":[]}})");
         backEnd.install(server);
         Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
         DegreeSchoolModel ds;
@@ -180,7 +194,10 @@ protected:
         TestSupport::await(Scope::of<DegreeSchoolCubit>(nullptr)->selectDegreeSchool(ds));
         cacheUser(R"({"id":1,"uuid":"u-admin","role":"admin"})");
     }
-    void TearDown() override { ShellRegistry::clear(); }
+    void TearDown() override {
+        ShellRegistry::clear();
+        HomeContentHooks::instance().reset();
+    }
 
     static void cacheUser(const char* json) { TokenStorage::saveUserData(boost::json::parse(json).as_object()); }
 
@@ -232,6 +249,32 @@ protected:
     FakeApiServer server;
     ClassRoomsBackEnd backEnd;
 };
+
+TEST_F(ClassesPageJourney, QuickShortcuts_TheClassesStripBetweenTheFiltersAndThePageSize) {
+    // without the shell's strip the page stands on its own
+    auto bare = openPage();
+    EXPECT_FALSE(bare->findChild<HomeQuickShortcuts*>());
+    bare.reset();
+
+    HomeContentHooks::instance().quickShortcuts = [](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
+        return strip == HomeShortcutStrip::classes ? HomeQuickShortcuts::classes(parent) : nullptr;
+    };
+    auto page = openPage();
+    auto* strip = page->findChild<HomeQuickShortcuts*>();
+    ASSERT_TRUE(strip);
+    QStringList chips;
+    for (const HomeShortcutItem& item : strip->items())
+        chips << item.label + QLatin1Char(' ') + QString::number(item.menuIndex);
+    EXPECT_EQ(chips, (QStringList{"Élèves 9", "Horaires 7", "Cours 5", "Options 3", "Niveaux 2", "Agents 10"}));
+
+    // under the search and filter card, above "Afficher :"
+    auto* search = page->findChild<QWidget*>("classSearch");
+    auto* pageSize = page->findChild<QComboBox*>("pageSizeCombo");
+    ASSERT_TRUE(search && pageSize);
+    const auto top = [&](QWidget* w) { return w->mapTo(page.get(), QPoint(0, 0)).y(); };
+    EXPECT_GT(top(strip), top(search));
+    EXPECT_LT(top(strip), top(pageSize));
+}
 
 TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
     auto page = openPage();
@@ -287,7 +330,8 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
                       page->table()->view()->visualRect(page->table()->model()->index(0, 1)).center());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->openPage() != nullptr && page->openPage()->isVisible(); }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 1; }));
-    EXPECT_EQ(server.requests("GET", "/attendance-sessions/context").last().query.value("class_room_id"), classUuid(16));
+    EXPECT_EQ(server.requests("GET", "/attendance-sessions/context").last().query.value("class_room_id"),
+              classUuid(16));
     QTest::mouseClick(page->openPage()->findChild<QPushButton*>("backButton"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->table()->isVisible(); }));
     EXPECT_EQ(cellText(*page, 0, 0), "16");
@@ -303,7 +347,7 @@ TEST_F(ClassesPageJourney, SearchTypedFast_OnlyTheLastTextIsShown) {
     TestSupport::NetworkWatch watch;
     QTest::keyClicks(field, QStringLiteral("5"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return lastListQuery().value("search") == "Classe 15"; }));
-    ASSERT_TRUE(watch.waitForFinished(2, 3000));  // the slow "Classe 1" answer has arrived too
+    ASSERT_TRUE(watch.waitForFinished(2, 3000));        // the slow "Classe 1" answer has arrived too
     EXPECT_EQ(server.count("GET", "/class-rooms"), 3);  // typing waits for a pause: one request per pause
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
     ASSERT_EQ(page->classRooms().size(), 1);
@@ -319,7 +363,8 @@ public:
     explicit BulkForm(ClassRoomForm* form) : m_form(form) {}
     void line(int i, const QString& level, const QString& option, const QString& name,
               const QString& titular = QString()) {
-        while (m_form->rowCount() <= i) QTest::mouseClick(m_form->findChild<QPushButton*>("addRowButton"), Qt::LeftButton);
+        while (m_form->rowCount() <= i)
+            QTest::mouseClick(m_form->findChild<QPushButton*>("addRowButton"), Qt::LeftButton);
         if (!level.isEmpty()) pick(combo("rowLevel_%1", i), level);
         if (!option.isEmpty()) pick(combo("rowOption_%1", i), option);
         if (!titular.isEmpty()) pick(combo("rowTitular_%1", i), titular);
@@ -354,7 +399,8 @@ TEST_F(ClassesPageJourney, BulkCreate_CodeTakenElsewhere_RefusedLineStays) {
     lines.line(1, QStringLiteral("Première"), QStringLiteral("Scientifique"), QStringLiteral("b"));
     lines.line(2, QStringLiteral("Première"), QStringLiteral("Scientifique"), QStringLiteral("B"));
     lines.line(3, QStringLiteral("Première"), QString(), QStringLiteral("c"));
-    lines.line(4, QStringLiteral("Première"), QStringLiteral("Commerciale"), QStringLiteral("d"), QStringLiteral("Awa Diallo"));
+    lines.line(4, QStringLiteral("Première"), QStringLiteral("Commerciale"), QStringLiteral("d"),
+               QStringLiteral("Awa Diallo"));
     EXPECT_TRUE(form->findChild<QPushButton*>("rowRemove_0")->isVisible());
     EXPECT_EQ(form->findChild<QLabel*>("draftCounter")->text(), QStringLiteral("3 classes à enregistrer"));
     EXPECT_EQ(form->findChild<QPushButton*>("saveFormButton")->text(), QStringLiteral("Enregistrer 3 classes"));
@@ -391,7 +437,8 @@ TEST_F(ClassesPageJourney, BulkCreate_CodeTakenElsewhere_RefusedLineStays) {
     // Sent again as it is: the same client id, now refused no more.
     backEnd.refusePost = {};
     QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests("POST", "/class-rooms").size() == 4 && !form->isSaving(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.requests("POST", "/class-rooms").size() == 4 && !form->isSaving(); }));
     EXPECT_EQ(parse(server.requests("POST", "/class-rooms")[3].body).at("uuid"), parse(posts[1].body).at("uuid"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormOpen(); }));
     EXPECT_EQ(snack(page.get()), QStringLiteral("1 classe créée avec succès"));
@@ -411,7 +458,8 @@ TEST_F(ClassesPageJourney, BulkCreate_EveryLineRefused_FormKeepsThemAll) {
     backEnd.refusePost = [](const JsonObject&) { return true; };
 
     QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests("POST", "/class-rooms").size() == 2 && !form->isSaving(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.requests("POST", "/class-rooms").size() == 2 && !form->isSaving(); }));
 
     EXPECT_EQ(snack(page.get()), QStringLiteral("Erreur lors de l'enregistrement: Le code est déjà utilisé."));
     EXPECT_TRUE(page->isFormOpen());
@@ -442,7 +490,8 @@ TEST_F(ClassesPageJourney, Edit_NoTeacherSendsNull_RefusalKeepsTheForm) {
     choose(form->findChild<QComboBox*>("editTitular"), QStringLiteral("Aucun enseignant"));
     backEnd.refusePut = true;
     QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", "/class-rooms/" + classUuid(1)) == 1 && !form->isSaving(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("PUT", "/class-rooms/" + classUuid(1)) == 1 && !form->isSaving(); }));
 
     const JsonObject body = parse(server.requests("PUT", "/class-rooms/" + classUuid(1))[0].body);
     EXPECT_TRUE(body.at("user_id").is_null());
@@ -485,7 +534,8 @@ TEST_F(ClassesPageJourney, Delete_ConfirmedFailureGivesTheButtonsBack) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("DELETE", "/class-rooms/" + classUuid(2)) == 1; }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !snack(page.get()).isEmpty(); }));
     EXPECT_EQ(snack(page.get()), QStringLiteral("Erreur lors de la suppression: Classe utilisée."));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->table()->actionRect(1, QStringLiteral("delete")).isEmpty(); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !page->table()->actionRect(1, QStringLiteral("delete")).isEmpty(); }));
     EXPECT_EQ(page->classRooms().size(), 15);
 
     backEnd.refuseDelete = false;
@@ -493,8 +543,10 @@ TEST_F(ClassesPageJourney, Delete_ConfirmedFailureGivesTheButtonsBack) {
     question = waitDialog(QStringLiteral("confirmDialog"));
     ASSERT_TRUE(question);
     QTest::mouseClick(question->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()) == QStringLiteral("Classe supprimée avec succès"); }));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && page->classRooms()[1].title == "Classe 03"; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return snack(page.get()) == QStringLiteral("Classe supprimée avec succès"); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !page->isLoading() && page->classRooms()[1].title == "Classe 03"; }));
 }
 
 TEST_F(ClassesPageJourney, TeacherOnly_SeesTheirClasses_WithoutIdSeesNone) {

@@ -13,7 +13,10 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/preferences.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+
+#include <atomic>
 
 namespace {
 
@@ -143,6 +146,48 @@ TEST_F(EssentialSetupLoadTest, CheckWithoutAnswer_StatusUnknown_NoWizardNoBadge)
     EXPECT_FALSE(status.shouldShowWizard());
     EXPECT_FALSE(status.shouldShowAlertBadge());
     for (const auto& r : server.requests()) EXPECT_TRUE(r.relativePath.endsWith(QString::fromLatin1(kUuidA)));
+}
+
+TEST_F(EssentialSetupLoadTest, OtherDegreeSchools_AskedTogether_ResultInTheirOrder) {
+    const char* kUuidC = "33333333-3333-4333-8333-333333333333";
+    // Everything is set up, but B has no options (its answer is slow) and C has no hours.
+    const QByteArray some = R"({"success":true,"data":[{"id":1}]})";
+    const QByteArray none = R"({"success":true,"data":[]})";
+    const QByteArray days = R"({"success":true,"data":{"catalog":[],"study_days":[],"selected_ids":["1"]}})";
+    server.onJson("GET", QStringLiteral("/option-degree-schools/degree-school/*"), some);
+    server.onJson("GET", QStringLiteral("/study-days/degree-school/*"), days);
+    server.onJson("GET", QStringLiteral("/study-hours/degree-school/*"), some);
+    std::atomic<qint64> slowAskedAt{0};
+    std::atomic<int> askedWhileSlowPending{0};
+    QElapsedTimer clock;
+    clock.start();
+    server.on("GET", QStringLiteral("/option-degree-schools/degree-school/") + kUuidB, [&](const RecordedRequest&) {
+        slowAskedAt = clock.elapsed();
+        FakeResponse r = FakeApiServer::json(none);
+        r.delayMs = 1500;
+        return r;
+    });
+    const std::pair<const char*, QByteArray> ofC[] = {{"/option-degree-schools/degree-school/", some},
+                                                      {"/study-days/degree-school/", days},
+                                                      {"/study-hours/degree-school/", none}};
+    for (const auto& [path, body] : ofC) {
+        server.on("GET", QLatin1String(path) + QLatin1String(kUuidC), [&, answer = body](const RecordedRequest&) {
+            if (slowAskedAt > 0 && clock.elapsed() - slowAskedAt < 1500) ++askedWhileSlowPending;
+            return FakeApiServer::json(answer);
+        });
+    }
+
+    const auto status = TestSupport::await(SchoolEssentialSetupStatusLoader::load(
+        {degreeSchool(1, kUuidA, "Primaire"), degreeSchool(2, kUuidB, "Secondaire"),
+         degreeSchool(3, kUuidC, "Maternelle")},
+        school(9, "o@e.cd"), user("9", nullptr)));
+
+    EXPECT_FALSE(status.unknown);
+    ASSERT_EQ(status.missing.size(), 2);
+    EXPECT_EQ(status.missing[0].label(), "Options — Secondaire");
+    EXPECT_EQ(status.missing[1].label(), "Heures d'étude — Maternelle");
+    // C was asked while B's slow answer was still awaited
+    EXPECT_EQ(askedWhileSlowPending.load(), 3);
 }
 
 TEST_F(EssentialSetupLoadTest, Skip_PerSchoolUntilCleared_AndReadForEveryUser) {

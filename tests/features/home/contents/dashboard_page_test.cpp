@@ -4,10 +4,10 @@
 #include "home_test_support.h"
 #include "support/next_timeout.h"
 
+#include "core/widgets/home_stats_card.h"
 #include "features/home/presentation/pages/dashboard_page.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
-#include "features/home/presentation/widgets/home_stats_card.h"
 #include "features/home/presentation/widgets/home_stats_grid.h"
 #include "features/home/presentation/widgets/super_admin_stats_grid.h"
 

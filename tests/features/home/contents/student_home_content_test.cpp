@@ -3,14 +3,14 @@
 // the answers are read; the taps; the page at three window widths.
 #include "home_test_support.h"
 
+#include "core/widgets/home_stats_card.h"
+#include "core/widgets/home_text_labels.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/auth/data/repositories/auth_repository_impl.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/home/presentation/pages/student_home_content.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
-#include "features/home/presentation/widgets/home_stats_card.h"
-#include "core/widgets/home_text_labels.h"
 
 #include <QLabel>
 #include <QPushButton>

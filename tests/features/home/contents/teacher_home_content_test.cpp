@@ -4,10 +4,10 @@
 // three widths.
 #include "home_test_support.h"
 
+#include "core/widgets/home_stats_card.h"
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
 #include "features/home/presentation/pages/teacher_home_content.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
-#include "features/home/presentation/widgets/home_stats_card.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -137,7 +137,8 @@ TEST_F(TeacherHomeTest, OwnClassesCoursesAndToday) {
     EXPECT_EQ(holders.query.value(QStringLiteral("user_id")), HomeSample::kTeacherUuid);
     EXPECT_EQ(holders.query.value(QStringLiteral("status")), QStringLiteral("active"));
     EXPECT_EQ(holders.query.value(QStringLiteral("per_page")), QStringLiteral("300"));
-    const RecordedRequest announcements = server.requests(QStringLiteral("GET"), QStringLiteral("/announcements")).first();
+    const RecordedRequest announcements =
+        server.requests(QStringLiteral("GET"), QStringLiteral("/announcements")).first();
     EXPECT_EQ(announcements.query.value(QStringLiteral("per_page")), QStringLiteral("3"));
     EXPECT_EQ(announcements.query.value(QStringLiteral("paginate")), QStringLiteral("false"));
     EXPECT_EQ(announcements.query.value(QStringLiteral("with")), AnnouncementsRemoteDataSource::kShortRelations);

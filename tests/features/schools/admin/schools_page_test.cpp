@@ -16,13 +16,13 @@
 
 #include <QAbstractItemModelTester>
 
-#include <atomic>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <atomic>
 
 namespace {
 
@@ -33,7 +33,8 @@ const QString kImani = QStringLiteral("5c000000-0000-4000-8000-000000000052");
 QList<SchoolModel> fixtureSchools() {
     const Json answer = FakeApiServer::fixtureJson(QStringLiteral("schools/schools_all.json"));
     QList<SchoolModel> out;
-    for (const Json& row : answer.as_object().at("data").as_object().at("data").as_array()) out << SchoolModel::fromJson(row);
+    for (const Json& row : answer.as_object().at("data").as_object().at("data").as_array())
+        out << SchoolModel::fromJson(row);
     return out;
 }
 
@@ -127,7 +128,13 @@ TEST_F(SchoolsPageTest, Open_ShowsCountersTableAndRequestsEverySchoolUnpaged) {
     QAbstractItemModelTester tester(table->model());
     EXPECT_EQ(table->model()->index(0, 3).data().toString(), QStringLiteral("Non défini"));
     EXPECT_EQ(table->model()->index(2, 4).data().toString(), QStringLiteral("Oui"));
-    EXPECT_TRUE(page->findChild<QLabel*>("testChip") != nullptr);  // Amani is a test school
+    // Amani is a test school: its name carries the painted "TEST" mark
+    bool tagged = false;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        const TailwindTableCell* name = table->model()->cellAt(r, 1);
+        if (name && name->tag && name->tag->text == QStringLiteral("TEST")) tagged = true;
+    }
+    EXPECT_TRUE(tagged);
 }
 
 TEST_F(SchoolsPageTest, SearchAndFiltersDialog_NarrowTheListAndEmptyStateSaysWhy) {
@@ -138,7 +145,8 @@ TEST_F(SchoolsPageTest, SearchAndFiltersDialog_NarrowTheListAndEmptyStateSaysWhy
 
     QTest::mouseClick(child<CustomSearchBar>("schoolsSearch")->filterButton(), Qt::LeftButton);
     QDialog* dialog = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return (dialog = child<QDialog>("schoolFiltersDialog")) && dialog->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return (dialog = child<QDialog>("schoolFiltersDialog")) && dialog->isVisible(); }));
     const auto choose = [&](const char* combo, const QString& text) {
         auto* box = dialog->findChild<QComboBox*>(combo);
         const int at = box->findText(text);
@@ -166,7 +174,8 @@ TEST_F(SchoolsPageTest, Detail_BackReturnsToListAndReloads) {
     EXPECT_TRUE(page->detail()->isVisible());
     const int before = server.count("GET", "/schools");
     QTest::mouseClick(page->detail()->findChild<QToolButton*>("backButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/schools") == before + 1 && !page->isLoading(); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return server.count("GET", "/schools") == before + 1 && !page->isLoading(); }));
     EXPECT_FALSE(page->selectedSchool().has_value());
     EXPECT_TRUE(child<TailwindDataTable>("schoolsTable")->isVisible());
 }
@@ -264,11 +273,13 @@ TEST_F(SchoolsPageTest, Reject_ReasonTrimmedBlankSendsNoBodyCancelSendsNothing) 
         QTest::mouseClick(dialog->findChild<QPushButton*>(c.confirm ? "confirmRejectButton" : "cancelButton"),
                           Qt::LeftButton);
         if (c.body) {
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/schools/" + kTujenge + "/reject") == 1; }));
+            ASSERT_TRUE(
+                TestSupport::waitUntil([&] { return server.count("POST", "/schools/" + kTujenge + "/reject") == 1; }));
             EXPECT_EQ(server.requests("POST", "/schools/" + kTujenge + "/reject").first().body, *c.body);
             ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->pendingSection()->isBusy(kTujenge); }));
         } else {
-            EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("POST", "/schools/" + kTujenge + "/reject") == 0; }));
+            EXPECT_TRUE(
+                TestSupport::staysTrue([&] { return server.count("POST", "/schools/" + kTujenge + "/reject") == 0; }));
             EXPECT_TRUE(child<QPushButton>("reject_" + kTujenge)->isEnabled());
         }
     }
@@ -298,9 +309,11 @@ TEST_F(SchoolsPageTest, RegistrationEvent_ReloadsBothListsOnceAndManualActionsSt
 
     const int pendingLoads = server.count("GET", "/schools/pending");
     const int schoolLoads = server.count("GET", "/schools");
-    realtime.push("private-super-admin", "school.registration.status", R"({"school_uuid":"x","registration_status":"approved"})");
+    realtime.push("private-super-admin", "school.registration.status",
+                  R"({"school_uuid":"x","registration_status":"approved"})");
     ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return server.count("GET", "/schools/pending") == pendingLoads + 1 && server.count("GET", "/schools") == schoolLoads + 1;
+        return server.count("GET", "/schools/pending") == pendingLoads + 1 &&
+               server.count("GET", "/schools") == schoolLoads + 1;
     }));
 
     // A bad frame suspends the channel; the page keeps working by hand.

@@ -2,6 +2,7 @@
 
 #include "core/network/api_exception.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 
 #include <boost/json.hpp>
 
@@ -12,11 +13,6 @@ namespace {
 bool present(const JsonObject& json, std::string_view key) { return !JsonParse::field(json, key).is_null(); }
 
 std::optional<QString> text(const JsonObject& json, std::string_view key) { return JsonParse::asText(json, key); }
-
-std::optional<JsonObject> object(const JsonObject& json, std::string_view key) {
-    if (const auto* o = JsonParse::asObjectMapOrNull(JsonParse::field(json, key))) return *o;
-    return std::nullopt;
-}
 
 QString keyName(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
 
@@ -39,8 +35,6 @@ std::optional<QString> trimmedNonEmpty(const std::optional<QString>& value) {
 }
 
 Json orNull(const std::optional<QString>& v) { return v ? Json(JsonValue::fromQString(*v)) : Json(); }
-Json orNull(const std::optional<bool>& v) { return v ? Json(*v) : Json(); }
-Json orNull(const std::optional<JsonObject>& v) { return v ? Json(*v) : Json(); }
 
 // An integer id: an integer as is, another number truncated, a decimal text parsed.
 std::optional<qint64> integerId(const Json& value) { return JsonParse::asInt(value); }
@@ -71,10 +65,11 @@ private:
     QList<JsonObject> m_objects;
 };
 
-}  // namespace
+namespace F = RecordFields;
 
-UserModel UserModel::fromJson(const JsonObject& json) {
-    UserModel user;
+// The user's own id, in this order: a uuid that passes the UUID test, the "id", any other uuid;
+// without one the profile is refused.
+void readIdentity(UserModel& user, const JsonObject& json, const F::Field<UserModel>&) {
     const std::optional<QString> rawUuid = trimmedNonEmpty(text(json, "uuid"));
     const std::optional<QString> rawId = trimmedNonEmpty(text(json, "id"));
     if (rawUuid && JsonParse::isUuid(*rawUuid))
@@ -84,103 +79,144 @@ UserModel UserModel::fromJson(const JsonObject& json) {
     else if (rawUuid)
         user.id = *rawUuid;
     else
-        throw ApiException(kMissingIdMessage);
+        throw ApiException(UserModel::kMissingIdMessage);
     user.uuid = rawUuid;
+}
 
-    user.email = text(json, "email");
-    user.phone = text(json, "phone");
-    user.name = text(json, "name");
-    user.googleId = text(json, "google_id");
+void writeIdentity(const UserModel& user, JsonObject& out, const F::Field<UserModel>&) {
+    out["id"] = JsonValue::fromQString(user.id);
+    if (user.uuid) out["uuid"] = JsonValue::fromQString(*user.uuid);
+}
+
+// How the user signed in, from the keys present; never written (derived again on reading).
+void readProvider(UserModel& user, const JsonObject& json, const F::Field<UserModel>&) {
     if (present(json, "google_id"))
         user.provider = UserAuthProvider::google;
     else if (present(json, "phone"))
         user.provider = UserAuthProvider::phone;
     else
         user.provider = UserAuthProvider::email;
+}
 
-    if (const auto* roles = JsonParse::asListOrNull(JsonParse::field(json, "roles"))) {
+// A text of the domain's user (email, phone, name).
+template <std::optional<QString> UserEntity::*M>
+constexpr F::Field<UserModel> entityText(std::string_view key) {
+    return {key,
+            {},
+            F::None,
+            [](UserModel& user, const JsonObject& json, const F::Field<UserModel>& f) { user.*M = text(json, f.key); },
+            [](const UserModel& user, JsonObject& out, const F::Field<UserModel>& f) { out[f.key] = orNull(user.*M); },
+            nullptr};
+}
+
+// "roles" as received, else "role_names", else the single "role" as a one-text list.
+void readRoles(UserModel& user, const JsonObject& json, const F::Field<UserModel>&) {
+    if (const auto* roles = JsonParse::asListOrNull(JsonParse::field(json, "roles")))
         user.roles = *roles;
-    } else if (const auto* names = JsonParse::asListOrNull(JsonParse::field(json, "role_names"))) {
+    else if (const auto* names = JsonParse::asListOrNull(JsonParse::field(json, "role_names")))
         user.roles = *names;
-    } else if (const auto role = text(json, "role")) {
+    else if (const auto role = text(json, "role"))
         user.roles = JsonArray{Json(JsonValue::fromQString(*role))};
-    }
+}
+
+void writeRoles(const UserModel& user, JsonObject& out, const F::Field<UserModel>&) {
+    out["roles"] = user.roles ? Json(*user.roles) : Json();
+}
+
+// Every item as text, an item without one as an empty text (the count is kept).
+void readPermissions(UserModel& user, const JsonObject& json, const F::Field<UserModel>&) {
     if (const auto* permissions = JsonParse::asListOrNull(JsonParse::field(json, "permissions"))) {
         QStringList list;
         for (const Json& item : *permissions) list.append(JsonParse::asText(item).value_or(QString()));
         user.permissions = list;
     }
-    user.student = object(json, "student");
-    user.person = object(json, "person");
-    if (const auto* assignments = JsonParse::asListOrNull(JsonParse::field(json, "degree_assignments"))) {
-        QList<JsonObject> list;
-        for (const Json& item : *assignments) {
-            if (!item.is_object()) {
-                throw ApiException(
-                    QStringLiteral("Profil utilisateur illisible : une affectation n'est pas un objet."));
-            }
-            list.append(item.get_object());
-        }
-        user.degreeAssignments = list;
+}
+
+void writePermissions(const UserModel& user, JsonObject& out, const F::Field<UserModel>&) {
+    if (!user.permissions) {
+        out["permissions"] = nullptr;
+        return;
     }
-    user.isStudent = flag(json, "is_student");
-    user.canCreateSchool = flag(json, "can_create_school");
-    user.registrationComplete = flag(json, "registration_complete");
-    user.needsSchool = flag(json, "needs_school");
-    user.actorType = text(json, "actor_type");
-    user.primaryDegreeSchool = object(json, "primary_degree_school");
-    user.primarySchool = object(json, "primary_school");
-    user.primaryDegree = object(json, "primary_degree");
-    user.primaryDegreeAssignment = object(json, "primary_degree_assignment");
-    user.hasCompletedStep1 = flag(json, "has_completed_step1");
-    user.hasCompletedStep2 = flag(json, "has_completed_step2");
-    user.emailVerifiedAt = text(json, "email_verified_at");
-    user.createdAt = text(json, "created_at");
-    user.updatedAt = text(json, "updated_at");
+    JsonArray list;
+    for (const QString& p : *user.permissions) list.emplace_back(JsonValue::fromQString(p));
+    out["permissions"] = std::move(list);
+}
+
+// The assignments drive the school flow: one that is not an object makes the profile unreadable.
+void readAssignments(UserModel& user, const JsonObject& json, const F::Field<UserModel>&) {
+    const auto* assignments = JsonParse::asListOrNull(JsonParse::field(json, "degree_assignments"));
+    if (!assignments) return;
+    QList<JsonObject> list;
+    for (const Json& item : *assignments) {
+        if (!item.is_object())
+            throw ApiException(QStringLiteral("Profil utilisateur illisible : une affectation n'est pas un objet."));
+        list.append(item.get_object());
+    }
+    user.degreeAssignments = list;
+}
+
+void writeAssignments(const UserModel& user, JsonObject& out, const F::Field<UserModel>&) {
+    if (!user.degreeAssignments) {
+        out["degree_assignments"] = nullptr;
+        return;
+    }
+    JsonArray list;
+    for (const JsonObject& a : *user.degreeAssignments) list.emplace_back(a);
+    out["degree_assignments"] = std::move(list);
+}
+
+// A flag of the profile (the refusal's text names the key).
+struct FlagIo {
+    static std::optional<bool> read(const JsonObject& json, std::string_view key, std::string_view, unsigned) {
+        return flag(json, key);
+    }
+    static Json write(bool value) { return Json(value); }
+};
+
+template <auto M>
+constexpr F::Field<UserModel> profileFlag(std::string_view key) {
+    return F::scalar<M, FlagIo, FlagIo>(key, F::None, {});
+}
+
+using U = UserModel;
+// In the order of the cached user's keys.
+constexpr F::Field<U> kFields[] = {
+    {"id", {}, F::None, &readIdentity, &writeIdentity, nullptr},
+    entityText<&UserEntity::name>("name"),
+    entityText<&UserEntity::email>("email"),
+    entityText<&UserEntity::phone>("phone"),
+    F::text<&U::googleId>("google_id"),
+    {"provider", {}, F::ReadOnly, &readProvider, nullptr, nullptr},
+    {"roles", {}, F::None, &readRoles, &writeRoles, nullptr},
+    {"permissions", {}, F::None, &readPermissions, &writePermissions, nullptr},
+    F::record<&U::student>("student"),
+    F::record<&U::person>("person"),
+    {"degree_assignments", {}, F::None, &readAssignments, &writeAssignments, nullptr},
+    profileFlag<&U::isStudent>("is_student"),
+    profileFlag<&U::canCreateSchool>("can_create_school"),
+    profileFlag<&U::registrationComplete>("registration_complete"),
+    profileFlag<&U::needsSchool>("needs_school"),
+    F::text<&U::actorType>("actor_type"),
+    F::record<&U::primaryDegreeSchool>("primary_degree_school"),
+    F::record<&U::primarySchool>("primary_school"),
+    F::record<&U::primaryDegree>("primary_degree"),
+    F::record<&U::primaryDegreeAssignment>("primary_degree_assignment"),
+    profileFlag<&U::hasCompletedStep1>("has_completed_step1"),
+    profileFlag<&U::hasCompletedStep2>("has_completed_step2"),
+    F::text<&U::emailVerifiedAt>("email_verified_at"),
+    F::text<&U::createdAt>("created_at"),
+    F::text<&U::updatedAt>("updated_at"),
+};
+
+}  // namespace
+
+UserModel UserModel::fromJson(const JsonObject& json) {
+    UserModel user;
+    F::read<U>(user, json, kFields);
     return user;
 }
 
-JsonObject UserModel::toJson() const {
-    JsonObject out;
-    out["id"] = JsonValue::fromQString(id);
-    if (uuid) out["uuid"] = JsonValue::fromQString(*uuid);
-    out["name"] = orNull(name);
-    out["email"] = orNull(email);
-    out["phone"] = orNull(phone);
-    out["google_id"] = orNull(googleId);
-    out["roles"] = roles ? Json(*roles) : Json();
-    if (permissions) {
-        JsonArray list;
-        for (const QString& p : *permissions) list.emplace_back(JsonValue::fromQString(p));
-        out["permissions"] = std::move(list);
-    } else {
-        out["permissions"] = nullptr;
-    }
-    out["student"] = orNull(student);
-    out["person"] = orNull(person);
-    if (degreeAssignments) {
-        JsonArray list;
-        for (const JsonObject& a : *degreeAssignments) list.emplace_back(a);
-        out["degree_assignments"] = std::move(list);
-    } else {
-        out["degree_assignments"] = nullptr;
-    }
-    out["is_student"] = orNull(isStudent);
-    out["can_create_school"] = orNull(canCreateSchool);
-    out["registration_complete"] = orNull(registrationComplete);
-    out["needs_school"] = orNull(needsSchool);
-    out["actor_type"] = orNull(actorType);
-    out["primary_degree_school"] = orNull(primaryDegreeSchool);
-    out["primary_school"] = orNull(primarySchool);
-    out["primary_degree"] = orNull(primaryDegree);
-    out["primary_degree_assignment"] = orNull(primaryDegreeAssignment);
-    out["has_completed_step1"] = orNull(hasCompletedStep1);
-    out["has_completed_step2"] = orNull(hasCompletedStep2);
-    out["email_verified_at"] = orNull(emailVerifiedAt);
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
-    return out;
-}
+JsonObject UserModel::toJson() const { return F::write<U>(*this, kFields); }
 
 UserModel UserModel::copyWith(QList<JsonObject> assignments) const {
     UserModel copy = *this;

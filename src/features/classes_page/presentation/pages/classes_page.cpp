@@ -10,6 +10,7 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "shell/agent_permissions.h"
+#include "shell/home_content_hooks.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
@@ -83,8 +84,9 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
     filters->setObjectName(QStringLiteral("classFiltersCard"));
     filters->setFrameShape(QFrame::StyledPanel);
     auto* filterColumn = new QVBoxLayout(filters);
-    m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une classe..."),
-                                      [this](const QString& text) { onSearchChanged(text); }, {}, filters);
+    m_searchBar = new CustomSearchBar(
+        QStringLiteral("Rechercher une classe..."), [this](const QString& text) { onSearchChanged(text); }, {},
+        filters);
     m_searchBar->setObjectName(QStringLiteral("classSearch"));
     filterColumn->addWidget(m_searchBar);
     auto* combos = new QHBoxLayout;
@@ -98,6 +100,9 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
     combos->addWidget(m_optionCombo, 1);
     filterColumn->addLayout(combos);
     column->addWidget(filters);
+    // The shell's "Accès rapide" strip of this page; none outside the home shell's hooks.
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::classes, content))
+        column->addWidget(shortcuts);
     connect(m_levelCombo, &QComboBox::activated, this, [this] {
         const QVariant id = m_levelCombo->currentData();
         onFilterLevelChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
@@ -151,9 +156,8 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
     cardsOuter->addWidget(m_pagingLine);
     m_loadMore = new QPushButton(m_cards);
     m_loadMore->setObjectName(QStringLiteral("loadMoreButton"));
-    connect(m_loadMore, &QPushButton::clicked, this, [this] {
-        QCoro::connect(loadClassRooms(true, m_page + 1), this, [] {});
-    });
+    connect(m_loadMore, &QPushButton::clicked, this,
+            [this] { QCoro::connect(loadClassRooms(true, m_page + 1), this, [] {}); });
     cardsOuter->addWidget(m_loadMore, 0, Qt::AlignHCenter);
     m_listStates->addWidget(m_cards);
     m_emptyLabel = new QLabel(m_listStates);
@@ -414,7 +418,9 @@ QCoro::Task<> ClassesPage::loadClassRooms(bool append, std::optional<int> page, 
     refreshList();
 }
 
-void ClassesPage::reloadFirstPage() { QCoro::connect(loadClassRooms(false, 1), this, [] {}); }
+void ClassesPage::reloadFirstPage() {
+    QCoro::connect(loadClassRooms(false, 1), this, [] {});
+}
 
 void ClassesPage::onSearchChanged(const QString& text) {
     m_search = text;
@@ -436,7 +442,8 @@ void ClassesPage::onFilterOptionChanged(std::optional<qint64> optionId) {
 
 QString ClassesPage::emptyMessage() const {
     if (!m_search.isEmpty()) return QStringLiteral("Aucune classe trouvée pour cette recherche");
-    if (m_filterLevelId && !m_filterOptionId) return QStringLiteral("Sélectionnez une option pour afficher les classes");
+    if (m_filterLevelId && !m_filterOptionId)
+        return QStringLiteral("Sélectionnez une option pour afficher les classes");
     if (!m_filterLevelId || !m_filterOptionId) return QStringLiteral("Aucune classe disponible pour cette section");
     return QStringLiteral("Aucune classe disponible pour ce niveau et cette option");
 }
@@ -558,9 +565,8 @@ void ClassesPage::refreshTable() {
     columns << TailwindColumn<ClassRoomModel>{QStringLiteral("ENSEIGNANT"), [](const ClassRoomModel& r) {
                                                   return r.teacherDisplayName().value_or(QStringLiteral("-"));
                                               }};
-    columns << TailwindColumn<ClassRoomModel>{QStringLiteral("ELEVES"), [](const ClassRoomModel& r) {
-                                                  return QString::number(enrolledCount(r));
-                                              }};
+    columns << TailwindColumn<ClassRoomModel>{
+        QStringLiteral("ELEVES"), [](const ClassRoomModel& r) { return QString::number(enrolledCount(r)); }};
     if (m_mayManage || m_mayOpen) {
         TailwindColumn<ClassRoomModel> last;
         last.label = m_mayManage ? QStringLiteral("ACTIONS") : QStringLiteral("DÉTAIL");
@@ -575,15 +581,19 @@ void ClassesPage::refreshTable() {
             QList<TailwindCellAction> actions;
             if (m_deletingKeys.contains(keyOf(r))) return actions;
             if (m_mayManage) {
-                actions << TailwindCellAction{QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Modifier"),
-                                              {}, [this, r] { editClassRoom(r); }};
+                actions << TailwindCellAction{
+                    QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Modifier"), {}, [this, r] {
+                        editClassRoom(r);
+                    }};
                 actions << TailwindCellAction{QStringLiteral("delete"), QStringLiteral("delete"),
                                               QStringLiteral("Supprimer"), QColor(0xDC, 0x26, 0x26),
                                               [this, r] { QCoro::connect(deleteClassRoom(r), this, [] {}); }};
             }
             if (m_mayOpen)
-                actions << TailwindCellAction{QStringLiteral("info"), QStringLiteral("info"), QStringLiteral("Ouvrir"),
-                                              {}, [this, r] { openClassRoom(r); }};
+                actions << TailwindCellAction{
+                    QStringLiteral("info"), QStringLiteral("info"), QStringLiteral("Ouvrir"), {}, [this, r] {
+                        openClassRoom(r);
+                    }};
             return actions;
         };
         columns << last;
@@ -593,12 +603,12 @@ void ClassesPage::refreshTable() {
     m_table->setRecords<ClassRoomModel>(m_classes, columns, onTap);
     m_table->setMeta(m_meta);
     const bool hasNext = m_meta && m_page < m_meta->lastPage;
-    m_table->setOnNext(hasNext ? std::function<void()>([this] { QCoro::connect(loadClassRooms(false, m_page + 1), this, [] {}); })
-                               : std::function<void()>());
-    m_table->setOnPrevious(m_page > 1 ? std::function<void()>([this] {
-        QCoro::connect(loadClassRooms(false, m_page - 1), this, [] {});
-    })
-                                      : std::function<void()>());
+    m_table->setOnNext(
+        hasNext ? std::function<void()>([this] { QCoro::connect(loadClassRooms(false, m_page + 1), this, [] {}); })
+                : std::function<void()>());
+    m_table->setOnPrevious(
+        m_page > 1 ? std::function<void()>([this] { QCoro::connect(loadClassRooms(false, m_page - 1), this, [] {}); })
+                   : std::function<void()>());
     m_table->setOnPageSelected([this](int p) { QCoro::connect(loadClassRooms(false, p), this, [] {}); });
 }
 
@@ -629,22 +639,24 @@ void ClassesPage::refreshCards() {
             menuButton->setMenu(menu);
             options.trailing = menuButton;
         }
-        auto* card = new MobileListCard(classListLabel(room),
-                                        {{QStringLiteral("Enseignant"), room.teacherDisplayName().value_or(QStringLiteral("-"))},
-                                         {QStringLiteral("Élèves"), QString::number(enrolledCount(room))}},
-                                        options, m_cards);
+        auto* card =
+            new MobileListCard(classListLabel(room),
+                               {{QStringLiteral("Enseignant"), room.teacherDisplayName().value_or(QStringLiteral("-"))},
+                                {QStringLiteral("Élèves"), QString::number(enrolledCount(room))}},
+                               options, m_cards);
         m_cardsLayout->addWidget(card);
     }
     m_pagingLine->setVisible(m_meta.has_value());
     m_loadMore->setVisible(m_meta.has_value());
     if (m_meta) {
-        m_pagingLine->setText(QString::number(m_classes.size()) + QStringLiteral(" sur ") + QString::number(m_meta->total) +
-                              QStringLiteral(" classe") + (m_meta->total >= 2 ? QStringLiteral("s") : QString()));
+        m_pagingLine->setText(QString::number(m_classes.size()) + QStringLiteral(" sur ") +
+                              QString::number(m_meta->total) + QStringLiteral(" classe") +
+                              (m_meta->total >= 2 ? QStringLiteral("s") : QString()));
         const bool more = m_page < m_meta->lastPage;
         m_loadMore->setEnabled(more && !m_loadingMore);
         m_loadMore->setText(m_loadingMore ? QStringLiteral("Chargement…")
-                            : more ? QStringLiteral("Suivant (page %1/%2)").arg(m_page + 1).arg(m_meta->lastPage)
-                                   : QStringLiteral("Fin de la liste"));
+                            : more        ? QStringLiteral("Suivant (page %1/%2)").arg(m_page + 1).arg(m_meta->lastPage)
+                                          : QStringLiteral("Fin de la liste"));
     }
 }
 

@@ -7,7 +7,8 @@
 // filters or pages), and a teacher limited to their own classes sees none when the signed-in user
 // cannot be identified.
 //
-// Children: "classSearch" (its "searchField"), "levelFilter", "optionFilter", "pageSizeCombo",
+// Children: "classSearch" (its "searchField"), "levelFilter", "optionFilter", the shell's
+// quick-shortcut strip under the filters (when the shell gives one), "pageSizeCombo",
 // "classesTable", "classCardsColumn", "loadMoreButton", "mobilePagingLine", "classesError",
 // "classesRetryButton", "classesEmpty", "classRoomForm", and the roll-call page when a class is open.
 #pragma once

@@ -3,6 +3,7 @@
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 
 #include <boost/json.hpp>
 
@@ -33,31 +34,40 @@ std::optional<qint64> optionalInt(const Json& value) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-std::optional<JsonObject> mapOf(const JsonObject& json, std::string_view key) {
-    if (const JsonObject* o = JsonParse::field(json, key).if_object()) return *o;
-    return std::nullopt;
+using A = ActivityModel;
+namespace F = RecordFields;
+
+void readId(A& m, const JsonObject& json, const F::Field<A>&) { m.id = entryId(JsonParse::field(json, "id")); }
+void writeId(const A& m, JsonObject& out, const F::Field<A>&) { out["id"] = m.id; }
+
+// The subject's or the causer's type and id: the entry's own key, else the nested record's.
+template <std::optional<QString> A::*M>
+void readTypeOr(A& m, const JsonObject& json, const F::Field<A>& f) {
+    m.*M = JsonFields::strictText(json, f.key);
+    if (!(m.*M) && !f.altKey.empty()) {
+        if (const JsonObject* nested = JsonParse::field(json, f.altKey).if_object())
+            m.*M = JsonParse::asText(*nested, "type");
+    }
+}
+template <std::optional<QString> A::*M>
+void writeText(const A& m, JsonObject& out, const F::Field<A>& f) {
+    out[f.key] = JsonFields::text(m.*M);
+}
+template <std::optional<qint64> A::*M>
+void readIdOr(A& m, const JsonObject& json, const F::Field<A>& f) {
+    m.*M = optionalInt(JsonParse::field(json, f.key));
+    if (!(m.*M) && !f.altKey.empty()) {
+        if (const JsonObject* nested = JsonParse::field(json, f.altKey).if_object())
+            m.*M = optionalInt(JsonParse::field(*nested, "id"));
+    }
+}
+template <std::optional<qint64> A::*M>
+void writeInteger(const A& m, JsonObject& out, const F::Field<A>& f) {
+    out[f.key] = JsonFields::integer(m.*M);
 }
 
-}  // namespace
-
-ActivityModel ActivityModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
-
-ActivityModel ActivityModel::fromJson(const JsonObject& json) {
-    ActivityModel m;
-    m.id = entryId(JsonParse::field(json, "id"));
-    m.logName = JsonFields::strictText(json, "log_name").value_or(QString());
-    m.description = JsonFields::strictText(json, "description").value_or(QString());
-    m.subject = mapOf(json, "subject");
-    m.causer = mapOf(json, "causer");
-    m.subjectType = JsonFields::strictText(json, "subject_type");
-    if (!m.subjectType && m.subject) m.subjectType = JsonParse::asText(*m.subject, "type");
-    m.subjectId = optionalInt(JsonParse::field(json, "subject_id"));
-    if (!m.subjectId && m.subject) m.subjectId = optionalInt(JsonParse::field(*m.subject, "id"));
-    m.event = JsonFields::strictText(json, "event").value_or(QString());
-    m.causerType = JsonFields::strictText(json, "causer_type");
-    m.causerId = optionalInt(JsonParse::field(json, "causer_id"));
-    if (!m.causerId && m.causer) m.causerId = optionalInt(JsonParse::field(*m.causer, "id"));
-    m.properties = mapOf(json, "properties");
+// Every entry is dated: a missing or unreadable "created_at" refuses it.
+void readCreatedAt(A& m, const JsonObject& json, const F::Field<A>&) {
     const std::optional<QString> created = JsonFields::strictText(json, "created_at");
     const std::optional<QDateTime> parsed = DateTimeFormat::toLocal(created);
     if (!parsed) {
@@ -66,29 +76,40 @@ ActivityModel ActivityModel::fromJson(const JsonObject& json) {
                     : std::string("Date manquante pour « created_at »."));
     }
     m.createdAt = *parsed;
-    m.school = mapOf(json, "school");
-    m.degreeSchool = mapOf(json, "degree_school");
+}
+void writeCreatedAt(const A& m, JsonObject& out, const F::Field<A>&) {
+    out["created_at"] = JsonFields::text(m.createdAt.toUTC().toString(Qt::ISODateWithMs));
+}
+
+// Here `altKey` names the nested record a type or id falls back on.
+constexpr F::Field<A> kFields[] = {
+    {"id", {}, F::None, &readId, &writeId, nullptr},
+    F::text<&A::logName>("log_name", F::Strict),
+    F::text<&A::description>("description", F::Strict),
+    {"subject_type", "subject", F::None, &readTypeOr<&A::subjectType>, &writeText<&A::subjectType>, nullptr},
+    {"subject_id", "subject", F::None, &readIdOr<&A::subjectId>, &writeInteger<&A::subjectId>, nullptr},
+    F::text<&A::event>("event", F::Strict),
+    {"causer_type", {}, F::None, &readTypeOr<&A::causerType>, &writeText<&A::causerType>, nullptr},
+    {"causer_id", "causer", F::None, &readIdOr<&A::causerId>, &writeInteger<&A::causerId>, nullptr},
+    F::record<&A::properties>("properties"),
+    {"created_at", {}, F::None, &readCreatedAt, &writeCreatedAt, nullptr},
+    F::record<&A::subject>("subject"),
+    F::record<&A::causer>("causer"),
+    F::record<&A::school>("school"),
+    F::record<&A::degreeSchool>("degree_school"),
+};
+
+}  // namespace
+
+ActivityModel ActivityModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
+
+ActivityModel ActivityModel::fromJson(const JsonObject& json) {
+    ActivityModel m;
+    F::read<A>(m, json, kFields);
     return m;
 }
 
-JsonObject ActivityModel::toJson() const {
-    JsonObject o;
-    o["id"] = id;
-    o["log_name"] = JsonFields::text(logName);
-    o["description"] = JsonFields::text(description);
-    o["subject_type"] = JsonFields::text(subjectType);
-    o["subject_id"] = JsonFields::integer(subjectId);
-    o["event"] = JsonFields::text(event);
-    o["causer_type"] = JsonFields::text(causerType);
-    o["causer_id"] = JsonFields::integer(causerId);
-    o["properties"] = JsonFields::object(properties);
-    o["created_at"] = JsonFields::text(createdAt.toUTC().toString(Qt::ISODateWithMs));
-    o["subject"] = JsonFields::object(subject);
-    o["causer"] = JsonFields::object(causer);
-    o["school"] = JsonFields::object(school);
-    o["degree_school"] = JsonFields::object(degreeSchool);
-    return o;
-}
+JsonObject ActivityModel::toJson() const { return F::write<A>(*this, kFields); }
 
 QString ActivityModel::causerName() const {
     if (!causer) return QStringLiteral("Utilisateur inconnu");

@@ -2,6 +2,7 @@
 
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_fields.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
@@ -9,17 +10,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <type_traits>
 
 #include <stdexcept>
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    throw std::invalid_argument(std::string("Annonce illisible : ") + what);
-}
-
-Json orNull(const std::optional<QString>& text) { return text ? Json(JsonValue::fromQString(*text)) : Json(); }
-Json orNull(const std::optional<qint64>& value) { return value ? Json(*value) : Json(); }
+[[noreturn]] void fail(const char* what) { throw std::invalid_argument(std::string("Annonce illisible : ") + what); }
 
 QString requiredText(const JsonObject& json, std::string_view key, const char* error) {
     const Json& value = JsonParse::field(json, key);
@@ -81,6 +78,126 @@ std::optional<QString> nestedTitle(const Json& value) {
 
 QString prefixed(const QString& word, const QString& name) { return name.isEmpty() ? word : word + u' ' + name; }
 
+using A = AnnouncementModel;
+namespace F = RecordFields;
+
+// What the refusal of each strictly read key says.
+const char* errorFor(std::string_view key) {
+    if (key == "title") return "le titre n'est pas un texte";
+    if (key == "content") return "le contenu n'est pas un texte";
+    if (key == "degree_school") return "la section n'est pas un objet";
+    if (key == "sender") return "l'expéditeur n'est pas un objet";
+    if (key == "parent") return "l'annonce parente n'est pas un objet";
+    if (key == "replies_count") return "le nombre de réponses n'est pas un nombre";
+    if (key == "recipients_count") return "le nombre de destinataires n'est pas un nombre";
+    if (key == "replies") return "une réponse n'est pas un objet";
+    return "un destinataire n'est pas un objet";
+}
+
+// A text that must be a JSON string when present; absent, it is empty.
+struct RequiredTextIo {
+    static std::optional<QString> read(const JsonObject& json, std::string_view key, std::string_view, unsigned) {
+        return requiredText(json, key, errorFor(key));
+    }
+    static Json write(const QString& value) { return Json(JsonValue::fromQString(value)); }
+};
+
+// A count that must be a number when present.
+struct CountIo {
+    static std::optional<qint64> read(const JsonObject& json, std::string_view key, std::string_view, unsigned) {
+        return optionalCount(json, key, errorFor(key));
+    }
+    static Json write(qint64 value) { return Json(value); }
+};
+
+// An id of a relation: the derived id of what is sent, none when absent.
+struct ModelIdIo {
+    static std::optional<qint64> read(const JsonObject& json, std::string_view key, std::string_view, unsigned) {
+        return optionalModelId(json, key);
+    }
+    static Json write(qint64 value) { return Json(value); }
+};
+
+const JsonObject* strictObject(const JsonObject& json, std::string_view key) {
+    return optionalObject(json, key, errorFor(key));
+}
+
+void readDegreeSchoolId(A& a, const JsonObject& json, const F::Field<A>&) {
+    a.degreeSchoolId = JsonParse::modelId(JsonParse::field(json, "degree_school_id"));
+}
+void writeDegreeSchoolId(const A& a, JsonObject& out, const F::Field<A>&) {
+    out["degree_school_id"] = a.degreeSchoolId;
+}
+
+void readParent(A& a, const JsonObject& json, const F::Field<A>& f) {
+    if (const JsonObject* parent = strictObject(json, f.key))
+        a.parent = std::make_shared<const AnnouncementModel>(AnnouncementModel::fromJson(*parent));
+}
+void writeParent(const A& a, JsonObject& out, const F::Field<A>& f) {
+    out[f.key] = a.parent ? Json(a.parent->toJson()) : Json();
+}
+
+// A list whose items must all be objects.
+template <typename T, std::optional<QList<T>> A::*M>
+void readObjects(A& a, const JsonObject& json, const F::Field<A>& f) {
+    const JsonArray* items = JsonParse::asListOrNull(JsonParse::field(json, f.key));
+    if (!items) return;
+    QList<T> list;
+    for (const Json& item : *items) {
+        if (!item.is_object()) fail(errorFor(f.key));
+        if constexpr (std::is_same_v<T, JsonObject>)
+            list << item.get_object();
+        else
+            list << T::fromJson(item.get_object());
+    }
+    a.*M = std::move(list);
+}
+template <typename T, std::optional<QList<T>> A::*M>
+void writeObjects(const A& a, JsonObject& out, const F::Field<A>& f) {
+    if (!(a.*M)) {
+        out[f.key] = nullptr;
+        return;
+    }
+    JsonArray list;
+    for (const T& item : *(a.*M)) {
+        if constexpr (std::is_same_v<T, JsonObject>)
+            list.emplace_back(item);
+        else
+            list.emplace_back(item.toJson());
+    }
+    out[f.key] = std::move(list);
+}
+
+// The seventeen keys in the order of the wire form.
+const F::Field<A> kFields[] = {
+    F::identity<&A::id, &A::uuid>(),
+    F::scalar<&A::title, RequiredTextIo, RequiredTextIo>("title", F::None, {}),
+    F::scalar<&A::content, RequiredTextIo, RequiredTextIo>("content", F::None, {}),
+    F::scalar<&A::parentId, ModelIdIo, ModelIdIo>("parent_id", F::None, {}),
+    {"degree_school_id", {}, F::None, &readDegreeSchoolId, &writeDegreeSchoolId, nullptr},
+    F::text<&A::senderType>("sender_type"),
+    F::scalar<&A::senderId, ModelIdIo, ModelIdIo>("sender_id", F::None, {}),
+    F::text<&A::createdAt>("created_at"),
+    F::text<&A::updatedAt>("updated_at"),
+    F::record<&A::degreeSchool, &strictObject>("degree_school"),
+    F::record<&A::sender, &strictObject>("sender"),
+    {"parent", {}, F::None, &readParent, &writeParent, nullptr},
+    F::scalar<&A::repliesCount, CountIo, CountIo>("replies_count", F::None, {}),
+    F::scalar<&A::recipientsCount, CountIo, CountIo>("recipients_count", F::None, {}),
+    {"replies",
+     {},
+     F::None,
+     &readObjects<AnnouncementModel, &A::replies>,
+     &writeObjects<AnnouncementModel, &A::replies>,
+     nullptr},
+    {"recipients",
+     {},
+     F::None,
+     &readObjects<JsonObject, &A::recipients>,
+     &writeObjects<JsonObject, &A::recipients>,
+     nullptr},
+};
+
 }  // namespace
 
 AnnouncementModel AnnouncementModel::fromJson(const Json& json) {
@@ -91,79 +208,11 @@ AnnouncementModel AnnouncementModel::fromJson(const Json& json) {
 
 AnnouncementModel AnnouncementModel::fromJson(const JsonObject& json) {
     AnnouncementModel a;
-    a.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        a.id = *id;
-    else if (a.uuid && !a.uuid->isEmpty())
-        a.id = JsonParse::derivedId(*a.uuid);
-    a.title = requiredText(json, "title", "le titre n'est pas un texte");
-    a.content = requiredText(json, "content", "le contenu n'est pas un texte");
-    a.parentId = optionalModelId(json, "parent_id");
-    a.degreeSchoolId = JsonParse::modelId(JsonParse::field(json, "degree_school_id"));
-    a.senderType = JsonParse::asText(json, "sender_type");
-    a.senderId = optionalModelId(json, "sender_id");
-    a.createdAt = JsonParse::asText(json, "created_at");
-    a.updatedAt = JsonParse::asText(json, "updated_at");
-    if (const JsonObject* school = optionalObject(json, "degree_school", "la section n'est pas un objet"))
-        a.degreeSchool = DegreeSchoolModel::fromJson(*school);
-    if (const JsonObject* sender = optionalObject(json, "sender", "l'expéditeur n'est pas un objet"))
-        a.sender = *sender;
-    if (const JsonObject* parent = optionalObject(json, "parent", "l'annonce parente n'est pas un objet"))
-        a.parent = std::make_shared<const AnnouncementModel>(fromJson(*parent));
-    a.repliesCount = optionalCount(json, "replies_count", "le nombre de réponses n'est pas un nombre");
-    a.recipientsCount = optionalCount(json, "recipients_count", "le nombre de destinataires n'est pas un nombre");
-    if (const JsonArray* replies = JsonParse::asListOrNull(JsonParse::field(json, "replies"))) {
-        QList<AnnouncementModel> list;
-        for (const Json& item : *replies) {
-            if (!item.is_object()) fail("une réponse n'est pas un objet");
-            list << fromJson(item.get_object());
-        }
-        a.replies = std::move(list);
-    }
-    if (const JsonArray* recipients = JsonParse::asListOrNull(JsonParse::field(json, "recipients"))) {
-        QList<JsonObject> list;
-        for (const Json& item : *recipients) {
-            if (!item.is_object()) fail("un destinataire n'est pas un objet");
-            list << item.get_object();
-        }
-        a.recipients = std::move(list);
-    }
+    F::read<A>(a, json, kFields);
     return a;
 }
 
-JsonObject AnnouncementModel::toJson() const {
-    JsonObject out;
-    out["id"] = id;
-    out["uuid"] = orNull(uuid);
-    out["title"] = JsonValue::fromQString(title);
-    out["content"] = JsonValue::fromQString(content);
-    out["parent_id"] = orNull(parentId);
-    out["degree_school_id"] = degreeSchoolId;
-    out["sender_type"] = orNull(senderType);
-    out["sender_id"] = orNull(senderId);
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
-    out["degree_school"] = degreeSchool ? Json(degreeSchool->toJson()) : Json();
-    out["sender"] = sender ? Json(*sender) : Json();
-    out["parent"] = parent ? Json(parent->toJson()) : Json();
-    out["replies_count"] = orNull(repliesCount);
-    out["recipients_count"] = orNull(recipientsCount);
-    if (replies) {
-        JsonArray list;
-        for (const AnnouncementModel& reply : *replies) list.emplace_back(reply.toJson());
-        out["replies"] = std::move(list);
-    } else {
-        out["replies"] = nullptr;
-    }
-    if (recipients) {
-        JsonArray list;
-        for (const JsonObject& entry : *recipients) list.emplace_back(entry);
-        out["recipients"] = std::move(list);
-    } else {
-        out["recipients"] = nullptr;
-    }
-    return out;
-}
+JsonObject AnnouncementModel::toJson() const { return F::write<A>(*this, kFields); }
 
 QString AnnouncementModel::formatClassRoomRecipientLabel(const QString& classTitle, const QString& levelTitle,
                                                          const QString& optionTitle) {
@@ -185,9 +234,10 @@ QString AnnouncementModel::formatRecipientLabel(const JsonObject& entry) {
             return prefixed(QStringLiteral("Élève"), name);
         }
         if (kind == QLatin1String("class_room"))
-            return formatClassRoomRecipientLabel(trimmedText(*recipient, "title"),
-                                                 nestedTitle(JsonParse::field(*recipient, "level")).value_or(QString()),
-                                                 nestedTitle(JsonParse::field(*recipient, "option")).value_or(QString()));
+            return formatClassRoomRecipientLabel(
+                trimmedText(*recipient, "title"),
+                nestedTitle(JsonParse::field(*recipient, "level")).value_or(QString()),
+                nestedTitle(JsonParse::field(*recipient, "option")).value_or(QString()));
         if (kind == QLatin1String("option")) {
             QString name = trimmedText(*recipient, "title");
             if (name.isEmpty()) name = trimmedText(*recipient, "abbreviation");
@@ -195,7 +245,8 @@ QString AnnouncementModel::formatRecipientLabel(const JsonObject& entry) {
         }
         if (kind == QLatin1String("degree_school"))
             return prefixed(QStringLiteral("Programme"), trimmedText(*recipient, "title"));
-        if (kind == QLatin1String("user")) return prefixed(QStringLiteral("Personnel"), trimmedText(*recipient, "name"));
+        if (kind == QLatin1String("user"))
+            return prefixed(QStringLiteral("Personnel"), trimmedText(*recipient, "name"));
     }
     return recipientTypeFallback(type);
 }

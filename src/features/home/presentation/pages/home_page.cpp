@@ -8,15 +8,15 @@
 #include "core/storage/onboarding_storage.h"
 #include "core/widgets/auth_wrapper.h"
 #include "core/widgets/tablet_sidebar_provider.h"
+#include "features/academic/presentation/state/degree_cubit.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/communication/presentation/state/activities_cubit.h"
-#include "shell/home_shell_slots.h"
-#include "shell/menu_helper.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 #include "features/home/presentation/widgets/home_desktop_layout.h"
 #include "features/home/presentation/widgets/home_mobile_layout.h"
 #include "features/home/presentation/widgets/home_tablet_layout.h"
-#include "features/academic/presentation/state/degree_cubit.h"
+#include "shell/home_shell_slots.h"
+#include "shell/menu_helper.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -229,6 +229,10 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event) {
     else {
         const auto* key = static_cast<QKeyEvent*>(event);
         back = key->matches(QKeySequence::Back) || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+        // Where Backspace is also a back key (the Windows key scheme), it still erases in a field.
+        const auto* typedInto = qobject_cast<QWidget*>(watched);
+        if (back && key->key() == Qt::Key_Backspace && typedInto && typedInto->testAttribute(Qt::WA_InputMethodEnabled))
+            back = false;
     }
     if (!back) return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);

@@ -1,5 +1,7 @@
 #include "features/home/presentation/pages/student_home_content.h"
 
+#include "core/widgets/home_labels.h"
+#include "core/widgets/home_stats_card.h"
 #include "features/academic/presentation/widgets/academic_year_progress.h"
 #include "features/home/data/datasources/student_home_remote_datasource.h"
 #include "features/home/presentation/utils/home_safe_request.h"
@@ -8,11 +10,9 @@
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
 #include "features/home/presentation/widgets/home_card.h"
 #include "features/home/presentation/widgets/home_content_parts.h"
-#include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/home/presentation/widgets/home_load_state_area.h"
 #include "features/home/presentation/widgets/home_role_greeting.h"
-#include "features/home/presentation/widgets/home_stats_card.h"
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
 #include "core/network/user_facing_error.h"

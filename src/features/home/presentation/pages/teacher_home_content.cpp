@@ -1,5 +1,7 @@
 #include "features/home/presentation/pages/teacher_home_content.h"
 
+#include "core/widgets/home_labels.h"
+#include "core/widgets/home_stats_card.h"
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/academic/presentation/widgets/academic_year_progress.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
@@ -11,11 +13,9 @@
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
 #include "features/home/presentation/widgets/home_card.h"
 #include "features/home/presentation/widgets/home_content_parts.h"
-#include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/home/presentation/widgets/home_load_state_area.h"
 #include "features/home/presentation/widgets/home_role_greeting.h"
-#include "features/home/presentation/widgets/home_stats_card.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 

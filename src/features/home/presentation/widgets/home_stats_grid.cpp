@@ -1,9 +1,9 @@
 #include "features/home/presentation/widgets/home_stats_grid.h"
 
+#include "core/widgets/home_labels.h"
+#include "core/widgets/home_stats_card.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
-#include "core/widgets/home_labels.h"
-#include "features/home/presentation/widgets/home_stats_card.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 

@@ -1,9 +1,9 @@
 #include "features/home/presentation/widgets/super_admin_stats_grid.h"
 
+#include "core/widgets/home_labels.h"
+#include "core/widgets/home_stats_card.h"
 #include "features/home/data/datasources/dashboard_remote_datasource.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
-#include "core/widgets/home_labels.h"
-#include "features/home/presentation/widgets/home_stats_card.h"
 
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"

@@ -130,11 +130,13 @@ public:
         layout->addWidget(list, 1);
     }
 
-    void showRows(QList<TailwindTableColumn> columns, QList<TailwindTableRow> rows,
+    // `shown` are indexes into the loaded list. The table holds a row for every record, built by
+    // `fillTable` once per load; a search or a filter only chooses which of them are shown.
+    void showRows(const QList<int>& shown, const std::function<void()>& fillTable,
                   const std::function<QList<MobileListCard*>()>& buildCards) {
-        if (rows.isEmpty()) {
+        if (shown.isEmpty()) {
             list->setCurrentWidget(empty);
-            table->setContent(std::move(columns), {});
+            if (filled) table->setShownRows(QList<int>{});
             clearCards();
             return;
         }
@@ -146,7 +148,11 @@ public:
             list->setCurrentWidget(cards);
         } else {
             clearCards();
-            table->setContent(std::move(columns), std::move(rows));
+            if (!filled) {
+                fillTable();
+                filled = true;
+            }
+            table->setShownRows(shown);
             list->setCurrentWidget(table);
         }
     }
@@ -159,6 +165,7 @@ public:
     QLabel* empty;
     RefreshScrollArea* cards;
     QVBoxLayout* cardsLayout;
+    bool filled = false;
 
 private:
     void clearCards() {
@@ -198,8 +205,8 @@ CitiesPage::CitiesPage(QWidget* parent) : QWidget(parent) {
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::current().error.name()));
     errorLayout->addWidget(m_errorText);
-    auto* retry = new CustomButton(QStringLiteral("Réessayer"), [this] { loadAll(); }, ButtonVariant::filled,
-                                   QStringLiteral("refresh"));
+    auto* retry = new CustomButton(
+        QStringLiteral("Réessayer"), [this] { loadAll(); }, ButtonVariant::filled, QStringLiteral("refresh"));
     retry->setObjectName(QStringLiteral("retryButton"));
     errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
     errorLayout->addStretch(1);
@@ -226,11 +233,11 @@ CitiesPage::CitiesPage(QWidget* parent) : QWidget(parent) {
 CitiesPage::~CitiesPage() = default;
 
 void CitiesPage::buildCountriesTab() {
-    auto* search = new CustomSearchBar(QStringLiteral("Rechercher un pays (nom, code, capitale)..."),
-                                       [this](const QString& text) {
-                                           m_countrySearch = text;
-                                           refreshCountries();
-                                       });
+    auto* search =
+        new CustomSearchBar(QStringLiteral("Rechercher un pays (nom, code, capitale)..."), [this](const QString& text) {
+            m_countrySearch = text;
+            refreshCountries();
+        });
     search->setObjectName(QStringLiteral("countriesSearch"));
     m_countriesTab->header->addWidget(search);
     auto* row = new QHBoxLayout;
@@ -293,8 +300,8 @@ void CitiesPage::buildCitiesTab() {
     });
     row->addWidget(country, 1);
     row->addWidget(province, 1);
-    row->addWidget(addButton(QStringLiteral("addCityButton"), QStringLiteral("Ajouter une ville"),
-                             [this] { openCityForm(); }));
+    row->addWidget(
+        addButton(QStringLiteral("addCityButton"), QStringLiteral("Ajouter une ville"), [this] { openCityForm(); }));
     m_citiesTab->header->addLayout(row);
 }
 
@@ -328,11 +335,13 @@ QCoro::Task<> CitiesPage::loadAll() {
         const ApiResponse provinces = co_await api.get(provincesUrl);
         const ApiResponse cities = co_await api.get(citiesUrl);
         if (!self || request != m_loadCounter) co_return;
-        auto c = readList<CountryModel>(extractList(countries.data, QStringLiteral("Erreur lors du chargement des pays")));
+        auto c =
+            readList<CountryModel>(extractList(countries.data, QStringLiteral("Erreur lors du chargement des pays")));
         auto p = readList<ProvinceModel>(
             extractList(provinces.data, QStringLiteral("Erreur lors du chargement des provinces")));
         auto t = readList<CityModel>(extractList(cities.data, QStringLiteral("Erreur lors du chargement des villes")));
         m_lookups.setData(std::move(c), std::move(p), std::move(t));
+        for (Tab* tab : {m_countriesTab, m_provincesTab, m_citiesTab}) tab->filled = false;
     } catch (const std::exception& e) {
         if (!self || request != m_loadCounter) co_return;
         m_loadError = UserFacingError::message(e);
@@ -366,8 +375,9 @@ void CitiesPage::refreshCountryCombos() {
     m_updatingCombos = true;
     for (const char* name : {"provinceCountryFilter", "cityCountryFilter"}) {
         auto* combo = findChild<QComboBox*>(QLatin1String(name));
-        const std::optional<qint64> chosen =
-            combo->objectName() == QLatin1String("provinceCountryFilter") ? m_provinceCountryFilter : m_cityCountryFilter;
+        const std::optional<qint64> chosen = combo->objectName() == QLatin1String("provinceCountryFilter")
+                                                 ? m_provinceCountryFilter
+                                                 : m_cityCountryFilter;
         combo->clear();
         combo->addItem(QStringLiteral("Tous les pays"));
         for (const CountryModel& c : m_lookups.countries()) combo->addItem(c.title, QVariant::fromValue(c.id));
@@ -387,93 +397,95 @@ QList<int> CitiesPage::shownCities() const {
 
 void CitiesPage::refreshCountries() {
     const QList<int> shown = shownCountries();
-    findChild<QLabel*>(QStringLiteral("countriesCount"))->setText(QString::number(shown.size()) + QStringLiteral(" pays"));
-    QList<TailwindTableRow> rows;
-    rows.reserve(shown.size());
+    findChild<QLabel*>(QStringLiteral("countriesCount"))
+        ->setText(QString::number(shown.size()) + QStringLiteral(" pays"));
     const auto& countries = m_lookups.countries();
-    for (int n = 0; n < shown.size(); ++n) {
-        const CountryModel& c = countries[shown[n]];
-        const int at = shown[n];
-        TailwindTableRow row;
-        row.cells = {{QString::number(n + 1)},
-                     {c.title},
-                     {orDash(c.code)},
-                     {orDash(c.capital)},
-                     {orDash(c.provincesCount)},
-                     {.actions = {editAction(QStringLiteral("Modifier le pays"), [this, at] {
-                          if (at < m_lookups.countries().size()) openCountryForm(m_lookups.countries()[at]);
-                      })}}};
-        rows.append(std::move(row));
-    }
-    m_countriesTab->showRows({{QStringLiteral("N°")},
-                              {QStringLiteral("NOM")},
-                              {QStringLiteral("CODE")},
-                              {QStringLiteral("CAPITALE")},
-                              {QStringLiteral("PROVINCES")},
-                              {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
-                             std::move(rows), [&] {
-                                 QList<MobileListCard*> cards;
-                                 for (int n = 0; n < shown.size(); ++n) {
-                                     const CountryModel c = countries[shown[n]];
-                                     cards << new MobileListCard(
-                                         c.title,
-                                         {{QStringLiteral("Code"), c.code},
-                                          {QStringLiteral("Capitale"), c.capital.value_or(QString())},
-                                          {QStringLiteral("Provinces"),
-                                           c.provincesCount ? QString::number(*c.provincesCount) : QString()}},
-                                         {.index = QString::number(n + 1),
-                                          .trailing = editMenuButton(this, [this, c] { openCountryForm(c); })});
-                                 }
-                                 return cards;
-                             });
+    const auto fill = [this, &countries] {
+        QList<TailwindTableRow> rows;
+        rows.reserve(countries.size());
+        for (int at = 0; at < countries.size(); ++at) {
+            const CountryModel& c = countries[at];
+            TailwindTableRow row;
+            row.cells = {{},
+                         {c.title},
+                         {orDash(c.code)},
+                         {orDash(c.capital)},
+                         {orDash(c.provincesCount)},
+                         {.actions = {editAction(QStringLiteral("Modifier le pays"), [this, at] {
+                              if (at < m_lookups.countries().size()) openCountryForm(m_lookups.countries()[at]);
+                          })}}};
+            rows.append(std::move(row));
+        }
+        m_countriesTab->table->setContent({{.label = QStringLiteral("N°"), .rowNumber = true},
+                                           {QStringLiteral("NOM")},
+                                           {QStringLiteral("CODE")},
+                                           {QStringLiteral("CAPITALE")},
+                                           {QStringLiteral("PROVINCES")},
+                                           {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
+                                          std::move(rows));
+    };
+    m_countriesTab->showRows(shown, fill, [&] {
+        QList<MobileListCard*> cards;
+        for (int n = 0; n < shown.size(); ++n) {
+            const CountryModel c = countries[shown[n]];
+            cards << new MobileListCard(
+                c.title,
+                {{QStringLiteral("Code"), c.code},
+                 {QStringLiteral("Capitale"), c.capital.value_or(QString())},
+                 {QStringLiteral("Provinces"), c.provincesCount ? QString::number(*c.provincesCount) : QString()}},
+                {.index = QString::number(n + 1), .trailing = editMenuButton(this, [this, c] { openCountryForm(c); })});
+        }
+        return cards;
+    });
 }
 
 void CitiesPage::refreshProvinces() {
     findChild<QToolButton*>(QStringLiteral("addProvinceButton"))->setEnabled(!m_lookups.countries().isEmpty());
     const QList<int> shown = shownProvinces();
     const auto& provinces = m_lookups.provinces();
-    QList<TailwindTableRow> rows;
-    rows.reserve(shown.size());
-    for (int n = 0; n < shown.size(); ++n) {
-        const ProvinceModel& p = provinces[shown[n]];
-        const int at = shown[n];
-        const CountryModel* country = m_lookups.countryOfProvince(p);
-        TailwindTableRow row;
-        row.cells = {{QString::number(n + 1)},
-                     {p.title},
-                     {orDash(p.code)},
-                     {orDash(p.headquarters)},
-                     {country ? country->title : kDash},
-                     {orDash(p.citiesCount)},
-                     {.actions = {editAction(QStringLiteral("Modifier la province"), [this, at] {
-                          if (at < m_lookups.provinces().size()) openProvinceForm(m_lookups.provinces()[at]);
-                      })}}};
-        rows.append(std::move(row));
-    }
-    m_provincesTab->showRows({{QStringLiteral("N°")},
-                              {QStringLiteral("NOM")},
-                              {QStringLiteral("CODE")},
-                              {QStringLiteral("CHEF-LIEU")},
-                              {QStringLiteral("PAYS")},
-                              {QStringLiteral("VILLES")},
-                              {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
-                             std::move(rows), [&] {
-                                 QList<MobileListCard*> cards;
-                                 for (int n = 0; n < shown.size(); ++n) {
-                                     const ProvinceModel p = provinces[shown[n]];
-                                     const CountryModel* country = m_lookups.countryOfProvince(p);
-                                     cards << new MobileListCard(
-                                         p.title,
-                                         {{QStringLiteral("Code"), p.code},
-                                          {QStringLiteral("Chef-lieu"), p.headquarters.value_or(QString())},
-                                          {QStringLiteral("Pays"), country ? country->title : kDash},
-                                          {QStringLiteral("Villes"),
-                                           p.citiesCount ? QString::number(*p.citiesCount) : QString()}},
-                                         {.index = QString::number(n + 1),
-                                          .trailing = editMenuButton(this, [this, p] { openProvinceForm(p); })});
-                                 }
-                                 return cards;
-                             });
+    const auto fill = [this, &provinces] {
+        QList<TailwindTableRow> rows;
+        rows.reserve(provinces.size());
+        for (int at = 0; at < provinces.size(); ++at) {
+            const ProvinceModel& p = provinces[at];
+            const CountryModel* country = m_lookups.countryOfProvince(p);
+            TailwindTableRow row;
+            row.cells = {{},
+                         {p.title},
+                         {orDash(p.code)},
+                         {orDash(p.headquarters)},
+                         {country ? country->title : kDash},
+                         {orDash(p.citiesCount)},
+                         {.actions = {editAction(QStringLiteral("Modifier la province"), [this, at] {
+                              if (at < m_lookups.provinces().size()) openProvinceForm(m_lookups.provinces()[at]);
+                          })}}};
+            rows.append(std::move(row));
+        }
+        m_provincesTab->table->setContent({{.label = QStringLiteral("N°"), .rowNumber = true},
+                                           {QStringLiteral("NOM")},
+                                           {QStringLiteral("CODE")},
+                                           {QStringLiteral("CHEF-LIEU")},
+                                           {QStringLiteral("PAYS")},
+                                           {QStringLiteral("VILLES")},
+                                           {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
+                                          std::move(rows));
+    };
+    m_provincesTab->showRows(shown, fill, [&] {
+        QList<MobileListCard*> cards;
+        for (int n = 0; n < shown.size(); ++n) {
+            const ProvinceModel p = provinces[shown[n]];
+            const CountryModel* country = m_lookups.countryOfProvince(p);
+            cards << new MobileListCard(
+                p.title,
+                {{QStringLiteral("Code"), p.code},
+                 {QStringLiteral("Chef-lieu"), p.headquarters.value_or(QString())},
+                 {QStringLiteral("Pays"), country ? country->title : kDash},
+                 {QStringLiteral("Villes"), p.citiesCount ? QString::number(*p.citiesCount) : QString()}},
+                {.index = QString::number(n + 1),
+                 .trailing = editMenuButton(this, [this, p] { openProvinceForm(p); })});
+        }
+        return cards;
+    });
 }
 
 void CitiesPage::refreshCities() {
@@ -500,46 +512,47 @@ void CitiesPage::refreshCities() {
 void CitiesPage::refreshCityRows() {
     const QList<int> shown = shownCities();
     const auto& cities = m_lookups.cities();
-    QList<TailwindTableRow> rows;
-    rows.reserve(shown.size());
-    for (int n = 0; n < shown.size(); ++n) {
-        const CityModel& c = cities[shown[n]];
-        const int row = shown[n];
-        const ProvinceModel* province = m_lookups.provinceForCity(c);
-        const CountryModel* country = m_lookups.countryForCity(c);
-        TailwindTableRow tableRow;
-        tableRow.cells = {{QString::number(n + 1)},
-                          {c.title},
-                          {orDash(c.code)},
-                          {province ? province->title : kDash},
-                          {country ? country->title : kDash},
-                          {.actions = {editAction(QStringLiteral("Modifier la ville"), [this, row] {
-                               if (row < m_lookups.cities().size()) openCityForm(m_lookups.cities()[row]);
-                           })}}};
-        rows.append(std::move(tableRow));
-    }
-    m_citiesTab->showRows({{QStringLiteral("N°")},
-                           {QStringLiteral("NOM")},
-                           {QStringLiteral("CODE")},
-                           {QStringLiteral("PROVINCE")},
-                           {QStringLiteral("PAYS")},
-                           {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
-                          std::move(rows), [&] {
-                              QList<MobileListCard*> cards;
-                              for (int n = 0; n < shown.size(); ++n) {
-                                  const CityModel c = cities[shown[n]];
-                                  const ProvinceModel* province = m_lookups.provinceForCity(cities[shown[n]]);
-                                  const CountryModel* country = m_lookups.countryForCity(cities[shown[n]]);
-                                  cards << new MobileListCard(
-                                      c.title,
-                                      {{QStringLiteral("Code"), c.code},
-                                       {QStringLiteral("Province"), province ? province->title : kDash},
-                                       {QStringLiteral("Pays"), country ? country->title : kDash}},
-                                      {.index = QString::number(n + 1),
-                                       .trailing = editMenuButton(this, [this, c] { openCityForm(c); })});
-                              }
-                              return cards;
-                          });
+    const auto fill = [this, &cities] {
+        QList<TailwindTableRow> rows;
+        rows.reserve(cities.size());
+        for (int row = 0; row < cities.size(); ++row) {
+            const CityModel& c = cities[row];
+            const ProvinceModel* province = m_lookups.provinceForCity(c);
+            const CountryModel* country = m_lookups.countryForCity(c);
+            TailwindTableRow tableRow;
+            tableRow.cells = {{},
+                              {c.title},
+                              {orDash(c.code)},
+                              {province ? province->title : kDash},
+                              {country ? country->title : kDash},
+                              {.actions = {editAction(QStringLiteral("Modifier la ville"), [this, row] {
+                                   if (row < m_lookups.cities().size()) openCityForm(m_lookups.cities()[row]);
+                               })}}};
+            rows.append(std::move(tableRow));
+        }
+        m_citiesTab->table->setContent({{.label = QStringLiteral("N°"), .rowNumber = true},
+                                        {QStringLiteral("NOM")},
+                                        {QStringLiteral("CODE")},
+                                        {QStringLiteral("PROVINCE")},
+                                        {QStringLiteral("PAYS")},
+                                        {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
+                                       std::move(rows));
+    };
+    m_citiesTab->showRows(shown, fill, [&] {
+        QList<MobileListCard*> cards;
+        for (int n = 0; n < shown.size(); ++n) {
+            const CityModel c = cities[shown[n]];
+            const ProvinceModel* province = m_lookups.provinceForCity(cities[shown[n]]);
+            const CountryModel* country = m_lookups.countryForCity(cities[shown[n]]);
+            cards << new MobileListCard(
+                c.title,
+                {{QStringLiteral("Code"), c.code},
+                 {QStringLiteral("Province"), province ? province->title : kDash},
+                 {QStringLiteral("Pays"), country ? country->title : kDash}},
+                {.index = QString::number(n + 1), .trailing = editMenuButton(this, [this, c] { openCityForm(c); })});
+        }
+        return cards;
+    });
 }
 
 QCoro::Task<> CitiesPage::openCountryForm(std::optional<CountryModel> country) {

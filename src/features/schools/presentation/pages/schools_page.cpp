@@ -13,6 +13,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/entrance_animation.h"
+#include "core/widgets/home_stats_card.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -54,28 +55,6 @@ QLabel* emptyView(QWidget* box, const QString& title, const QString& text) {
     body->setWordWrap(true);
     layout->addWidget(body);
     return heading;
-}
-
-QWidget* statCard(const QString& label, const QString& icon, const QColor& colour, QLabel** value) {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("stat_") + label);
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setMinimumHeight(64);
-    auto* row = new QHBoxLayout(card);
-    auto* picture = new QLabel;
-    picture->setPixmap(AppIcons::pixmap(icon, 28, colour));
-    row->addWidget(picture);
-    auto* column = new QVBoxLayout;
-    *value = new QLabel(QStringLiteral("0"));
-    (*value)->setObjectName(QStringLiteral("statValue"));
-    QFont big = (*value)->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    (*value)->setFont(big);
-    column->addWidget(*value);
-    column->addWidget(new QLabel(label));
-    row->addLayout(column, 1);
-    return card;
 }
 
 // The location filters, applied to the page only by "Appliquer".
@@ -208,8 +187,8 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
     m_errorText->setWordWrap(true);
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     errorLayout->addWidget(m_errorText);
-    auto* retry = new CustomButton(QStringLiteral("Réessayer"), [this] { loadSchools(); }, ButtonVariant::filled,
-                                   QStringLiteral("refresh"));
+    auto* retry = new CustomButton(
+        QStringLiteral("Réessayer"), [this] { loadSchools(); }, ButtonVariant::filled, QStringLiteral("refresh"));
     retry->setObjectName(QStringLiteral("retryButton"));
     errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
     errorLayout->addStretch(1);
@@ -254,9 +233,19 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
                  {"Villes", "location_city", QColor(0xF9, 0x73, 0x16)}};
     const bool desktop = ResponsiveHelper::deviceTypeForWidth(window()->width()) == DeviceType::desktop;
     for (int i = 0; i < 4; ++i) {
-        QLabel* value = nullptr;
-        QWidget* card = statCard(QString::fromUtf8(stats[i].label), QString::fromUtf8(stats[i].icon), stats[i].colour, &value);
-        m_statValues << value;
+        const QString label = QString::fromUtf8(stats[i].label);
+        // The counters follow the search and the filters: the value is a label the card fits.
+        auto* value = new QLabel(QStringLiteral("0"));
+        value->setObjectName(QStringLiteral("statValue"));
+        QFont big = value->font();
+        big.setPixelSize(18);
+        big.setBold(true);
+        value->setFont(big);
+        auto* card =
+            new HomeStatsCard(label, QStringLiteral("0"), value, QString::fromUtf8(stats[i].icon), stats[i].colour);
+        card->setObjectName(QStringLiteral("stat_") + label);
+        card->setMinimumHeight(64);
+        m_statCards << card;
         const int perRow = desktop ? 4 : 2;
         statsGrid->addWidget(card, i / perRow, i % perRow);
     }
@@ -313,9 +302,11 @@ QCoro::Task<> SchoolsPage::loadSchools() {
         const ApiQuery query{{"with", "addresses,regime"}, {"paginate", "false"}};
         const QString url = ApiEndpoints::schools();
         const ApiResponse answer = co_await api.get(url, query);
-        const Json& data = ApiEnvelope::dataOrThrow(answer.data, QStringLiteral("Erreur lors du chargement des écoles"));
+        const Json& data =
+            ApiEnvelope::dataOrThrow(answer.data, QStringLiteral("Erreur lors du chargement des écoles"));
         const JsonArray* list = nullptr;
-        if (const auto* object = JsonParse::asObjectMapOrNull(data)) list = JsonParse::asListOrNull(JsonParse::field(*object, "data"));
+        if (const auto* object = JsonParse::asObjectMapOrNull(data))
+            list = JsonParse::asListOrNull(JsonParse::field(*object, "data"));
         if (!list) list = JsonParse::asListOrNull(data);
         if (!list) throw ApiException(QStringLiteral("Format de réponse inattendu pour les écoles"));
         QList<SchoolModel> schools;
@@ -323,6 +314,7 @@ QCoro::Task<> SchoolsPage::loadSchools() {
         for (const Json& item : *list) schools.append(SchoolModel::fromJson(item));
         if (!self || request != m_loadCounter) co_return;
         m_index.setSchools(std::move(schools));
+        m_tableFilled = false;
     } catch (const std::exception& e) {
         if (!self || request != m_loadCounter) co_return;
         m_error = UserFacingError::message(e);
@@ -341,7 +333,8 @@ QCoro::Task<> SchoolsPage::refreshAll() {
 void SchoolsPage::openSchoolDetail(const SchoolModel& school) {
     m_selectedSchool = school;
     delete m_detail;
-    m_detail = new SchoolDetailContent(school, [this] { leaveDetail(); }, [this] { leaveDetail(); });
+    m_detail = new SchoolDetailContent(
+        school, [this] { leaveDetail(); }, [this] { leaveDetail(); });
     m_detailHost->layout()->addWidget(m_detail);
     refresh();
 }
@@ -396,7 +389,7 @@ void SchoolsPage::refreshList() {
     if (!visible.isEmpty()) {
         const SchoolCounters c = m_index.counters(visible);
         const int values[] = {c.schools, c.countries, c.provinces, c.cities};
-        for (int i = 0; i < 4; ++i) m_statValues[i]->setText(QString::number(values[i]));
+        for (int i = 0; i < 4; ++i) m_statCards[i]->setValue(QString::number(values[i]));
         if (!m_statsAnimated) {
             m_statsAnimated = true;
             const auto cards = m_stats->findChildren<QFrame*>(Qt::FindDirectChildrenOnly);
@@ -436,38 +429,23 @@ void SchoolsPage::refreshList() {
         m_list->setCurrentWidget(m_cards);
         return;
     }
+    if (!m_tableFilled) fillTable();
+    m_table->setShownRows(visible);
+    m_list->setCurrentWidget(m_table);
+}
+
+void SchoolsPage::fillTable() {
+    // Every school once, in load order; the search and the filters only choose the rows shown.
+    const auto& schools = m_index.schools();
     QList<TailwindTableRow> rows;
-    rows.reserve(visible.size());
+    rows.reserve(schools.size());
     const QColor error = AppTheme::current().error;
-    for (int n = 0; n < visible.size(); ++n) {
-        const SchoolModel& s = schools[visible[n]];
-        const int at = visible[n];
+    for (int at = 0; at < schools.size(); ++at) {
+        const SchoolModel& s = schools[at];
         TailwindTableRow row;
         TailwindTableCell name{s.name};
-        if (s.isTestSchool) {
-            // Test schools are few: their name cell is a widget with the chip.
-            name.widget = [text = s.name, error] {
-                auto* box = new QWidget;
-                auto* line = new QHBoxLayout(box);
-                line->setContentsMargins(0, 0, 0, 0);
-                auto* label = new QLabel(text);
-                label->setTextFormat(Qt::PlainText);
-                label->setMaximumWidth(280);
-                line->addWidget(label);
-                auto* chip = new QLabel(QStringLiteral("TEST"));
-                chip->setObjectName(QStringLiteral("testChip"));
-                chip->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 38); color: %4; font-weight: bold; "
-                                                   "font-size: 11px; border-radius: 6px; padding: 1px 6px;")
-                                        .arg(error.red())
-                                        .arg(error.green())
-                                        .arg(error.blue())
-                                        .arg(error.name()));
-                line->addWidget(chip);
-                line->addStretch(1);
-                return box;
-            };
-        }
-        row.cells = {{QString::number(n + 1)},
+        if (s.isTestSchool) name.tag = TailwindCellBadge{QStringLiteral("TEST"), error};
+        row.cells = {{},
                      name,
                      {m_index.cityLabel(at)},
                      {s.regime ? s.regime->title : QStringLiteral("Non défini")},
@@ -478,12 +456,12 @@ void SchoolsPage::refreshList() {
         };
         rows.append(std::move(row));
     }
-    m_table->setContent({{QStringLiteral("N°")},
+    m_table->setContent({{.label = QStringLiteral("N°"), .rowNumber = true},
                          {QStringLiteral("NOM")},
                          {QStringLiteral("VILLE")},
                          {QStringLiteral("RÉGIME")},
                          {QStringLiteral("LOCAL")},
                          {QStringLiteral("CRÉÉE LE")}},
                         std::move(rows));
-    m_list->setCurrentWidget(m_table);
+    m_tableFilled = true;
 }

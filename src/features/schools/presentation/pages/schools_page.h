@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class CustomSearchBar;
+class HomeStatsCard;
 class NestedBackScope;
 class PendingSchoolsSection;
 class QLabel;
@@ -46,6 +47,7 @@ public:
 private:
     void refresh();
     void refreshList();
+    void fillTable();
     void leaveDetail();
 
     SchoolListIndex m_index;
@@ -63,7 +65,7 @@ private:
     CustomSearchBar* m_search;
     PendingSchoolsSection* m_pending;
     QWidget* m_stats;
-    QList<QLabel*> m_statValues;
+    QList<HomeStatsCard*> m_statCards;
     QWidget* m_empty;
     QWidget* m_noMatch;
     QLabel* m_count;
@@ -73,4 +75,5 @@ private:
     QVBoxLayout* m_cardsLayout;
     NestedBackScope* m_backScope;
     bool m_statsAnimated = false;
+    bool m_tableFilled = false;
 };

@@ -12,6 +12,8 @@
 #include "core/network/api_exception.h"
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,46 @@ namespace {
 bool answeredByServer(const std::exception& error) {
     const auto* api = dynamic_cast<const ApiException*>(&error);
     return api && api->statusCode().has_value();
+}
+
+enum class CheckOutcome { present, missing, unanswered };
+
+// A failed check counts as missing when the server answered it, as unanswered otherwise.
+CheckOutcome failedCheck(const char* what, const std::exception& e) {
+    Log::warning(QStringLiteral("SchoolEssentialSetup %1 check: ").arg(QLatin1String(what)) +
+                 QString::fromUtf8(e.what()));
+    return answeredByServer(e) ? CheckOutcome::missing : CheckOutcome::unanswered;
+}
+
+QCoro::Task<CheckOutcome> checkOptions(ApiClient client, QString ref) {
+    try {
+        const OptionDegreeSchoolsRemoteDataSource source(client);
+        const auto organised = co_await source.getByDegreeSchool(ref);
+        co_return organised.isEmpty() ? CheckOutcome::missing : CheckOutcome::present;
+    } catch (const std::exception& e) {
+        co_return failedCheck("options", e);
+    }
+}
+
+QCoro::Task<CheckOutcome> checkStudyDays(ApiClient client, QString ref) {
+    try {
+        const StudyDaysRemoteDataSource source(client);
+        const auto selection = co_await source.getDegreeSchoolStudyDays(ref);
+        co_return selection.selectedIds.isEmpty() && selection.studyDays.isEmpty() ? CheckOutcome::missing
+                                                                                   : CheckOutcome::present;
+    } catch (const std::exception& e) {
+        co_return failedCheck("study days", e);
+    }
+}
+
+QCoro::Task<CheckOutcome> checkStudyHours(ApiClient client, QString ref) {
+    try {
+        const StudyHoursRemoteDataSource source(client);
+        const auto hours = co_await source.getStudyHoursByDegreeSchool(ref);
+        co_return hours.isEmpty() ? CheckOutcome::missing : CheckOutcome::present;
+    } catch (const std::exception& e) {
+        co_return failedCheck("study hours", e);
+    }
 }
 
 }  // namespace
@@ -69,48 +111,41 @@ QCoro::Task<SchoolEssentialSetupStatus> SchoolEssentialSetupStatusLoader::load(Q
         co_return status;
     }
 
+    // The home waits for the last answer, so checks are asked together: the three of the first
+    // degree school, then, once the server has answered those, the three of every other one. The
+    // answers are read in the order of the sequence, so the result is the one of asking them one
+    // after the other: the first unanswered check makes the status unknown and what comes after
+    // it is not read (nor asked, when it is the first degree school's).
     ApiClient client;
-    const OptionDegreeSchoolsRemoteDataSource options(client);
-    const StudyDaysRemoteDataSource studyDays(client);
-    const StudyHoursRemoteDataSource studyHours(client);
-    for (const DegreeSchoolModel& degreeSchool : degreeSchools) {
+    struct Checks {
+        QString title;
+        QString ref;
+        QCoro::Task<CheckOutcome> options, studyDays, studyHours;
+    };
+    const auto start = [&client](const DegreeSchoolModel& degreeSchool) {
         const QString title = degreeSchool.title.trimmed().isEmpty() ? QStringLiteral("Section") : degreeSchool.title;
         const QString ref = degreeSchool.apiUuid().value_or(degreeSchool.routeId());
-        const auto missing = [&](SchoolEssentialMissingKind kind) { status.missing.append({kind, title, ref}); };
-
-        try {
-            const auto organised = co_await options.getByDegreeSchool(ref);
-            if (organised.isEmpty()) missing(SchoolEssentialMissingKind::options);
-        } catch (const std::exception& e) {
-            Log::warning(QStringLiteral("SchoolEssentialSetup options check: ") + QString::fromUtf8(e.what()));
-            if (!answeredByServer(e)) {
+        return Checks{title, ref, checkOptions(client, ref), checkStudyDays(client, ref), checkStudyHours(client, ref)};
+    };
+    std::vector<Checks> checks;
+    checks.reserve(size_t(degreeSchools.size()));
+    checks.push_back(start(degreeSchools.first()));
+    for (size_t i = 0; i < checks.size(); ++i) {
+        Checks& c = checks[i];
+        const std::pair<SchoolEssentialMissingKind, QCoro::Task<CheckOutcome>*> steps[] = {
+            {SchoolEssentialMissingKind::options, &c.options},
+            {SchoolEssentialMissingKind::studyDays, &c.studyDays},
+            {SchoolEssentialMissingKind::studyHours, &c.studyHours}};
+        for (const auto& [kind, task] : steps) {
+            const CheckOutcome outcome = co_await std::move(*task);
+            if (outcome == CheckOutcome::unanswered) {
                 status.unknown = true;
                 co_return status;
             }
-            missing(SchoolEssentialMissingKind::options);
+            if (outcome == CheckOutcome::missing) status.missing.append({kind, checks[i].title, checks[i].ref});
         }
-        try {
-            const auto selection = co_await studyDays.getDegreeSchoolStudyDays(ref);
-            if (selection.selectedIds.isEmpty() && selection.studyDays.isEmpty())
-                missing(SchoolEssentialMissingKind::studyDays);
-        } catch (const std::exception& e) {
-            Log::warning(QStringLiteral("SchoolEssentialSetup study days check: ") + QString::fromUtf8(e.what()));
-            if (!answeredByServer(e)) {
-                status.unknown = true;
-                co_return status;
-            }
-            missing(SchoolEssentialMissingKind::studyDays);
-        }
-        try {
-            const auto hours = co_await studyHours.getStudyHoursByDegreeSchool(ref);
-            if (hours.isEmpty()) missing(SchoolEssentialMissingKind::studyHours);
-        } catch (const std::exception& e) {
-            Log::warning(QStringLiteral("SchoolEssentialSetup study hours check: ") + QString::fromUtf8(e.what()));
-            if (!answeredByServer(e)) {
-                status.unknown = true;
-                co_return status;
-            }
-            missing(SchoolEssentialMissingKind::studyHours);
+        if (i == 0) {
+            for (qsizetype d = 1; d < degreeSchools.size(); ++d) checks.push_back(start(degreeSchools[d]));
         }
     }
     co_return status;

@@ -46,9 +46,10 @@ class SchoolEssentialSetupStatusLoader {
 public:
     SchoolEssentialSetupStatusLoader() = delete;
 
-    // Without `currentUser` the cached signed-in user is used. Checks each degree school in turn
-    // (organised options, study days, study hours); a check refused with an HTTP status counts as
-    // missing, one that fails without a status makes the status unknown and ends the checks.
+    // Without `currentUser` the cached signed-in user is used. Checks each degree school (organised
+    // options, study days, study hours), all asked at once and read in that order; a check refused
+    // with an HTTP status counts as missing, one that fails without a status makes the status
+    // unknown and ends the reading.
     // Fails only when the postponement flag cannot be read.
     static QCoro::Task<SchoolEssentialSetupStatus> load(QList<DegreeSchoolModel> degreeSchools, SchoolModel school,
                                                         std::optional<UserModel> currentUser = std::nullopt);

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -314,6 +315,18 @@ TEST_F(HomePageTest, BackKey_AltLeft_StepsBackInHistory) {
     page->selectPage(4);
     QTest::keyClick(page->router()->currentPage(), Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(page->selectedIndex(), 0);
+}
+
+TEST_F(HomePageTest, BackKey_BackspaceInAField_ErasesAndStaysOnThePage) {
+    HomePage* page = start();
+    page->selectPage(4);
+    auto* field = new QLineEdit(page->router()->currentPage());
+    field->setText(QStringLiteral("Kin"));
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("Ki"));
+    EXPECT_EQ(page->selectedIndex(), 4);
 }
 
 // --- Layouts ------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The statistic card of the dashboards: an icon in a tinted square, the value (shrunk to fit,
-// never enlarged) over its label, and a chevron when the card opens a page. Other screens reuse it.
+// never enlarged) over its label, and a chevron when the card opens a page. Dashboards and other
+// screens' counters use it.
 // On a narrow card the chevron gives way, then the label shrinks to 9 pixels before it is cut, and
 // the value shrinks to 12 pixels, then goes onto two lines.
 //
@@ -30,6 +31,9 @@ public:
 
     QString label() const { return m_label; }
     QString value() const { return m_value; }
+    // A counter that follows a search or a filter: the value text, or the label given as the value
+    // view, takes the new value and is fitted again.
+    void setValue(QString value);
     QColor accent() const { return m_accent; }
     QString iconName() const { return m_icon; }
     bool isTappable() const { return static_cast<bool>(m_onTap); }

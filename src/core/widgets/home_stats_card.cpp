@@ -1,4 +1,4 @@
-#include "features/home/presentation/widgets/home_stats_card.h"
+#include "core/widgets/home_stats_card.h"
 
 #include "core/widgets/home_text_labels.h"
 
@@ -77,6 +77,20 @@ HomeStatsCard::HomeStatsCard(QString label, QString value, QWidget* valueView, Q
     }
     setAccessibleName(m_label + QStringLiteral(" : ") + m_value);
     applyTheme();
+}
+
+void HomeStatsCard::setValue(QString value) {
+    if (value == m_value) return;
+    m_value = std::move(value);
+    if (m_valueLabel) {
+        m_valueLabel->setText(m_value);
+    } else if (m_valueView) {
+        m_valueView->setText(m_value);
+        m_fittingValue = true;
+        LabelFit::shrinkToFit(m_valueView, 18, kValueFloorPixels, &LabelFit::fitsItsWidth);
+        m_fittingValue = false;
+    }
+    setAccessibleName(m_label + QStringLiteral(" : ") + m_value);
 }
 
 QSize HomeStatsCard::sizeHint() const { return {220, 56}; }
