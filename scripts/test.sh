@@ -33,6 +33,8 @@ else
   cmake --build "$BUILD_DIR" -j "$JOBS"
 fi
 SUPP="$PWD/scripts/sanitizers"
+# Instrumented code runs several times slower: the tests' waits stretch to match.
+export VELTRA_TEST_TIMEOUT_SCALE=${VELTRA_TEST_TIMEOUT_SCALE:-4}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$SUPP/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

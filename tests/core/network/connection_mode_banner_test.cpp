@@ -66,7 +66,7 @@ protected:
 
     QStackedWidget stack;
     Navigator navigator{&stack};
-    QWidget* home = new QWidget;
+    QWidget* home = new QWidget(&stack);  // the stack owns it, pushed or not
     ConnectionModeBanner* banner = nullptr;
     QLabel* below = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 
+#include "core/network/api_failure_log.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
@@ -54,19 +55,6 @@ HolderPage readHolderPage(const Json& answer) {
     return page;
 }
 
-[[noreturn]] void rethrowLogged(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        Log::error(QStringLiteral("Exception: ") + e.message());
-        throw;
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        Log::error(QStringLiteral("Exception: ") + text);
-        throw ApiException(text);
-    }
-}
-
 }  // namespace
 
 QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::getCourseHolders(CourseHolderFilters filters) const {
@@ -76,7 +64,7 @@ QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::getCourseHo
     } catch (...) {
         error = std::current_exception();
     }
-    rethrowLogged(error);
+    ApiFailure::rethrowLogged(error);
 }
 
 QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::listHolders(CourseHolderFilters filters) const {
@@ -140,5 +128,5 @@ QCoro::Task<CourseHolderModel> CourseHoldersRemoteDataSource::writeHolder(bool c
     } catch (...) {
         error = std::current_exception();
     }
-    rethrowLogged(error);
+    ApiFailure::rethrowLogged(error);
 }

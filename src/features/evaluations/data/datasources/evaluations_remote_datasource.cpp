@@ -1,5 +1,6 @@
 #include "features/evaluations/data/datasources/evaluations_remote_datasource.h"
 
+#include "core/network/api_failure_log.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
@@ -16,16 +17,7 @@ QCoro::Task<QList<TermModel>> EvaluationsRemoteDataSource::getEvaluations(QStrin
     } catch (...) {
         error = std::current_exception();
     }
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        Log::error(QStringLiteral("Exception: ") + e.message());
-        throw;
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        Log::error(QStringLiteral("Exception: ") + text);
-        throw ApiException(text);
-    }
+    ApiFailure::rethrowLogged(error);
 }
 
 QCoro::Task<QList<TermModel>> EvaluationsRemoteDataSource::fetch(QString classRoomId, QString courseId,

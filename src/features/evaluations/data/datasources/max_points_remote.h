@@ -2,6 +2,7 @@
 // their paths, keys and texts.
 #pragma once
 
+#include "core/network/api_failure_log.h"
 #include "core/network/api_client.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
@@ -58,16 +59,7 @@ QCoro::Task<QList<Record>> list(ApiClient api, Spec spec, QString courseId, QStr
     } catch (...) {
         error = std::current_exception();
     }
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        Log::error(QStringLiteral("Exception: ") + e.message());
-        throw;
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        Log::error(QStringLiteral("Exception: ") + text);
-        throw ApiException(text);
-    }
+    ApiFailure::rethrowLogged(error);
 }
 
 // `uuid`: the caller's one uuid per logical creation (a retry is the same record), else a new one.
