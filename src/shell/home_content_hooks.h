@@ -20,7 +20,7 @@ struct HomeRoleFlags {
     bool operator==(const HomeRoleFlags&) const = default;
 };
 
-enum class HomeShortcutStrip { dashboard, teacherHome };
+enum class HomeShortcutStrip { dashboard, teacherHome, levels, options };
 
 class HomeContentHooks {
 public:

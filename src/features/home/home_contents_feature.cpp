@@ -68,8 +68,13 @@ void registerHooks() {
         co_return HomeRoleFlags{permissions.isRhOnly(), AgentPermissions::isFinanceOnlyAgent(permissions.roleNames)};
     };
     hooks.quickShortcuts = [](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
-        return strip == HomeShortcutStrip::dashboard ? HomeQuickShortcuts::dashboard(parent)
-                                                     : HomeQuickShortcuts::teacherHome(parent);
+        switch (strip) {
+            case HomeShortcutStrip::dashboard: return HomeQuickShortcuts::dashboard(parent);
+            case HomeShortcutStrip::levels: return HomeQuickShortcuts::levels(parent);
+            case HomeShortcutStrip::options: return HomeQuickShortcuts::options(parent);
+            case HomeShortcutStrip::teacherHome: break;
+        }
+        return HomeQuickShortcuts::teacherHome(parent);
     };
     // One counts holder per home page, so the counts survive menu changes.
     HomeShellSlots::instance().pageHolders

@@ -1,0 +1,19 @@
+#include "features/academic_pages/academic_pages_feature.h"
+
+#include "features/academic_pages/presentation/pages/all_levels_page.h"
+#include "features/academic_pages/presentation/pages/levels_page.h"
+
+#include "shell/shell_registry.h"
+
+namespace AcademicPagesFeature {
+
+void registerAll() {
+    using V = HomePageVariant;
+    ShellRegistry::registerPage(
+        MenuId::levels, [](const HomeRouteContext&) -> QWidget* { return new AllLevelsPage; }, V::superAdmin);
+    ShellRegistry::registerCreateAction(
+        MenuId::levels, [] { AllLevelsPage::showAddForm(); }, V::superAdmin);
+    ShellRegistry::registerPage(MenuId::levels, [](const HomeRouteContext&) -> QWidget* { return new LevelsPage; });
+}
+
+}  // namespace AcademicPagesFeature
