@@ -1,6 +1,7 @@
 #include "features/academic_pages/academic_pages_feature.h"
 
 #include "features/academic_pages/presentation/pages/all_levels_page.h"
+#include "features/academic_pages/presentation/pages/all_options_page.h"
 #include "features/academic_pages/presentation/pages/levels_page.h"
 
 #include "shell/shell_registry.h"
@@ -14,6 +15,10 @@ void registerAll() {
     ShellRegistry::registerCreateAction(
         MenuId::levels, [] { AllLevelsPage::showAddForm(); }, V::superAdmin);
     ShellRegistry::registerPage(MenuId::levels, [](const HomeRouteContext&) -> QWidget* { return new LevelsPage; });
+    ShellRegistry::registerPage(
+        MenuId::options, [](const HomeRouteContext&) -> QWidget* { return new AllOptionsPage; }, V::superAdmin);
+    ShellRegistry::registerCreateAction(
+        MenuId::options, [] { AllOptionsPage::showAddForm(); }, V::superAdmin);
 }
 
 }  // namespace AcademicPagesFeature
