@@ -166,7 +166,8 @@ TEST_F(AllLevelsPageTest, SectionLevels_CreateEditDelete_WithTheExactRequests) {
     EXPECT_TRUE(table()->actionRect(1, QStringLiteral("delete")).isEmpty());
     ASSERT_TRUE(waitForSnack(page, "Niveau \"2ème année\" supprimé avec succès"));
     EXPECT_EQ(server.requests("DELETE", "/levels/a0000000-0000-4000-8000-000000000002").size(), 1);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return table()->model()->rowCount() == 2; }));
+    // The reload (the fake keeps the row) ends the spinner.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !table()->actionRect(1, QStringLiteral("delete")).isEmpty(); }));
 }
 
 TEST_F(AllLevelsPageTest, FailedDelete_GivesTheRowItsActionsBack) {
