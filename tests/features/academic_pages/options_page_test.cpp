@@ -193,7 +193,10 @@ TEST_F(OptionsPageTest, DegreeSchoolChange_ClosesThePanel_AndStartsFromPageOne) 
     click(page->table()->findChild<QWidget*>(QStringLiteral("pagePill_2")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->currentPage() == 2 && !page->isLoadingDisplayed(); }));
     OptionsPage::showAddForm();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return tile(17) != nullptr; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tile(17) != nullptr; }))
+        << page->isPanelShown() << page->isLoadingAvailable() << page->currentOptions().size()
+        << child<QLabel>(page, "addPanelEmpty")->text().toStdString()
+        << child<QLabel>(page, "addPanelError")->text().toStdString();
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
     host.resize(1100, 900);
 

@@ -205,8 +205,12 @@ void OptionsPage::buildPanel(QVBoxLayout* column) {
     searchRow->addLayout(schoolBox, 2);
     layout->addLayout(searchRow);
     new WidthWatcher(m_panel, [this, searchRow] {
-        searchRow->setDirection(m_panel->width() >= 640 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        refreshGrid();
+        // Laid out again once the resize is over: the layouts are still placing these widgets.
+        QTimer::singleShot(0, this, [this, searchRow] {
+            searchRow->setDirection(m_panel->width() >= 640 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+            m_selectedCount->setVisible(isPanelShown() && m_panel->width() >= 640 && !m_selected.isEmpty());
+            placeTiles();
+        });
     });
 
     m_panelBody = new QStackedWidget(m_panel);
@@ -424,9 +428,9 @@ QCoro::Task<> OptionsPage::loadOrganisedThisYear(DegreeSchoolModel degreeSchool)
 }
 
 QList<OptionModel> OptionsPage::currentOptions() const {
-    QSet<QString> keys = m_organisedKeys;
-    for (const OptionDegreeSchoolModel& o : m_displayed)
-        if (const QString key = optionKey(o); !key.isEmpty()) keys.insert(key);
+    // What the degree school organises this year on any page; an option of an earlier year only
+    // (even if it shows on the page) can be organised again.
+    const QSet<QString>& keys = m_organisedKeys;
     const QString needle = m_panelSearch.toLower();
     QList<OptionModel> out;
     for (const OptionModel& option : m_available) {
@@ -639,12 +643,14 @@ void OptionsPage::refreshGrid() {
         m_panelBody->setCurrentIndex(kPanelEmpty);
         return;
     }
-    const int width = m_panel->width();
-    m_gridColumns = width >= 960 ? 3 : (width >= 640 ? 2 : 1);
     while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
+    m_gridColumns = 0;
     for (int i = 0; i < options.size(); ++i) {
         const OptionModel& option = options[i];
         auto* tile = new QFrame(m_grid);
@@ -676,10 +682,24 @@ void OptionsPage::refreshGrid() {
             // The tiles are rebuilt: leave the toggle's own handler first.
             QTimer::singleShot(0, this, [this, id, on] { toggleOption(id, on); });
         });
-        m_gridLayout->addWidget(tile, i / m_gridColumns, i % m_gridColumns);
+        m_gridLayout->addWidget(tile, i, 0);
     }
-    for (int c = 0; c < 3; ++c) m_gridLayout->setColumnStretch(c, c < m_gridColumns ? 1 : 0);
+    placeTiles();
     m_panelBody->setCurrentIndex(kPanelGrid);
+}
+
+void OptionsPage::placeTiles() {
+    const int width = m_panel->width();
+    const int columns = width >= 960 ? 3 : (width >= 640 ? 2 : 1);
+    if (columns == m_gridColumns) return;
+    m_gridColumns = columns;
+    QList<QWidget*> tiles;
+    while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) tiles << w;
+        delete item;
+    }
+    for (int i = 0; i < tiles.size(); ++i) m_gridLayout->addWidget(tiles[i], i / columns, i % columns);
+    for (int c = 0; c < 3; ++c) m_gridLayout->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
 void OptionsPage::refreshList() {

@@ -94,6 +94,7 @@ private:
     void refresh();
     void refreshPanel();
     void refreshGrid();
+    void placeTiles();
     void refreshList();
 
     std::optional<AgentPermissions> m_permissionsOverride;
