@@ -134,16 +134,17 @@ inline QByteArray paginated(const QList<JsonObject>& rows, const RecordedRequest
     const int perPage = std::max(1, r.query.value(QStringLiteral("per_page"), QStringLiteral("15")).toInt());
     const int total = int(rows.size());
     const int last = std::max(1, (total + perPage - 1) / perPage);
-    const int page = std::clamp(r.query.value(QStringLiteral("page"), QStringLiteral("1")).toInt(), 1, last);
+    // A page past the last one comes back empty, as the back end answers it.
+    const int page = std::max(1, r.query.value(QStringLiteral("page"), QStringLiteral("1")).toInt());
     JsonArray data;
     for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(Json(rows[i]));
     JsonObject p;
     p["current_page"] = page;
     p["data"] = data;
-    p["from"] = total ? (page - 1) * perPage + 1 : 0;
+    p["from"] = data.empty() ? 0 : (page - 1) * perPage + 1;
     p["last_page"] = last;
     p["per_page"] = perPage;
-    p["to"] = std::min(total, page * perPage);
+    p["to"] = data.empty() ? 0 : std::min(total, page * perPage);
     p["total"] = total;
     return envelope(Json(p));
 }
