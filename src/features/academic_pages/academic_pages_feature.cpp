@@ -6,6 +6,7 @@
 #include "features/academic_pages/presentation/pages/all_terms_page.h"
 #include "features/academic_pages/presentation/pages/levels_page.h"
 #include "features/academic_pages/presentation/pages/options_page.h"
+#include "features/academic_pages/presentation/pages/regimes_page.h"
 #include "features/academic_pages/presentation/pages/school_years_page.h"
 
 #include "shell/shell_registry.h"
