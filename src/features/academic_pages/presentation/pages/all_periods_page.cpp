@@ -33,15 +33,19 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <QHash>
+
 #include <algorithm>
+#include <numeric>
 
 using namespace CataloguePageParts;
 
 namespace {
 
 struct NumberedPeriod {
-    PeriodModel period;
+    int index = 0;  // into the loaded periods
     int position = 0;
+    qint64 id = 0;
 };
 
 enum StackIndex { kLoading, kError, kEmpty, kList };
@@ -144,6 +148,7 @@ AllPeriodsPage::AllPeriodsPage(QWidget* parent) : QWidget(parent) {
         const bool mobile = ResponsiveHelper::isMobile(this);
         if (mobile == m_mobile) return;
         m_mobile = mobile;
+        m_tableStale = true;
         refreshList();
     });
     m_mobile = ResponsiveHelper::isMobile(this);
@@ -226,6 +231,8 @@ QCoro::Task<> AllPeriodsPage::loadPeriods(bool showLoading) {
         if (!self || request != m_loadCounter) co_return;
         m_periods = std::move(periods);
         applySort(m_periods, m_sortKey, m_ascending);
+        rebuildDisplay();
+        m_tableStale = true;
     } catch (...) {
         if (!self || request != m_loadCounter) co_return;
         m_error = UserFacingError::message(std::current_exception());
@@ -299,8 +306,46 @@ void AllPeriodsPage::chooseTerm(std::optional<TermModel> term) {
 void AllPeriodsPage::setSort(const QString& key, bool ascending) {
     m_sortKey = key;
     m_ascending = ascending;
-    applySort(m_periods, m_sortKey, m_ascending);
+    // The rows and what they show move together: nothing is worked out again.
+    QList<int> order(m_periods.size());
+    std::iota(order.begin(), order.end(), 0);
+    QList<PeriodModel> sorted = m_periods;
+    applySort(sorted, m_sortKey, m_ascending);
+    QHash<qint64, int> at;
+    at.reserve(m_periods.size());
+    for (int i = 0; i < m_periods.size(); ++i) at.insert(m_periods[i].id, i);
+    QList<Display> display;
+    display.reserve(m_display.size());
+    bool aligned = m_display.size() == m_periods.size() && at.size() == m_periods.size();
+    for (const PeriodModel& p : sorted) {
+        if (!aligned) break;
+        display.append(m_display[at.value(p.id)]);
+    }
+    m_periods = std::move(sorted);
+    if (aligned)
+        m_display = std::move(display);
+    else
+        rebuildDisplay();
+    m_tableStale = true;
     refreshList();
+}
+
+void AllPeriodsPage::rebuildDisplay() {
+    const QDate today = QDate::currentDate();
+    m_display.clear();
+    m_display.reserve(m_periods.size());
+    for (const PeriodModel& p : m_periods) {
+        const DateRangeStatus status = resolveDateRangeStatus(p.startDate, p.endDate, today);
+        m_display.append({periodName(p), AllTermsPage::formatDateRange(p.startDate, p.endDate), termTitle(p),
+                          DateRangeStatusCell::label(status), DateRangeStatusCell::colour(status),
+                          p.title.value_or(QString()).toLower(), p.abbreviation.value_or(QString()).toLower()});
+    }
+}
+
+const PeriodModel* AllPeriodsPage::periodById(qint64 id) const {
+    for (const PeriodModel& p : m_periods)
+        if (p.id == id) return &p;
+    return nullptr;
 }
 
 // ---- form and deletion --------------------------------------------------------------------
@@ -337,6 +382,7 @@ QCoro::Task<> AllPeriodsPage::deletePeriod(PeriodModel period) {
     const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
     if (!self || !yes) co_return;
     m_deleting.insert(period.id);
+    m_tableStale = true;
     refreshList();
     try {
         const PeriodsRemoteDataSource remote;
@@ -351,6 +397,7 @@ QCoro::Task<> AllPeriodsPage::deletePeriod(PeriodModel period) {
         SnackBar::error(this, UserFacingError::message(std::current_exception()));
     }
     m_deleting.remove(period.id);
+    m_tableStale = true;
     refreshList();
 }
 
@@ -404,60 +451,79 @@ void AllPeriodsPage::refreshList() {
         m_stack->setCurrentIndex(kError);
         return;
     }
-    const QList<PeriodModel> shown = filteredPeriods();
-    if (shown.isEmpty()) {
+    const QString needle = m_search.toLower();
+    QList<NumberedPeriod> rows;
+    rows.reserve(m_periods.size());
+    for (int i = 0; i < m_periods.size(); ++i) {
+        const PeriodModel& p = m_periods[i];
+        if (m_chosenTerm && !belongsTo(p, *m_chosenTerm)) continue;
+        if (!needle.isEmpty() && !m_display[i].titleLower.contains(needle) &&
+            !m_display[i].abbreviationLower.contains(needle))
+            continue;
+        rows.append({i, int(rows.size()) + 1, p.id});
+    }
+    if (rows.isEmpty()) {
         m_emptyLabel->setText(m_search.isEmpty() && !m_chosenTerm ? QStringLiteral("Aucune période")
                                                                   : QStringLiteral("Aucune période trouvée"));
         m_stack->setCurrentIndex(kEmpty);
         return;
     }
-    m_count->setText(QString::number(shown.size()) +
-                     (shown.size() >= 2 ? QStringLiteral(" périodes") : QStringLiteral(" période")));
-    QList<NumberedPeriod> rows;
-    rows.reserve(shown.size());
-    for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
+    m_count->setText(QString::number(rows.size()) +
+                     (rows.size() >= 2 ? QStringLiteral(" périodes") : QStringLiteral(" période")));
     m_stack->setCurrentIndex(kList);
-    const QDate today = QDate::currentDate();
+    QList<int> indexes;
+    indexes.reserve(rows.size());
+    for (const NumberedPeriod& r : rows) indexes.append(r.index);
+    // More typing that keeps the same rows (every period matches "Pér…") leaves the table as it is.
+    if (!m_tableStale && indexes == m_shownIndexes && m_listStack->currentWidget() == (m_mobile ? m_cards : m_table))
+        return;
+    m_shownIndexes = std::move(indexes);
+    m_tableStale = false;
+    // Actions name the period by id and find it when pressed: rows carry no copy of it.
+    auto edit = [this](qint64 id) {
+        if (const PeriodModel* p = periodById(id)) startEdit(*p);
+    };
+    auto remove = [this](qint64 id) {
+        if (const PeriodModel* p = periodById(id)) deletePeriod(*p);
+    };
     if (!m_mobile) {
         const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedPeriod>> columns{
             {.label = QStringLiteral("N°"),
              .text = [](const NumberedPeriod& r) { return QString::number(r.position); }},
-            {.label = QStringLiteral("Nom"), .text = [](const NumberedPeriod& r) { return periodName(r.period); }},
+            {.label = QStringLiteral("Nom"),
+             .text = [this](const NumberedPeriod& r) { return m_display[r.index].name; }},
             {.label = QStringLiteral("Période"),
-             .text =
-                 [](const NumberedPeriod& r) {
-                     return AllTermsPage::formatDateRange(r.period.startDate, r.period.endDate);
-                 }},
-            {.label = QStringLiteral("Trimestre"), .text = [](const NumberedPeriod& r) { return termTitle(r.period); }},
+             .text = [this](const NumberedPeriod& r) { return m_display[r.index].range; }},
+            {.label = QStringLiteral("Trimestre"),
+             .text = [this](const NumberedPeriod& r) { return m_display[r.index].term; }},
             {.label = QStringLiteral("Statut"),
-             .badge = [today](const NumberedPeriod& r) -> std::optional<TailwindCellBadge> {
-                 const DateRangeStatus status = resolveDateRangeStatus(r.period.startDate, r.period.endDate, today);
-                 return TailwindCellBadge{DateRangeStatusCell::label(status), DateRangeStatusCell::colour(status)};
+             .badge = [this](const NumberedPeriod& r) -> std::optional<TailwindCellBadge> {
+                 return TailwindCellBadge{m_display[r.index].status, m_display[r.index].statusColour};
              }},
             {.label = QStringLiteral("Actions"),
              .widget = [this](const NumberedPeriod& r) -> QWidget* {
-                 if (!m_deleting.contains(r.period.id)) return nullptr;
+                 if (!m_deleting.contains(r.id)) return nullptr;
                  auto* spinner = new CircularSpinner(18, 2);
                  spinner->setObjectName(QStringLiteral("periodDeleting"));
                  return spinner;
              },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .actions =
-                 [this, red](const NumberedPeriod& r) {
-                     if (m_deleting.contains(r.period.id)) return QList<TailwindCellAction>{};
+                 [this, red, edit, remove](const NumberedPeriod& r) {
+                     if (m_deleting.contains(r.id)) return QList<TailwindCellAction>{};
                      return QList<TailwindCellAction>{
                          {QStringLiteral("edit"),
                           QStringLiteral("edit"),
                           QStringLiteral("Modifier"),
                           {},
-                          [this, period = r.period] { startEdit(period); }},
+                          [edit, id = r.id] { edit(id); }},
                          {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
-                          [this, period = r.period] { deletePeriod(period); }}};
+                          [remove, id = r.id] { remove(id); }}};
                  }},
         };
-        m_table->setRecords<NumberedPeriod>(rows, columns, [this](const NumberedPeriod& r) {
-            if (!m_deleting.contains(r.period.id)) startEdit(r.period);
+        m_table->setRecords<NumberedPeriod>(rows, columns, [this, edit](const NumberedPeriod& r) {
+            if (!m_deleting.contains(r.id)) edit(r.id);
         });
         m_listStack->setCurrentWidget(m_table);
         return;
@@ -467,16 +533,15 @@ void AllPeriodsPage::refreshList() {
         delete item;
     }
     for (const NumberedPeriod& r : rows) {
+        const Display& d = m_display[r.index];
         QWidget* actions = cardActions(
-            QStringLiteral("periodMenu_%1").arg(r.position), m_deleting.contains(r.period.id),
-            [this, period = r.period] { startEdit(period); }, [this, period = r.period] { deletePeriod(period); });
-        const DateRangeStatus status = resolveDateRangeStatus(r.period.startDate, r.period.endDate, today);
-        m_cardsLayout->addWidget(new MobileListCard(
-            periodName(r.period),
-            {{QStringLiteral("Période"), AllTermsPage::formatDateRange(r.period.startDate, r.period.endDate)},
-             {QStringLiteral("Trimestre"), termTitle(r.period)},
-             {QStringLiteral("Statut"), DateRangeStatusCell::label(status)}},
-            {.index = QString::number(r.position), .trailing = actions}));
+            QStringLiteral("periodMenu_%1").arg(r.position), m_deleting.contains(r.id), [edit, id = r.id] { edit(id); },
+            [remove, id = r.id] { remove(id); });
+        m_cardsLayout->addWidget(new MobileListCard(d.name,
+                                                    {{QStringLiteral("Période"), d.range},
+                                                     {QStringLiteral("Trimestre"), d.term},
+                                                     {QStringLiteral("Statut"), d.status}},
+                                                    {.index = QString::number(r.position), .trailing = actions}));
     }
     m_listStack->setCurrentWidget(m_cards);
 }

@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -75,8 +76,24 @@ private:
     void refreshFilter();
     void refreshList();
     void afterSave();
+    void rebuildDisplay();
+    const PeriodModel* periodById(qint64 id) const;
+
+    // What a row shows, worked out once per load or sort rather than on every keystroke.
+    struct Display {
+        QString name;
+        QString range;
+        QString term;
+        QString status;
+        QColor statusColour;
+        QString titleLower;
+        QString abbreviationLower;
+    };
 
     QList<PeriodModel> m_periods;
+    QList<Display> m_display;   // parallel to m_periods
+    QList<int> m_shownIndexes;  // the rows the table holds now
+    bool m_tableStale = true;
     QList<TermModel> m_terms;
     bool m_loading = false;
     std::optional<QString> m_error;
