@@ -8,6 +8,7 @@
 #include "features/academic_pages/presentation/pages/options_page.h"
 #include "features/academic_pages/presentation/pages/regimes_page.h"
 #include "features/academic_pages/presentation/pages/school_years_page.h"
+#include "features/classes/presentation/pages/sections_page.h"
 
 #include "shell/shell_registry.h"
 
