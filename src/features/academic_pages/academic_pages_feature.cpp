@@ -4,6 +4,7 @@
 #include "features/academic_pages/presentation/pages/all_options_page.h"
 #include "features/academic_pages/presentation/pages/all_periods_page.h"
 #include "features/academic_pages/presentation/pages/all_terms_page.h"
+#include "features/academic_pages/presentation/pages/level_class_options_page.h"
 #include "features/academic_pages/presentation/pages/levels_page.h"
 #include "features/academic_pages/presentation/pages/options_page.h"
 #include "features/academic_pages/presentation/pages/regimes_page.h"
