@@ -1,5 +1,6 @@
 #include "features/features.h"
 
+#include "features/academic_pages/academic_pages_feature.h"
 #include "features/auth/auth_feature.h"
 #include "features/classes/classes_feature.h"
 #include "features/classes_page/classes_page_feature.h"
@@ -26,6 +27,10 @@ void registerAll() {
     TeacherLoadsFeature::registerAll();
     FeesFeature::registerAll();
     ClassesPageFeature::registerAll();
+<<<<<<< HEAD
     StudentsFeature::registerAll();
+=======
+    AcademicPagesFeature::registerAll();
+>>>>>>> acad
 }
 }  // namespace Features

@@ -75,6 +75,10 @@ void registerHooks() {
                 return HomeQuickShortcuts::teacherHome(parent);
             case HomeShortcutStrip::classes:
                 return HomeQuickShortcuts::classes(parent);
+            case HomeShortcutStrip::levels:
+                return HomeQuickShortcuts::levels(parent);
+            case HomeShortcutStrip::options:
+                return HomeQuickShortcuts::options(parent);
         }
         return nullptr;
     };

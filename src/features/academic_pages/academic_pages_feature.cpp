@@ -1,0 +1,31 @@
+#include "features/academic_pages/academic_pages_feature.h"
+
+#include "features/academic_pages/presentation/pages/all_levels_page.h"
+#include "features/academic_pages/presentation/pages/all_options_page.h"
+#include "features/academic_pages/presentation/pages/all_periods_page.h"
+#include "features/academic_pages/presentation/pages/all_terms_page.h"
+#include "features/academic_pages/presentation/pages/level_class_options_page.h"
+#include "features/academic_pages/presentation/pages/levels_page.h"
+#include "features/academic_pages/presentation/pages/options_page.h"
+#include "features/academic_pages/presentation/pages/regimes_page.h"
+#include "features/academic_pages/presentation/pages/school_years_page.h"
+#include "features/classes/presentation/pages/sections_page.h"
+
+#include "shell/shell_registry.h"
+
+namespace AcademicPagesFeature {
+
+void registerAll() {
+    using V = HomePageVariant;
+    ShellRegistry::registerPage(
+        MenuId::levels, [](const HomeRouteContext&) -> QWidget* { return new AllLevelsPage; }, V::superAdmin);
+    ShellRegistry::registerCreateAction(
+        MenuId::levels, [] { AllLevelsPage::showAddForm(); }, V::superAdmin);
+    ShellRegistry::registerPage(MenuId::levels, [](const HomeRouteContext&) -> QWidget* { return new LevelsPage; });
+    ShellRegistry::registerPage(
+        MenuId::options, [](const HomeRouteContext&) -> QWidget* { return new AllOptionsPage; }, V::superAdmin);
+    ShellRegistry::registerCreateAction(
+        MenuId::options, [] { AllOptionsPage::showAddForm(); }, V::superAdmin);
+}
+
+}  // namespace AcademicPagesFeature

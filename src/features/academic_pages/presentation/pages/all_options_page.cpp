@@ -1,0 +1,352 @@
+#include "features/academic_pages/presentation/pages/all_options_page.h"
+
+#include "features/academic/data/datasources/options_remote_datasource.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/create_option_form.h"
+#include "features/classes/presentation/state/section_cubit.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/catalogue_sort_button.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/mobile_list_card.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/search_bar.h"
+#include "core/widgets/tailwind_data_table.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace CataloguePageParts;
+
+namespace {
+
+QPointer<AllOptionsPage>& openPage() {
+    static QPointer<AllOptionsPage> page;
+    return page;
+}
+
+struct NumberedOption {
+    OptionModel option;
+    int position = 0;
+};
+
+enum StackIndex { kLoading, kError, kEmpty, kList };
+
+}  // namespace
+
+AllOptionsPage::AllOptionsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("allOptionsPage"));
+    openPage() = this;
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    auto* content = new QWidget;
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(content);
+    centre->addWidget(m_column);
+    auto* column = new QVBoxLayout(m_column);
+
+    m_formHost = new QVBoxLayout;
+    m_formHost->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_formHost);
+
+    auto* searchRow = new QHBoxLayout;
+    m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une option..."), [this](const QString& text) {
+        m_search = text;  // filters the shown list; the server hears of it with the next load
+        refreshList();
+    });
+    m_searchBar->setObjectName(QStringLiteral("optionsSearch"));
+    searchRow->addWidget(m_searchBar, 1);
+    m_sort = new CatalogueSortButton(
+        {{QStringLiteral("title"), QStringLiteral("Titre")}, {QStringLiteral("degree"), QStringLiteral("Section")}},
+        m_sortKey, m_ascending, m_column);
+    searchRow->addWidget(m_sort);
+    column->addLayout(searchRow);
+    connect(m_sort, &CatalogueSortButton::sortChanged, this, [this](const QString& key, bool ascending) {
+        m_sortKey = key;
+        m_ascending = ascending;
+        applySort(m_options, m_sortKey, m_ascending);
+        refreshList();
+    });
+
+    m_stack = new QStackedWidget(m_column);
+    auto* loading = new LoadingIndicator(m_stack);
+    loading->setObjectName(QStringLiteral("optionsLoading"));
+    m_stack->addWidget(loading);
+    const ErrorState error = errorState(QStringLiteral("optionsError"), QStringLiteral("optionsRetryButton"), m_stack);
+    m_errorLabel = error.message;
+    m_stack->addWidget(error.widget);
+    connect(error.retry, &QPushButton::clicked, this, [this] { loadOptions(); });
+    const EmptyState empty = emptyState(QStringLiteral("tune"), QStringLiteral("optionsEmpty"), m_stack);
+    m_emptyLabel = empty.text;
+    m_stack->addWidget(empty.widget);
+
+    auto* list = new QWidget(m_stack);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    m_count = plainLabel(QStringLiteral("optionsCount"), list);
+    listLayout->addWidget(m_count);
+    m_listStack = new QStackedWidget(list);
+    m_table = new TailwindDataTable(m_listStack);
+    m_table->setObjectName(QStringLiteral("optionsTable"));
+    m_listStack->addWidget(m_table);
+    m_cards = new QWidget(m_listStack);
+    m_cards->setObjectName(QStringLiteral("optionsCards"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_listStack->addWidget(m_cards);
+    listLayout->addWidget(m_listStack);
+    m_stack->addWidget(list);
+    column->addWidget(m_stack);
+    column->addStretch(1);
+
+    auto* scroll = new RefreshScrollArea(
+        content, [this]() -> QCoro::Task<> { co_await loadOptions(); }, 2.5, this);
+    scroll->setObjectName(QStringLiteral("optionsScroll"));
+    root->addWidget(scroll);
+
+    new ResponsiveWatcher(this, false, [this] {
+        const bool mobile = ResponsiveHelper::isMobile(this);
+        if (mobile == m_mobile) return;
+        m_mobile = mobile;
+        refreshList();
+    });
+    m_mobile = ResponsiveHelper::isMobile(this);
+    refresh();
+    QTimer::singleShot(0, this, [this] { initialize(); });
+}
+
+AllOptionsPage::~AllOptionsPage() = default;
+
+void AllOptionsPage::showAddForm() {
+    if (AllOptionsPage* page = openPage()) page->toggleForm();
+}
+
+void AllOptionsPage::initialize() {
+    m_sections = Scope::of<SectionCubit>(this);
+    loadOptions();
+    if (!m_sections) return;
+    connect(m_sections, &SectionCubit::changed, this, [this] {
+        // The open form would save into the newly selected section: close it.
+        cancelEdit();
+        loadOptions();
+    });
+}
+
+void AllOptionsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
+}
+
+// ---- data ---------------------------------------------------------------------------------
+
+QCoro::Task<> AllOptionsPage::loadOptions(bool showLoading) {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    if (showLoading) {
+        m_loading = true;
+        m_error.reset();
+        refresh();
+    }
+    const std::optional<DegreeModel> section = m_sections ? m_sections->state() : std::nullopt;
+    const std::optional<QString> search = m_search.isEmpty() ? std::nullopt : std::optional(m_search);
+    const std::optional<QString> with = QStringLiteral("degree,section");
+    try {
+        const OptionsRemoteDataSource remote;
+        QList<OptionModel> options;
+        if (section) {
+            const QString degreeId = section->routeId();
+            options = co_await remote.getOptionsByDegree(degreeId, with);
+        } else {
+            options = co_await remote.getOptions(search, with);
+        }
+        if (!self || request != m_loadCounter) co_return;
+        m_options = std::move(options);
+        applySort(m_options, m_sortKey, m_ascending);
+    } catch (...) {
+        if (!self || request != m_loadCounter) co_return;
+        m_error = UserFacingError::message(std::current_exception());
+    }
+    if (showLoading) m_loading = false;
+    refresh();
+}
+
+void AllOptionsPage::applySort(QList<OptionModel>& options, const QString& key, bool ascending) {
+    const bool byDegree = key == QLatin1String("degree");
+    auto compare = [byDegree](const OptionModel& a, const OptionModel& b) -> int {
+        if (byDegree)
+            return QString::compare(a.degree ? a.degree->title : QString(), b.degree ? b.degree->title : QString(),
+                                    Qt::CaseSensitive);
+        return QString::compare(a.title, b.title, Qt::CaseSensitive);
+    };
+    std::stable_sort(options.begin(), options.end(), [&](const OptionModel& a, const OptionModel& b) {
+        const int c = compare(a, b);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+QList<OptionModel> AllOptionsPage::filteredOptions() const {
+    if (m_search.isEmpty()) return m_options;
+    const QString needle = m_search.toLower();
+    QList<OptionModel> out;
+    for (const OptionModel& option : m_options)
+        if (option.title.toLower().contains(needle) ||
+            (option.abbreviation && option.abbreviation->toLower().contains(needle)))
+            out << option;
+    return out;
+}
+
+// ---- form and deletion --------------------------------------------------------------------
+
+void AllOptionsPage::toggleForm() {
+    const bool show = !m_formShown;
+    m_edited.reset();
+    m_formShown = show;
+    refreshForm();
+}
+
+void AllOptionsPage::startEdit(const OptionModel& option) {
+    m_edited = option;
+    m_formShown = true;
+    refreshForm();
+}
+
+void AllOptionsPage::cancelEdit() {
+    m_formShown = false;
+    m_edited.reset();
+    refreshForm();
+}
+
+void AllOptionsPage::afterSave() {
+    cancelEdit();
+    loadOptions(false);
+}
+
+QCoro::Task<> AllOptionsPage::deleteOption(OptionModel option) {
+    QPointer self(this);
+    const QString title = QStringLiteral("Supprimer l'option");
+    const QString question =
+        QStringLiteral("Êtes-vous sûr de vouloir supprimer l'option \"") + option.title + QStringLiteral("\" ?");
+    const QString confirm = QStringLiteral("Supprimer");
+    const QString cancel = QStringLiteral("Annuler");
+    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    if (!self || !yes) co_return;
+    m_deleting.insert(option.id);
+    refreshList();
+    try {
+        const OptionsRemoteDataSource remote;
+        const Json id = JsonValue::fromQString(option.apiUuid().value_or(option.routeId()));
+        co_await remote.deleteOption(id);
+        if (!self) co_return;
+        SnackBar::success(this,
+                          QStringLiteral("Option \"") + option.title + QStringLiteral("\" supprimée avec succès"));
+        co_await loadOptions();
+        if (!self) co_return;
+    } catch (...) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    }
+    m_deleting.remove(option.id);
+    refreshList();
+}
+
+// ---- screen -------------------------------------------------------------------------------
+
+void AllOptionsPage::refresh() {
+    refreshForm();
+    refreshList();
+}
+
+void AllOptionsPage::refreshForm() {
+    const QString wanted = CreateOptionForm::keyFor(m_edited);
+    if (m_form && (!m_formShown || m_form->key() != wanted)) {
+        m_form->hide();
+        m_form->deleteLater();
+        m_form = nullptr;
+    }
+    if (!m_formShown || m_form) return;
+    m_form = new CreateOptionForm(
+        m_edited, [this] { afterSave(); }, [this] { cancelEdit(); }, m_column);
+    m_formHost->addWidget(m_form);
+}
+
+void AllOptionsPage::refreshList() {
+    const QList<OptionModel> shown = filteredOptions();
+    if (m_loading) {
+        m_stack->setCurrentIndex(kLoading);
+        return;
+    }
+    if (m_error) {
+        m_errorLabel->setText(QStringLiteral("Erreur: ") + *m_error);
+        m_stack->setCurrentIndex(kError);
+        return;
+    }
+    if (shown.isEmpty()) {
+        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option")
+                                                 : QStringLiteral("Aucune option trouvée"));
+        m_stack->setCurrentIndex(kEmpty);
+        return;
+    }
+    m_count->setText(QString::number(shown.size()) +
+                     (shown.size() >= 2 ? QStringLiteral(" options") : QStringLiteral(" option")));
+    QList<NumberedOption> rows;
+    for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
+    m_stack->setCurrentIndex(kList);
+
+    if (!m_mobile) {
+        const QColor red = AppTheme::current().error;
+        const QList<TailwindColumn<NumberedOption>> columns{
+            {.label = QStringLiteral("N°"),
+             .text = [](const NumberedOption& r) { return QString::number(r.position); }},
+            {.label = QStringLiteral("NOM"), .text = [](const NumberedOption& r) { return r.option.title; }},
+            {.label = QStringLiteral("ACTIONS"),
+             .widget = [this](const NumberedOption& r) -> QWidget* {
+                 if (!m_deleting.contains(r.option.id)) return nullptr;
+                 auto* spinner = new CircularSpinner(18, 2);
+                 spinner->setObjectName(QStringLiteral("optionDeleting"));
+                 return spinner;
+             },
+             .alignment = Qt::AlignRight | Qt::AlignVCenter,
+             .actions =
+                 [this, red](const NumberedOption& r) {
+                     if (m_deleting.contains(r.option.id)) return QList<TailwindCellAction>{};
+                     return QList<TailwindCellAction>{
+                         {QStringLiteral("edit"),
+                          QStringLiteral("edit"),
+                          QStringLiteral("Modifier"),
+                          {},
+                          [this, option = r.option] { startEdit(option); }},
+                         {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
+                          [this, option = r.option] { deleteOption(option); }}};
+                 }},
+        };
+        m_table->setRecords<NumberedOption>(rows, columns, [this](const NumberedOption& r) {
+            if (!m_deleting.contains(r.option.id)) startEdit(r.option);
+        });
+        m_listStack->setCurrentWidget(m_table);
+        return;
+    }
+    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const NumberedOption& r : rows) {
+        QWidget* actions = cardActions(
+            QStringLiteral("optionMenu_%1").arg(r.position), m_deleting.contains(r.option.id),
+            [this, option = r.option] { startEdit(option); }, [this, option = r.option] { deleteOption(option); });
+        m_cardsLayout->addWidget(
+            new MobileListCard(r.option.title, {}, {.index = QString::number(r.position), .trailing = actions}));
+    }
+    m_listStack->setCurrentWidget(m_cards);
+}

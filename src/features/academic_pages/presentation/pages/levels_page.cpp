@@ -1,0 +1,229 @@
+#include "features/academic_pages/presentation/pages/levels_page.h"
+
+#include "features/academic/data/datasources/levels_remote_datasource.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/utils/log.h"
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/mobile_list_card.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/search_bar.h"
+#include "core/widgets/tailwind_data_table.h"
+#include "shell/home_content_hooks.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+using namespace CataloguePageParts;
+
+namespace {
+
+const QList<int> kPageSizes{10, 15, 25, 50, 100};
+
+enum StackIndex { kLoading, kError, kEmpty, kTable, kCards };
+
+struct NumberedLevel {
+    LevelModel level;
+    int number = 0;
+};
+
+QString degreeTitle(const LevelModel& level) { return level.degree ? level.degree->title : QStringLiteral("N/A"); }
+
+}  // namespace
+
+LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("levelsPage"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+
+    m_searchPause = new QTimer(this);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(kSearchPauseMs);
+    connect(m_searchPause, &QTimer::timeout, this, [this] { loadLevels(1); });
+    // The bar's filter button has nothing to filter here.
+    m_searchBar = new CustomSearchBar(
+        QStringLiteral("Rechercher un niveau..."),
+        [this](const QString& text) {
+            m_search = text;
+            m_searchPause->start();
+        },
+        [] {}, content);
+    m_searchBar->setObjectName(QStringLiteral("levelsSearch"));
+    column->addWidget(m_searchBar);
+
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::levels, content)) {
+        shortcuts->setObjectName(QStringLiteral("levelsShortcuts"));
+        column->addWidget(shortcuts);
+    }
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addStretch(1);
+    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
+    m_pageSize = new QComboBox(content);
+    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
+    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
+    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(kDefaultPerPage)));
+    sizeRow->addWidget(m_pageSize);
+    column->addLayout(sizeRow);
+    connect(m_pageSize, &QComboBox::activated, this,
+            [this](int index) { loadLevels(1, kPageSizes.value(index, kDefaultPerPage)); });
+
+    m_stack = new QStackedWidget(content);
+    auto* loading = new LoadingIndicator(m_stack);
+    loading->setObjectName(QStringLiteral("levelsLoading"));
+    m_stack->addWidget(loading);
+    const ErrorState error = errorState(QStringLiteral("levelsError"), QStringLiteral("levelsRetryButton"), m_stack);
+    m_errorLabel = error.message;
+    m_stack->addWidget(error.widget);
+    connect(error.retry, &QPushButton::clicked, this, [this] { loadLevels(); });
+    const EmptyState empty = emptyState(QStringLiteral("layers_outlined"), QStringLiteral("levelsEmpty"), m_stack);
+    m_emptyLabel = empty.text;
+    m_stack->addWidget(empty.widget);
+    m_table = new TailwindDataTable(m_stack);
+    m_table->setObjectName(QStringLiteral("levelsTable"));
+    m_table->setOnNext([this] {
+        if (m_meta) loadLevels(m_meta->currentPage + 1);
+    });
+    m_table->setOnPrevious([this] {
+        if (m_meta) loadLevels(m_meta->currentPage - 1);
+    });
+    m_table->setOnPageSelected([this](int page) { loadLevels(page); });
+    m_stack->addWidget(m_table);
+    m_cards = new QWidget(m_stack);
+    m_cards->setObjectName(QStringLiteral("levelsCards"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_cards);
+    column->addWidget(m_stack);
+    column->addStretch(1);
+
+    auto* scroll = new RefreshScrollArea(
+        content, [this]() -> QCoro::Task<> { co_await loadLevels(); }, 2.5, this);
+    scroll->setObjectName(QStringLiteral("levelsScroll"));
+    root->addWidget(scroll);
+
+    new ResponsiveWatcher(this, false, [this] {
+        const bool mobile = ResponsiveHelper::isMobile(this);
+        if (mobile == m_mobile) return;
+        m_mobile = mobile;
+        refresh();
+    });
+    m_mobile = ResponsiveHelper::isMobile(this);
+    refresh();
+    QTimer::singleShot(0, this, [this] { initialize(); });
+}
+
+LevelsPage::~LevelsPage() = default;
+
+void LevelsPage::initialize() {
+    m_degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+    if (m_degreeSchools) m_degreeSchool = m_degreeSchools->state();
+    loadLevels();
+    if (!m_degreeSchools) return;
+    connect(m_degreeSchools, &DegreeSchoolCubit::changed, this, [this] {
+        m_degreeSchool = m_degreeSchools->state();
+        // The other degree's list may be shorter: start again from its first page.
+        loadLevels(1);
+    });
+}
+
+int LevelsPage::rowNumber(const std::optional<PaginationMeta>& meta, int position) {
+    const int from = meta && meta->from && *meta->from > 0 ? *meta->from : 1;
+    return from + position;
+}
+
+QCoro::Task<> LevelsPage::loadLevels(std::optional<int> page, std::optional<int> perPage) {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_searchPause->stop();
+    if (!m_degreeSchool) {
+        m_levels.clear();
+        m_meta.reset();
+        m_loading = false;
+        refresh();
+        co_return;
+    }
+    m_page = std::max(1, page.value_or(m_page));
+    m_perPage = perPage.value_or(m_perPage);
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    const DegreeSchoolModel degreeSchool = *m_degreeSchool;
+    const QString degreeId = degreeSchool.degreeRef && !degreeSchool.degreeRef->isEmpty()
+                                 ? *degreeSchool.degreeRef
+                                 : QString::number(degreeSchool.degreeId);
+    DegreeLink link;
+    if (degreeSchool.degree) link.nestedDegree = RecordIdentity{degreeSchool.degree->id, degreeSchool.degree->uuid};
+    link.degreeRef = degreeSchool.degreeRef;
+    link.degreeId = degreeSchool.degreeId;
+    const std::optional<DegreeLink> degreeLink = link;
+    const std::optional<QString> search = m_search.isEmpty() ? std::nullopt : std::optional(m_search);
+    const int pageNumber = m_page;
+    const int size = m_perPage;
+    try {
+        const LevelsRemoteDataSource remote;
+        PaginatedResult<LevelModel> result =
+            co_await remote.getLevelsByDegreePaginated(degreeId, degreeLink, pageNumber, size, search);
+        // A later query (more typing, another page or degree school) answers for the list.
+        if (!self || request != m_loadCounter) co_return;
+        m_levels = std::move(result.data);
+        m_meta = result.meta;
+    } catch (...) {
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("❌ Erreur lors du chargement des niveaux: ") + message);
+        if (!self || request != m_loadCounter) co_return;
+        m_error = message;
+    }
+    m_loading = false;
+    refresh();
+}
+
+void LevelsPage::refresh() {
+    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
+    if (m_loading) {
+        m_stack->setCurrentIndex(kLoading);
+        return;
+    }
+    if (m_error) {
+        m_errorLabel->setText(*m_error);
+        m_stack->setCurrentIndex(kError);
+        return;
+    }
+    if (m_levels.isEmpty()) {
+        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
+                                                 : QStringLiteral("Aucun niveau trouvé"));
+        m_stack->setCurrentIndex(kEmpty);
+        return;
+    }
+    QList<NumberedLevel> rows;
+    for (int i = 0; i < m_levels.size(); ++i) rows.append({m_levels[i], rowNumber(m_meta, i)});
+    if (!m_mobile) {
+        const QList<TailwindColumn<NumberedLevel>> columns{
+            {.label = QStringLiteral("N°"), .text = [](const NumberedLevel& r) { return QString::number(r.number); }},
+            {.label = QStringLiteral("TITRE"), .text = [](const NumberedLevel& r) { return r.level.title; }},
+            {.label = QStringLiteral("DEGRE"), .text = [](const NumberedLevel& r) { return degreeTitle(r.level); }},
+        };
+        m_table->setRecords<NumberedLevel>(rows, columns);
+        m_table->setMeta(m_meta);
+        m_stack->setCurrentIndex(kTable);
+        return;
+    }
+    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const NumberedLevel& r : rows)
+        m_cardsLayout->addWidget(new MobileListCard(r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}},
+                                                    {.index = QString::number(r.number)}));
+    m_stack->setCurrentIndex(kCards);
+}

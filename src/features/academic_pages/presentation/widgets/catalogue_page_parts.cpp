@@ -1,0 +1,89 @@
+#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace CataloguePageParts {
+
+int columnWidthFor(int windowWidth) {
+    if (windowWidth >= 1100) return 1500;
+    if (windowWidth >= 700) return 800;
+    return QWIDGETSIZE_MAX;
+}
+
+QLabel* plainLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+ErrorState errorState(const QString& messageName, const QString& retryName, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    auto* icon = new QLabel(box);
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 40, AppTheme::current().error));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel* message = plainLabel(messageName, box);
+    message->setAlignment(Qt::AlignCenter);
+    QPalette palette = message->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::current().error);
+    message->setPalette(palette);
+    layout->addWidget(message);
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), box);
+    retry->setObjectName(retryName);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return {box, message, retry};
+}
+
+EmptyState emptyState(const QString& icon, const QString& textName, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    auto* image = new QLabel(box);
+    image->setPixmap(AppIcons::pixmap(icon, 48));
+    layout->addWidget(image, 0, Qt::AlignHCenter);
+    QLabel* text = plainLabel(textName, box);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return {box, text};
+}
+
+QWidget* cardActions(const QString& menuName, bool busy, std::function<void()> onEdit, std::function<void()> onDelete,
+                     QWidget* parent) {
+    if (busy) {
+        auto* spinner = new CircularSpinner(18, 2, parent);
+        spinner->setObjectName(menuName + QStringLiteral("Deleting"));
+        return spinner;
+    }
+    auto* button = new QToolButton(parent);
+    button->setObjectName(menuName);
+    button->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
+    button->setToolTip(QStringLiteral("Actions"));
+    button->setAccessibleName(QStringLiteral("Actions"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(menuName + QStringLiteral("Menu"));
+    QAction* edit = menu->addAction(AppIcons::icon(QStringLiteral("edit")), QStringLiteral("Modifier"));
+    edit->setObjectName(QStringLiteral("cardEdit"));
+    QAction* remove = menu->addAction(AppIcons::icon(QStringLiteral("delete"), AppTheme::current().error),
+                                      QStringLiteral("Supprimer"));
+    remove->setObjectName(QStringLiteral("cardDelete"));
+    QObject::connect(edit, &QAction::triggered, button, std::move(onEdit));
+    QObject::connect(remove, &QAction::triggered, button, std::move(onDelete));
+    button->setMenu(menu);
+    return button;
+}
+
+}  // namespace CataloguePageParts

@@ -1,0 +1,41 @@
+// Pieces the academic catalogue pages share: the column width rule, the error and empty states,
+// and a card's trailing menu ("Modifier", "Supprimer") or the spinner of a record being deleted.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace CataloguePageParts {
+
+// Widest column of a catalogue page for a window width: 1500 from 1100 up, 800 from 700 up, else
+// the whole width.
+int columnWidthFor(int windowWidth);
+
+QLabel* plainLabel(const QString& name, QWidget* parent);
+
+// An error icon, the message (`messageName`) and a "Réessayer" button (`retryName`).
+struct ErrorState {
+    QWidget* widget;
+    QLabel* message;
+    QPushButton* retry;
+};
+ErrorState errorState(const QString& messageName, const QString& retryName, QWidget* parent);
+
+// An icon above a centred text (`textName`).
+struct EmptyState {
+    QWidget* widget;
+    QLabel* text;
+};
+EmptyState emptyState(const QString& icon, const QString& textName, QWidget* parent);
+
+// The trailing control of a record's card: a menu with "Modifier" and "Supprimer" (error colour),
+// or a spinner named "<namePrefix>Deleting" while the record is being deleted.
+QWidget* cardActions(const QString& menuName, bool busy, std::function<void()> onEdit, std::function<void()> onDelete,
+                     QWidget* parent = nullptr);
+
+}  // namespace CataloguePageParts

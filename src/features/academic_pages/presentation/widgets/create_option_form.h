@@ -1,0 +1,51 @@
+// The inline card that creates or edits an option of the super admin's selected section: title
+// and abbreviation (at most 10 characters, with a counter), checked when saving. The page keeps
+// one form per edited option, so opening another option starts from that option's values.
+//
+// Children: "optionFormTitle", "optionFormClose", "optionTitleField", "optionAbbreviationField",
+// "optionAbbreviationCounter", "optionFormCancel", "optionFormSave", "optionFormSpinner".
+#pragma once
+
+#include "features/academic/data/models/option_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QFrame>
+
+#include <functional>
+#include <optional>
+
+class CircularSpinner;
+class CustomTextField;
+class QLabel;
+class QPushButton;
+
+class CreateOptionForm : public QFrame {
+    Q_OBJECT
+public:
+    CreateOptionForm(std::optional<OptionModel> option, std::function<void()> onSaved, std::function<void()> onCancel,
+                     QWidget* parent = nullptr);
+
+    // The edited option's UUID (else its route id), "new" for a create.
+    static QString keyFor(const std::optional<OptionModel>& option);
+    QString key() const { return keyFor(m_option); }
+    bool isSaving() const { return m_saving; }
+    QCoro::Task<> save();
+
+private:
+    void refresh();
+
+    std::optional<OptionModel> m_option;
+    std::optional<qint64> m_sectionId;
+    std::function<void()> m_onSaved;
+    std::function<void()> m_onCancel;
+    bool m_saving = false;
+    std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
+
+    CustomTextField* m_title;
+    CustomTextField* m_abbreviation;
+    QLabel* m_counter;
+    QPushButton* m_cancel;
+    QPushButton* m_save;
+    CircularSpinner* m_spinner;
+};

@@ -1,0 +1,186 @@
+#include "features/academic_pages/presentation/widgets/create_school_year_form.h"
+
+#include "features/academic/data/datasources/school_years_remote_datasource.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/uuid_helper.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/date_picker.h"
+#include "core/widgets/home_icon_button.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QDate kFirstDay(2020, 1, 1);
+const QDate kLastDay(2100, 1, 1);
+
+QPushButton* dayButton(const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(AppIcons::icon(QStringLiteral("calendar_today")), QString(), parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
+    return button;
+}
+
+}  // namespace
+
+CreateSchoolYearForm::CreateSchoolYearForm(std::optional<SchoolYearModel> year, std::function<void()> onSaved,
+                                           std::function<void()> onCancel, QWidget* parent)
+    : QFrame(parent), m_year(std::move(year)), m_onSaved(std::move(onSaved)), m_onCancel(std::move(onCancel)) {
+    setObjectName(QStringLiteral("schoolYearForm"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* column = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* heading = new QLabel(
+        m_year ? QStringLiteral("Modifier l'année scolaire") : QStringLiteral("Nouvelle année scolaire"), this);
+    heading->setObjectName(QStringLiteral("schoolYearFormTitle"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    top->addWidget(heading, 1);
+    top->addWidget(HomeIconButton::create(
+        QStringLiteral("schoolYearFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"),
+        [this] { m_onCancel(); }, this));
+    column->addLayout(top);
+    m_title = new CustomTextField(
+        QStringLiteral("Titre *"),
+        {.hint = QStringLiteral("Ex: 2025-2026"), .validator = [](const QString& t) {
+             return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
+         }});
+    m_title->setObjectName(QStringLiteral("schoolYearTitleField"));
+    column->addWidget(m_title);
+    column->addWidget(new QLabel(QStringLiteral("Date de début *"), this));
+    m_startButton = dayButton(QStringLiteral("schoolYearStartButton"), this);
+    column->addWidget(m_startButton);
+    column->addWidget(new QLabel(QStringLiteral("Date de fin *"), this));
+    m_endButton = dayButton(QStringLiteral("schoolYearEndButton"), this);
+    column->addWidget(m_endButton);
+    m_datesError = new QLabel(QStringLiteral("La date de fin doit être après la date de début"), this);
+    m_datesError->setObjectName(QStringLiteral("schoolYearDatesError"));
+    m_datesError->setWordWrap(true);
+    QPalette palette = m_datesError->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::current().error);
+    m_datesError->setPalette(palette);
+    column->addWidget(m_datesError);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setObjectName(QStringLiteral("schoolYearFormCancel"));
+    m_save = new QPushButton(this);
+    m_save->setObjectName(QStringLiteral("schoolYearFormSave"));
+    m_spinner = new CircularSpinner(16, 2, m_save);
+    m_spinner->setObjectName(QStringLiteral("schoolYearFormSpinner"));
+    auto* spinnerBox = new QHBoxLayout(m_save);
+    spinnerBox->setContentsMargins(0, 0, 0, 0);
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    column->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_startButton, &QPushButton::clicked, this, [this] { selectStartDate(); });
+    connect(m_endButton, &QPushButton::clicked, this, [this] { selectEndDate(); });
+
+    if (m_year) {
+        m_title->setText(m_year->title);
+        m_start = m_year->startDate.date();
+        m_end = m_year->endDate.date();
+    }
+    refresh();
+}
+
+QString CreateSchoolYearForm::keyFor(const std::optional<SchoolYearModel>& year) {
+    return year ? year->routeId() : QStringLiteral("new-school-year");
+}
+
+void CreateSchoolYearForm::refresh() {
+    m_startButton->setText(m_start ? m_start->toString(QStringLiteral("dd/MM/yyyy"))
+                                   : QStringLiteral("Sélectionner la date de début"));
+    m_endButton->setText(m_end ? m_end->toString(QStringLiteral("dd/MM/yyyy"))
+                               : QStringLiteral("Sélectionner la date de fin"));
+    m_datesError->setVisible(datesReversed());
+    m_cancel->setEnabled(!m_saving);
+    m_save->setEnabled(!m_saving);
+    m_save->setText(m_saving ? QString() : (m_year ? QStringLiteral("Modifier") : QStringLiteral("Créer")));
+    m_spinner->setVisible(m_saving);
+}
+
+QCoro::Task<> CreateSchoolYearForm::selectStartDate() {
+    QPointer self(this);
+    const QDate initial = m_start.value_or(QDate::currentDate());
+    const std::optional<QDate> day =
+        co_await DatePicker::pick(this, QStringLiteral("Date de début"), initial, kFirstDay, kLastDay);
+    if (!self || !day) co_return;
+    m_start = *day;
+    if (m_end && *m_end < *day) m_end.reset();
+    refresh();
+}
+
+QCoro::Task<> CreateSchoolYearForm::selectEndDate() {
+    if (!m_start) {
+        SnackBar::validation(this, QStringLiteral("Veuillez d'abord sélectionner la date de début"));
+        co_return;
+    }
+    QPointer self(this);
+    const QDate first = m_start->addDays(1);
+    const QDate initial = m_end.value_or(m_start->addDays(365));
+    const std::optional<QDate> day =
+        co_await DatePicker::pick(this, QStringLiteral("Date de fin"), initial, first, kLastDay);
+    if (!self || !day) co_return;
+    m_end = *day;
+    refresh();
+}
+
+QCoro::Task<> CreateSchoolYearForm::save() {
+    if (m_saving) co_return;
+    if (!m_title->validate()) co_return;
+    if (!m_start || !m_end) {
+        SnackBar::validation(this, QStringLiteral("Veuillez sélectionner les dates de début et de fin"));
+        co_return;
+    }
+    // The card already says the dates are reversed; saving them anyway would store that year.
+    if (datesReversed()) {
+        SnackBar::validation(this, QStringLiteral("La date de fin doit être après la date de début"));
+        co_return;
+    }
+    QPointer self(this);
+    m_saving = true;
+    refresh();
+    const QString title = m_title->text().trimmed();
+    const QDate start = *m_start;
+    const QDate end = *m_end;
+    try {
+        const SchoolYearsRemoteDataSource remote;
+        if (m_year) {
+            const QString id = m_year->routeId();
+            co_await remote.updateSchoolYear(id, title, start, end);
+            if (!self) co_return;
+            SnackBar::success(this, QStringLiteral("Année scolaire modifiée avec succès"));
+        } else {
+            if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
+            const std::optional<QString> clientUuid = m_clientUuid;
+            co_await remote.createSchoolYear(title, start, end, clientUuid);
+            if (!self) co_return;
+            SnackBar::success(this, QStringLiteral("Année scolaire créée avec succès"));
+        }
+        m_saving = false;
+        refresh();
+        if (m_onSaved) m_onSaved();
+        co_return;
+    } catch (...) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    }
+    m_saving = false;
+    refresh();
+}

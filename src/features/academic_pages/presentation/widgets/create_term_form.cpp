@@ -1,0 +1,201 @@
+#include "features/academic_pages/presentation/widgets/create_term_form.h"
+
+#include "features/academic/data/datasources/terms_remote_datasource.h"
+#include "features/academic/domain/date_range_validation.h"
+#include "features/classes/presentation/state/section_cubit.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/utils/uuid_helper.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/date_picker.h"
+#include "core/widgets/home_icon_button.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QDate kFirstDay(2020, 1, 1);
+const QDate kLastDay(2100, 1, 1);
+
+QPushButton* dayButton(const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
+    return button;
+}
+
+}  // namespace
+
+CreateTermForm::CreateTermForm(std::optional<TermModel> term, QList<TermModel> allTerms, std::function<void()> onSaved,
+                               std::function<void()> onCancel, QWidget* parent)
+    : QFrame(parent),
+      m_term(std::move(term)),
+      m_allTerms(std::move(allTerms)),
+      m_onSaved(std::move(onSaved)),
+      m_onCancel(std::move(onCancel)) {
+    setObjectName(QStringLiteral("termForm"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* column = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* heading =
+        new QLabel(m_term ? QStringLiteral("Modifier le trimestre") : QStringLiteral("Nouveau trimestre"), this);
+    heading->setObjectName(QStringLiteral("termFormTitle"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    top->addWidget(heading, 1);
+    top->addWidget(HomeIconButton::create(
+        QStringLiteral("termFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"), [this] { m_onCancel(); },
+        this));
+    column->addLayout(top);
+
+    m_title = new CustomTextField(
+        QStringLiteral("Titre *"),
+        {.hint = QStringLiteral("Ex: Trimestre 1"), .validator = [](const QString& t) {
+             return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
+         }});
+    m_title->setObjectName(QStringLiteral("termTitleField"));
+    column->addWidget(m_title);
+    column->addWidget(new QLabel(QStringLiteral("Date de début *"), this));
+    m_startButton = dayButton(QStringLiteral("termStartButton"), this);
+    column->addWidget(m_startButton);
+    column->addWidget(new QLabel(QStringLiteral("Date de fin *"), this));
+    m_endButton = dayButton(QStringLiteral("termEndButton"), this);
+    column->addWidget(m_endButton);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setObjectName(QStringLiteral("termFormCancel"));
+    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
+    m_save->setObjectName(QStringLiteral("termFormSave"));
+    m_spinner = new CircularSpinner(16, 2, m_save);
+    m_spinner->setObjectName(QStringLiteral("termFormSpinner"));
+    auto* spinnerBox = new QHBoxLayout(m_save);
+    spinnerBox->setContentsMargins(0, 0, 0, 0);
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    column->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_startButton, &QPushButton::clicked, this, [this] { selectStartDate(); });
+    connect(m_endButton, &QPushButton::clicked, this, [this] { selectEndDate(); });
+
+    if (m_term) {
+        m_title->setText(m_term->title);
+        m_start = DateRangeValidation::parseDate(m_term->startDate);
+        m_end = DateRangeValidation::parseDate(m_term->endDate);
+    }
+    refresh();
+}
+
+QString CreateTermForm::keyFor(const std::optional<TermModel>& term) {
+    return term ? term->apiRouteId() : QStringLiteral("new-term");
+}
+
+void CreateTermForm::refresh() {
+    auto show = [](QPushButton* button, const std::optional<QDate>& day) {
+        button->setText(day ? DateRangeValidation::formatDate(*day) : QStringLiteral("Sélectionner une date"));
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText,
+                         day ? palette.color(QPalette::WindowText) : palette.color(QPalette::PlaceholderText));
+        button->setPalette(palette);
+    };
+    show(m_startButton, m_start);
+    show(m_endButton, m_end);
+    m_cancel->setEnabled(!m_saving);
+    m_save->setEnabled(!m_saving);
+    m_save->setText(m_saving ? QString() : QStringLiteral("Enregistrer"));
+    m_spinner->setVisible(m_saving);
+}
+
+QCoro::Task<> CreateTermForm::selectStartDate() {
+    QPointer self(this);
+    const QDate initial = m_start.value_or(QDate::currentDate());
+    const std::optional<QDate> day =
+        co_await DatePicker::pick(this, QStringLiteral("Date de début"), initial, kFirstDay, kLastDay);
+    if (!self || !day) co_return;
+    m_start = *day;
+    if (m_end && *m_end < *day) m_end.reset();
+    refresh();
+}
+
+QCoro::Task<> CreateTermForm::selectEndDate() {
+    if (!m_start) {
+        SnackBar::validation(this, QStringLiteral("Veuillez d'abord sélectionner la date de début"));
+        co_return;
+    }
+    QPointer self(this);
+    // Calendar days, so that a change of clock time cannot shift the bound.
+    const QDate first = m_start->addDays(1);
+    const QDate initial = m_end.value_or(m_start->addDays(90));
+    const std::optional<QDate> day =
+        co_await DatePicker::pick(this, QStringLiteral("Date de fin"), initial, first, kLastDay);
+    if (!self || !day) co_return;
+    m_end = *day;
+    refresh();
+}
+
+QCoro::Task<> CreateTermForm::save() {
+    if (m_saving) co_return;
+    if (!m_title->validate()) co_return;
+    if (!m_start || !m_end) {
+        SnackBar::validation(this, QStringLiteral("Veuillez sélectionner les dates de début et de fin"));
+        co_return;
+    }
+    const std::optional<QString> skip =
+        m_term ? std::optional(m_term->apiUuid().value_or(m_term->routeId())) : std::nullopt;
+    if (const std::optional<QString> refusal = DateRangeValidation::validateTermDates(
+            QDateTime(*m_start, QTime(0, 0)), QDateTime(*m_end, QTime(0, 0)), m_allTerms, skip)) {
+        SnackBar::error(this, *refusal);
+        co_return;
+    }
+    const auto* sections = Scope::of<SectionCubit>(this);
+    const std::optional<DegreeModel> section = sections ? sections->state() : std::nullopt;
+    if (!section) {
+        SnackBar::validation(this, QStringLiteral("Aucune section sélectionnée"));
+        co_return;
+    }
+    QPointer self(this);
+    m_saving = true;
+    refresh();
+    const QString title = m_title->text().trimmed();
+    const QString start = m_start->toString(QStringLiteral("yyyy-MM-dd"));
+    const QString end = m_end->toString(QStringLiteral("yyyy-MM-dd"));
+    const QString degreeId = section->apiUuid().value_or(section->routeId());
+    try {
+        const TermsRemoteDataSource remote;
+        if (m_term) {
+            const QString id = m_term->apiUuid().value_or(m_term->routeId());
+            const std::optional<QString> uuid = m_term->uuid;
+            co_await remote.updateTerm(degreeId, start, end, id, title, uuid);
+            if (!self) co_return;
+            SnackBar::success(this, QStringLiteral("Trimestre modifié avec succès"));
+        } else {
+            if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
+            const std::optional<QString> clientUuid = m_clientUuid;
+            co_await remote.createTerm(degreeId, start, end, title, clientUuid);
+            if (!self) co_return;
+            SnackBar::success(this, QStringLiteral("Trimestre créé avec succès"));
+        }
+        m_saving = false;
+        refresh();
+        if (m_onSaved) m_onSaved();
+        co_return;
+    } catch (...) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    }
+    m_saving = false;
+    refresh();
+}
