@@ -27,10 +27,7 @@ void registerAll() {
     TeacherLoadsFeature::registerAll();
     FeesFeature::registerAll();
     ClassesPageFeature::registerAll();
-<<<<<<< HEAD
     StudentsFeature::registerAll();
-=======
     AcademicPagesFeature::registerAll();
->>>>>>> acad
 }
 }  // namespace Features
