@@ -85,34 +85,15 @@ AllLevelsPage::AllLevelsPage(QWidget* parent) : QWidget(parent) {
         refreshList();
     });
 
-    m_stack = new QStackedWidget(m_column);
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("levelsLoading"));
-    m_stack->addWidget(loading);
-    const ErrorState error = errorState(QStringLiteral("levelsError"), QStringLiteral("levelsRetryButton"), m_stack);
-    m_errorLabel = error.message;
-    m_stack->addWidget(error.widget);
-    connect(error.retry, &QPushButton::clicked, this, [this] { loadLevels(); });
-    const EmptyState empty = emptyState(QStringLiteral("layers_outlined"), QStringLiteral("levelsEmpty"), m_stack);
-    m_emptyLabel = empty.text;
-    m_stack->addWidget(empty.widget);
-
-    auto* list = new QWidget(m_stack);
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    m_count = plainLabel(QStringLiteral("levelsCount"), list);
-    listLayout->addWidget(m_count);
-    m_listStack = new QStackedWidget(list);
-    m_table = new TailwindDataTable(m_listStack);
-    m_table->setObjectName(QStringLiteral("levelsTable"));
-    m_listStack->addWidget(m_table);
-    m_cards = new QWidget(m_listStack);
-    m_cards->setObjectName(QStringLiteral("levelsCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_listStack->addWidget(m_cards);
-    listLayout->addWidget(m_listStack);
-    m_stack->addWidget(list);
+    const ListStates states = listStates(QStringLiteral("levels"), QStringLiteral("layers_outlined"), [this] { loadLevels(); }, m_column);
+    m_stack = states.stack;
+    m_errorLabel = states.errorLabel;
+    m_emptyLabel = states.emptyLabel;
+    m_count = states.count;
+    m_listStack = states.listStack;
+    m_table = states.table;
+    m_cards = states.cards;
+    m_cardsLayout = states.cardsLayout;
     column->addWidget(m_stack);
     column->addStretch(1);
 

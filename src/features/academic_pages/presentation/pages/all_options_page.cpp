@@ -80,34 +80,15 @@ AllOptionsPage::AllOptionsPage(QWidget* parent) : QWidget(parent) {
         refreshList();
     });
 
-    m_stack = new QStackedWidget(m_column);
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("optionsLoading"));
-    m_stack->addWidget(loading);
-    const ErrorState error = errorState(QStringLiteral("optionsError"), QStringLiteral("optionsRetryButton"), m_stack);
-    m_errorLabel = error.message;
-    m_stack->addWidget(error.widget);
-    connect(error.retry, &QPushButton::clicked, this, [this] { loadOptions(); });
-    const EmptyState empty = emptyState(QStringLiteral("tune"), QStringLiteral("optionsEmpty"), m_stack);
-    m_emptyLabel = empty.text;
-    m_stack->addWidget(empty.widget);
-
-    auto* list = new QWidget(m_stack);
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    m_count = plainLabel(QStringLiteral("optionsCount"), list);
-    listLayout->addWidget(m_count);
-    m_listStack = new QStackedWidget(list);
-    m_table = new TailwindDataTable(m_listStack);
-    m_table->setObjectName(QStringLiteral("optionsTable"));
-    m_listStack->addWidget(m_table);
-    m_cards = new QWidget(m_listStack);
-    m_cards->setObjectName(QStringLiteral("optionsCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_listStack->addWidget(m_cards);
-    listLayout->addWidget(m_listStack);
-    m_stack->addWidget(list);
+    const ListStates states = listStates(QStringLiteral("options"), QStringLiteral("tune"), [this] { loadOptions(); }, m_column);
+    m_stack = states.stack;
+    m_errorLabel = states.errorLabel;
+    m_emptyLabel = states.emptyLabel;
+    m_count = states.count;
+    m_listStack = states.listStack;
+    m_table = states.table;
+    m_cards = states.cards;
+    m_cardsLayout = states.cardsLayout;
     column->addWidget(m_stack);
     column->addStretch(1);
 

@@ -110,33 +110,15 @@ AllPeriodsPage::AllPeriodsPage(QWidget* parent) : QWidget(parent) {
     connect(m_sort, &CatalogueSortButton::sortChanged, this,
             [this](const QString& key, bool ascending) { setSort(key, ascending); });
 
-    m_stack = new QStackedWidget(m_column);
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("periodsLoading"));
-    m_stack->addWidget(loading);
-    const ErrorState error = errorState(QStringLiteral("periodsError"), QStringLiteral("periodsRetryButton"), m_stack);
-    m_errorLabel = error.message;
-    m_stack->addWidget(error.widget);
-    connect(error.retry, &QPushButton::clicked, this, [this] { loadPeriods(); });
-    const EmptyState empty = emptyState(QStringLiteral("date_range"), QStringLiteral("periodsEmpty"), m_stack);
-    m_emptyLabel = empty.text;
-    m_stack->addWidget(empty.widget);
-    auto* list = new QWidget(m_stack);
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    m_count = plainLabel(QStringLiteral("periodsCount"), list);
-    listLayout->addWidget(m_count);
-    m_listStack = new QStackedWidget(list);
-    m_table = new TailwindDataTable(m_listStack);
-    m_table->setObjectName(QStringLiteral("periodsTable"));
-    m_listStack->addWidget(m_table);
-    m_cards = new QWidget(m_listStack);
-    m_cards->setObjectName(QStringLiteral("periodsCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_listStack->addWidget(m_cards);
-    listLayout->addWidget(m_listStack);
-    m_stack->addWidget(list);
+    const ListStates states = listStates(QStringLiteral("periods"), QStringLiteral("date_range"), [this] { loadPeriods(); }, m_column);
+    m_stack = states.stack;
+    m_errorLabel = states.errorLabel;
+    m_emptyLabel = states.emptyLabel;
+    m_count = states.count;
+    m_listStack = states.listStack;
+    m_table = states.table;
+    m_cards = states.cards;
+    m_cardsLayout = states.cardsLayout;
     column->addWidget(m_stack);
     column->addStretch(1);
 

@@ -3,12 +3,14 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/tailwind_data_table.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace CataloguePageParts {
@@ -84,6 +86,39 @@ QWidget* cardActions(const QString& menuName, bool busy, std::function<void()> o
     QObject::connect(remove, &QAction::triggered, button, std::move(onDelete));
     button->setMenu(menu);
     return button;
+}
+
+ListStates listStates(const QString& prefix, const QString& emptyIcon, std::function<void()> retry, QWidget* parent) {
+    ListStates states{};
+    states.stack = new QStackedWidget(parent);
+    auto* loading = new LoadingIndicator(states.stack);
+    loading->setObjectName(prefix + QStringLiteral("Loading"));
+    states.stack->addWidget(loading);
+    const ErrorState error = errorState(prefix + QStringLiteral("Error"), prefix + QStringLiteral("RetryButton"), states.stack);
+    states.errorLabel = error.message;
+    states.stack->addWidget(error.widget);
+    QObject::connect(error.retry, &QPushButton::clicked, states.stack, [retry = std::move(retry)] { retry(); });
+    const EmptyState empty = emptyState(emptyIcon, prefix + QStringLiteral("Empty"), states.stack);
+    states.emptyLabel = empty.text;
+    states.stack->addWidget(empty.widget);
+
+    auto* list = new QWidget(states.stack);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    states.count = plainLabel(prefix + QStringLiteral("Count"), list);
+    listLayout->addWidget(states.count);
+    states.listStack = new QStackedWidget(list);
+    states.table = new TailwindDataTable(states.listStack);
+    states.table->setObjectName(prefix + QStringLiteral("Table"));
+    states.listStack->addWidget(states.table);
+    states.cards = new QWidget(states.listStack);
+    states.cards->setObjectName(prefix + QStringLiteral("Cards"));
+    states.cardsLayout = new QVBoxLayout(states.cards);
+    states.cardsLayout->setContentsMargins(0, 0, 0, 0);
+    states.listStack->addWidget(states.cards);
+    listLayout->addWidget(states.listStack);
+    states.stack->addWidget(list);
+    return states;
 }
 
 }  // namespace CataloguePageParts

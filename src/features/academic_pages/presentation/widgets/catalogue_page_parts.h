@@ -9,6 +9,9 @@
 
 class QLabel;
 class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class TailwindDataTable;
 
 namespace CataloguePageParts {
 
@@ -32,6 +35,23 @@ struct EmptyState {
     QLabel* text;
 };
 EmptyState emptyState(const QString& icon, const QString& textName, QWidget* parent);
+
+// The states of a catalogue's list, in this order: loading, error (with "Réessayer", which calls
+// `retry`), empty, and the list itself (its count above a table on wide windows or cards on narrow
+// ones). Every part is named `<prefix>Loading`, `<prefix>Error`, `<prefix>RetryButton`,
+// `<prefix>Empty`, `<prefix>Count`, `<prefix>Table` and `<prefix>Cards`.
+struct ListStates {
+    enum Index { Loading, Error, Empty, List };
+    QStackedWidget* stack;
+    QLabel* errorLabel;
+    QLabel* emptyLabel;
+    QLabel* count;
+    QStackedWidget* listStack;
+    TailwindDataTable* table;
+    QWidget* cards;
+    QVBoxLayout* cardsLayout;
+};
+ListStates listStates(const QString& prefix, const QString& emptyIcon, std::function<void()> retry, QWidget* parent);
 
 // The trailing control of a record's card: a menu with "Modifier" and "Supprimer" (error colour),
 // or a spinner named "<namePrefix>Deleting" while the record is being deleted.
