@@ -327,15 +327,8 @@ void AllLevelsPage::refreshList() {
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .actions =
                  [this, red](const NumberedLevel& r) {
-                     if (m_deleting.contains(r.level.id)) return QList<TailwindCellAction>{};
-                     return QList<TailwindCellAction>{
-                         {QStringLiteral("edit"),
-                          QStringLiteral("edit"),
-                          QStringLiteral("Modifier"),
-                          {},
-                          [this, level = r.level] { startEdit(level); }},
-                         {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
-                          [this, level = r.level] { deleteLevel(level); }}};
+                     return rowActions(m_deleting.contains(r.level.id), red, [this, level = r.level] { startEdit(level); },
+                                       [this, level = r.level] { deleteLevel(level); });
                  }},
         };
         m_table->setRecords<NumberedLevel>(rows, columns, [this](const NumberedLevel& r) {

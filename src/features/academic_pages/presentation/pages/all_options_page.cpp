@@ -301,15 +301,8 @@ void AllOptionsPage::refreshList() {
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .actions =
                  [this, red](const NumberedOption& r) {
-                     if (m_deleting.contains(r.option.id)) return QList<TailwindCellAction>{};
-                     return QList<TailwindCellAction>{
-                         {QStringLiteral("edit"),
-                          QStringLiteral("edit"),
-                          QStringLiteral("Modifier"),
-                          {},
-                          [this, option = r.option] { startEdit(option); }},
-                         {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
-                          [this, option = r.option] { deleteOption(option); }}};
+                     return rowActions(m_deleting.contains(r.option.id), red, [this, option = r.option] { startEdit(option); },
+                                       [this, option = r.option] { deleteOption(option); });
                  }},
         };
         m_table->setRecords<NumberedOption>(rows, columns, [this](const NumberedOption& r) {

@@ -310,15 +310,8 @@ void AllTermsPage::refreshList() {
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .actions =
                  [this, red](const NumberedTerm& r) {
-                     if (m_deleting.contains(r.term.id)) return QList<TailwindCellAction>{};
-                     return QList<TailwindCellAction>{
-                         {QStringLiteral("edit"),
-                          QStringLiteral("edit"),
-                          QStringLiteral("Modifier"),
-                          {},
-                          [this, term = r.term] { startEdit(term); }},
-                         {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
-                          [this, term = r.term] { deleteTerm(term); }}};
+                     return rowActions(m_deleting.contains(r.term.id), red, [this, term = r.term] { startEdit(term); },
+                                       [this, term = r.term] { deleteTerm(term); });
                  }},
         };
         m_table->setRecords<NumberedTerm>(rows, columns, [this](const NumberedTerm& r) {

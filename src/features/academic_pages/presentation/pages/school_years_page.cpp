@@ -383,15 +383,8 @@ void SchoolYearsPage::refreshList() {
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .actions =
                  [this, red](const NumberedYear& r) {
-                     if (m_deleting.contains(r.year.id)) return QList<TailwindCellAction>{};
-                     return QList<TailwindCellAction>{
-                         {QStringLiteral("edit"),
-                          QStringLiteral("edit"),
-                          QStringLiteral("Modifier"),
-                          {},
-                          [this, year = r.year] { startEdit(year); }},
-                         {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
-                          [this, year = r.year] { deleteSchoolYear(year); }}};
+                     return rowActions(m_deleting.contains(r.year.id), red, [this, year = r.year] { startEdit(year); },
+                                       [this, year = r.year] { deleteSchoolYear(year); });
                  }},
         };
         m_table->setRecords<NumberedYear>(rows, columns, [this](const NumberedYear& r) {

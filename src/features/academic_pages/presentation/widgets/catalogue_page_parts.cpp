@@ -121,4 +121,12 @@ ListStates listStates(const QString& prefix, const QString& emptyIcon, std::func
     return states;
 }
 
+QList<TailwindCellAction> rowActions(bool busy, const QColor& deleteColour, std::function<void()> onEdit,
+                                     std::function<void()> onDelete) {
+    if (busy) return {};
+    return {{QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Modifier"), {}, std::move(onEdit)},
+            {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), deleteColour,
+             std::move(onDelete)}};
+}
+
 }  // namespace CataloguePageParts

@@ -2,6 +2,7 @@
 // and a card's trailing menu ("Modifier", "Supprimer") or the spinner of a record being deleted.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,8 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class TailwindDataTable;
+class QColor;
+struct TailwindCellAction;
 
 namespace CataloguePageParts {
 
@@ -52,6 +55,11 @@ struct ListStates {
     QVBoxLayout* cardsLayout;
 };
 ListStates listStates(const QString& prefix, const QString& emptyIcon, std::function<void()> retry, QWidget* parent);
+
+// The table row's twin of `cardActions`: "Modifier" and "Supprimer" (in `deleteColour`) as icon
+// buttons, none while the record is being deleted.
+QList<TailwindCellAction> rowActions(bool busy, const QColor& deleteColour, std::function<void()> onEdit,
+                                     std::function<void()> onDelete);
 
 // The trailing control of a record's card: a menu with "Modifier" and "Supprimer" (error colour),
 // or a spinner named "<namePrefix>Deleting" while the record is being deleted.
