@@ -191,6 +191,15 @@ TEST_F(AppJourneyTest, Student_SignsIn_SeesTheStudentHome_SignsOutFromTheSidebar
     ASSERT_TRUE(waitFor(QStringLiteral("studentHomeContent")));
     EXPECT_FALSE(shown(QStringLiteral("dashboardPage")));
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/schools/my-schools")), 0);
+    // the home asks for the student's class, contexts and year only once its section is chosen
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("GET"), QStringLiteral("/students/my-class")) > 0; }));
+    for (const RecordedRequest& request : server.requests()) {
+        if (request.relativePath.startsWith(QLatin1String("/students/")) ||
+            request.relativePath == QLatin1String("/school-years/current"))
+            EXPECT_EQ(request.header(QStringLiteral("X-Degree-School-Id")), QString::fromLatin1(kDegreeSchoolUuid))
+                << request.relativePath.toStdString();
+    }
 
     confirmSignOut(waitFor(QStringLiteral("homeLogoutTile")));
     EXPECT_TRUE(waitFor(QStringLiteral("emailField")));

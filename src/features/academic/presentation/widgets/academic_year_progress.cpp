@@ -9,6 +9,7 @@
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
+#include "core/widgets/first_show.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -75,7 +76,8 @@ AcademicYearProgress::AcademicYearProgress(QWidget* parent) : QFrame(parent), m_
     applyTheme();
     refresh();
     EntranceAnimation::play(this, {.dy = -100, .durationMs = 600, .delayMs = 100});
-    loadCurrentSchoolYear();  // not awaited: the card shows its spinner meanwhile
+    // Not awaited: the card shows its spinner meanwhile.
+    FirstShow::call(this, [this] { loadCurrentSchoolYear(); });
 }
 
 double AcademicYearProgress::progressPercentage(const SchoolYearModel& year, const QDate& today) {

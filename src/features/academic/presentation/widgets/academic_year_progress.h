@@ -1,6 +1,6 @@
 // The card of the current school year on the home contents: its title, how far it has run (a
 // percentage badge coloured green, orange then red, and a bar), and its first and last days.
-// It asks the server for the current year once, when created; "Réessayer" asks again.
+// It asks the server for the current year once, when first shown; "Réessayer" asks again.
 //
 // Children: "academicYearTitle", "academicYearPercent", "academicYearBar", "academicYearStart",
 // "academicYearEnd"; on failure "academicYearError" and "academicYearRetry".

@@ -28,6 +28,7 @@
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/responsive_page_wrapper.h"
 #include "core/widgets/widget_tones.h"
+#include "core/widgets/first_show.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -95,7 +96,8 @@ TeacherHomeContent::TeacherHomeContent(HomeMenuCallback navigate, QWidget* paren
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ResponsivePageWrapper(m_scroll, this));
     refresh();
-    load();  // not awaited: the page shows its spinner meanwhile
+    // Not awaited: the page shows its spinner meanwhile.
+    FirstShow::call(this, [this] { load(); });
 }
 
 void TeacherHomeContent::go(int menuIndex) const {
