@@ -1,6 +1,7 @@
 // The whole app against the fake back end, as a user meets it: the sign-in page, the home of the
 // role after the school flow settled, then the sign-out back to the sign-in page.
 #include "support/fake_api_server.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 
 #include "app/app_main.h"
@@ -154,10 +155,16 @@ TEST_F(AppJourneyTest, Administrator_SignsIn_SeesTheDashboard_SignsOutFromThePro
     serveUser(kAdmin);
     startApp();
 
+    ASSERT_TRUE(waitFor(QStringLiteral("emailField")));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());
+    window.resize(1280, 800);
     signIn(QStringLiteral("awa@ecole.example"));
 
     // the school flow settles on the one school and section, then the dashboard shows
     ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage")));
+    // the shell and the dashboard at phone, tablet and desktop widths: the sidebar, the rail, the bottom bar
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());
+    window.resize(1280, 800);
     EXPECT_TRUE(waitFor(QStringLiteral("homePage")));
     EXPECT_EQ(TokenStorage::degreeSchoolUuid(), QString::fromLatin1(kDegreeSchoolUuid));
     const auto login = server.requests(QStringLiteral("POST"), QStringLiteral("/login"));
@@ -200,6 +207,9 @@ TEST_F(AppJourneyTest, Student_SignsIn_SeesTheStudentHome_SignsOutFromTheSidebar
             EXPECT_EQ(request.header(QStringLiteral("X-Degree-School-Id")), QString::fromLatin1(kDegreeSchoolUuid))
                 << request.relativePath.toStdString();
     }
+
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());
+    window.resize(1280, 800);
 
     confirmSignOut(waitFor(QStringLiteral("homeLogoutTile")));
     EXPECT_TRUE(waitFor(QStringLiteral("emailField")));

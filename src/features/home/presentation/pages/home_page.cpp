@@ -283,6 +283,9 @@ void HomePage::ensureShell() {
 
     m_layoutHost = new QWidget;
     m_layoutHost->setObjectName(QStringLiteral("homeLayoutHost"));
+    // The layout follows the width (desktop, tablet, phone): the desktop layout's own minimum must
+    // not stop the window from narrowing to the width at which the phone layout takes over.
+    m_layoutHost->setMinimumWidth(1);
     auto* hostLayout = new QVBoxLayout(m_layoutHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);

@@ -69,7 +69,7 @@ void HomeTabletCollapsedContent::rebuildButtons() {
     m_buttons.clear();
     const AppTheme& theme = AppTheme::current();
     const QString style = QStringLiteral(
-                              "QToolButton { border-radius: 16px; padding: 4px 16px; }"
+                              "QToolButton { border-radius: 16px; padding: 4px 14px; }"
                               "QToolButton:checked { background: %1; }")
                               .arg(WidgetTones::css(WidgetTones::withOpacity(theme.primary, 0.14)));
     for (int position = 0; position < m_rail.destinations.size(); ++position) {

@@ -15,6 +15,8 @@ constexpr int kPadding = 12;
 constexpr int kGap = 14;
 constexpr int kRadius = 10;
 constexpr double kLabelPixelSize = 14.5;
+// A label too long for the tile is drawn smaller, down to this size, before it is cut.
+constexpr int kSmallestLabelPixelSize = 12;
 }  // namespace
 
 HomeTabletNavItem::HomeTabletNavItem(QString iconName, QString label, int menuIndex, bool isSelected,
@@ -66,15 +68,25 @@ void HomeTabletNavItem::setLabel(const QString& label) {
     update();
 }
 
-QFont HomeTabletNavItem::labelFont() const {
+QFont HomeTabletNavItem::labelFont(int pixelSize) const {
     QFont f = AppTheme::current().font(AppTheme::TextRole::bodyMedium);
-    f.setPixelSize(qRound(kLabelPixelSize));
+    f.setPixelSize(pixelSize > 0 ? pixelSize : qRound(kLabelPixelSize));
     f.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
     return f;
 }
 
+QFont HomeTabletNavItem::fittedLabelFont() const {
+    const int room = labelRect().width();
+    for (int size = qRound(kLabelPixelSize); size > kSmallestLabelPixelSize; --size) {
+        const QFont f = labelFont(size);
+        if (QFontMetrics(f).horizontalAdvance(m_label) <= room) return f;
+    }
+    return labelFont(kSmallestLabelPixelSize);
+}
+
 QSize HomeTabletNavItem::sizeHint() const {
-    const QFontMetrics fm(labelFont());
+    // The width that shows the whole label, at the smallest size it may be drawn.
+    const QFontMetrics fm(labelFont(kSmallestLabelPixelSize));
     return {kPadding * 2 + kIconSize + kGap + fm.horizontalAdvance(m_label), kTileHeight + kGapBelow};
 }
 
@@ -88,7 +100,7 @@ QRect HomeTabletNavItem::labelRect() const {
 }
 
 QString HomeTabletNavItem::displayedLabel() const {
-    return QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, labelRect().width());
+    return QFontMetrics(fittedLabelFont()).elidedText(m_label, Qt::ElideRight, labelRect().width());
 }
 
 void HomeTabletNavItem::paintEvent(QPaintEvent*) {
@@ -108,7 +120,7 @@ void HomeTabletNavItem::paintEvent(QPaintEvent*) {
     const QColor foreground = m_selected ? theme.primary : theme.icon;
     const QPixmap icon = AppIcons::pixmap(m_iconName, kIconSize, foreground);
     p.drawPixmap(kPadding, (kTileHeight - kIconSize) / 2, icon);
-    p.setFont(labelFont());
+    p.setFont(fittedLabelFont());
     p.setPen(m_selected ? theme.primary : theme.bodyText);
     p.drawText(labelRect(), int(Qt::AlignVCenter | Qt::AlignLeft), displayedLabel());
 }

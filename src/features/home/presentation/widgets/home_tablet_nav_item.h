@@ -35,7 +35,8 @@ protected:
 private:
     QRect tileRect() const;
     QRect labelRect() const;
-    QFont labelFont() const;
+    QFont labelFont(int pixelSize = 0) const;  // 0: the usual size
+    QFont fittedLabelFont() const;             // the usual size, or smaller when the label is too long
 
     QString m_iconName;
     QString m_label;

@@ -233,6 +233,17 @@ TEST(HomeExpandableSidebar, Widths_Thresholds_ChildAndHeader) {
     EXPECT_EQ(toggles, 1);
 }
 
+TEST(HomeTabletNavItem, LabelSlightlyTooLong_DrawnSmaller_NotCut) {
+    // The longest entry of the expanded sidebar, in its tile at every width of the sidebar.
+    HomeTabletNavItem item(QStringLiteral("settings_applications"), QStringLiteral("Config. caisses & comptes"), 43,
+                           true, [](int) {});
+    item.resize(249, item.sizeHint().height());
+    item.show();
+
+    EXPECT_EQ(item.displayedLabel(), QStringLiteral("Config. caisses & comptes"));
+    EXPECT_LE(item.sizeHint().width(), 249);
+}
+
 TEST(HomeTabletNavItem, LongLabel_CutOnOneLine_HeightFixed) {
     QList<int> taps;
     HomeTabletNavItem item(QStringLiteral("savings"), QStringLiteral("Config. caisses & comptes et encore plus long"),
