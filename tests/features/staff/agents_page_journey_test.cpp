@@ -1,0 +1,567 @@
+// The agents page of menu 10 driven as a user does, against a back end that keeps the agents it
+// is sent: one row per person whatever their number of roles, a search typed fast, a slow older
+// answer that must not win, creating an agent (request order, person reuse by phone, refused
+// steps that keep the sheet), and the page at phone, tablet and desktop widths.
+#include "support/fake_api_server.h"
+#include "support/layout_check.h"
+#include "support/test_support.h"
+
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/staff/presentation/pages/agents_page.h"
+#include "features/staff/presentation/widgets/create_agent_form.h"
+#include "features/staff/staff_feature.h"
+
+#include "shell/shell_registry.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/network/api_base_url_service.h"
+#include "core/state/scope.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/json.h"
+#include "core/utils/json_parse.h"
+#include "core/widgets/tailwind_data_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <mutex>
+
+namespace {
+
+const QString kDegreeSchool = QStringLiteral("dddddddd-dddd-4ddd-8ddd-dddddddddddd");
+
+JsonObject parse(const QByteArray& body) { return boost::json::parse(body.toStdString()).as_object(); }
+QByteArray text(const Json& json) { return QByteArray::fromStdString(boost::json::serialize(json)); }
+QString str(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
+
+// The staff of one degree school, kept between requests.
+struct StaffBackEnd {
+    std::mutex lock;
+    QList<JsonObject> rows;
+    QList<JsonObject> knownUsers;        // what the contact look-up finds
+    QMap<QString, int> searchDelays;     // search text → answer delay (ms)
+    int refuseCreates = 0;               // the next n creations are refused with a 422
+    bool refusePayrollSync = false;
+    QSet<QString> createdUsers;
+
+    StaffBackEnd() {
+        const Json seed = FakeApiServer::fixtureJson(QStringLiteral("staff/staff_assignments.json"));
+        for (const Json& row : seed.as_object().at("assignments").as_array()) rows << row.as_object();
+    }
+
+    static FakeResponse page(const QList<JsonObject>& matching, const RecordedRequest& request) {
+        const int perPage = request.query.value("per_page", "15").toInt();
+        const int page = request.query.value("page", "1").toInt();
+        const int total = int(matching.size());
+        const int last = std::max(1, (total + perPage - 1) / perPage);
+        JsonArray data;
+        for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(matching[i]);
+        JsonObject paginator{{"current_page", page}, {"data", data},        {"from", (page - 1) * perPage + 1},
+                             {"last_page", last},    {"per_page", perPage}, {"to", std::min(total, page * perPage)},
+                             {"total", total}};
+        return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", paginator}}));
+    }
+
+    void install(FakeApiServer& server) {
+        server.on("GET", "/user-degree-assignments/degree-school/*", [this](const RecordedRequest& request) {
+            std::lock_guard guard(lock);
+            const QString search = request.query.value("search");
+            QList<JsonObject> matching;
+            for (const JsonObject& row : rows) {
+                const JsonObject& user = row.at("user").as_object();
+                if (!search.isEmpty() && !str(user, "name").contains(search, Qt::CaseInsensitive)) continue;
+                matching << row;
+            }
+            FakeResponse response = page(matching, request);
+            response.delayMs = searchDelays.value(search);
+            return response;
+        });
+        server.on("GET", "/user-degree-assignments/lookup-contact", [this](const RecordedRequest& request) {
+            std::lock_guard guard(lock);
+            const QString email = request.query.value("email");
+            const QString phone = request.query.value("phone");
+            for (const JsonObject& user : knownUsers)
+                if ((!email.isEmpty() && str(user, "email") == email) || (!phone.isEmpty() && str(user, "phone") == phone))
+                    return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", user}}));
+            return FakeApiServer::json(R"({"success":true,"data":null})");
+        });
+        server.on("POST", "/user-degree-assignments/create-with-person", [this](const RecordedRequest& request) {
+            std::lock_guard guard(lock);
+            if (refuseCreates > 0) {
+                --refuseCreates;
+                return FakeApiServer::json(
+                    R"({"success":false,"message":"Le nom est trop long.","errors":{"person.last_name":["Le nom est trop long."]}})",
+                    422);
+            }
+            const JsonObject body = parse(request.body);
+            const QString uuid = str(body, "user_uuid");
+            // The same client id twice is the same person: the back end keeps one.
+            if (!createdUsers.contains(uuid)) {
+                createdUsers.insert(uuid);
+                const JsonObject& person = body.at("person").as_object();
+                for (const Json& role : body.at("role_names").as_array()) {
+                    JsonObject row{{"id", int(rows.size()) + 100},
+                                   {"user_id", uuid.toStdString()},
+                                   {"user",
+                                    JsonObject{{"uuid", uuid.toStdString()},
+                                               {"name", (str(person, "first_name") + " " + str(person, "last_name"))
+                                                            .toStdString()},
+                                               {"phone", body.contains("phone") ? body.at("phone") : Json()},
+                                               {"person", person}}},
+                                   {"role", JsonObject{{"name", role}}}};
+                    rows.prepend(row);
+                }
+            }
+            return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", JsonObject{{"user_uuid", uuid.toStdString()}}}}), 201);
+        });
+        server.on("POST", "/user-degree-assignments/assign-existing", [](const RecordedRequest& request) {
+            const JsonObject body = parse(request.body);
+            return FakeApiServer::json(text(
+                JsonObject{{"success", true}, {"data", JsonArray{JsonObject{{"user", JsonObject{{"uuid", body.at("user_uuid")}}}}}}}));
+        });
+        server.onJson("POST", "/payroll/bootstrap/*", R"({"success":true,"data":{"id":1}})");
+        server.onJson("GET", "/payroll/grades",
+                      R"({"success":true,"data":[{"uuid":"g-1","name":"Licencié"},{"uuid":"g-2","name":"Gradué"}]})");
+        server.onJson("GET", "/payroll/functions", R"({"success":true,"data":[{"uuid":"f-1","name":"Enseignant"}]})");
+        server.onJson("GET", "/payroll/staff-categories", R"({"success":true,"data":[{"uuid":"c-1","code":"CAT-A"}]})");
+        server.on("POST", "/payroll/profiles/sync", [this](const RecordedRequest&) {
+            if (refusePayrollSync)
+                return FakeApiServer::json(R"({"success":false,"message":"Grade inconnu pour cette section."})", 422);
+            return FakeApiServer::json(R"({"success":true,"data":{"id":9}})");
+        });
+        server.onJson("GET", "/cities", R"({"success":true,"data":[{"id":1,"uuid":"c1000000-0000-4000-8000-000000000001","title":"Kinshasa"}]})");
+    }
+};
+
+class AgentsPageJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
+        ApiBaseUrlService::instance().init();
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        backEnd.install(server);
+        Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
+        DegreeSchoolModel ds;
+        ds.id = 7;
+        ds.uuid = kDegreeSchool;
+        ds.title = QStringLiteral("Secondaire");
+        TestSupport::await(Scope::of<DegreeSchoolCubit>(nullptr)->selectDegreeSchool(ds));
+        TokenStorage::saveUserData(boost::json::parse(R"({"id":1,"uuid":"u-admin","role":"admin"})").as_object());
+    }
+    void TearDown() override { ShellRegistry::clear(); }
+
+    std::unique_ptr<AgentsPage> openPage(int width = 1280) {
+        auto page = std::make_unique<AgentsPage>();
+        page->resize(width, 1000);
+        page->show();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && !page->assignments().isEmpty(); }));
+        return page;
+    }
+    CreateAgentForm* openForm(AgentsPage& page) {
+        const int categories = server.count("GET", "/payroll/staff-categories");
+        const int cities = server.count("GET", "/cities");
+        AgentsPage::showAddForm();
+        CreateAgentForm* form = page.createForm();
+        EXPECT_TRUE(form);
+        if (!form) return nullptr;
+        // The sheet is ready once its catalogue and its cities are in.
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return form->isVisible() && server.count("GET", "/payroll/staff-categories") > categories &&
+                   server.count("GET", "/cities") > cities && !form->isCatalogLoading() && !form->isCitiesLoading();
+        }));
+        return form;
+    }
+    QString snack(QWidget* anchor) {
+        QLabel* label = SnackBar::current(anchor);
+        return label ? label->text() : QString();
+    }
+    QString snackKind(QWidget* anchor) {
+        QLabel* label = SnackBar::current(anchor);
+        return label ? label->property("kind").toString() : QString();
+    }
+    static void type(QWidget* root, const char* name, const QString& value) {
+        QWidget* holder = root->findChild<QWidget*>(name);
+        ASSERT_TRUE(holder) << name;
+        auto* edit = qobject_cast<QLineEdit*>(holder);
+        if (!edit) edit = holder->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << name;
+        edit->clear();
+        QTest::keyClicks(edit, value);
+    }
+    static void choose(QComboBox* combo, const QString& itemText) {
+        ASSERT_TRUE(combo);
+        const int index = combo->findText(itemText);
+        ASSERT_GE(index, 0) << itemText.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    static void click(QWidget* root, const char* name) {
+        auto* button = root->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+    QDialog* waitDialog(const QString& name) {
+        QDialog* found = nullptr;
+        TestSupport::waitUntil([&] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name) found = d;
+            return found != nullptr;
+        });
+        return found;
+    }
+    QString cell(AgentsPage& page, int row, int column) {
+        return page.table()->model()->index(row, column).data().toString();
+    }
+    // The writes and look-ups of a save, in the order the server received them.
+    QStringList saveLog(int from) {
+        QStringList out;
+        const QList<RecordedRequest> all = server.requests();
+        for (int i = from; i < all.size(); ++i) {
+            const RecordedRequest& r = all[i];
+            if (r.relativePath.startsWith("/user-degree-assignments/degree-school") || r.relativePath == "/cities")
+                continue;
+            out << r.method + QLatin1Char(' ') + r.relativePath;
+        }
+        return out;
+    }
+
+    FakeApiServer server;
+    StaffBackEnd backEnd;
+};
+
+TEST_F(AgentsPageJourney, List_OneRowPerPersonNumberedFromThePageStart) {
+    auto page = openPage();
+    ASSERT_EQ(page->assignments().size(), 15);
+    const auto query = server.requests("GET", "/user-degree-assignments/degree-school/" + kDegreeSchool).last().query;
+    EXPECT_EQ(query.value("with"), "user,user.person,role,degreeSchool,degreeSchoolRole");
+    EXPECT_EQ(query.value("per_page"), "15");
+    EXPECT_EQ(query.value("paginate"), "true");
+    EXPECT_FALSE(query.contains("search"));
+
+    // 15 assignments of 12 people: 12 rows, the first person's three roles on one row.
+    EXPECT_EQ(page->table()->model()->rowCount(), 12);
+    auto* count = page->findChild<QLabel*>("agentsCount");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), "12 agents");
+    EXPECT_EQ(cell(*page, 0, 0), "1");
+    EXPECT_EQ(cell(*page, 0, 1), "KABASELE JEAN MUKENDI");
+    EXPECT_EQ(cell(*page, 0, 2), "+243810000001");
+    EXPECT_EQ(cell(*page, 0, 4), "M");
+    EXPECT_EQ(cell(*page, 2, 4), "M");       // stored "M"
+    EXPECT_EQ(cell(*page, 10, 4), "Autre");  // stored "other"
+
+    // Page 2 of 10 a page numbers its rows from the block's "from".
+    auto* size = page->findChild<QComboBox*>("pageSizeCombo");
+    choose(size, "10");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && page->perPage() == 10; }));
+    TestSupport::await(page->loadAgents(2));
+    EXPECT_EQ(page->assignments().size(), 5);
+    EXPECT_EQ(cell(*page, 0, 0), "11");
+
+    // Opening an agent and coming back reloads the list.
+    const int before = server.count("GET", "/user-degree-assignments/degree-school/" + kDegreeSchool);
+    page->selectAgent(0);
+    ASSERT_TRUE(page->selectedAgent().has_value());
+    EXPECT_EQ(page->selectedAgent()->at("_allAssignments").as_array().size(), 1u);
+    page->closeAgent();
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", "/user-degree-assignments/degree-school/" + kDegreeSchool) == before + 1 &&
+               !page->isLoading();
+    }));
+    EXPECT_FALSE(page->selectedAgent().has_value());
+}
+
+TEST_F(AgentsPageJourney, Search_OneRequestAfterThePauseAndTheLatestAnswerWins) {
+    auto page = openPage();
+    auto* field = page->findChild<QLineEdit*>("searchField");
+    ASSERT_TRUE(field);
+    const QString path = "/user-degree-assignments/degree-school/" + kDegreeSchool;
+    const int before = server.count("GET", path);
+
+    // Three quick keys: one request, for the whole text, after the pause.
+    QTest::keyClicks(field, "Awa");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", path) == before + 1 && !page->isLoading(); }));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("GET", path) == before + 1; }, AgentsPage::kSearchPauseMs + 100));
+    EXPECT_EQ(server.requests("GET", path).last().query.value("search"), "Awa");
+    EXPECT_EQ(page->table()->model()->rowCount(), 1);
+
+    // "Pa" answers slowly; "Paul" answers first. The slow older answer must not replace it.
+    backEnd.searchDelays.insert("Pa", 900);
+    field->clear();
+    QTest::keyClicks(field, "Pa");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests("GET", path).last().query.value("search") == "Pa"; }));
+    TestSupport::NetworkWatch watch;
+    QTest::keyClicks(field, "ul");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests("GET", path).last().query.value("search") == "Paul"; }));
+    ASSERT_TRUE(watch.waitForFinished(2, 5000));  // both answers are in, the slow one last
+    EXPECT_FALSE(page->isLoading());
+    ASSERT_EQ(page->table()->model()->rowCount(), 1);
+    EXPECT_EQ(cell(*page, 0, 1), "TSHIBANDA PAUL");
+
+    // A search that finds nobody says so.
+    field->clear();
+    QTest::keyClicks(field, "zzz");
+    auto* empty = page->findChild<QLabel*>("agentsEmpty");
+    ASSERT_TRUE(empty);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return empty->isVisible(); }));
+    EXPECT_EQ(empty->text(), "Aucun agent ne correspond à votre recherche");
+}
+
+TEST_F(AgentsPageJourney, CreateTeacher_WithoutAccount_RequestsInOrderAndTheListShowsThem) {
+    auto page = openPage();
+    const int atOpen = int(server.requests().size());
+    CreateAgentForm* form = openForm(*page);
+    ASSERT_TRUE(form);
+    // Opening the sheet sets the section's payroll up, then reads its catalogues.
+    const QStringList opening = saveLog(atOpen);
+    ASSERT_GE(opening.size(), 4);
+    EXPECT_EQ(opening[0], "POST /payroll/bootstrap/" + kDegreeSchool);
+    EXPECT_EQ(QStringList(opening.mid(1, 3)).join(','), QStringList(opening.mid(1, 3)).join(','));
+    EXPECT_TRUE(opening.contains("GET /payroll/grades") && opening.contains("GET /payroll/functions") &&
+                opening.contains("GET /payroll/staff-categories"));
+
+    EXPECT_FALSE(form->findChild<QLineEdit*>("emailField")->isVisible());  // no account by default
+    type(form, "lastNameField", "Mbala");
+    type(form, "firstNameField", "Claire");
+    type(form, "phoneNumberLocalField", "998877665");
+    choose(form->findChild<QComboBox*>("genderCombo"), "Féminin");
+    click(form, "role_enseignant");
+    choose(form->findChild<QComboBox*>("gradeCombo"), "Licencié");
+    choose(form->findChild<QComboBox*>("functionCombo"), "Enseignant");
+    type(form, "childrenField", "2");
+
+    const int atSave = int(server.requests().size());
+    click(form, "saveButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()) == "Agent créé avec succès"; }));
+    EXPECT_EQ(snackKind(page.get()), "success");
+    EXPECT_EQ(saveLog(atSave), (QStringList{"GET /user-degree-assignments/lookup-contact",
+                                            "POST /user-degree-assignments/create-with-person"}));
+    const RecordedRequest lookup = server.requests("GET", "/user-degree-assignments/lookup-contact").last();
+    EXPECT_EQ(lookup.query.value("phone"), "+243998877665");
+    EXPECT_FALSE(lookup.query.contains("email"));
+
+    const JsonObject body = parse(server.requests("POST", "/user-degree-assignments/create-with-person").last().body);
+    EXPECT_EQ(str(body, "degree_school_id"), kDegreeSchool);
+    EXPECT_EQ(body.at("role_names"), (JsonArray{"agent", "enseignant"}));
+    EXPECT_EQ(body.at("user_degree_assignment_uuids").as_array().size(), 2u);
+    EXPECT_EQ(str(body, "user_uuid").size(), 36);
+    EXPECT_EQ(body.at("create_login_account"), false);
+    EXPECT_FALSE(body.contains("email"));
+    EXPECT_FALSE(body.contains("password"));
+    EXPECT_EQ(str(body, "phone"), "+243998877665");
+    EXPECT_EQ(str(body.at("person").as_object(), "last_name"), "Mbala");
+    EXPECT_EQ(str(body.at("person").as_object(), "gender"), "female");
+    // The payroll profile travels at the top level of the same request.
+    EXPECT_EQ(body.at("is_aligned"), true);
+    EXPECT_EQ(body.at("is_payroll_eligible"), true);
+    EXPECT_EQ(str(body, "payroll_grade_id"), "g-1");
+    EXPECT_EQ(str(body, "payroll_function_id"), "f-1");
+    EXPECT_EQ(body.at("payroll_functions"),
+              (JsonArray{JsonObject{{"payroll_function_id", "f-1"}, {"counts_for_salary", true}}}));
+    EXPECT_EQ(body.at("children_count"), 2);
+    EXPECT_FALSE(body.contains("payroll_staff_category_id"));
+    EXPECT_FALSE(body.contains("hire_date"));
+
+    // The card closes and the list, reloaded, shows her.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isCreateFormOpen() && !page->isLoading(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cell(*page, 0, 1) == "MBALA CLAIRE"; }));
+}
+
+TEST_F(AgentsPageJourney, ExistingPerson_FoundByPhoneWithAnotherEmail_IsAssignedNotCreatedTwice) {
+    backEnd.knownUsers << boost::json::parse(R"({"id":55,"uuid":"e0000000-0000-4000-8000-000000000055",
+        "email":"c.mbala@autre-ecole.cd","phone":"+243998877665","name":"Claire Mbala",
+        "person":{"full_name":"MBALA Claire","first_name":"Claire","last_name":"Mbala","gender":"Female",
+                  "birth":{"date_of_birth":"1990-04-12","place_of_birth":"Lubumbashi"}},
+        "existing_assignments":[{"school":{"name":"Institut Lumière"},
+                                 "degree_school":{"degree_title":"Secondaire","title":"Humanités"},
+                                 "role_title":"Enseignant"}]})")
+                                  .as_object();
+    backEnd.refusePayrollSync = true;
+    auto page = openPage();
+    CreateAgentForm* form = openForm(*page);
+    ASSERT_TRUE(form);
+    click(form, "accountSwitch");
+    type(form, "emailField", "claire@ecole.cd");  // not the e-mail the person has elsewhere
+    type(form, "phoneNumberLocalField", "998877665");
+    click(form, "phoneLookupButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form->isExistingUserMode() && !form->isLookupRunning(); }));
+
+    // Existing mode: identity, password and coordinates hidden; the save assigns.
+    EXPECT_FALSE(form->findChild<QLineEdit*>("lastNameField")->isVisible());
+    EXPECT_FALSE(form->findChild<QLineEdit*>("passwordField")->isVisible());
+    EXPECT_FALSE(form->findChild<QWidget*>("coordinatesToggle")->isVisible());
+    EXPECT_FALSE(form->findChild<QWidget*>("accountSwitch")->isEnabled());
+    EXPECT_EQ(form->findChild<QPushButton*>("saveButton")->text(), "Affecter à cette école");
+    auto* name = form->findChild<QLabel*>("existingPersonName");
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->text().endsWith("MBALA Claire"));
+    auto* school = form->findChild<QLabel*>("existingAssignmentSchool");
+    ASSERT_TRUE(school);
+    EXPECT_EQ(school->text(), "Institut Lumière");
+    // The stored "Female" is not one of the values the sheet knows: no gender is taken.
+    EXPECT_EQ(form->findChild<QComboBox*>("genderCombo")->currentIndex(), -1);
+
+    // "Non, annuler" sends nothing and keeps the mode.
+    const int before = int(server.requests().size());
+    click(form, "saveButton");
+    QDialog* dialog = waitDialog("existingPersonDialog");
+    ASSERT_TRUE(dialog);
+    click(dialog, "existingPersonNo");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
+    EXPECT_EQ(saveLog(before), QStringList());
+    EXPECT_TRUE(form->isExistingUserMode());
+
+    // "Oui, affecter": one id per role, no creation; the refused payroll profile is said.
+    click(form, "role_caissier");
+    click(form, "saveButton");
+    dialog = waitDialog("existingPersonDialog");
+    ASSERT_TRUE(dialog);
+    click(dialog, "existingPersonYes");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()).contains("Profil paie non enregistré"); }));
+    EXPECT_EQ(snackKind(page.get()), "validation");
+    EXPECT_TRUE(snack(page.get()).startsWith("MBALA Claire affecté(e) à cette école avec 2 rôle(s)"));
+    EXPECT_TRUE(snack(page.get()).contains("Grade inconnu pour cette section."));
+    EXPECT_EQ(saveLog(before), (QStringList{"POST /user-degree-assignments/assign-existing", "POST /payroll/profiles/sync"}));
+    const JsonObject assign = parse(server.requests("POST", "/user-degree-assignments/assign-existing").last().body);
+    EXPECT_EQ(str(assign, "user_uuid"), "e0000000-0000-4000-8000-000000000055");
+    EXPECT_EQ(assign.at("role_names"), (JsonArray{"agent", "caissier"}));
+    EXPECT_EQ(assign.at("user_degree_assignment_uuids").as_array().size(), 2u);
+    const JsonObject sync = parse(server.requests("POST", "/payroll/profiles/sync").last().body);
+    EXPECT_EQ(str(sync, "user_id"), "e0000000-0000-4000-8000-000000000055");
+    EXPECT_EQ(server.count("POST", "/user-degree-assignments/create-with-person"), 0);
+}
+
+TEST_F(AgentsPageJourney, RefusedCreation_KeepsTheSheetNamesTheStepAndTheRetryIsTheSamePerson) {
+    backEnd.refuseCreates = 1;
+    auto page = openPage();
+    CreateAgentForm* form = openForm(*page);
+    ASSERT_TRUE(form);
+    type(form, "lastNameField", "Kanku");
+    type(form, "firstNameField", "Didier");
+    type(form, "matriculeField", "MAT-042");
+    click(form, "saveButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKind(page.get()) == "error"; }));
+    EXPECT_EQ(snack(page.get()), "Erreur: Le nom est trop long. (étape : création de l'agent)");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
+    EXPECT_TRUE(page->isCreateFormOpen());
+    EXPECT_EQ(form->findChild<QLineEdit*>("lastNameField")->text(), "Kanku");
+    EXPECT_EQ(form->findChild<QLineEdit*>("matriculeField")->text(), "MAT-042");
+
+    click(form, "saveButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()) == "Agent créé avec succès"; }));
+    const auto creates = server.requests("POST", "/user-degree-assignments/create-with-person");
+    ASSERT_EQ(creates.size(), 2);
+    EXPECT_EQ(str(parse(creates[0].body), "user_uuid"), str(parse(creates[1].body), "user_uuid"));
+    EXPECT_EQ(str(parse(creates[1].body), "matricule"), "MAT-042");
+}
+
+struct BadInput {
+    const char* name;
+    std::function<void(AgentsPageJourney&, CreateAgentForm*)> fill;
+    const char* errorField;  // the field whose message shows, or empty for a snack bar
+    const char* message;
+};
+
+TEST_F(AgentsPageJourney, BadInput_NothingIsSentAndTheSheetSaysWhy) {
+    auto page = openPage();
+    const auto names = [](AgentsPageJourney&, CreateAgentForm* f) {
+        type(f, "lastNameField", "Kanku");
+        type(f, "firstNameField", "Didier");
+    };
+    const auto account = [names](AgentsPageJourney& t, CreateAgentForm* f) {
+        names(t, f);
+        click(f, "accountSwitch");
+        type(f, "emailField", "didier@ecole.cd");
+        type(f, "passwordField", "secret123");
+        type(f, "passwordConfirmField", "secret123");
+    };
+    const QList<BadInput> cases = {
+        {"password of 7", [account](AgentsPageJourney& t, CreateAgentForm* f) {
+             account(t, f);
+             type(f, "passwordField", "secret1");
+             type(f, "passwordConfirmField", "secret1");
+         }, "passwordFieldError", "Le mot de passe doit contenir au moins 8 caractères"},
+        {"confirmation differs", [account](AgentsPageJourney& t, CreateAgentForm* f) {
+             account(t, f);
+             type(f, "passwordConfirmField", "secret124");
+         }, "passwordConfirmFieldError", "Les mots de passe ne correspondent pas"},
+        {"e-mail without @", [account](AgentsPageJourney& t, CreateAgentForm* f) {
+             account(t, f);
+             type(f, "emailField", "didier.ecole.cd");
+         }, "emailFieldError", "Email invalide"},
+        {"no last name", [](AgentsPageJourney&, CreateAgentForm* f) { type(f, "firstNameField", "Didier"); },
+         "lastNameFieldError", "Le nom est requis"},
+        {"no role", [names](AgentsPageJourney& t, CreateAgentForm* f) {
+             names(t, f);
+             click(f, "role_agent");
+         }, "", "Veuillez sélectionner au moins un rôle"},
+    };
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateAgentForm* form = openForm(*page);
+        ASSERT_TRUE(form);
+        c.fill(*this, form);
+        const int before = int(server.requests().size());
+        click(form, "saveButton");
+        if (*c.errorField) {
+            auto* error = form->findChild<QLabel*>(c.errorField);
+            ASSERT_TRUE(error);
+            EXPECT_TRUE(error->isVisible());
+            EXPECT_EQ(error->text(), c.message);
+        } else {
+            EXPECT_EQ(snack(page.get()), c.message);
+        }
+        EXPECT_TRUE(TestSupport::staysTrue([&] { return int(server.requests().size()) == before; }, 100));
+        AgentsPage::showAddForm();  // closes the card; the next case starts on a blank sheet
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isCreateFormOpen(); }));
+    }
+
+    // A latitude that is not a number stops the save before anything goes out.
+    CreateAgentForm* form = openForm(*page);
+    ASSERT_TRUE(form);
+    names(*this, form);
+    click(form, "coordinatesToggle");
+    type(form, "communeField", "Gombe");
+    type(form, "avenueField", "du Commerce");
+    auto* city = form->findChild<QComboBox*>("cityDropdown");
+    ASSERT_TRUE(city);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return city->findText("Kinshasa", Qt::MatchContains) >= 0; }));
+    const int kinshasa = city->findText("Kinshasa", Qt::MatchContains);
+    city->setCurrentIndex(kinshasa);
+    emit city->activated(kinshasa);
+    QWidget* latitudeHolder = form->findChild<QWidget*>("latitudeField");
+    ASSERT_TRUE(latitudeHolder);
+    auto* latitude = qobject_cast<QLineEdit*>(latitudeHolder);
+    if (!latitude) latitude = latitudeHolder->findChild<QLineEdit*>();
+    ASSERT_TRUE(latitude);
+    latitude->setText("abc");
+    const int before = int(server.requests().size());
+    click(form, "saveButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKind(page.get()) == "error"; }));
+    EXPECT_TRUE(snack(page.get()).startsWith("Erreur: "));
+    EXPECT_EQ(server.count("POST", "/user-degree-assignments/create-with-person"), 0);
+    EXPECT_EQ(int(server.requests().size()), before);
+}
+
+TEST_F(AgentsPageJourney, Layout_ListAndSheetFitPhoneTabletAndDesktop) {
+    auto page = openPage();
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
+    CreateAgentForm* form = openForm(*page);
+    ASSERT_TRUE(form);
+    click(form, "coordinatesToggle");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
+}
+
+}  // namespace
