@@ -3,6 +3,7 @@
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
+#include "features/staff/presentation/pages/agent_detail_content.h"
 #include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
@@ -164,6 +165,8 @@ AgentsPage* AgentsPage::current() { return latestPage(); }
 
 CreateAgentForm* AgentsPage::createForm() const { return m_form.data(); }
 
+AgentDetailContent* AgentsPage::detail() const { return qobject_cast<AgentDetailContent*>(m_detail.data()); }
+
 void AgentsPage::showAddForm() {
     if (AgentsPage* page = current()) page->toggleCreateForm();
 }
@@ -280,11 +283,22 @@ void AgentsPage::selectAgent(int row) {
     const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
     if (row < 0 || row >= groups.size()) return;
     m_selectedAgent = AgentDisplay::agentMap(groups[row]);
+    if (m_detail) m_detail->deleteLater();
+    auto* detail = new AgentDetailContent(*m_selectedAgent, [this] { closeAgent(); }, m_stack);
+    m_detail = detail;
+    m_stack->addWidget(detail);
+    m_stack->setCurrentWidget(detail);
     refresh();
 }
 
 void AgentsPage::closeAgent() {
     m_selectedAgent.reset();
+    if (m_detail) {
+        m_stack->removeWidget(m_detail);
+        m_detail->hide();
+        m_detail->deleteLater();
+    }
+    m_stack->setCurrentWidget(m_scroll);
     refresh();
     QCoro::connect(loadAgents(), this, [] {});
 }

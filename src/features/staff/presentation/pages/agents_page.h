@@ -62,6 +62,7 @@ public:
     bool mayManage() const { return m_mayManage; }
     bool isCreateFormOpen() const { return m_createFormOpen; }
     CreateAgentForm* createForm() const;
+    AgentDetailContent* detail() const;
     TailwindDataTable* table() const { return m_table; }
     const std::optional<JsonObject>& selectedAgent() const { return m_selectedAgent; }
     int page() const { return m_page; }
@@ -113,5 +114,6 @@ private:
     TailwindDataTable* m_table;
     QWidget* m_cards;
     QVBoxLayout* m_cardsLayout;
+    QPointer<QWidget> m_detail;
     NestedBackScope* m_back;
 };

@@ -10,6 +10,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
+#include "core/theme/app_icons.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
@@ -298,12 +299,13 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_passwordConfirm = lineEdit(QStringLiteral("passwordConfirmField"), QStringLiteral("Répéter le mot de passe"));
     m_passwordConfirm->setEchoMode(QLineEdit::Password);
     auto eye = [this](QLineEdit* edit, bool* hidden, const QString& name) {
-        auto* action = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+        auto* action = edit->addAction(AppIcons::icon(QStringLiteral("visibility")), QLineEdit::TrailingPosition);
         action->setObjectName(name);
-        action->setText(QStringLiteral("👁"));
-        connect(action, &QAction::triggered, this, [edit, hidden] {
+        action->setToolTip(QStringLiteral("Afficher / masquer"));
+        connect(action, &QAction::triggered, this, [edit, hidden, action] {
             *hidden = !*hidden;
             edit->setEchoMode(*hidden ? QLineEdit::Password : QLineEdit::Normal);
+            action->setIcon(AppIcons::icon(*hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
         });
     };
     eye(m_password, &m_passwordHidden, QStringLiteral("passwordEye"));
