@@ -186,9 +186,7 @@ AgentDetailContent::AgentDetailContent(JsonObject agent, std::function<void()> o
     m_viewLayout = new QVBoxLayout(m_view);
     m_viewLayout->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_view);
-    m_form = new AgentEditForm(m_body);
-    connect(m_form, &AgentEditForm::rolesChanged, this, &AgentDetailContent::refresh);
-    bodyColumn->addWidget(m_form);
+    m_bodyColumn = bodyColumn;
     m_scroll = new RefreshScrollArea(m_body, [self = QPointer(this)]() -> QCoro::Task<> {
         if (!self) co_return;
         // The sheet being edited keeps what was typed: a refresh would replace it from the server.
@@ -226,7 +224,7 @@ QCoro::Task<> AgentDetailContent::loadCities() {
         QList<CityModel> cities = co_await source.getCities();
         if (!self) co_return;
         m_cities = std::move(cities);
-        m_form->setCities(m_cities);
+        if (m_form) m_form->setCities(m_cities);
     } catch (const std::exception& e) {
         if (!self) co_return;
         Log::warning(QStringLiteral("[AgentDetail] Villes non chargées: ") + QString::fromUtf8(e.what()));
@@ -263,8 +261,10 @@ QCoro::Task<> AgentDetailContent::loadAgentDetail(bool quiet) {
         m_entries = mine;
         m_agent = mine.first();
         m_loading = false;
-        m_form->populate(*m_agent, m_entries);
-        m_form->setHasLoginAccount(hasLoginAccount(*m_agent));
+        if (m_form) {
+            m_form->populate(*m_agent, m_entries);
+            m_form->setHasLoginAccount(hasLoginAccount(*m_agent));
+        }
         refresh();
     } catch (const std::exception& e) {
         if (!self || generation != m_loadGeneration) co_return;
@@ -278,6 +278,17 @@ QCoro::Task<> AgentDetailContent::loadAgentDetail(bool quiet) {
 void AgentDetailContent::toggleEditMode() {
     if (!m_mayEdit || m_busy) return;
     m_editing = !m_editing;
+    // The sheet is built on first use: most openings only read the agent.
+    if (m_editing && !m_form) {
+        m_form = new AgentEditForm(m_body);
+        connect(m_form, &AgentEditForm::rolesChanged, this, &AgentDetailContent::refresh);
+        m_bodyColumn->addWidget(m_form);
+        m_form->setCities(m_cities);
+        if (m_agent) {
+            m_form->populate(*m_agent, m_entries);
+            m_form->setHasLoginAccount(hasLoginAccount(*m_agent));
+        }
+    }
     refresh();
     // Leaving edit mode drops what was not saved: the sheet is filled from the server again.
     if (!m_editing) QCoro::connect(loadAgentDetail(true), this, [] {});
@@ -292,6 +303,7 @@ QCoro::Task<> AgentDetailContent::saveAgent() {
         SnackBar::error(this, QStringLiteral("Erreur: Données de l'agent introuvables"));
         co_return;
     }
+    if (!m_form) co_return;
     if (m_form->selectedRoles().isEmpty()) {
         Log::error(QStringLiteral("❌ Aucun rôle sélectionné"));
         SnackBar::validation(this, QStringLiteral("Veuillez sélectionner au moins un rôle"));
@@ -488,8 +500,10 @@ void AgentDetailContent::refresh() {
     m_save->setVisible(m_mayEdit && m_editing);
     m_save->setEnabled(!m_busy);
     m_save->setText(m_busy ? QStringLiteral("…") : QStringLiteral("💾"));
-    m_form->setBusy(m_busy);
+    if (m_form) {
+        m_form->setBusy(m_busy);
+        m_form->setVisible(m_editing);
+    }
     if (!m_editing) refreshView();
     m_view->setVisible(!m_editing);
-    m_form->setVisible(m_editing);
 }

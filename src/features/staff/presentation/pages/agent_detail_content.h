@@ -56,6 +56,7 @@ public:
     bool isEditing() const { return m_editing; }
     const std::optional<JsonObject>& agent() const { return m_agent; }
     const std::optional<QString>& error() const { return m_error; }
+    // Built when edit mode is first entered.
     AgentEditForm* editForm() const { return m_form; }
 
 private:
@@ -88,5 +89,6 @@ private:
     RefreshScrollArea* m_scroll;
     QWidget* m_view;
     QVBoxLayout* m_viewLayout;
-    AgentEditForm* m_form;
+    QVBoxLayout* m_bodyColumn;
+    AgentEditForm* m_form = nullptr;
 };

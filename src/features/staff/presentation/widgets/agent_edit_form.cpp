@@ -218,7 +218,11 @@ void AgentEditForm::buildAddress(bool mobile) {
 }
 
 void AgentEditForm::rebuildRoleBoxes() {
-    for (QCheckBox* box : std::as_const(m_roleBoxes)) box->deleteLater();
+    for (QCheckBox* box : std::as_const(m_roleBoxes)) {
+        box->hide();
+        box->setParent(nullptr);
+        box->deleteLater();
+    }
     m_roleBoxes.clear();
     QStringList keys = CreateAgentForm::roleKeys();
     // Older role names the agent holds come after the twelve, ticked; unticking removes them.
