@@ -9,6 +9,7 @@
 
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/staff/presentation/pages/agents_page.h"
+#include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
 #include "features/staff/staff_feature.h"
 
@@ -55,6 +56,11 @@ struct StaffBackEnd {
     int refuseCreates = 0;               // the next n creations are refused with a 422
     bool refusePayrollSync = false;
     bool refuseRemoval = false;
+    bool refuseAvailability = false;
+    JsonArray studyDays = boost::json::parse(R"([
+        {"id":1,"uuid":"d1000000-0000-4000-8000-000000000001","title":"Lundi","abbreviation":"LUN","order":1},
+        {"id":2,"uuid":"d1000000-0000-4000-8000-000000000002","title":"Mardi","abbreviation":"MAR","order":2}])").as_array();
+    QMap<QString, JsonObject> availabilities;  // user id → stored availability
     QSet<QString> createdUsers;
 
     StaffBackEnd() {
@@ -156,6 +162,30 @@ struct StaffBackEnd {
             const std::string uuid = request.relativePath.section(QLatin1Char('/'), 3, 3).toStdString();
             rows.removeIf([&](const JsonObject& row) { return row.at("user_id").as_string() == uuid; });
             return FakeApiServer::json(R"({"success":true,"data":null,"message":"Agent retiré de cette section."})");
+        });
+        server.on("GET", "/study-days/degree-school/*", [this](const RecordedRequest&) {
+            std::lock_guard guard(lock);
+            return FakeApiServer::json(
+                text(JsonObject{{"success", true}, {"data", JsonObject{{"catalog", studyDays}, {"study_days", studyDays}}}}));
+        });
+        server.onJson("GET", "/study-hours/degree-school/*", R"({"success":true,"data":[
+            {"id":11,"uuid":"e1000000-0000-4000-8000-000000000011","title":"07h30 - 08h20","abbreviation":"H1","start_time":"07:30"},
+            {"id":12,"uuid":"e1000000-0000-4000-8000-000000000012","title":"08h20 - 09h10","abbreviation":"H2","start_time":"08:20"}]})");
+        server.on("GET", "/teacher-availabilities", [this](const RecordedRequest& request) {
+            std::lock_guard guard(lock);
+            const QString user = request.query.value("user_id");
+            JsonObject stored = availabilities.value(user, JsonObject{{"user_id", user.toStdString()}, {"configured", false},
+                                                                      {"slots", JsonArray()}});
+            return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", stored}}));
+        });
+        server.on("PUT", "/teacher-availabilities", [this](const RecordedRequest& request) {
+            std::lock_guard guard(lock);
+            if (refuseAvailability)
+                return FakeApiServer::json(R"({"success":false,"message":"Créneaux refusés par le serveur."})", 422);
+            JsonObject body = parse(request.body);
+            JsonObject stored{{"user_id", body.at("user_id")}, {"configured", true}, {"slots", body.at("slots")}};
+            availabilities.insert(str(body, "user_id"), stored);
+            return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", stored}}));
         });
         server.onJson("POST", "/payroll/bootstrap/*", R"({"success":true,"data":{"id":1}})");
         server.onJson("GET", "/payroll/grades",
@@ -270,7 +300,9 @@ protected:
         const QList<RecordedRequest> all = server.requests();
         for (int i = from; i < all.size(); ++i) {
             const RecordedRequest& r = all[i];
-            if (r.relativePath.startsWith("/user-degree-assignments/degree-school") || r.relativePath == "/cities")
+            // Reads made by the sheet's own sections and lists are not part of a save's chain.
+            if (r.relativePath.startsWith("/user-degree-assignments/degree-school") || r.relativePath == "/cities" ||
+                r.relativePath.startsWith("/study-days/") || r.relativePath.startsWith("/study-hours/"))
                 continue;
             out << r.method + QLatin1Char(' ') + r.relativePath;
         }

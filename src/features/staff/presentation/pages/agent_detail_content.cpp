@@ -6,6 +6,7 @@
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/widgets/agent_edit_form.h"
+#include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 
 #include "shell/agent_permissions.h"
 
@@ -23,7 +24,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -196,7 +199,32 @@ AgentDetailContent::AgentDetailContent(JsonObject agent, std::function<void()> o
         }
         co_await self->loadAgentDetail();
     });
-    column->addWidget(m_scroll, 1);
+    m_tabs = new QTabBar(page);
+    m_tabs->setObjectName(QStringLiteral("agentTabs"));
+    m_tabs->addTab(QStringLiteral("Informations"));
+    m_tabs->addTab(QStringLiteral("Enseignant"));
+    column->addWidget(m_tabs);
+    m_tabPages = new QStackedWidget(page);
+    m_tabPages->addWidget(m_scroll);
+    m_teacherPage = new QWidget;
+    m_teacherPage->setObjectName(QStringLiteral("agentTeacherTab"));
+    m_teacherLayout = new QVBoxLayout(m_teacherPage);
+    m_teacherTitle = new QLabel(m_teacherPage);
+    m_teacherTitle->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    m_teacherLayout->addWidget(m_teacherTitle);
+    auto* teacherNote = new QLabel(QStringLiteral("Cours attribués, total d’heures et disponibilités hebdomadaires."),
+                                   m_teacherPage);
+    teacherNote->setWordWrap(true);
+    teacherNote->setStyleSheet(QStringLiteral("font-size:11pt;color:palette(mid);"));
+    m_teacherLayout->addWidget(teacherNote);
+    auto* teacherScroll = new QScrollArea;
+    teacherScroll->setWidgetResizable(true);
+    teacherScroll->setFrameShape(QFrame::NoFrame);
+    teacherScroll->setWidget(m_teacherPage);
+    m_tabPages->addWidget(teacherScroll);
+    // Both tabs stay built while the other is shown: their fields keep what was typed.
+    connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
+    column->addWidget(m_tabPages, 1);
     m_states->addWidget(page);
 
     const AgentPermissions permissions = AgentPermissions::load();
@@ -208,6 +236,47 @@ AgentDetailContent::AgentDetailContent(JsonObject agent, std::function<void()> o
 }
 
 AgentDetailContent::~AgentDetailContent() = default;
+
+AgentWeeklyAvailabilitySection* AgentDetailContent::availabilitySection() const { return m_availability.data(); }
+
+QStringList AgentDetailContent::selectedRoles() const {
+    if (m_editing && m_form) return m_form->selectedRoles();
+    QStringList roles;
+    for (const JsonObject& entry : m_entries)
+        if (const JsonObject* role = JsonParse::field(entry, "role").if_object())
+            if (const QString name = textOf(*role, "name"); !name.isEmpty() && !roles.contains(name)) roles << name;
+    return roles;
+}
+
+void AgentDetailContent::refreshTeacherTab() {
+    const bool teacher = AgentDisplay::isAgentTeacherRole(selectedRoles());
+    m_tabs->setVisible(teacher);
+    if (!teacher && m_tabs->currentIndex() != 0) m_tabs->setCurrentIndex(0);
+    m_teacherTitle->setText(m_editing ? QStringLiteral("Affectation pédagogique")
+                                      : QStringLiteral("Cours et heures de l’enseignant"));
+    if (!teacher || !m_agent) return;
+    if (!m_availability) {
+        std::optional<QString> degreeSchoolId = agentDegreeSchoolId(*m_agent);
+        if (!degreeSchoolId)
+            if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this); degreeSchools && degreeSchools->state())
+                degreeSchoolId = degreeSchools->state()->apiUuid().value_or(degreeSchools->state()->routeId());
+        const std::optional<QString> userId = AgentDisplay::agentUserKey(*m_agent);
+        if (!degreeSchoolId || !userId) {
+            if (!m_teacherPage->findChild<QLabel*>(QStringLiteral("teacherTabUnavailable"))) {
+                auto* none = new QLabel(QStringLiteral("Impossible de charger l’affectation pédagogique."), m_teacherPage);
+                none->setObjectName(QStringLiteral("teacherTabUnavailable"));
+                none->setAlignment(Qt::AlignCenter);
+                m_teacherLayout->addWidget(none);
+            }
+            return;
+        }
+        m_availability = new AgentWeeklyAvailabilitySection(*degreeSchoolId, userId, m_editing && !m_busy, true,
+                                                            m_teacherPage);
+        m_teacherLayout->addWidget(m_availability);
+        m_teacherLayout->addStretch();
+    }
+    m_availability->setEditable(m_editing && !m_busy);
+}
 
 QList<JsonObject> AgentDetailContent::handedInEntries() const {
     QList<JsonObject> out;
@@ -332,8 +401,21 @@ QCoro::Task<> AgentDetailContent::saveAgent() {
         AuthRemoteDataSource source;
         co_await source.updateUserWithPersonForDegreeSchool(std::move(request));
         if (!self) co_return;
+        QString report;
+        if (AgentDisplay::isAgentTeacherRole(m_form->selectedRoles()) && m_availability) {
+            QPointer<AgentWeeklyAvailabilitySection> section = m_availability;
+            try {
+                co_await section->applyForUser(*userId);
+            } catch (const std::exception& e) {
+                report = QStringLiteral("Disponibilités : ") + UserFacingError::message(e);
+            }
+            if (!self) co_return;
+        }
         Log::info(QStringLiteral("✅ Mise à jour réussie"));
-        SnackBar::success(this, QStringLiteral("Agent mis à jour avec succès"), 3000);
+        if (report.isEmpty())
+            SnackBar::success(this, QStringLiteral("Agent mis à jour avec succès"), 3000);
+        else
+            SnackBar::validation(this, QStringLiteral("Agent mis à jour.\n") + report, 6000);
         m_busy = false;
         m_editing = false;
         refresh();
@@ -506,4 +588,5 @@ void AgentDetailContent::refresh() {
     }
     if (!m_editing) refreshView();
     m_view->setVisible(!m_editing);
+    refreshTeacherTab();
 }

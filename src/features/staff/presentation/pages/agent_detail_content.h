@@ -27,6 +27,8 @@
 #include <optional>
 
 class AgentEditForm;
+class AgentWeeklyAvailabilitySection;
+class QTabBar;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -58,12 +60,17 @@ public:
     const std::optional<QString>& error() const { return m_error; }
     // Built when edit mode is first entered.
     AgentEditForm* editForm() const { return m_form; }
+    AgentWeeklyAvailabilitySection* availabilitySection() const;
+    QTabBar* tabBar() const { return m_tabs; }
+    // The roles held now: the edit sheet's while editing, else those loaded.
+    QStringList selectedRoles() const;
 
 private:
     QCoro::Task<> loadCities();
     QList<JsonObject> handedInEntries() const;
     void refresh();
     void refreshView();
+    void refreshTeacherTab();
     void addInfoGroup(QVBoxLayout* column, const QString& title, const QList<std::pair<QString, QString>>& rows);
 
     JsonObject m_handedIn;
@@ -86,6 +93,12 @@ private:
     QToolButton* m_edit;
     QToolButton* m_save;
     QWidget* m_body;
+    QTabBar* m_tabs;
+    QStackedWidget* m_tabPages;
+    QWidget* m_teacherPage;
+    QVBoxLayout* m_teacherLayout;
+    QLabel* m_teacherTitle;
+    QPointer<AgentWeeklyAvailabilitySection> m_availability;
     RefreshScrollArea* m_scroll;
     QWidget* m_view;
     QVBoxLayout* m_viewLayout;

@@ -5,6 +5,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/existing_person_views.h"
 
 #include "core/navigation/dialogs.h"
@@ -420,6 +421,11 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_payrollSwitch->setChecked(true);
     column->addWidget(m_payrollSwitch);
 
+    // Teachers: the weekly availability, saved once the agent has an id.
+    m_teacherHolder = new QVBoxLayout;
+    m_teacherHolder->setContentsMargins(0, 8, 0, 0);
+    column->addLayout(m_teacherHolder);
+
     // Birth data and address, on demand.
     m_coordinatesToggle = new QPushButton(this);
     m_coordinatesToggle->setObjectName(QStringLiteral("coordinatesToggle"));
@@ -583,7 +589,39 @@ void CreateAgentForm::fillCatalogCombo(QComboBox* combo, const QList<JsonObject>
 void CreateAgentForm::toggleRole(const QString& key, bool on) {
     if (on && !m_selectedRoles.contains(key)) m_selectedRoles << key;
     if (!on) m_selectedRoles.removeAll(key);
+    syncTeacherSections();
     refresh();
+}
+
+AgentWeeklyAvailabilitySection* CreateAgentForm::availabilitySection() const { return m_availability.data(); }
+
+void CreateAgentForm::syncTeacherSections() {
+    auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+    const std::optional<DegreeSchoolModel> degreeSchool = degreeSchools ? degreeSchools->state() : std::nullopt;
+    const bool wanted = degreeSchool && AgentDisplay::isAgentTeacherRole(m_selectedRoles);
+    if (wanted && !m_availability) {
+        const QString id = degreeSchool->apiUuid().value_or(degreeSchool->routeId());
+        m_availability = new AgentWeeklyAvailabilitySection(id, std::nullopt, !m_submitting,
+                                                            ResponsiveHelper::isMobile(this), this);
+        m_teacherHolder->addWidget(m_availability);
+    } else if (!wanted && m_availability) {
+        // Its state goes with it: ticking the role again starts from the section's full week.
+        m_availability->hide();
+        m_availability->setParent(nullptr);
+        m_availability->deleteLater();
+        m_availability.clear();
+    }
+}
+
+QCoro::Task<std::optional<QString>> CreateAgentForm::applyAvailability(QString userId) {
+    QPointer<AgentWeeklyAvailabilitySection> section = m_availability;
+    if (!section || !AgentDisplay::isAgentTeacherRole(m_selectedRoles)) co_return std::nullopt;
+    try {
+        co_await section->applyForUser(userId);
+    } catch (const std::exception& e) {
+        co_return QStringLiteral("Affectation OK, mais disponibilités : ") + UserFacingError::message(e);
+    }
+    co_return std::nullopt;
 }
 
 void CreateAgentForm::onContactChanged() {
@@ -830,7 +868,13 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         if (!self) co_return;
         m_pendingCreateIds = JsonObject();
         Log::info(QStringLiteral("[CreateAgentForm] Agent créé: ") + userId);
-        SnackBar::success(this, QStringLiteral("Agent créé avec succès"));
+        const std::optional<QString> availabilityFailure = co_await applyAvailability(userId);
+        if (!self) co_return;
+        // The orange line takes the place of the green one, which would hide it.
+        if (availabilityFailure)
+            SnackBar::validation(this, *availabilityFailure, 5000);
+        else
+            SnackBar::success(this, QStringLiteral("Agent créé avec succès"));
         m_submitting = false;
         refresh();
         if (m_callbacks.onSaved) m_callbacks.onSaved();
@@ -865,6 +909,11 @@ QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degre
     std::optional<QString> userId = AgentDisplay::extractUserRouteIdFromAgentPayload(answer);
     if (!userId && !uuid.isEmpty()) userId = uuid;
     if (!userId) userId = JsonParse::asText(user, "id");
+    std::optional<QString> availabilityFailure;
+    if (userId) {
+        availabilityFailure = co_await applyAvailability(*userId);
+        if (!self) co_return;
+    }
     const QString done = name + QStringLiteral(" affecté(e) à cette école avec ") + QString::number(roles.size()) +
                          QStringLiteral(" rôle(s)");
     // The roles are given; a payroll profile that did not follow is said, with what to do about it.
@@ -880,7 +929,9 @@ QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degre
         }
         if (!self) co_return;
     }
-    if (payrollFailure)
+    if (availabilityFailure && !payrollFailure)
+        SnackBar::validation(this, *availabilityFailure, 5000);
+    else if (payrollFailure)
         SnackBar::validation(this,
                              done + QStringLiteral(". Profil paie non enregistré : ") + *payrollFailure +
                                  QStringLiteral(" — renseignez-le à nouveau depuis la paie du personnel."),
@@ -942,6 +993,7 @@ void CreateAgentForm::refresh() {
                                                       m_birthPlace, m_birthDateButton, m_coordinatesToggle})
         w->setEnabled(!busy);
     m_address->setDisabled(busy || m_citiesLoading);
+    if (m_availability) m_availability->setEditable(!busy);
     for (QCheckBox* box : std::as_const(m_roleBoxes)) box->setEnabled(!busy);
     const bool noRole = m_selectedRoles.isEmpty();
     m_rolesFrame->setStyleSheet(noRole ? QStringLiteral("#rolesFrame{border:1px solid #DC2626;border-radius:8px;}")

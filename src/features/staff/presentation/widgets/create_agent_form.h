@@ -38,6 +38,7 @@
 #include <optional>
 
 class AddressFormFields;
+class AgentWeeklyAvailabilitySection;
 class PhoneNumberField;
 class PhoneNumberInputController;
 class QCheckBox;
@@ -102,6 +103,7 @@ public:
     bool isCatalogLoading() const { return m_catalogLoading; }
     bool isCitiesLoading() const { return m_citiesLoading; }
     // The teaching picker laid over the host; none here (the form holds no teaching section).
+    AgentWeeklyAvailabilitySection* availabilitySection() const;
     QWidget* assignmentPicker() const { return nullptr; }
     void closeAssignmentPicker() {}
 
@@ -122,6 +124,10 @@ private:
     QCoro::Task<> selectBirthDate();
     QCoro::Task<> selectHireDate();
     void buildAddress(bool mobile);
+    void syncTeacherSections();
+    // The weekly availability of a new teacher, once the agent has an id: empty on success, else
+    // the orange line that says so.
+    QCoro::Task<std::optional<QString>> applyAvailability(QString userId);
     void refresh();
     void refreshExistingNotice();
     void fillCatalogCombo(QComboBox* combo, const QList<JsonObject>& entries, const QString& noneLabel,
@@ -196,6 +202,8 @@ private:
     QPointer<AddressFormFields> m_address;
     QVBoxLayout* m_addressHolder;
     bool m_addressMobile = false;
+    QVBoxLayout* m_teacherHolder;
+    QPointer<AgentWeeklyAvailabilitySection> m_availability;
     QPushButton* m_cancel;
     QPushButton* m_save;
     QToolButton* m_close;
