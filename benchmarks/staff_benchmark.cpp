@@ -9,6 +9,10 @@
 //   agents_page_open    the agents page (15 a page): page built -> table painted, with 200 ms of
 //                       server latency; sequential round trips counted. Anchor: one bare GET of
 //                       the same page with the same latency. Target ratio <= 1.3.
+//   availability_ready  a teacher's weekly availability section (6 days x 10 hours, a stored
+//                       week) with 200 ms of server latency: built -> grid shown; sequential
+//                       round trips counted (days, hours, then the teacher's week: 3). Anchor: one
+//                       bare GET with the same latency. Target ratio <= 3.3.
 #include "core/network/api_base_url_service.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
@@ -16,6 +20,7 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/staff/presentation/pages/agent_detail_content.h"
 #include "features/staff/presentation/pages/agents_page.h"
+#include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "paint_wait.h"
 #include "paired_measure.h"
@@ -145,7 +150,26 @@ int main(int argc, char** argv) {
     ApiBaseUrlService::instance().init();
     const QByteArray section = wholeSection();
     const QByteArray page = onePage();
+    QByteArray days = R"({"success":true,"data":{"catalog":[],"study_days":[)";
+    QByteArray hours = R"({"success":true,"data":[)";
+    QByteArray week = R"({"success":true,"data":{"configured":true,"slots":[)";
+    for (int d = 1; d <= 6; ++d) {
+        days += QStringLiteral(R"(%1{"id":%2,"uuid":"d1000000-0000-4000-8000-%3","title":"Jour %2","order":%2})")
+                    .arg(d > 1 ? "," : "").arg(d).arg(d, 12, 10, QLatin1Char('0')).toUtf8();
+        for (int h = 1; h <= 10; ++h)
+            week += QStringLiteral(R"(%1{"study_day_id":"d1000000-0000-4000-8000-%2","study_hour_id":"e1000000-0000-4000-8000-%3"})")
+                        .arg(d > 1 || h > 1 ? "," : "").arg(d, 12, 10, QLatin1Char('0')).arg(h, 12, 10, QLatin1Char('0')).toUtf8();
+    }
+    for (int h = 1; h <= 10; ++h)
+        hours += QStringLiteral(R"(%1{"id":%2,"uuid":"e1000000-0000-4000-8000-%3","title":"H%2","abbreviation":"H%2","start_time":"%4:00"})")
+                     .arg(h > 1 ? "," : "").arg(h).arg(h, 12, 10, QLatin1Char('0')).arg(7 + h, 2, 10, QLatin1Char('0')).toUtf8();
+    days += "]}}";
+    hours += "]}";
+    week += "]}}";
     server.body = [&](const QString& path, const QUrlQuery& q) -> QByteArray {
+        if (path.contains(QLatin1String("/study-days/"))) return days;
+        if (path.contains(QLatin1String("/study-hours/"))) return hours;
+        if (path.endsWith(QLatin1String("/teacher-availabilities"))) return week;
         if (path.endsWith(QLatin1String("/cities")))
             return R"({"success":true,"data":[{"id":1,"uuid":"c1000000-0000-4000-8000-000000000001","title":"Kinshasa"}]})";
         if (q.hasQueryItem(QStringLiteral("paginate"))) return page;
@@ -208,5 +232,28 @@ int main(int argc, char** argv) {
             spinUntil([&] { return done; });
         });
     std::printf("agents_page_open_200ms: %d sequential round trip(s)\n", roundTrips);
-    return detailRatio <= 2.5 && pageRatio <= 1.3 ? 0 : 1;
+
+    int availabilityTrips = 0;
+    const double availabilityRatio = PairedMeasure::compare(
+        "availability_ready_200ms", "one bare GET", std::max(3, reps / 2), 3.3,
+        [&] {
+            const int before = server.requests;
+            auto* section = new AgentWeeklyAvailabilitySection(QString::fromLatin1(kDegreeSchool), userUuid(500), true, false);
+            layout->addWidget(section);
+            spinUntil([&] { return !section->isLoading() && !section->studyDays().isEmpty(); });
+            PaintWait(section).run();
+            availabilityTrips = server.requests - before;
+            delete section;
+        },
+        [&] {
+            bool done = false;
+            const UserDegreeAssignmentsRemoteDataSource source;
+            QCoro::connect(source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
+                               QString::fromLatin1(kDegreeSchool), 1, 15,
+                               QStringLiteral("user,user.person,role,degreeSchool,degreeSchoolRole")),
+                           &app, [&](const PaginatedResult<JsonObject>&) { done = true; });
+            spinUntil([&] { return done; });
+        });
+    std::printf("availability_ready_200ms: %d sequential round trip(s)\n", availabilityTrips);
+    return detailRatio <= 2.5 && pageRatio <= 1.3 && availabilityRatio <= 3.3 ? 0 : 1;
 }
