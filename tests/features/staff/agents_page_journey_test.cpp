@@ -233,6 +233,45 @@ TEST_F(AgentsPageJourney, RefusedCreation_KeepsTheSheetNamesTheStepAndTheRetryIs
     EXPECT_EQ(str(parse(creates[1].body), "matricule"), "MAT-042");
 }
 
+TEST_F(AgentsPageJourney, RefusedStep_LookupOrAssignment_KeepsTheSheetAndNamesTheStep) {
+    backEnd.knownUsers << boost::json::parse(R"({"id":55,"uuid":"e0000000-0000-4000-8000-000000000055",
+        "phone":"+243998877665","name":"Claire Mbala","person":{"full_name":"MBALA Claire"}})")
+                              .as_object();
+    auto page = openPage();
+    CreateAgentForm* form = openForm(*page);
+    ASSERT_TRUE(form);
+    type(form, "lastNameField", "Mbala");
+    type(form, "firstNameField", "Claire");
+    type(form, "phoneNumberLocalField", "998877665");
+    type(form, "matriculeField", "MAT-9");
+
+    // The look-up made by the save is refused: nothing is created, the sheet is as typed.
+    backEnd.refuseLookup = true;
+    click(form, "saveButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKind(page.get()) == "error"; }));
+    EXPECT_EQ(snack(page.get()), "Erreur: Le numéro de téléphone est invalide. (étape : vérification du contact)");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
+    EXPECT_EQ(server.count("POST", "/user-degree-assignments/create-with-person"), 0);
+    EXPECT_EQ(form->findChild<QLineEdit*>("lastNameField")->text(), "Mbala");
+    EXPECT_EQ(form->findChild<QLineEdit*>("matriculeField")->text(), "MAT-9");
+
+    // Next try finds the person; the assignment is refused and says so; the sheet stays open.
+    backEnd.refuseLookup = false;
+    backEnd.refuseAssign = true;
+    click(form, "saveButton");
+    QDialog* dialog = waitDialog("existingPersonDialog");
+    ASSERT_TRUE(dialog);
+    click(dialog, "existingPersonYes");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()).contains("affectation à la section"); }));
+    EXPECT_EQ(snack(page.get()), "Erreur: Rôle inconnu pour cette section. (étape : affectation à la section)");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSubmitting(); }));
+    EXPECT_TRUE(page->isCreateFormOpen());
+    EXPECT_TRUE(form->isExistingUserMode());
+    EXPECT_EQ(form->findChild<QLineEdit*>("matriculeField")->text(), "MAT-9");
+    EXPECT_EQ(server.count("POST", "/user-degree-assignments/create-with-person"), 0);
+    EXPECT_EQ(server.count("POST", "/payroll/profiles/sync"), 0);
+}
+
 struct BadInput {
     const char* name;
     std::function<void(AgentsPageJourney&, CreateAgentForm*)> fill;

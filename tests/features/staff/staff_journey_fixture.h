@@ -57,6 +57,8 @@ struct StaffBackEnd {
     bool refusePayrollSync = false;
     bool refuseRemoval = false;
     bool refuseAvailability = false;
+    bool refuseLookup = false;
+    bool refuseAssign = false;
     JsonArray studyDays = boost::json::parse(R"([
         {"id":1,"uuid":"d1000000-0000-4000-8000-000000000001","title":"Lundi","abbreviation":"LUN","order":1},
         {"id":2,"uuid":"d1000000-0000-4000-8000-000000000002","title":"Mardi","abbreviation":"MAR","order":2}])").as_array();
@@ -102,6 +104,8 @@ struct StaffBackEnd {
         });
         server.on("GET", "/user-degree-assignments/lookup-contact", [this](const RecordedRequest& request) {
             std::lock_guard guard(lock);
+            if (refuseLookup)
+                return FakeApiServer::json(R"({"success":false,"message":"Le numéro de téléphone est invalide."})", 422);
             const QString email = request.query.value("email");
             const QString phone = request.query.value("phone");
             for (const JsonObject& user : knownUsers)
@@ -138,7 +142,9 @@ struct StaffBackEnd {
             }
             return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", JsonObject{{"user_uuid", uuid.toStdString()}}}}), 201);
         });
-        server.on("POST", "/user-degree-assignments/assign-existing", [](const RecordedRequest& request) {
+        server.on("POST", "/user-degree-assignments/assign-existing", [this](const RecordedRequest& request) {
+            if (refuseAssign)
+                return FakeApiServer::json(R"({"success":false,"message":"Rôle inconnu pour cette section."})", 422);
             const JsonObject body = parse(request.body);
             return FakeApiServer::json(text(
                 JsonObject{{"success", true}, {"data", JsonArray{JsonObject{{"user", JsonObject{{"uuid", body.at("user_uuid")}}}}}}}));
