@@ -13,6 +13,7 @@
 #include "features/students/data/students_sync_handlers.h"
 #include "features/students/students_feature.h"
 #include "features/teacher_loads/teacher_loads_feature.h"
+#include "features/staff/staff_feature.h"
 
 namespace Features {
 void registerAll() {
@@ -29,5 +30,6 @@ void registerAll() {
     ClassesPageFeature::registerAll();
     StudentsFeature::registerAll();
     AcademicPagesFeature::registerAll();
+    StaffFeature::registerAll();
 }
 }  // namespace Features

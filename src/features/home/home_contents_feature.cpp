@@ -79,6 +79,8 @@ void registerHooks() {
                 return HomeQuickShortcuts::levels(parent);
             case HomeShortcutStrip::options:
                 return HomeQuickShortcuts::options(parent);
+            case HomeShortcutStrip::agents:
+                return HomeQuickShortcuts::agents(parent);
         }
         return nullptr;
     };

@@ -1,0 +1,408 @@
+#include "features/staff/presentation/pages/agents_page.h"
+
+#include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/utils/degree_school_context_ids.h"
+#include "features/staff/presentation/pages/agent_detail_content.h"
+#include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/widgets/create_agent_form.h"
+
+#include "shell/agent_permissions.h"
+#include "shell/home_content_hooks.h"
+
+#include "core/navigation/nested_back_scope.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/utils/log.h"
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/mobile_list_card.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/search_bar.h"
+#include "core/widgets/tailwind_data_table.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<int> kPageSizes = {10, 15, 25, 50, 100};
+const QString kRelations = QStringLiteral("user,user.person,role,degreeSchool,degreeSchoolRole");
+constexpr int kMaxContentWidth = 1500;
+
+QPointer<AgentsPage>& latestPage() {
+    static QPointer<AgentsPage> page;
+    return page;
+}
+
+QLabel* centredLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("agentsPage"));
+    latestPage() = this;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    auto* content = new QWidget;
+    content->setMaximumWidth(kMaxContentWidth);
+    auto* column = new QVBoxLayout(content);
+
+    m_formCard = new QFrame(content);
+    m_formCard->setObjectName(QStringLiteral("createAgentFrame"));
+    m_formCard->setFrameShape(QFrame::StyledPanel);
+    m_formCardLayout = new QVBoxLayout(m_formCard);
+    m_formCard->hide();
+    column->addWidget(m_formCard);
+    column->addSpacing(8);
+
+    m_searchBar = new CustomSearchBar(
+        QStringLiteral("Rechercher un agent..."), [this](const QString& text) { onSearchChanged(text); },
+        [] {}, content);
+    m_searchBar->setObjectName(QStringLiteral("agentSearch"));
+    column->addWidget(m_searchBar);
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::agents, content))
+        column->addWidget(shortcuts);
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addStretch();
+    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
+    m_pageSize = new QComboBox(content);
+    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
+    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
+    connect(m_pageSize, &QComboBox::activated, this, [this] {
+        const int size = m_pageSize->currentData().toInt();
+        QCoro::connect(loadAgents(1, size), this, [] {});
+    });
+    sizeRow->addWidget(m_pageSize);
+    column->addLayout(sizeRow);
+
+    m_listStates = new QStackedWidget(content);
+    m_noSection = centredLabel(QStringLiteral("agentsNoSection"), m_listStates);
+    m_noSection->setText(QStringLiteral("ℹ\nVeuillez sélectionner une section organisée"));
+    m_listStates->addWidget(m_noSection);
+    auto* loading = new LoadingIndicator(m_listStates);
+    loading->setObjectName(QStringLiteral("agentsLoading"));
+    m_listStates->addWidget(loading);
+    auto* errorPage = new QWidget(m_listStates);
+    auto* errorColumn = new QVBoxLayout(errorPage);
+    m_errorLabel = centredLabel(QStringLiteral("agentsError"), errorPage);
+    m_errorLabel->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
+    retry->setObjectName(QStringLiteral("agentsRetryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadAgents(), this, [] {}); });
+    errorColumn->addWidget(m_errorLabel);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    m_listStates->addWidget(errorPage);
+    m_emptyLabel = centredLabel(QStringLiteral("agentsEmpty"), m_listStates);
+    m_emptyLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    m_listStates->addWidget(m_emptyLabel);
+
+    m_listPage = new QWidget(m_listStates);
+    auto* listColumn = new QVBoxLayout(m_listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    m_countLabel = new QLabel(m_listPage);
+    m_countLabel->setObjectName(QStringLiteral("agentsCount"));
+    listColumn->addWidget(m_countLabel);
+    m_table = new TailwindDataTable(m_listPage);
+    m_table->setObjectName(QStringLiteral("agentsTable"));
+    listColumn->addWidget(m_table);
+    m_cards = new QWidget(m_listPage);
+    m_cards->setObjectName(QStringLiteral("agentCardsColumn"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    listColumn->addWidget(m_cards);
+    m_listStates->addWidget(m_listPage);
+    column->addWidget(m_listStates);
+    column->addStretch();
+
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(content);
+    m_scroll = new RefreshScrollArea(centred, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (!self) co_return;
+        self->loadPermissions();
+        co_await self->loadAgents();
+    });
+    m_stack->addWidget(m_scroll);
+
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(kSearchPauseMs);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { QCoro::connect(loadAgents(1), this, [] {}); });
+
+    m_back = new NestedBackScope(this, [this] { return handleBack(); });
+
+    m_mobileLayout = mobile();
+    loadPermissions();
+    refresh();
+    QCoro::connect(loadAgents(1, 15), this, [] {});
+    if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this))
+        connect(degreeSchools, &StateHolder::changed, this, [this] { QCoro::connect(loadAgents(), this, [] {}); });
+}
+
+AgentsPage::~AgentsPage() = default;
+
+AgentsPage* AgentsPage::current() { return latestPage(); }
+
+CreateAgentForm* AgentsPage::createForm() const { return m_form.data(); }
+
+AgentDetailContent* AgentsPage::detail() const { return qobject_cast<AgentDetailContent*>(m_detail.data()); }
+
+void AgentsPage::showAddForm() {
+    if (AgentsPage* page = current()) page->toggleCreateForm();
+}
+
+void AgentsPage::toggleCreateForm() {
+    if (!m_mayManage) return;
+    if (m_createFormOpen)
+        closeCreateCard();
+    else
+        openCreateCard();
+}
+
+void AgentsPage::openCreateCard() {
+    m_createFormOpen = true;
+    if (!m_form) {
+        CreateAgentForm::Callbacks callbacks;
+        callbacks.onSaved = [this] {
+            closeCreateCard();
+            QCoro::connect(loadAgents(), this, [] {});
+        };
+        callbacks.onCancel = [this] { closeCreateCard(); };
+        m_form = new CreateAgentForm(std::move(callbacks), m_formCard);
+        m_form->setObjectName(QStringLiteral("createAgentCard"));
+        m_formCardLayout->addWidget(m_form);
+    }
+    refresh();
+}
+
+void AgentsPage::closeCreateCard() {
+    // The form's state goes with it: the next opening starts from a blank sheet.
+    m_createFormOpen = false;
+    if (m_form) {
+        m_form->hide();
+        m_form->deleteLater();
+        m_form.clear();
+    }
+    refresh();
+}
+
+bool AgentsPage::mobile() const { return ResponsiveHelper::isMobile(this); }
+
+bool AgentsPage::hasDegreeSchool() const {
+    auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+    return degreeSchools && degreeSchools->state().has_value();
+}
+
+void AgentsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (mobile() != m_mobileLayout) {
+        m_mobileLayout = mobile();
+        refreshList();
+    }
+}
+
+void AgentsPage::loadPermissions() {
+    m_mayManage = AgentPermissions::load().canManageAgents;
+    if (!m_mayManage && m_createFormOpen) closeCreateCard();
+}
+
+QCoro::Task<> AgentsPage::loadAgents(std::optional<int> page, std::optional<int> perPage) {
+    QPointer self(this);
+    const int generation = ++m_loadGeneration;
+    if (!hasDegreeSchool()) {
+        m_assignments.clear();
+        m_loading = false;
+        m_meta.reset();
+        refreshList();
+        co_return;
+    }
+    m_loading = true;
+    m_error.reset();
+    m_page = page.value_or(m_page);
+    m_perPage = perPage.value_or(m_perPage);
+    const int pageNumber = m_page;
+    const int pageSize = m_perPage;
+    const QString trimmed = m_search.trimmed();
+    const std::optional<QString> search = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    refresh();
+    try {
+        const std::optional<QString> uuid =
+            co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+        if (!self || generation != m_loadGeneration) co_return;
+        if (!uuid) {
+            m_assignments.clear();
+            m_loading = false;
+            m_error = QStringLiteral("Section non résolue (UUID requis).");
+            m_meta.reset();
+            refreshList();
+            co_return;
+        }
+        const QString degreeSchoolId = *uuid;
+        const QString relations = kRelations;
+        const UserDegreeAssignmentsRemoteDataSource source;
+        PaginatedResult<JsonObject> answer = co_await source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
+            degreeSchoolId, pageNumber, pageSize, relations, search);
+        if (!self || generation != m_loadGeneration) co_return;
+        m_assignments = std::move(answer.data);
+        m_meta = answer.meta;
+    } catch (const std::exception& e) {
+        if (!self || generation != m_loadGeneration) co_return;
+        Log::error(QStringLiteral("[AgentsPage] Erreur chargement agents: ") + QString::fromUtf8(e.what()));
+        m_error = UserFacingError::message(e);
+    }
+    m_loading = false;
+    refreshList();
+}
+
+void AgentsPage::onSearchChanged(const QString& text) {
+    m_search = text;
+    m_searchTimer->start();
+}
+
+void AgentsPage::selectAgent(int row) {
+    const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
+    if (row < 0 || row >= groups.size()) return;
+    m_selectedAgent = AgentDisplay::agentMap(groups[row]);
+    if (m_detail) m_detail->deleteLater();
+    auto* detail = new AgentDetailContent(*m_selectedAgent, [this] { closeAgent(); }, m_stack);
+    m_detail = detail;
+    m_stack->addWidget(detail);
+    m_stack->setCurrentWidget(detail);
+    refresh();
+}
+
+void AgentsPage::closeAgent() {
+    m_selectedAgent.reset();
+    if (m_detail) {
+        m_stack->removeWidget(m_detail);
+        m_detail->hide();
+        m_detail->deleteLater();
+    }
+    m_stack->setCurrentWidget(m_scroll);
+    refresh();
+    QCoro::connect(loadAgents(), this, [] {});
+}
+
+bool AgentsPage::handleBack() {
+    if (m_selectedAgent) {
+        closeAgent();
+        return true;
+    }
+    if (m_createFormOpen) {
+        closeCreateCard();
+        return true;
+    }
+    return false;
+}
+
+void AgentsPage::refreshTable() {
+    const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
+    const int from = m_meta && m_meta->from ? *m_meta->from : 1;
+    auto rowOf = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < groups.size(); ++i) rowOf->insert(groups[i].key, i);
+    using Column = TailwindColumn<AgentDisplay::AgentGroup>;
+    QList<Column> columns;
+    columns << Column{QStringLiteral("N°"), [from, rowOf](const AgentDisplay::AgentGroup& g) {
+                          return QString::number(from + rowOf->value(g.key));
+                      }};
+    columns << Column{QStringLiteral("NOMS"),
+                      [](const AgentDisplay::AgentGroup& g) { return AgentDisplay::agentName(g.entries.first()); }};
+    columns << Column{QStringLiteral("TÉLÉPHONE"),
+                      [](const AgentDisplay::AgentGroup& g) { return AgentDisplay::agentPhone(g.entries.first()); }};
+    columns << Column{QStringLiteral("EMAIL"),
+                      [](const AgentDisplay::AgentGroup& g) { return AgentDisplay::agentEmail(g.entries.first()); }};
+    columns << Column{QStringLiteral("SEXE"),
+                      [](const AgentDisplay::AgentGroup& g) { return AgentDisplay::agentGender(g.entries.first()); }};
+    m_table->setRecords<AgentDisplay::AgentGroup>(
+        groups, columns, [this, rowOf](const AgentDisplay::AgentGroup& g) { selectAgent(rowOf->value(g.key)); });
+    m_table->setMeta(m_meta);
+    const bool hasNext = m_meta && m_page < m_meta->lastPage;
+    m_table->setOnNext(hasNext ? std::function<void()>([this] { QCoro::connect(loadAgents(m_page + 1), this, [] {}); })
+                               : std::function<void()>());
+    m_table->setOnPrevious(m_page > 1
+                               ? std::function<void()>([this] { QCoro::connect(loadAgents(m_page - 1), this, [] {}); })
+                               : std::function<void()>());
+    m_table->setOnPageSelected([this](int p) { QCoro::connect(loadAgents(p), this, [] {}); });
+}
+
+void AgentsPage::refreshCards() {
+    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
+    const int from = m_meta && m_meta->from ? *m_meta->from : 1;
+    for (int i = 0; i < groups.size(); ++i) {
+        const JsonObject& first = groups[i].entries.first();
+        MobileListCardOptions options;
+        options.index = QString::number(from + i);
+        options.onTap = [this, i] { selectAgent(i); };
+        options.showChevron = true;
+        auto* card = new MobileListCard(AgentDisplay::agentName(first),
+                                        {{QStringLiteral("Téléphone"), AgentDisplay::agentPhone(first)},
+                                         {QStringLiteral("Email"), AgentDisplay::agentEmail(first)},
+                                         {QStringLiteral("Sexe"), AgentDisplay::agentGender(first)}},
+                                        options, m_cards);
+        card->setObjectName(QStringLiteral("agentCard_%1").arg(i));
+        m_cardsLayout->addWidget(card);
+    }
+}
+
+void AgentsPage::refreshList() {
+    if (!hasDegreeSchool()) {
+        m_listStates->setCurrentWidget(m_noSection);
+        return;
+    }
+    if (m_loading) {
+        m_listStates->setCurrentIndex(1);
+        return;
+    }
+    if (m_error) {
+        m_errorLabel->setText(*m_error);
+        m_listStates->setCurrentIndex(2);
+        return;
+    }
+    const int count = int(AgentDisplay::groupAgentsByUser(m_assignments).size());
+    if (count == 0) {
+        m_emptyLabel->setText(m_search.trimmed().isEmpty() ? QStringLiteral("Aucun agent trouvé")
+                                                           : QStringLiteral("Aucun agent ne correspond à votre recherche"));
+        m_listStates->setCurrentWidget(m_emptyLabel);
+        return;
+    }
+    m_countLabel->setText(AgentDisplay::countLine(count));
+    const bool cards = mobile();
+    m_table->setVisible(!cards);
+    m_cards->setVisible(cards);
+    if (cards)
+        refreshCards();
+    else
+        refreshTable();
+    m_listStates->setCurrentWidget(m_listPage);
+}
+
+void AgentsPage::refresh() {
+    m_formCard->setVisible(m_createFormOpen && m_mayManage && m_form);
+    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
+    m_back->setEnabled(m_selectedAgent.has_value() || m_createFormOpen);
+    refreshList();
+}

@@ -1,0 +1,119 @@
+// The staff of the working degree school (home menu 10): the role assignments of the section,
+// page by page, merged per user so that a person with three roles is one row — a table on wider
+// windows, cards on mobile widths — with a search that waits for a pause in typing. Users who may
+// manage agents get the create-agent form in a card above the list (the shell's add action); an
+// agent opens its detail in place of the list, and back brings the list again, reloaded.
+//
+// Loads are numbered: only the answer of the last load started is applied, so a slow answer to an
+// older search or page never replaces a newer one.
+//
+// Children: "agentSearch" (its "searchField"), "pageSizeCombo", "agentsCount", "agentsTable",
+// "agentCardsColumn", "agentsLoading", "agentsError" / "agentsRetryButton", "agentsEmpty",
+// "agentsNoSection", "createAgentCard" (the form), and the detail while an agent is open.
+#pragma once
+
+#include "core/utils/json.h"
+#include "core/utils/pagination_meta.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AgentDetailContent;
+class CreateAgentForm;
+class CustomSearchBar;
+class NestedBackScope;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class RefreshScrollArea;
+class TailwindDataTable;
+
+class AgentsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AgentsPage(QWidget* parent = nullptr);
+    ~AgentsPage() override;
+
+    static constexpr int kSearchPauseMs = 400;
+
+    // The shell's "Ajouter un agent": opens the create card, or closes it when it is open.
+    static void showAddForm();
+    static AgentsPage* current();
+    void toggleCreateForm();
+
+    QCoro::Task<> loadAgents(std::optional<int> page = std::nullopt, std::optional<int> perPage = std::nullopt);
+    // Opens the detail of the agent grouped at `row` of the current page.
+    void selectAgent(int row);
+    void closeAgent();
+
+    // What the page shows, for the tests.
+    bool isLoading() const { return m_loading; }
+    const QList<JsonObject>& assignments() const { return m_assignments; }
+    bool mayManage() const { return m_mayManage; }
+    bool isCreateFormOpen() const { return m_createFormOpen; }
+    CreateAgentForm* createForm() const;
+    AgentDetailContent* detail() const;
+    TailwindDataTable* table() const { return m_table; }
+    const std::optional<JsonObject>& selectedAgent() const { return m_selectedAgent; }
+    int page() const { return m_page; }
+    int perPage() const { return m_perPage; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void loadPermissions();
+    void onSearchChanged(const QString& text);
+    bool handleBack();
+    void openCreateCard();
+    void closeCreateCard();
+    void refresh();
+    void refreshList();
+    void refreshTable();
+    void refreshCards();
+    bool mobile() const;
+    bool hasDegreeSchool() const;
+
+    bool m_mayManage = false;
+    bool m_createFormOpen = false;
+    QList<JsonObject> m_assignments;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    std::optional<JsonObject> m_selectedAgent;
+    int m_page = 1;
+    int m_perPage = 15;
+    std::optional<PaginationMeta> m_meta;
+    QString m_search;
+    int m_loadGeneration = 0;
+    bool m_mobileLayout = false;
+
+    QStackedWidget* m_stack;
+    RefreshScrollArea* m_scroll;
+    QFrame* m_formCard;
+    QVBoxLayout* m_formCardLayout;
+    QPointer<CreateAgentForm> m_form;
+    CustomSearchBar* m_searchBar;
+    QTimer* m_searchTimer;
+    QComboBox* m_pageSize;
+    QStackedWidget* m_listStates;
+    QLabel* m_noSection;
+    QLabel* m_errorLabel;
+    QLabel* m_emptyLabel;
+    QWidget* m_listPage;
+    QLabel* m_countLabel;
+    TailwindDataTable* m_table;
+    QWidget* m_cards;
+    QVBoxLayout* m_cardsLayout;
+    QPointer<QWidget> m_detail;
+    NestedBackScope* m_back;
+};

@@ -1,0 +1,153 @@
+#include "features/staff/presentation/utils/agent_display.h"
+
+#include "core/utils/json_parse.h"
+
+#include <QHash>
+
+namespace AgentDisplay {
+
+namespace {
+
+QString textOf(const JsonObject& map, std::string_view key) {
+    return JsonParse::asText(map, key).value_or(QString()).trimmed();
+}
+
+}  // namespace
+
+std::optional<QString> agentUserKey(const JsonObject& entry) {
+    if (const auto id = JsonParse::asText(entry, "user_id"); id && !id->isEmpty()) return *id;
+    if (const JsonObject* user = agentUser(entry)) {
+        if (const auto uuid = JsonParse::asText(*user, "uuid"); uuid && !uuid->isEmpty()) return *uuid;
+        if (const auto id = JsonParse::asText(*user, "id"); id && !id->isEmpty()) return *id;
+    }
+    return std::nullopt;
+}
+
+QList<AgentGroup> groupAgentsByUser(const QList<JsonObject>& entries) {
+    QList<AgentGroup> groups;
+    QHash<QString, qsizetype> index;
+    for (const JsonObject& entry : entries) {
+        const std::optional<QString> key = agentUserKey(entry);
+        if (!key) continue;
+        const auto it = index.constFind(*key);
+        if (it == index.constEnd()) {
+            index.insert(*key, groups.size());
+            groups << AgentGroup{*key, {entry}};
+        } else {
+            groups[*it].entries << entry;
+        }
+    }
+    return groups;
+}
+
+const JsonObject* agentUser(const JsonObject& entry) { return JsonParse::field(entry, "user").if_object(); }
+
+const JsonObject* agentPerson(const JsonObject& entry) {
+    const JsonObject* user = agentUser(entry);
+    return user ? JsonParse::field(*user, "person").if_object() : nullptr;
+}
+
+QString displayValue(const std::optional<QString>& text) {
+    const QString trimmed = text.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("—") : trimmed;
+}
+
+QString agentName(const JsonObject& entry) {
+    const JsonObject* person = agentPerson(entry);
+    const JsonObject* user = agentUser(entry);
+    if (person) {
+        if (const QString full = textOf(*person, "full_name"); !full.isEmpty()) return full.toUpper();
+        const QString first = textOf(*person, "first_name");
+        const QString last = textOf(*person, "last_name");
+        if (!first.isEmpty() || !last.isEmpty()) {
+            QStringList parts;
+            for (const QString& part : {last, first, textOf(*person, "middle_name")})
+                if (!part.isEmpty()) parts << part;
+            return parts.join(QLatin1Char(' ')).toUpper();
+        }
+    }
+    if (user) {
+        if (const QString name = textOf(*user, "name"); !name.isEmpty()) return name.toUpper();
+        if (const QString email = textOf(*user, "email"); !email.isEmpty()) return email;
+    }
+    return QStringLiteral("—");
+}
+
+QString agentPhone(const JsonObject& entry) {
+    const JsonObject* user = agentUser(entry);
+    return user ? displayValue(JsonParse::asText(*user, "phone")) : QStringLiteral("—");
+}
+
+QString agentEmail(const JsonObject& entry) {
+    const JsonObject* user = agentUser(entry);
+    return user ? displayValue(JsonParse::asText(*user, "email")) : QStringLiteral("—");
+}
+
+QString agentGender(const JsonObject& entry) {
+    const JsonObject* person = agentPerson(entry);
+    if (!person) return QStringLiteral("—");
+    const std::optional<QString> gender = JsonParse::asText(*person, "gender");
+    const QString value = gender.value_or(QString());
+    if (value == QLatin1String("M") || value == QLatin1String("male")) return QStringLiteral("M");
+    if (value == QLatin1String("F") || value == QLatin1String("female")) return QStringLiteral("F");
+    if (value == QLatin1String("other")) return QStringLiteral("Autre");
+    return displayValue(gender);
+}
+
+JsonObject agentMap(const AgentGroup& group) {
+    JsonObject map = group.entries.isEmpty() ? JsonObject() : group.entries.first();
+    JsonArray all;
+    for (const JsonObject& entry : group.entries) all.push_back(entry);
+    map["_allAssignments"] = std::move(all);
+    return map;
+}
+
+bool isAgentTeacherRole(const QStringList& roles) {
+    for (const QString& role : roles) {
+        const QString name = role.trimmed().toLower();
+        if (name == QLatin1String("enseignant") || name == QLatin1String("teacher")) return true;
+    }
+    return false;
+}
+
+QString countLine(int count) {
+    return QString::number(count) + QStringLiteral(" agent") + (count >= 2 ? QStringLiteral("s") : QString());
+}
+
+namespace {
+
+std::optional<QString> fromMap(const JsonObject& map);
+
+std::optional<QString> fromValue(const Json& value) {
+    if (const JsonArray* list = value.if_array()) {
+        for (const Json& element : *list)
+            if (const JsonObject* map = element.if_object())
+                if (auto id = fromMap(*map)) return id;
+        return std::nullopt;
+    }
+    if (const JsonObject* map = value.if_object()) return fromMap(*map);
+    return std::nullopt;
+}
+
+std::optional<QString> nonEmpty(const JsonObject& map, std::string_view key) {
+    const std::optional<QString> text = JsonParse::asText(map, key);
+    if (text && !text->isEmpty()) return text;
+    return std::nullopt;
+}
+
+std::optional<QString> fromMap(const JsonObject& map) {
+    if (const JsonObject* user = JsonParse::field(map, "user").if_object()) {
+        if (auto uuid = nonEmpty(*user, "uuid")) return uuid;
+        if (auto id = nonEmpty(*user, "id")) return id;
+    }
+    if (auto uuid = nonEmpty(map, "user_uuid")) return uuid;
+    if (auto id = nonEmpty(map, "user_id")) return id;
+    if (const auto it = map.find("data"); it != map.end()) return fromValue(it->value());
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> extractUserRouteIdFromAgentPayload(const Json& payload) { return fromValue(payload); }
+
+}  // namespace AgentDisplay

@@ -1,0 +1,104 @@
+// The sheet "MODIFICATION DE LA FICHE AGENT" of an agent's detail: sign-in e-mail and password (or
+// a first account for an agent who has none), the roles held in this section, names, gender, and
+// birth data and address on demand. It holds the values and their rules; the detail screen loads
+// it from the server and saves what it gives.
+//
+// Children: "editEmailField", "editPasswordField", "editPasswordConfirmField", "editRolesFrame"
+// with "editRole_<key>", "editRolesError", "editLastNameField", "editMiddleNameField",
+// "editFirstNameField", "editGenderCombo", "editCoordinatesToggle", "editCoordinatesBlock" with
+// "editBirthPlaceField", "editBirthDateButton" and "editAddressFields"; field errors are
+// "<field>Error" labels.
+#pragma once
+
+#include "features/auth/data/datasources/auth_remote_requests.h"
+#include "features/auth/data/models/city_model.h"
+
+#include "core/utils/json.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AddressFormFields;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+class AgentEditForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit AgentEditForm(QWidget* parent = nullptr);
+    ~AgentEditForm() override;
+
+    // Fills the fields from one entry and the roles from every entry of the agent.
+    void populate(const JsonObject& entry, const QList<JsonObject>& entries);
+    void setHasLoginAccount(bool hasAccount);
+    void setCities(const QList<CityModel>& cities);
+    void setBusy(bool busy);
+
+    // The rules of the fields; shows each failure under its field.
+    bool validate();
+    const QStringList& selectedRoles() const { return m_selectedRoles; }
+    // The update, as the server is sent it; throws an ApiException on a coordinate that is not a
+    // number. The e-mail is trimmed; other texts are sent as typed.
+    UpdateUserWithPersonRequest request(const QString& userId, const QString& degreeSchoolId) const;
+
+signals:
+    void rolesChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLineEdit* lineEdit(const QString& name, const QString& hint);
+    QWidget* labeled(const QString& label, QWidget* field);
+    void setFieldError(QLineEdit* field, const std::optional<QString>& message);
+    void rebuildRoleBoxes();
+    void buildAddress(bool mobile);
+    QCoro::Task<> selectBirthDate();
+    void refresh();
+
+    bool m_hasAccount = false;
+    bool m_busy = false;
+    bool m_coordinatesShown = false;
+    QStringList m_selectedRoles;
+    std::optional<QString> m_gender;
+    std::optional<QDate> m_birthDate;
+    std::optional<QString> m_cityId;
+    QList<CityModel> m_cities;
+    bool m_addressMobile = false;
+
+    QLabel* m_accountTitle;
+    QLabel* m_accountNote;
+    QLabel* m_emailLabel;
+    QLabel* m_passwordLabel;
+    QLineEdit* m_email;
+    QLineEdit* m_password;
+    QLineEdit* m_passwordConfirm;
+    QFrame* m_rolesFrame;
+    QVBoxLayout* m_rolesLayout;
+    QList<QCheckBox*> m_roleBoxes;
+    QLabel* m_rolesError;
+    QLineEdit* m_lastName;
+    QLineEdit* m_middleName;
+    QLineEdit* m_firstName;
+    QComboBox* m_genderCombo;
+    QPushButton* m_coordinatesToggle;
+    QWidget* m_coordinatesBlock;
+    QLineEdit* m_birthPlace;
+    QPushButton* m_birthDateButton;
+    QVBoxLayout* m_addressHolder;
+    QPointer<AddressFormFields> m_address;
+    QMap<QLineEdit*, QLabel*> m_errors;
+};

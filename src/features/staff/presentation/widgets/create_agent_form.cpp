@@ -1,0 +1,1024 @@
+#include "features/staff/presentation/widgets/create_agent_form.h"
+
+#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/presentation/widgets/address_form_fields.h"
+#include "features/payroll/data/datasources/payroll_remote_datasource.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
+#include "features/staff/presentation/widgets/existing_person_views.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/api_exception.h"
+#include "core/theme/app_icons.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/log.h"
+#include "core/utils/phone_number_input_controller.h"
+#include "core/utils/phone_number_utils.h"
+#include "core/utils/responsive_helper.h"
+#include "core/utils/role_titles.h"
+#include "core/utils/uuid_helper.h"
+#include "core/widgets/date_picker.h"
+#include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/phone_number_field.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNoRole = QStringLiteral("Veuillez sélectionner au moins un rôle");
+const QString kStepLookup = QStringLiteral("vérification du contact");
+const QString kStepCreate = QStringLiteral("création de l'agent");
+const QString kStepAssign = QStringLiteral("affectation à la section");
+
+QLabel* sectionTitle(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-weight:bold;font-size:15px;margin-top:12px;"));
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* note(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color:palette(mid);"));
+    return label;
+}
+
+std::optional<QString> nonEmpty(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+QString catalogValue(const JsonObject& entry) {
+    QString value = JsonParse::asText(entry, "uuid").value_or(QString()).trimmed();
+    if (value.isEmpty()) value = JsonParse::asText(entry, "id").value_or(QString()).trimmed();
+    return value;
+}
+
+QString catalogLabel(const JsonObject& entry) {
+    QString label = JsonParse::asText(entry, "name").value_or(QString());
+    if (label.isEmpty()) label = JsonParse::asText(entry, "code").value_or(QString());
+    return label;
+}
+
+// A coordinate typed by hand: none when blank; a text that is not a number stops the save.
+std::optional<double> coordinate(const QString& text, const QString& name) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok) throw ApiException(name + QStringLiteral(" invalide : « ") + trimmed + QStringLiteral(" »"));
+    return value;
+}
+
+QString stepError(const std::exception& e, const QString& step) {
+    return QStringLiteral("Erreur: ") + UserFacingError::message(e) + QStringLiteral(" (étape : ") + step +
+           QStringLiteral(")");
+}
+
+// The local phone digits as the stored number, none without a digit.
+std::optional<QString> composedPhone(const QString& localText) {
+    const QString digits = PhoneNumberUtils::digits(localText);
+    if (digits.isEmpty()) return std::nullopt;
+    return QStringLiteral("+243") + digits;
+}
+
+}  // namespace
+
+const QStringList& CreateAgentForm::roleKeys() {
+    static const QStringList keys = {
+        QStringLiteral("agent"),      QStringLiteral("visiteur"),
+        QStringLiteral("charge_inscription_eleve"), QStringLiteral("charge_recouvrement_paiement_eleve"),
+        QStringLiteral("charge_rh"),  QStringLiteral("enseignant"),
+        QStringLiteral("caissier"),   QStringLiteral("dd"),
+        QStringLiteral("proviseur"),  QStringLiteral("prefet"),
+        QStringLiteral("promoteur"),  QStringLiteral("secretaire_receptioniste")};
+    return keys;
+}
+
+JsonObject CreateAgentForm::buildPayrollPayload(const PayrollInputs& in) {
+    JsonObject payload;
+    payload["is_aligned"] = in.aligned;
+    payload["is_payroll_eligible"] = in.payrollEligible;
+    if (in.gradeId) payload["payroll_grade_id"] = JsonValue::fromQString(*in.gradeId);
+    if (in.functionId)
+        payload["payroll_function_id"] = JsonValue::fromQString(*in.functionId);
+    else
+        payload["payroll_function_id"] = nullptr;
+    JsonArray functions;
+    if (in.functionId)
+        functions.push_back(JsonObject{{"payroll_function_id", JsonValue::fromQString(*in.functionId)},
+                                       {"counts_for_salary", true}});
+    payload["payroll_functions"] = std::move(functions);
+    if (in.staffCategoryId) payload["payroll_staff_category_id"] = JsonValue::fromQString(*in.staffCategoryId);
+    if (in.hireDate) payload["hire_date"] = JsonValue::fromQString(in.hireDate->toString(QStringLiteral("yyyy-MM-dd")));
+    if (const QString matricule = in.matricule.trimmed(); !matricule.isEmpty())
+        payload["matricule"] = JsonValue::fromQString(matricule);
+    bool ok = false;
+    const qint64 children = in.childrenCount.trimmed().toLongLong(&ok);
+    if (ok) payload["children_count"] = children;
+    return payload;
+}
+
+std::optional<QString> CreateAgentForm::normalizeGender(const std::optional<QString>& gender) {
+    const QString g = gender.value_or(QString());
+    if (g == QLatin1String("M") || g == QLatin1String("male")) return QStringLiteral("male");
+    if (g == QLatin1String("F") || g == QLatin1String("female")) return QStringLiteral("female");
+    if (g == QLatin1String("other")) return QStringLiteral("other");
+    return std::nullopt;
+}
+
+QString CreateAgentForm::formatGender(const std::optional<QString>& gender) {
+    const QString g = gender.value_or(QString());
+    if (g.isEmpty()) return QStringLiteral("—");
+    if (g == QLatin1String("M") || g == QLatin1String("male")) return QStringLiteral("Masculin");
+    if (g == QLatin1String("F") || g == QLatin1String("female")) return QStringLiteral("Féminin");
+    if (g == QLatin1String("other")) return QStringLiteral("Autre");
+    return g;
+}
+
+QString CreateAgentForm::formatBirthDate(const std::optional<QString>& text) {
+    const QString t = text.value_or(QString()).trimmed();
+    if (t.isEmpty()) return QStringLiteral("—");
+    QDate date = QDate::fromString(t.left(10), Qt::ISODate);
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : t;
+}
+
+QString CreateAgentForm::personDisplayName(const JsonObject& user) {
+    if (const JsonObject* person = JsonParse::field(user, "person").if_object())
+        if (const QString full = JsonParse::asText(*person, "full_name").value_or(QString()).trimmed(); !full.isEmpty())
+            return full;
+    if (const QString name = JsonParse::asText(user, "name").value_or(QString()).trimmed(); !name.isEmpty())
+        return name;
+    return QStringLiteral("Cette personne");
+}
+
+QLineEdit* CreateAgentForm::lineEdit(const QString& name, const QString& hint) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(hint);
+    auto* error = new QLabel(this);
+    error->setObjectName(name + QStringLiteral("Error"));
+    error->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    error->setWordWrap(true);
+    error->hide();
+    m_errors.insert(edit, error);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] { setFieldError(edit, std::nullopt); });
+    return edit;
+}
+
+QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
+    auto* holder = new QWidget(this);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new IdentificationSheetRow(label, field, 250, holder));
+    if (auto* edit = qobject_cast<QLineEdit*>(field); edit && m_errors.contains(edit))
+        column->addWidget(m_errors.value(edit));
+    return holder;
+}
+
+void CreateAgentForm::setFieldError(QLineEdit* field, const std::optional<QString>& message) {
+    QLabel* error = m_errors.value(field);
+    if (!error) return;
+    error->setText(message.value_or(QString()));
+    error->setVisible(message.has_value());
+}
+
+CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), m_callbacks(std::move(callbacks)),
+      m_phoneController(std::make_unique<PhoneNumberInputController>()) {
+    auto* column = new QVBoxLayout(this);
+
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("FICHE D'IDENTIFICATION DE L'AGENT"), this);
+    title->setObjectName(QStringLiteral("createAgentTitle"));
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("font-weight:bold;text-decoration:underline;font-size:16px;"));
+    title->setAlignment(Qt::AlignCenter);
+    header->addWidget(title, 1);
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close->setText(QStringLiteral("✕"));
+    m_close->setToolTip(QStringLiteral("Fermer"));
+    connect(m_close, &QToolButton::clicked, this, [this] {
+        if (m_callbacks.onCancel) m_callbacks.onCancel();
+    });
+    header->addWidget(m_close, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    // Sign-in account.
+    column->addWidget(sectionTitle(QStringLiteral("Compte de connexion"), this));
+    m_accountSwitch = new QCheckBox(QStringLiteral("Créer un compte de connexion"), this);
+    m_accountSwitch->setObjectName(QStringLiteral("accountSwitch"));
+    column->addWidget(m_accountSwitch);
+    m_accountNote = note(QString(), this);
+    column->addWidget(m_accountNote);
+    connect(m_accountSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        m_createAccount = on;
+        if (!on) {
+            m_password->clear();
+            m_passwordConfirm->clear();
+        }
+        refresh();
+    });
+
+    // Contact.
+    m_email = lineEdit(QStringLiteral("emailField"), QStringLiteral("agent@exemple.cd"));
+    auto* emailLine = new QWidget(this);
+    auto* emailBox = new QHBoxLayout(emailLine);
+    emailBox->setContentsMargins(0, 0, 0, 0);
+    emailBox->addWidget(m_email, 1);
+    m_emailLookup = new QToolButton(emailLine);
+    m_emailLookup->setObjectName(QStringLiteral("emailLookupButton"));
+    m_emailLookup->setText(QStringLiteral("🔍"));
+    m_emailLookup->setToolTip(QStringLiteral("Vérifier l'email"));
+    emailBox->addWidget(m_emailLookup);
+    m_emailRow = row(QStringLiteral("EMAIL *"), emailLine);
+    column->addWidget(m_emailRow);
+    connect(m_emailLookup, &QToolButton::clicked, this, [this] { QCoro::connect(lookupContact(), this, [] {}); });
+    connect(m_email, &QLineEdit::editingFinished, this, [this] {
+        if (m_email->isModified()) {
+            m_email->setModified(false);
+            QCoro::connect(lookupContact(), this, [] {});
+        }
+    });
+    connect(m_email, &QLineEdit::textChanged, this, &CreateAgentForm::onContactChanged);
+
+    auto* phoneLine = new QWidget(this);
+    auto* phoneBox = new QHBoxLayout(phoneLine);
+    phoneBox->setContentsMargins(0, 0, 0, 0);
+    PhoneNumberFieldOptions phoneOptions;
+    phoneOptions.hint = QStringLiteral("812345678");
+    phoneOptions.isDense = true;
+    m_phone = new PhoneNumberField(*m_phoneController, {}, phoneOptions, phoneLine);
+    m_phone->setObjectName(QStringLiteral("phoneField"));
+    phoneBox->addWidget(m_phone, 1);
+    m_phoneLookup = new QToolButton(phoneLine);
+    m_phoneLookup->setObjectName(QStringLiteral("phoneLookupButton"));
+    m_phoneLookup->setText(QStringLiteral("🔍"));
+    m_phoneLookup->setToolTip(QStringLiteral("Vérifier le téléphone"));
+    phoneBox->addWidget(m_phoneLookup);
+    m_lookupSpinner = new CircularSpinner(18, 2, phoneLine);
+    m_lookupSpinner->setObjectName(QStringLiteral("lookupSpinner"));
+    phoneBox->addWidget(m_lookupSpinner);
+    m_phoneRow = row(QStringLiteral("TÉLÉPHONE"), phoneLine);
+    column->addWidget(m_phoneRow);
+    connect(m_phoneLookup, &QToolButton::clicked, this, [this] { QCoro::connect(lookupContact(), this, [] {}); });
+    connect(m_phone->lineEdit(), &QLineEdit::textChanged, this, &CreateAgentForm::onContactChanged);
+
+    m_existingNotice = new QWidget(this);
+    m_existingNotice->setObjectName(QStringLiteral("existingUserNotice"));
+    m_existingNoticeLayout = new QVBoxLayout(m_existingNotice);
+    m_existingNoticeLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_existingNotice);
+
+    // Password.
+    m_passwordBlock = new QWidget(this);
+    auto* passwordColumn = new QVBoxLayout(m_passwordBlock);
+    passwordColumn->setContentsMargins(0, 0, 0, 0);
+    m_password = lineEdit(QStringLiteral("passwordField"), QStringLiteral("Minimum 8 caractères"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_passwordConfirm = lineEdit(QStringLiteral("passwordConfirmField"), QStringLiteral("Répéter le mot de passe"));
+    m_passwordConfirm->setEchoMode(QLineEdit::Password);
+    auto eye = [this](QLineEdit* edit, bool* hidden, const QString& name) {
+        auto* action = edit->addAction(AppIcons::icon(QStringLiteral("visibility")), QLineEdit::TrailingPosition);
+        action->setObjectName(name);
+        action->setToolTip(QStringLiteral("Afficher / masquer"));
+        connect(action, &QAction::triggered, this, [edit, hidden, action] {
+            *hidden = !*hidden;
+            edit->setEchoMode(*hidden ? QLineEdit::Password : QLineEdit::Normal);
+            action->setIcon(AppIcons::icon(*hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
+        });
+    };
+    eye(m_password, &m_passwordHidden, QStringLiteral("passwordEye"));
+    eye(m_passwordConfirm, &m_confirmHidden, QStringLiteral("passwordConfirmEye"));
+    passwordColumn->addWidget(row(QStringLiteral("MOT DE PASSE *"), m_password));
+    passwordColumn->addWidget(row(QStringLiteral("CONFIRMER MOT DE PASSE *"), m_passwordConfirm));
+    column->addWidget(m_passwordBlock);
+
+    // Identity.
+    m_identityBlock = new QWidget(this);
+    auto* identity = new QVBoxLayout(m_identityBlock);
+    identity->setContentsMargins(0, 0, 0, 0);
+    identity->addWidget(sectionTitle(QStringLiteral("Renseignements sur l'agent"), m_identityBlock));
+    m_lastName = lineEdit(QStringLiteral("lastNameField"), QStringLiteral("Kabasele"));
+    m_middleName = lineEdit(QStringLiteral("middleNameField"), QStringLiteral("Middle"));
+    m_firstName = lineEdit(QStringLiteral("firstNameField"), QStringLiteral("Jean"));
+    m_genderCombo = new QComboBox(this);
+    m_genderCombo->setObjectName(QStringLiteral("genderCombo"));
+    m_genderCombo->setPlaceholderText(QStringLiteral("Sélectionner"));
+    m_genderCombo->addItem(QStringLiteral("Masculin"), QStringLiteral("male"));
+    m_genderCombo->addItem(QStringLiteral("Féminin"), QStringLiteral("female"));
+    m_genderCombo->addItem(QStringLiteral("Autre"), QStringLiteral("other"));
+    m_genderCombo->setCurrentIndex(-1);
+    connect(m_genderCombo, &QComboBox::activated, this,
+            [this] { m_gender = m_genderCombo->currentData().toString(); });
+    identity->addWidget(row(QStringLiteral("1. NOM *"), m_lastName));
+    identity->addWidget(row(QStringLiteral("2. POST-NOM"), m_middleName));
+    identity->addWidget(row(QStringLiteral("3. PRÉNOM *"), m_firstName));
+    identity->addWidget(row(QStringLiteral("4. GENRE"), m_genderCombo));
+    column->addWidget(m_identityBlock);
+
+    // Roles.
+    column->addWidget(sectionTitle(QStringLiteral("Rôles *"), this));
+    m_rolesFrame = new QFrame(this);
+    m_rolesFrame->setObjectName(QStringLiteral("rolesFrame"));
+    auto* roles = new QVBoxLayout(m_rolesFrame);
+    for (const QString& key : roleKeys()) {
+        auto* box = new QCheckBox(RoleTitles::getRoleTitle(key), m_rolesFrame);
+        box->setObjectName(QStringLiteral("role_") + key);
+        box->setChecked(m_selectedRoles.contains(key));
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { toggleRole(key, on); });
+        roles->addWidget(box);
+        m_roleBoxes << box;
+    }
+    column->addWidget(m_rolesFrame);
+    m_rolesError = new QLabel(kNoRole, this);
+    m_rolesError->setObjectName(QStringLiteral("rolesError"));
+    m_rolesError->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    column->addWidget(m_rolesError);
+
+    // Payroll profile.
+    column->addWidget(sectionTitle(QStringLiteral("Profil paie"), this));
+    column->addWidget(note(QStringLiteral("Un seul grade et une seule fonction par agent."), this));
+    m_payrollProgress = new QProgressBar(this);
+    m_payrollProgress->setObjectName(QStringLiteral("payrollProgress"));
+    m_payrollProgress->setRange(0, 0);
+    m_payrollProgress->setMaximumHeight(4);
+    m_payrollProgress->setTextVisible(false);
+    column->addWidget(m_payrollProgress);
+    m_gradeCombo = new QComboBox(this);
+    m_gradeCombo->setObjectName(QStringLiteral("gradeCombo"));
+    m_functionCombo = new QComboBox(this);
+    m_functionCombo->setObjectName(QStringLiteral("functionCombo"));
+    m_categoryCombo = new QComboBox(this);
+    m_categoryCombo->setObjectName(QStringLiteral("categoryCombo"));
+    auto chosen = [](QComboBox* combo) {
+        const QString value = combo->currentData().toString();
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    };
+    connect(m_gradeCombo, &QComboBox::activated, this, [this, chosen] { m_gradeId = chosen(m_gradeCombo); });
+    connect(m_functionCombo, &QComboBox::activated, this, [this, chosen] { m_functionId = chosen(m_functionCombo); });
+    connect(m_categoryCombo, &QComboBox::activated, this,
+            [this, chosen] { m_staffCategoryId = chosen(m_categoryCombo); });
+    column->addWidget(row(QStringLiteral("GRADE"), m_gradeCombo));
+    column->addWidget(row(QStringLiteral("FONCTION"), m_functionCombo));
+    column->addWidget(row(QStringLiteral("CATÉGORIE"), m_categoryCombo));
+    m_matricule = lineEdit(QStringLiteral("matriculeField"), QStringLiteral("MAT-001"));
+    column->addWidget(row(QStringLiteral("MATRICULE PAIE"), m_matricule));
+    auto* hireLine = new QWidget(this);
+    auto* hireBox = new QHBoxLayout(hireLine);
+    hireBox->setContentsMargins(0, 0, 0, 0);
+    m_hireDateLabel = new QLabel(hireLine);
+    m_hireDateLabel->setObjectName(QStringLiteral("hireDateLabel"));
+    hireBox->addWidget(m_hireDateLabel, 1);
+    m_hireDateClear = new QToolButton(hireLine);
+    m_hireDateClear->setObjectName(QStringLiteral("hireDateClear"));
+    m_hireDateClear->setText(QStringLiteral("✕"));
+    m_hireDateClear->setToolTip(QStringLiteral("Effacer la date"));
+    connect(m_hireDateClear, &QToolButton::clicked, this, [this] {
+        m_hireDate.reset();
+        refresh();
+    });
+    hireBox->addWidget(m_hireDateClear);
+    m_hireDateButton = new QPushButton(QStringLiteral("📅"), hireLine);
+    m_hireDateButton->setObjectName(QStringLiteral("hireDateButton"));
+    m_hireDateButton->setToolTip(QStringLiteral("Date d’engagement"));
+    connect(m_hireDateButton, &QPushButton::clicked, this, [this] { QCoro::connect(selectHireDate(), this, [] {}); });
+    hireBox->addWidget(m_hireDateButton);
+    column->addWidget(row(QStringLiteral("DATE D’ENGAGEMENT"), hireLine));
+    column->addWidget(note(QStringLiteral("Sert au calcul de l’ancienneté"), this));
+    m_children = lineEdit(QStringLiteral("childrenField"), QStringLiteral("0"));
+    m_children->setText(QStringLiteral("0"));
+    m_children->setInputMethodHints(Qt::ImhDigitsOnly);
+    column->addWidget(row(QStringLiteral("ENFANTS À CHARGE"), m_children));
+    m_alignedSwitch = new QCheckBox(QStringLiteral("Aligné (éligible au calcul)"), this);
+    m_alignedSwitch->setObjectName(QStringLiteral("alignedSwitch"));
+    m_alignedSwitch->setChecked(true);
+    column->addWidget(m_alignedSwitch);
+    column->addWidget(note(QStringLiteral("Si non aligné, certains éléments de paie peuvent être à zéro."), this));
+    m_payrollSwitch = new QCheckBox(QStringLiteral("Inclus dans la paie"), this);
+    m_payrollSwitch->setObjectName(QStringLiteral("payrollSwitch"));
+    m_payrollSwitch->setChecked(true);
+    column->addWidget(m_payrollSwitch);
+
+    // Teachers: the weekly availability, saved once the agent has an id.
+    m_teacherHolder = new QVBoxLayout;
+    m_teacherHolder->setContentsMargins(0, 8, 0, 0);
+    column->addLayout(m_teacherHolder);
+
+    // Birth data and address, on demand.
+    m_coordinatesToggle = new QPushButton(this);
+    m_coordinatesToggle->setObjectName(QStringLiteral("coordinatesToggle"));
+    m_coordinatesToggle->setFlat(true);
+    connect(m_coordinatesToggle, &QPushButton::clicked, this, [this] {
+        m_coordinatesShown = !m_coordinatesShown;
+        refresh();
+    });
+    column->addWidget(m_coordinatesToggle, 0, Qt::AlignLeft);
+    m_coordinatesBlock = new QWidget(this);
+    m_coordinatesBlock->setObjectName(QStringLiteral("coordinatesBlock"));
+    auto* coordinates = new QVBoxLayout(m_coordinatesBlock);
+    coordinates->setContentsMargins(0, 0, 0, 0);
+    coordinates->addWidget(sectionTitle(QStringLiteral("Informations de naissance"), m_coordinatesBlock));
+    m_birthPlace = lineEdit(QStringLiteral("birthPlaceField"), QStringLiteral("Kinshasa"));
+    coordinates->addWidget(row(QStringLiteral("5. LIEU DE NAISSANCE"), m_birthPlace));
+    m_birthDateButton = new QPushButton(m_coordinatesBlock);
+    m_birthDateButton->setObjectName(QStringLiteral("birthDateButton"));
+    m_birthDateButton->setFlat(true);
+    connect(m_birthDateButton, &QPushButton::clicked, this, [this] { QCoro::connect(selectBirthDate(), this, [] {}); });
+    coordinates->addWidget(row(QStringLiteral("6. DATE DE NAISSANCE"), m_birthDateButton));
+    coordinates->addWidget(sectionTitle(QStringLiteral("Coordonnées et Localisation"), m_coordinatesBlock));
+    m_addressHolder = new QVBoxLayout;
+    m_addressHolder->setContentsMargins(0, 0, 0, 0);
+    coordinates->addLayout(m_addressHolder);
+    buildAddress(ResponsiveHelper::isMobile(this));
+    column->addWidget(m_coordinatesBlock);
+
+    // Actions.
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_callbacks.onCancel) m_callbacks.onCancel();
+    });
+    m_save = new QPushButton(this);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (!m_submitting) QCoro::connect(submitForm(), this, [] {});
+    });
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_save);
+    column->addLayout(actions);
+
+    refresh();
+    QCoro::connect(loadCities(), this, [] {});
+    QTimer::singleShot(0, this, [this] { QCoro::connect(loadPayrollCatalog(), this, [] {}); });
+}
+
+CreateAgentForm::~CreateAgentForm() {
+    // The phone field belongs to this widget's tree; the controller only lets go of it.
+    if (m_phoneController) m_phoneController->dispose();
+}
+
+void CreateAgentForm::changeEvent(QEvent* event) { QWidget::changeEvent(event); }
+
+void CreateAgentForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (ResponsiveHelper::isMobile(this) != m_addressMobile) {
+        buildAddress(!m_addressMobile);
+        refresh();
+    }
+}
+
+// The address block has a labelled-row form for wide windows and a card form for phones; crossing
+// the width rebuilds it with what was typed.
+void CreateAgentForm::buildAddress(bool mobile) {
+    m_addressMobile = mobile;
+    QString commune, avenue, number, latitude, longitude, altitude;
+    if (m_address) {
+        commune = m_address->commune();
+        avenue = m_address->avenue();
+        number = m_address->number();
+        latitude = m_address->latitude();
+        longitude = m_address->longitude();
+        altitude = m_address->altitude();
+        m_address->hide();
+        m_address->setParent(nullptr);
+        m_address->deleteLater();
+    }
+    AddressFormFields::Options addressOptions;
+    addressOptions.layout = mobile ? AddressFormFields::Layout::card : AddressFormFields::Layout::formRow;
+    addressOptions.labelWidth = 250;
+    addressOptions.selectedCity = m_cityId;
+    addressOptions.labels.commune = QStringLiteral("9. COMMUNE");
+    addressOptions.labels.avenue = QStringLiteral("10. AVENUE");
+    addressOptions.labels.number = QStringLiteral("11. NUMÉRO");
+    addressOptions.labels.search = QStringLiteral("RECHERCHER UNE VILLE");
+    addressOptions.labels.city = QStringLiteral("12. VILLE / CITÉ");
+    m_address = new AddressFormFields(addressOptions, m_coordinatesBlock);
+    m_address->setObjectName(QStringLiteral("addressFields"));
+    m_address->setAddress(commune, avenue, number);
+    m_address->setCoordinates(latitude, longitude, altitude);
+    m_address->setCities(m_cities);
+    connect(m_address, &AddressFormFields::cityChanged, this, [this](const QString& id) {
+        m_cityId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    });
+    m_addressHolder->addWidget(m_address);
+}
+
+QCoro::Task<> CreateAgentForm::loadCities() {
+    QPointer self(this);
+    m_citiesLoading = true;
+    try {
+        AuthRemoteDataSource source;
+        QList<CityModel> cities = co_await source.getCities();
+        if (!self) co_return;
+        m_cities = std::move(cities);
+        m_address->setCities(m_cities);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        Log::warning(QStringLiteral("[CreateAgentForm] Villes non chargées: ") + QString::fromUtf8(e.what()));
+    }
+    m_citiesLoading = false;
+    refresh();
+}
+
+QCoro::Task<> CreateAgentForm::loadPayrollCatalog() {
+    QPointer self(this);
+    auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+    const std::optional<DegreeSchoolModel> degreeSchool = degreeSchools ? degreeSchools->state() : std::nullopt;
+    if (!degreeSchool) co_return;
+    QString id = degreeSchool->uuid.value_or(QString()).trimmed();
+    if (id.isEmpty()) id = degreeSchool->apiUuid().value_or(degreeSchool->routeId());
+    m_catalogLoading = true;
+    refresh();
+    try {
+        const PayrollRemoteDataSource source;
+        co_await source.bootstrap(id);
+        if (!self) co_return;
+        auto grades = source.getGrades(id);
+        auto functions = source.getFunctions(id);
+        auto categories = source.getStaffCategories(id);
+        QList<JsonObject> g = co_await std::move(grades);
+        QList<JsonObject> f = co_await std::move(functions);
+        QList<JsonObject> c = co_await std::move(categories);
+        if (!self) co_return;
+        m_grades = std::move(g);
+        m_functions = std::move(f);
+        m_staffCategories = std::move(c);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        Log::warning(QStringLiteral("[CreateAgentForm] Catalogue paie non chargé: ") + QString::fromUtf8(e.what()));
+    }
+    m_catalogLoading = false;
+    refresh();
+}
+
+void CreateAgentForm::fillCatalogCombo(QComboBox* combo, const QList<JsonObject>& entries, const QString& noneLabel,
+                                       const std::optional<QString>& selected) {
+    if (combo->count() != entries.size() + 1) {
+        combo->clear();
+        combo->addItem(noneLabel, QString());
+        for (const JsonObject& entry : entries) combo->addItem(catalogLabel(entry), catalogValue(entry));
+    }
+    combo->setCurrentIndex(selected ? std::max(0, combo->findData(*selected)) : 0);
+}
+
+void CreateAgentForm::toggleRole(const QString& key, bool on) {
+    if (on && !m_selectedRoles.contains(key)) m_selectedRoles << key;
+    if (!on) m_selectedRoles.removeAll(key);
+    syncTeacherSections();
+    refresh();
+}
+
+AgentWeeklyAvailabilitySection* CreateAgentForm::availabilitySection() const { return m_availability.data(); }
+
+void CreateAgentForm::syncTeacherSections() {
+    auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+    const std::optional<DegreeSchoolModel> degreeSchool = degreeSchools ? degreeSchools->state() : std::nullopt;
+    const bool wanted = degreeSchool && AgentDisplay::isAgentTeacherRole(m_selectedRoles);
+    if (wanted && !m_availability) {
+        const QString id = degreeSchool->apiUuid().value_or(degreeSchool->routeId());
+        m_availability = new AgentWeeklyAvailabilitySection(id, std::nullopt, !m_submitting,
+                                                            ResponsiveHelper::isMobile(this), this);
+        m_teacherHolder->addWidget(m_availability);
+    } else if (!wanted && m_availability) {
+        // Its state goes with it: ticking the role again starts from the section's full week.
+        m_availability->hide();
+        m_availability->setParent(nullptr);
+        m_availability->deleteLater();
+        m_availability.clear();
+    }
+}
+
+QCoro::Task<std::optional<QString>> CreateAgentForm::applyAvailability(QString userId) {
+    QPointer<AgentWeeklyAvailabilitySection> section = m_availability;
+    if (!section || !AgentDisplay::isAgentTeacherRole(m_selectedRoles)) co_return std::nullopt;
+    try {
+        co_await section->applyForUser(userId);
+    } catch (const std::exception& e) {
+        co_return QStringLiteral("Affectation OK, mais disponibilités : ") + UserFacingError::message(e);
+    }
+    co_return std::nullopt;
+}
+
+void CreateAgentForm::onContactChanged() {
+    if (m_applyingExistingUser || !m_existingUser) return;
+    setExistingUser(std::nullopt);
+}
+
+void CreateAgentForm::setExistingUser(std::optional<JsonObject> user) {
+    m_existingUser = std::move(user);
+    refreshExistingNotice();
+    refresh();
+}
+
+void CreateAgentForm::refreshExistingNotice() {
+    while (QLayoutItem* item = m_existingNoticeLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (!m_existingUser) return;
+    m_existingNoticeLayout->addWidget(ExistingPersonViews::profileCard(*m_existingUser, m_existingNotice));
+    const QList<JsonObject> assignments = ExistingPersonViews::existingAssignments(*m_existingUser);
+    if (!assignments.isEmpty()) {
+        auto* heading = new QLabel(QStringLiteral("Affectations existantes"), m_existingNotice);
+        heading->setStyleSheet(QStringLiteral("font-weight:bold;"));
+        m_existingNoticeLayout->addWidget(heading);
+        for (const JsonObject& assignment : assignments)
+            m_existingNoticeLayout->addWidget(ExistingPersonViews::assignmentCard(assignment, m_existingNotice));
+    }
+    auto* box = new QLabel(QStringLiteral("Compte existant : choisissez les rôles pour cette section, puis validez. "
+                                          "Aucun nouveau compte ne sera créé."),
+                           m_existingNotice);
+    box->setObjectName(QStringLiteral("existingUserHint"));
+    box->setWordWrap(true);
+    box->setStyleSheet(QStringLiteral("background:rgba(37,99,235,0.08);padding:8px;border-radius:6px;"));
+    m_existingNoticeLayout->addWidget(box);
+}
+
+void CreateAgentForm::applyExistingUserToForm(const JsonObject& user) {
+    m_applyingExistingUser = true;
+    const JsonObject* personPtr = JsonParse::field(user, "person").if_object();
+    const JsonObject person = personPtr ? *personPtr : JsonObject();
+    const JsonObject* birthPtr = JsonParse::field(person, "birth").if_object();
+    const JsonObject birth = birthPtr ? *birthPtr : JsonObject();
+    auto text = [](const JsonObject& map, std::string_view key) {
+        return JsonParse::asText(map, key).value_or(QString()).trimmed();
+    };
+    if (const QString email = text(user, "email"); !email.isEmpty()) m_email->setText(email);
+    QString phone = text(user, "phone");
+    if (phone.isEmpty()) phone = text(person, "phone");
+    if (!phone.isEmpty()) m_phoneController->setFromStored(phone);
+    if (const QString last = text(person, "last_name"); !last.isEmpty()) m_lastName->setText(last);
+    if (const QString first = text(person, "first_name"); !first.isEmpty()) m_firstName->setText(first);
+    if (const QString middle = text(person, "middle_name"); !middle.isEmpty()) m_middleName->setText(middle);
+    m_gender = normalizeGender(JsonParse::asText(person, "gender"));
+    if (const QString place = text(birth, "place_of_birth"); !place.isEmpty()) m_birthPlace->setText(place);
+    if (const QString date = text(birth, "date_of_birth"); !date.isEmpty()) {
+        const QDate read = QDate::fromString(date.left(10), Qt::ISODate);
+        m_birthDate = read.isValid() ? std::optional<QDate>(read) : std::nullopt;
+    }
+    m_applyingExistingUser = false;
+}
+
+QCoro::Task<> CreateAgentForm::lookupContact() {
+    QPointer self(this);
+    const QString email = m_email->text().trimmed();
+    const std::optional<QString> phone = composedPhone(m_phone->text());
+    const bool emailUsable = !email.isEmpty() && email.contains(QLatin1Char('@'));
+    if (!emailUsable && !phone) co_return;
+    m_lookupRunning = true;
+    refresh();
+    try {
+        AuthRemoteDataSource source;
+        std::optional<JsonObject> found;
+        if (emailUsable) {
+            const std::optional<QString> byEmail = email;
+            const std::optional<QString> noPhone;
+            found = co_await source.lookupUserByContact(byEmail, noPhone);
+        }
+        if (!found && phone) {
+            const std::optional<QString> noEmail;
+            const std::optional<QString> byPhone = phone;
+            found = co_await source.lookupUserByContact(noEmail, byPhone);
+        }
+        if (!self) co_return;
+        if (found) applyExistingUserToForm(*found);
+        m_lookupRunning = false;
+        setExistingUser(found);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        Log::warning(QStringLiteral("[CreateAgentForm] Recherche du contact échouée: ") + QString::fromUtf8(e.what()));
+        m_lookupRunning = false;
+        setExistingUser(std::nullopt);
+    }
+}
+
+bool CreateAgentForm::validateFields() {
+    bool ok = true;
+    auto check = [&](QLineEdit* field, const std::optional<QString>& message) {
+        setFieldError(field, message);
+        if (message) ok = false;
+    };
+    if (m_createAccount) {
+        const QString email = m_email->text().trimmed();
+        check(m_email, email.isEmpty()                     ? std::optional<QString>(QStringLiteral("L'email est requis"))
+                       : !email.contains(QLatin1Char('@')) ? std::optional<QString>(QStringLiteral("Email invalide"))
+                                                           : std::nullopt);
+        check(m_password, m_password->text().size() < 8
+                              ? std::optional<QString>(QStringLiteral("Le mot de passe doit contenir au moins 8 caractères"))
+                              : std::nullopt);
+        check(m_passwordConfirm,
+              m_passwordConfirm->text().isEmpty()
+                  ? std::optional<QString>(QStringLiteral("Veuillez confirmer le mot de passe"))
+              : m_passwordConfirm->text() != m_password->text()
+                  ? std::optional<QString>(QStringLiteral("Les mots de passe ne correspondent pas"))
+                  : std::nullopt);
+    } else {
+        setFieldError(m_email, std::nullopt);
+        setFieldError(m_password, std::nullopt);
+        setFieldError(m_passwordConfirm, std::nullopt);
+    }
+    check(m_lastName, m_lastName->text().trimmed().isEmpty()
+                          ? std::optional<QString>(QStringLiteral("Le nom est requis"))
+                          : std::nullopt);
+    check(m_firstName, m_firstName->text().trimmed().isEmpty()
+                           ? std::optional<QString>(QStringLiteral("Le prénom est requis"))
+                           : std::nullopt);
+    if (m_coordinatesShown && !m_address->validate()) ok = false;
+    return ok;
+}
+
+CreateAgentForm::PayrollInputs CreateAgentForm::payrollInputs() const {
+    PayrollInputs in;
+    in.aligned = m_alignedSwitch->isChecked();
+    in.payrollEligible = m_payrollSwitch->isChecked();
+    in.gradeId = m_gradeId;
+    in.functionId = m_functionId;
+    in.staffCategoryId = m_staffCategoryId;
+    in.hireDate = m_hireDate;
+    in.matricule = m_matricule->text();
+    in.childrenCount = m_children->text();
+    return in;
+}
+
+QCoro::Task<> CreateAgentForm::submitForm() {
+    QPointer self(this);
+    if (m_submitting) co_return;
+    if (!m_existingUser && !validateFields()) co_return;
+    if (m_selectedRoles.isEmpty()) {
+        SnackBar::error(this, kNoRole);
+        co_return;
+    }
+    auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+    const std::optional<DegreeSchoolModel> degreeSchool = degreeSchools ? degreeSchools->state() : std::nullopt;
+    if (!degreeSchool) {
+        SnackBar::error(this, QStringLiteral("Veuillez sélectionner une section organisée"));
+        co_return;
+    }
+    const QString degreeSchoolId = degreeSchool->apiUuid().value_or(degreeSchool->routeId());
+    m_submitting = true;
+    refresh();
+
+    const QString email = m_email->text().trimmed();
+    const std::optional<QString> phone = composedPhone(m_phone->text());
+    QString step = kStepLookup;
+    try {
+        // The coordinates are read before anything is sent: a wrong one sends nothing at all.
+        std::optional<double> latitude, longitude, altitude;
+        if (m_coordinatesShown) {
+            latitude = coordinate(m_address->latitude(), QStringLiteral("Latitude"));
+            longitude = coordinate(m_address->longitude(), QStringLiteral("Longitude"));
+            altitude = coordinate(m_address->altitude(), QStringLiteral("Altitude"));
+        }
+        if (!m_existingUser) {
+            AuthRemoteDataSource source;
+            std::optional<JsonObject> found;
+            if (!email.isEmpty() && email.contains(QLatin1Char('@'))) {
+                const std::optional<QString> byEmail = email;
+                const std::optional<QString> noPhone;
+                found = co_await source.lookupUserByContact(byEmail, noPhone);
+            }
+            if (!found && phone) {
+                const std::optional<QString> noEmail;
+                const std::optional<QString> byPhone = phone;
+                found = co_await source.lookupUserByContact(noEmail, byPhone);
+            }
+            if (!self) co_return;
+            if (found) {
+                applyExistingUserToForm(*found);
+                setExistingUser(found);
+            }
+        }
+        if (m_existingUser) {
+            step = kStepAssign;
+            const JsonObject user = *m_existingUser;
+            co_await assignExistingUser(user, degreeSchoolId);
+            if (!self) co_return;
+            m_submitting = false;
+            refresh();
+            co_return;
+        }
+
+        step = kStepCreate;
+        CreateUserWithPersonRequest request;
+        request.degreeSchoolId = degreeSchoolId;
+        request.roleNames = m_selectedRoles;
+        request.createLoginAccount = m_createAccount;
+        if (m_createAccount) {
+            request.email = email;
+            request.password = m_password->text();
+            request.passwordConfirmation = m_passwordConfirm->text();
+        }
+        request.lastName = m_lastName->text().trimmed();
+        request.firstName = m_firstName->text().trimmed();
+        request.middleName = nonEmpty(m_middleName->text());
+        request.gender = m_gender;
+        if (m_coordinatesShown) {
+            request.placeOfBirth = nonEmpty(m_birthPlace->text());
+            if (m_birthDate) request.dateOfBirth = m_birthDate->toString(QStringLiteral("yyyy-MM-dd"));
+            request.commune = nonEmpty(m_address->commune());
+            request.avenue = nonEmpty(m_address->avenue());
+            request.number = nonEmpty(m_address->number());
+            request.cityId = m_cityId;
+            request.latitude = latitude;
+            request.longitude = longitude;
+            request.altitude = altitude;
+        }
+        request.phone = phone;
+        // Same ids for every try of this sheet until the server has the person: a retry after a
+        // lost answer names the person already created, never a second one.
+        if (m_pendingCreateIds.empty() ||
+            JsonParse::field(m_pendingCreateIds, "user_degree_assignment_uuids").as_array().size() !=
+                size_t(m_selectedRoles.size())) {
+            JsonArray roleIds;
+            for (qsizetype i = 0; i < m_selectedRoles.size(); ++i) roleIds.push_back(JsonValue::fromQString(UuidHelper::v4()));
+            m_pendingCreateIds = JsonObject{{"user_uuid", JsonValue::fromQString(UuidHelper::v4())},
+                                            {"person_uuid", JsonValue::fromQString(UuidHelper::v4())},
+                                            {"user_degree_assignment_uuids", std::move(roleIds)}};
+        }
+        request.additionalFields = m_pendingCreateIds;
+        for (const auto& entry : buildPayrollPayload(payrollInputs())) request.additionalFields[entry.key()] = entry.value();
+        const QString userId = JsonParse::asText(m_pendingCreateIds, "user_uuid").value_or(QString());
+        AuthRemoteDataSource source;
+        co_await source.createUserWithPersonForDegreeSchool(std::move(request));
+        if (!self) co_return;
+        m_pendingCreateIds = JsonObject();
+        Log::info(QStringLiteral("[CreateAgentForm] Agent créé: ") + userId);
+        const std::optional<QString> availabilityFailure = co_await applyAvailability(userId);
+        if (!self) co_return;
+        // The orange line takes the place of the green one, which would hide it.
+        if (availabilityFailure)
+            SnackBar::validation(this, *availabilityFailure, 5000);
+        else
+            SnackBar::success(this, QStringLiteral("Agent créé avec succès"));
+        m_submitting = false;
+        refresh();
+        if (m_callbacks.onSaved) m_callbacks.onSaved();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        Log::error(QStringLiteral("[CreateAgentForm] Échec (") + step + QStringLiteral("): ") +
+                   QString::fromUtf8(e.what()));
+        SnackBar::error(this, stepError(e, step));
+    }
+    m_submitting = false;
+    refresh();
+}
+
+QCoro::Task<bool> CreateAgentForm::confirmExistingPerson(JsonObject user) {
+    QDialog* dialog = ExistingPersonViews::confirmDialog(user, ResponsiveHelper::isMobile(this), this);
+    const int result = co_await Dialogs::open(dialog);
+    co_return result == QDialog::Accepted;
+}
+
+QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degreeSchoolId) {
+    QPointer self(this);
+    const bool confirmed = co_await confirmExistingPerson(user);
+    if (!self || !confirmed) co_return;
+    const QString name = personDisplayName(user);
+    const QStringList roles = m_selectedRoles;
+    const JsonObject payroll = buildPayrollPayload(payrollInputs());
+    QString uuid = JsonParse::asText(user, "uuid").value_or(QString());
+    AuthRemoteDataSource source;
+    const Json answer = co_await source.assignExistingUserToDegreeSchool(degreeSchoolId, roles, uuid);
+    if (!self) co_return;
+    std::optional<QString> userId = AgentDisplay::extractUserRouteIdFromAgentPayload(answer);
+    if (!userId && !uuid.isEmpty()) userId = uuid;
+    if (!userId) userId = JsonParse::asText(user, "id");
+    std::optional<QString> availabilityFailure;
+    if (userId) {
+        availabilityFailure = co_await applyAvailability(*userId);
+        if (!self) co_return;
+    }
+    const QString done = name + QStringLiteral(" affecté(e) à cette école avec ") + QString::number(roles.size()) +
+                         QStringLiteral(" rôle(s)");
+    // The roles are given; a payroll profile that did not follow is said, with what to do about it.
+    std::optional<QString> payrollFailure;
+    if (userId) {
+        try {
+            const PayrollRemoteDataSource payrollSource;
+            const QString id = *userId;
+            co_await payrollSource.syncProfile(payroll, degreeSchoolId, id);
+        } catch (const std::exception& e) {
+            payrollFailure = UserFacingError::message(e);
+            Log::warning(QStringLiteral("[CreateAgentForm] Profil paie non synchronisé: ") + QString::fromUtf8(e.what()));
+        }
+        if (!self) co_return;
+    }
+    if (availabilityFailure && !payrollFailure)
+        SnackBar::validation(this, *availabilityFailure, 5000);
+    else if (payrollFailure)
+        SnackBar::validation(this,
+                             done + QStringLiteral(". Profil paie non enregistré : ") + *payrollFailure +
+                                 QStringLiteral(" — renseignez-le à nouveau depuis la paie du personnel."),
+                             5000);
+    else
+        SnackBar::success(this, done);
+    if (m_callbacks.onSaved) m_callbacks.onSaved();
+}
+
+QCoro::Task<> CreateAgentForm::selectBirthDate() {
+    QPointer self(this);
+    const QDate today = QDate::currentDate();
+    const QDate initial = m_birthDate.value_or(today.addDays(-6570));
+    const std::optional<QDate> picked =
+        co_await DatePicker::pick(this, QStringLiteral("Date de naissance"), initial, QDate(1900, 1, 1), today);
+    if (!self || !picked || picked == m_birthDate) co_return;
+    m_birthDate = picked;
+    refresh();
+}
+
+QCoro::Task<> CreateAgentForm::selectHireDate() {
+    QPointer self(this);
+    const QDate today = QDate::currentDate();
+    // A year back, day for day; 29 February rolls over to 1 March.
+    const QDate yearBack = QDate(today.year() - 1, today.month(), 1).addDays(today.day() - 1);
+    const QDate initial = m_hireDate.value_or(yearBack);
+    const std::optional<QDate> picked =
+        co_await DatePicker::pick(this, QStringLiteral("Date d’engagement"), initial, QDate(1970, 1, 1), today);
+    if (!self || !picked) co_return;
+    m_hireDate = picked;
+    refresh();
+}
+
+void CreateAgentForm::refresh() {
+    const bool existing = m_existingUser.has_value();
+    const bool busy = m_submitting;
+    const bool mobile = ResponsiveHelper::isMobile(this);
+    m_accountSwitch->setEnabled(!busy && !existing);
+    m_accountNote->setText(m_createAccount ? QStringLiteral("L'agent pourra se connecter avec email et mot de passe.")
+                                           : QStringLiteral("Enregistrer la fiche sans compte. Vous pourrez attribuer "
+                                                            "un compte plus tard depuis la fiche agent."));
+    m_emailRow->setVisible(m_createAccount && !existing);
+    m_email->setEnabled(!busy && !m_lookupRunning);
+    m_emailLookup->setVisible(!m_lookupRunning);
+    m_emailLookup->setEnabled(!busy);
+    m_phone->setFieldEnabled(!busy && !m_lookupRunning && !existing);
+    m_phoneLookup->setVisible(!m_lookupRunning);
+    m_phoneLookup->setEnabled(!busy && !existing);
+    m_lookupSpinner->setVisible(m_lookupRunning);
+    m_existingNotice->setVisible(existing);
+    m_passwordBlock->setVisible(m_createAccount && !existing);
+    m_identityBlock->setVisible(!existing);
+    const int genderIndex = m_gender ? m_genderCombo->findData(*m_gender) : -1;
+    m_genderCombo->setCurrentIndex(genderIndex);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_password, m_passwordConfirm, m_lastName, m_middleName,
+                                                      m_firstName, m_genderCombo, m_matricule, m_children,
+                                                      m_alignedSwitch, m_payrollSwitch, m_hireDateButton,
+                                                      m_hireDateClear, m_gradeCombo, m_functionCombo, m_categoryCombo,
+                                                      m_birthPlace, m_birthDateButton, m_coordinatesToggle})
+        w->setEnabled(!busy);
+    m_address->setDisabled(busy || m_citiesLoading);
+    if (m_availability) m_availability->setEditable(!busy);
+    for (QCheckBox* box : std::as_const(m_roleBoxes)) box->setEnabled(!busy);
+    const bool noRole = m_selectedRoles.isEmpty();
+    m_rolesFrame->setStyleSheet(noRole ? QStringLiteral("#rolesFrame{border:1px solid #DC2626;border-radius:8px;}")
+                                       : QStringLiteral("#rolesFrame{border:1px solid palette(midlight);border-radius:8px;}"));
+    m_rolesError->setVisible(noRole);
+    m_payrollProgress->setVisible(m_catalogLoading);
+    fillCatalogCombo(m_gradeCombo, m_grades, QStringLiteral("— Aucun —"), m_gradeId);
+    fillCatalogCombo(m_functionCombo, m_functions, QStringLiteral("— Aucune —"), m_functionId);
+    fillCatalogCombo(m_categoryCombo, m_staffCategories, QStringLiteral("— Aucune —"), m_staffCategoryId);
+    m_hireDateLabel->setText(m_hireDate ? m_hireDate->toString(QStringLiteral("dd/MM/yyyy"))
+                                        : QStringLiteral("Choisir une date"));
+    m_hireDateLabel->setStyleSheet(m_hireDate ? QString() : QStringLiteral("color:palette(mid);"));
+    m_hireDateClear->setVisible(m_hireDate.has_value());
+    m_coordinatesToggle->setVisible(!existing);
+    m_coordinatesToggle->setText(m_coordinatesShown ? QStringLiteral("▴ Masquer les coordonnées")
+                                                    : QStringLiteral("▾ Afficher les coordonnées"));
+    m_coordinatesBlock->setVisible(m_coordinatesShown && !existing);
+    m_birthDateButton->setText(m_birthDate ? m_birthDate->toString(QStringLiteral("dd/MM/yyyy"))
+                               : mobile    ? QStringLiteral("Choisir une date")
+                                           : QStringLiteral("Sélectionner une date"));
+    m_cancel->setEnabled(!busy);
+    m_close->setEnabled(!busy);
+    m_save->setEnabled(!busy);
+    if (busy)
+        m_save->setText(existing ? QStringLiteral("Affectation...") : QStringLiteral("Création..."));
+    else
+        m_save->setText(existing ? QStringLiteral("Affecter à cette école") : QStringLiteral("Enregistrer"));
+}
