@@ -632,7 +632,9 @@ void CreateCourseForm::addBulkRow() {
 void CreateCourseForm::removeBulkRow(int index) {
     if (m_rows.size() < 2 || index < 0 || index >= m_rows.size()) return;
     BulkRow r = m_rows.takeAt(index);
+    // Out of the tree at once: the rows after it take its names now.
     r.widget->hide();
+    r.widget->setParent(nullptr);
     r.widget->deleteLater();
     refreshRows();
     refresh();

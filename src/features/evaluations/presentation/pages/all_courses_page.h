@@ -69,6 +69,7 @@ public:
     CourseMaxDetailContent* detail() const { return m_detail; }
     TailwindDataTable* table() const { return m_table; }
     bool hasLevelsAndOptions() const { return m_levelsLoaded && m_optionsLoaded; }
+    const std::optional<QList<ClassCombinationModel>>& classCombinations() const { return m_classCombinations; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
