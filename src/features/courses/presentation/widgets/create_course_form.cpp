@@ -599,7 +599,6 @@ void CreateCourseForm::addBulkRow() {
     auto* row = new QWidget(m_bulkBox);
     auto* line = new QBoxLayout(QBoxLayout::LeftToRight, row);
     line->setContentsMargins(0, 0, 0, 0);
-    const int index = int(m_rows.size());
     BulkRow r{row, new QLabel(row), new QLineEdit(row), new QLineEdit(row), nullptr, new QToolButton(row)};
     r.label->setMinimumWidth(0);
     r.title->setPlaceholderText(QStringLiteral("Ex: Mathématiques"));
@@ -625,7 +624,6 @@ void CreateCourseForm::addBulkRow() {
         for (int i = 0; i < m_rows.size(); ++i)
             if (m_rows[i].widget == rowGuard) removeBulkRow(i);
     });
-    Q_UNUSED(index);
     refreshRows();
 }
 
@@ -1043,7 +1041,7 @@ void CreateCourseForm::refreshRows() {
         auto* line = static_cast<QBoxLayout*>(r.widget->layout());
         line->setDirection(m_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         r.label->setVisible(!m_compact);
-        r.label->setFixedWidth(m_compact ? QWIDGETSIZE_MAX : 148);
+        if (!m_compact) r.label->setFixedWidth(148);  // hidden in the compact layout
         r.title->setPlaceholderText(m_compact ? label : QStringLiteral("Ex: Mathématiques"));
         r.max->setPlaceholderText(m_compact ? QStringLiteral("Max (Opt.)") : QStringLiteral("Max"));
         r.max->parentWidget()->setFixedWidth(m_compact ? 88 : 72);
