@@ -222,6 +222,32 @@ TEST_F(CreateCourseFormTest, RenamingKeepsAnUnlistedSubDomain_AucunClearsIt_ARef
     EXPECT_EQ(sent.value(1).body, sent.value(2).body);
 }
 
+TEST_F(CreateCourseFormTest, DomainListsFailToLoad_RenameStillKeepsTheCourseAttachment) {
+    server.onJson("GET", QStringLiteral("/study-sub-domains/level/%1/option/%2").arg(kL1, kO1),
+                  R"({"success":false,"message":"Erreur serveur"})", 500);
+    JsonObject c;
+    c["id"] = 12;
+    c["uuid"] = "c1000000-0000-4000-8000-000000000012";
+    c["title"] = "Chimie";
+    c["level_id"] = kL1;
+    c["option_id"] = kO1;
+    c["study_sub_domain_id"] = kSubDomain;
+    server.on("PUT", "/courses/c1000000-0000-4000-8000-000000000012",
+              [](const RecordedRequest& r) { return FakeApiServer::json(envelope(parse(r.body))); });
+    open({.course = CourseModel::fromJson(c)});
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", QStringLiteral("/study-sub-domains/level/%1/option/%2").arg(kL1, kO1)) == 1 &&
+               !form->isLoadingDomains();
+    }));
+    auto* title = child<CustomTextField>(form, "courseTitleField");
+    typeText(title->lineEdit(), QStringLiteral(" organique"));
+    click(child(form, "courseFormSave"));
+    ASSERT_TRUE(waitForSnack(form, "Cours modifié avec succès"));
+    const Json body = parse(server.requests("PUT", "/courses/c1000000-0000-4000-8000-000000000012").value(0).body);
+    EXPECT_EQ(keysOf(body), QStringList({"title", "level_id", "option_id", "uuid"}));
+    EXPECT_EQ(text(body.at("title")), "Chimie organique");
+}
+
 TEST_F(CreateCourseFormTest, DegreeSchoolCascade_NoCombinationNoOption_SingleCreateSendsSchoolAndMax) {
     server.addCollection("/courses");
     open({.classCombinations = QList<ClassCombinationModel>{}, .degreeSchoolId = QString::fromLatin1(kDegreeSchool),

@@ -568,9 +568,16 @@ void CreateCourseForm::applyLink(CourseDomainLink link) {
 
 bool CreateCourseForm::keepsUnmatchedAttachment() const {
     if (!m_config.course || m_attachmentTouched) return false;
-    const CourseModel& c = *m_config.course;
-    if (m_link == CourseDomainLink::subDomain) return !m_subDomainId && c.apiStudySubDomainId().has_value();
-    if (m_link == CourseDomainLink::domain) return !m_domainId && c.apiStudyDomainId().has_value();
+    if (m_link == CourseDomainLink::subDomain) {
+        for (const StudySubDomainModel& s : m_subDomains)
+            if (m_subDomainId && s.id == *m_subDomainId) return false;
+        return true;
+    }
+    if (m_link == CourseDomainLink::domain) {
+        for (const StudyDomainModel& d : m_domains)
+            if (m_domainId && d.id == *m_domainId) return false;
+        return true;
+    }
     return false;
 }
 
