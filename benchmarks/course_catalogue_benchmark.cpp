@@ -6,6 +6,7 @@
 //                            section and sorted, against reading those 1,000 courses from JSON
 //   catalogue_bulk_rows      the bulk form's 400 rows (titles repeated in other cases) read for
 //                            the save, against trimming the same 400 texts
+#include "features/courses/presentation/widgets/course_bulk_rows.h"
 #include "features/courses/presentation/widgets/create_course_form.h"
 #include "features/evaluations/presentation/pages/all_courses_page.h"
 #include "paired_measure.h"
@@ -79,10 +80,10 @@ int main(int argc, char** argv) {
         maxima << (i % 4 == 0 ? QString() : QString::number(10 + i % 30));
     }
     std::printf("catalogue_bulk_rows: 400 rows -> %lld courses\n",
-                static_cast<long long>(CreateCourseForm::collectBulkCourses(titles, maxima).size()));
+                static_cast<long long>(CourseBulkRows::collectCourses(titles, maxima).size()));
     PairedMeasure::compare(
         "catalogue_bulk_rows", "trimming the 400 titles", reps, 20.0,
-        [&] { CreateCourseForm::collectBulkCourses(titles, maxima); },
+        [&] { CourseBulkRows::collectCourses(titles, maxima); },
         [&] {
             QStringList trimmed;
             for (const QString& t : titles) trimmed << t.trimmed();

@@ -5,6 +5,7 @@
 // degree school and its maximum.
 #include "features/academic_pages/academic_pages_test_support.h"
 
+#include "features/courses/presentation/widgets/course_bulk_rows.h"
 #include "features/courses/presentation/widgets/create_course_form.h"
 
 #include "core/network/api_exception.h"
@@ -49,10 +50,10 @@ OptionModel option(qint64 id, const char* uuid, const char* title) {
 }
 
 TEST(CourseBulkRows, TitlesAreTrimmedAndDedupedByCase_MaximaMustBeWholeNumbersFromOne) {
-    EXPECT_EQ(CreateCourseForm::collectBulkTitles({" Maths ", "MATHS", "", "maths", "Physique"}),
+    EXPECT_EQ(CourseBulkRows::collectTitles({" Maths ", "MATHS", "", "maths", "Physique"}),
               QStringList({"Maths", "Physique"}));
     const QList<BulkCourseEntry> rows =
-        CreateCourseForm::collectBulkCourses({"Maths", " maths ", "", "Physique"}, {" 10 ", "abc", "x", ""});
+        CourseBulkRows::collectCourses({"Maths", " maths ", "", "Physique"}, {" 10 ", "abc", "x", ""});
     EXPECT_EQ(rows, (QList<BulkCourseEntry>{{10, "Maths"}, {std::nullopt, "Physique"}}));
     struct Case {
         const char* text;
@@ -60,9 +61,9 @@ TEST(CourseBulkRows, TitlesAreTrimmedAndDedupedByCase_MaximaMustBeWholeNumbersFr
     };
     for (const Case& c : {Case{"12", 12}, Case{" 12 ", 12}, Case{"1", 1}, Case{"0", {}}, Case{"-3", {}},
                           Case{"2.5", {}}, Case{"abc", {}}, Case{"99999999999", {}}, Case{"١٢", {}}})
-        EXPECT_EQ(CreateCourseForm::positiveWhole(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(CourseBulkRows::positiveWhole(QString::fromUtf8(c.text)), c.value) << c.text;
     try {
-        CreateCourseForm::collectBulkCourses({"Maths"}, {"2.5"});
+        CourseBulkRows::collectCourses({"Maths"}, {"2.5"});
         ADD_FAILURE() << "no error";
     } catch (const ApiException& e) {
         EXPECT_EQ(e.message(), "Le max par période de \"Maths\" doit être un entier positif");

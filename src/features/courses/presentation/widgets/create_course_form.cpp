@@ -6,6 +6,7 @@
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/courses/data/datasources/courses_remote_datasource.h"
 #include "features/courses/domain/course_class_label.h"
+#include "features/courses/presentation/widgets/course_bulk_rows.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
@@ -24,15 +25,12 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 
-#include <limits>
 
 namespace {
 
@@ -259,7 +257,7 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
              .validator =
                  [](const QString& t) {
                      const QString trimmed = t.trimmed();
-                     if (trimmed.isEmpty() || positiveWhole(trimmed)) return std::optional<QString>();
+                     if (trimmed.isEmpty() || CourseBulkRows::positiveWhole(trimmed)) return std::optional<QString>();
                      return std::optional(QStringLiteral("Entrez un nombre entier positif"));
                  },
              .keyboardType = KeyboardType::number,
@@ -274,29 +272,9 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     }
 
     if (isBulkMode()) {
-        m_bulkBox = new QWidget(body);
-        auto* bulk = new QVBoxLayout(m_bulkBox);
-        bulk->setContentsMargins(0, 0, 0, 0);
-        m_bulkHeading = new QLabel(QStringLiteral("Titres des cours"), m_bulkBox);
-        bulk->addWidget(m_bulkHeading);
-        m_rowsLayout = new QVBoxLayout;
-        bulk->addLayout(m_rowsLayout);
-        m_bulkTitleError = errorLine(QStringLiteral("bulkTitleError"), m_bulkBox);
-        bulk->addWidget(m_bulkTitleError);
-        auto* note = new QLabel(QStringLiteral("Max = points par période (optionnel). Examens au double."), m_bulkBox);
-        note->setWordWrap(true);
-        bulk->addWidget(note);
-        auto* addLine = new QHBoxLayout;
-        m_addRow = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter un cours"), m_bulkBox);
-        m_addRow->setObjectName(QStringLiteral("bulkAddRow"));
-        addLine->addWidget(m_addRow);
-        m_bulkCount = new QLabel(m_bulkBox);
-        m_bulkCount->setObjectName(QStringLiteral("bulkCount"));
-        addLine->addWidget(m_bulkCount);
-        addLine->addStretch(1);
-        bulk->addLayout(addLine);
-        column->addWidget(m_bulkBox);
-        connect(m_addRow, &QPushButton::clicked, this, [this] { addBulkRow(); });
+        m_bulk = new CourseBulkRows(body);
+        column->addWidget(m_bulk);
+        connect(m_bulk, &CourseBulkRows::changed, this, [this] { refresh(); });
     }
 
     auto* buttons = new QHBoxLayout;
@@ -348,7 +326,6 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
         if (m_config.initialStudyDomains && !m_config.initialStudyDomains->isEmpty())
             m_domains = *m_config.initialStudyDomains;
     }
-    if (isBulkMode()) addBulkRow();
     refresh();
     QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
 }
@@ -602,110 +579,7 @@ void CreateCourseForm::matchCourseAttachment() {
     }
 }
 
-void CreateCourseForm::addBulkRow() {
-    auto* row = new QWidget(m_bulkBox);
-    auto* line = new QBoxLayout(QBoxLayout::LeftToRight, row);
-    line->setContentsMargins(0, 0, 0, 0);
-    BulkRow r{row, new QLabel(row), new QLineEdit(row), new QLineEdit(row), nullptr, new QToolButton(row)};
-    r.label->setMinimumWidth(0);
-    r.title->setPlaceholderText(QStringLiteral("Ex: Mathématiques"));
-    r.max->setInputMethodHints(Qt::ImhDigitsOnly);
-    r.remove->setIcon(AppIcons::icon(QStringLiteral("remove_circle_outline")));
-    r.remove->setToolTip(QStringLiteral("Retirer"));
-    r.remove->setAutoRaise(true);
-    auto* maxBox = new QWidget(row);
-    auto* maxColumn = new QVBoxLayout(maxBox);
-    maxColumn->setContentsMargins(0, 0, 0, 0);
-    maxColumn->addWidget(r.max);
-    r.maxError = errorLine(QString(), maxBox);
-    maxColumn->addWidget(r.maxError);
-    line->addWidget(r.label);
-    line->addWidget(r.title, 1);
-    line->addWidget(maxBox);
-    line->addWidget(r.remove);
-    m_rowsLayout->addWidget(row);
-    m_rows.append(r);
-    connect(r.title, &QLineEdit::textChanged, this, [this] { refreshRows(); });
-    QPointer<QWidget> rowGuard(row);
-    connect(r.remove, &QToolButton::clicked, this, [this, rowGuard] {
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (m_rows[i].widget == rowGuard) removeBulkRow(i);
-    });
-    refreshRows();
-}
-
-void CreateCourseForm::removeBulkRow(int index) {
-    if (m_rows.size() < 2 || index < 0 || index >= m_rows.size()) return;
-    BulkRow r = m_rows.takeAt(index);
-    // Out of the tree at once: the rows after it take its names now.
-    r.widget->hide();
-    r.widget->setParent(nullptr);
-    r.widget->deleteLater();
-    refreshRows();
-    refresh();
-}
-
-QStringList CreateCourseForm::bulkTitles() const {
-    QStringList out;
-    for (const BulkRow& r : m_rows) out << r.title->text();
-    return out;
-}
-
-QStringList CreateCourseForm::bulkMaxima() const {
-    QStringList out;
-    for (const BulkRow& r : m_rows) out << r.max->text();
-    return out;
-}
-
-// ---- rows -----------------------------------------------------------------------------------
-
-std::optional<qint64> CreateCourseForm::positiveWhole(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    for (QChar c : t)
-        if (!c.isDigit() || c.unicode() > 127) return std::nullopt;
-    bool ok = false;
-    const qint64 value = t.toLongLong(&ok);
-    // A maximum the server stores as an integer column: larger values are refused here.
-    if (!ok || value < 1 || value > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return value;
-}
-
-QStringList CreateCourseForm::collectBulkTitles(const QStringList& titles) {
-    QStringList out;
-    QSet<QString> seen;
-    for (const QString& raw : titles) {
-        const QString title = raw.trimmed();
-        if (title.isEmpty()) continue;
-        const QString key = title.toLower();
-        if (seen.contains(key)) continue;
-        seen.insert(key);
-        out << title;
-    }
-    return out;
-}
-
-QList<BulkCourseEntry> CreateCourseForm::collectBulkCourses(const QStringList& titles, const QStringList& maxima) {
-    QList<BulkCourseEntry> out;
-    QSet<QString> seen;
-    for (int i = 0; i < titles.size(); ++i) {
-        const QString title = titles[i].trimmed();
-        if (title.isEmpty()) continue;
-        const QString key = title.toLower();
-        if (seen.contains(key)) continue;
-        seen.insert(key);
-        const QString maxText = i < maxima.size() ? maxima[i].trimmed() : QString();
-        std::optional<qint64> max;
-        if (!maxText.isEmpty()) {
-            max = positiveWhole(maxText);
-            if (!max)
-                throw ApiException(QStringLiteral("Le max par période de \"") + title +
-                                   QStringLiteral("\" doit être un entier positif"));
-        }
-        out.append({max, title});
-    }
-    return out;
-}
+int CreateCourseForm::bulkRowCount() const { return m_bulk ? m_bulk->rowCount() : 0; }
 
 // ---- loads ----------------------------------------------------------------------------------
 
@@ -812,17 +686,7 @@ bool CreateCourseForm::validateFields() {
         ok = ok && !domainMissing && !subMissing;
     }
     if (m_periodMax) ok = m_periodMax->validate() && ok;
-    if (isBulkMode()) {
-        const bool anyTitle = !collectBulkTitles(bulkTitles()).isEmpty();
-        showError(m_bulkTitleError, anyTitle ? std::nullopt : std::optional(QStringLiteral("Au moins un titre est requis")));
-        ok = ok && anyTitle;
-        for (const BulkRow& r : m_rows) {
-            const QString t = r.max->text().trimmed();
-            const bool bad = !t.isEmpty() && !positiveWhole(t);
-            showError(r.maxError, bad ? std::optional(QStringLiteral("Invalide")) : std::nullopt);
-            ok = ok && !bad;
-        }
-    }
+    if (m_bulk) ok = m_bulk->validate() && ok;
     return ok;
 }
 
@@ -845,7 +709,7 @@ QCoro::Task<> CreateCourseForm::save() {
         SnackBar::validation(this, QStringLiteral("Veuillez entrer un titre"));
         co_return;
     }
-    if (isBulkMode() && collectBulkTitles(bulkTitles()).isEmpty()) {
+    if (isBulkMode() && m_bulk->distinctCount() == 0) {
         SnackBar::validation(this, QStringLiteral("Ajoutez au moins un titre de cours"));
         co_return;
     }
@@ -870,7 +734,7 @@ QCoro::Task<> CreateCourseForm::save() {
         if (!levelId || !optionId) throw ApiException(QStringLiteral("Classe introuvable pour l'enregistrement"));
         std::optional<qint64> periodMax;
         if (m_periodMax && !m_periodMax->text().trimmed().isEmpty()) {
-            periodMax = positiveWhole(m_periodMax->text());
+            periodMax = CourseBulkRows::positiveWhole(m_periodMax->text());
             if (!periodMax) throw ApiException(QStringLiteral("Le max par période doit être un entier positif"));
         }
         const CoursesRemoteDataSource remote;
@@ -878,7 +742,7 @@ QCoro::Task<> CreateCourseForm::save() {
         const Json option(JsonValue::fromQString(*optionId));
         if (isBulkMode()) {
             CoursesBulkDraft draft;
-            for (const BulkCourseEntry& e : collectBulkCourses(bulkTitles(), bulkMaxima()))
+            for (const BulkCourseEntry& e : CourseBulkRows::collectCourses(m_bulk->titles(), m_bulk->maxima()))
                 draft.courses.append({e.title, e.periodMax});
             draft.degreeSchoolId = usesDegreeSchoolContext() ? m_config.degreeSchoolId : std::nullopt;
             draft.levelId = level;
@@ -938,17 +802,19 @@ QCoro::Task<> CreateCourseForm::save() {
 
 void CreateCourseForm::refresh() {
     m_hint->setVisible(isBulkMode() && !m_compact);
-    if (m_bulkHeading) m_bulkHeading->setVisible(!m_compact);
+    if (m_bulk) {
+        m_bulk->setCompact(m_compact);
+        m_bulk->setSaving(m_saving);
+    }
     refreshClassChoice();
     refreshAttachment();
-    refreshRows();
     m_cancel->setEnabled(!m_saving);
     m_save->setEnabled(!m_saving);
     m_spinner->setVisible(m_saving);
     if (m_saving) {
         m_save->setText(QString());
     } else {
-        const int count = isBulkMode() ? int(collectBulkTitles(bulkTitles()).size()) : 0;
+        const int count = m_bulk ? m_bulk->distinctCount() : 0;
         m_save->setText(count > 0 ? QStringLiteral("Enregistrer %1").arg(count) : QStringLiteral("Enregistrer"));
     }
 }
@@ -1029,34 +895,4 @@ void CreateCourseForm::refreshAttachment() {
     if (m_link != CourseDomainLink::subDomain) m_subDomainError->hide();
     m_domainsProgress->setVisible(m_loadingDomains);
     m_filling = false;
-}
-
-void CreateCourseForm::refreshRows() {
-    if (!isBulkMode()) return;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        BulkRow& r = m_rows[i];
-        const QString label = i == 0 ? QStringLiteral("Cours 1 *") : QStringLiteral("Cours %1").arg(i + 1);
-        r.label->setText(label);
-        r.title->setObjectName(QStringLiteral("bulkTitle_%1").arg(i));
-        r.max->setObjectName(QStringLiteral("bulkMax_%1").arg(i));
-        r.maxError->setObjectName(QStringLiteral("bulkMaxError_%1").arg(i));
-        r.remove->setObjectName(QStringLiteral("bulkRemove_%1").arg(i));
-        r.remove->setVisible(m_rows.size() >= 2);
-        r.title->setEnabled(!m_saving);
-        r.max->setEnabled(!m_saving);
-        r.remove->setEnabled(!m_saving);
-        auto* line = static_cast<QBoxLayout*>(r.widget->layout());
-        line->setDirection(m_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        r.label->setVisible(!m_compact);
-        if (!m_compact) r.label->setFixedWidth(148);  // hidden in the compact layout
-        r.title->setPlaceholderText(m_compact ? label : QStringLiteral("Ex: Mathématiques"));
-        r.max->setPlaceholderText(m_compact ? QStringLiteral("Max (Opt.)") : QStringLiteral("Max"));
-        r.max->parentWidget()->setFixedWidth(m_compact ? 88 : 72);
-    }
-    m_addRow->setEnabled(!m_saving);
-    const int count = int(collectBulkTitles(bulkTitles()).size());
-    m_bulkCount->setText(count > 0 ? QString::number(count) + QStringLiteral(" cours") : QString());
-    m_bulkCount->setVisible(count > 0);
-    if (!m_saving)
-        m_save->setText(count > 0 ? QStringLiteral("Enregistrer %1").arg(count) : QStringLiteral("Enregistrer"));
 }

@@ -10,9 +10,8 @@
 // "courseOptionCombo"/"courseOptionError", "courseAttachment" with "courseLinkChip_none|domain|
 // subDomain" (wide) or "courseLinkCombo" (compact), "courseDomainCombo"/"courseDomainError",
 // "courseSubDomainCombo"/"courseSubDomainError", "courseSubDomainNote", "courseDomainsProgress";
-// "coursePeriodMaxField"; bulk rows "bulkTitle_<i>", "bulkMax_<i>", "bulkMaxError_<i>",
-// "bulkRemove_<i>", "bulkTitleError", "bulkAddRow", "bulkCount"; "courseFormCancel",
-// "courseFormSave", "courseFormSpinner".
+// "coursePeriodMaxField"; the bulk rows (CourseBulkRows); "courseFormCancel", "courseFormSave",
+// "courseFormSpinner".
 #pragma once
 
 #include "features/academic/data/models/degree_model.h"
@@ -34,6 +33,7 @@
 #include <optional>
 
 class Chip;
+class CourseBulkRows;
 class CircularSpinner;
 class CustomTextField;
 class QComboBox;
@@ -63,26 +63,11 @@ struct CreateCourseFormConfig {
     std::function<void()> onCancel;
 };
 
-// One row of the bulk mode once read: a trimmed title and its optional maximum per period.
-struct BulkCourseEntry {
-    std::optional<qint64> periodMax;
-    QString title;
-    bool operator==(const BulkCourseEntry&) const = default;
-};
-
 class CreateCourseForm : public QFrame {
     Q_OBJECT
 public:
     explicit CreateCourseForm(CreateCourseFormConfig config, QWidget* parent = nullptr);
     ~CreateCourseForm() override;
-
-    // The rows' titles as the save keeps them: trimmed, blanks skipped, the first of titles equal
-    // but for case wins. Never fails.
-    static QStringList collectBulkTitles(const QStringList& titles);
-    // The rows the save sends; throws ApiException for a maximum that is not a whole number >= 1.
-    static QList<BulkCourseEntry> collectBulkCourses(const QStringList& titles, const QStringList& maxima);
-    // A whole number of at least 1 that fits 32 bits, from a trimmed text; none otherwise.
-    static std::optional<qint64> positiveWhole(const QString& text);
 
     bool isBulkMode() const;
     bool usesDegreeSchoolContext() const;
@@ -92,15 +77,13 @@ public:
     std::optional<CourseClassFilterOption> selectedClass() const { return m_class; }
     bool isLoadingDomains() const { return m_loadingDomains; }
     bool isSaving() const { return m_saving; }
-    int bulkRowCount() const { return int(m_rows.size()); }
+    int bulkRowCount() const;
 
     // User actions, as the widgets run them.
     void chooseClassKey(const QString& key);
     void chooseLevel(qint64 levelId);
     void chooseOption(qint64 optionId);
     void applyLink(CourseDomainLink link);
-    void addBulkRow();
-    void removeBulkRow(int index);
     QCoro::Task<> save();
     QCoro::Task<> loadStudyDomainContext();
 
@@ -108,15 +91,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct BulkRow {
-        QWidget* widget;
-        QLabel* label;
-        QLineEdit* title;
-        QLineEdit* max;
-        QLabel* maxError;
-        QToolButton* remove;
-    };
-
     std::optional<DegreeModel> section() const;
     bool compact() const;
     std::optional<LevelModel> resolvedFormLevel() const;
@@ -138,13 +112,10 @@ private:
     void matchCourseAttachment();
     void resetAttachment(bool emptyLists);
     bool validateFields();
-    QStringList bulkTitles() const;
-    QStringList bulkMaxima() const;
     void afterFirstFrame();
     void refresh();
     void refreshClassChoice();
     void refreshAttachment();
-    void refreshRows();
 
     CreateCourseFormConfig m_config;
     std::optional<CourseClassFilterOption> m_class;
@@ -186,13 +157,7 @@ private:
     QLabel* m_subDomainNote;
     QProgressBar* m_domainsProgress;
     CustomTextField* m_periodMax = nullptr;
-    QWidget* m_bulkBox = nullptr;
-    QLabel* m_bulkHeading = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
-    QList<BulkRow> m_rows;
-    QLabel* m_bulkTitleError = nullptr;
-    QPushButton* m_addRow = nullptr;
-    QLabel* m_bulkCount = nullptr;
+    CourseBulkRows* m_bulk = nullptr;
     QPushButton* m_cancel;
     QPushButton* m_save;
     CircularSpinner* m_spinner;
