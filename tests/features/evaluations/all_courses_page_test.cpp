@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 
@@ -290,6 +291,15 @@ TEST_F(AllCoursesPageTest, AddAction_TogglesTheEmptyForm_SectionChangeKeepsItAnd
     EXPECT_TRUE(page->isFormShown());
     EXPECT_TRUE(page->courses().isEmpty());
     EXPECT_EQ(child<QLabel>(page, "coursesEmpty")->text(), "Sélectionnez un niveau puis une option pour afficher les cours");
+
+    // The super admin's menu "Cours" and everyone's "Examens" are these pages.
+    std::unique_ptr<QWidget> catalogue(
+        ShellRegistry::createPage(MenuId::courses, HomePageVariant::superAdmin, {.isSuperAdmin = true}));
+    EXPECT_TRUE(qobject_cast<AllCoursesPage*>(catalogue.get()));
+    std::unique_ptr<QWidget> exams(ShellRegistry::createPage(MenuId::exams, HomePageVariant::standard, {}));
+    ASSERT_TRUE(exams);
+    EXPECT_EQ(exams->objectName(), "allExamsPage");
+    EXPECT_FALSE(ShellRegistry::isRegistered(MenuId::courses, HomePageVariant::standard));
     ShellRegistry::clear();
 }
 
@@ -297,6 +307,11 @@ TEST_F(AllCoursesPageTest, Layout_HoldsAtPhoneTabletAndDesktopWidths) {
     openClass7Sc();
     page->startEdit(page->courses().value(0));
     ASSERT_TRUE(page->form());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
+    host.resize(1280, 900);
+    page->openDetail(page->courses().value(0));
+    ASSERT_TRUE(page->detail());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->detail()->isLoading(); }));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
 }
 
