@@ -232,6 +232,20 @@ TEST_F(AllExamsPageTest, EditingAnExam_NeverComparesItWithItself_AndKeepsItsServ
     EXPECT_EQ(text(parse(puts[0].body).at("end_date")), "2026-03-29");
 }
 
+TEST_F(AllExamsPageTest, EditingAnExamOfATermNotOffered_ShowsNoTermAndAsksForOne) {
+    ExamModel foreign = page->exams().value(1);
+    foreign.term = {};
+    foreign.termId.reset();
+    foreign.termRef = QStringLiteral("70000000-0000-4000-8000-000000000009");  // the primary section's term
+    page->startEdit(foreign);
+    ASSERT_TRUE(page->form());
+    EXPECT_EQ(child<QComboBox>(page->form(), "examTermCombo")->currentIndex(), -1);
+    click(child(page->form(), "examFormSave"));
+    EXPECT_EQ(child<QLabel>(page->form(), "examTermError")->text(), "Le trimestre est requis");
+    EXPECT_TRUE(child(page->form(), "examTermError")->isVisibleTo(page->form()));
+    EXPECT_EQ(server.requests("PUT", "/exams/90000000-0000-4000-8000-000000000002").size(), 0);
+}
+
 TEST_F(AllExamsPageTest, Delete_AfterConfirmation_ThenSectionChangeReloads) {
     clickAction(page->table(), 1, QStringLiteral("delete"));
     QString question;

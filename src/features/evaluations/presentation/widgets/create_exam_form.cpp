@@ -277,7 +277,8 @@ QCoro::Task<> CreateExamForm::selectEndDate() {
 QCoro::Task<> CreateExamForm::save() {
     if (m_saving) co_return;
         const bool countOk = m_evaluations->validate();
-    const bool termOk = m_termId.has_value();
+    // The shown choice counts: a kept id of a term the section does not offer is no choice.
+    const bool termOk = m_termCombo->currentIndex() >= 0;
     m_termError->setText(QStringLiteral("Le trimestre est requis"));
     m_termError->setVisible(!termOk);
     if (!countOk || !termOk) co_return;
