@@ -5,6 +5,7 @@
 #include "features/classes/classes_feature.h"
 #include "features/classes_page/classes_page_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
+#include "features/evaluations/evaluations_feature.h"
 #include "features/fees/fees_feature.h"
 #include "features/home/home_contents_feature.h"
 #include "features/home/home_feature.h"
@@ -31,5 +32,6 @@ void registerAll() {
     StudentsFeature::registerAll();
     AcademicPagesFeature::registerAll();
     StaffFeature::registerAll();
+    EvaluationsFeature::registerAll();
 }
 }  // namespace Features

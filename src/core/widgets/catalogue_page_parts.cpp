@@ -1,4 +1,4 @@
-#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "core/widgets/catalogue_page_parts.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
