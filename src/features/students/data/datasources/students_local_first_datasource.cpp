@@ -164,6 +164,8 @@ QString prefetchScope(const LocalFirstStudentsQuery& q) {
     return parts.join(u'|');
 }
 
+const QString kConnectionRequired = QStringLiteral("Connexion requise pour créer un élève.");
+
 QString existsText(const QString& number, const QString& name) {
     return QStringLiteral("Un élève avec le matricule « %1 » existe déjà (%2).").arg(number, name);
 }
@@ -326,8 +328,8 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
         }
         // A refusal is the server's answer about this student: the form shows it. Only a
         // failure without an answer is kept for later.
-        if (!ConnectivityPolicy::shouldEnqueuePending() || !SyncHandlers::isRetryable(failure))
-            std::rethrow_exception(failure);
+        if (!SyncHandlers::isRetryable(failure)) std::rethrow_exception(failure);
+        if (!ConnectivityPolicy::shouldEnqueuePending()) throw ApiException(kConnectionRequired);
         Log::warning(QStringLiteral("[StudentsLocalFirst] serveur injoignable, élève mis en file : ") +
                      errorText(failure));
     }
@@ -337,7 +339,7 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
         co_await SyncCoordinator::instance().enqueue(uuid, payload, scope, placeholder);
         co_return StudentModel::fromJson(placeholder);
     }
-    throw ApiException(QStringLiteral("Connexion requise pour créer un élève."));
+    throw ApiException(kConnectionRequired);
 }
 
 QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QString registrationNumber,
@@ -384,6 +386,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
     if (StudentsRemoteDataSource::isStudentNotFoundError(lower)) co_return;
     // Without an answer the number is taken as free when the creation may wait in the queue.
     if (ConnectivityPolicy::shouldEnqueuePending()) co_return;
+    if (SyncHandlers::isRetryable(failure)) throw ApiException(kConnectionRequired);
     std::rethrow_exception(failure);
 }
 
