@@ -304,6 +304,19 @@ TEST_F(CreateStudentJourney, NoNetwork_QueuedThenReplayedOnceWhenTheLinkReturns)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
     EXPECT_EQ(server.count("POST", "/students"), 0);
     EXPECT_EQ(queuedMatricules(), QStringList{"NEW-8"});
+    QLabel* snack = SnackBar::current(&page);
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->text(), "Élève ajouté avec succès (en attente de synchronisation)");
+    // The list, read from what is kept, shows the student waiting to be sent.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const StudentsState& s = page.cubit()->state();
+        return !s.isLoading && s.students.size() == 2;
+    }));
+    const StudentModel& first = page.cubit()->state().students.first();
+    EXPECT_TRUE(first.pendingSync);
+    ASSERT_TRUE(first.registrationNumber());
+    EXPECT_EQ(*first.registrationNumber(), "NEW-8");
+    EXPECT_EQ(page.cubit()->state().pagination->total, 2);
 
     // The link returns: the queued creation is sent once, and only once.
     SyncCoordinator::instance().startConnectivityListener();

@@ -570,7 +570,9 @@ void StudentsPage::refreshTable() {
                                                     for (const QString& p : {st.person->lastName, st.person->firstName,
                                                                              st.person->middleName.value_or(QString())})
                                                         if (!p.isEmpty()) parts << p.toUpper();
-                                                return parts.join(u' ');
+                                                QString name = parts.join(u' ');
+                                                if (st.pendingSync) name += QStringLiteral("  ⏳ en attente de synchronisation");
+                                                return name;
                                             }};
     columns << TailwindColumn<StudentModel>{QStringLiteral("matricule"), [](const StudentModel& st) {
                                                 return st.studentId ? st.studentId->registrationNumber : QString();

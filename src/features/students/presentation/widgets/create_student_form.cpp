@@ -419,13 +419,16 @@ QCoro::Task<> CreateStudentForm::createStudent() {
         f.degreeSchoolId = *degreeSchoolId;
         f.schoolYearId = SchoolYearModel::resolveApiRouteId(m_currentSchoolYear);
         const StudentsLocalFirstDataSource source(StudentsRemoteDataSource{ApiClient()});
-        co_await source.createStudent(f);
+        const StudentModel created = co_await source.createStudent(f);
         if (!self) co_return;
         if (auto* cubit = Scope::of<StudentsCubit>(this)) QCoro::connect(cubit->refresh(), cubit, [] {});
         resetForm();
         m_submitting = false;
         refresh();
-        SnackBar::show(this, QStringLiteral("Élève ajouté avec succès"));
+        // A student kept for later is said to be waiting, not taken for one the server has.
+        SnackBar::show(this, created.pendingSync
+                                 ? QStringLiteral("Élève ajouté avec succès (en attente de synchronisation)")
+                                 : QStringLiteral("Élève ajouté avec succès"));
         if (m_onCreated) m_onCreated();
         co_return;
     } catch (const std::exception& e) {
