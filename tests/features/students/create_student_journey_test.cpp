@@ -17,6 +17,7 @@
 #include "shell/shell_registry.h"
 
 #include "core/local/sync/sync_mode_service.h"
+#include "core/navigation/app_back_dispatcher.h"
 #include "core/local/sync_coordinator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
@@ -355,6 +356,41 @@ TEST_F(CreateStudentJourney, OnlineOnlyServerUnreachable_RefusedAndTheCardKeepsW
     EXPECT_EQ(lastName->text(), " Tshisekedi ");
     EXPECT_EQ(form->cascade()->selectedClass(), 4);
     EXPECT_TRUE(queuedMatricules().isEmpty());
+}
+
+TEST_F(CreateStudentJourney, DegreeSchoolChanged_CascadeClearedAndReloadedTypedRowsKept) {
+    StudentsPage page;
+    CreateStudentForm* form = openCard(page);
+    ASSERT_TRUE(form);
+    fillIdentity(form, QStringLiteral("NEW-5"));
+    chooseClassB(form);
+    const int contexts = server.count("GET", "/academic-structure/filters-context");
+    DegreeSchoolModel other;
+    other.id = 8;
+    other.uuid = QStringLiteral("eeeeeeee-eeee-4eee-8eee-eeeeeeeeeeee");
+    other.title = QStringLiteral("Primaire");
+    TestSupport::await(Scope::of<DegreeSchoolCubit>(nullptr)->selectDegreeSchool(other));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", "/academic-structure/filters-context") == contexts + 1 &&
+               !form->cascade()->isLoadingFilters();
+    }));
+    EXPECT_EQ(form->cascade()->selectedLevel(), std::nullopt);
+    EXPECT_EQ(form->cascade()->selectedClass(), std::nullopt);
+    EXPECT_TRUE(form->cascade()->classRooms().isEmpty());
+    EXPECT_EQ(server.requests("GET", "/academic-structure/filters-context").last().query.value("degree_school_id"),
+              other.uuid);
+    auto* lastName = form->findChild<QLineEdit*>("createLastName");
+    ASSERT_TRUE(lastName);
+    EXPECT_EQ(lastName->text(), " Tshisekedi ");
+}
+
+TEST_F(CreateStudentJourney, Back_ClosesTheCardThenLeavesItToTheShell) {
+    StudentsPage page;
+    CreateStudentForm* form = openCard(page);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(AppBackDispatcher::instance().handle());
+    EXPECT_FALSE(page.isCreateFormOpen());
+    EXPECT_FALSE(AppBackDispatcher::instance().handle());
 }
 
 class CreateStudentLayout : public CreateStudentJourney, public ::testing::WithParamInterface<int> {};

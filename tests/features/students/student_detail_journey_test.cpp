@@ -19,6 +19,7 @@
 #include "shell/shell_registry.h"
 
 #include "core/local/sync/sync_mode_service.h"
+#include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
@@ -224,6 +225,17 @@ TEST_F(StudentDetailJourney, OpenFromList_EditIdentityAndClass_PutThenEnrolThenR
     auto* table = page.findChild<QWidget*>("studentsTable");
     ASSERT_TRUE(table);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+}
+
+TEST_F(StudentDetailJourney, BackPress_ReturnsFromTheDetailToTheList) {
+    StudentsPage page;
+    ASSERT_TRUE(openFromList(page));
+    EXPECT_TRUE(AppBackDispatcher::instance().handle());
+    EXPECT_EQ(page.detail(), nullptr);
+    auto* table = page.findChild<QWidget*>("studentsTable");
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+    EXPECT_FALSE(AppBackDispatcher::instance().handle());  // the shell's turn
 }
 
 TEST_F(StudentDetailJourney, ClassChangeRefused_StaysInEditModeWithTheEdits) {
