@@ -219,6 +219,17 @@ TEST_F(StudentDetailJourney, OpenFromList_EditIdentityAndClass_PutThenEnrolThenR
     ASSERT_TRUE(snack);
     EXPECT_EQ(snack->text(), "Modifications enregistrées avec succès");
 
+    // With two registrations now, the next class change deactivates the current one as a transfer.
+    ASSERT_TRUE(startEditing(tab));
+    chooseClass(tab, 3);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isEditing(); }));
+    const QList<RecordedRequest> enrolments = server.requests("POST", "/registrations/existing-student");
+    ASSERT_EQ(enrolments.size(), 2);
+    EXPECT_EQ(JsonParse::asText(bodyOf(enrolments[1]), "previous_registration_deactivation_motif"),
+              QStringLiteral("transfert"));
+    EXPECT_EQ(JsonParse::asText(bodyOf(enrolments[1]), "class_room_id"), kClassA);
+
     // Back returns to the list.
     QTest::mouseClick(back, Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page.detail() == nullptr; }));

@@ -297,8 +297,9 @@ QCoro::Task<> CreateStudentForm::selectBirthDate() {
     QPointer self(this);
     const QDate today = QDate::currentDate();
     const QDate initial = m_birthDate.value_or(today.addDays(-3650));
-    const std::optional<QDate> picked =
-        co_await DatePicker::pick(this, QStringLiteral("Date de naissance"), initial, QDate(1950, 1, 1), today);
+    const QDate first(1950, 1, 1);
+    const QString title = QStringLiteral("Date de naissance");
+    const std::optional<QDate> picked = co_await DatePicker::pick(this, title, initial, first, today);
     if (!self || !picked) co_return;
     setBirthDate(*picked);
 }
@@ -377,7 +378,8 @@ QCoro::Task<> CreateStudentForm::createStudent() {
             }
         }
         if (m_existingStudent) {
-            co_await enrollExistingStudent(*classRoom);
+            const ClassRoomModel chosen = *classRoom;
+            co_await enrollExistingStudent(chosen);
             if (!self) co_return;
             m_submitting = false;
             refresh();
@@ -387,8 +389,9 @@ QCoro::Task<> CreateStudentForm::createStudent() {
         const auto field = [this](const char* name) { return m_fields.value(QString::fromLatin1(name))->text(); };
         const std::optional<QString> gender = StudentsRemoteDataSource::normalizeGender(m_gender);
         if (!gender) throw ApiException(QStringLiteral("Veuillez sélectionner le sexe (Masculin ou Féminin)."));
+        const QPointer<QWidget> context(this);
         const std::optional<QString> degreeSchoolId =
-            co_await StudentClassCascade::resolveDegreeSchoolRouteId(QPointer<QWidget>(this));
+            co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
         if (!self) co_return;
         if (!degreeSchoolId) throw ApiException(QStringLiteral("Veuillez sélectionner un degré scolaire"));
         StudentCreateFields f;
@@ -496,8 +499,9 @@ QCoro::Task<> CreateStudentForm::enrollExistingStudent(ClassRoomModel classRoom)
     if (!degreeSchools || !degreeSchools->state())
         throw ApiException(QStringLiteral("Veuillez sélectionner un degré scolaire"));
     if (!m_currentSchoolYear) throw ApiException(QStringLiteral("Année scolaire courante introuvable"));
+    const QPointer<QWidget> context(this);
     const std::optional<QString> degreeSchoolId =
-        co_await StudentClassCascade::resolveDegreeSchoolRouteId(QPointer<QWidget>(this));
+        co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
     if (!self) co_return;
     const std::optional<QString> schoolYearId = SchoolYearModel::resolveApiRouteId(m_currentSchoolYear);
     if (!schoolYearId) throw ApiException(QStringLiteral("Année scolaire courante introuvable (UUID requis)"));

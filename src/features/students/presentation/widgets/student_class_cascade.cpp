@@ -123,16 +123,17 @@ QCoro::Task<> StudentClassCascade::loadFormFilterData() {
     m_filterError.reset();
     refresh();
     try {
-        const std::optional<QString> degreeSchoolId = co_await resolveDegreeSchoolRouteId(QPointer<QWidget>(this));
+        const QPointer<QWidget> context(this);
+        const std::optional<QString> degreeSchoolId = co_await resolveDegreeSchoolRouteId(context);
         if (!self) co_return;
         if (!degreeSchoolId) throw std::runtime_error("Veuillez sélectionner un degré scolaire");
         const QString id = *degreeSchoolId;
         const AcademicStructureRemoteDataSource source;
-        FiltersContextModel context = co_await source.getFiltersContext(id);
+        FiltersContextModel filters = co_await source.getFiltersContext(id);
         if (!self) co_return;
-        m_levels = std::move(context.levels);
-        m_options = std::move(context.options);
-        m_combinations = std::move(context.classCombinations);
+        m_levels = std::move(filters.levels);
+        m_options = std::move(filters.options);
+        m_combinations = std::move(filters.classCombinations);
         m_loadingFilters = false;
         if (m_host == Host::createForm) {
             const QList<LevelModel> offered = levelsForForm();
@@ -184,7 +185,8 @@ QCoro::Task<> StudentClassCascade::loadClassRoomsForForm() {
     m_loadingClasses = true;
     refresh();
     try {
-        const std::optional<QString> degreeSchoolId = co_await resolveDegreeSchoolRouteId(QPointer<QWidget>(this));
+        const QPointer<QWidget> context(this);
+        const std::optional<QString> degreeSchoolId = co_await resolveDegreeSchoolRouteId(context);
         if (!self || request != m_classRequest) co_return;
         ClassRoomsQuery query;
         query.degreeSchoolId = degreeSchoolId;

@@ -385,8 +385,9 @@ QCoro::Task<> StudentInfoTab::saveChanges() {
             auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
             if (!degreeSchools || !degreeSchools->state())
                 throw ApiException(QStringLiteral("Veuillez sélectionner un degré scolaire"));
+            const QPointer<QWidget> context(this);
             const std::optional<QString> degreeSchoolId =
-                co_await StudentClassCascade::resolveDegreeSchoolRouteId(QPointer<QWidget>(this));
+                co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
             if (!self) co_return;
             const QString motif = StudentClassChangeMotif::forClassChange(saved.registrations ? &*saved.registrations : nullptr);
             const QString classId = classRoom->apiUuid().value_or(classRoom->routeId());
