@@ -15,6 +15,7 @@
 #include "features/students/presentation/state/students_cubit.h"
 #include "features/students/presentation/widgets/student_class_cascade.h"
 #include "features/students/presentation/widgets/student_info_tab.h"
+#include "features/students/presentation/widgets/student_list_card.h"
 
 #include "shell/shell_registry.h"
 
@@ -247,6 +248,19 @@ TEST_F(StudentDetailJourney, BackPress_ReturnsFromTheDetailToTheList) {
     ASSERT_TRUE(table);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
     EXPECT_FALSE(AppBackDispatcher::instance().handle());  // the shell's turn
+}
+
+TEST_F(StudentDetailJourney, MobileCardTapped_DetailInPlaceOfTheCards) {
+    StudentsPage page;
+    page.resize(390, 800);
+    page.show();
+    auto* cards = page.findChild<QWidget*>("studentCardsColumn");
+    ASSERT_TRUE(cards);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible() && !cards->findChildren<StudentListCard*>().isEmpty(); }));
+    StudentListCard* card = cards->findChildren<StudentListCard*>().first();
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page.detail() && page.detail()->isVisible(); }));
+    EXPECT_EQ(page.detail()->student().routeId(), kStudent);
 }
 
 TEST_F(StudentDetailJourney, ClassChangeRefused_StaysInEditModeWithTheEdits) {
