@@ -1,6 +1,7 @@
 #include "features/features.h"
 
 #include "features/academic_pages/academic_pages_feature.h"
+#include "features/attendance/attendance_feature.h"
 #include "features/auth/auth_feature.h"
 #include "features/classes/classes_feature.h"
 #include "features/classes_page/classes_page_feature.h"
@@ -33,5 +34,6 @@ void registerAll() {
     AcademicPagesFeature::registerAll();
     StaffFeature::registerAll();
     EvaluationsFeature::registerAll();
+    AttendanceFeature::registerAll();
 }
 }  // namespace Features

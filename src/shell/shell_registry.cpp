@@ -1,5 +1,6 @@
 #include "shell/shell_registry.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -14,6 +15,11 @@ std::map<Key, ShellRegistry::PageFactory>& pages() {
 
 std::map<Key, ShellRegistry::CreateAction>& createActions() {
     static std::map<Key, ShellRegistry::CreateAction> registry;
+    return registry;
+}
+
+QList<ShellRegistry::StudentDetailTab>& studentTabs() {
+    static QList<ShellRegistry::StudentDetailTab> registry;
     return registry;
 }
 
@@ -45,7 +51,18 @@ bool ShellRegistry::runCreateAction(MenuId id, HomePageVariant variant) {
     return true;
 }
 
+void ShellRegistry::registerStudentDetailTab(StudentDetailTab tab) {
+    QList<StudentDetailTab>& tabs = studentTabs();
+    tabs.removeIf([&](const StudentDetailTab& t) { return t.key == tab.key; });
+    tabs.append(std::move(tab));
+    std::stable_sort(tabs.begin(), tabs.end(),
+                     [](const StudentDetailTab& a, const StudentDetailTab& b) { return a.position < b.position; });
+}
+
+QList<ShellRegistry::StudentDetailTab> ShellRegistry::studentDetailTabs() { return studentTabs(); }
+
 void ShellRegistry::clear() {
     pages().clear();
     createActions().clear();
+    studentTabs().clear();
 }

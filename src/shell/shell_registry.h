@@ -6,6 +6,9 @@
 
 #include "shell/menu_id.h"
 
+#include <QList>
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -40,6 +43,22 @@ public:
                                      HomePageVariant variant = HomePageVariant::standard);
     // Runs the registered action; false when there is none.
     static bool runCreateAction(MenuId id, HomePageVariant variant = HomePageVariant::standard);
+
+    // Tabs that other features bring to a student's detail ("Paiements", "Présences", ...): the
+    // detail shows each registered tab at its position among its own tabs; a tab nobody
+    // registered is simply not there.
+    struct StudentTabContext {
+        QString routeId;      // the student's UUID, else its numeric id
+        QString displayName;  // the student's full name
+    };
+    struct StudentDetailTab {
+        QString key;    // "payments", "attendance", ...: what an opener asks for to land on it
+        QString title;  // the tab's title
+        int position = 0;
+        std::function<QWidget*(const StudentTabContext& student, QWidget* parent)> create;
+    };
+    static void registerStudentDetailTab(StudentDetailTab tab);  // replaces a tab of the same key
+    static QList<StudentDetailTab> studentDetailTabs();          // by position
 
     // Forgets every page and action (tests).
     static void clear();

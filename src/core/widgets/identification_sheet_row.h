@@ -1,9 +1,12 @@
-// One line of a long identification sheet: on a wide row its label in a fixed column, a bold ":"
-// and the field; on a narrow row (a phone) the label above the field, full width. The row follows
-// its own width, so the same sheet reads right in a card, a dialog or a full page.
-// Children: "sheetRowLabel", "sheetRowColon".
+// One row of a paper-like identification sheet: the label in a fixed column (280 px unless told),
+// a bold ":" and the field taking the rest of the width; on a narrow row (a phone) the label stands
+// above the field, full width. The row follows its own width, so the same sheet reads right in a
+// card, a dialog or a full page. A message under the field tells why the row was refused.
+//
+// Children: "sheetRowLabel", "sheetRowColon", "sheetRowError".
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QBoxLayout;
@@ -12,13 +15,22 @@ class QLabel;
 class IdentificationSheetRow : public QWidget {
     Q_OBJECT
 public:
-    IdentificationSheetRow(const QString& label, QWidget* field, int labelWidth = 250, QWidget* parent = nullptr);
-
+    static constexpr int kLabelWidth = 280;
     // Below this width the label goes above its field.
     static constexpr int kStackedBelow = 600;
+    // The faded hint of an empty row: a line of 51 dots.
+    static QString dots();
 
+    IdentificationSheetRow(const QString& label, QWidget* field, QWidget* parent = nullptr,
+                           int labelWidth = kLabelWidth);
+
+    void setLabel(const QString& label);
+    QString labelText() const;
     QLabel* label() const { return m_label; }
     QWidget* field() const { return m_field; }
+    // An empty text hides the message.
+    void setError(const QString& message);
+    QString error() const;
     bool isStacked() const { return m_stacked; }
     // As narrow as the stacked form: a wide row turns stacked rather than push its parent wider.
     QSize minimumSizeHint() const override;
@@ -27,12 +39,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyDirection(bool stacked);
+    void applyLayout(bool stacked);
 
     QLabel* m_label;
     QLabel* m_colon;
     QWidget* m_field;
-    QBoxLayout* m_layout;
+    QLabel* m_error;
+    QBoxLayout* m_column;
+    QBoxLayout* m_line;
     int m_labelWidth;
     bool m_stacked = false;
 };

@@ -277,7 +277,8 @@ TEST_F(StudentsLocalFirstTest, Create_OnlineOnlyServerDown_FailureReported) {
         return drop;
     });
 
-    EXPECT_NE(failureOf(dataSource.createStudent(newStudent(QStringLiteral("M-1")))), QStringLiteral("(pas d'erreur)"));
+    EXPECT_EQ(failureOf(dataSource.createStudent(newStudent(QStringLiteral("M-1")))),
+              QStringLiteral("Connexion requise pour créer un élève."));
     EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
 }
 

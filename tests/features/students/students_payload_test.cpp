@@ -43,7 +43,7 @@ TEST(StudentsPayload, Build_Optionals_OnlyWhenGivenAndRulesApplied) {
     f.fatherName = QStringLiteral("   ");
     f.contactPhone = QStringLiteral(" +243 81 ");
     f.birthDate = QDate(2012, 3, 4);
-    f.birthPlace = QStringLiteral("  ");  // a date without place sends no birth
+    f.birthPlace = QStringLiteral("  ");  // a date without place is sent alone
 
     const JsonObject p = StudentsApiPayloadBuilder::buildCreatePayload(f);
 
@@ -54,8 +54,16 @@ TEST(StudentsPayload, Build_Optionals_OnlyWhenGivenAndRulesApplied) {
     EXPECT_EQ(JsonParse::asText(p, "nationality"), QStringLiteral("Congolaise"));
     EXPECT_FALSE(p.contains("father_name"));
     EXPECT_EQ(JsonParse::asText(p, "contact_phone"), QStringLiteral("+243 81"));
-    EXPECT_FALSE(p.contains("birth"));
-    EXPECT_FALSE(p.contains("birth_uuid"));
+    EXPECT_EQ(p.at("birth").as_object(), LocalStoreTest::object(R"({"date":"2012-03-04"})"));
+    EXPECT_TRUE(p.contains("birth_uuid"));
+    f.birthDate.reset();
+    f.birthPlace = QStringLiteral(" Kananga ");
+    EXPECT_EQ(StudentsApiPayloadBuilder::buildCreatePayload(f).at("birth").as_object(),
+              LocalStoreTest::object(R"({"place":"Kananga"})"));
+    f.birthPlace.reset();
+    EXPECT_FALSE(StudentsApiPayloadBuilder::buildCreatePayload(f).contains("birth"));
+    EXPECT_FALSE(StudentsApiPayloadBuilder::buildCreatePayload(f).contains("birth_uuid"));
+    f.birthDate = QDate(2012, 3, 4);
 
     f.birthPlace = QStringLiteral(" Mbuji-Mayi ");
     f.gender = QStringLiteral("x");

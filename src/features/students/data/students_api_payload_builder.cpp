@@ -30,12 +30,15 @@ JsonObject StudentsApiPayloadBuilder::buildCreatePayload(const StudentCreateFiel
     f.writeTo(out);
     StudentBackgroundFields::putTrimmed(out, "contact_phone", f.contactPhone);
     StudentBackgroundFields::putTrimmed(out, "contact_address", f.contactAddress);
+    // What was given of the birth is sent, as an update sends it: a date typed without its place
+    // (or the reverse) is not dropped.
     const QString place = f.birthPlace.value_or(QString()).trimmed();
-    if (f.birthDate && f.birthDate->isValid() && !place.isEmpty()) {
+    const bool hasDate = f.birthDate && f.birthDate->isValid();
+    if (hasDate || !place.isEmpty()) {
         out["birth_uuid"] = text(UuidHelper::v4());
         JsonObject birth;
-        birth["date"] = text(f.birthDate->toString(QStringLiteral("yyyy-MM-dd")));
-        birth["place"] = text(place);
+        if (hasDate) birth["date"] = text(f.birthDate->toString(QStringLiteral("yyyy-MM-dd")));
+        if (!place.isEmpty()) birth["place"] = text(place);
         out["birth"] = std::move(birth);
     }
     if (f.schoolYearId) out["school_year_id"] = text(ApiId::normalize(*f.schoolYearId));

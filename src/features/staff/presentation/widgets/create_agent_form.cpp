@@ -190,7 +190,7 @@ QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new IdentificationSheetRow(label, field, 250, holder));
+    column->addWidget(new IdentificationSheetRow(label, field, holder, 250));
     if (auto* edit = qobject_cast<QLineEdit*>(field); edit && m_errors.contains(edit))
         column->addWidget(m_errors.value(edit));
     return holder;

@@ -164,6 +164,8 @@ QString prefetchScope(const LocalFirstStudentsQuery& q) {
     return parts.join(u'|');
 }
 
+const QString kConnectionRequired = QStringLiteral("Connexion requise pour créer un élève.");
+
 QString existsText(const QString& number, const QString& name) {
     return QStringLiteral("Un élève avec le matricule « %1 » existe déjà (%2).").arg(number, name);
 }
@@ -212,15 +214,51 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("[StudentsLocalFirst] cache indisponible : ") + QString::fromUtf8(e.what()));
         }
-        if (cached) co_return StudentsResponseModel::fromJson(*cached);
+        if (cached) co_return co_await withPendingStudents(StudentsResponseModel::fromJson(*cached), query);
         std::rethrow_exception(failure);
     }
 
     if (std::optional<JsonObject> cached = co_await ListCacheStore::readMap(cacheKey))
-        co_return StudentsResponseModel::fromJson(*cached);
+        co_return co_await withPendingStudents(StudentsResponseModel::fromJson(*cached), query);
     std::optional<StudentsResponseModel> local = co_await studentsFromLocalStore(query);
     if (!local) throw ApiException(kNoLocalData);
     co_return std::move(*local);
+}
+
+QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::withPendingStudents(StudentsResponseModel answer,
+                                                                                   LocalFirstStudentsQuery query) {
+    // A kept answer predates the students created since without the server: they head its
+    // first page, so the list shows what waits to be sent.
+    if (query.page != 1) co_return answer;
+    QSet<QString> shown;
+    for (const StudentModel& s : std::as_const(answer.data)) shown.insert(s.routeId());
+    const std::function<bool(const JsonObject&)> keep = [query, wanted = WantedIds(query)](const JsonObject& json) {
+        const Json& pending = JsonParse::field(json, "_pending_sync");
+        if (!pending.is_bool() || !pending.as_bool()) return false;
+        try {
+            return matchesWanted(json, query, wanted);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    try {
+        const LocalEntityPage rows = co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent,
+                                                                            query.degreeSchoolId, keep, 0, -1);
+        int added = 0;
+        for (const JsonObject& json : rows.rows) {
+            StudentModel student = StudentModel::fromJson(json);
+            if (shown.contains(student.routeId())) continue;
+            answer.data.insert(added++, std::move(student));
+        }
+        if (added > 0 && answer.meta) {
+            answer.meta->total += added;
+            answer.meta->to = answer.meta->to.value_or(0) + added;
+            if (!answer.meta->from || *answer.meta->from == 0) answer.meta->from = 1;
+        }
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[StudentsLocalFirst] élèves en attente non lus : ") + QString::fromUtf8(e.what()));
+    }
+    co_return answer;
 }
 
 QCoro::Task<> StudentsLocalFirstDataSource::cacheAnswer(QString cacheKey, StudentsResponseModel answer,
@@ -326,8 +364,8 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
         }
         // A refusal is the server's answer about this student: the form shows it. Only a
         // failure without an answer is kept for later.
-        if (!ConnectivityPolicy::shouldEnqueuePending() || !SyncHandlers::isRetryable(failure))
-            std::rethrow_exception(failure);
+        if (!SyncHandlers::isRetryable(failure)) std::rethrow_exception(failure);
+        if (!ConnectivityPolicy::shouldEnqueuePending()) throw ApiException(kConnectionRequired);
         Log::warning(QStringLiteral("[StudentsLocalFirst] serveur injoignable, élève mis en file : ") +
                      errorText(failure));
     }
@@ -337,7 +375,7 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
         co_await SyncCoordinator::instance().enqueue(uuid, payload, scope, placeholder);
         co_return StudentModel::fromJson(placeholder);
     }
-    throw ApiException(QStringLiteral("Connexion requise pour créer un élève."));
+    throw ApiException(kConnectionRequired);
 }
 
 QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QString registrationNumber,
@@ -384,6 +422,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
     if (StudentsRemoteDataSource::isStudentNotFoundError(lower)) co_return;
     // Without an answer the number is taken as free when the creation may wait in the queue.
     if (ConnectivityPolicy::shouldEnqueuePending()) co_return;
+    if (SyncHandlers::isRetryable(failure)) throw ApiException(kConnectionRequired);
     std::rethrow_exception(failure);
 }
 

@@ -59,6 +59,8 @@ private:
     QCoro::Task<> ensureRegistrationNumberAvailable(QString registrationNumber, QString degreeSchoolId,
                                                     QString studentUuid) const;
     static QCoro::Task<std::optional<StudentsResponseModel>> studentsFromLocalStore(LocalFirstStudentsQuery query);
+    static QCoro::Task<StudentsResponseModel> withPendingStudents(StudentsResponseModel answer,
+                                                                  LocalFirstStudentsQuery query);
     static QCoro::Task<> cacheAnswer(QString cacheKey, StudentsResponseModel answer, std::optional<QString> scope);
     static QCoro::Task<> prefetchAllStudentsToLocal(StudentsRemoteDataSource remote, LocalFirstStudentsQuery query,
                                                     int lastPage);

@@ -83,6 +83,7 @@ StudentModel StudentModel::fromJson(const JsonObject& json) {
     s.contactAddress = StudentJson::text(json, "contact_address");
     s.createdAt = StudentJson::text(json, "created_at");
     s.updatedAt = StudentJson::text(json, "updated_at");
+    s.pendingSync = JsonParse::field(json, "_pending_sync").is_bool() && JsonParse::field(json, "_pending_sync").as_bool();
     return s;
 }
 
@@ -124,6 +125,7 @@ JsonObject StudentModel::toJson() const {
     out["contact_address"] = orNull(contactAddress);
     out["created_at"] = orNull(createdAt);
     out["updated_at"] = orNull(updatedAt);
+    if (pendingSync) out["_pending_sync"] = true;
     return out;
 }
 

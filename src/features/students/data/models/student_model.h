@@ -31,6 +31,8 @@ struct StudentModel : StudentBackgroundFields {
     std::optional<QString> contactAddress;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
+    // Created here while the server could not be reached: kept and queued, not yet on the server.
+    bool pendingSync = false;
 
     // Throws std::invalid_argument for a value of the wrong kind where an object or a text is
     // required ("person", "address", a name, the matricule inside "student_id").

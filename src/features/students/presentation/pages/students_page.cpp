@@ -3,7 +3,9 @@
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
+#include "features/students/presentation/pages/student_detail_content.h"
 #include "features/students/presentation/state/students_cubit.h"
+#include "features/students/presentation/widgets/create_student_form.h"
 #include "features/students/presentation/widgets/student_list_card.h"
 #include "features/students/presentation/widgets/students_filter_dialog.h"
 #include "features/students/presentation/widgets/students_stats_section.h"
@@ -12,6 +14,7 @@
 #include "shell/agent_permissions.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/navigation/nested_back_scope.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
@@ -41,6 +44,11 @@ const QList<int> kPageSizes = {10, 15, 25, 50, 100};
 constexpr int kStateBoxHeight = 400;
 
 enum BodyPage { LoadingPage, ErrorPage, EmptyPage, TablePage, CardsPage };
+
+QPointer<StudentsPage>& latestPage() {
+    static QPointer<StudentsPage> page;
+    return page;
+}
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
     auto* label = new QLabel(text, parent);
@@ -80,6 +88,7 @@ QString genderChipText(const QString& gender) {
 
 StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("studentsPage"));
+    latestPage() = this;
     m_cubit = new StudentsCubit(this);
     Scope::provide<StudentsCubit>(this, m_cubit);
 
@@ -132,6 +141,10 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     m_countLabel = plainLabel(QString(), content, QStringLiteral("studentsCount"));
     m_countLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
     column->addWidget(m_countLabel);
+
+    m_createSlot = new QVBoxLayout;
+    m_createSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_createSlot);
 
     m_stats = new StudentsStatsSection(m_cubit, content);
     column->addWidget(m_stats);
@@ -207,6 +220,10 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
         label->setAlignment(Qt::AlignCenter);
         emptyColumn->addWidget(label);
     }
+    auto* addStudent = new QPushButton(QStringLiteral("＋ Ajouter un étudiant"), empty);
+    addStudent->setObjectName(QStringLiteral("addStudentButton"));
+    connect(addStudent, &QPushButton::clicked, this, &StudentsPage::toggleCreateForm);
+    emptyColumn->addWidget(addStudent, 0, Qt::AlignHCenter);
     emptyColumn->addStretch();
     m_body->addWidget(empty);
 
@@ -236,6 +253,8 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     m_searchPause->setInterval(kSearchPauseMs);
     connect(m_searchPause, &QTimer::timeout, this, &StudentsPage::onSearchPaused);
 
+    m_back = new NestedBackScope(this, [this] { return handleBack(); });
+
     connect(m_cubit, &StateHolder::changed, this, &StudentsPage::refresh);
     m_mobileLayout = mobile();
     refresh();
@@ -246,6 +265,70 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
 }
 
 StudentsPage::~StudentsPage() { m_cubit->close(); }
+
+StudentsPage* StudentsPage::current() { return latestPage(); }
+
+void StudentsPage::showCreateForm() {
+    if (StudentsPage* page = current(); page && page->isVisible()) page->toggleCreateForm();
+}
+
+void StudentsPage::toggleCreateForm() {
+    if (!m_mayCreate) return;
+    m_createFormOpen = !m_createFormOpen;
+    refresh();
+}
+
+void StudentsPage::refreshCreateForm() {
+    const bool wanted = m_createFormOpen && m_mayCreate;
+    if (wanted && !m_createForm) {
+        const auto close = [self = QPointer(this)] {
+            if (!self) return;
+            self->m_createFormOpen = false;
+            self->refresh();
+        };
+        m_createForm = new CreateStudentForm(close, close, this);
+        m_createSlot->addWidget(m_createForm);
+    } else if (!wanted && m_createForm) {
+        m_createSlot->removeWidget(m_createForm);
+        m_createForm->hide();
+        m_createForm->deleteLater();  // the card may be the sender of its own close
+        m_createForm = nullptr;
+    }
+}
+
+void StudentsPage::selectStudent(std::optional<StudentModel> student) {
+    if (m_detail) {
+        m_pages->removeWidget(m_detail);
+        m_detail->hide();
+        m_detail->deleteLater();  // the detail's back button may be the sender
+        m_detail = nullptr;
+    }
+    m_selected = std::move(student);
+    if (m_selected) {
+        StudentDetailContent::Options options;
+        options.onBack = [self = QPointer(this)] {
+            if (self) self->selectStudent(std::nullopt);
+        };
+        options.showBackButton = true;
+        options.readOnly = false;
+        m_detail = new StudentDetailContent(*m_selected, std::move(options), m_pages);
+        m_pages->addWidget(m_detail);
+    }
+    refresh();
+}
+
+bool StudentsPage::handleBack() {
+    if (m_selected) {
+        selectStudent(std::nullopt);
+        return true;
+    }
+    if (m_createFormOpen) {
+        m_createFormOpen = false;
+        refresh();
+        return true;
+    }
+    return false;
+}
 
 bool StudentsPage::mobile() const { return ResponsiveHelper::isMobile(this); }
 
@@ -381,8 +464,12 @@ void StudentsPage::refresh() {
         m_pages->setCurrentIndex(0);
     else if (m_restrictedTeacher)
         m_pages->setCurrentIndex(1);
+    else if (m_detail)
+        m_pages->setCurrentWidget(m_detail);
     else
         m_pages->setCurrentWidget(m_scroll);
+    m_back->setEnabled(!m_restrictedTeacher && (m_selected.has_value() || m_createFormOpen));
+    if (!m_restrictedTeacher) refreshCreateForm();
     refreshHeader();
     refreshChips();
     refreshBody();
@@ -483,7 +570,9 @@ void StudentsPage::refreshTable() {
                                                     for (const QString& p : {st.person->lastName, st.person->firstName,
                                                                              st.person->middleName.value_or(QString())})
                                                         if (!p.isEmpty()) parts << p.toUpper();
-                                                return parts.join(u' ');
+                                                QString name = parts.join(u' ');
+                                                if (st.pendingSync) name += QStringLiteral("  ⏳ en attente de synchronisation");
+                                                return name;
                                             }};
     columns << TailwindColumn<StudentModel>{QStringLiteral("matricule"), [](const StudentModel& st) {
                                                 return st.studentId ? st.studentId->registrationNumber : QString();
@@ -492,7 +581,12 @@ void StudentsPage::refreshTable() {
     columns << TailwindColumn<StudentModel>{QStringLiteral("CLASSE"), [](const StudentModel& st) {
                                                 return StudentListCard::classLabelOf(st).value_or(QString());
                                             }};
-    m_table->setRecords<StudentModel>(s.students, columns);
+    m_table->setRecords<StudentModel>(s.students, columns, [self = QPointer(this)](const StudentModel& student) {
+        // the table is rebuilt by the selection: leave its click handler first
+        QTimer::singleShot(0, self, [self, student] {
+            if (self) self->selectStudent(student);
+        });
+    });
     m_table->setMeta(s.pagination);
     m_table->setLoading(s.isLoading);
     const bool hasNext = s.pagination && s.pagination->currentPage < s.pagination->lastPage;
@@ -517,5 +611,9 @@ void StudentsPage::refreshCards() {
     }
     const StudentsState& s = m_cubit->state();
     for (int i = 0; i < s.students.size(); ++i)
-        m_cardsLayout->addWidget(StudentListCard::fromStudent(s.students[i], i + 1, {}, m_cards));
+        m_cardsLayout->addWidget(StudentListCard::fromStudent(s.students[i], i + 1, [self = QPointer(this), student = s.students[i]] {
+            QTimer::singleShot(0, self, [self, student] {
+                if (self) self->selectStudent(student);
+            });
+        }, m_cards));
 }

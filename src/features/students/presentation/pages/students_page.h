@@ -10,10 +10,12 @@
 // "pageSizeCombo", "activeFilters" with "chip_level", "chip_option", "chip_class", "chip_gender"
 // (each with its "chipClose") and "clearFiltersButton", "studentsStats", "studentsLoading",
 // "studentsError" / "studentsErrorText" / "studentsRetryButton", "studentsEmpty",
-// "studentsTable", "studentCardsColumn", "teacherNotice".
+// "studentsTable", "studentCardsColumn", "teacherNotice", "addStudentButton" (empty view); the
+// create card ("createStudentForm") above the list; a chosen student's detail in place of the list.
 #pragma once
 
 #include "features/academic/data/models/school_year_model.h"
+#include "features/students/data/models/student_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -30,7 +32,10 @@ class QLabel;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
+class CreateStudentForm;
 class CustomSearchBar;
+class NestedBackScope;
+class StudentDetailContent;
 class RefreshScrollArea;
 class StudentsCubit;
 class StudentsFilterDialog;
@@ -53,6 +58,17 @@ public:
     // The filter dialog, opened by the search bar's filter button.
     StudentsFilterDialog* openFilterDialog();
 
+    // The home shell's "Ajouter un élève": opens or closes the create card of the students page
+    // on view (nothing for a user who may not create).
+    static void showCreateForm();
+    static StudentsPage* current();
+    void toggleCreateForm();
+    bool isCreateFormOpen() const { return m_createFormOpen; }
+    CreateStudentForm* createForm() const { return m_createForm; }
+    // Shows the student's detail in place of the list; none brings the list back.
+    void selectStudent(std::optional<StudentModel> student);
+    StudentDetailContent* detail() const { return m_detail; }
+
     // Chip texts for the active filters, in the order shown.
     QStringList activeFilterLabels() const;
     // " élève" for 0 and 1, " élèves" from 2.
@@ -67,6 +83,8 @@ private:
     void loadPermissions();
     void onSearchPaused();
     void refresh();
+    void refreshCreateForm();
+    bool handleBack();
     void refreshHeader();
     void refreshChips();
     void refreshBody();
@@ -102,4 +120,10 @@ private:
     QVBoxLayout* m_cardsLayout;
     RefreshScrollArea* m_scroll;
     QPointer<StudentsFilterDialog> m_filterDialog;
+    bool m_createFormOpen = false;
+    QVBoxLayout* m_createSlot;
+    CreateStudentForm* m_createForm = nullptr;
+    std::optional<StudentModel> m_selected;
+    StudentDetailContent* m_detail = nullptr;
+    NestedBackScope* m_back;
 };

@@ -1,0 +1,451 @@
+#include "features/students/presentation/widgets/student_info_tab.h"
+
+#include "features/academic/data/datasources/current_school_year_remote_datasource.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/students/data/datasources/students_local_first_datasource.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/presentation/widgets/student_class_cascade.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/network/api_exception.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/student_class_change_motif.h"
+#include "core/widgets/identification_sheet_row.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDetailRelations = QStringLiteral(
+    "user,person.birth,studentID,address,registrations,registrations.classRoom,registrations.classRoom.level,"
+    "registrations.classRoom.option,registrations.schoolYear");
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setContentsMargins(0, 12, 0, 4);
+    return label;
+}
+
+QString text(const std::optional<QString>& value) { return value.value_or(QString()); }
+
+std::optional<QString> notEmpty(const QString& value) {
+    if (value.isEmpty()) return std::nullopt;
+    return value;
+}
+
+QString genderLabel(const std::optional<QString>& gender) {
+    if (gender == QStringLiteral("male")) return QStringLiteral("Masculin");
+    if (gender == QStringLiteral("female")) return QStringLiteral("Féminin");
+    if (gender == QStringLiteral("other")) return QStringLiteral("Autre");
+    return QString();
+}
+
+void styleField(QLineEdit* field, bool editable) {
+    field->setReadOnly(!editable);
+    field->setPlaceholderText(IdentificationSheetRow::dots());
+    field->setFrame(editable);
+    field->setStyleSheet(editable ? QString() : QStringLiteral("QLineEdit{border:none;border-bottom:1px solid palette(mid);"
+                                                               "background:transparent;}"));
+}
+
+}  // namespace
+
+StudentInfoTab::StudentInfoTab(StudentModel student, UpdatedCallback onStudentUpdated, bool readOnly, QWidget* parent)
+    : QWidget(parent), m_student(std::move(student)), m_onStudentUpdated(std::move(onStudentUpdated)),
+      m_readOnly(readOnly) {
+    setObjectName(QStringLiteral("studentInfoTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("infoScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    scroll->setWidget(content);
+
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Fiche d'identification"), content);
+    title->setObjectName(QStringLiteral("infoTitle"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    title->setFont(titleFont);
+    header->addWidget(title, 1);
+    m_editButton = new QToolButton(content);
+    m_editButton->setObjectName(QStringLiteral("infoEditButton"));
+    m_editButton->setText(QStringLiteral("✎"));
+    m_editButton->setToolTip(QStringLiteral("Modifier"));
+    m_editButton->setAutoRaise(true);
+    connect(m_editButton, &QToolButton::clicked, this, &StudentInfoTab::startEditing);
+    header->addWidget(m_editButton);
+    m_cancelButton = new QPushButton(QStringLiteral("Annuler"), content);
+    m_cancelButton->setObjectName(QStringLiteral("infoCancelButton"));
+    m_cancelButton->setFlat(true);
+    connect(m_cancelButton, &QPushButton::clicked, this, &StudentInfoTab::cancelEditing);
+    header->addWidget(m_cancelButton);
+    m_saveButton = new QPushButton(QStringLiteral("Enregistrer"), content);
+    m_saveButton->setObjectName(QStringLiteral("infoSaveButton"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { QCoro::connect(saveChanges(), this, [] {}); });
+    header->addWidget(m_saveButton);
+    column->addLayout(header);
+
+    column->addWidget(heading(QStringLiteral("Renseignements sur l'élève"), content));
+    const auto add = [&](const char* name, const char* label, const char* editLabel = nullptr) {
+        QLineEdit* field = addTextRow(QString::fromLatin1(name), QString::fromUtf8(label),
+                                      QString::fromUtf8(editLabel ? editLabel : label), content);
+        column->addWidget(m_rows.last().row);
+        return field;
+    };
+    add("infoLastName", "1. NOM");
+    add("infoMiddleName", "2. POST-NOM");
+    add("infoFirstName", "3. PRENOM");
+    add("infoBirthPlace", "4. LIEU DE NAISSANCE");
+    add("infoBirthDate", "5. DATE DE NAISSANCE");
+
+    m_genderStack = new QStackedWidget(content);
+    m_genderView = new QLineEdit(m_genderStack);
+    m_genderView->setObjectName(QStringLiteral("infoGenderView"));
+    styleField(m_genderView, false);
+    m_genderStack->addWidget(m_genderView);
+    // Only the values the server keeps are offered: a choice the save could not send would be
+    // reported as saved while the server keeps the old one.
+    m_genderCombo = new QComboBox(m_genderStack);
+    m_genderCombo->setObjectName(QStringLiteral("infoGenderCombo"));
+    m_genderCombo->setPlaceholderText(IdentificationSheetRow::dots());
+    m_genderCombo->addItem(QStringLiteral("Masculin"), QStringLiteral("male"));
+    m_genderCombo->addItem(QStringLiteral("Féminin"), QStringLiteral("female"));
+    connect(m_genderCombo, &QComboBox::activated, this, [this] { m_gender = m_genderCombo->currentData().toString(); });
+    m_genderStack->addWidget(m_genderCombo);
+    m_genderStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_genderRow = new IdentificationSheetRow(QStringLiteral("6. SEXE"), m_genderStack, content);
+    column->addWidget(m_genderRow);
+
+    add("infoNationality", "7. NATIONALITE");
+    add("infoProvince", "8. PROVINCE D'ORIGINE");
+    add("infoDistrict", "9. DISTRICT D'ORIGINE");
+    add("infoTerritory", "10. TERRITOIRE D'ORIGINE");
+    add("infoSector", "11. SECTEUR D'ORIGINE");
+    add("infoVillage", "12. VILLAGE D'ORIGINE");
+    add("infoLanguages", "13. LANGUES PARLEES");
+
+    m_classView = new QLineEdit(content);
+    m_classView->setObjectName(QStringLiteral("infoClassView"));
+    styleField(m_classView, false);
+    m_classViewRow = new IdentificationSheetRow(QStringLiteral("14. CLASSE"), m_classView, content);
+    column->addWidget(m_classViewRow);
+    m_cascade = new StudentClassCascade(StudentClassCascade::Host::infoTab, content);
+    column->addWidget(m_cascade);
+
+    add("infoPreviousSchool", "15. ECOLE DE PROVENANCE", "17. ECOLE DE PROVENANCE");
+    column->addWidget(heading(QStringLiteral("Renseignements sur les parents et tuteurs"), content));
+    add("infoFatherName", "16. NOM DU PERE", "18. NOM DU PERE");
+    add("infoFatherProfession", "17. PROFESSION", "19. PROFESSION");
+    add("infoMotherName", "18. NOM DE LA MERE", "20. NOM DE LA MERE");
+    add("infoMotherProfession", "19. PROFESSION", "21. PROFESSION");
+    add("infoGuardianName", "20. TUTEUR ACTUEL", "22. TUTEUR ACTUEL");
+    add("infoGuardianProfession", "21. PROFESSION", "23. PROFESSION");
+    add("infoAddress", "22. ADRESSE", "24. ADRESSE");
+    add("infoPhone", "23. N° TELEPHONE", "25. N° TELEPHONE");
+    column->addStretch();
+
+    syncControllersFromStudent(m_student);
+    refresh();
+    QCoro::connect(loadCurrentSchoolYear(), this, [] {});
+}
+
+QLineEdit* StudentInfoTab::addTextRow(const QString& name, const QString& viewLabel, const QString& editLabel,
+                                      QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    TextRow row{viewLabel, editLabel, field, new IdentificationSheetRow(viewLabel, field, parent)};
+    m_rows.append(row);
+    m_fields.insert(name, field);
+    return field;
+}
+
+std::optional<RegistrationModel> StudentInfoTab::activeRegistration(const StudentModel& student) {
+    if (!student.registrations || student.registrations->isEmpty()) return std::nullopt;
+    for (const RegistrationModel& r : *student.registrations)
+        if (r.isActive()) return r;
+    return student.registrations->first();
+}
+
+QString StudentInfoTab::contactAddressDisplay(const StudentModel& student) {
+    if (student.contactAddress && !student.contactAddress->isEmpty()) return *student.contactAddress;
+    if (!student.address) return QString();
+    QStringList parts;
+    for (const QString& part : {student.address->avenue, student.address->commune})
+        if (!part.isEmpty()) parts << part;
+    return parts.join(QStringLiteral(", "));
+}
+
+QString StudentInfoTab::classDisplayLabel(const StudentModel& student) {
+    const std::optional<RegistrationModel> registration = activeRegistration(student);
+    if (!registration || !registration->classRoom) return QString();
+    const ClassRoomModel& room = *registration->classRoom;
+    QStringList parts;
+    for (const QString& part : {room.level ? room.level->title : QString(), room.option ? room.option->title : QString(),
+                                room.displayClassAbbrevLabel()})
+        if (!part.isEmpty()) parts << part;
+    return parts.join(QStringLiteral(" - "));
+}
+
+std::optional<QString> StudentInfoTab::genderValue(const StudentModel& student) {
+    const QString raw = student.person ? student.person->gender.value_or(QString()) : QString();
+    if (raw == QLatin1String("M") || raw == QLatin1String("male")) return QStringLiteral("male");
+    if (raw == QLatin1String("F") || raw == QLatin1String("female")) return QStringLiteral("female");
+    if (raw == QLatin1String("other")) return QStringLiteral("other");
+    return std::nullopt;
+}
+
+std::optional<QDate> StudentInfoTab::parseBirthDate(const QString& text) {
+    const QString trimmed = text.trimmed();
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")}) {
+        const QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid()) return date;
+    }
+    return std::nullopt;
+}
+
+void StudentInfoTab::syncControllersFromStudent(const StudentModel& s) {
+    const auto set = [this](const char* name, const QString& value) { m_fields.value(QString::fromLatin1(name))->setText(value); };
+    set("infoLastName", s.person ? s.person->lastName : QString());
+    set("infoMiddleName", s.person ? text(s.person->middleName) : QString());
+    set("infoFirstName", s.person ? s.person->firstName : QString());
+    set("infoBirthPlace", s.birth ? s.birth->displayPlace() : QString());
+    // Without a known date the row stays empty: nothing is made up and sent back.
+    set("infoBirthDate", s.birth ? s.birth->dateText() : QString());
+    set("infoNationality", text(s.nationality));
+    set("infoProvince", text(s.originProvince));
+    set("infoDistrict", text(s.originDistrict));
+    set("infoTerritory", text(s.originTerritory));
+    set("infoSector", text(s.originSector));
+    set("infoVillage", text(s.originVillage));
+    set("infoLanguages", text(s.languagesSpoken));
+    set("infoPreviousSchool", text(s.previousSchool));
+    set("infoFatherName", text(s.fatherName));
+    set("infoFatherProfession", text(s.fatherProfession));
+    set("infoMotherName", text(s.motherName));
+    set("infoMotherProfession", text(s.motherProfession));
+    set("infoGuardianName", text(s.guardianName));
+    set("infoGuardianProfession", text(s.guardianProfession));
+    set("infoAddress", contactAddressDisplay(s));
+    set("infoPhone", text(s.contactPhone));
+    m_gender = genderValue(s);
+    syncClassSelectionFromStudent(s);
+}
+
+void StudentInfoTab::syncClassSelectionFromStudent(const StudentModel& s) {
+    const std::optional<RegistrationModel> registration = activeRegistration(s);
+    std::optional<qint64> level, option, classRoom;
+    if (registration && registration->classRoom) {
+        const ClassRoomModel& room = *registration->classRoom;
+        if (room.levelId) level = room.levelId;
+        else if (room.level) level = room.level->id;
+        if (room.optionId) option = room.optionId;
+        else if (room.option) option = room.option->id;
+        classRoom = room.id;
+    } else if (registration) {
+        classRoom = registration->classRoomId;
+    }
+    m_cascade->setSelection(level, option, classRoom);
+    m_recordedClass = classRoom;
+}
+
+void StudentInfoTab::setStudent(StudentModel student) {
+    const bool differs = student.routeId() != m_student.routeId() || student.updatedAt != m_student.updatedAt ||
+                         !(student == m_student);
+    m_student = std::move(student);
+    if (m_editing || !differs) return;
+    syncControllersFromStudent(m_student);
+    refresh();
+}
+
+void StudentInfoTab::startEditing() {
+    if (m_readOnly) return;
+    m_editing = true;
+    syncClassSelectionFromStudent(m_student);
+    refresh();
+    QCoro::connect(m_cascade->loadFormFilterData(), this, [] {});
+}
+
+void StudentInfoTab::cancelEditing() {
+    if (m_saving) return;
+    m_editing = false;
+    m_cascade->clearValidation();
+    syncControllersFromStudent(m_student);
+    refresh();
+}
+
+QCoro::Task<> StudentInfoTab::loadCurrentSchoolYear() {
+    QPointer self(this);
+    try {
+        const CurrentSchoolYearRemoteDataSource source;
+        SchoolYearModel year = co_await source.getCurrentSchoolYear();
+        if (!self) co_return;
+        m_currentSchoolYear = std::move(year);
+    } catch (const std::exception&) {
+        // the class change fetches it again when it needs it
+    }
+}
+
+QCoro::Task<std::optional<QString>> StudentInfoTab::resolveSchoolYearApiRouteId(std::optional<RegistrationModel> registration) {
+    QPointer self(this);
+    std::optional<SchoolYearModel> yearObject;
+    std::optional<QString> yearRef;
+    if (registration) {
+        yearObject = registration->schoolYear;
+        yearRef = registration->schoolYearRef;
+    }
+    if (auto resolved = SchoolYearModel::resolveApiRouteId(yearObject, m_currentSchoolYear, yearRef)) co_return resolved;
+    try {
+        const CurrentSchoolYearRemoteDataSource source;
+        SchoolYearModel year = co_await source.getCurrentSchoolYear();
+        const std::optional<QString> uuid = year.uuid;
+        if (self) m_currentSchoolYear = std::move(year);
+        if (JsonParse::isUuid(uuid)) co_return uuid;
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> StudentInfoTab::saveChanges() {
+    QPointer self(this);
+    if (!m_editing || m_saving) co_return;
+    if (!m_cascade->validate()) co_return;
+    m_saving = true;
+    refresh();
+    const QString studentId = m_student.routeId();
+    const StudentsRemoteDataSource remote{ApiClient()};
+    StudentModel saved;
+    try {
+        const auto field = [this](const char* name) { return m_fields.value(QString::fromLatin1(name))->text(); };
+        StudentUpdateFields f;
+        f.lastName = field("infoLastName");
+        f.firstName = field("infoFirstName");
+        f.middleName = notEmpty(field("infoMiddleName"));
+        f.gender = m_gender;
+        f.birthPlace = notEmpty(field("infoBirthPlace"));
+        const QString birthText = field("infoBirthDate").trimmed();
+        if (!birthText.isEmpty()) {
+            f.birthDate = parseBirthDate(birthText);
+            if (!f.birthDate)
+                throw ApiException(QStringLiteral("Date de naissance invalide : saisissez-la au format AAAA-MM-JJ ou "
+                                                  "JJ/MM/AAAA."));
+        }
+        f.nationality = field("infoNationality");
+        f.originProvince = field("infoProvince");
+        f.originDistrict = field("infoDistrict");
+        f.originTerritory = field("infoTerritory");
+        f.originSector = field("infoSector");
+        f.originVillage = field("infoVillage");
+        f.languagesSpoken = field("infoLanguages");
+        f.previousSchool = field("infoPreviousSchool");
+        f.fatherName = field("infoFatherName");
+        f.fatherProfession = field("infoFatherProfession");
+        f.motherName = field("infoMotherName");
+        f.motherProfession = field("infoMotherProfession");
+        f.guardianName = field("infoGuardianName");
+        f.guardianProfession = field("infoGuardianProfession");
+        f.contactAddress = field("infoAddress");
+        f.contactPhone = field("infoPhone");
+        const std::optional<qint64> selectedClass = m_cascade->selectedClass();
+        const std::optional<qint64> recordedClass = m_recordedClass;
+        const std::optional<ClassRoomModel> classRoom = m_cascade->selectedClassRoom();
+
+        saved = co_await remote.updateStudent(studentId, f);
+        if (!self) co_return;
+
+        if (selectedClass && (!recordedClass || *selectedClass != *recordedClass)) {
+            if (!classRoom) throw ApiException(QStringLiteral("Veuillez sélectionner une classe valide"));
+            const std::optional<RegistrationModel> registration = activeRegistration(saved);
+            const std::optional<QString> schoolYearId = co_await resolveSchoolYearApiRouteId(registration);
+            if (!self) co_return;
+            if (!JsonParse::isUuid(schoolYearId))
+                throw ApiException(QStringLiteral("Année scolaire introuvable (identifiant UUID requis)"));
+            auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+            if (!degreeSchools || !degreeSchools->state())
+                throw ApiException(QStringLiteral("Veuillez sélectionner un degré scolaire"));
+            const QPointer<QWidget> context(this);
+            const std::optional<QString> degreeSchoolId =
+                co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
+            if (!self) co_return;
+            const QString motif = StudentClassChangeMotif::forClassChange(saved.registrations ? &*saved.registrations : nullptr);
+            const QString classId = classRoom->apiUuid().value_or(classRoom->routeId());
+            const QString yearId = *schoolYearId;
+            const StudentsLocalFirstDataSource localFirst(remote);
+            saved = co_await localFirst.enrollExistingStudent(classId, yearId, studentId, degreeSchoolId, motif);
+            if (!self) co_return;
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        m_saving = false;
+        refresh();
+        SnackBar::show(this, UserFacingError::message(e));
+        co_return;
+    }
+    try {
+        StudentModel fresh = co_await remote.getStudentDetail(studentId, kDetailRelations);
+        saved = std::move(fresh);
+    } catch (const std::exception&) {
+        // the record of the save itself is shown instead
+    }
+    if (!self) co_return;
+    m_student = saved;
+    m_editing = false;
+    m_saving = false;
+    m_cascade->clearValidation();
+    syncControllersFromStudent(m_student);
+    refresh();
+    if (m_onStudentUpdated) m_onStudentUpdated(saved);
+    if (self) SnackBar::show(this, QStringLiteral("Modifications enregistrées avec succès"));
+}
+
+QStringList StudentInfoTab::rowLabels() const {
+    QStringList out;
+    const QList<IdentificationSheetRow*> rows = findChildren<IdentificationSheetRow*>();
+    for (IdentificationSheetRow* row : rows)
+        if (row->isVisibleTo(this)) out << row->labelText();
+    return out;
+}
+
+void StudentInfoTab::refresh() {
+    const bool editing = m_editing && !m_readOnly;
+    m_editButton->setVisible(!m_readOnly && !editing);
+    m_cancelButton->setVisible(editing);
+    m_saveButton->setVisible(editing);
+    m_cancelButton->setEnabled(!m_saving);
+    m_saveButton->setEnabled(!m_saving);
+    m_saveButton->setText(m_saving ? QStringLiteral("…") : QStringLiteral("Enregistrer"));
+    for (const TextRow& row : std::as_const(m_rows)) {
+        styleField(row.field, editing);
+        row.row->setLabel(editing ? row.editLabel : row.viewLabel);
+    }
+    m_genderStack->setCurrentIndex(editing ? 1 : 0);
+    m_genderView->setText(genderLabel(m_gender));
+    m_genderCombo->setCurrentIndex(m_gender ? m_genderCombo->findData(*m_gender) : -1);
+    m_genderCombo->setEnabled(!m_saving);
+    m_classView->setText(classDisplayLabel(m_student));
+    m_classViewRow->setVisible(!editing);
+    m_cascade->setVisible(editing);
+    m_cascade->setHostBusy(m_saving);
+}

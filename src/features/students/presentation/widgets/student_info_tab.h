@@ -1,0 +1,104 @@
+// The "Informations" tab of a student's detail: the student's identification sheet, and, for staff
+// who may edit, an edit mode whose save sends the identity to the server, enrols the student in
+// another class when one was chosen, reads the student again and hands the fresh record back.
+// A failed save keeps edit mode and what was typed.
+//
+// Children: "infoEditButton", "infoCancelButton", "infoSaveButton", text fields "infoLastName",
+// "infoMiddleName", "infoFirstName", "infoBirthPlace", "infoBirthDate", "infoNationality",
+// "infoProvince", "infoDistrict", "infoTerritory", "infoSector", "infoVillage", "infoLanguages",
+// "infoPreviousSchool", "infoFatherName", "infoFatherProfession", "infoMotherName",
+// "infoMotherProfession", "infoGuardianName", "infoGuardianProfession", "infoAddress",
+// "infoPhone"; "infoGenderView" / "infoGenderCombo", "infoClassView", the class cascade.
+#pragma once
+
+#include "features/academic/data/models/school_year_model.h"
+#include "features/students/data/models/student_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class IdentificationSheetRow;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class StudentClassCascade;
+
+class StudentInfoTab : public QWidget {
+    Q_OBJECT
+public:
+    using UpdatedCallback = std::function<void(const StudentModel&)>;
+
+    StudentInfoTab(StudentModel student, UpdatedCallback onStudentUpdated, bool readOnly, QWidget* parent = nullptr);
+
+    // The detail's newer record of the student: followed unless the user is editing.
+    void setStudent(StudentModel student);
+    const StudentModel& student() const { return m_student; }
+
+    void startEditing();
+    void cancelEditing();
+    QCoro::Task<> saveChanges();
+
+    bool isEditing() const { return m_editing; }
+    bool isSaving() const { return m_saving; }
+    bool isReadOnly() const { return m_readOnly; }
+    StudentClassCascade* cascade() const { return m_cascade; }
+    std::optional<qint64> recordedClass() const { return m_recordedClass; }
+    // The labels of the rows in display order, as shown now.
+    QStringList rowLabels() const;
+
+    // The first active registration, else the first one; none without registrations.
+    static std::optional<RegistrationModel> activeRegistration(const StudentModel& student);
+    // The student's contact address, else the address record's avenue and commune.
+    static QString contactAddressDisplay(const StudentModel& student);
+    // Level, option and class of the active registration, joined by " - ".
+    static QString classDisplayLabel(const StudentModel& student);
+    // "male", "female" or "other" from what the person record holds; none otherwise.
+    static std::optional<QString> genderValue(const StudentModel& student);
+    // A birth date typed as "yyyy-MM-dd" or "dd/MM/yyyy"; none for any other text.
+    static std::optional<QDate> parseBirthDate(const QString& text);
+
+private:
+    struct TextRow {
+        QString viewLabel;
+        QString editLabel;
+        QLineEdit* field = nullptr;
+        IdentificationSheetRow* row = nullptr;
+    };
+
+    QLineEdit* addTextRow(const QString& name, const QString& viewLabel, const QString& editLabel, QWidget* parent);
+    void syncControllersFromStudent(const StudentModel& student);
+    void syncClassSelectionFromStudent(const StudentModel& student);
+    QCoro::Task<> loadCurrentSchoolYear();
+    QCoro::Task<std::optional<QString>> resolveSchoolYearApiRouteId(std::optional<RegistrationModel> registration);
+    void refresh();
+
+    StudentModel m_student;
+    UpdatedCallback m_onStudentUpdated;
+    bool m_readOnly;
+    bool m_editing = false;
+    bool m_saving = false;
+    std::optional<QString> m_gender;
+    std::optional<qint64> m_recordedClass;
+    std::optional<SchoolYearModel> m_currentSchoolYear;
+
+    QList<TextRow> m_rows;
+    QHash<QString, QLineEdit*> m_fields;
+    QToolButton* m_editButton;
+    QPushButton* m_cancelButton;
+    QPushButton* m_saveButton;
+    QStackedWidget* m_genderStack;
+    QLineEdit* m_genderView;
+    QComboBox* m_genderCombo;
+    IdentificationSheetRow* m_genderRow;
+    IdentificationSheetRow* m_classViewRow;
+    QLineEdit* m_classView;
+    StudentClassCascade* m_cascade;
+};

@@ -1,0 +1,430 @@
+// A student's detail driven as staff use it: opened from a row of the students list, its tabs
+// (those of other features only where they are registered), the information sheet edited and
+// saved with a class change, a refused class change, and what a read-only detail shows. Every
+// request the server receives is checked.
+#include "support/local_store_test.h"
+
+#include "students_journey_back_end.h"
+
+#include "features/attendance/attendance_feature.h"
+#include "features/attendance/presentation/widgets/student_attendance_tab.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/students/data/datasources/students_local_first_datasource.h"
+#include "features/students/presentation/pages/student_detail_content.h"
+#include "features/students/presentation/pages/students_page.h"
+#include "features/students/presentation/state/students_cubit.h"
+#include "features/students/presentation/widgets/student_class_cascade.h"
+#include "features/students/presentation/widgets/student_info_tab.h"
+#include "features/students/presentation/widgets/student_list_card.h"
+
+#include "shell/shell_registry.h"
+
+#include "core/local/sync/sync_mode_service.h"
+#include "core/navigation/app_back_dispatcher.h"
+#include "core/navigation/snack_bar.h"
+#include "core/state/scope.h"
+#include "core/storage/token_storage.h"
+#include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/tailwind_data_table.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace StudentsJourney;
+
+namespace {
+
+class StudentDetailJourney : public LocalStoreTest {
+protected:
+    void SetUp() override {
+        LocalStoreTest::SetUp();
+        StudentsLocalFirstDataSource::resetPrefetchedScopes();
+        useCloud();
+        setNetwork(true);
+        TestSupport::await(SyncModeService::instance().setMode(SyncMode::autoMode));
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        backEnd.install(server);
+        server.on("GET", "/students", [this](const RecordedRequest&) {
+            JsonObject listed;
+            {
+                std::lock_guard guard(backEnd.lock);
+                listed = backEnd.student;
+            }
+            JsonObject page{{"current_page", 1}, {"data", JsonArray{listed}}, {"from", 1}, {"last_page", 1},
+                            {"per_page", 15},    {"to", 1},                   {"total", 1}};
+            return FakeApiServer::json(bytes(JsonObject{{"success", true}, {"data", page}}));
+        });
+        server.onJson("GET", "/academic-structure/class-rooms-context", R"({"success":true,"data":{}})");
+        Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
+        DegreeSchoolModel ds;
+        ds.id = 7;
+        ds.uuid = kDegreeSchool;
+        ds.title = QStringLiteral("Secondaire");
+        TestSupport::await(Scope::of<DegreeSchoolCubit>(nullptr)->selectDegreeSchool(ds));
+        cacheUser(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+        ShellRegistry::clear();
+        AttendanceFeature::registerAll();
+    }
+    void TearDown() override {
+        ShellRegistry::clear();
+        Scope::resetRoot();
+        LocalStoreTest::TearDown();
+    }
+
+    static void cacheUser(const char* json) { TokenStorage::saveUserData(boost::json::parse(json).as_object()); }
+    static StudentModel listedStudent(const char* json) { return StudentModel::fromJson(object(json)); }
+
+    // The detail as the students page opens it: a click on the student's row.
+    StudentDetailContent* openFromList(StudentsPage& page) {
+        page.resize(1280, 900);
+        page.show();
+        if (!TestSupport::waitUntil([&] { return !page.cubit()->state().students.isEmpty(); })) return nullptr;
+        auto* table = page.findChild<TailwindDataTable*>("studentsTable");
+        if (!table || !TestSupport::waitUntil([&] { return table->isVisible(); })) return nullptr;
+        const QRect cell = table->view()->visualRect(table->model()->index(0, 1));
+        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, cell.center());
+        if (!TestSupport::waitUntil([&] { return page.detail() && page.detail()->isVisible(); })) return nullptr;
+        StudentDetailContent* detail = page.detail();
+        if (!TestSupport::waitUntil([&] { return detail->isDetailLoaded(); })) return nullptr;
+        return detail;
+    }
+
+    // Edit mode with the class list of the student's level and option loaded.
+    static bool startEditing(StudentInfoTab* tab) {
+        auto* edit = tab->findChild<QToolButton*>("infoEditButton");
+        if (!edit || !edit->isVisible()) return false;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        return TestSupport::waitUntil([&] {
+            return tab->isEditing() && !tab->cascade()->isLoadingFilters() && !tab->cascade()->isLoadingClasses() &&
+                   tab->cascade()->classRooms().size() == 2;
+        });
+    }
+
+    static void chooseClass(StudentInfoTab* tab, qint64 id) {
+        auto* combo = tab->findChild<QComboBox*>("cascadeClassCombo");
+        ASSERT_TRUE(combo);
+        ASSERT_TRUE(combo->isEnabled());
+        const int index = combo->findData(id);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    static void retype(QLineEdit* field, const QString& text) {
+        // typed as one paste: QTest types Latin-1 keys only
+        field->setFocus();
+        field->selectAll();
+        field->insert(text);
+    }
+
+    // The index of the first logged request of `method` on `path` at or after `from`, else -1.
+    int indexOf(const QString& method, const QString& path, int from = 0) {
+        const QList<RecordedRequest> all = server.requests();
+        for (int i = from; i < all.size(); ++i)
+            if (all[i].method == method && all[i].relativePath == path) return i;
+        return -1;
+    }
+
+    BackEnd backEnd;
+};
+
+}  // namespace
+
+TEST_F(StudentDetailJourney, OpenFromList_EditIdentityAndClass_PutThenEnrolThenReRead) {
+    StudentsPage page;
+    StudentDetailContent* detail = openFromList(page);
+    ASSERT_TRUE(detail);
+
+    // The header, and the tabs: ours, the attendance feature's, the two announced ones.
+    auto* name = detail->findChild<QLabel*>("detailStudentName");
+    auto* matricule = detail->findChild<QLabel*>("detailMatricule");
+    auto* back = detail->findChild<QToolButton*>("detailBackButton");
+    ASSERT_TRUE(name && matricule && back);
+    EXPECT_EQ(name->text(), "Kabila Mbuyi Joseph");
+    EXPECT_EQ(matricule->text(), "Matricule: MAT-1");
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(detail->tabTitles(), (QStringList{"Informations", "Scolarité", "Présences", "Conduites", "Agent IA"}));
+    EXPECT_TRUE(qobject_cast<StudentAttendanceTab*>(detail->tabs()->widget(2)));
+    EXPECT_EQ(detail->currentTabKey(), "info");
+
+    // The birth record has no date: the row shows the dotted line, never a made-up day.
+    StudentInfoTab* tab = detail->infoTab();
+    ASSERT_TRUE(tab);
+    auto* birthDate = tab->findChild<QLineEdit*>("infoBirthDate");
+    auto* firstName = tab->findChild<QLineEdit*>("infoFirstName");
+    auto* classView = tab->findChild<QLineEdit*>("infoClassView");
+    ASSERT_TRUE(birthDate && firstName && classView);
+    EXPECT_TRUE(birthDate->text().isEmpty());
+    EXPECT_EQ(birthDate->placeholderText(), IdentificationSheetRow::dots());
+    EXPECT_EQ(firstName->text(), "Joseph");
+    EXPECT_TRUE(classView->text().startsWith("Sixième - Générale")) << classView->text().toStdString();
+
+    // Edit: first name and class 6e B.
+    ASSERT_TRUE(startEditing(tab));
+    const QStringList editLabels = tab->rowLabels();
+    EXPECT_TRUE(editLabels.contains("16. CLASSE *"));
+    EXPECT_TRUE(editLabels.contains("25. N° TELEPHONE"));
+    // the class of the student is preselected, its class list asked with the cascade's query
+    EXPECT_EQ(tab->cascade()->selectedClass(), 3);
+    const QList<RecordedRequest> classLists = server.requests("GET", "/class-rooms");
+    ASSERT_EQ(classLists.size(), 1);
+    EXPECT_EQ(classLists[0].query.value("level_id"), "11111111-0000-4000-8000-000000000001");
+    EXPECT_EQ(classLists[0].query.value("option_id"), "10101010-0000-4000-8000-000000000010");
+    EXPECT_EQ(classLists[0].query.value("with"), "level,option");
+    EXPECT_EQ(classLists[0].query.value("per_page"), "500");
+    EXPECT_EQ(classLists[0].query.value("degree_school_id"), kDegreeSchool);
+    retype(firstName, QStringLiteral("Joseph-Désiré"));
+    chooseClass(tab, 4);
+    auto* enrolled = tab->findChild<QLabel*>("cascadeEnrolledLabel");
+    ASSERT_TRUE(enrolled);
+    EXPECT_EQ(enrolled->text(), "1 élève inscrit");
+    const int before = int(server.requests().size());
+    auto* save = tab->findChild<QPushButton*>("infoSaveButton");
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isEditing(); }));
+
+    // PUT, then the enrolment, then the student read again.
+    const QString path = "/students/" + kStudent;
+    const int put = indexOf("PUT", path, before);
+    const int enrol = indexOf("POST", "/registrations/existing-student", before);
+    ASSERT_GE(put, 0);
+    ASSERT_GT(enrol, put);
+    ASSERT_GT(indexOf("GET", path, enrol), enrol);
+    const QList<RecordedRequest> all = server.requests();
+    const JsonObject putBody = bodyOf(all[put]);
+    EXPECT_EQ(JsonParse::asText(putBody, "first_name"), QStringLiteral("Joseph-Désiré"));
+    EXPECT_EQ(JsonParse::asText(putBody, "last_name"), QStringLiteral("Kabila"));
+    EXPECT_EQ(JsonParse::asText(putBody, "gender"), QStringLiteral("male"));
+    // no birth date was known: none is sent, only the place
+    EXPECT_EQ(putBody.at("birth").as_object(), object(R"({"place":"Lubumbashi"})"));
+    const JsonObject enrolBody = bodyOf(all[enrol]);
+    EXPECT_EQ(JsonParse::asText(enrolBody, "class_room_id"), kClassB);
+    EXPECT_EQ(JsonParse::asText(enrolBody, "school_year_id"), kYear);
+    EXPECT_EQ(JsonParse::asText(enrolBody, "student_id"), kStudent);
+    EXPECT_EQ(JsonParse::asText(enrolBody, "previous_registration_deactivation_motif"), QStringLiteral("annuler"));
+
+    // Back in view mode with the server's record, handed to the detail as well.
+    EXPECT_EQ(firstName->text(), "Joseph-Désiré");
+    EXPECT_TRUE(classView->text().contains("6B") || classView->text().contains("6e B")) << classView->text().toStdString();
+    EXPECT_EQ(tab->recordedClass(), 4);
+    ASSERT_TRUE(detail->student().registrations);
+    EXPECT_EQ(detail->student().registrations->size(), 2);
+    QLabel* snack = SnackBar::current(tab);
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->text(), "Modifications enregistrées avec succès");
+
+    // With two registrations now, the next class change deactivates the current one as a transfer.
+    ASSERT_TRUE(startEditing(tab));
+    chooseClass(tab, 3);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving() && !tab->isEditing(); }));
+    const QList<RecordedRequest> enrolments = server.requests("POST", "/registrations/existing-student");
+    ASSERT_EQ(enrolments.size(), 2);
+    EXPECT_EQ(JsonParse::asText(bodyOf(enrolments[1]), "previous_registration_deactivation_motif"),
+              QStringLiteral("transfert"));
+    EXPECT_EQ(JsonParse::asText(bodyOf(enrolments[1]), "class_room_id"), kClassA);
+
+    // Back returns to the list.
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page.detail() == nullptr; }));
+    auto* table = page.findChild<QWidget*>("studentsTable");
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+}
+
+TEST_F(StudentDetailJourney, BackPress_ReturnsFromTheDetailToTheList) {
+    StudentsPage page;
+    ASSERT_TRUE(openFromList(page));
+    EXPECT_TRUE(AppBackDispatcher::instance().handle());
+    EXPECT_EQ(page.detail(), nullptr);
+    auto* table = page.findChild<QWidget*>("studentsTable");
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
+    EXPECT_FALSE(AppBackDispatcher::instance().handle());  // the shell's turn
+}
+
+TEST_F(StudentDetailJourney, MobileCardTapped_DetailInPlaceOfTheCards) {
+    StudentsPage page;
+    page.resize(390, 800);
+    page.show();
+    auto* cards = page.findChild<QWidget*>("studentCardsColumn");
+    ASSERT_TRUE(cards);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cards->isVisible() && !cards->findChildren<StudentListCard*>().isEmpty(); }));
+    StudentListCard* card = cards->findChildren<StudentListCard*>().first();
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page.detail() && page.detail()->isVisible(); }));
+    EXPECT_EQ(page.detail()->student().routeId(), kStudent);
+}
+
+TEST_F(StudentDetailJourney, ClassChangeRefused_StaysInEditModeWithTheEdits) {
+    backEnd.enrolmentStatus = 422;
+    StudentsPage page;
+    StudentDetailContent* detail = openFromList(page);
+    ASSERT_TRUE(detail);
+    StudentInfoTab* tab = detail->infoTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(startEditing(tab));
+    auto* nationality = tab->findChild<QLineEdit*>("infoNationality");
+    ASSERT_TRUE(nationality);
+    retype(nationality, QStringLiteral("Rwandaise"));
+    chooseClass(tab, 4);
+    auto* save = tab->findChild<QPushButton*>("infoSaveButton");
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/registrations/existing-student") == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving(); }));
+
+    EXPECT_TRUE(tab->isEditing());
+    EXPECT_EQ(nationality->text(), "Rwandaise");
+    EXPECT_EQ(tab->cascade()->selectedClass(), 4);
+    QLabel* snack = SnackBar::current(tab);
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->text(), "La classe 6e B est complète.");
+    EXPECT_EQ(server.count("PUT", "/students/" + kStudent), 1);
+    EXPECT_TRUE(save->isEnabled());
+}
+
+TEST_F(StudentDetailJourney, SameClassKept_IdentityOnlyNoEnrolment) {
+    StudentsPage page;
+    StudentDetailContent* detail = openFromList(page);
+    ASSERT_TRUE(detail);
+    StudentInfoTab* tab = detail->infoTab();
+    ASSERT_TRUE(tab && startEditing(tab));
+    auto* save = tab->findChild<QPushButton*>("infoSaveButton");
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isEditing(); }));
+    EXPECT_EQ(server.count("PUT", "/students/" + kStudent), 1);
+    EXPECT_EQ(server.count("POST", "/registrations/existing-student"), 0);
+}
+
+TEST_F(StudentDetailJourney, BirthDateTyped_BothFormsSentAsIsoOthersRefusedInFrench) {
+    StudentsPage page;
+    StudentDetailContent* detail = openFromList(page);
+    ASSERT_TRUE(detail);
+    StudentInfoTab* tab = detail->infoTab();
+    ASSERT_TRUE(tab && startEditing(tab));
+    auto* birthDate = tab->findChild<QLineEdit*>("infoBirthDate");
+    auto* save = tab->findChild<QPushButton*>("infoSaveButton");
+    ASSERT_TRUE(birthDate && save);
+
+    retype(birthDate, QStringLiteral("31/02/2012"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isSaving(); }));
+    EXPECT_TRUE(tab->isEditing());
+    EXPECT_EQ(server.count("PUT", "/students/" + kStudent), 0);
+    QLabel* snack = SnackBar::current(tab);
+    ASSERT_TRUE(snack);
+    EXPECT_TRUE(snack->text().startsWith("Date de naissance invalide")) << snack->text().toStdString();
+
+    retype(birthDate, QStringLiteral("03/04/2012"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isEditing(); }));
+    const QList<RecordedRequest> puts = server.requests("PUT", "/students/" + kStudent);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(bodyOf(puts[0]).at("birth").as_object(), object(R"({"date":"2012-04-03","place":"Lubumbashi"})"));
+}
+
+struct TabCase {
+    const char* initialTab;
+    const char* expectedKey;
+};
+
+class StudentDetailInitialTab : public StudentDetailJourney, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(StudentDetailInitialTab, OpenerKey_OpensThatTabElseInformations) {
+    StudentDetailContent::Options options;
+    if (GetParam().initialTab) options.initialTab = QString::fromLatin1(GetParam().initialTab);
+    StudentDetailContent detail(listedStudent(R"({"id":1,"uuid":"00000000-0000-4000-8000-000000000001"})"), options);
+    EXPECT_EQ(detail.currentTabKey(), QString::fromLatin1(GetParam().expectedKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StudentDetailInitialTab,
+                         ::testing::Values(TabCase{"attendance", "attendance"}, TabCase{"schooling", "schooling"},
+                                           TabCase{"conduct", "info"}, TabCase{"info", "info"},
+                                           TabCase{"payments", "info"},  // that feature has no tab yet
+                                           TabCase{nullptr, "info"}));
+
+TEST_F(StudentDetailJourney, ReadOnly_NoEditControlAndViewNumbering) {
+    StudentDetailContent::Options options;
+    options.readOnly = true;
+    options.showBackButton = false;
+    StudentDetailContent detail(listedStudent(R"({"id":1,"uuid":"00000000-0000-4000-8000-000000000001"})"), options);
+    detail.resize(1280, 900);
+    detail.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return detail.isDetailLoaded(); }));
+    StudentInfoTab* tab = detail.infoTab();
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tab->isReadOnly());
+    auto* edit = tab->findChild<QToolButton*>("infoEditButton");
+    auto* back = detail.findChild<QToolButton*>("detailBackButton");
+    ASSERT_TRUE(edit && back);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(back->isVisible());
+    const QStringList labels = tab->rowLabels();
+    EXPECT_TRUE(labels.contains("14. CLASSE"));
+    EXPECT_TRUE(labels.contains("15. ECOLE DE PROVENANCE"));
+    EXPECT_TRUE(labels.contains("23. N° TELEPHONE"));
+    EXPECT_FALSE(labels.contains("16. CLASSE *"));
+    tab->startEditing();
+    EXPECT_FALSE(tab->isEditing());
+}
+
+TEST_F(StudentDetailJourney, TeacherWithoutStudentsRight_InformationReadOnly) {
+    cacheUser(R"({"id":2,"uuid":"u-teacher","role":"enseignant"})");
+    StudentDetailContent detail(listedStudent(R"({"id":1,"uuid":"00000000-0000-4000-8000-000000000001"})"), {});
+    EXPECT_FALSE(detail.mayEdit());
+    ASSERT_TRUE(detail.infoTab());
+    EXPECT_TRUE(detail.infoTab()->isReadOnly());
+}
+
+TEST_F(StudentDetailJourney, ListRecordWithoutUuid_TabsMadeAnewForTheRefreshedRouteId) {
+    StudentDetailContent detail(listedStudent(R"({"id":1,"person":{"last_name":"Kabila","first_name":"Joseph"}})"), {});
+    StudentInfoTab* first = detail.infoTab();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->student().routeId(), "1");
+    auto* matricule = detail.findChild<QLabel*>("detailMatricule");
+    ASSERT_TRUE(matricule);
+    EXPECT_FALSE(matricule->isVisibleTo(&detail));  // no identifier record yet
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return detail.isDetailLoaded(); }));
+    ASSERT_TRUE(detail.infoTab());
+    EXPECT_EQ(detail.infoTab()->student().routeId(), kStudent);
+    EXPECT_EQ(server.count("GET", "/students/1"), 1);
+    auto* attendance = qobject_cast<StudentAttendanceTab*>(detail.tabs()->widget(2));
+    ASSERT_TRUE(attendance);
+    EXPECT_TRUE(matricule->isVisibleTo(&detail));
+}
+
+class StudentDetailLayout : public StudentDetailJourney, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StudentDetailLayout, EveryWidth_SheetFitsTheWindow) {
+    const int width = GetParam();
+    StudentDetailContent detail(listedStudent(R"({"id":1,"uuid":"00000000-0000-4000-8000-000000000001"})"), {});
+    detail.resize(width, 800);
+    detail.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return detail.isDetailLoaded(); }));
+    StudentInfoTab* tab = detail.infoTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isVisible(); }));
+    QCoreApplication::processEvents();
+    const QList<IdentificationSheetRow*> rows = tab->findChildren<IdentificationSheetRow*>();
+    ASSERT_FALSE(rows.isEmpty());
+    for (IdentificationSheetRow* row : rows) {
+        if (!row->isVisible()) continue;
+        EXPECT_EQ(row->isStacked(), width < 600) << row->labelText().toStdString();
+        const QPoint right = row->field()->mapTo(&detail, QPoint(row->field()->width(), 0));
+        EXPECT_LE(right.x(), width) << row->labelText().toStdString();
+    }
+    auto* tabs = detail.findChild<QTabWidget*>("studentDetailTabs");
+    ASSERT_TRUE(tabs);
+    EXPECT_LE(tabs->width(), width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, StudentDetailLayout, ::testing::Values(390, 800, 1280));
