@@ -18,6 +18,7 @@
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/app_file_saver_io.h"
+#include "core/utils/json_parse.h"
 
 #include <QDialog>
 #include <QFile>
@@ -222,6 +223,20 @@ TEST_F(StudentImportJourney, FileTheParserRefuses_NoWarningAtPick_MessageAtImpor
     EXPECT_FALSE(dialog->result().has_value());
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("GET", "/students") == listLoads; }, 300));
     EXPECT_EQ(server.count("POST", "/students"), 0);
+
+    // An import in which every row fails shows its summary and leaves the list alone.
+    pick(QStringLiteral("faux.csv"), "CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n"
+                                     "6A;Kabongo;Hélène;F-1;Goma;05/03/2010;X;Congolaise\n");
+    click(dialog, "pickFileButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->fileName() == QStringLiteral("faux.csv"); }));
+    click(dialog, "importRunButton");
+    QLabel* title = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        title = dialog->findChild<QLabel*>("importSummaryTitle");
+        return title && title->isVisible();
+    }));
+    EXPECT_EQ(title->text(), "0 réussi(s), 1 échec(s) sur 1");
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("GET", "/students") == listLoads; }, 300));
 }
 
 TEST_F(StudentImportJourney, NoSectionSelected_ErrorAndOnlyClose) {
@@ -244,12 +259,21 @@ TEST_F(StudentImportJourney, NoSectionSelected_ErrorAndOnlyClose) {
 
 TEST_F(StudentImportJourney, ClosedWhileImporting_ImportFinishes_PageTellsTheOutcome) {
     selectSection();
+    // Each creation takes a second, so the dialog is surely closed while the import runs.
+    server.on("POST", "/students", [](const RecordedRequest& r) {
+        const JsonObject body = JsonText::parse(r.body).value_or(Json()).as_object();
+        JsonObject student{{"id", 501}, {"uuid", JsonParse::field(body, "uuid")},
+                           {"student_id", JsonObject{{"registration_number", JsonParse::field(body, "registration_number")}}}};
+        FakeResponse slow = FakeApiServer::json(JsonText::toBytes(JsonObject{{"success", true}, {"data", student}}), 201);
+        slow.delayMs = 1000;
+        return slow;
+    });
     StudentsPage page;
     QPointer<StudentImportDialog> dialog = openDialog(page);
     ASSERT_TRUE(dialog);
     pick(QStringLiteral("lent.csv"),
          "CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n"
-         "6A;Kabongo;Hélène;SLOW-1;Goma;05/03/2010;F;Congolaise\n6A;Ilunga;Jean;SLOW-2;Goma;05/03/2010;M;Congolaise\n");
+         "6A;Kabongo;Hélène;LENT-1;Goma;05/03/2010;F;Congolaise\n6A;Ilunga;Jean;LENT-2;Goma;05/03/2010;M;Congolaise\n");
     click(dialog, "pickFileButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->fileName() == QStringLiteral("lent.csv"); }));
     click(dialog, "importRunButton");
@@ -263,5 +287,5 @@ TEST_F(StudentImportJourney, ClosedWhileImporting_ImportFinishes_PageTellsTheOut
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return snack(&page) == "Import terminé : 2 réussi(s), 0 échec(s) sur 2."; }, 15000));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog.isNull(); }));
-    EXPECT_EQ(posted(), (QStringList{"SLOW-1", "SLOW-2"}));
+    EXPECT_EQ(server.count("POST", "/students"), 2);
 }

@@ -107,6 +107,12 @@ TEST(StudentImportParser, Csv_Windows1252_DecodedWithoutReplacementCharacters) {
     EXPECT_EQ(rows[1].text("contact_address"), QStringLiteral("Rue Œuvre, 3"));
     for (const StudentImportRow& row : rows)
         for (const auto& entry : row.entries) EXPECT_FALSE(entry.second.contains(QChar(0xFFFD)));
+
+    // A byte-order mark in front of Windows-1252 text does not hide the header.
+    const QList<StudentImportRow> marked = StudentImportParser::parseFile(
+        "\xEF\xBB\xBF" + ImportFiles::fixture(QStringLiteral("windows1252.csv")), QStringLiteral("w.csv"));
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_EQ(marked[1].text("first_name"), QStringLiteral("Jérôme"));
 }
 
 TEST(StudentImportParser, Xlsx_SharedAndInlineStrings_SameRows) {

@@ -1,6 +1,7 @@
 // The import service against the fake back end: rows created one by one through the local-first
 // source, rows refused with their reason, duplicate matricules, unusable contexts, and the dates
 // a birth date column may hold.
+#include "student_import_test_files.h"
 #include "support/local_store_test.h"
 
 #include "features/students/import/student_import_service.h"
@@ -142,6 +143,17 @@ TEST_F(StudentImportServiceTest, RefusedRows_GiveTheirReason_OthersGoOn) {
     EXPECT_FALSE(result.rows[5].message.isEmpty());
     EXPECT_TRUE(result.rows[6].message.startsWith("Code classe « 9Q » non reconnu pour Secondaire."));
     EXPECT_EQ(posted(), (QStringList{"IMP-1", "DUP-2"}));
+}
+
+TEST_F(StudentImportServiceTest, Windows1252Csv_NamesReachTheServerIntact) {
+    const StudentImportResult result = run(ImportFiles::fixture(QStringLiteral("windows1252.csv")));
+    ASSERT_EQ(result.totalRows, 2);
+    EXPECT_TRUE(result.rows[0].success);
+    ASSERT_EQ(server.count("POST", "/students"), 1);
+    const QString body = QString::fromUtf8(server.requests("POST", "/students").first().body);
+    EXPECT_TRUE(body.contains(QStringLiteral("Hélène"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Avenue de l'Église, 12"))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QChar(0xFFFD)));
 }
 
 TEST_F(StudentImportServiceTest, Offline_RowsQueued_CountAsSuccess) {

@@ -175,8 +175,8 @@ QCoro::Task<> StudentImportDialog::loadContext() {
             m_degreeSchools ? m_degreeSchools->state() : std::optional<DegreeSchoolModel>();
         if (!section) throw ApiException(QStringLiteral("Veuillez sélectionner une section scolaire."));
         const ApiClient client;
-        const std::optional<QString> sectionId =
-            co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+        const QPointer<QWidget> where(this);
+        const std::optional<QString> sectionId = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(where);
         if (!self) co_return;
         if (!sectionId) throw ApiException(QStringLiteral("Section scolaire non disponible (UUID requis)."));
         AuthRemoteDataSource auth(client);
@@ -441,18 +441,21 @@ QCoro::Task<> StudentImportDialog::showTemplateFormatChoice() {
     column->addWidget(plainLabel(QStringLiteral("Choisissez le format du modèle (en-têtes uniquement). Les champs "
                                                 "obligatoires sont marqués d'une * rouge dans Excel."),
                                  content));
-    QDialog* sheet = Dialogs::makeBottomSheet(this, content);
     auto entry = [&](const QString& title, const QString& subtitle, QStyle::StandardPixmap icon, const QString& name,
                      int code) {
         auto* b = button(title + u'\n' + subtitle, icon, content, name);
         b->setStyleSheet(QStringLiteral("text-align:left;padding:6px;"));
-        connect(b, &QPushButton::clicked, sheet, [sheet, code] { sheet->done(code); });
+        // The sheet is the button's window once the content is placed in it.
+        connect(b, &QPushButton::clicked, b, [b, code] {
+            if (auto* sheet = qobject_cast<QDialog*>(b->window())) sheet->done(code);
+        });
         column->addWidget(b);
     };
     entry(QStringLiteral("CSV"), QStringLiteral("Léger, compatible Excel et LibreOffice"), QStyle::SP_FileIcon,
           QStringLiteral("templateCsvEntry"), 1);
     entry(QStringLiteral("Excel (.xlsx)"), QStringLiteral("Fichier Excel natif, prêt à remplir"),
           QStyle::SP_FileDialogDetailedView, QStringLiteral("templateXlsxEntry"), 2);
+    QDialog* sheet = Dialogs::makeBottomSheet(this, content);
     const int chosen = co_await Dialogs::open(sheet);
     if (!self || (chosen != 1 && chosen != 2)) co_return;
     const std::chrono::milliseconds pause(250);

@@ -404,6 +404,8 @@ QString StudentImportParser::decodeText(const QByteArray& bytes) {
         if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
         return text;
     }
+    // A byte-order mark promised UTF-8 that the rest breaks: the mark is dropped all the same.
+    if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
     return fromWindows1252(view);
 }
 
