@@ -43,15 +43,18 @@ namespace {
 constexpr int kRows = 2000;
 const QString kYear = QStringLiteral("5f1d2c3b-0a9e-4d8c-b7a6-123456789abc");
 
-QString sectionUuid(int kept) { return QStringLiteral("dddddddd-dddd-4ddd-8ddd-%1").arg(kept, 12, 10, QLatin1Char('0')); }
+QString sectionUuid(int kept) {
+    return QStringLiteral("dddddddd-dddd-4ddd-8ddd-%1").arg(kept, 12, 10, QLatin1Char('0'));
+}
 
 JsonObject keptStudent(int n, const QString& prefix) {
-    const QString text = QStringLiteral(
-        R"({"id":%1,"uuid":"00000000-0000-4000-8000-%2","person":{"last_name":"Nom%1","first_name":"Prenom%1","gender":"male"},)"
-        R"("birth":{"date":"2012-05-17","place":"Kinshasa"},"student_id":{"id":%1,"registration_number":"%3-%1"}})")
-                             .arg(n)
-                             .arg(n, 12, 10, QLatin1Char('0'))
-                             .arg(prefix);
+    const QString text =
+        QStringLiteral(
+            R"({"id":%1,"uuid":"00000000-0000-4000-8000-%2","person":{"last_name":"Nom%1","first_name":"Prenom%1","gender":"male"},)"
+            R"("birth":{"date":"2012-05-17","place":"Kinshasa"},"student_id":{"id":%1,"registration_number":"%3-%1"}})")
+            .arg(n)
+            .arg(n, 12, 10, QLatin1Char('0'))
+            .arg(prefix);
     return JsonText::parse(text)->as_object();
 }
 
@@ -67,11 +70,16 @@ QByteArray workbook(const QString& prefix) {
         XlsxRow row;
         for (const StudentImportColumn& column : studentImportColumns()) {
             QString value;
-            if (column.key == QLatin1String("code_classe")) value = QStringLiteral("6A");
-            else if (column.key == QLatin1String("registration_number")) value = prefix + QStringLiteral("-%1").arg(n);
-            else if (column.key == QLatin1String("birth_date")) value = QStringLiteral("%1/03/2011").arg(1 + n % 28);
-            else if (column.key == QLatin1String("gender")) value = n % 2 ? QStringLiteral("M") : QStringLiteral("F");
-            else value = column.header.toLower() + QString::number(n);
+            if (column.key == QLatin1String("code_classe"))
+                value = QStringLiteral("6A");
+            else if (column.key == QLatin1String("registration_number"))
+                value = prefix + QStringLiteral("-%1").arg(n);
+            else if (column.key == QLatin1String("birth_date"))
+                value = QStringLiteral("%1/03/2011").arg(1 + n % 28);
+            else if (column.key == QLatin1String("gender"))
+                value = n % 2 ? QStringLiteral("M") : QStringLiteral("F");
+            else
+                value = column.header.toLower() + QString::number(n);
             row.append({value, false});
         }
         rows.append(row);
@@ -124,8 +132,8 @@ ImportRun importInto(FakeApiServer& server, int kept, const QString& prefix) {
     const StudentImportService service;
     QElapsedTimer timer;
     timer.start();
-    const StudentImportResult result = QCoro::waitFor(service.importFromFile(
-        bytes, {room}, section, *section.uuid, QStringLiteral("eleves.xlsx"), {}, year, kYear));
+    const StudentImportResult result = QCoro::waitFor(
+        service.importFromFile(bytes, {room}, section, *section.uuid, QStringLiteral("eleves.xlsx"), {}, year, kYear));
     ImportRun run;
     run.totalSeconds = double(timer.nsecsElapsed()) / 1e9;
     run.requestsPerRow = double(server.requests().size()) / kRows;
@@ -168,11 +176,13 @@ int main(int argc, char** argv) {
     });
     server.on(QStringLiteral("POST"), QStringLiteral("/students"), [&created](const RecordedRequest& r) {
         const JsonObject body = JsonText::parse(r.body).value_or(Json()).as_object();
-        JsonObject person{{"last_name", JsonParse::field(body, "last_name")}, {"first_name", JsonParse::field(body, "first_name")}};
-        JsonObject student{{"id", 100000 + created++},
-                           {"uuid", JsonParse::field(body, "uuid")},
-                           {"person", person},
-                           {"student_id", JsonObject{{"registration_number", JsonParse::field(body, "registration_number")}}}};
+        JsonObject person{{"last_name", JsonParse::field(body, "last_name")},
+                          {"first_name", JsonParse::field(body, "first_name")}};
+        JsonObject student{
+            {"id", 100000 + created++},
+            {"uuid", JsonParse::field(body, "uuid")},
+            {"person", person},
+            {"student_id", JsonObject{{"registration_number", JsonParse::field(body, "registration_number")}}}};
         return FakeApiServer::json(JsonText::toBytes(JsonObject{{"success", true}, {"data", student}}), 201);
     });
     ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
@@ -204,10 +214,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         perRow[i++] = run.totalSeconds * 1000.0 / kRows;
-        std::printf("%-8d %12.2f %12.3f %14.2f %18.1f\n", kept, run.totalSeconds, perRow[i - 1], run.requestsPerRow, check);
+        std::printf("%-8d %12.2f %12.3f %14.2f %18.1f\n", kept, run.totalSeconds, perRow[i - 1], run.requestsPerRow,
+                    check);
         std::fflush(stdout);
     }
     const double growth = perRow[1] / perRow[0];
-    std::printf("ratio=%.3f target<=1.50 %s import per row at 5000 kept vs 500 kept\n", growth, growth <= 1.5 ? "ok" : "OVER");
+    std::printf("ratio=%.3f target<=1.50 %s import per row at 5000 kept vs 500 kept\n", growth,
+                growth <= 1.5 ? "ok" : "OVER");
     return parseRatio <= 4.0 && growth <= 1.5 ? 0 : 1;
 }

@@ -53,18 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray file;
     QString name = QStringLiteral("eleves.xlsx");
     switch (mode) {
-    case 0:
-        file = rest;
-        name = QStringLiteral("eleves.csv");
-        break;
-    case 1: file = rest; break;
-    case 2: file = zipParts({{QStringLiteral("xl/worksheets/sheet1.xml"), rest}}); break;
-    default: {
-        const qsizetype split = rest.indexOf('\0');
-        const QByteArray shared = split < 0 ? QByteArray() : rest.left(split);
-        const QByteArray sheet = split < 0 ? rest : rest.mid(split + 1);
-        file = zipParts({{QStringLiteral("xl/sharedStrings.xml"), shared}, {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
-    }
+        case 0:
+            file = rest;
+            name = QStringLiteral("eleves.csv");
+            break;
+        case 1:
+            file = rest;
+            break;
+        case 2:
+            file = zipParts({{QStringLiteral("xl/worksheets/sheet1.xml"), rest}});
+            break;
+        default: {
+            const qsizetype split = rest.indexOf('\0');
+            const QByteArray shared = split < 0 ? QByteArray() : rest.left(split);
+            const QByteArray sheet = split < 0 ? rest : rest.mid(split + 1);
+            file = zipParts({{QStringLiteral("xl/sharedStrings.xml"), shared},
+                             {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+        }
     }
 
     QList<StudentImportRow> rows;

@@ -9,7 +9,8 @@ namespace {
 const QString kSection = QStringLiteral("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa");
 const QString kOther = QStringLiteral("bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb");
 
-DegreeSchoolModel section(const QString& title = QStringLiteral("Secondaire"), const QString& school = QStringLiteral("Institut Lumière")) {
+DegreeSchoolModel section(const QString& title = QStringLiteral("Secondaire"),
+                          const QString& school = QStringLiteral("Institut Lumière")) {
     DegreeSchoolModel s;
     s.id = 7;
     s.uuid = kSection;
@@ -57,7 +58,8 @@ TEST(StudentImportClassCodes, BelongsToSection_ByAnyIdentifier) {
 }
 
 TEST(StudentImportClassCodes, Index_LaterDuplicateReplaces_KeyKeepsPlace_MarkedAmbiguous) {
-    const QList<ClassRoomModel> rooms{room(1, "3A"), room(2, "1B"), room(3, " 3a "), room(4, "9Z", {}, kOther), room(5, "")};
+    const QList<ClassRoomModel> rooms{room(1, "3A"), room(2, "1B"), room(3, " 3a "), room(4, "9Z", {}, kOther),
+                                      room(5, "")};
     const StudentImportClassIndex index = StudentImportClassCodes::indexForSection(rooms, section());
     EXPECT_EQ(index.keys, (QStringList{"3A", "1B"}));
     ASSERT_NE(index.find("3A"), nullptr);
@@ -67,11 +69,12 @@ TEST(StudentImportClassCodes, Index_LaterDuplicateReplaces_KeyKeepsPlace_MarkedA
 }
 
 TEST(StudentImportClassCodes, ResolveError_Cases) {
-    QList<ClassRoomModel> rooms{room(1, "6A", QStringLiteral("6ème A")), room(2, "6B"), room(3, "7A", {}, kOther),
+    QList<ClassRoomModel> rooms{room(1, "6A", QStringLiteral("6ème A")),  room(2, "6B"), room(3, "7A", {}, kOther),
                                 room(4, "", QStringLiteral("Sans code")), room(5, "4X"), room(6, "4x")};
     const StudentImportClassIndex index = StudentImportClassCodes::indexForSection(rooms, section());
-    const QString unknownTail = QStringLiteral(" » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient pas "
-                                               "à cette école / section ou n'existe pas. Codes valides : 6A, 6B, 4X.");
+    const QString unknownTail = QStringLiteral(
+        " » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient pas "
+        "à cette école / section ou n'existe pas. Codes valides : 6A, 6B, 4X.");
     const struct {
         QString code;
         std::optional<QString> error;
@@ -79,14 +82,17 @@ TEST(StudentImportClassCodes, ResolveError_Cases) {
         {QStringLiteral("6a"), std::nullopt},
         {QStringLiteral(" 6 B"), std::nullopt},
         {QString(), QStringLiteral("CODE_CLASSE est obligatoire.")},
-        {QStringLiteral("6ème A"), QStringLiteral("Nom de classe détecté au lieu du code. Utilisez CODE_CLASSE « 6A ».")},
+        {QStringLiteral("6ème A"),
+         QStringLiteral("Nom de classe détecté au lieu du code. Utilisez CODE_CLASSE « 6A ».")},
         {QStringLiteral("7A"), QStringLiteral("Code classe « 7A") + unknownTail},
         {QStringLiteral("Sans code"), QStringLiteral("Code classe « Sans code") + unknownTail},
-        {QStringLiteral("4X"), QStringLiteral("Code classe « 4X » ambigu : plusieurs classes de Institut Lumière — "
-                                              "Secondaire portent ce code. Corrigez les codes des classes avant l'import.")},
+        {QStringLiteral("4X"),
+         QStringLiteral("Code classe « 4X » ambigu : plusieurs classes de Institut Lumière — "
+                        "Secondaire portent ce code. Corrigez les codes des classes avant l'import.")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StudentImportClassCodes::resolveError(rooms, section(), index, c.code), c.error) << c.code.toStdString();
+        EXPECT_EQ(StudentImportClassCodes::resolveError(rooms, section(), index, c.code), c.error)
+            << c.code.toStdString();
 }
 
 TEST(StudentImportClassCodes, FormatValidCodes_AndSectionLabel) {

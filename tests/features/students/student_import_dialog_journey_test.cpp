@@ -48,8 +48,9 @@ protected:
         setNetwork(true);
         TestSupport::await(SyncModeService::instance().setMode(SyncMode::autoMode));
         TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
-        server.onJson("GET", "/students",
-                      R"({"success":true,"data":{"current_page":1,"data":[],"from":0,"last_page":1,"per_page":15,"to":0,"total":0}})");
+        server.onJson(
+            "GET", "/students",
+            R"({"success":true,"data":{"current_page":1,"data":[],"from":0,"last_page":1,"per_page":15,"to":0,"total":0}})");
         server.onJson("GET", "/school-years/current",
                       QByteArray(R"({"success":true,"data":{"id":9,"uuid":")") + kYearUuid +
                           R"(","title":"2025-2026","start_date":"2025-09-01","end_date":"2026-07-02"}})");
@@ -137,7 +138,8 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
     }));
     click(sheet, "templateCsvEntry");
     const QString csvPath = downloads.filePath("modele_inscription_eleves.csv");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(dialog) == QStringLiteral("Modèle téléchargé : ") + csvPath; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return snack(dialog) == QStringLiteral("Modèle téléchargé : ") + csvPath; }));
     QFile csv(csvPath);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll(), StudentImportTemplate::buildBytes(StudentImportTemplateFormat::csv));
@@ -145,17 +147,20 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
     // The guide.
     click(dialog, "downloadGuideButton");
     const QString pdfPath = downloads.filePath("notice_import_eleves.pdf");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(dialog) == QStringLiteral("Notice téléchargée : ") + pdfPath; }, 15000));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return snack(dialog) == QStringLiteral("Notice téléchargée : ") + pdfPath; }, 15000));
     QFile pdf(pdfPath);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
     // The workbook: its unknown codes are named at once, each once, in the order met.
-    pick(QStringLiteral("eleves.xlsx"), ImportFiles::workbookFromTable(ImportFiles::table(QStringLiteral("twenty_rows.csv"))));
+    pick(QStringLiteral("eleves.xlsx"),
+         ImportFiles::workbookFromTable(ImportFiles::table(QStringLiteral("twenty_rows.csv"))));
     click(dialog, "pickFileButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return snack(dialog) == QStringLiteral("Code(s) classe non reconnu(s) pour Institut Lumière — Secondaire : 6e A, 9Z, "
-                                               "7A. Ces lignes seront refusées à l'import.");
+        return snack(dialog) == QStringLiteral(
+                                    "Code(s) classe non reconnu(s) pour Institut Lumière — Secondaire : 6e A, 9Z, "
+                                    "7A. Ces lignes seront refusées à l'import.");
     }));
     auto* fileButton = dialog->findChild<QPushButton*>("pickFileButton");
     ASSERT_TRUE(fileButton);
@@ -164,25 +169,28 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
     const int listLoads = server.count("GET", "/students");
     click(dialog, "importRunButton");
     QLabel* title = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        title = dialog->findChild<QLabel*>("importSummaryTitle");
-        return title && title->isVisible();
-    }, 30000));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            title = dialog->findChild<QLabel*>("importSummaryTitle");
+            return title && title->isVisible();
+        },
+        30000));
     EXPECT_EQ(title->text(), "8 réussi(s), 12 échec(s) sur 20");
     QStringList lines;
     for (QLabel* line : dialog->findChildren<QLabel*>("importErrorLine")) lines << line->text();
-    EXPECT_EQ(lines, (QStringList{
-                         "Ligne 3 : Nom de classe détecté au lieu du code. Utilisez CODE_CLASSE « 6A ».",
-                         "Ligne 5 (Kalala Ruth) : Matricule « imp-01 » en doublon dans le fichier.",
-                         "Ligne 6 : Code classe « 9Z » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient "
-                         "pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
-                         "Ligne 7 : Code classe « 7A » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient "
-                         "pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
-                         "Ligne 8 : SEXE invalide (utilisez M ou F).",
-                         "Ligne 9 : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
-                         "Ligne 10 : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
-                         "Ligne 11 : NOM est obligatoire.",
-                     }));
+    EXPECT_EQ(lines,
+              (QStringList{
+                  "Ligne 3 : Nom de classe détecté au lieu du code. Utilisez CODE_CLASSE « 6A ».",
+                  "Ligne 5 (Kalala Ruth) : Matricule « imp-01 » en doublon dans le fichier.",
+                  "Ligne 6 : Code classe « 9Z » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient "
+                  "pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
+                  "Ligne 7 : Code classe « 7A » non reconnu pour Institut Lumière — Secondaire. Ce code n'appartient "
+                  "pas à cette école / section ou n'existe pas. Codes valides : 6A, 6B.",
+                  "Ligne 8 : SEXE invalide (utilisez M ou F).",
+                  "Ligne 9 : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
+                  "Ligne 10 : DATE_NAISSANCE invalide (jj/mm/aaaa ou aaaa-mm-jj).",
+                  "Ligne 11 : NOM est obligatoire.",
+              }));
     auto* more = dialog->findChild<QLabel*>("importMoreErrors");
     ASSERT_TRUE(more);
     EXPECT_EQ(more->text(), "… et 4 autre(s) erreur(s)");
@@ -192,7 +200,8 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
     EXPECT_EQ(posted(), (QStringList{"IMP-01", "IMP-02", "IMP-04", "IMP-13", "IMP-15", "IMP-17", "IMP-19", "IMP-20"}));
     const QByteArray serial = server.requests("POST", "/students")[1].body;  // row 2's date was the serial 40252
     EXPECT_TRUE(serial.contains("2010-03-15")) << serial.toStdString();
-    for (const RecordedRequest& r : server.requests("POST", "/students")) EXPECT_FALSE(QString::fromUtf8(r.body).contains(QChar(0xFFFD)));
+    for (const RecordedRequest& r : server.requests("POST", "/students"))
+        EXPECT_FALSE(QString::fromUtf8(r.body).contains(QChar(0xFFFD)));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/students") > listLoads; }));
 
     // A new file clears the summary.
@@ -225,8 +234,9 @@ TEST_F(StudentImportJourney, FileTheParserRefuses_NoWarningAtPick_MessageAtImpor
     EXPECT_EQ(server.count("POST", "/students"), 0);
 
     // An import in which every row fails shows its summary and leaves the list alone.
-    pick(QStringLiteral("faux.csv"), "CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n"
-                                     "6A;Kabongo;Hélène;F-1;Goma;05/03/2010;X;Congolaise\n");
+    pick(QStringLiteral("faux.csv"),
+         "CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n"
+         "6A;Kabongo;Hélène;F-1;Goma;05/03/2010;X;Congolaise\n");
     click(dialog, "pickFileButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->fileName() == QStringLiteral("faux.csv"); }));
     click(dialog, "importRunButton");
@@ -262,9 +272,12 @@ TEST_F(StudentImportJourney, ClosedWhileImporting_ImportFinishes_PageTellsTheOut
     // Each creation takes a second, so the dialog is surely closed while the import runs.
     server.on("POST", "/students", [](const RecordedRequest& r) {
         const JsonObject body = JsonText::parse(r.body).value_or(Json()).as_object();
-        JsonObject student{{"id", 501}, {"uuid", JsonParse::field(body, "uuid")},
-                           {"student_id", JsonObject{{"registration_number", JsonParse::field(body, "registration_number")}}}};
-        FakeResponse slow = FakeApiServer::json(JsonText::toBytes(JsonObject{{"success", true}, {"data", student}}), 201);
+        JsonObject student{
+            {"id", 501},
+            {"uuid", JsonParse::field(body, "uuid")},
+            {"student_id", JsonObject{{"registration_number", JsonParse::field(body, "registration_number")}}}};
+        FakeResponse slow =
+            FakeApiServer::json(JsonText::toBytes(JsonObject{{"success", true}, {"data", student}}), 201);
         slow.delayMs = 1000;
         return slow;
     });

@@ -78,8 +78,9 @@ TEST(StudentImportGuidePdf, WithSectionOf25Codes_ShowsLabelAndTwentyCodes) {
              QStringLiteral("Veltra · Modèle modele_inscription_eleves (.xlsx / .csv)"),
              QStringLiteral("Section : Institut Lumière — Secondaire"),
              QStringLiteral("1. Structure du fichier"),
-             QStringLiteral("Codes valides pour votre section : C00, C01, C02, C03, C04, C05, C06, C07, C08, C09, C10, C11, "
-                            "C12, C13, C14, C15, C16, C17, C18, C19… (+5)."),
+             QStringLiteral(
+                 "Codes valides pour votre section : C00, C01, C02, C03, C04, C05, C06, C07, C08, C09, C10, C11, "
+                 "C12, C13, C14, C15, C16, C17, C18, C19… (+5)."),
              QStringLiteral("Colonnes : CODE_CLASSE, NOM, PRENOM, MATRICULE, LIEU_NAISSANCE, DATE_NAISSANCE, SEXE, "
                             "NATIONALITE."),
              QStringLiteral("PROVINCE_ORIGINE (ex. Kinshasa)"),
@@ -104,8 +105,10 @@ TEST(StudentImportGuidePdf, WithoutSectionOrCodes_NoSectionLineNoCodesLine) {
     for (const PdfBlock& block : blocks) {
         const auto* p = std::get_if<PdfParagraph>(&block.variant());
         if (!p || p->runs.isEmpty()) continue;
-        if (p->marker.kind == PdfMarker::Kind::none) inCodes = p->runs.first().text.startsWith(QStringLiteral("2. "));
-        else if (inCodes) ++bullets;
+        if (p->marker.kind == PdfMarker::Kind::none)
+            inCodes = p->runs.first().text.startsWith(QStringLiteral("2. "));
+        else if (inCodes)
+            ++bullets;
     }
     EXPECT_EQ(bullets, 4);
 }

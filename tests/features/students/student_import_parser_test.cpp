@@ -61,8 +61,9 @@ TEST(StudentImportParser, Csv_TitleLineCommentsExamplesAndBlanks_Skipped) {
 }
 
 TEST(StudentImportParser, Csv_HeaderVariantsAndRightMostDuplicate_Recognised) {
-    const QByteArray csv = "Nom;Prénom;Matricule;Code classe;Lieu naissance;Date-naissance;sexe*;Nationalité;MATRICULE\n"
-                           "Kabongo;Hélène;OLD;6A;Goma;05/03/2010;F;Congolaise;NEW-1\n";
+    const QByteArray csv =
+        "Nom;Prénom;Matricule;Code classe;Lieu naissance;Date-naissance;sexe*;Nationalité;MATRICULE\n"
+        "Kabongo;Hélène;OLD;6A;Goma;05/03/2010;F;Congolaise;NEW-1\n";
     const QList<StudentImportRow> rows = StudentImportParser::parseFile(csv, QStringLiteral("eleves.csv"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].text("registration_number"), "NEW-1");
@@ -80,7 +81,8 @@ TEST(StudentImportParser, Csv_Separators_DetectedOrGiven) {
          kHeader + ";ADRESSE\n6A;K;H;M-1;Goma;05/03/2010;F;Congolaise;Av. 1, Q. Lac, Goma\n"
                    "6A;L;J;M-2;Goma;05/03/2010;F;Congolaise;Av. 2, Q. Himbi\n",
          QStringLiteral("Av. 1, Q. Lac, Goma")},
-        {"sep= line", "sep=|\r\n" + QByteArray(kHeader).replace(';', '|') + "|ADRESSE\r\n6A|K|H|M-1|Goma|05/03/2010|F|C|Rue; 3\r\n",
+        {"sep= line",
+         "sep=|\r\n" + QByteArray(kHeader).replace(';', '|') + "|ADRESSE\r\n6A|K|H|M-1|Goma|05/03/2010|F|C|Rue; 3\r\n",
          QStringLiteral("Rue; 3")},
         {"tabs", QByteArray(kHeader).replace(';', '\t') + "\tADRESSE\n6A\tK\tH\tM-1\tGoma\t05/03/2010\tF\tC\tx, y\n",
          QStringLiteral("x, y")},
@@ -98,8 +100,8 @@ TEST(StudentImportParser, Csv_Separators_DetectedOrGiven) {
 }
 
 TEST(StudentImportParser, Csv_Windows1252_DecodedWithoutReplacementCharacters) {
-    const QList<StudentImportRow> rows =
-        StudentImportParser::parseFile(ImportFiles::fixture(QStringLiteral("windows1252.csv")), QStringLiteral("w.csv"));
+    const QList<StudentImportRow> rows = StudentImportParser::parseFile(
+        ImportFiles::fixture(QStringLiteral("windows1252.csv")), QStringLiteral("w.csv"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].text("first_name"), QStringLiteral("Hélène"));
     EXPECT_EQ(rows[0].text("contact_address"), QStringLiteral("Avenue de l'Église, 12"));
@@ -140,7 +142,8 @@ TEST(StudentImportParser, Xlsx_FirstSheetStoredAsSheet2_IsTheOneRead) {
     // The first sheet was deleted and a new one added: the workbook lists sheet2.xml first, and a
     // leftover sheet1.xml is not its first sheet.
     const QByteArray workbook = ImportFiles::zip(
-        {{QStringLiteral("xl/workbook.xml"), ImportFiles::workbookXml({QStringLiteral("Élèves"), QStringLiteral("Notes")})},
+        {{QStringLiteral("xl/workbook.xml"),
+          ImportFiles::workbookXml({QStringLiteral("Élèves"), QStringLiteral("Notes")})},
          {QStringLiteral("xl/_rels/workbook.xml.rels"),
           ImportFiles::relsXml({QStringLiteral("worksheets/sheet2.xml"), QStringLiteral("/xl/worksheets/sheet1.xml")})},
          {QStringLiteral("xl/worksheets/sheet2.xml"), ImportFiles::sheetXml(headerCells() + studentCells("FROM-2"))},
@@ -159,22 +162,23 @@ TEST(StudentImportParser, ColumnLetters_Table) {
     const struct {
         const char* letters;
         int index;
-    } cases[] = {{"A", 0}, {"Z", 25}, {"AA", 26}, {"XFD", 16383}, {"XFE", -2}, {"ZZZZZZZZZZZZ", -2}, {"", -1}, {"a", -1}, {"A$", -1}};
+    } cases[] = {{"A", 0}, {"Z", 25}, {"AA", 26}, {"XFD", 16383}, {"XFE", -2}, {"ZZZZZZZZZZZZ", -2},
+                 {"", -1}, {"a", -1}, {"A$", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(StudentImportParser::columnLettersToIndex(QString::fromLatin1(c.letters)), c.index) << c.letters;
 }
 
 // Each bad file ends with its French message, quickly, without a crash.
 TEST(StudentImportParser, BadFiles_RefusedWithFrenchMessage) {
-    const QByteArray dtdSheet = R"(<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;"><!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">]><worksheet><sheetData><row><c r="A1" t="inlineStr"><is><t>&lol3;</t></is></c></row></sheetData></worksheet>)";
+    const QByteArray dtdSheet =
+        R"(<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;"><!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">]><worksheet><sheetData><row><c r="A1" t="inlineStr"><is><t>&lol3;</t></is></c></row></sheetData></worksheet>)";
     // 1 GiB of blanks inside the sheet, a few megabytes once zipped: reading stops at the limit.
-    const QByteArray inflating = ImportFiles::zip(
-        {}, {{QStringLiteral("xl/worksheets/sheet1.xml"), [](QIODevice& out) {
-                  out.write(R"(<?xml version="1.0"?><worksheet><sheetData>)");
-                  const QByteArray blanks(1024 * 1024, ' ');
-                  for (int i = 0; i < 1024; ++i) out.write(blanks);
-                  out.write("</sheetData></worksheet>");
-              }}});
+    const QByteArray inflating = ImportFiles::zip({}, {{QStringLiteral("xl/worksheets/sheet1.xml"), [](QIODevice& out) {
+                                                            out.write(R"(<?xml version="1.0"?><worksheet><sheetData>)");
+                                                            const QByteArray blanks(1024 * 1024, ' ');
+                                                            for (int i = 0; i < 1024; ++i) out.write(blanks);
+                                                            out.write("</sheetData></worksheet>");
+                                                        }}});
     const QByteArray wide = ImportFiles::oneSheet(R"(<row><c r="XFDZZZZZZ1"><v>1</v></c></row>)");
     const QByteArray tooWideCsv = QByteArray(20000, ';') + "\n";
     QByteArray manyRows = kHeader + "\n";
@@ -199,8 +203,9 @@ TEST(StudentImportParser, BadFiles_RefusedWithFrenchMessage) {
          "Feuille Excel introuvable (sheet1)."},
         {"malformed XML", ImportFiles::oneSheet("<row><c r=\"A1\"><v>1</c></row>"), "e.xlsx",
          "Fichier illisible : la partie sheet1.xml du classeur n'est pas un XML valide (ligne 1)."},
-        {"sheet not UTF-8", ImportFiles::zip({{QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet>\xE9</worksheet>"}}),
-         "e.xlsx", "Fichier illisible : la partie sheet1.xml du classeur n'est pas en UTF-8."},
+        {"sheet not UTF-8",
+         ImportFiles::zip({{QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet>\xE9</worksheet>"}}), "e.xlsx",
+         "Fichier illisible : la partie sheet1.xml du classeur n'est pas en UTF-8."},
         {"DTD and entity bomb", ImportFiles::zip({{QStringLiteral("xl/worksheets/sheet1.xml"), dtdSheet}}), "e.xlsx",
          "Fichier illisible : la partie sheet1.xml contient une DTD, refusée pour la sécurité."},
         {"DTD in the shared strings", ImportFiles::zip({{QStringLiteral("xl/sharedStrings.xml"), dtdSheet}}), "e.xlsx",

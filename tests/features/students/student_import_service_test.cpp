@@ -4,8 +4,8 @@
 #include "student_import_test_files.h"
 #include "support/local_store_test.h"
 
-#include "features/students/import/student_import_service.h"
 #include "features/students/data/datasources/students_local_first_datasource.h"
+#include "features/students/import/student_import_service.h"
 
 #include "core/local/sync/sync_mode_service.h"
 #include "core/network/api_exception.h"
@@ -49,7 +49,8 @@ SchoolYearModel year() {
 }
 
 QByteArray csv(const QStringList& lines) {
-    return ("CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n" + lines.join(u'\n')).toUtf8();
+    return ("CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n" + lines.join(u'\n'))
+        .toUtf8();
 }
 
 class StudentImportServiceTest : public LocalStoreTest {
@@ -69,9 +70,9 @@ protected:
         StudentImportService::Progress report = [progress](int current, int total) {
             if (progress) progress->append({current, total});
         };
-        StudentImportResult result = TestSupport::await(service.importFromFile(
-            bytes, classRooms, section(), kSection, QStringLiteral("eleves.csv"), report, year(),
-            QString::fromLatin1(kYearUuid)));
+        StudentImportResult result = TestSupport::await(service.importFromFile(bytes, classRooms, section(), kSection,
+                                                                               QStringLiteral("eleves.csv"), report,
+                                                                               year(), QString::fromLatin1(kYearUuid)));
         // Whatever the rows, the counts add up and every row is numbered once, in order.
         EXPECT_EQ(result.successCount + result.failureCount, result.totalRows);
         EXPECT_EQ(result.rows.size(), result.totalRows);
@@ -83,8 +84,8 @@ protected:
                           const QList<ClassRoomModel>& classRooms = rooms()) {
         StudentImportService service;
         try {
-            TestSupport::await(service.importFromFile(bytes, classRooms, section(), sectionId, QStringLiteral("e.csv"), {},
-                                                      schoolYear, QString::fromLatin1(kYearUuid)));
+            TestSupport::await(service.importFromFile(bytes, classRooms, section(), sectionId, QStringLiteral("e.csv"),
+                                                      {}, schoolYear, QString::fromLatin1(kYearUuid)));
         } catch (...) {
             return StudentImportService::formatRowError(std::current_exception());
         }
@@ -96,10 +97,10 @@ protected:
 
 TEST_F(StudentImportServiceTest, ThreeRows_SecondRepeatsFirstInLowerCase_TwoCreated) {
     QList<QPair<int, int>> progress;
-    const StudentImportResult result = run(csv({"6a;Kabongo;Hélène;IMP-1;Goma;5/3/2010;féminin;Congolaise",
-                                                "6A;Ilunga;Jean;imp-1;Goma;05/03/2010;M;Congolaise",
-                                                "6A;Mbala;Éric;IMP-3;Goma;2010-03-05;m;Congolaise"}),
-                                           &progress);
+    const StudentImportResult result = run(
+        csv({"6a;Kabongo;Hélène;IMP-1;Goma;5/3/2010;féminin;Congolaise",
+             "6A;Ilunga;Jean;imp-1;Goma;05/03/2010;M;Congolaise", "6A;Mbala;Éric;IMP-3;Goma;2010-03-05;m;Congolaise"}),
+        &progress);
     EXPECT_EQ(result.totalRows, 3);
     EXPECT_EQ(result.successCount, 2);
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
@@ -115,18 +116,19 @@ TEST_F(StudentImportServiceTest, ThreeRows_SecondRepeatsFirstInLowerCase_TwoCrea
     EXPECT_EQ(server.count("POST", "/students"), 2);
     EXPECT_EQ(server.requests("GET", "/students/registration-number/IMP-1").size(), 1);
     const QByteArray body = server.requests("POST", "/students").first().body;
-    for (const char* part : {"\"female\"", "\"2010-03-05\"", "\"Goma\"", "\"Congolaise\"", "cccccccc-cccc-4ccc-8ccc-cccccccccccc",
-                             "5f1d2c3b-0a9e-4d8c-b7a6-123456789abc", "dddddddd-dddd-4ddd-8ddd-dddddddddddd"})
+    for (const char* part :
+         {"\"female\"", "\"2010-03-05\"", "\"Goma\"", "\"Congolaise\"", "cccccccc-cccc-4ccc-8ccc-cccccccccccc",
+          "5f1d2c3b-0a9e-4d8c-b7a6-123456789abc", "dddddddd-dddd-4ddd-8ddd-dddddddddddd"})
         EXPECT_TRUE(body.contains(part)) << part << " in " << body.toStdString();
 }
 
 TEST_F(StudentImportServiceTest, RefusedRows_GiveTheirReason_OthersGoOn) {
     const StudentImportResult result = run(csv({
-        "6A;;Sarah;IMP-1;Goma;05/03/2010;F;Congolaise",        // NOM missing: IMP-1 not taken
-        "6A;Kalala;Ruth;IMP-1;Goma;05/03/2010;F;Congolaise",   // so this one is created
+        "6A;;Sarah;IMP-1;Goma;05/03/2010;F;Congolaise",       // NOM missing: IMP-1 not taken
+        "6A;Kalala;Ruth;IMP-1;Goma;05/03/2010;F;Congolaise",  // so this one is created
         "6A;Mutombo;Jean;IMP-3;Goma;05/03/2010;X;Congolaise",
         "6A;Kasongo;Anne;IMP-4;Goma;15/03/10;F;Congolaise",
-        "6Z;Banza;Pierre;IMP-5;Goma;05/03/2010;M;Congolaise",  // class without API id
+        "6Z;Banza;Pierre;IMP-5;Goma;05/03/2010;M;Congolaise",    // class without API id
         "6A;Mukendi;Joseph;DUP-2;Goma;05/03/2010;M;Congolaise",  // refused by the server
         "9Q;Lukusa;Paul;IMP-7;Goma;05/03/2010;M;Congolaise",
     }));
@@ -183,12 +185,22 @@ TEST(StudentImportBirthDate, Table) {
         const char* text;
         QDate date;
     } cases[] = {
-        {"5/3/2010", QDate(2010, 3, 5)},     {"05/03/2010", QDate(2010, 3, 5)}, {"2010-03-05", QDate(2010, 3, 5)},
-        {" 2010-3-5 ", QDate(2010, 3, 5)},   {"40242", QDate(2010, 3, 5)},      {"40252.75", QDate(2010, 3, 15)},
-        {"15.03.2010", QDate()},             {"31/02/2010", QDate()},           {"15/03/2010 08:00", QDate()},
+        {"5/3/2010", QDate(2010, 3, 5)},
+        {"05/03/2010", QDate(2010, 3, 5)},
+        {"2010-03-05", QDate(2010, 3, 5)},
+        {" 2010-3-5 ", QDate(2010, 3, 5)},
+        {"40242", QDate(2010, 3, 5)},
+        {"40252.75", QDate(2010, 3, 15)},
+        {"15.03.2010", QDate()},
+        {"31/02/2010", QDate()},
+        {"15/03/2010 08:00", QDate()},
         {"15/03/10", QDate()},  // a two-digit year is refused, not read as the year 10
-        {"01/01/1899", QDate()},             {"99999", QDate()},                {"17/12/2026", QDate()},
-        {"16/12/2026", QDate(2026, 12, 16)}, {"-5", QDate()},                   {"1e5", QDate()},
+        {"01/01/1899", QDate()},
+        {"99999", QDate()},
+        {"17/12/2026", QDate()},
+        {"16/12/2026", QDate(2026, 12, 16)},
+        {"-5", QDate()},
+        {"1e5", QDate()},
         {"", QDate()},
     };
     for (const auto& c : cases) {

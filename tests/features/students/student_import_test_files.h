@@ -53,7 +53,8 @@ inline QByteArray zip(const Parts& parts, const QList<StreamedPart>& streamed = 
 }
 
 inline QByteArray workbookXml(const QStringList& sheetNames) {
-    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
+    QByteArray xml =
+        R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
     for (int i = 0; i < sheetNames.size(); ++i)
         xml += QStringLiteral(R"(<sheet name="%1" sheetId="%2" r:id="rId%2"/>)").arg(sheetNames[i]).arg(i + 1).toUtf8();
     return xml + "</sheets></workbook>";
@@ -61,12 +62,15 @@ inline QByteArray workbookXml(const QStringList& sheetNames) {
 
 // Relationship rIdN → the N-th target.
 inline QByteArray relsXml(const QStringList& targets) {
-    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    QByteArray xml =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
     for (int i = 0; i < targets.size(); ++i)
-        xml += QStringLiteral(R"(<Relationship Id="rId%1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="%2"/>)")
-                   .arg(i + 1)
-                   .arg(targets[i])
-                   .toUtf8();
+        xml +=
+            QStringLiteral(
+                R"(<Relationship Id="rId%1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="%2"/>)")
+                .arg(i + 1)
+                .arg(targets[i])
+                .toUtf8();
     return xml + "</Relationships>";
 }
 
@@ -112,7 +116,8 @@ inline QByteArray workbookFromTable(const QList<QStringList>& table) {
         }
         rows += "</row>";
     }
-    QByteArray shared = R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    QByteArray shared =
+        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
     for (const QString& s : strings) shared += "<si><t xml:space=\"preserve\">" + xmlEscaped(s).toUtf8() + "</t></si>";
     shared += "</sst>";
     return oneSheet(rows, shared);

@@ -59,8 +59,10 @@ StudentImportClassIndex StudentImportClassCodes::indexForSection(const QList<Cla
         if (!belongsToSection(room, section)) continue;
         const QString key = normalize(room.code);
         if (key.isEmpty()) continue;
-        if (index.rooms.contains(key)) index.ambiguous.insert(key);
-        else index.keys << key;
+        if (index.rooms.contains(key))
+            index.ambiguous.insert(key);
+        else
+            index.keys << key;
         index.rooms.insert(key, room);
     }
     return index;
@@ -83,12 +85,14 @@ QString StudentImportClassCodes::sectionLabel(const DegreeSchoolModel& section) 
 
 std::optional<QString> StudentImportClassCodes::resolveError(const QList<ClassRoomModel>& classRooms,
                                                              const DegreeSchoolModel& section,
-                                                             const StudentImportClassIndex& index, const QString& code) {
+                                                             const StudentImportClassIndex& index,
+                                                             const QString& code) {
     const QString key = normalize(code);
     if (key.isEmpty()) return QStringLiteral("CODE_CLASSE est obligatoire.");
     if (index.ambiguous.contains(key))
-        return QStringLiteral("Code classe « %1 » ambigu : plusieurs classes de %2 portent ce code. "
-                              "Corrigez les codes des classes avant l'import.")
+        return QStringLiteral(
+                   "Code classe « %1 » ambigu : plusieurs classes de %2 portent ce code. "
+                   "Corrigez les codes des classes avant l'import.")
             .arg(code, sectionLabel(section));
     if (index.contains(key)) return std::nullopt;
     for (const ClassRoomModel& room : classRooms) {

@@ -8,8 +8,8 @@
 #include <optional>
 
 struct StudentImportColumn {
-    QString key;      // the field name in a parsed row
-    QString header;   // the column title in files, without the required mark
+    QString key;     // the field name in a parsed row
+    QString header;  // the column title in files, without the required mark
     bool required = false;
     QString example;  // printed by the guide for optional columns; may be empty
 };

@@ -86,8 +86,9 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     content->setObjectName(QStringLiteral("importContent"));
     auto* column = new QVBoxLayout(content);
     column->addWidget(plainLabel(
-        QStringLiteral("Téléchargez le modèle et la notice. Le CODE_CLASSE doit correspondre à une classe de la section "
-                       "affichée ci-dessous (sinon la ligne est refusée)."),
+        QStringLiteral(
+            "Téléchargez le modèle et la notice. Le CODE_CLASSE doit correspondre à une classe de la section "
+            "affichée ci-dessous (sinon la ligne est refusée)."),
         content));
 
     m_sectionLabel = plainLabel(QString(), content, QStringLiteral("importSectionLabel"));
@@ -110,8 +111,8 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     m_noCodes->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12pt;"));
     column->addWidget(m_noCodes);
 
-    m_templateButton =
-        button(QStringLiteral("Télécharger le modèle"), QStyle::SP_ArrowDown, content, QStringLiteral("downloadTemplateButton"));
+    m_templateButton = button(QStringLiteral("Télécharger le modèle"), QStyle::SP_ArrowDown, content,
+                              QStringLiteral("downloadTemplateButton"));
     connect(m_templateButton, &QPushButton::clicked, this,
             [this] { QCoro::connect(showTemplateFormatChoice(), this, [] {}); });
     column->addWidget(m_templateButton);
@@ -212,7 +213,8 @@ void StudentImportDialog::buildValidClassCodesInfo() {
     for (const QString& code : codes) {
         auto* chip = plainLabel(code, m_codes, QStringLiteral("classCodeChip"));
         chip->setWordWrap(false);
-        chip->setStyleSheet(QStringLiteral("font-size:11pt;border:1px solid palette(mid);border-radius:8px;padding:1px 6px;"));
+        chip->setStyleSheet(
+            QStringLiteral("font-size:11pt;border:1px solid palette(mid);border-radius:8px;padding:1px 6px;"));
         m_codesLayout->addWidget(chip);
     }
     m_codes->setVisible(!codes.isEmpty());
@@ -220,9 +222,12 @@ void StudentImportDialog::buildValidClassCodesInfo() {
 }
 
 void StudentImportDialog::refresh() {
-    if (m_loading) m_pages->setCurrentIndex(0);
-    else if (m_error) m_pages->setCurrentIndex(1);
-    else m_pages->setCurrentIndex(2);
+    if (m_loading)
+        m_pages->setCurrentIndex(0);
+    else if (m_error)
+        m_pages->setCurrentIndex(1);
+    else
+        m_pages->setCurrentIndex(2);
     if (m_error) m_errorText->setText(*m_error);
     m_importButton->setVisible(!m_loading && !m_error);
     m_importButton->setEnabled(!m_importing);
@@ -343,8 +348,10 @@ QCoro::Task<> StudentImportDialog::warnIfUnknownClassCodes(QByteArray bytes, QSt
             const QString key = StudentImportClassCodes::normalize(code);
             if (code.isEmpty() || seen.contains(key)) continue;
             seen.insert(key);
-            if (index.ambiguous.contains(key)) ambiguous << code;
-            else if (!index.contains(key)) unknown << code;
+            if (index.ambiguous.contains(key))
+                ambiguous << code;
+            else if (!index.contains(key))
+                unknown << code;
         }
     } catch (const std::exception&) {
         co_return;  // the import itself reports an unreadable file
@@ -356,8 +363,8 @@ QCoro::Task<> StudentImportDialog::warnIfUnknownClassCodes(QByteArray bytes, QSt
         parts << QStringLiteral("Code(s) classe non reconnu(s) pour ") + label + QStringLiteral(" : ") +
                      unknown.join(QStringLiteral(", ")) + QStringLiteral(". Ces lignes seront refusées à l'import.");
     if (!ambiguous.isEmpty())
-        parts << QStringLiteral("Code(s) classe ambigu(s) (plusieurs classes) : ") + ambiguous.join(QStringLiteral(", ")) +
-                     QStringLiteral(". Ces lignes seront refusées à l'import.");
+        parts << QStringLiteral("Code(s) classe ambigu(s) (plusieurs classes) : ") +
+                     ambiguous.join(QStringLiteral(", ")) + QStringLiteral(". Ces lignes seront refusées à l'import.");
     if (!parts.isEmpty()) SnackBar::error(this, parts.join(u' '), kWarningMs);
 }
 
@@ -404,8 +411,7 @@ QCoro::Task<> StudentImportDialog::runImport() {
     } catch (const std::exception& e) {
         failure = UserFacingError::message(e);
     }
-    if (result && result->successCount > 0 && students)
-        QCoro::connect(students->refresh(), students.data(), [] {});
+    if (result && result->successCount > 0 && students) QCoro::connect(students->refresh(), students.data(), [] {});
     if (!self) co_return;
     m_importing = false;
     if (m_closed) {
@@ -486,7 +492,9 @@ QCoro::Task<> StudentImportDialog::downloadGuide() {
         QCoro::Task<QByteArray> building = StudentImportGuidePdf::build(classRooms, section);
         bytes = co_await building;
     } catch (const std::exception& e) {
-        if (self) SnackBar::error(this, QStringLiteral("Impossible d'enregistrer la notice : ") + UserFacingError::message(e));
+        if (self)
+            SnackBar::error(this,
+                            QStringLiteral("Impossible d'enregistrer la notice : ") + UserFacingError::message(e));
         co_return;
     }
     if (!self) co_return;
@@ -501,19 +509,21 @@ QCoro::Task<> StudentImportDialog::save(QByteArray bytes, QString extension, QSt
     QPointer self(this);
     try {
         const QStringList extensions{extension};
-        QCoro::Task<AppFileSaveResult> saving = AppFileSaver::saveBytes(this, extensions, std::move(bytes), title, name);
+        QCoro::Task<AppFileSaveResult> saving =
+            AppFileSaver::saveBytes(this, extensions, std::move(bytes), title, name);
         const AppFileSaveResult outcome = co_await saving;
         if (!self || m_closed) co_return;
         if (outcome.outcome == AppFileSaveOutcome::saved) {
-            const QString text =
-                outcome.path ? (guide ? QStringLiteral("Notice téléchargée : ") : QStringLiteral("Modèle téléchargé : ")) +
-                                   *outcome.path
-                             : (guide ? QStringLiteral("Notice téléchargée dans Téléchargements.")
-                                      : QStringLiteral("Modèle téléchargé dans Téléchargements."));
+            const QString text = outcome.path ? (guide ? QStringLiteral("Notice téléchargée : ")
+                                                       : QStringLiteral("Modèle téléchargé : ")) +
+                                                    *outcome.path
+                                              : (guide ? QStringLiteral("Notice téléchargée dans Téléchargements.")
+                                                       : QStringLiteral("Modèle téléchargé dans Téléchargements."));
             SnackBar::success(this, text);
         } else if (outcome.outcome == AppFileSaveOutcome::shared) {
-            SnackBar::show(this, guide ? QStringLiteral("Notice prête à enregistrer.")
-                                       : QStringLiteral("Modèle prêt — choisissez « Enregistrer dans Fichiers » ou une app."));
+            SnackBar::show(
+                this, guide ? QStringLiteral("Notice prête à enregistrer.")
+                            : QStringLiteral("Modèle prêt — choisissez « Enregistrer dans Fichiers » ou une app."));
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -524,7 +534,8 @@ QCoro::Task<> StudentImportDialog::save(QByteArray bytes, QString extension, QSt
 }
 
 StudentImportDialog* showStudentImportDialog(QWidget* context) {
-    auto* dialog = new StudentImportDialog(Scope::of<DegreeSchoolCubit>(context), Scope::of<StudentsCubit>(context), context);
+    auto* dialog =
+        new StudentImportDialog(Scope::of<DegreeSchoolCubit>(context), Scope::of<StudentsCubit>(context), context);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     return dialog;

@@ -40,8 +40,9 @@ std::vector<PdfBlock> StudentImportGuidePdf::content(const QList<ClassRoomModel>
         if (column.required) {
             required << column.header;
         } else {
-            optionalLines << (column.example.isEmpty() ? column.header
-                                                       : column.header + QStringLiteral(" (ex. ") + column.example + u')');
+            optionalLines << (column.example.isEmpty()
+                                  ? column.header
+                                  : column.header + QStringLiteral(" (ex. ") + column.example + u')');
         }
     }
     QStringList codes;
@@ -57,15 +58,16 @@ std::vector<PdfBlock> StudentImportGuidePdf::content(const QList<ClassRoomModel>
     subtitle.spaceAfter = 20;
     blocks.emplace_back(std::move(subtitle));
     if (degreeSchool) {
-        PdfParagraph line = PdfParagraph::text(
-            QStringLiteral("Section : ") + StudentImportClassCodes::sectionLabel(*degreeSchool),
-            {.size = 10, .color = QColor(0x42, 0x42, 0x42)});
+        PdfParagraph line =
+            PdfParagraph::text(QStringLiteral("Section : ") + StudentImportClassCodes::sectionLabel(*degreeSchool),
+                               {.size = 10, .color = QColor(0x42, 0x42, 0x42)});
         line.spaceAfter = 16;
         blocks.emplace_back(std::move(line));
     }
 
     QStringList codeLines{
-        QStringLiteral("Chaque élève doit avoir un CODE_CLASSE reconnu pour la section sélectionnée dans l'application."),
+        QStringLiteral(
+            "Chaque élève doit avoir un CODE_CLASSE reconnu pour la section sélectionnée dans l'application."),
         QStringLiteral("Un code d'une autre école ou section sera refusé à l'import.")};
     if (!codes.isEmpty())
         codeLines << QStringLiteral("Codes valides pour votre section : ") +

@@ -136,7 +136,8 @@ std::optional<QByteArray> readArchiveBytes(QuaZip& zip, const QString& name, qsi
     if (!zip.setCurrentFile(name, QuaZip::csSensitive)) return std::nullopt;
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Fichier illisible : la partie %1 du classeur ne peut pas être ouverte.").arg(partLabel(name)));
+        fail(QStringLiteral("Fichier illisible : la partie %1 du classeur ne peut pas être ouverte.")
+                 .arg(partLabel(name)));
     QByteArray out;
     char chunk[64 * 1024];
     for (;;) {
@@ -189,11 +190,19 @@ public:
         int depth = 1;
         while (depth > 0) {
             switch (next()) {
-            case QXmlStreamReader::StartElement: ++depth; break;
-            case QXmlStreamReader::EndElement: --depth; break;
-            case QXmlStreamReader::Characters: text += m_xml.text(); break;
-            case QXmlStreamReader::EndDocument: failMalformed();
-            default: break;
+                case QXmlStreamReader::StartElement:
+                    ++depth;
+                    break;
+                case QXmlStreamReader::EndElement:
+                    --depth;
+                    break;
+                case QXmlStreamReader::Characters:
+                    text += m_xml.text();
+                    break;
+                case QXmlStreamReader::EndDocument:
+                    failMalformed();
+                default:
+                    break;
             }
         }
         return text;
@@ -204,9 +213,12 @@ public:
         int depth = 1;
         while (depth > 0) {
             const auto token = next();
-            if (token == QXmlStreamReader::StartElement) ++depth;
-            else if (token == QXmlStreamReader::EndElement) --depth;
-            else if (token == QXmlStreamReader::EndDocument) failMalformed();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::EndDocument)
+                failMalformed();
         }
     }
 
@@ -241,8 +253,10 @@ QStringList readSharedStrings(QuaZip& zip) {
         while (depth > 0) {
             const auto token = reader.next();
             if (token == QXmlStreamReader::StartElement) {
-                if (reader.xml().name() == QLatin1String("t")) text += reader.elementText();
-                else ++depth;
+                if (reader.xml().name() == QLatin1String("t"))
+                    text += reader.elementText();
+                else
+                    ++depth;
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
             } else if (token == QXmlStreamReader::EndDocument) {
@@ -279,8 +293,7 @@ std::optional<QString> firstSheetPart(QuaZip& zip) {
         if (!rels) return std::nullopt;
         PartReader reader(*rels, relsName);
         while (!reader.atEnd()) {
-            if (reader.next() != QXmlStreamReader::StartElement ||
-                reader.xml().name() != QLatin1String("Relationship"))
+            if (reader.next() != QXmlStreamReader::StartElement || reader.xml().name() != QLatin1String("Relationship"))
                 continue;
             const QXmlStreamAttributes attributes = reader.xml().attributes();
             if (attributes.value(QLatin1String("Id")) != relationId) continue;
@@ -592,7 +605,8 @@ void ensureRequiredColumns(const QList<std::pair<QString, int>>& map) {
         const bool present = std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.first == column.key; });
         if (!present) missing << column.header;
     }
-    if (!missing.isEmpty()) fail(QStringLiteral("Colonnes obligatoires manquantes : ") + missing.join(QStringLiteral(", ")));
+    if (!missing.isEmpty())
+        fail(QStringLiteral("Colonnes obligatoires manquantes : ") + missing.join(QStringLiteral(", ")));
 }
 
 bool isCommentRow(const QStringList& row) { return !row.isEmpty() && row[0].trimmed().startsWith(u'#'); }

@@ -29,9 +29,9 @@ public:
 
     static constexpr qsizetype kMaxFileBytes = 10 * 1024 * 1024;
     static constexpr qsizetype kMaxInflatedBytes = 50 * 1024 * 1024;  // per workbook part, as it inflates
-    static constexpr int kMaxRows = 20000;                              // rows holding any text
-    static constexpr int kMaxColumns = 16384;                           // A … XFD
-    static constexpr qsizetype kMaxCells = 2000000;                     // cells kept over the whole file
+    static constexpr int kMaxRows = 20000;                            // rows holding any text
+    static constexpr int kMaxColumns = 16384;                         // A … XFD
+    static constexpr qsizetype kMaxCells = 2000000;                   // cells kept over the whole file
     static constexpr int kMaxArchiveEntries = 10000;
 
     // A name ending in ".xlsx" (any case) is read as a workbook, any other as CSV text.

@@ -88,7 +88,8 @@ QCoro::Task<StudentImportResult> StudentImportService::importFromFile(
             const QString number = row.text(kNumber).trimmed();
             const QString key = number.toUpper();
             if (seen.contains(key)) {
-                entry.message = QStringLiteral("Matricule « ") + number + QStringLiteral(" » en doublon dans le fichier.");
+                entry.message =
+                    QStringLiteral("Matricule « ") + number + QStringLiteral(" » en doublon dans le fichier.");
                 entry.studentLabel = labelOf(row);
                 result.rows.append(entry);
                 continue;
@@ -226,8 +227,10 @@ QString StudentImportService::formatRowError(const std::exception_ptr& error) {
     } catch (...) {
         text = QStringLiteral("Erreur inconnue");
     }
-    if (text.contains(QLatin1String("Ressource introuvable")) || text.contains(QLatin1String("ressource que vous recherchez")))
-        return QStringLiteral("Section, année scolaire ou classe non reconnue par le serveur. Rechargez la page, "
-                              "vérifiez la section en haut à droite, puis réimportez.");
+    if (text.contains(QLatin1String("Ressource introuvable")) ||
+        text.contains(QLatin1String("ressource que vous recherchez")))
+        return QStringLiteral(
+            "Section, année scolaire ou classe non reconnue par le serveur. Rechargez la page, "
+            "vérifiez la section en haut à droite, puis réimportez.");
     return text;
 }

@@ -26,7 +26,7 @@
 struct StudentImportRowResult {
     int rowNumber = 0;  // among the rows the parser returned, from 1
     bool success = false;
-    QString message;    // "Inscrit dans <code>", or why the row failed
+    QString message;                      // "Inscrit dans <code>", or why the row failed
     std::optional<QString> studentLabel;  // "NOM PRENOM" when known
 };
 

@@ -3,8 +3,8 @@
 namespace {
 
 QString csvField(const QString& field) {
-    const bool quote = field.contains(u';') || field.contains(u'\r') || field.contains(u'\n') ||
-                       field.contains(u'"') || field.startsWith(u' ') || field.endsWith(u' ');
+    const bool quote = field.contains(u';') || field.contains(u'\r') || field.contains(u'\n') || field.contains(u'"') ||
+                       field.startsWith(u' ') || field.endsWith(u' ');
     if (!quote) return field;
     QString escaped = field;
     escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
