@@ -3,6 +3,7 @@
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
+#include "features/students/import/student_import_dialog.h"
 #include "features/students/presentation/pages/student_detail_content.h"
 #include "features/students/presentation/state/students_cubit.h"
 #include "features/students/presentation/widgets/create_student_form.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -137,7 +139,15 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     title->setFont(titleFont);
-    column->addWidget(title);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    m_importButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("Importer Excel"), content);
+    m_importButton->setObjectName(QStringLiteral("studentsImportButton"));
+    m_importButton->setVisible(false);  // shown once the create right is known
+    connect(m_importButton, &QPushButton::clicked, this, [this] { showStudentImportDialog(this); });
+    titleRow->addWidget(m_importButton);
+    column->addLayout(titleRow);
     m_countLabel = plainLabel(QString(), content, QStringLiteral("studentsCount"));
     m_countLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
     column->addWidget(m_countLabel);
@@ -383,6 +393,7 @@ void StudentsPage::loadPermissions() {
     m_restrictedTeacher =
         permissions.isTeacherOnly && !permissions.isSchoolOwnerAdmin && !permissions.canManageClasses;
     m_mayCreate = permissions.canManageStudents;
+    m_importButton->setVisible(m_mayCreate);
     m_permissionsLoaded = true;
     refresh();
     // The current school year is asked once at start; its answer starts the list (no second

@@ -7,7 +7,7 @@
 // may not see the whole school get a notice instead of the list, and no list request.
 //
 // Children: "studentsCount", "studentsSearch" (its "searchField", "filterButton"),
-// "pageSizeCombo", "activeFilters" with "chip_level", "chip_option", "chip_class", "chip_gender"
+// "studentsImportButton" (shown to users who may create), "pageSizeCombo", "activeFilters" with "chip_level", "chip_option", "chip_class", "chip_gender"
 // (each with its "chipClose") and "clearFiltersButton", "studentsStats", "studentsLoading",
 // "studentsError" / "studentsErrorText" / "studentsRetryButton", "studentsEmpty",
 // "studentsTable", "studentCardsColumn", "teacherNotice", "addStudentButton" (empty view); the
@@ -29,6 +29,7 @@
 class FlowLayout;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
@@ -107,6 +108,7 @@ private:
 
     QStackedWidget* m_pages;
     QLabel* m_countLabel;
+    QPushButton* m_importButton;
     CustomSearchBar* m_searchBar;
     QTimer* m_searchPause;
     QComboBox* m_pageSize;

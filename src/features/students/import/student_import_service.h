@@ -1,0 +1,68 @@
+// Imports the students of one file into one degree school and school year: checks the context,
+// reads the file (on a worker thread), then treats the rows one after another — validation,
+// matricules repeated in the file, creation with the registration through the local-first
+// students source (so an import made offline is queued like a student created by hand). A bad
+// row never stops the import; only an unusable context or file fails it as a whole.
+#pragma once
+
+#include "features/academic/data/models/school_year_model.h"
+#include "features/auth/data/models/degree_school_model.h"
+#include "features/classes/data/models/class_room_model.h"
+#include "features/students/data/datasources/students_local_first_datasource.h"
+#include "features/students/import/student_import_class_codes.h"
+#include "features/students/import/student_import_parser.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+struct StudentImportRowResult {
+    int rowNumber = 0;  // among the rows the parser returned, from 1
+    bool success = false;
+    QString message;                      // "Inscrit dans <code>", or why the row failed
+    std::optional<QString> studentLabel;  // "NOM PRENOM" when known
+};
+
+struct StudentImportResult {
+    int totalRows = 0;
+    int successCount = 0;
+    int failureCount = 0;
+    QList<StudentImportRowResult> rows;
+};
+
+class StudentImportService {
+public:
+    using Progress = std::function<void(int current, int total)>;
+
+    StudentImportService();
+    explicit StudentImportService(StudentsLocalFirstDataSource students) : m_students(std::move(students)) {}
+
+    QCoro::Task<StudentImportResult> importFromFile(QByteArray fileBytes, QList<ClassRoomModel> classRooms,
+                                                    DegreeSchoolModel section, QString sectionId, QString fileName,
+                                                    Progress progress, std::optional<SchoolYearModel> schoolYear,
+                                                    QString schoolYearId) const;
+
+    // The parser's work on a worker thread; its ApiException comes back on the caller's thread.
+    static QCoro::Task<QList<StudentImportRow>> parseInBackground(QByteArray bytes, QString fileName);
+
+    static std::optional<QString> validateRow(const StudentImportRow& row, const StudentImportClassIndex& index,
+                                              const QList<ClassRoomModel>& classRooms,
+                                              const DegreeSchoolModel& section);
+    // dd/MM/yyyy, d/M/yyyy, yyyy-MM-dd or a spreadsheet serial day number. A year before 1900
+    // (a two-digit year is taken as written, so refused) or a date after today gives none.
+    static std::optional<QDate> parseBirthDate(const std::optional<QString>& text, QDate today = QDate::currentDate());
+    static QString resolveClassRoomApiId(const ClassRoomModel& classRoom);
+    static QString requireResolvableApiId(const QString& value, const QString& label);
+    static std::optional<QString> optional(const std::optional<QString>& text);
+    static QString formatRowError(const std::exception_ptr& error);
+
+private:
+    StudentsLocalFirstDataSource m_students;
+};
