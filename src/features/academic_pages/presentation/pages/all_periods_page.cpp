@@ -459,6 +459,7 @@ void AllPeriodsPage::refreshList() {
     // More typing that keeps the same rows (every period matches "Pér…") leaves the table as it is.
     if (!m_tableStale && indexes == m_shownIndexes && m_listStack->currentWidget() == (m_mobile ? m_cards : m_table))
         return;
+    const bool contentStale = m_tableStale || m_listStack->currentWidget() != (m_mobile ? m_cards : m_table);
     m_shownIndexes = std::move(indexes);
     m_tableStale = false;
     // Actions name the period by id and find it when pressed: rows carry no copy of it.
@@ -469,44 +470,12 @@ void AllPeriodsPage::refreshList() {
         if (const PeriodModel* p = periodById(id)) deletePeriod(*p);
     };
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
-        const QList<TailwindColumn<NumberedPeriod>> columns{
-            {.label = QStringLiteral("N°"),
-             .text = [](const NumberedPeriod& r) { return QString::number(r.position); }},
-            {.label = QStringLiteral("Nom"),
-             .text = [this](const NumberedPeriod& r) { return m_display[r.index].name; }},
-            {.label = QStringLiteral("Période"),
-             .text = [this](const NumberedPeriod& r) { return m_display[r.index].range; }},
-            {.label = QStringLiteral("Trimestre"),
-             .text = [this](const NumberedPeriod& r) { return m_display[r.index].term; }},
-            {.label = QStringLiteral("Statut"),
-             .badge = [this](const NumberedPeriod& r) -> std::optional<TailwindCellBadge> {
-                 return TailwindCellBadge{m_display[r.index].status, m_display[r.index].statusColour};
-             }},
-            {.label = QStringLiteral("Actions"),
-             .widget = [this](const NumberedPeriod& r) -> QWidget* {
-                 if (!m_deleting.contains(r.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("periodDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red, edit, remove](const NumberedPeriod& r) {
-                     if (m_deleting.contains(r.id)) return QList<TailwindCellAction>{};
-                     return QList<TailwindCellAction>{
-                         {QStringLiteral("edit"),
-                          QStringLiteral("edit"),
-                          QStringLiteral("Modifier"),
-                          {},
-                          [edit, id = r.id] { edit(id); }},
-                         {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
-                          [remove, id = r.id] { remove(id); }}};
-                 }},
-        };
-        m_table->setRecords<NumberedPeriod>(rows, columns, [this, edit](const NumberedPeriod& r) {
-            if (!m_deleting.contains(r.id)) edit(r.id);
-        });
+        // The table holds every loaded period once; a search or a term filter only chooses the rows
+        // shown (numbered among them), so a keystroke costs no rebuild and no column measuring.
+        // The rows are always named (never "all"): the table then measures its columns once, over
+        // every period, when it is filled, and not on the first keystroke that narrows the list.
+        if (contentStale) fillTable(edit, remove);
+        m_table->setShownRows(m_shownIndexes);
         m_listStack->setCurrentWidget(m_table);
         return;
     }
@@ -526,4 +495,47 @@ void AllPeriodsPage::refreshList() {
                                                     {.index = QString::number(r.position), .trailing = actions}));
     }
     m_listStack->setCurrentWidget(m_cards);
+}
+
+void AllPeriodsPage::fillTable(const std::function<void(qint64)>& edit, const std::function<void(qint64)>& remove) {
+    const QColor red = AppTheme::current().error;
+    const QList<TailwindTableColumn> columns{
+        {.label = QStringLiteral("N°"), .rowNumber = true},
+        {.label = QStringLiteral("Nom")},
+        {.label = QStringLiteral("Période")},
+        {.label = QStringLiteral("Trimestre")},
+        {.label = QStringLiteral("Statut")},
+        {.label = QStringLiteral("Actions"), .alignment = Qt::AlignRight | Qt::AlignVCenter},
+    };
+    QList<TailwindTableRow> rows;
+    rows.reserve(m_periods.size());
+    for (int i = 0; i < m_periods.size(); ++i) {
+        const Display& d = m_display[i];
+        const qint64 id = m_periods[i].id;
+        const bool deleting = m_deleting.contains(id);
+        TailwindTableRow row;
+        row.cells.reserve(columns.size());
+        row.cells.append(TailwindTableCell{});
+        row.cells.append(TailwindTableCell{.text = d.name});
+        row.cells.append(TailwindTableCell{.text = d.range});
+        row.cells.append(TailwindTableCell{.text = d.term});
+        row.cells.append(TailwindTableCell{.badge = TailwindCellBadge{d.status, d.statusColour}});
+        TailwindTableCell actions;
+        if (deleting) {
+            actions.widget = [] {
+                auto* spinner = new CircularSpinner(18, 2);
+                spinner->setObjectName(QStringLiteral("periodDeleting"));
+                return static_cast<QWidget*>(spinner);
+            };
+        } else {
+            actions.actions = {{QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Modifier"), {},
+                                [edit, id] { edit(id); }},
+                               {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
+                                [remove, id] { remove(id); }}};
+        }
+        row.cells.append(std::move(actions));
+        if (!deleting) row.onSelectChanged = [edit, id] { edit(id); };
+        rows.append(std::move(row));
+    }
+    m_table->setContent(columns, std::move(rows));
 }

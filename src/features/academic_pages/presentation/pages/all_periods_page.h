@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CatalogueSortButton;
@@ -75,6 +76,8 @@ private:
     void refreshForm();
     void refreshFilter();
     void refreshList();
+    // Every loaded period as a table row, in the loaded order.
+    void fillTable(const std::function<void(qint64)>& edit, const std::function<void(qint64)>& remove);
     void afterSave();
     void rebuildDisplay();
     const PeriodModel* periodById(qint64 id) const;
