@@ -48,8 +48,6 @@ struct NumberedPeriod {
     qint64 id = 0;
 };
 
-enum StackIndex { kLoading, kError, kEmpty, kList };
-
 QString termTitle(const PeriodModel& p) {
     return p.term && !p.term->title.isEmpty() ? p.term->title : QStringLiteral("—");
 }
@@ -62,31 +60,19 @@ QCoro::Task<QString> sectionDegreeUuid(DegreeModel section) {
 
 }  // namespace
 
-AllPeriodsPage::AllPeriodsPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("allPeriodsPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-    m_formHost = new QVBoxLayout;
-    m_formHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_formHost);
+AllPeriodsPage::AllPeriodsPage(QWidget* parent) : CataloguePage(QStringLiteral("allPeriodsPage"), parent) {
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une période..."), [this](const QString& text) {
         m_search = text;
         refreshList();
     });
     m_searchBar->setObjectName(QStringLiteral("periodsSearch"));
-    column->addWidget(m_searchBar);
+    m_columnLayout->addWidget(m_searchBar);
     auto* addRow = new QHBoxLayout;
     addRow->addStretch(1);
     m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), m_column);
     m_addButton->setObjectName(QStringLiteral("periodsAddButton"));
     addRow->addWidget(m_addButton);
-    column->addLayout(addRow);
+    m_columnLayout->addLayout(addRow);
     connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAddForm(); });
 
     auto* tools = new QHBoxLayout;
@@ -106,56 +92,18 @@ AllPeriodsPage::AllPeriodsPage(QWidget* parent) : QWidget(parent) {
                                      m_sortKey, m_ascending, m_column);
     tools->addStretch(0);
     tools->addWidget(m_sort);
-    column->addLayout(tools);
+    m_columnLayout->addLayout(tools);
     connect(m_sort, &CatalogueSortButton::sortChanged, this,
             [this](const QString& key, bool ascending) { setSort(key, ascending); });
-
-    const ListStates states = listStates(QStringLiteral("periods"), QStringLiteral("date_range"), [this] { loadPeriods(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
-    column->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadPeriods(); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("periodsScroll"));
-    root->addWidget(scroll);
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        m_tableStale = true;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    finishFrame(QStringLiteral("periods"), QStringLiteral("date_range"));
     refresh();
-    QTimer::singleShot(0, this, [this] { initialize(); });
 }
 
 AllPeriodsPage::~AllPeriodsPage() = default;
 
-void AllPeriodsPage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
+void AllPeriodsPage::startLoads() {
     loadTerms();
     loadPeriods();
-    if (!m_sections) return;
-    connect(m_sections, &SectionCubit::changed, this, [this] {
-        cancelEdit();  // the open form would save into the newly selected section
-        // The form and the filter need the new section's terms.
-        loadTerms();
-        loadPeriods();
-    });
-}
-
-void AllPeriodsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 // ---- data ---------------------------------------------------------------------------------
@@ -332,54 +280,27 @@ const PeriodModel* AllPeriodsPage::periodById(qint64 id) const {
 
 // ---- form and deletion --------------------------------------------------------------------
 
-void AllPeriodsPage::toggleAddForm() {
-    m_formShown = !m_formShown;
-    m_edited.reset();
-    refreshForm();
-}
+void AllPeriodsPage::toggleAddForm() { toggleForm(); }
 
 void AllPeriodsPage::startEdit(const PeriodModel& period) {
     m_edited = period;
-    m_formShown = true;
-    refreshForm();
-}
-
-void AllPeriodsPage::cancelEdit() {
-    m_formShown = false;
-    m_edited.reset();
-    refreshForm();
-}
-
-void AllPeriodsPage::afterSave() {
-    cancelEdit();
-    loadPeriods(false);
+    openForm();
 }
 
 QCoro::Task<> AllPeriodsPage::deletePeriod(PeriodModel period) {
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer la période");
-    const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette période ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(period.id);
-    m_tableStale = true;
-    refreshList();
-    try {
+    Deletion deletion{.id = period.id,
+                      .dialogTitle = QStringLiteral("Supprimer la période"),
+                      .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette période ?"),
+                      .success = QStringLiteral("Période supprimée avec succès")};
+    const QString id = period.apiUuid().value_or(period.routeId());
+    return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const PeriodsRemoteDataSource remote;
-        const QString id = period.apiUuid().value_or(period.routeId());
         co_await remote.deletePeriod(id);
-        if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Période supprimée avec succès"));
-        co_await loadPeriods(false);
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    m_deleting.remove(period.id);
-    m_tableStale = true;
+    });
+}
+
+void AllPeriodsPage::deletingChanged() {
+    m_tableStale = true;  // the row's actions become a spinner, or come back
     refreshList();
 }
 
@@ -424,15 +345,6 @@ void AllPeriodsPage::refreshFilter() {
 }
 
 void AllPeriodsPage::refreshList() {
-    if (m_loading && m_periods.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
-        return;
-    }
-    if (m_error && m_periods.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
-        return;
-    }
     const QString needle = m_search.toLower();
     QList<NumberedPeriod> rows;
     rows.reserve(m_periods.size());
@@ -444,15 +356,12 @@ void AllPeriodsPage::refreshList() {
             continue;
         rows.append({i, int(rows.size()) + 1, p.id});
     }
-    if (rows.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() && !m_chosenTerm ? QStringLiteral("Aucune période")
-                                                                  : QStringLiteral("Aucune période trouvée"));
-        m_stack->setCurrentIndex(kEmpty);
+    if (!showListState(!m_periods.isEmpty(), !rows.isEmpty(),
+                       m_search.isEmpty() && !m_chosenTerm ? QStringLiteral("Aucune période")
+                                                           : QStringLiteral("Aucune période trouvée"),
+                       QString::number(rows.size()) +
+                           (rows.size() >= 2 ? QStringLiteral(" périodes") : QStringLiteral(" période"))))
         return;
-    }
-    m_count->setText(QString::number(rows.size()) +
-                     (rows.size() >= 2 ? QStringLiteral(" périodes") : QStringLiteral(" période")));
-    m_stack->setCurrentIndex(kList);
     QList<int> indexes;
     indexes.reserve(rows.size());
     for (const NumberedPeriod& r : rows) indexes.append(r.index);

@@ -64,14 +64,14 @@ void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon)
 
 void CataloguePage::initialize() {
     m_sections = Scope::of<SectionCubit>(this);
-    reload(true);
+    startLoads();
     if (!m_sections) return;
     connect(m_sections, &SectionCubit::changed, this, [this] { onSectionChanged(); });
 }
 
 void CataloguePage::onSectionChanged() {
     cancelEdit();  // the open form would save into the newly selected section
-    reload(true);
+    startLoads();
 }
 
 void CataloguePage::resizeEvent(QResizeEvent* event) {

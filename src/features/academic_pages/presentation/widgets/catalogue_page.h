@@ -41,6 +41,8 @@ protected:
     virtual void refreshForm() = 0;
     virtual void refreshList() = 0;
     virtual void forgetEdited() = 0;
+    // The loads of the page's first showing and of a section change: the list.
+    virtual void startLoads() { reload(true); }
     // A new section: the form closes and the list follows.
     virtual void onSectionChanged();
     // The rows being deleted changed.
