@@ -5,6 +5,7 @@
 // the notice of a section without study domains.
 #include "academic_pages_test_support.h"
 
+#include "features/academic_pages/academic_pages_feature.h"
 #include "features/academic_pages/presentation/pages/all_study_domains_page.h"
 #include "features/academic_pages/presentation/widgets/create_study_domain_form.h"
 #include "features/academic_pages/presentation/widgets/create_study_sub_domain_form.h"
@@ -13,6 +14,7 @@
 #include "core/widgets/chip.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/search_bar.h"
+#include "shell/shell_registry.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -474,6 +476,13 @@ TEST_F(AllStudyDomainsPageTest, Layout_AtThreeWidths_WithTheFormOpen) {
     ASSERT_TRUE(page->domainForm());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->domainForm()->isLoading(); }));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
+}
+
+TEST(StudyDomainRules, Menu29_ShowsTheStudyDomainsPage_ToTheSuperAdmin) {
+    AcademicPagesFeature::registerAll();
+    ASSERT_TRUE(ShellRegistry::isRegistered(MenuId::studyDomains, HomePageVariant::superAdmin));
+    std::unique_ptr<QWidget> page(ShellRegistry::createPage(MenuId::studyDomains, HomePageVariant::superAdmin, {}));
+    EXPECT_TRUE(qobject_cast<AllStudyDomainsPage*>(page.get()));
 }
 
 TEST(StudyDomainRules, SuggestedOrder_SubDomainRows_ParentMatch) {

@@ -1,7 +1,7 @@
 #include "features/academic_pages/presentation/pages/all_levels_page.h"
 
 #include "features/academic/data/datasources/levels_remote_datasource.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/catalogue_actions_column.h"
 #include "features/academic_pages/presentation/widgets/create_level_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
@@ -202,25 +202,14 @@ void AllLevelsPage::refreshList() {
     for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
 
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedLevel>> columns{
             {.label = QStringLiteral("N°"), .text = [](const NumberedLevel& r) { return QString::number(r.position); }},
             {.label = QStringLiteral("NOM"), .text = [](const NumberedLevel& r) { return r.level.title; }},
             {.label = QStringLiteral("ABBRÉVIATION"),
              .text = [](const NumberedLevel& r) { return abbreviationOf(r.level); }},
-            {.label = QStringLiteral("ACTIONS"),
-             .widget = [this](const NumberedLevel& r) -> QWidget* {
-                 if (!m_deleting.contains(r.level.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("levelDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const NumberedLevel& r) {
-                     return rowActions(m_deleting.contains(r.level.id), red, [this, level = r.level] { startEdit(level); },
-                                       [this, level = r.level] { deleteLevel(level); });
-                 }},
+            actionsColumn<NumberedLevel>(
+                QStringLiteral("ACTIONS"), QStringLiteral("levelDeleting"), m_deleting, [](const NumberedLevel& r) { return r.level.id; },
+                [this](const NumberedLevel& r) { startEdit(r.level); }, [this](const NumberedLevel& r) { deleteLevel(r.level); }),
         };
         m_table->setRecords<NumberedLevel>(rows, columns, [this](const NumberedLevel& r) {
             if (!m_deleting.contains(r.level.id)) startEdit(r.level);
@@ -228,10 +217,7 @@ void AllLevelsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedLevel& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("levelMenu_%1").arg(r.position), m_deleting.contains(r.level.id),

@@ -1,7 +1,7 @@
 #include "features/academic_pages/presentation/pages/all_options_page.h"
 
 #include "features/academic/data/datasources/options_remote_datasource.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/catalogue_actions_column.h"
 #include "features/academic_pages/presentation/widgets/create_option_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
@@ -196,24 +196,13 @@ void AllOptionsPage::refreshList() {
     m_stack->setCurrentIndex(ListStates::List);
 
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedOption>> columns{
             {.label = QStringLiteral("N°"),
              .text = [](const NumberedOption& r) { return QString::number(r.position); }},
             {.label = QStringLiteral("NOM"), .text = [](const NumberedOption& r) { return r.option.title; }},
-            {.label = QStringLiteral("ACTIONS"),
-             .widget = [this](const NumberedOption& r) -> QWidget* {
-                 if (!m_deleting.contains(r.option.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("optionDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const NumberedOption& r) {
-                     return rowActions(m_deleting.contains(r.option.id), red, [this, option = r.option] { startEdit(option); },
-                                       [this, option = r.option] { deleteOption(option); });
-                 }},
+            actionsColumn<NumberedOption>(
+                QStringLiteral("ACTIONS"), QStringLiteral("optionDeleting"), m_deleting, [](const NumberedOption& r) { return r.option.id; },
+                [this](const NumberedOption& r) { startEdit(r.option); }, [this](const NumberedOption& r) { deleteOption(r.option); }),
         };
         m_table->setRecords<NumberedOption>(rows, columns, [this](const NumberedOption& r) {
             if (!m_deleting.contains(r.option.id)) startEdit(r.option);
@@ -221,10 +210,7 @@ void AllOptionsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedOption& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("optionMenu_%1").arg(r.position), m_deleting.contains(r.option.id),

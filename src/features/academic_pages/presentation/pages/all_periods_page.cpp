@@ -388,10 +388,7 @@ void AllPeriodsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedPeriod& r : rows) {
         const Display& d = m_display[r.index];
         QWidget* actions = cardActions(

@@ -65,13 +65,6 @@ QList<Numbered<T>> numbered(const QList<T>& records) {
     return rows;
 }
 
-void clearCards(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 QPushButton* addButton(const QString& name, QWidget* parent) {
     auto* button = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), parent);
     button->setObjectName(name);

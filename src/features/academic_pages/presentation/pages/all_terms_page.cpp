@@ -4,7 +4,7 @@
 #include "features/academic/domain/date_range_status.h"
 #include "features/academic/domain/date_range_validation.h"
 #include "features/academic/presentation/widgets/date_range_status_cell.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/catalogue_actions_column.h"
 #include "features/academic_pages/presentation/widgets/create_term_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
@@ -192,7 +192,6 @@ void AllTermsPage::refreshList() {
     for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
     const QDate today = QDate::currentDate();
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedTerm>> columns{
             {.label = QStringLiteral("N°"), .text = [](const NumberedTerm& r) { return QString::number(r.position); }},
             {.label = QStringLiteral("Nom"), .text = [](const NumberedTerm& r) { return r.term.title; }},
@@ -203,19 +202,9 @@ void AllTermsPage::refreshList() {
                  const DateRangeStatus status = resolveDateRangeStatus(r.term.startDate, r.term.endDate, today);
                  return TailwindCellBadge{DateRangeStatusCell::label(status), DateRangeStatusCell::colour(status)};
              }},
-            {.label = QStringLiteral("Actions"),
-             .widget = [this](const NumberedTerm& r) -> QWidget* {
-                 if (!m_deleting.contains(r.term.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("termDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const NumberedTerm& r) {
-                     return rowActions(m_deleting.contains(r.term.id), red, [this, term = r.term] { startEdit(term); },
-                                       [this, term = r.term] { deleteTerm(term); });
-                 }},
+            actionsColumn<NumberedTerm>(
+                QStringLiteral("Actions"), QStringLiteral("termDeleting"), m_deleting, [](const NumberedTerm& r) { return r.term.id; },
+                [this](const NumberedTerm& r) { startEdit(r.term); }, [this](const NumberedTerm& r) { deleteTerm(r.term); }),
         };
         m_table->setRecords<NumberedTerm>(rows, columns, [this](const NumberedTerm& r) {
             if (!m_deleting.contains(r.term.id)) startEdit(r.term);
@@ -223,10 +212,7 @@ void AllTermsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedTerm& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("termMenu_%1").arg(r.position), m_deleting.contains(r.term.id),

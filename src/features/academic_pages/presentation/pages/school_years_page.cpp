@@ -407,10 +407,7 @@ void SchoolYearsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedYear& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("schoolYearMenu_%1").arg(r.number), m_deleting.contains(r.year.id),
