@@ -205,6 +205,11 @@ protected:
     }
     TailwindDataTable* domainsTable() const { return child<TailwindDataTable>(page, "domainsTable"); }
     TailwindDataTable* subDomainsTable() const { return child<TailwindDataTable>(page, "subDomainsTable"); }
+    // A row can be clicked once the view has laid it out.
+    static bool rowDrawn(TailwindDataTable* table, int row) {
+        return table && table->isVisible() && row < table->model()->rowCount() &&
+               !table->view()->visualRect(table->model()->index(row, 2)).isEmpty();
+    }
     static QString classKey(qint64 level, qint64 option) { return QStringLiteral("%1|%2").arg(level).arg(option); }
     CustomTextField* field(QWidget* form, const QString& name) const { return child<CustomTextField>(form, name); }
     void type(QWidget* form, const QString& name, const QString& value) {
@@ -301,6 +306,7 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     EXPECT_EQ(child<QLabel>(page, "domainsCount")->text(), "1 domaine");
 
     // Edit from the row: the detail fills the card, the save sends every class again.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rowDrawn(domainsTable(), 0); }));
     clickRow(domainsTable(), 0, 2);
     form = page->domainForm();
     ASSERT_TRUE(form);
@@ -365,6 +371,7 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     // Edit one: the parent cannot change, only the name and the code are sent.
     ASSERT_TRUE(TestSupport::waitUntil([&] { return subDomainsTable()->model()->rowCount() == 6; }));
     const StudySubDomainModel edited = page->filteredStudySubDomains().first();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rowDrawn(subDomainsTable(), 0); }));
     clickRow(subDomainsTable(), 0, 2);
     sub = page->subDomainForm();
     ASSERT_TRUE(sub);
@@ -382,6 +389,8 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     tabs->setCurrentIndex(0);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return domainsTable()->isVisible(); }));
     const int subLoads = server.count("GET", "/study-sub-domains/level/" + uuidOf('a', 1) + "/option/" + uuidOf('c', 10));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !domainsTable()->actionRect(0, QStringLiteral("delete")).isEmpty(); }));
     clickAction(domainsTable(), 0, QStringLiteral("delete"));
     QString question;
     ASSERT_TRUE(answerConfirm(QStringLiteral("Supprimer le domaine d'étude"), true, &question));
