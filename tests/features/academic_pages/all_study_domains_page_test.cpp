@@ -7,6 +7,7 @@
 
 #include "features/academic_pages/academic_pages_feature.h"
 #include "features/academic_pages/presentation/pages/all_study_domains_page.h"
+#include "features/academic_pages/presentation/utils/study_domain_rules.h"
 #include "features/academic_pages/presentation/widgets/create_study_domain_form.h"
 #include "features/academic_pages/presentation/widgets/create_study_sub_domain_form.h"
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
@@ -501,9 +502,9 @@ TEST(StudyDomainRules, SuggestedOrder_SubDomainRows_ParentMatch) {
         for (const auto& o : orders) out << StudyDomainModel::fromJson(record('b', id++, "D", o));
         return out;
     };
-    EXPECT_EQ(AllStudyDomainsPage::suggestedOrder({}), 1);
-    EXPECT_EQ(AllStudyDomainsPage::suggestedOrder(domains({0, std::nullopt})), 3);
-    EXPECT_EQ(AllStudyDomainsPage::suggestedOrder(domains({2, 5})), 6);
+    EXPECT_EQ(StudyDomainRules::suggestedOrder({}), 1);
+    EXPECT_EQ(StudyDomainRules::suggestedOrder(domains({0, std::nullopt})), 3);
+    EXPECT_EQ(StudyDomainRules::suggestedOrder(domains({2, 5})), 6);
 
     // Blank rows keep their place; a half-filled row or a repeated code is named.
     struct Case {
@@ -537,7 +538,7 @@ TEST(StudyDomainRules, SuggestedOrder_SubDomainRows_ParentMatch) {
     unknown["study_domain_id"] = 99;
     EXPECT_EQ(AllStudyDomainsPage::studyDomainLocalId(StudySubDomainModel::fromJson(unknown), loaded), 99);
     EXPECT_EQ(CreateStudySubDomainForm::matchDomainId(StudySubDomainModel::fromJson(unknown), loaded), 1);
-    EXPECT_EQ(AllStudyDomainsPage::parentDomainLabel(StudySubDomainModel::fromJson(unknown)), "—");
+    EXPECT_EQ(StudyDomainRules::parentDomainLabel(StudySubDomainModel::fromJson(unknown)), "—");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/academic_pages/presentation/widgets/create_study_domain_form.h"
 #include "features/academic_pages/presentation/widgets/create_study_sub_domain_form.h"
+#include "features/academic_pages/presentation/utils/study_domain_rules.h"
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
@@ -17,7 +18,6 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/mobile_list_card.h"
@@ -290,26 +290,6 @@ void AllStudyDomainsPage::selectClass(const std::optional<QString>& key) {
 
 // ---- lists --------------------------------------------------------------------------------
 
-void AllStudyDomainsPage::sortDomains(QList<StudyDomainModel>& domains) {
-    std::stable_sort(domains.begin(), domains.end(), [](const StudyDomainModel& a, const StudyDomainModel& b) {
-        const qint64 oa = a.order.value_or(0), ob = b.order.value_or(0);
-        if (oa != ob) return oa < ob;
-        return QString::compare(a.title, b.title, Qt::CaseSensitive) < 0;
-    });
-}
-
-void AllStudyDomainsPage::sortSubDomains(QList<StudySubDomainModel>& subDomains) {
-    std::stable_sort(subDomains.begin(), subDomains.end(),
-                     [](const StudySubDomainModel& a, const StudySubDomainModel& b) {
-                         const QString pa = a.studyDomain ? a.studyDomain->title : QString();
-                         const QString pb = b.studyDomain ? b.studyDomain->title : QString();
-                         if (const int c = QString::compare(pa, pb, Qt::CaseSensitive); c != 0) return c < 0;
-                         const qint64 oa = a.order.value_or(0), ob = b.order.value_or(0);
-                         if (oa != ob) return oa < ob;
-                         return QString::compare(a.title, b.title, Qt::CaseSensitive) < 0;
-                     });
-}
-
 QCoro::Task<> AllStudyDomainsPage::loadStudyDomains(bool showLoading) {
     QPointer self(this);
     const int request = ++m_domainsCounter;
@@ -334,7 +314,7 @@ QCoro::Task<> AllStudyDomainsPage::loadStudyDomains(bool showLoading) {
         QList<StudyDomainModel> domains = co_await remote.getStudyDomainsByLevelAndOption(levelId, optionId, with);
         // A later load (another class) answers for the list.
         if (!self || request != m_domainsCounter) co_return;
-        sortDomains(domains);
+        StudyDomainRules::sortDomains(domains);
         m_domains = std::move(domains);
     } catch (...) {
         if (!self || request != m_domainsCounter) co_return;
@@ -367,7 +347,7 @@ QCoro::Task<> AllStudyDomainsPage::loadStudySubDomains(bool showLoading) {
         const StudySubDomainsRemoteDataSource remote;
         QList<StudySubDomainModel> subDomains = co_await remote.getByLevelAndOption(levelId, optionId, with);
         if (!self || request != m_subDomainsCounter) co_return;
-        sortSubDomains(subDomains);
+        StudyDomainRules::sortSubDomains(subDomains);
         m_subDomains = std::move(subDomains);
     } catch (...) {
         if (!self || request != m_subDomainsCounter) co_return;
@@ -378,53 +358,18 @@ QCoro::Task<> AllStudyDomainsPage::loadStudySubDomains(bool showLoading) {
 }
 
 QList<StudyDomainModel> AllStudyDomainsPage::filteredStudyDomains() const {
-    if (m_domainSearch.isEmpty()) return m_domains;
-    const QString needle = m_domainSearch.toLower();
-    QList<StudyDomainModel> out;
-    for (const StudyDomainModel& d : m_domains)
-        if (d.title.toLower().contains(needle) || (d.abbreviation && d.abbreviation->toLower().contains(needle)))
-            out << d;
-    return out;
+    return StudyDomainRules::filterDomains(m_domains, m_domainSearch);
 }
 
 QList<StudySubDomainModel> AllStudyDomainsPage::filteredStudySubDomains() const {
-    if (m_subDomainSearch.isEmpty()) return m_subDomains;
-    const QString needle = m_subDomainSearch.toLower();
-    QList<StudySubDomainModel> out;
-    for (const StudySubDomainModel& s : m_subDomains)
-        if (s.title.toLower().contains(needle) || (s.abbreviation && s.abbreviation->toLower().contains(needle)) ||
-            (s.studyDomain && s.studyDomain->title.toLower().contains(needle)))
-            out << s;
-    return out;
-}
-
-qint64 AllStudyDomainsPage::suggestedOrder(const QList<StudyDomainModel>& domains) {
-    if (domains.isEmpty()) return 1;
-    qint64 highest = 0;
-    for (const StudyDomainModel& d : domains) highest = std::max(highest, d.order.value_or(0));
-    return highest >= 1 ? highest + 1 : qint64(domains.size()) + 1;
+    return StudyDomainRules::filterSubDomains(m_subDomains, m_subDomainSearch);
 }
 
 std::optional<qint64> AllStudyDomainsPage::studyDomainLocalId(const StudySubDomainModel& subDomain,
                                                               const QList<StudyDomainModel>& domains) {
-    std::optional<QString> reference;
-    if (JsonParse::isUuid(subDomain.studyDomainRef)) reference = subDomain.studyDomainRef;
-    else if (!subDomain.studyDomain) {
-        if (subDomain.studyDomainId != 0) reference = QString::number(subDomain.studyDomainId);
-    } else {
-        reference = subDomain.studyDomain->apiRouteId();
-    }
-    for (const StudyDomainModel& d : domains)
-        if ((reference && d.apiRouteId() == *reference) || d.id == subDomain.studyDomainId) return d.id;
+    if (const std::optional<qint64> id = StudyDomainRules::findParentId(subDomain, domains)) return id;
     if (subDomain.studyDomainId != 0) return subDomain.studyDomainId;
     return std::nullopt;
-}
-
-QString AllStudyDomainsPage::parentDomainLabel(const StudySubDomainModel& subDomain) {
-    if (!subDomain.studyDomain) return QStringLiteral("—");
-    const StudyDomainModel& parent = *subDomain.studyDomain;
-    const QString abbreviation = parent.abbreviation.value_or(QString());
-    return abbreviation.isEmpty() ? parent.title : parent.title + QStringLiteral(" (") + abbreviation + u')';
 }
 
 // ---- forms --------------------------------------------------------------------------------
@@ -519,7 +464,7 @@ void AllStudyDomainsPage::refreshForm() {
     QPointer self(this);
     if (domainTab) {
         const std::optional<qint64> order =
-            m_editingDomain ? std::nullopt : std::optional(suggestedOrder(m_domains));
+            m_editingDomain ? std::nullopt : std::optional(StudyDomainRules::suggestedOrder(m_domains));
         if (m_domainForm) {
             m_domainForm->setSuggestedOrder(order);
             return;
@@ -706,7 +651,7 @@ void AllStudyDomainsPage::refreshSubDomains() {
             {.label = QStringLiteral("NOM"), .text = [](const Row& r) { return r.record.title; }},
             {.label = QStringLiteral("CODE"), .text = [](const Row& r) { return orDash(r.record.abbreviation); }},
             {.label = QStringLiteral("DOMAINE PARENT"),
-             .text = [](const Row& r) { return parentDomainLabel(r.record); }},
+             .text = [](const Row& r) { return StudyDomainRules::parentDomainLabel(r.record); }},
             {.label = QStringLiteral("ACTIONS"),
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .actions =
@@ -727,7 +672,7 @@ void AllStudyDomainsPage::refreshSubDomains() {
         list.cardsLayout->addWidget(new MobileListCard(r.record.title,
                                                        {{QStringLiteral("Ordre"), orderText(r.record.order)},
                                                         {QStringLiteral("Code"), orDash(r.record.abbreviation)},
-                                                        {QStringLiteral("Domaine"), parentDomainLabel(r.record)}},
+                                                        {QStringLiteral("Domaine"), StudyDomainRules::parentDomainLabel(r.record)}},
                                                        {.index = QString::number(r.position), .trailing = actions}));
     }
     list.listStack->setCurrentWidget(list.cards);

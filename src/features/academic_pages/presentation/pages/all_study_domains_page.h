@@ -71,13 +71,9 @@ public:
     CreateStudyDomainForm* domainForm() const { return m_domainForm; }
     CreateStudySubDomainForm* subDomainForm() const { return m_subDomainForm; }
 
-    static qint64 suggestedOrder(const QList<StudyDomainModel>& domains);
     // The loaded domain that is the sub-domain's parent, else its numeric parent id (none when 0).
     static std::optional<qint64> studyDomainLocalId(const StudySubDomainModel& subDomain,
                                                     const QList<StudyDomainModel>& domains);
-    static QString parentDomainLabel(const StudySubDomainModel& subDomain);
-    static void sortDomains(QList<StudyDomainModel>& domains);
-    static void sortSubDomains(QList<StudySubDomainModel>& subDomains);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,7 @@
 #include "features/academic_pages/presentation/widgets/create_study_sub_domain_form.h"
 
 #include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
+#include "features/academic_pages/presentation/utils/study_domain_rules.h"
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
 
 #include "core/navigation/snack_bar.h"
@@ -141,15 +142,8 @@ QString CreateStudySubDomainForm::keyFor(const std::optional<StudySubDomainModel
 
 std::optional<qint64> CreateStudySubDomainForm::matchDomainId(const StudySubDomainModel& subDomain,
                                                               const QList<StudyDomainModel>& domains) {
-    std::optional<QString> reference;
-    if (JsonParse::isUuid(subDomain.studyDomainRef)) reference = subDomain.studyDomainRef;
-    else if (!subDomain.studyDomain) {
-        if (subDomain.studyDomainId != 0) reference = QString::number(subDomain.studyDomainId);
-    } else {
-        reference = subDomain.studyDomain->apiRouteId();
-    }
-    for (const StudyDomainModel& domain : domains)
-        if ((reference && domain.apiRouteId() == *reference) || domain.id == subDomain.studyDomainId) return domain.id;
+    if (const std::optional<qint64> id = StudyDomainRules::findParentId(subDomain, domains)) return id;
+    // A parent that is not listed: the first domain stands in (the parent is never sent).
     if (domains.isEmpty()) return std::nullopt;
     return domains.first().id;
 }
