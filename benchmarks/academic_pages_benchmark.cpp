@@ -7,7 +7,8 @@
 //                            same typing with one request per keystroke, answers kept in arrival order.
 //   periods_first_paint      every section's 3,000 periods (nested term and degree): page opened ->
 //                            table painted.
-//   periods_keystroke        one character typed in the search -> table painted (target <= 16 ms).
+//   periods_keystroke        one character typed in the search -> table painted (target <= 16 ms for
+//                            every keystroke, the one that narrows the rows included).
 //   periods_sort_term        re-sort by "Trimestre" -> table painted (target <= 50 ms).
 //   Anchor of the periods figures: a QTableView over a QStandardItemModel filled with the same
 //   3,000 rows of texts and painted.
@@ -321,7 +322,7 @@ int main(int argc, char** argv) {
     std::printf("%-24s %9.2f ms  (3,000 periods, answer %lld bytes)\n", "periods_first_paint", firstPaint,
                 qlonglong(periods.size()));
     std::printf("%-24s median %6.2f ms  max %6.2f ms  (target <= 16 ms) %s\n", "periods_keystroke", keyMedian, keyMax,
-                keyMedian <= 16 ? "ok" : "OVER");
+                keyMax <= 16 ? "ok" : "OVER");
     std::printf("%-24s median %6.2f ms  (target <= 50 ms) %s\n", "periods_sort_term", sortMedian,
                 sortMedian <= 50 ? "ok" : "OVER");
     std::printf("%-24s median %6.2f ms  (standard model and view, same rows)\n", "anchor_fill_paint", anchorMs);

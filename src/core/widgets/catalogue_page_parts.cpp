@@ -129,4 +129,17 @@ QList<TailwindCellAction> rowActions(bool busy, const QColor& deleteColour, std:
              std::move(onDelete)}};
 }
 
+QWidget* deletingSpinner(const QString& name) {
+    auto* spinner = new CircularSpinner(18, 2);
+    spinner->setObjectName(name);
+    return spinner;
+}
+
+void clearCards(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
 }  // namespace CataloguePageParts

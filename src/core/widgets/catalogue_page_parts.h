@@ -66,4 +66,9 @@ QList<TailwindCellAction> rowActions(bool busy, const QColor& deleteColour, std:
 QWidget* cardActions(const QString& menuName, bool busy, std::function<void()> onEdit, std::function<void()> onDelete,
                      QWidget* parent = nullptr);
 
+// The spinner a row shows while its record is being deleted, named `name`.
+QWidget* deletingSpinner(const QString& name);
+// Deletes the cards of a narrow window's list.
+void clearCards(QVBoxLayout* layout);
+
 }  // namespace CataloguePageParts

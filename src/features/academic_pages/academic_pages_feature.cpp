@@ -3,6 +3,7 @@
 #include "features/academic_pages/presentation/pages/all_levels_page.h"
 #include "features/academic_pages/presentation/pages/all_options_page.h"
 #include "features/academic_pages/presentation/pages/all_periods_page.h"
+#include "features/academic_pages/presentation/pages/all_study_domains_page.h"
 #include "features/academic_pages/presentation/pages/all_terms_page.h"
 #include "features/academic_pages/presentation/pages/level_class_options_page.h"
 #include "features/academic_pages/presentation/pages/levels_page.h"
@@ -26,6 +27,9 @@ void registerAll() {
         MenuId::options, [](const HomeRouteContext&) -> QWidget* { return new AllOptionsPage; }, V::superAdmin);
     ShellRegistry::registerCreateAction(
         MenuId::options, [] { AllOptionsPage::showAddForm(); }, V::superAdmin);
+    ShellRegistry::registerPage(
+        MenuId::studyDomains, [](const HomeRouteContext&) -> QWidget* { return new AllStudyDomainsPage; },
+        V::superAdmin);
 }
 
 }  // namespace AcademicPagesFeature

@@ -9,6 +9,7 @@
 
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/search_bar.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -228,6 +229,25 @@ TEST(AllPeriodsPageNames, AbbreviationTitleOrNumber) {
     EXPECT_EQ(AllPeriodsPage::periodName(p), "Première période");
     p.abbreviation = QStringLiteral("P1");
     EXPECT_EQ(AllPeriodsPage::periodName(p), "P1");
+}
+
+}  // namespace
+
+namespace {
+
+// The table keeps every period and a search only picks the rows shown: they are numbered among
+// themselves and a tap edits the period drawn, not the one at that place in the full list.
+TEST_F(AllPeriodsPageTest, Search_NumbersTheRowsShown_AndATapEditsThePeriodDrawn) {
+    auto* field = child<CustomSearchBar>(page, "periodsSearch")->field();
+    ASSERT_TRUE(field);
+    typeText(field, QStringLiteral("3"));
+    ASSERT_EQ(columnTexts(page->table(), 1), QStringList({"Période 3"}));
+    EXPECT_EQ(cell(page->table(), 0, 0), "1");
+    clickRow(page->table(), 0);
+    ASSERT_TRUE(page->form());
+    EXPECT_EQ(child<CustomTextField>(page->form(), "periodTitleField")->text(), "Période 3");
+    field->clear();
+    EXPECT_EQ(columnTexts(page->table(), 0), QStringList({"1", "2", "3"}));
 }
 
 }  // namespace

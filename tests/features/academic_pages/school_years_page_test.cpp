@@ -8,6 +8,7 @@
 
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/home_stats_card.h"
 #include "core/widgets/search_bar.h"
 
 #include <QCalendarWidget>
@@ -169,6 +170,21 @@ TEST(SchoolYearStats, CountsOfThePage_TotalOfTheBlock) {
     meta.total = 40;
     EXPECT_EQ(SchoolYearsPage::pageStats(years, meta, today), (SchoolYearsPage::Stats{40, 1, 1, 1}));
     EXPECT_EQ(SchoolYearsPage::pageStats(years, std::nullopt, today).total, 3);
+}
+
+// The counters are the app's statistic cards: four across, two rows of two on a phone.
+TEST_F(SchoolYearsPageTest, Counters_AreStatisticCards_TwoRowsOfTwoOnAPhone) {
+    auto* total = child<HomeStatsCard>(page, "statTotalCard");
+    auto* upcoming = child<HomeStatsCard>(page, "statUpcomingCard");
+    ASSERT_TRUE(total && upcoming);
+    EXPECT_EQ(total->label(), "Total");
+    EXPECT_EQ(total->value(), "16");
+    EXPECT_EQ(upcoming->y(), total->y());
+    host.resize(390, 900);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return upcoming->y() > total->y(); }));
+    EXPECT_EQ(upcoming->x(), total->x());
+    EXPECT_EQ(stat("statTotal"), "16");
+    EXPECT_EQ(LayoutCheck::problemsAtWidth(&host, 390), QStringList());
 }
 
 }  // namespace

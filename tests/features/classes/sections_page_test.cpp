@@ -1,11 +1,14 @@
 // The sections page: sorting by order (a section without order first), the count line, and the
-// deletion of the section the super admin works in, which forgets that choice and its stored keys.
+// deletion of the section the super admin works in, which forgets that choice and its stored keys,
+// and the stored list shown at once while the server is asked again.
 #include "core/network/network_test_fixture.h"
 #include "support/layout_check.h"
 
 #include "features/classes/presentation/pages/sections_page.h"
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/classes/presentation/widgets/sections_data_table.h"
+#include "features/schools/data/datasources/degrees_cache.h"
+#include "features/schools/data/datasources/degrees_remote_datasource.h"
 
 #include "core/state/scope.h"
 #include "core/utils/json.h"
@@ -99,6 +102,70 @@ TEST_F(SectionsPageTest, DeletingTheSelectedSection_ForgetsTheChoiceAndItsKeys) 
     EXPECT_EQ(server.count("DELETE", "/degrees/d1000000-0000-4000-8000-000000000001"), 1);
     EXPECT_FALSE(Preferences::instance().contains(SectionCubit::kIdKey));
     EXPECT_FALSE(Preferences::instance().contains(SectionCubit::kUuidKey));
+}
+
+// The entity cache as a map held by the test.
+class CachedSectionsTest : public SectionsPageTest {
+protected:
+    void SetUp() override {
+        SectionsPageTest::SetUp();
+        auto& cache = DegreesCache::instance();
+        cache.init = []() -> QCoro::Task<> { co_return; };
+        cache.putJson = [this](QString key, Json value) -> QCoro::Task<> {
+            values.insert(key, std::move(value));
+            co_return;
+        };
+        cache.readList = [this](const QString& key) -> std::optional<QList<JsonObject>> {
+            if (!values.contains(key) || !values[key].is_array()) return std::nullopt;
+            QList<JsonObject> out;
+            for (const Json& item : values[key].as_array()) out << item.as_object();
+            return out;
+        };
+        cache.readMap = [](const QString&) -> std::optional<JsonObject> { return std::nullopt; };
+        cache.remove = [this](QString key) -> QCoro::Task<> {
+            values.remove(key);
+            co_return;
+        };
+        // What an earlier visit stored: two sections only.
+        values.insert(DegreesCache::degreesListKey(DegreesRemoteDataSource::degreesListQueryParams()),
+                      *JsonText::parse(QByteArray(R"([{"id":1,"uuid":"d1000000-0000-4000-8000-000000000001","title":"Primaire",
+                                           "code":"PRI","order":2},
+                                          {"id":4,"uuid":"d4000000-0000-4000-8000-000000000004","title":"Ancienne",
+                                           "code":"ANC","order":9}])")));
+    }
+    void TearDown() override { DegreesCache::instance().reset(); }
+
+    QMap<QString, Json> values;
+};
+
+TEST_F(CachedSectionsTest, StoredListShowsAtOnce_ThenTheServerListReplacesIt) {
+    server.on("GET", "/degrees", [](const RecordedRequest&) {
+        FakeResponse out = FakeApiServer::json(kSections);
+        out.delayMs = 600;
+        return out;
+    });
+    SectionsPage* page = open();
+    auto* banner = page->findChild<QWidget*>(QStringLiteral("sectionsCacheBanner"));
+    ASSERT_TRUE(banner);
+    // Before the answer: the stored sections, not a spinner, with the banner saying a refresh runs.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return titles(page) == QStringList({"Primaire", "Ancienne"}); }));
+    EXPECT_TRUE(page->isFromCache());
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(server.count("GET", "/degrees"), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return titles(page).size() == 3; }));
+    EXPECT_EQ(titles(page), QStringList({"Maternelle", "Primaire", "Secondaire"}));
+    EXPECT_FALSE(page->isFromCache());
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(CachedSectionsTest, ServerUnreachable_TheStoredListStays_WithoutAnError) {
+    server.onJson("GET", "/degrees", R"({"success":false,"message":"Erreur serveur"})", 500);
+    SectionsPage* page = open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/degrees") >= 1 && !page->isLoading() && !page->isFromCache(); }));
+    EXPECT_EQ(titles(page), QStringList({"Primaire", "Ancienne"}));
+    auto* error = page->findChild<QWidget*>(QStringLiteral("sectionsError"));
+    EXPECT_TRUE(!error || !error->isVisible());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "features/academic_pages/presentation/pages/all_levels_page.h"
 
 #include "features/academic/data/datasources/levels_remote_datasource.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/catalogue_actions_column.h"
 #include "features/academic_pages/presentation/widgets/create_level_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
@@ -45,95 +45,36 @@ struct NumberedLevel {
     int position = 0;
 };
 
-enum StackIndex { kLoading, kError, kEmpty, kList };
-
 }  // namespace
 
-AllLevelsPage::AllLevelsPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("allLevelsPage"));
+AllLevelsPage::AllLevelsPage(QWidget* parent) : CataloguePage(QStringLiteral("allLevelsPage"), parent) {
     openPage() = this;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-
-    m_formHost = new QVBoxLayout;
-    m_formHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_formHost);
-
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher un niveau..."), [this](const QString& text) {
         m_search = text;  // filters the shown list; the server hears of it with the next load
         refreshList();
     });
     m_searchBar->setObjectName(QStringLiteral("levelsSearch"));
-    column->addWidget(m_searchBar);
+    m_columnLayout->addWidget(m_searchBar);
 
     m_sort = new CatalogueSortButton({{QStringLiteral("order"), QStringLiteral("Ordre")},
                                       {QStringLiteral("title"), QStringLiteral("Titre")},
                                       {QStringLiteral("degree"), QStringLiteral("Section")}},
                                      m_sortKey, m_ascending, m_column);
-    column->addWidget(m_sort, 0, Qt::AlignRight);
+    m_columnLayout->addWidget(m_sort, 0, Qt::AlignRight);
     connect(m_sort, &CatalogueSortButton::sortChanged, this, [this](const QString& key, bool ascending) {
         m_sortKey = key;
         m_ascending = ascending;
         applySort(m_levels, m_sortKey, m_ascending);
         refreshList();
     });
-
-    const ListStates states = listStates(QStringLiteral("levels"), QStringLiteral("layers_outlined"), [this] { loadLevels(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
-    column->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadLevels(); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("levelsScroll"));
-    root->addWidget(scroll);
-
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    finishFrame(QStringLiteral("levels"), QStringLiteral("layers_outlined"));
     refresh();
-    // The section holder is found once the page sits in the home page's tree.
-    QTimer::singleShot(0, this, [this] { initialize(); });
 }
 
 AllLevelsPage::~AllLevelsPage() = default;
 
 void AllLevelsPage::showAddForm() {
     if (AllLevelsPage* page = openPage()) page->toggleForm();
-}
-
-void AllLevelsPage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
-    loadLevels();
-    if (!m_sections) return;
-    connect(m_sections, &SectionCubit::changed, this, [this] {
-        // The open form would save into the newly selected section: close it.
-        cancelEdit();
-        loadLevels();
-    });
-}
-
-void AllLevelsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 // ---- data ---------------------------------------------------------------------------------
@@ -207,60 +148,23 @@ std::optional<qint64> AllLevelsPage::suggestedOrder(const QList<LevelModel>& lev
 
 // ---- form and deletion --------------------------------------------------------------------
 
-void AllLevelsPage::toggleForm() {
-    if (m_formShown) {
-        cancelEdit();
-        return;
-    }
-    m_edited.reset();
-    m_formShown = true;
-    refreshForm();
-}
-
 void AllLevelsPage::startEdit(const LevelModel& level) {
     m_edited = level;
-    m_formShown = true;
-    refreshForm();
-}
-
-void AllLevelsPage::cancelEdit() {
-    m_formShown = false;
-    m_edited.reset();
-    refreshForm();
-}
-
-void AllLevelsPage::afterSave() {
-    cancelEdit();
-    loadLevels(false);
+    openForm();
 }
 
 QCoro::Task<> AllLevelsPage::deleteLevel(LevelModel level) {
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer le niveau");
-    const QString question =
-        QStringLiteral("Êtes-vous sûr de vouloir supprimer le niveau \"") + level.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(level.id);
-    refreshList();
-    try {
+    Deletion deletion{
+        .id = level.id,
+        .dialogTitle = QStringLiteral("Supprimer le niveau"),
+        .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer le niveau \"") + level.title +
+                    QStringLiteral("\" ?"),
+        .success = QStringLiteral("Niveau \"") + level.title + QStringLiteral("\" supprimé avec succès")};
+    const QString id = level.apiRouteId();
+    return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const LevelsRemoteDataSource remote;
-        const QString id = level.apiRouteId();
         co_await remote.deleteLevel(id);
-        if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Niveau \"") + level.title + QStringLiteral("\" supprimé avec succès"));
-        co_await loadLevels(false);
-        if (!self) co_return;
-        m_deleting.remove(level.id);
-        refreshList();
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-        m_deleting.remove(level.id);
-        refreshList();
-    }
+    });
 }
 
 // ---- screen -------------------------------------------------------------------------------
@@ -289,47 +193,23 @@ void AllLevelsPage::refreshForm() {
 
 void AllLevelsPage::refreshList() {
     const QList<LevelModel> shown = filteredLevels();
-    if (m_loading && m_levels.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
+    if (!showListState(!m_levels.isEmpty(), !shown.isEmpty(),
+                       m_search.isEmpty() ? QStringLiteral("Aucun niveau") : QStringLiteral("Aucun niveau trouvé"),
+                       QString::number(shown.size()) +
+                           (shown.size() >= 2 ? QStringLiteral(" niveaux") : QStringLiteral(" niveau"))))
         return;
-    }
-    if (m_error && m_levels.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
-        return;
-    }
-    if (shown.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau")
-                                                 : QStringLiteral("Aucun niveau trouvé"));
-        m_stack->setCurrentIndex(kEmpty);
-        return;
-    }
-    m_count->setText(QString::number(shown.size()) +
-                     (shown.size() >= 2 ? QStringLiteral(" niveaux") : QStringLiteral(" niveau")));
     QList<NumberedLevel> rows;
     for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
-    m_stack->setCurrentIndex(kList);
 
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedLevel>> columns{
             {.label = QStringLiteral("N°"), .text = [](const NumberedLevel& r) { return QString::number(r.position); }},
             {.label = QStringLiteral("NOM"), .text = [](const NumberedLevel& r) { return r.level.title; }},
             {.label = QStringLiteral("ABBRÉVIATION"),
              .text = [](const NumberedLevel& r) { return abbreviationOf(r.level); }},
-            {.label = QStringLiteral("ACTIONS"),
-             .widget = [this](const NumberedLevel& r) -> QWidget* {
-                 if (!m_deleting.contains(r.level.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("levelDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const NumberedLevel& r) {
-                     return rowActions(m_deleting.contains(r.level.id), red, [this, level = r.level] { startEdit(level); },
-                                       [this, level = r.level] { deleteLevel(level); });
-                 }},
+            actionsColumn<NumberedLevel>(
+                QStringLiteral("ACTIONS"), QStringLiteral("levelDeleting"), m_deleting, [](const NumberedLevel& r) { return r.level.id; },
+                [this](const NumberedLevel& r) { startEdit(r.level); }, [this](const NumberedLevel& r) { deleteLevel(r.level); }),
         };
         m_table->setRecords<NumberedLevel>(rows, columns, [this](const NumberedLevel& r) {
             if (!m_deleting.contains(r.level.id)) startEdit(r.level);
@@ -337,10 +217,7 @@ void AllLevelsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedLevel& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("levelMenu_%1").arg(r.position), m_deleting.contains(r.level.id),

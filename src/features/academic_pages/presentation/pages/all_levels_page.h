@@ -10,6 +10,7 @@
 #pragma once
 
 #include "features/academic/data/models/level_model.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,7 +30,7 @@ class QVBoxLayout;
 class SectionCubit;
 class TailwindDataTable;
 
-class AllLevelsPage : public QWidget {
+class AllLevelsPage : public CataloguePage {
     Q_OBJECT
 public:
     explicit AllLevelsPage(QWidget* parent = nullptr);
@@ -40,56 +41,33 @@ public:
 
     QCoro::Task<> loadLevels(bool showLoading = true);
     void startEdit(const LevelModel& level);
-    void cancelEdit();
     QCoro::Task<> deleteLevel(LevelModel level);
 
     // What the list shows now, in order.
     QList<LevelModel> filteredLevels() const;
     const QList<LevelModel>& levels() const { return m_levels; }
-    bool isLoading() const { return m_loading; }
-    bool isFormShown() const { return m_formShown; }
     CreateLevelForm* form() const { return m_form; }
-    TailwindDataTable* table() const { return m_table; }
 
     static std::optional<qint64> suggestedOrder(const QList<LevelModel>& levels);
     // Sorts in place by "order", "title" or "degree".
     static void applySort(QList<LevelModel>& levels, const QString& key, bool ascending);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    QCoro::Task<> reload(bool showLoading) override { return loadLevels(showLoading); }
+    void refreshForm() override;
+    void refreshList() override;
+    void forgetEdited() override { m_edited.reset(); }
 
 private:
-    void initialize();
-    void toggleForm();
     void refresh();
-    void refreshForm();
-    void refreshList();
-    void afterSave();
 
     QList<LevelModel> m_levels;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     QString m_sortKey = QStringLiteral("order");
     bool m_ascending = true;
-    bool m_formShown = false;
     std::optional<LevelModel> m_edited;
-    QSet<qint64> m_deleting;
-    int m_loadCounter = 0;
-    bool m_mobile = false;
-    QPointer<SectionCubit> m_sections;
 
-    QWidget* m_column;
-    QVBoxLayout* m_formHost;
     CreateLevelForm* m_form = nullptr;
     CustomSearchBar* m_searchBar;
     CatalogueSortButton* m_sort;
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    QLabel* m_count;
-    QStackedWidget* m_listStack;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
 };

@@ -1,7 +1,7 @@
 #include "features/academic_pages/presentation/pages/all_options_page.h"
 
 #include "features/academic/data/datasources/options_remote_datasource.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/catalogue_actions_column.h"
 #include "features/academic_pages/presentation/widgets/create_option_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
@@ -40,27 +40,10 @@ struct NumberedOption {
     int position = 0;
 };
 
-enum StackIndex { kLoading, kError, kEmpty, kList };
-
 }  // namespace
 
-AllOptionsPage::AllOptionsPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("allOptionsPage"));
+AllOptionsPage::AllOptionsPage(QWidget* parent) : CataloguePage(QStringLiteral("allOptionsPage"), parent) {
     openPage() = this;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-
-    m_formHost = new QVBoxLayout;
-    m_formHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_formHost);
-
     auto* searchRow = new QHBoxLayout;
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une option..."), [this](const QString& text) {
         m_search = text;  // filters the shown list; the server hears of it with the next load
@@ -72,62 +55,21 @@ AllOptionsPage::AllOptionsPage(QWidget* parent) : QWidget(parent) {
         {{QStringLiteral("title"), QStringLiteral("Titre")}, {QStringLiteral("degree"), QStringLiteral("Section")}},
         m_sortKey, m_ascending, m_column);
     searchRow->addWidget(m_sort);
-    column->addLayout(searchRow);
+    m_columnLayout->addLayout(searchRow);
     connect(m_sort, &CatalogueSortButton::sortChanged, this, [this](const QString& key, bool ascending) {
         m_sortKey = key;
         m_ascending = ascending;
         applySort(m_options, m_sortKey, m_ascending);
         refreshList();
     });
-
-    const ListStates states = listStates(QStringLiteral("options"), QStringLiteral("tune"), [this] { loadOptions(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
-    column->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadOptions(); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("optionsScroll"));
-    root->addWidget(scroll);
-
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    finishFrame(QStringLiteral("options"), QStringLiteral("tune"));
     refresh();
-    QTimer::singleShot(0, this, [this] { initialize(); });
 }
 
 AllOptionsPage::~AllOptionsPage() = default;
 
 void AllOptionsPage::showAddForm() {
     if (AllOptionsPage* page = openPage()) page->toggleForm();
-}
-
-void AllOptionsPage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
-    loadOptions();
-    if (!m_sections) return;
-    connect(m_sections, &SectionCubit::changed, this, [this] {
-        // The open form would save into the newly selected section: close it.
-        cancelEdit();
-        loadOptions();
-    });
-}
-
-void AllOptionsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 // ---- data ---------------------------------------------------------------------------------
@@ -190,56 +132,24 @@ QList<OptionModel> AllOptionsPage::filteredOptions() const {
 
 // ---- form and deletion --------------------------------------------------------------------
 
-void AllOptionsPage::toggleForm() {
-    const bool show = !m_formShown;
-    m_edited.reset();
-    m_formShown = show;
-    refreshForm();
-}
-
 void AllOptionsPage::startEdit(const OptionModel& option) {
     m_edited = option;
-    m_formShown = true;
-    refreshForm();
-}
-
-void AllOptionsPage::cancelEdit() {
-    m_formShown = false;
-    m_edited.reset();
-    refreshForm();
-}
-
-void AllOptionsPage::afterSave() {
-    cancelEdit();
-    loadOptions(false);
+    openForm();
 }
 
 QCoro::Task<> AllOptionsPage::deleteOption(OptionModel option) {
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer l'option");
-    const QString question =
-        QStringLiteral("Êtes-vous sûr de vouloir supprimer l'option \"") + option.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(option.id);
-    refreshList();
-    try {
+    Deletion deletion{
+        .id = option.id,
+        .dialogTitle = QStringLiteral("Supprimer l'option"),
+        .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer l'option \"") + option.title +
+                    QStringLiteral("\" ?"),
+        .success = QStringLiteral("Option \"") + option.title + QStringLiteral("\" supprimée avec succès"),
+        .reloadShowsLoading = true};
+    const Json id = JsonValue::fromQString(option.apiUuid().value_or(option.routeId()));
+    return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const OptionsRemoteDataSource remote;
-        const Json id = JsonValue::fromQString(option.apiUuid().value_or(option.routeId()));
         co_await remote.deleteOption(id);
-        if (!self) co_return;
-        SnackBar::success(this,
-                          QStringLiteral("Option \"") + option.title + QStringLiteral("\" supprimée avec succès"));
-        co_await loadOptions();
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    m_deleting.remove(option.id);
-    refreshList();
+    });
 }
 
 // ---- screen -------------------------------------------------------------------------------
@@ -265,45 +175,34 @@ void AllOptionsPage::refreshForm() {
 void AllOptionsPage::refreshList() {
     const QList<OptionModel> shown = filteredOptions();
     if (m_loading) {
-        m_stack->setCurrentIndex(kLoading);
+        m_stack->setCurrentIndex(ListStates::Loading);
         return;
     }
     if (m_error) {
         m_errorLabel->setText(QStringLiteral("Erreur: ") + *m_error);
-        m_stack->setCurrentIndex(kError);
+        m_stack->setCurrentIndex(ListStates::Error);
         return;
     }
     if (shown.isEmpty()) {
         m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option")
                                                  : QStringLiteral("Aucune option trouvée"));
-        m_stack->setCurrentIndex(kEmpty);
+        m_stack->setCurrentIndex(ListStates::Empty);
         return;
     }
     m_count->setText(QString::number(shown.size()) +
                      (shown.size() >= 2 ? QStringLiteral(" options") : QStringLiteral(" option")));
     QList<NumberedOption> rows;
     for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
-    m_stack->setCurrentIndex(kList);
+    m_stack->setCurrentIndex(ListStates::List);
 
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedOption>> columns{
             {.label = QStringLiteral("N°"),
              .text = [](const NumberedOption& r) { return QString::number(r.position); }},
             {.label = QStringLiteral("NOM"), .text = [](const NumberedOption& r) { return r.option.title; }},
-            {.label = QStringLiteral("ACTIONS"),
-             .widget = [this](const NumberedOption& r) -> QWidget* {
-                 if (!m_deleting.contains(r.option.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("optionDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const NumberedOption& r) {
-                     return rowActions(m_deleting.contains(r.option.id), red, [this, option = r.option] { startEdit(option); },
-                                       [this, option = r.option] { deleteOption(option); });
-                 }},
+            actionsColumn<NumberedOption>(
+                QStringLiteral("ACTIONS"), QStringLiteral("optionDeleting"), m_deleting, [](const NumberedOption& r) { return r.option.id; },
+                [this](const NumberedOption& r) { startEdit(r.option); }, [this](const NumberedOption& r) { deleteOption(r.option); }),
         };
         m_table->setRecords<NumberedOption>(rows, columns, [this](const NumberedOption& r) {
             if (!m_deleting.contains(r.option.id)) startEdit(r.option);
@@ -311,10 +210,7 @@ void AllOptionsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedOption& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("optionMenu_%1").arg(r.position), m_deleting.contains(r.option.id),

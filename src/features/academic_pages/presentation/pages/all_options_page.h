@@ -10,6 +10,7 @@
 #pragma once
 
 #include "features/academic/data/models/option_model.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,7 +30,7 @@ class QVBoxLayout;
 class SectionCubit;
 class TailwindDataTable;
 
-class AllOptionsPage : public QWidget {
+class AllOptionsPage : public CataloguePage {
     Q_OBJECT
 public:
     explicit AllOptionsPage(QWidget* parent = nullptr);
@@ -40,55 +41,32 @@ public:
 
     QCoro::Task<> loadOptions(bool showLoading = true);
     void startEdit(const OptionModel& option);
-    void cancelEdit();
     QCoro::Task<> deleteOption(OptionModel option);
 
     // What the list shows now, in order.
     QList<OptionModel> filteredOptions() const;
     const QList<OptionModel>& options() const { return m_options; }
-    bool isLoading() const { return m_loading; }
-    bool isFormShown() const { return m_formShown; }
     CreateOptionForm* form() const { return m_form; }
-    TailwindDataTable* table() const { return m_table; }
 
     // Sorts in place by "title" or "degree" (another key sorts by title).
     static void applySort(QList<OptionModel>& options, const QString& key, bool ascending);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    QCoro::Task<> reload(bool showLoading) override { return loadOptions(showLoading); }
+    void refreshForm() override;
+    void refreshList() override;
+    void forgetEdited() override { m_edited.reset(); }
 
 private:
-    void initialize();
-    void toggleForm();
     void refresh();
-    void refreshForm();
-    void refreshList();
-    void afterSave();
 
     QList<OptionModel> m_options;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     QString m_sortKey = QStringLiteral("title");
     bool m_ascending = true;
-    bool m_formShown = false;
     std::optional<OptionModel> m_edited;
-    QSet<qint64> m_deleting;
-    int m_loadCounter = 0;
-    bool m_mobile = false;
-    QPointer<SectionCubit> m_sections;
 
-    QWidget* m_column;
-    QVBoxLayout* m_formHost;
     CreateOptionForm* m_form = nullptr;
     CustomSearchBar* m_searchBar;
     CatalogueSortButton* m_sort;
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    QLabel* m_count;
-    QStackedWidget* m_listStack;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
 };

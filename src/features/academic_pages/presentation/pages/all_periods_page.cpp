@@ -48,8 +48,6 @@ struct NumberedPeriod {
     qint64 id = 0;
 };
 
-enum StackIndex { kLoading, kError, kEmpty, kList };
-
 QString termTitle(const PeriodModel& p) {
     return p.term && !p.term->title.isEmpty() ? p.term->title : QStringLiteral("—");
 }
@@ -62,31 +60,19 @@ QCoro::Task<QString> sectionDegreeUuid(DegreeModel section) {
 
 }  // namespace
 
-AllPeriodsPage::AllPeriodsPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("allPeriodsPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-    m_formHost = new QVBoxLayout;
-    m_formHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_formHost);
+AllPeriodsPage::AllPeriodsPage(QWidget* parent) : CataloguePage(QStringLiteral("allPeriodsPage"), parent) {
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une période..."), [this](const QString& text) {
         m_search = text;
         refreshList();
     });
     m_searchBar->setObjectName(QStringLiteral("periodsSearch"));
-    column->addWidget(m_searchBar);
+    m_columnLayout->addWidget(m_searchBar);
     auto* addRow = new QHBoxLayout;
     addRow->addStretch(1);
     m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), m_column);
     m_addButton->setObjectName(QStringLiteral("periodsAddButton"));
     addRow->addWidget(m_addButton);
-    column->addLayout(addRow);
+    m_columnLayout->addLayout(addRow);
     connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAddForm(); });
 
     auto* tools = new QHBoxLayout;
@@ -106,56 +92,18 @@ AllPeriodsPage::AllPeriodsPage(QWidget* parent) : QWidget(parent) {
                                      m_sortKey, m_ascending, m_column);
     tools->addStretch(0);
     tools->addWidget(m_sort);
-    column->addLayout(tools);
+    m_columnLayout->addLayout(tools);
     connect(m_sort, &CatalogueSortButton::sortChanged, this,
             [this](const QString& key, bool ascending) { setSort(key, ascending); });
-
-    const ListStates states = listStates(QStringLiteral("periods"), QStringLiteral("date_range"), [this] { loadPeriods(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
-    column->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadPeriods(); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("periodsScroll"));
-    root->addWidget(scroll);
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        m_tableStale = true;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    finishFrame(QStringLiteral("periods"), QStringLiteral("date_range"));
     refresh();
-    QTimer::singleShot(0, this, [this] { initialize(); });
 }
 
 AllPeriodsPage::~AllPeriodsPage() = default;
 
-void AllPeriodsPage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
+void AllPeriodsPage::startLoads() {
     loadTerms();
     loadPeriods();
-    if (!m_sections) return;
-    connect(m_sections, &SectionCubit::changed, this, [this] {
-        cancelEdit();  // the open form would save into the newly selected section
-        // The form and the filter need the new section's terms.
-        loadTerms();
-        loadPeriods();
-    });
-}
-
-void AllPeriodsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 // ---- data ---------------------------------------------------------------------------------
@@ -332,54 +280,27 @@ const PeriodModel* AllPeriodsPage::periodById(qint64 id) const {
 
 // ---- form and deletion --------------------------------------------------------------------
 
-void AllPeriodsPage::toggleAddForm() {
-    m_formShown = !m_formShown;
-    m_edited.reset();
-    refreshForm();
-}
+void AllPeriodsPage::toggleAddForm() { toggleForm(); }
 
 void AllPeriodsPage::startEdit(const PeriodModel& period) {
     m_edited = period;
-    m_formShown = true;
-    refreshForm();
-}
-
-void AllPeriodsPage::cancelEdit() {
-    m_formShown = false;
-    m_edited.reset();
-    refreshForm();
-}
-
-void AllPeriodsPage::afterSave() {
-    cancelEdit();
-    loadPeriods(false);
+    openForm();
 }
 
 QCoro::Task<> AllPeriodsPage::deletePeriod(PeriodModel period) {
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer la période");
-    const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette période ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(period.id);
-    m_tableStale = true;
-    refreshList();
-    try {
+    Deletion deletion{.id = period.id,
+                      .dialogTitle = QStringLiteral("Supprimer la période"),
+                      .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette période ?"),
+                      .success = QStringLiteral("Période supprimée avec succès")};
+    const QString id = period.apiUuid().value_or(period.routeId());
+    return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const PeriodsRemoteDataSource remote;
-        const QString id = period.apiUuid().value_or(period.routeId());
         co_await remote.deletePeriod(id);
-        if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Période supprimée avec succès"));
-        co_await loadPeriods(false);
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    m_deleting.remove(period.id);
-    m_tableStale = true;
+    });
+}
+
+void AllPeriodsPage::deletingChanged() {
+    m_tableStale = true;  // the row's actions become a spinner, or come back
     refreshList();
 }
 
@@ -424,15 +345,6 @@ void AllPeriodsPage::refreshFilter() {
 }
 
 void AllPeriodsPage::refreshList() {
-    if (m_loading && m_periods.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
-        return;
-    }
-    if (m_error && m_periods.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
-        return;
-    }
     const QString needle = m_search.toLower();
     QList<NumberedPeriod> rows;
     rows.reserve(m_periods.size());
@@ -444,21 +356,19 @@ void AllPeriodsPage::refreshList() {
             continue;
         rows.append({i, int(rows.size()) + 1, p.id});
     }
-    if (rows.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() && !m_chosenTerm ? QStringLiteral("Aucune période")
-                                                                  : QStringLiteral("Aucune période trouvée"));
-        m_stack->setCurrentIndex(kEmpty);
+    if (!showListState(!m_periods.isEmpty(), !rows.isEmpty(),
+                       m_search.isEmpty() && !m_chosenTerm ? QStringLiteral("Aucune période")
+                                                           : QStringLiteral("Aucune période trouvée"),
+                       QString::number(rows.size()) +
+                           (rows.size() >= 2 ? QStringLiteral(" périodes") : QStringLiteral(" période"))))
         return;
-    }
-    m_count->setText(QString::number(rows.size()) +
-                     (rows.size() >= 2 ? QStringLiteral(" périodes") : QStringLiteral(" période")));
-    m_stack->setCurrentIndex(kList);
     QList<int> indexes;
     indexes.reserve(rows.size());
     for (const NumberedPeriod& r : rows) indexes.append(r.index);
     // More typing that keeps the same rows (every period matches "Pér…") leaves the table as it is.
     if (!m_tableStale && indexes == m_shownIndexes && m_listStack->currentWidget() == (m_mobile ? m_cards : m_table))
         return;
+    const bool contentStale = m_tableStale || m_listStack->currentWidget() != (m_mobile ? m_cards : m_table);
     m_shownIndexes = std::move(indexes);
     m_tableStale = false;
     // Actions name the period by id and find it when pressed: rows carry no copy of it.
@@ -469,51 +379,16 @@ void AllPeriodsPage::refreshList() {
         if (const PeriodModel* p = periodById(id)) deletePeriod(*p);
     };
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
-        const QList<TailwindColumn<NumberedPeriod>> columns{
-            {.label = QStringLiteral("N°"),
-             .text = [](const NumberedPeriod& r) { return QString::number(r.position); }},
-            {.label = QStringLiteral("Nom"),
-             .text = [this](const NumberedPeriod& r) { return m_display[r.index].name; }},
-            {.label = QStringLiteral("Période"),
-             .text = [this](const NumberedPeriod& r) { return m_display[r.index].range; }},
-            {.label = QStringLiteral("Trimestre"),
-             .text = [this](const NumberedPeriod& r) { return m_display[r.index].term; }},
-            {.label = QStringLiteral("Statut"),
-             .badge = [this](const NumberedPeriod& r) -> std::optional<TailwindCellBadge> {
-                 return TailwindCellBadge{m_display[r.index].status, m_display[r.index].statusColour};
-             }},
-            {.label = QStringLiteral("Actions"),
-             .widget = [this](const NumberedPeriod& r) -> QWidget* {
-                 if (!m_deleting.contains(r.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("periodDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red, edit, remove](const NumberedPeriod& r) {
-                     if (m_deleting.contains(r.id)) return QList<TailwindCellAction>{};
-                     return QList<TailwindCellAction>{
-                         {QStringLiteral("edit"),
-                          QStringLiteral("edit"),
-                          QStringLiteral("Modifier"),
-                          {},
-                          [edit, id = r.id] { edit(id); }},
-                         {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
-                          [remove, id = r.id] { remove(id); }}};
-                 }},
-        };
-        m_table->setRecords<NumberedPeriod>(rows, columns, [this, edit](const NumberedPeriod& r) {
-            if (!m_deleting.contains(r.id)) edit(r.id);
-        });
+        // The table holds every loaded period once; a search or a term filter only chooses the rows
+        // shown (numbered among them), so a keystroke costs no rebuild and no column measuring.
+        // The rows are always named (never "all"): the table then measures its columns once, over
+        // every period, when it is filled, and not on the first keystroke that narrows the list.
+        if (contentStale) fillTable(edit, remove);
+        m_table->setShownRows(m_shownIndexes);
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedPeriod& r : rows) {
         const Display& d = m_display[r.index];
         QWidget* actions = cardActions(
@@ -526,4 +401,47 @@ void AllPeriodsPage::refreshList() {
                                                     {.index = QString::number(r.position), .trailing = actions}));
     }
     m_listStack->setCurrentWidget(m_cards);
+}
+
+void AllPeriodsPage::fillTable(const std::function<void(qint64)>& edit, const std::function<void(qint64)>& remove) {
+    const QColor red = AppTheme::current().error;
+    const QList<TailwindTableColumn> columns{
+        {.label = QStringLiteral("N°"), .rowNumber = true},
+        {.label = QStringLiteral("Nom")},
+        {.label = QStringLiteral("Période")},
+        {.label = QStringLiteral("Trimestre")},
+        {.label = QStringLiteral("Statut")},
+        {.label = QStringLiteral("Actions"), .alignment = Qt::AlignRight | Qt::AlignVCenter},
+    };
+    QList<TailwindTableRow> rows;
+    rows.reserve(m_periods.size());
+    for (int i = 0; i < m_periods.size(); ++i) {
+        const Display& d = m_display[i];
+        const qint64 id = m_periods[i].id;
+        const bool deleting = m_deleting.contains(id);
+        TailwindTableRow row;
+        row.cells.reserve(columns.size());
+        row.cells.append(TailwindTableCell{});
+        row.cells.append(TailwindTableCell{.text = d.name});
+        row.cells.append(TailwindTableCell{.text = d.range});
+        row.cells.append(TailwindTableCell{.text = d.term});
+        row.cells.append(TailwindTableCell{.badge = TailwindCellBadge{d.status, d.statusColour}});
+        TailwindTableCell actions;
+        if (deleting) {
+            actions.widget = [] {
+                auto* spinner = new CircularSpinner(18, 2);
+                spinner->setObjectName(QStringLiteral("periodDeleting"));
+                return static_cast<QWidget*>(spinner);
+            };
+        } else {
+            actions.actions = {{QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Modifier"), {},
+                                [edit, id] { edit(id); }},
+                               {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Supprimer"), red,
+                                [remove, id] { remove(id); }}};
+        }
+        row.cells.append(std::move(actions));
+        if (!deleting) row.onSelectChanged = [edit, id] { edit(id); };
+        rows.append(std::move(row));
+    }
+    m_table->setContent(columns, std::move(rows));
 }

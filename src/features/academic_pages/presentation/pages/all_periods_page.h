@@ -12,6 +12,7 @@
 
 #include "features/academic/data/models/period_model.h"
 #include "features/academic/data/models/term_model.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CatalogueSortButton;
@@ -34,7 +36,7 @@ class QVBoxLayout;
 class SectionCubit;
 class TailwindDataTable;
 
-class AllPeriodsPage : public QWidget {
+class AllPeriodsPage : public CataloguePage {
     Q_OBJECT
 public:
     explicit AllPeriodsPage(QWidget* parent = nullptr);
@@ -44,7 +46,6 @@ public:
     QCoro::Task<> loadPeriods(bool showLoading = true);
     void toggleAddForm();
     void startEdit(const PeriodModel& period);
-    void cancelEdit();
     QCoro::Task<> deletePeriod(PeriodModel period);
     // Narrows the list to a term (nullopt: every term).
     void chooseTerm(std::optional<TermModel> term);
@@ -55,10 +56,7 @@ public:
     const QList<PeriodModel>& periods() const { return m_periods; }
     const QList<TermModel>& terms() const { return m_terms; }
     std::optional<TermModel> chosenTerm() const { return m_chosenTerm; }
-    bool isLoading() const { return m_loading; }
-    bool isFormShown() const { return m_formShown; }
     CreatePeriodForm* form() const { return m_form; }
-    TailwindDataTable* table() const { return m_table; }
 
     // The abbreviation, else the title, else "Période <id>".
     static QString periodName(const PeriodModel& period);
@@ -67,15 +65,19 @@ public:
     static bool belongsTo(const PeriodModel& period, const TermModel& term);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    QCoro::Task<> reload(bool showLoading) override { return loadPeriods(showLoading); }
+    // The form and the filter need the section's terms too.
+    void startLoads() override;
+    void refreshForm() override;
+    void refreshList() override;
+    void forgetEdited() override { m_edited.reset(); }
+    void deletingChanged() override;
 
 private:
-    void initialize();
     void refresh();
-    void refreshForm();
     void refreshFilter();
-    void refreshList();
-    void afterSave();
+    // Every loaded period as a table row, in the loaded order.
+    void fillTable(const std::function<void(qint64)>& edit, const std::function<void(qint64)>& remove);
     void rebuildDisplay();
     const PeriodModel* periodById(qint64 id) const;
 
@@ -95,34 +97,17 @@ private:
     QList<int> m_shownIndexes;  // the rows the table holds now
     bool m_tableStale = true;
     QList<TermModel> m_terms;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     QString m_sortKey = QStringLiteral("start_date");
     bool m_ascending = true;
     std::optional<TermModel> m_chosenTerm;
-    bool m_formShown = false;
     std::optional<PeriodModel> m_edited;
-    QSet<qint64> m_deleting;
-    int m_loadCounter = 0;
     int m_termsCounter = 0;
-    bool m_mobile = false;
     bool m_fillingFilter = false;
-    QPointer<SectionCubit> m_sections;
 
-    QWidget* m_column;
-    QVBoxLayout* m_formHost;
     CreatePeriodForm* m_form = nullptr;
     CustomSearchBar* m_searchBar;
     QPushButton* m_addButton;
     QComboBox* m_termFilter;
     CatalogueSortButton* m_sort;
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    QLabel* m_count;
-    QStackedWidget* m_listStack;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
 };

@@ -4,7 +4,7 @@
 #include "features/academic/domain/date_range_status.h"
 #include "features/academic/domain/date_range_validation.h"
 #include "features/academic/presentation/widgets/date_range_status_cell.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/catalogue_actions_column.h"
 #include "features/academic_pages/presentation/widgets/create_term_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
@@ -40,8 +40,6 @@ struct NumberedTerm {
     int position = 0;
 };
 
-enum StackIndex { kLoading, kError, kEmpty, kList };
-
 QString formatDay(const std::optional<QString>& text) {
     const std::optional<QDate> day = DateRangeValidation::parseDate(text);
     return day ? DateRangeValidation::formatDate(*day) : QStringLiteral("—");
@@ -49,26 +47,13 @@ QString formatDay(const std::optional<QString>& text) {
 
 }  // namespace
 
-AllTermsPage::AllTermsPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("allTermsPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-
-    m_formHost = new QVBoxLayout;
-    m_formHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_formHost);
+AllTermsPage::AllTermsPage(QWidget* parent) : CataloguePage(QStringLiteral("allTermsPage"), parent) {
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher un trimestre..."), [this](const QString& text) {
         m_search = text;
         refreshList();
     });
     m_searchBar->setObjectName(QStringLiteral("termsSearch"));
-    column->addWidget(m_searchBar);
+    m_columnLayout->addWidget(m_searchBar);
     auto* tools = new QHBoxLayout;
     tools->addStretch(1);
     m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), m_column);
@@ -79,57 +64,18 @@ AllTermsPage::AllTermsPage(QWidget* parent) : QWidget(parent) {
                                       {QStringLiteral("title"), QStringLiteral("Nom")}},
                                      m_sortKey, m_ascending, m_column);
     tools->addWidget(m_sort);
-    column->addLayout(tools);
+    m_columnLayout->addLayout(tools);
     connect(m_sort, &CatalogueSortButton::sortChanged, this, [this](const QString& key, bool ascending) {
         m_sortKey = key;
         m_ascending = ascending;
         applySort(m_terms, m_sortKey, m_ascending);
         refreshList();
     });
-
-    const ListStates states = listStates(QStringLiteral("terms"), QStringLiteral("calendar_today"), [this] { loadTerms(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
-    column->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadTerms(); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("termsScroll"));
-    root->addWidget(scroll);
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    finishFrame(QStringLiteral("terms"), QStringLiteral("calendar_today"));
     refresh();
-    QTimer::singleShot(0, this, [this] { initialize(); });
 }
 
 AllTermsPage::~AllTermsPage() = default;
-
-void AllTermsPage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
-    loadTerms();
-    if (!m_sections) return;
-    connect(m_sections, &SectionCubit::changed, this, [this] {
-        cancelEdit();  // the open form would save into the newly selected section
-        loadTerms();
-    });
-}
-
-void AllTermsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
-}
 
 QCoro::Task<> AllTermsPage::loadTerms(bool showLoading) {
     QPointer self(this);
@@ -191,55 +137,25 @@ QString AllTermsPage::formatDateRange(const std::optional<QString>& start, const
     return formatDay(start) + QStringLiteral(" - ") + formatDay(end);
 }
 
-void AllTermsPage::toggleAddForm() {
-    m_formShown = !m_formShown;
-    m_edited.reset();
-    refreshForm();
-}
+void AllTermsPage::toggleAddForm() { toggleForm(); }
 
 void AllTermsPage::startEdit(const TermModel& term) {
     m_edited = term;
-    m_formShown = true;
-    refreshForm();
-}
-
-void AllTermsPage::cancelEdit() {
-    m_formShown = false;
-    m_edited.reset();
-    refreshForm();
-}
-
-void AllTermsPage::afterSave() {
-    cancelEdit();
-    loadTerms(false);
+    openForm();
 }
 
 QCoro::Task<> AllTermsPage::deleteTerm(TermModel term) {
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer le trimestre");
-    const QString question =
-        QStringLiteral("Êtes-vous sûr de vouloir supprimer le trimestre \"") + term.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(term.id);
-    refreshList();
-    try {
+    Deletion deletion{
+        .id = term.id,
+        .dialogTitle = QStringLiteral("Supprimer le trimestre"),
+        .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer le trimestre \"") + term.title +
+                    QStringLiteral("\" ?"),
+        .success = QStringLiteral("Trimestre \"") + term.title + QStringLiteral("\" supprimé avec succès")};
+    const QString id = term.apiUuid().value_or(term.routeId());
+    return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const TermsRemoteDataSource remote;
-        const QString id = term.apiUuid().value_or(term.routeId());
         co_await remote.deleteTerm(id);
-        if (!self) co_return;
-        SnackBar::success(this,
-                          QStringLiteral("Trimestre \"") + term.title + QStringLiteral("\" supprimé avec succès"));
-        co_await loadTerms(false);
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    m_deleting.remove(term.id);
-    refreshList();
+    });
 }
 
 void AllTermsPage::refresh() {
@@ -267,29 +183,15 @@ void AllTermsPage::refreshForm() {
 
 void AllTermsPage::refreshList() {
     const QList<TermModel> shown = filteredTerms();
-    if (m_loading && m_terms.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
+    if (!showListState(!m_terms.isEmpty(), !shown.isEmpty(),
+                       m_search.isEmpty() ? QStringLiteral("Aucun trimestre") : QStringLiteral("Aucun trimestre trouvé"),
+                       QString::number(shown.size()) +
+                           (shown.size() >= 2 ? QStringLiteral(" trimestres") : QStringLiteral(" trimestre"))))
         return;
-    }
-    if (m_error && m_terms.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
-        return;
-    }
-    if (shown.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun trimestre")
-                                                 : QStringLiteral("Aucun trimestre trouvé"));
-        m_stack->setCurrentIndex(kEmpty);
-        return;
-    }
-    m_count->setText(QString::number(shown.size()) +
-                     (shown.size() >= 2 ? QStringLiteral(" trimestres") : QStringLiteral(" trimestre")));
     QList<NumberedTerm> rows;
     for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
-    m_stack->setCurrentIndex(kList);
     const QDate today = QDate::currentDate();
     if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedTerm>> columns{
             {.label = QStringLiteral("N°"), .text = [](const NumberedTerm& r) { return QString::number(r.position); }},
             {.label = QStringLiteral("Nom"), .text = [](const NumberedTerm& r) { return r.term.title; }},
@@ -300,19 +202,9 @@ void AllTermsPage::refreshList() {
                  const DateRangeStatus status = resolveDateRangeStatus(r.term.startDate, r.term.endDate, today);
                  return TailwindCellBadge{DateRangeStatusCell::label(status), DateRangeStatusCell::colour(status)};
              }},
-            {.label = QStringLiteral("Actions"),
-             .widget = [this](const NumberedTerm& r) -> QWidget* {
-                 if (!m_deleting.contains(r.term.id)) return nullptr;
-                 auto* spinner = new CircularSpinner(18, 2);
-                 spinner->setObjectName(QStringLiteral("termDeleting"));
-                 return spinner;
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const NumberedTerm& r) {
-                     return rowActions(m_deleting.contains(r.term.id), red, [this, term = r.term] { startEdit(term); },
-                                       [this, term = r.term] { deleteTerm(term); });
-                 }},
+            actionsColumn<NumberedTerm>(
+                QStringLiteral("Actions"), QStringLiteral("termDeleting"), m_deleting, [](const NumberedTerm& r) { return r.term.id; },
+                [this](const NumberedTerm& r) { startEdit(r.term); }, [this](const NumberedTerm& r) { deleteTerm(r.term); }),
         };
         m_table->setRecords<NumberedTerm>(rows, columns, [this](const NumberedTerm& r) {
             if (!m_deleting.contains(r.term.id)) startEdit(r.term);
@@ -320,10 +212,7 @@ void AllTermsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedTerm& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("termMenu_%1").arg(r.position), m_deleting.contains(r.term.id),

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "features/academic/data/models/term_model.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -30,7 +31,7 @@ class QVBoxLayout;
 class SectionCubit;
 class TailwindDataTable;
 
-class AllTermsPage : public QWidget {
+class AllTermsPage : public CataloguePage {
     Q_OBJECT
 public:
     explicit AllTermsPage(QWidget* parent = nullptr);
@@ -39,15 +40,11 @@ public:
     QCoro::Task<> loadTerms(bool showLoading = true);
     void toggleAddForm();
     void startEdit(const TermModel& term);
-    void cancelEdit();
     QCoro::Task<> deleteTerm(TermModel term);
 
     QList<TermModel> filteredTerms() const;
     const QList<TermModel>& terms() const { return m_terms; }
-    bool isLoading() const { return m_loading; }
-    bool isFormShown() const { return m_formShown; }
     CreateTermForm* form() const { return m_form; }
-    TailwindDataTable* table() const { return m_table; }
 
     // Sorts in place by "start_date" (a missing first day first) or "title".
     static void applySort(QList<TermModel>& terms, const QString& key, bool ascending);
@@ -55,40 +52,22 @@ public:
     static QString formatDateRange(const std::optional<QString>& start, const std::optional<QString>& end);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    QCoro::Task<> reload(bool showLoading) override { return loadTerms(showLoading); }
+    void refreshForm() override;
+    void refreshList() override;
+    void forgetEdited() override { m_edited.reset(); }
 
 private:
-    void initialize();
     void refresh();
-    void refreshForm();
-    void refreshList();
-    void afterSave();
 
     QList<TermModel> m_terms;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     QString m_sortKey = QStringLiteral("start_date");
     bool m_ascending = true;
-    bool m_formShown = false;
     std::optional<TermModel> m_edited;
-    QSet<qint64> m_deleting;
-    int m_loadCounter = 0;
-    bool m_mobile = false;
-    QPointer<SectionCubit> m_sections;
 
-    QWidget* m_column;
-    QVBoxLayout* m_formHost;
     CreateTermForm* m_form = nullptr;
     CustomSearchBar* m_searchBar;
     QPushButton* m_addButton;
     CatalogueSortButton* m_sort;
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    QLabel* m_count;
-    QStackedWidget* m_listStack;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
 };

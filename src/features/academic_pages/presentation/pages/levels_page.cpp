@@ -218,10 +218,7 @@ void LevelsPage::refresh() {
         m_stack->setCurrentIndex(kTable);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedLevel& r : rows)
         m_cardsLayout->addWidget(new MobileListCard(r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}},
                                                     {.index = QString::number(r.number)}));

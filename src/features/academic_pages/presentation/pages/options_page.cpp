@@ -763,10 +763,7 @@ void OptionsPage::refreshList() {
         m_listStack->setCurrentIndex(kTable);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedOrganised& r : rows) {
         const QString id = r.organised.routeId();
         QWidget* trailing = nullptr;

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/catalogue_sort_button.h"
+#include "core/widgets/home_stats_card.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/mobile_paging_bar.h"
@@ -103,30 +104,30 @@ SchoolYearsPage::SchoolYearsPage(QWidget* parent) : QWidget(parent) {
 
     m_stats = new QWidget(content);
     m_stats->setObjectName(QStringLiteral("schoolYearsStats"));
-    auto* grid = new QGridLayout(m_stats);
-    grid->setContentsMargins(0, 0, 0, 0);
-    const QStringList labels{QStringLiteral("Total"), QStringLiteral("En cours"), QStringLiteral("À suivre"),
-                             QStringLiteral("Clôturées")};
-    const QStringList names{QStringLiteral("statTotal"), QStringLiteral("statCurrent"), QStringLiteral("statUpcoming"),
-                            QStringLiteral("statClosed")};
-    const QStringList colours{QStringLiteral("#2196F3"), QStringLiteral("#4CAF50"), QStringLiteral("#FF9800"),
-                              QStringLiteral("#9C27B0")};
+    m_statsGrid = new QGridLayout(m_stats);
+    m_statsGrid->setContentsMargins(0, 0, 0, 0);
+    struct Counter {
+        QString label, name, icon, colour;
+    };
+    const Counter counters[] = {
+        {QStringLiteral("Total"), QStringLiteral("statTotal"), QStringLiteral("event_note"), QStringLiteral("#2196F3")},
+        {QStringLiteral("En cours"), QStringLiteral("statCurrent"), QStringLiteral("play_circle_outline"),
+         QStringLiteral("#4CAF50")},
+        {QStringLiteral("À suivre"), QStringLiteral("statUpcoming"), QStringLiteral("schedule"),
+         QStringLiteral("#FF9800")},
+        {QStringLiteral("Clôturées"), QStringLiteral("statClosed"), QStringLiteral("check_circle_outline"),
+         QStringLiteral("#9C27B0")},
+    };
     for (int i = 0; i < 4; ++i) {
-        auto* card = new QFrame(m_stats);
-        card->setFrameShape(QFrame::StyledPanel);
-        card->setStyleSheet(QStringLiteral("QFrame { border-left: 4px solid %1; }").arg(colours[i]));
-        auto* box = new QVBoxLayout(card);
-        m_statValues[i] = plainLabel(names[i], card);
-        QFont big = m_statValues[i]->font();
-        big.setBold(true);
-        big.setPointSizeF(big.pointSizeF() * 1.4);
-        m_statValues[i]->setFont(big);
-        box->addWidget(m_statValues[i]);
-        QLabel* caption = plainLabel(names[i] + QStringLiteral("Label"), card);
-        caption->setText(labels[i]);
-        box->addWidget(caption);
-        grid->addWidget(card, 0, i);
+        // The card draws the figure in a label of ours, so each counter keeps its own name.
+        QLabel* value = plainLabel(counters[i].name, nullptr);
+        value->setText(QStringLiteral("0"));
+        value->setStyleSheet(QStringLiteral("QLabel { font-size: 18px; font-weight: 700; background: transparent; }"));
+        m_statCards[i] = new HomeStatsCard(counters[i].label, QStringLiteral("0"), value, counters[i].icon,
+                                           QColor(counters[i].colour), {}, m_stats);
+        m_statCards[i]->setObjectName(counters[i].name + QStringLiteral("Card"));
     }
+    placeStats();
     column->addWidget(m_stats);
 
     m_stack = new QStackedWidget(content);
@@ -184,9 +185,11 @@ SchoolYearsPage::SchoolYearsPage(QWidget* parent) : QWidget(parent) {
         const bool mobile = ResponsiveHelper::isMobile(this);
         if (mobile == m_mobile) return;
         m_mobile = mobile;
+        placeStats();
         refreshList();
     });
     m_mobile = ResponsiveHelper::isMobile(this);
+    placeStats();
     refresh();
     loadSchoolYears(1, 15);
 }
@@ -329,13 +332,23 @@ void SchoolYearsPage::refreshForm() {
     m_formHost->addWidget(m_form);
 }
 
+void SchoolYearsPage::placeStats() {
+    // Four across on wide windows, two rows of two on a phone.
+    const int perRow = m_mobile ? 2 : 4;
+    for (int i = 0; i < 4; ++i) {
+        m_statsGrid->removeWidget(m_statCards[i]);
+        m_statsGrid->addWidget(m_statCards[i], i / perRow, i % perRow);
+    }
+    for (int c = 0; c < 4; ++c) m_statsGrid->setColumnStretch(c, c < perRow ? 1 : 0);
+}
+
 void SchoolYearsPage::refreshList() {
     const Stats stats = pageStats(m_years, m_meta);
     m_stats->setVisible(!m_years.isEmpty() || (m_meta && m_meta->total >= 1));
-    m_statValues[0]->setText(QString::number(stats.total));
-    m_statValues[1]->setText(QString::number(stats.current));
-    m_statValues[2]->setText(QString::number(stats.upcoming));
-    m_statValues[3]->setText(QString::number(stats.closed));
+    m_statCards[0]->setValue(QString::number(stats.total));
+    m_statCards[1]->setValue(QString::number(stats.current));
+    m_statCards[2]->setValue(QString::number(stats.upcoming));
+    m_statCards[3]->setValue(QString::number(stats.closed));
     m_table->setLoading(m_loading && !m_years.isEmpty());
     if (m_loading && m_years.isEmpty()) {
         m_stack->setCurrentIndex(kLoading);
@@ -394,10 +407,7 @@ void SchoolYearsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedYear& r : rows) {
         QWidget* actions = cardActions(
             QStringLiteral("schoolYearMenu_%1").arg(r.number), m_deleting.contains(r.year.id),

@@ -24,6 +24,8 @@
 #include <optional>
 
 class CatalogueSortButton;
+class HomeStatsCard;
+class QGridLayout;
 class CreateSchoolYearForm;
 class CustomSearchBar;
 class MobilePagingBar;
@@ -73,6 +75,7 @@ private:
     void refresh();
     void refreshForm();
     void refreshList();
+    void placeStats();
 
     QList<SchoolYearModel> m_years;
     std::optional<PaginationMeta> m_meta;
@@ -95,7 +98,8 @@ private:
     QTimer* m_searchPause;
     CatalogueSortButton* m_sort;
     QWidget* m_stats;
-    QLabel* m_statValues[4];
+    QGridLayout* m_statsGrid;
+    HomeStatsCard* m_statCards[4];
     QStackedWidget* m_stack;
     QLabel* m_errorLabel;
     QLabel* m_emptyLabel;

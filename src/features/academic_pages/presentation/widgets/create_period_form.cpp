@@ -2,6 +2,7 @@
 
 #include "features/academic/data/datasources/periods_remote_datasource.h"
 #include "features/academic/domain/date_range_validation.h"
+#include "features/academic_pages/presentation/widgets/date_range_fields.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
@@ -10,7 +11,6 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/date_picker.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -35,14 +35,6 @@ std::optional<QString> checkEvaluations(const QString& text) {
     const qint64 value = t.toLongLong(&ok);
     if (!ok || value < 0) return QStringLiteral("Veuillez entrer un nombre valide (≥ 0)");
     return std::nullopt;
-}
-
-QPushButton* dayButton(const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
-    return button;
 }
 
 }  // namespace
@@ -101,12 +93,8 @@ CreatePeriodForm::CreatePeriodForm(std::optional<PeriodModel> period, QList<Term
         if (!value.isEmpty()) chooseTerm(value);
     });
 
-    column->addWidget(new QLabel(QStringLiteral("Date de début *"), this));
-    m_startButton = dayButton(QStringLiteral("periodStartButton"), this);
-    column->addWidget(m_startButton);
-    column->addWidget(new QLabel(QStringLiteral("Date de fin *"), this));
-    m_endButton = dayButton(QStringLiteral("periodEndButton"), this);
-    column->addWidget(m_endButton);
+    m_dates = new DateRangeFields(QStringLiteral("period"), this);
+    column->addWidget(m_dates);
     m_evaluations = new CustomTextField(QStringLiteral("Nombre d'évaluations"),
                                         {.hint = QStringLiteral("Ex: 2"), .validator = checkEvaluations});
     m_evaluations->setObjectName(QStringLiteral("periodEvaluationsField"));
@@ -128,14 +116,14 @@ CreatePeriodForm::CreatePeriodForm(std::optional<PeriodModel> period, QList<Term
     column->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_startButton, &QPushButton::clicked, this, [this] { selectStartDate(); });
-    connect(m_endButton, &QPushButton::clicked, this, [this] { selectEndDate(); });
+    connect(m_dates, &DateRangeFields::startClicked, this, [this] { selectStartDate(); });
+    connect(m_dates, &DateRangeFields::endClicked, this, [this] { selectEndDate(); });
 
     if (m_period) {
         m_title->setText(m_period->title.value_or(QString()));
         m_abbreviation->setText(m_period->abbreviation.value_or(QString()));
-        m_start = DateRangeValidation::parseDate(m_period->startDate);
-        m_end = DateRangeValidation::parseDate(m_period->endDate);
+        m_dates->setDays(DateRangeValidation::parseDate(m_period->startDate),
+                         DateRangeValidation::parseDate(m_period->endDate));
         if (m_period->term)
             m_termId = termValue(*m_period->term);
         else if (m_period->termRef)
@@ -202,12 +190,13 @@ void CreatePeriodForm::clampDatesToTerm() {
     const std::optional<QDate> first = DateRangeValidation::parseDate(term->startDate);
     const std::optional<QDate> last = DateRangeValidation::parseDate(term->endDate);
     if (!first || !last) return;
-    if (m_start && (*m_start < *first || *m_start > *last)) {
-        m_start.reset();
-        m_end.reset();
+    const std::optional<QDate> start = m_dates->start();
+    const std::optional<QDate> end = m_dates->end();
+    if (start && (*start < *first || *start > *last)) {
+        m_dates->setDays(std::nullopt, std::nullopt);
         return;
     }
-    if (m_end && (*m_end < *first || *m_end > *last || (m_start && !(*m_end > *m_start)))) m_end.reset();
+    if (end && (*end < *first || *end > *last || (start && !(*end > *start)))) m_dates->setDays(start, std::nullopt);
 }
 
 void CreatePeriodForm::refreshTerms() {
@@ -219,12 +208,10 @@ void CreatePeriodForm::refreshTerms() {
     m_termCombo->setCurrentIndex(shown ? m_termCombo->findData(termValue(*shown)) : -1);
 }
 
+std::optional<QDate> CreatePeriodForm::startDay() const { return m_dates->start(); }
+std::optional<QDate> CreatePeriodForm::endDay() const { return m_dates->end(); }
+
 void CreatePeriodForm::refresh() {
-    auto show = [](QPushButton* button, const std::optional<QDate>& day) {
-        button->setText(day ? DateRangeValidation::formatDate(*day) : QStringLiteral("Sélectionner une date"));
-    };
-    show(m_startButton, m_start);
-    show(m_endButton, m_end);
     m_cancel->setEnabled(!m_saving);
     m_save->setEnabled(!m_saving);
     m_save->setText(m_saving ? QString() : QStringLiteral("Enregistrer"));
@@ -242,39 +229,22 @@ QCoro::Task<> CreatePeriodForm::selectStartDate() {
             co_return;
         }
     }
-    QPointer self(this);
     const QDate first = termFirst.value_or(kFirstDay);
     const QDate last = termLast.value_or(kLastDay);
     const QDate initial =
-        DateRangeValidation::pickerInitialDate(m_start, termFirst.value_or(QDate::currentDate()), first, last);
-    const std::optional<QDate> day =
-        co_await DatePicker::pick(this, QStringLiteral("Date de début"), initial, first, last);
-    if (!self || !day) co_return;
-    m_start = *day;
-    if (m_end && *m_end < *day) m_end.reset();
-    refresh();
+        DateRangeValidation::pickerInitialDate(m_dates->start(), termFirst.value_or(QDate::currentDate()), first, last);
+    co_await m_dates->pickStart(initial, first, last);
 }
 
 QCoro::Task<> CreatePeriodForm::selectEndDate() {
-    if (!m_start) {
-        SnackBar::validation(this, QStringLiteral("Veuillez d'abord sélectionner la date de début"));
-        co_return;
-    }
     const std::optional<TermModel> term = selectedTerm();
     const std::optional<QDate> termLast = term ? DateRangeValidation::parseDate(term->endDate) : std::nullopt;
-    const QDate first = m_start->addDays(1);
     const QDate last = termLast.value_or(kLastDay);
-    if (first > last) {
-        SnackBar::validation(this, QStringLiteral("Aucune date de fin possible dans l'intervalle du trimestre"));
-        co_return;
-    }
-    QPointer self(this);
-    const QDate initial = DateRangeValidation::pickerInitialDate(m_end, m_start->addDays(30), first, last);
-    const std::optional<QDate> day =
-        co_await DatePicker::pick(this, QStringLiteral("Date de fin"), initial, first, last);
-    if (!self || !day) co_return;
-    m_end = *day;
-    refresh();
+    std::function<QDate(QDate)> initial = [end = m_dates->end(), last](QDate first) {
+        return DateRangeValidation::pickerInitialDate(end, first.addDays(29), first, last);
+    };
+    const QString noRoom = QStringLiteral("Aucune date de fin possible dans l'intervalle du trimestre");
+    co_await m_dates->pickEnd(std::move(initial), last, noRoom);
 }
 
 QCoro::Task<> CreatePeriodForm::save() {
@@ -285,7 +255,9 @@ QCoro::Task<> CreatePeriodForm::save() {
     m_termError->setText(QStringLiteral("Le trimestre est requis"));
     m_termError->setVisible(!termOk);
     if (!titleOk || !countOk || !termOk) co_return;
-    if (!m_start || !m_end) {
+    const std::optional<QDate> startDay = m_dates->start();
+    const std::optional<QDate> endDay = m_dates->end();
+    if (!startDay || !endDay) {
         SnackBar::validation(this, QStringLiteral("Veuillez sélectionner les dates de début et de fin"));
         co_return;
     }
@@ -303,7 +275,7 @@ QCoro::Task<> CreatePeriodForm::save() {
     const std::optional<QString> skip =
         m_period ? std::optional(m_period->apiUuid().value_or(m_period->routeId())) : std::nullopt;
     if (const std::optional<QString> refusal = DateRangeValidation::validatePeriodDates(
-            QDateTime(*m_start, QTime(0, 0)), QDateTime(*m_end, QTime(0, 0)), *term, siblings, skip)) {
+            QDateTime(*startDay, QTime(0, 0)), QDateTime(*endDay, QTime(0, 0)), *term, siblings, skip)) {
         SnackBar::error(this, *refusal);
         co_return;
     }
@@ -315,8 +287,8 @@ QCoro::Task<> CreatePeriodForm::save() {
     const QString abbreviation = m_abbreviation->text().trimmed();
     // On an edit an emptied abbreviation goes as "" so the server clears it.
     if (!abbreviation.isEmpty() || m_period) input.abbreviation = abbreviation;
-    input.startDate = m_start->toString(QStringLiteral("yyyy-MM-dd"));
-    input.endDate = m_end->toString(QStringLiteral("yyyy-MM-dd"));
+    input.startDate = startDay->toString(QStringLiteral("yyyy-MM-dd"));
+    input.endDate = endDay->toString(QStringLiteral("yyyy-MM-dd"));
     const QString count = m_evaluations->text().trimmed();
     if (!count.isEmpty()) input.evaluationsCount = count.toLongLong();
     input.degreeId = chosenSection->apiUuid().value_or(chosenSection->routeId());

@@ -2,6 +2,7 @@
 
 #include "features/academic/data/datasources/terms_remote_datasource.h"
 #include "features/academic/domain/date_range_validation.h"
+#include "features/academic_pages/presentation/widgets/date_range_fields.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
@@ -9,7 +10,6 @@
 #include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/date_picker.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -23,14 +23,6 @@ namespace {
 
 const QDate kFirstDay(2020, 1, 1);
 const QDate kLastDay(2100, 1, 1);
-
-QPushButton* dayButton(const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
-    return button;
-}
 
 }  // namespace
 
@@ -64,12 +56,8 @@ CreateTermForm::CreateTermForm(std::optional<TermModel> term, QList<TermModel> a
          }});
     m_title->setObjectName(QStringLiteral("termTitleField"));
     column->addWidget(m_title);
-    column->addWidget(new QLabel(QStringLiteral("Date de début *"), this));
-    m_startButton = dayButton(QStringLiteral("termStartButton"), this);
-    column->addWidget(m_startButton);
-    column->addWidget(new QLabel(QStringLiteral("Date de fin *"), this));
-    m_endButton = dayButton(QStringLiteral("termEndButton"), this);
-    column->addWidget(m_endButton);
+    m_dates = new DateRangeFields(QStringLiteral("term"), this);
+    column->addWidget(m_dates);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -88,13 +76,13 @@ CreateTermForm::CreateTermForm(std::optional<TermModel> term, QList<TermModel> a
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_startButton, &QPushButton::clicked, this, [this] { selectStartDate(); });
-    connect(m_endButton, &QPushButton::clicked, this, [this] { selectEndDate(); });
+    connect(m_dates, &DateRangeFields::startClicked, this, [this] { selectStartDate(); });
+    connect(m_dates, &DateRangeFields::endClicked, this, [this] { selectEndDate(); });
 
     if (m_term) {
         m_title->setText(m_term->title);
-        m_start = DateRangeValidation::parseDate(m_term->startDate);
-        m_end = DateRangeValidation::parseDate(m_term->endDate);
+        m_dates->setDays(DateRangeValidation::parseDate(m_term->startDate),
+                         DateRangeValidation::parseDate(m_term->endDate));
     }
     refresh();
 }
@@ -103,16 +91,10 @@ QString CreateTermForm::keyFor(const std::optional<TermModel>& term) {
     return term ? term->apiRouteId() : QStringLiteral("new-term");
 }
 
+std::optional<QDate> CreateTermForm::startDay() const { return m_dates->start(); }
+std::optional<QDate> CreateTermForm::endDay() const { return m_dates->end(); }
+
 void CreateTermForm::refresh() {
-    auto show = [](QPushButton* button, const std::optional<QDate>& day) {
-        button->setText(day ? DateRangeValidation::formatDate(*day) : QStringLiteral("Sélectionner une date"));
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText,
-                         day ? palette.color(QPalette::WindowText) : palette.color(QPalette::PlaceholderText));
-        button->setPalette(palette);
-    };
-    show(m_startButton, m_start);
-    show(m_endButton, m_end);
     m_cancel->setEnabled(!m_saving);
     m_save->setEnabled(!m_saving);
     m_save->setText(m_saving ? QString() : QStringLiteral("Enregistrer"));
@@ -120,43 +102,31 @@ void CreateTermForm::refresh() {
 }
 
 QCoro::Task<> CreateTermForm::selectStartDate() {
-    QPointer self(this);
-    const QDate initial = m_start.value_or(QDate::currentDate());
-    const std::optional<QDate> day =
-        co_await DatePicker::pick(this, QStringLiteral("Date de début"), initial, kFirstDay, kLastDay);
-    if (!self || !day) co_return;
-    m_start = *day;
-    if (m_end && *m_end < *day) m_end.reset();
-    refresh();
+    const QDate initial = m_dates->start().value_or(QDate::currentDate());
+    co_await m_dates->pickStart(initial, kFirstDay, kLastDay);
 }
 
 QCoro::Task<> CreateTermForm::selectEndDate() {
-    if (!m_start) {
-        SnackBar::validation(this, QStringLiteral("Veuillez d'abord sélectionner la date de début"));
-        co_return;
-    }
-    QPointer self(this);
-    // Calendar days, so that a change of clock time cannot shift the bound.
-    const QDate first = m_start->addDays(1);
-    const QDate initial = m_end.value_or(m_start->addDays(90));
-    const std::optional<QDate> day =
-        co_await DatePicker::pick(this, QStringLiteral("Date de fin"), initial, first, kLastDay);
-    if (!self || !day) co_return;
-    m_end = *day;
-    refresh();
+    std::function<QDate(QDate)> initial = [end = m_dates->end()](QDate first) {
+        return end.value_or(first.addDays(89));  // about a term after the start
+    };
+    const QString noRoom = QStringLiteral("Aucune date de fin possible");
+    co_await m_dates->pickEnd(std::move(initial), kLastDay, noRoom);
 }
 
 QCoro::Task<> CreateTermForm::save() {
     if (m_saving) co_return;
     if (!m_title->validate()) co_return;
-    if (!m_start || !m_end) {
+    const std::optional<QDate> startDay = m_dates->start();
+    const std::optional<QDate> endDay = m_dates->end();
+    if (!startDay || !endDay) {
         SnackBar::validation(this, QStringLiteral("Veuillez sélectionner les dates de début et de fin"));
         co_return;
     }
     const std::optional<QString> skip =
         m_term ? std::optional(m_term->apiUuid().value_or(m_term->routeId())) : std::nullopt;
     if (const std::optional<QString> refusal = DateRangeValidation::validateTermDates(
-            QDateTime(*m_start, QTime(0, 0)), QDateTime(*m_end, QTime(0, 0)), m_allTerms, skip)) {
+            QDateTime(*startDay, QTime(0, 0)), QDateTime(*endDay, QTime(0, 0)), m_allTerms, skip)) {
         SnackBar::error(this, *refusal);
         co_return;
     }
@@ -170,8 +140,8 @@ QCoro::Task<> CreateTermForm::save() {
     m_saving = true;
     refresh();
     const QString title = m_title->text().trimmed();
-    const QString start = m_start->toString(QStringLiteral("yyyy-MM-dd"));
-    const QString end = m_end->toString(QStringLiteral("yyyy-MM-dd"));
+    const QString start = startDay->toString(QStringLiteral("yyyy-MM-dd"));
+    const QString end = endDay->toString(QStringLiteral("yyyy-MM-dd"));
     const QString degreeId = section->apiUuid().value_or(section->routeId());
     try {
         const TermsRemoteDataSource remote;

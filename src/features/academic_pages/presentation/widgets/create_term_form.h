@@ -18,6 +18,7 @@
 
 class CircularSpinner;
 class CustomTextField;
+class DateRangeFields;
 class QPushButton;
 
 class CreateTermForm : public QFrame {
@@ -30,8 +31,8 @@ public:
     QString key() const { return keyFor(m_term); }
     // The page's latest list, for the overlap check.
     void setAllTerms(QList<TermModel> terms) { m_allTerms = std::move(terms); }
-    std::optional<QDate> startDay() const { return m_start; }
-    std::optional<QDate> endDay() const { return m_end; }
+    std::optional<QDate> startDay() const;
+    std::optional<QDate> endDay() const;
 
     QCoro::Task<> selectStartDate();
     QCoro::Task<> selectEndDate();
@@ -44,14 +45,11 @@ private:
     QList<TermModel> m_allTerms;
     std::function<void()> m_onSaved;
     std::function<void()> m_onCancel;
-    std::optional<QDate> m_start;
-    std::optional<QDate> m_end;
     bool m_saving = false;
     std::optional<QString> m_clientUuid;
 
     CustomTextField* m_title;
-    QPushButton* m_startButton;
-    QPushButton* m_endButton;
+    DateRangeFields* m_dates;
     QPushButton* m_cancel;
     QPushButton* m_save;
     CircularSpinner* m_spinner;

@@ -1,0 +1,144 @@
+#include "features/academic_pages/presentation/widgets/catalogue_page.h"
+
+#include "features/classes/presentation/state/section_cubit.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/refresh_scroll_area.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+
+using namespace CataloguePageParts;
+
+CataloguePage::CataloguePage(const QString& objectName, QWidget* parent) : QWidget(parent) {
+    setObjectName(objectName);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    auto* centre = new QHBoxLayout(m_content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(m_content);
+    centre->addWidget(m_column);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_formHost = new QVBoxLayout;
+    m_formHost->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->addLayout(m_formHost);
+}
+
+CataloguePage::~CataloguePage() = default;
+
+void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon) {
+    const ListStates states = listStates(prefix, emptyIcon, [this] { reload(true); }, m_column);
+    m_stack = states.stack;
+    m_errorLabel = states.errorLabel;
+    m_emptyLabel = states.emptyLabel;
+    m_count = states.count;
+    m_listStack = states.listStack;
+    m_table = states.table;
+    m_cards = states.cards;
+    m_cardsLayout = states.cardsLayout;
+    m_columnLayout->addWidget(m_stack);
+    m_columnLayout->addStretch(1);
+
+    auto* scroll = new RefreshScrollArea(
+        m_content, [this]() -> QCoro::Task<> { co_await reload(true); }, 2.5, this);
+    scroll->setObjectName(prefix + QStringLiteral("Scroll"));
+    m_root->addWidget(scroll);
+
+    new ResponsiveWatcher(this, false, [this] {
+        const bool mobile = ResponsiveHelper::isMobile(this);
+        if (mobile == m_mobile) return;
+        m_mobile = mobile;
+        refreshList();
+    });
+    m_mobile = ResponsiveHelper::isMobile(this);
+    // The section holder is found once the page sits in the home page's tree.
+    QTimer::singleShot(0, this, [this] { initialize(); });
+}
+
+void CataloguePage::initialize() {
+    m_sections = Scope::of<SectionCubit>(this);
+    startLoads();
+    if (!m_sections) return;
+    connect(m_sections, &SectionCubit::changed, this, [this] { onSectionChanged(); });
+}
+
+void CataloguePage::onSectionChanged() {
+    cancelEdit();  // the open form would save into the newly selected section
+    startLoads();
+}
+
+void CataloguePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
+}
+
+void CataloguePage::toggleForm() {
+    m_formShown = !m_formShown;
+    forgetEdited();
+    refreshForm();
+}
+
+void CataloguePage::openForm() {
+    m_formShown = true;
+    refreshForm();
+}
+
+void CataloguePage::cancelEdit() {
+    m_formShown = false;
+    forgetEdited();
+    refreshForm();
+}
+
+void CataloguePage::afterSave() {
+    cancelEdit();
+    reload(false);
+}
+
+bool CataloguePage::showListState(bool anyRecord, bool anyShown, const QString& emptyText, const QString& countText) {
+    if (m_loading && !anyRecord) {
+        m_stack->setCurrentIndex(ListStates::Loading);
+        return false;
+    }
+    if (m_error && !anyRecord) {
+        m_errorLabel->setText(*m_error);
+        m_stack->setCurrentIndex(ListStates::Error);
+        return false;
+    }
+    if (!anyShown) {
+        m_emptyLabel->setText(emptyText);
+        m_stack->setCurrentIndex(ListStates::Empty);
+        return false;
+    }
+    m_count->setText(countText);
+    m_stack->setCurrentIndex(ListStates::List);
+    return true;
+}
+
+QCoro::Task<> CataloguePage::deleteRecord(Deletion deletion, std::function<QCoro::Task<>()> send) {
+    QPointer self(this);
+    const QString confirm = QStringLiteral("Supprimer");
+    const QString cancel = QStringLiteral("Annuler");
+    const bool yes = co_await Dialogs::confirm(this, deletion.dialogTitle, deletion.question, confirm, cancel, true);
+    if (!self || !yes) co_return;
+    m_deleting.insert(deletion.id);
+    deletingChanged();
+    try {
+        co_await send();
+        if (!self) co_return;
+        SnackBar::success(this, deletion.success);
+        co_await reload(deletion.reloadShowsLoading);
+        if (!self) co_return;
+    } catch (...) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    }
+    m_deleting.remove(deletion.id);
+    deletingChanged();
+}
