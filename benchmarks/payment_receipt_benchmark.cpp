@@ -48,10 +48,10 @@ QByteArray paymentsAnswer(int count) {
     for (int i = 0; i < count; ++i) {
         if (i) out += ',';
         // Five tranches; amounts with cents.
-        out += R"({"id":)" + QByteArray::number(10000 + i) + R"(,"amount":")" + QByteArray::number(12.35 + i % 7, 'f', 2) +
-               R"(","student_id":901,"class_installment_id":)" + QByteArray::number(70 + i % 5) +
-               R"(,"created_at":"2025-10-01T09:00:00Z","class_installment":{"id":)" + QByteArray::number(70 + i % 5) +
-               R"(,"amount":"5000.00"}})";
+        out += R"({"id":)" + QByteArray::number(10000 + i) + R"(,"amount":")" +
+               QByteArray::number(12.35 + i % 7, 'f', 2) + R"(","student_id":901,"class_installment_id":)" +
+               QByteArray::number(70 + i % 5) + R"(,"created_at":"2025-10-01T09:00:00Z","class_installment":{"id":)" +
+               QByteArray::number(70 + i % 5) + R"(,"amount":"5000.00"}})";
     }
     return out + "]}";
 }

@@ -145,7 +145,8 @@ private:
             f.setUnderline(s.underline);
             f.setStrikeOut(s.strike);
             f.setHintingPreference(QFont::PreferNoHinting);
-            if (s.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);  // in the size unit of the font
+            if (s.letterSpacing != 0)
+                f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);  // in the size unit of the font
             it = m_fonts.insert(key, QFont(f, m_device));
         }
         return *it;

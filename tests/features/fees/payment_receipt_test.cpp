@@ -12,8 +12,8 @@
 
 #include "core/utils/json.h"
 
-#include <boost/json.hpp>
 #include <gtest/gtest.h>
+#include <boost/json.hpp>
 
 #include <ZXing/ReadBarcode.h>
 
@@ -51,8 +51,8 @@ QString squeezed(QString text) {
 
 QByteArray receipt(const PaymentModel& payment, std::optional<double> remaining, std::optional<double> paid,
                    std::optional<QString> classTitle = std::nullopt) {
-    return TestSupport::await(
-        PaymentReceiptPdfBuilder::build(payment, QStringLiteral(" Jean Caissier "), remaining, paid, classTitle, kPrinted));
+    return TestSupport::await(PaymentReceiptPdfBuilder::build(payment, QStringLiteral(" Jean Caissier "), remaining,
+                                                              paid, classTitle, kPrinted));
 }
 
 TEST(PaymentReceipt, Build_OnePageOfEightyByThreeHundredWithEveryLineAndAmount) {
@@ -66,31 +66,57 @@ TEST(PaymentReceipt, Build_OnePageOfEightyByThreeHundredWithEveryLineAndAmount) 
 
     const QString text = squeezed(pdf.text(0));
     const QStringList expected{
-        "Complexe scolaire Les Palmiers — Secondaire", "+243 810 000 111",
-        "Av. de la Paix n°12, Gombe, Kinshasa, RD Congo", "2024-2025", "REÇU DE PAIEMENT",
-        "N° c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e51", "MONTANT PAYÉ", "75,5 $",
-        "ÉLÈVE", "Mbuyi Kalala Grâce", "MATRICULE", "MAT-2025-0042",
+        "Complexe scolaire Les Palmiers — Secondaire",
+        "+243 810 000 111",
+        "Av. de la Paix n°12, Gombe, Kinshasa, RD Congo",
+        "2024-2025",
+        "REÇU DE PAIEMENT",
+        "N° c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e51",
+        "MONTANT PAYÉ",
+        "75,5 $",
+        "ÉLÈVE",
+        "Mbuyi Kalala Grâce",
+        "MATRICULE",
+        "MAT-2025-0042",
         // The class of the payment's year, not the first registration's.
-        "CLASSE", "6e Scientifique B", "FRAIS", "Minerval", "TRANCHE", "Première tranche", "TOTAL", "150 $",
-        "DÉJÀ VERSÉ", "RESTE", "74,5 $", "PAIEMENT", "07/03/2025 08:05", "IMPRESSION", "08/03/2025 14:30",
-        "PAR", "Jean Caissier", "Scanner pour vérifier", "« Travail, discipline, réussite »",
+        "CLASSE",
+        "6e Scientifique B",
+        "FRAIS",
+        "Minerval",
+        "TRANCHE",
+        "Première tranche",
+        "TOTAL",
+        "150 $",
+        "DÉJÀ VERSÉ",
+        "RESTE",
+        "74,5 $",
+        "PAIEMENT",
+        "07/03/2025 08:05",
+        "IMPRESSION",
+        "08/03/2025 14:30",
+        "PAR",
+        "Jean Caissier",
+        "Scanner pour vérifier",
+        "« Travail, discipline, réussite »",
         "Merci — document à conserver",
     };
     for (const QString& line : expected) EXPECT_TRUE(text.contains(squeezed(line))) << line.toStdString();
     EXPECT_FALSE(text.contains(squeezed("Soldé")));
     EXPECT_FALSE(text.contains(squeezed("5e Scientifique A")));
 
-    const QString expectedQr = QStringList{
-        "Reçu de paiement",
-        "N° c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e51",
-        "Complexe scolaire Les Palmiers — Secondaire",
-        "Élève : Mbuyi Kalala Grâce",
-        "Classe : 6e Scientifique B",
-        "Montant : 75,5 $",
-        "Paiement : 07/03/2025 08:05",
-        "Impression : 08/03/2025 14:30",
-        "Imprimé par : Jean Caissier",
-    }.join('\n');
+    const QString expectedQr =
+        QStringList{
+            "Reçu de paiement",
+            "N° c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e51",
+            "Complexe scolaire Les Palmiers — Secondaire",
+            "Élève : Mbuyi Kalala Grâce",
+            "Classe : 6e Scientifique B",
+            "Montant : 75,5 $",
+            "Paiement : 07/03/2025 08:05",
+            "Impression : 08/03/2025 14:30",
+            "Imprimé par : Jean Caissier",
+        }
+            .join('\n');
     EXPECT_EQ(decodeQr(pdf.render(0, 4)), expectedQr);
 }
 
@@ -148,13 +174,15 @@ TEST(PaymentReceipt, ClassLabel_GivenTitleThenPaymentYearThenActiveThenFirst) {
     const PaymentModel noStudent = withChanges([](JsonObject& j) { j.erase("student"); });
     EXPECT_EQ(PaymentReceiptPdfBuilder::studentClassLabel(noStudent, std::nullopt), "—");
     EXPECT_FALSE(PaymentReceiptPdfBuilder::qrData(noStudent, std::nullopt, std::nullopt, kPrinted).contains("Classe"));
-    EXPECT_TRUE(PaymentReceiptPdfBuilder::qrData(noStudent, std::nullopt, std::nullopt, kPrinted).contains("Élève : —"));
+    EXPECT_TRUE(
+        PaymentReceiptPdfBuilder::qrData(noStudent, std::nullopt, std::nullopt, kPrinted).contains("Élève : —"));
 }
 
 TEST(PaymentReceipt, CurrencyDatesAndHeaderFallbacks) {
     const auto withCurrency = [](const char* symbol, const char* code) {
         return withChanges([&](JsonObject& j) {
-            JsonObject& currency = j["class_installment"].as_object()["payment_installment"].as_object()["currency"].as_object();
+            JsonObject& currency =
+                j["class_installment"].as_object()["payment_installment"].as_object()["currency"].as_object();
             currency["symbol"] = symbol;
             currency["code"] = code;
         });
@@ -192,12 +220,13 @@ TEST(PaymentReceipt, LongTextsAndMissingRecords_StillOnePage) {
     const PaymentModel loud = withChanges([&](JsonObject& j) {
         j["degree_school"].as_object()["title"] = JsonValue::fromQString(longText);
         j["degree_school"].as_object()["motto"] = JsonValue::fromQString(longText);
-        j["degree_school"].as_object()["addresses"].as_array()[0].as_object()["avenue"] = JsonValue::fromQString(longText);
+        j["degree_school"].as_object()["addresses"].as_array()[0].as_object()["avenue"] =
+            JsonValue::fromQString(longText);
         j["student"].as_object()["person"].as_object()["last_name"] = JsonValue::fromQString(longText);
-        j["class_installment"].as_object()["payment_installment"].as_object()["title"] = JsonValue::fromQString(longText);
+        j["class_installment"].as_object()["payment_installment"].as_object()["title"] =
+            JsonValue::fromQString(longText);
     });
-    LoadedPdf pdf(TestSupport::await(
-        PaymentReceiptPdfBuilder::build(loud, longText, 10.0, 20.0, longText, kPrinted)));
+    LoadedPdf pdf(TestSupport::await(PaymentReceiptPdfBuilder::build(loud, longText, 10.0, 20.0, longText, kPrinted)));
     EXPECT_EQ(pdf.pageCount(), 1);
     EXPECT_TRUE(decodeQr(pdf.render(0, 8)).startsWith("Reçu de paiement"));
 
@@ -216,10 +245,12 @@ TEST(ReceiptPrinterName, FirstNonBlankOfPersonNameUserNameAndEmail) {
         return UserModel::fromJson(JsonText::parse(QByteArray(json))->as_object());
     };
     EXPECT_EQ(ReceiptPrinterName::displayName(user(R"({"id":1,"person":{"last_name":"Kasongo"}})")), "Kasongo");
-    EXPECT_EQ(ReceiptPrinterName::displayName(user(R"({"id":1,"person":{"first_name":"Awa","last_name":"Diallo"},"name":"x"})")),
+    EXPECT_EQ(ReceiptPrinterName::displayName(
+                  user(R"({"id":1,"person":{"first_name":"Awa","last_name":"Diallo"},"name":"x"})")),
               "Awa Diallo");
     EXPECT_EQ(ReceiptPrinterName::displayName(user(R"({"id":1,"person":{"name":" Chef "},"name":"x"})")), "Chef");
-    EXPECT_EQ(ReceiptPrinterName::displayName(user(R"({"id":1,"email":"caisse@ecole.example"})")), "caisse@ecole.example");
+    EXPECT_EQ(ReceiptPrinterName::displayName(user(R"({"id":1,"email":"caisse@ecole.example"})")),
+              "caisse@ecole.example");
     EXPECT_EQ(ReceiptPrinterName::displayName(user(R"({"id":1,"name":"  "})")), std::nullopt);
 }
 

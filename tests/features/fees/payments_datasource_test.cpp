@@ -17,7 +17,8 @@ constexpr const char* kUuid = "0f1e2d3c-4b5a-4968-8776-655443322110";
 
 QStringList keysOf(const Json& value) {
     QStringList keys;
-    for (const auto& entry : value.as_object()) keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+    for (const auto& entry : value.as_object())
+        keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
     return keys;
 }
 
@@ -36,9 +37,9 @@ TEST_F(PaymentsSourceTest, List_SendsTheQueryAndReadsPagedPlainAndTextAnswers) {
     options.search = QStringLiteral("mbuyi");
     options.sortBy = QStringLiteral("created_at");
     options.sortDirection = QStringLiteral("desc");
-    const PaginatedResult<PaymentModel> page = TestSupport::await(PaymentsRemoteDataSource().getPayments(
-        QStringLiteral(" %1 ").arg(kSection), 20, QString::fromLatin1(kYear), PaymentsRemoteDataSource::pageRelations(),
-        options));
+    const PaginatedResult<PaymentModel> page = TestSupport::await(
+        PaymentsRemoteDataSource().getPayments(QStringLiteral(" %1 ").arg(kSection), 20, QString::fromLatin1(kYear),
+                                               PaymentsRemoteDataSource::pageRelations(), options));
     ASSERT_FALSE(page.data.isEmpty());
     ASSERT_TRUE(page.meta.has_value());
     EXPECT_EQ(page.data.first().uuid, "d5e6f7a8-b9c0-4d1e-8f2a-3b4c5d6e7f81");
@@ -82,16 +83,18 @@ TEST_F(PaymentsSourceTest, List_SendsTheQueryAndReadsPagedPlainAndTextAnswers) {
 }
 
 TEST_F(PaymentsSourceTest, Create_BodyInOrderWithTheGivenUuidAndFieldErrorsOn422) {
-    server.onJson("POST", "/payments", R"({"success":true,"data":{"id":5,"uuid":"0f1e2d3c-4b5a-4968-8776-655443322110","amount":50}})");
+    server.onJson("POST", "/payments",
+                  R"({"success":true,"data":{"id":5,"uuid":"0f1e2d3c-4b5a-4968-8776-655443322110","amount":50}})");
     const PaymentModel created = TestSupport::await(PaymentsRemoteDataSource().createPayment(
-        50.25, QStringLiteral(" 71 "), QString::fromLatin1(kSection), QString::fromLatin1(kYear), QStringLiteral("901 "),
-        QStringLiteral("student,classInstallment,degreeSchool,schoolYear"), QString::fromLatin1(kUuid)));
+        50.25, QStringLiteral(" 71 "), QString::fromLatin1(kSection), QString::fromLatin1(kYear),
+        QStringLiteral("901 "), QStringLiteral("student,classInstallment,degreeSchool,schoolYear"),
+        QString::fromLatin1(kUuid)));
     EXPECT_EQ(created.id, 5);
     const RecordedRequest request = *server.last();
     EXPECT_EQ(request.query.value("with"), "student,classInstallment,degreeSchool,schoolYear");
     const Json body = bodyOf(request);
-    EXPECT_EQ(keysOf(body),
-              QStringList({"uuid", "amount", "student_id", "class_installment_id", "degree_school_id", "school_year_id"}));
+    EXPECT_EQ(keysOf(body), QStringList({"uuid", "amount", "student_id", "class_installment_id", "degree_school_id",
+                                         "school_year_id"}));
     EXPECT_EQ(JsonParse::asText(body.at("uuid")), QString::fromLatin1(kUuid));
     EXPECT_TRUE(body.at("amount").is_number());
     EXPECT_DOUBLE_EQ(JsonParse::asDoubleOr(body.at("amount")), 50.25);
@@ -127,7 +130,9 @@ TEST_F(PaymentsSourceTest, UpdateAndDelete_PathsBodiesAndStatuses) {
     EXPECT_EQ(JsonParse::asText(body.at("class_installment_id")), "71");
 
     server.onJson("PUT", "/payments/*", R"({"message":"Introuvable"})", 404);
-    EXPECT_EQ(failureOf(PaymentsRemoteDataSource().updatePayment(1, "1", std::nullopt, "8", std::nullopt, "2")).statusCode(), 404);
+    EXPECT_EQ(
+        failureOf(PaymentsRemoteDataSource().updatePayment(1, "1", std::nullopt, "8", std::nullopt, "2")).statusCode(),
+        404);
 
     server.onJson("DELETE", "/payments/8", R"({"success":"1"})");
     TestSupport::await(PaymentsRemoteDataSource().deletePayment(QStringLiteral(" 8 ")));
@@ -151,8 +156,8 @@ TEST_F(PaymentsSourceTest, ByStudent_AnswerShapes) {
     struct Case {
         const char* name;
         QByteArray body;
-        int rows;              // -1: the call fails
-        const char* message;   // the failure's text
+        int rows;             // -1: the call fails
+        const char* message;  // the failure's text
     };
     const QList<Case> cases{
         {"data null", R"({"success":true,"data":null})", 0, ""},
@@ -171,9 +176,11 @@ TEST_F(PaymentsSourceTest, ByStudent_AnswerShapes) {
     for (const Case& c : cases) {
         server.onJson("GET", "/payments/student/901", c.body);
         if (c.rows >= 0) {
-            EXPECT_EQ(TestSupport::await(PaymentsRemoteDataSource().getPaymentsByStudent(" 901 ")).size(), c.rows) << c.name;
+            EXPECT_EQ(TestSupport::await(PaymentsRemoteDataSource().getPaymentsByStudent(" 901 ")).size(), c.rows)
+                << c.name;
         } else {
-            EXPECT_EQ(failureOf(PaymentsRemoteDataSource().getPaymentsByStudent("901")).message(), QString::fromUtf8(c.message))
+            EXPECT_EQ(failureOf(PaymentsRemoteDataSource().getPaymentsByStudent("901")).message(),
+                      QString::fromUtf8(c.message))
                 << c.name;
         }
     }

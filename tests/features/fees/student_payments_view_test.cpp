@@ -5,12 +5,14 @@
 #include "core/network/network_test_fixture.h"
 
 #include "features/fees/data/datasources/payments_remote_datasource.h"
+#include "features/fees/fees_feature.h"
 #include "features/fees/presentation/pages/student_payments_page.h"
 #include "features/fees/presentation/utils/payment_amounts.h"
 #include "features/fees/presentation/widgets/student_payment_summary_header.h"
 #include "features/fees/presentation/widgets/student_payments_tab.h"
 
 #include "core/media/app_pdf_preview_page.h"
+#include "shell/shell_registry.h"
 #include "core/utils/json.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -109,7 +111,8 @@ TEST_F(StudentPaymentsViewTest, OwnPage_TwoCurrencies_TilesHistoryAndTheReceiptO
     StudentPaymentsPage page;
     page.resize(800, 900);
     page.show();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isLoading() && page.findChild<StudentPaymentSummaryHeader*>(); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !page.isLoading() && page.findChild<StudentPaymentSummaryHeader*>(); }));
     ASSERT_EQ(server.count("GET", "/students/my-payments-context"), 1);
     EXPECT_TRUE(server.last()->query.isEmpty());
 
@@ -179,10 +182,12 @@ TEST_F(StudentPaymentsViewTest, OwnPage_TwoCurrencies_TilesHistoryAndTheReceiptO
     auto* scroll = child<RefreshScrollArea>(&page, "historyScroll");
     ASSERT_TRUE(scroll);
     scroll->refresh();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return page.findChildren<QWidget*>("studentPaymentHistoryTile").size() == 4; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return page.findChildren<QWidget*>("studentPaymentHistoryTile").size() == 4; }));
     EXPECT_EQ(server.count("GET", "/students/my-payments-context"), 2);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page.findChild<StudentPaymentSummaryHeader*>() != nullptr; }));
-    EXPECT_EQ(texts(page.findChild<StudentPaymentSummaryHeader*>(), "summaryCell_remainingValue"), QStringList{"0 FC · 0 $"});
+    EXPECT_EQ(texts(page.findChild<StudentPaymentSummaryHeader*>(), "summaryCell_remainingValue"),
+              QStringList{"0 FC · 0 $"});
 }
 
 TEST_F(StudentPaymentsViewTest, OwnPage_Refused_NoDataWithRetryInBothTabsHeaderHidden) {
@@ -198,7 +203,8 @@ TEST_F(StudentPaymentsViewTest, OwnPage_Refused_NoDataWithRetryInBothTabsHeaderH
     EXPECT_TRUE(tabs->isVisible());
 
     // An empty context after "Réessayer": the empty states of both tabs.
-    server.onJson("GET", "/students/my-payments-context", R"({"success":true,"data":{"installments":[],"payments":[]}})");
+    server.onJson("GET", "/students/my-payments-context",
+                  R"({"success":true,"data":{"installments":[],"payments":[]}})");
     auto* retry = child<QPushButton>(&page, "tranchesErrorRetry");
     ASSERT_TRUE(retry);
     QTest::mouseClick(retry, Qt::LeftButton);
@@ -267,7 +273,9 @@ TEST_F(StudentPaymentsViewTest, Tab_FailureShowsOnlyTheErrorAndAQuickSwitchEndsO
     server.on("GET", "/students/22/payments-context", [&](const RecordedRequest&) { return context("Nouvel"); });
     server.onJson("GET", "/students/33/payments-context", R"({"message":"Erreur interne"})", 500);
 
-    const auto studentOf = [](int id) { return StudentModel::fromJson(row(QByteArray("{\"id\":" + QByteArray::number(id) + "}").constData())); };
+    const auto studentOf = [](int id) {
+        return StudentModel::fromJson(row(QByteArray("{\"id\":" + QByteArray::number(id) + "}").constData()));
+    };
     StudentPaymentsTab tab(studentOf(11));
     tab.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/students/11/payments-context") == 1; }));
@@ -282,7 +290,8 @@ TEST_F(StudentPaymentsViewTest, Tab_FailureShowsOnlyTheErrorAndAQuickSwitchEndsO
     ASSERT_TRUE(TestSupport::waitUntil([&] { return firstAnswered == 1; }));
     // A reload of the same student, answered after the late one: the tab still shows the new student.
     QCoro::connect(tab.load(), &tab, [] {});
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/students/22/payments-context") == 2 && !tab.isLoading(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/students/22/payments-context") == 2 && !tab.isLoading(); }));
     EXPECT_EQ(texts(&tab, "installmentTitle"), QStringList{"Nouvel"});
 
     tab.setStudent(studentOf(33));
@@ -293,6 +302,19 @@ TEST_F(StudentPaymentsViewTest, Tab_FailureShowsOnlyTheErrorAndAQuickSwitchEndsO
     ASSERT_TRUE(tabs);
     EXPECT_FALSE(tabs->isVisible());
     EXPECT_TRUE(child(&tab, "paymentsErrorRetry")->isVisible());
+}
+
+TEST_F(StudentPaymentsViewTest, Feature_AStudentsPaymentsMenuIsTheirOwnPage) {
+    ShellRegistry::clear();
+    FeesFeature::registerAll();
+    HomeRouteContext student;
+    student.isStudent = true;
+    std::unique_ptr<QWidget> page(ShellRegistry::createPage(MenuId::payments, HomePageVariant::student, student));
+    EXPECT_TRUE(qobject_cast<StudentPaymentsPage*>(page.get()));
+    // The staff's payments page is not built yet: nothing stands in for it.
+    EXPECT_FALSE(ShellRegistry::isRegistered(MenuId::payments, HomePageVariant::standard));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !static_cast<StudentPaymentsPage*>(page.get())->isLoading(); }));
+    ShellRegistry::clear();
 }
 
 TEST(PaymentAmounts, CentsAndReceiptAmounts) {
@@ -323,7 +345,8 @@ TEST(PaymentAmounts, CentsAndReceiptAmounts) {
          std::nullopt},
     };
     for (const Case& c : cases) {
-        const PaymentAmounts::ReceiptAmounts out = PaymentAmounts::forReceipt(c.payment, c.trancheAmount, c.trancheRemaining);
+        const PaymentAmounts::ReceiptAmounts out =
+            PaymentAmounts::forReceipt(c.payment, c.trancheAmount, c.trancheRemaining);
         EXPECT_EQ(out.remaining, c.remaining) << c.name;
         EXPECT_EQ(out.alreadyPaid, c.paid) << c.name;
     }

@@ -80,9 +80,11 @@ const QString& PaymentsRemoteDataSource::pageRelations() {
     return relations;
 }
 
-QCoro::Task<PaginatedResult<PaymentModel>> PaymentsRemoteDataSource::getPayments(
-    std::optional<QString> degreeSchoolId, int perPage, std::optional<QString> schoolYearId, QString withRelations,
-    PaymentsListOptions options) const {
+QCoro::Task<PaginatedResult<PaymentModel>> PaymentsRemoteDataSource::getPayments(std::optional<QString> degreeSchoolId,
+                                                                                 int perPage,
+                                                                                 std::optional<QString> schoolYearId,
+                                                                                 QString withRelations,
+                                                                                 PaymentsListOptions options) const {
     const ApiClient client = m_client;
     ApiQuery query;
     query.add(QStringLiteral("with"), withRelations);
@@ -152,8 +154,8 @@ QCoro::Task<QList<PaymentModel>> PaymentsRemoteDataSource::getPaymentsByStudent(
         } else if (const auto* raw = body.if_string()) {
             const std::optional<Json> decoded = JsonText::parse(JsonValue::toQString(*raw));
             if (!decoded || !decoded->is_object()) {
-                const QString reason = decoded ? QStringLiteral("JSON décodé n'est pas un Map")
-                                               : QStringLiteral("JSON illisible");
+                const QString reason =
+                    decoded ? QStringLiteral("JSON décodé n'est pas un Map") : QStringLiteral("JSON illisible");
                 Log::error(QStringLiteral("Erreur lors du parsing JSON: ") + reason);
                 throw ApiException(QStringLiteral("Format de réponse JSON invalide: ") + reason);
             }

@@ -18,7 +18,7 @@ std::optional<qint64> parseCents(const QString& text);
 
 struct TrancheBalance {
     qint64 amountCents = 0;
-    qint64 paidCents = 0;     // every payment of the list made against the tranche
+    qint64 paidCents = 0;       // every payment of the list made against the tranche
     qint64 remainingCents = 0;  // amount − paid, not floored: an overpaid tranche is negative
 };
 

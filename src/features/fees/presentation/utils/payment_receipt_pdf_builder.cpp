@@ -52,9 +52,7 @@ PdfTextStyle style(double size, bool bold, QColor color, double letterSpacing = 
     return s;
 }
 
-PdfParagraph centred(const QString& text, PdfTextStyle s) {
-    return PdfParagraph::text(text, s, Qt::AlignHCenter);
-}
+PdfParagraph centred(const QString& text, PdfTextStyle s) { return PdfParagraph::text(text, s, Qt::AlignHCenter); }
 
 PdfSpacer gap(double height) { return PdfSpacer{height}; }
 
@@ -215,7 +213,9 @@ PdfBlock kv(const QString& label, const QString& value, bool emphasize = false) 
     return row;
 }
 
-QString amountText(double amount, const QString& symbol) { return MoneyFormat::format(amount) + QLatin1Char(' ') + symbol; }
+QString amountText(double amount, const QString& symbol) {
+    return MoneyFormat::format(amount) + QLatin1Char(' ') + symbol;
+}
 
 // Non-finite inputs count as unknown.
 std::optional<double> known(std::optional<double> value) {
@@ -295,7 +295,8 @@ QString PaymentReceiptPdfBuilder::qrData(const PaymentModel& payment, const std:
     if (!school.isEmpty()) lines << capped(school, kNameMax);
     lines << QStringLiteral("Élève : ") + capped(studentName(payment), kNameMax);
     const QString classLabel = studentClassLabel(payment, classTitle);
-    if (!classLabel.isEmpty() && classLabel != kDash) lines << QStringLiteral("Classe : ") + capped(classLabel, kValueMax);
+    if (!classLabel.isEmpty() && classLabel != kDash)
+        lines << QStringLiteral("Classe : ") + capped(classLabel, kValueMax);
     lines << QStringLiteral("Montant : ") + amountText(payment.amount, currencySymbol(payment));
     lines << QStringLiteral("Paiement : ") + formatDate(payment.createdAt);
     lines << QStringLiteral("Impression : ") + formatDateTime(printedAt);
@@ -389,7 +390,10 @@ QCoro::Task<QByteArray> PaymentReceiptPdfBuilder::build(PaymentModel payment, st
     doc.add(kv(QStringLiteral("Total"), amountText(total.value_or(0), symbol)));
     doc.add(kv(QStringLiteral("Déjà versé"), paid ? amountText(*paid, symbol) : kDash));
     const bool owes = remaining && *remaining > 0;
-    doc.add(kv(QStringLiteral("Reste"), !remaining ? kDash : owes ? amountText(*remaining, symbol) : QStringLiteral("Soldé"),
+    doc.add(kv(QStringLiteral("Reste"),
+               !remaining ? kDash
+               : owes     ? amountText(*remaining, symbol)
+                          : QStringLiteral("Soldé"),
                owes));
     doc.add(gap(4));
     doc.add(dashedRule());

@@ -116,8 +116,8 @@ StudentPaymentsView::StudentPaymentsView(Kind kind, std::optional<StudentModel> 
     m_outer = new QStackedWidget(this);
     outerLayout->addWidget(m_outer);
     m_outer->addWidget(new LoadingIndicator(m_outer));
-    m_outer->addWidget(errorState(QStringLiteral("paymentsError"), &m_outerError,
-                                  [this] { QCoro::connect(load(), this, [] {}); }, m_outer));
+    m_outer->addWidget(errorState(
+        QStringLiteral("paymentsError"), &m_outerError, [this] { QCoro::connect(load(), this, [] {}); }, m_outer));
 
     auto* content = new QWidget(m_outer);
     auto* column = new QVBoxLayout(content);
@@ -133,7 +133,8 @@ StudentPaymentsView::StudentPaymentsView(Kind kind, std::optional<StudentModel> 
     m_tabs->setObjectName(QStringLiteral("studentPaymentsTabs"));
     m_tabs->setDocumentMode(true);
     if (!ownPage) m_tabs->tabBar()->setFixedHeight(36);
-    m_tabs->addTab(buildTabPage(true), AppIcons::icon(QStringLiteral("account_balance_wallet")), QStringLiteral("Tranches"));
+    m_tabs->addTab(buildTabPage(true), AppIcons::icon(QStringLiteral("account_balance_wallet")),
+                   QStringLiteral("Tranches"));
     m_tabs->addTab(buildTabPage(false), AppIcons::icon(QStringLiteral("receipt_long")), QStringLiteral("Historique"));
     column->addWidget(m_tabs, 1);
     m_outer->addWidget(content);
@@ -150,8 +151,9 @@ QWidget* StudentPaymentsView::buildTabPage(bool installmentsTab) {
     page.stack = new QStackedWidget;
     page.stack->setObjectName(prefix + QStringLiteral("Stack"));
     page.stack->addWidget(new LoadingIndicator(page.stack));
-    page.stack->addWidget(errorState(prefix + QStringLiteral("Error"), &page.errorText,
-                                     [this] { QCoro::connect(load(), this, [] {}); }, page.stack));
+    page.stack->addWidget(errorState(
+        prefix + QStringLiteral("Error"), &page.errorText, [this] { QCoro::connect(load(), this, [] {}); },
+        page.stack));
     auto* list = new QWidget;
     list->setObjectName(prefix + QStringLiteral("List"));
     page.rows = new QVBoxLayout(list);
@@ -178,8 +180,7 @@ QCoro::Task<StudentPaymentContextModel> StudentPaymentsView::fetch() const {
         const QString url = ApiEndpoints::studentMyPaymentsContext();
         const ApiResponse response = co_await client.get(url);
         const Json& data = ApiEnvelope::data(response.data);
-        if (!ApiEnvelope::isSuccess(response.data) || data.is_null())
-            throw ApiException(textsFor(true).noData);
+        if (!ApiEnvelope::isSuccess(response.data) || data.is_null()) throw ApiException(textsFor(true).noData);
         co_return StudentPaymentContextModel::fromJson(data);
     }
     const QString studentId = m_student ? m_student->routeId() : QString();
@@ -229,7 +230,8 @@ QCoro::Task<> StudentPaymentsView::load() {
     } catch (const std::exception& e) {
         if (!self || generation != m_generation) co_return;
         if (m_kind == Kind::ownPage)
-            Log::error(QStringLiteral("Erreur lors du chargement des paiements étudiants: ") + QString::fromUtf8(e.what()));
+            Log::error(QStringLiteral("Erreur lors du chargement des paiements étudiants: ") +
+                       QString::fromUtf8(e.what()));
         m_error = UserFacingError::message(e);
     }
     m_isLoading = false;
@@ -262,7 +264,8 @@ QList<StudentPaymentsView::InstallmentEntry> StudentPaymentsView::entriesOf(
                 if (const QString title = rawText(*fee, "title"); !title.isEmpty()) e.feeTitle = title;
         e.amountCents = PaymentAmounts::toCents(JsonParse::asDouble(JsonParse::field(raw, "amount")).value_or(0));
         for (const PaymentModel& payment : context.payments)
-            if (payment.matchesClassInstallment(e.classInstallment)) e.paidCents += PaymentAmounts::toCents(payment.amount);
+            if (payment.matchesClassInstallment(e.classInstallment))
+                e.paidCents += PaymentAmounts::toCents(payment.amount);
         e.remainingCents = std::max<qint64>(0, e.amountCents - e.paidCents);
         if (const auto due = JsonParse::asText(raw, "due_date"))
             e.dueDate = due;
@@ -271,7 +274,8 @@ QList<StudentPaymentsView::InstallmentEntry> StudentPaymentsView::entriesOf(
         const std::optional<JsonObject> ownCurrency =
             e.classInstallment.paymentInstallment ? e.classInstallment.paymentInstallment->currency : std::nullopt;
         const std::optional<JsonObject> rawTranche = tranche ? std::optional<JsonObject>(*tranche) : std::nullopt;
-        e.currencyLabel = currencyLabel(StudentPaymentStatsHelper::resolveCurrency(context.currencies, ownCurrency, rawTranche));
+        e.currencyLabel =
+            currencyLabel(StudentPaymentStatsHelper::resolveCurrency(context.currencies, ownCurrency, rawTranche));
         out << std::move(e);
     }
     return out;
@@ -296,8 +300,8 @@ QString StudentPaymentsView::paymentCurrencyLabel(const PaymentModel& payment) c
     if (payment.classInstallment && payment.classInstallment->paymentInstallment) {
         const PaymentInstallmentModel& tranche = *payment.classInstallment->paymentInstallment;
         JsonObject lookup;
-        lookup["currency_id"] = tranche.currencyRef ? Json(JsonValue::fromQString(*tranche.currencyRef))
-                                                    : Json(tranche.currencyId);
+        lookup["currency_id"] =
+            tranche.currencyRef ? Json(JsonValue::fromQString(*tranche.currencyRef)) : Json(tranche.currencyId);
         lookup["currency"] = tranche.currency ? Json(*tranche.currency) : Json();
         const QList<JsonObject> currencies = m_paymentContext ? m_paymentContext->currencies : QList<JsonObject>{};
         const std::optional<JsonObject> found =
@@ -357,8 +361,8 @@ void StudentPaymentsView::fillLists() {
         m_historyPage.rows->addWidget(tile);
     }
     if (m_payments.isEmpty())
-        emptyState(m_historyPage.rows, QStringLiteral("history"), QStringLiteral("receipt_long"), texts.historyEmptyTitle,
-                   texts.historyEmptyMessage);
+        emptyState(m_historyPage.rows, QStringLiteral("history"), QStringLiteral("receipt_long"),
+                   texts.historyEmptyTitle, texts.historyEmptyMessage);
     m_historyPage.rows->addStretch();
 }
 
@@ -394,12 +398,14 @@ QCoro::Task<> StudentPaymentsView::printReceipt(PaymentModel payment) {
         const InstallmentEntry* entry = entryForPayment(payment);
         std::optional<double> trancheAmount;
         if (payment.classInstallment)
-            trancheAmount = PaymentAmounts::fromCents(PaymentAmounts::parseCents(payment.classInstallment->amount).value_or(0));
+            trancheAmount =
+                PaymentAmounts::fromCents(PaymentAmounts::parseCents(payment.classInstallment->amount).value_or(0));
         else if (entry)
             trancheAmount = PaymentAmounts::fromCents(entry->amountCents);
         const std::optional<double> trancheRemaining =
             entry ? std::optional<double>(PaymentAmounts::fromCents(entry->remainingCents)) : std::nullopt;
-        const PaymentAmounts::ReceiptAmounts amounts = PaymentAmounts::forReceipt(payment, trancheAmount, trancheRemaining);
+        const PaymentAmounts::ReceiptAmounts amounts =
+            PaymentAmounts::forReceipt(payment, trancheAmount, trancheRemaining);
 
         std::optional<StudentModel> student = payment.student;
         if (!student && !ownPage) student = m_student;
@@ -419,8 +425,8 @@ QCoro::Task<> StudentPaymentsView::printReceipt(PaymentModel payment) {
                                      ? QStringLiteral("Recu_paiement.pdf")
                                      : QStringLiteral("Recu ") + m_student->displayName() + QStringLiteral(".pdf");
 
-        QCoro::Task<QByteArray> building = PaymentReceiptPdfBuilder::build(
-            std::move(copy), printer, amounts.remaining, amounts.alreadyPaid, classTitle);
+        QCoro::Task<QByteArray> building = PaymentReceiptPdfBuilder::build(std::move(copy), printer, amounts.remaining,
+                                                                           amounts.alreadyPaid, classTitle);
         const QByteArray bytes = co_await std::move(building);
         if (!self) co_return;
         AppPdfPreviewDialog::hidePreparing(this);
