@@ -18,6 +18,7 @@ struct PdfTextStyle {
     bool underline = false;
     bool strike = false;
     QColor color = Qt::black;
+    double letterSpacing = 0;  // added after every character, in points (labels of receipts)
 
     bool operator==(const PdfTextStyle& other) const = default;
 };
@@ -136,6 +137,7 @@ struct PdfDivider {
     Qt::PenStyle style = Qt::SolidLine;
     double spaceBefore = 4;
     double spaceAfter = 4;
+    std::vector<double> dashPattern;  // dash and gap lengths in points, instead of `style` when not empty
 };
 
 struct PdfBlock;
@@ -160,8 +162,20 @@ struct PdfStack {
     std::vector<PdfBlock> blocks;
 };
 
+// Blocks inside a border drawn on all four sides (the amount box of a receipt). The frame is kept on
+// one page; page breaks inside it are ignored.
+struct PdfFrame {
+    std::vector<PdfBlock> blocks;
+    double borderWidth = 0.5;
+    QColor borderColor = Qt::black;
+    double paddingHorizontal = 8;
+    double paddingVertical = 8;
+    double spaceBefore = 0;
+    double spaceAfter = 0;
+};
+
 using PdfBlockVariant = std::variant<PdfParagraph, PdfTable, PdfImage, PdfQrCode, PdfSpacer, PdfPageBreak, PdfDivider,
-                                     PdfColumns, PdfStack>;
+                                     PdfColumns, PdfStack, PdfFrame>;
 
 struct PdfBlock : PdfBlockVariant {
     using PdfBlockVariant::PdfBlockVariant;

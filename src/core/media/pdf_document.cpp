@@ -134,7 +134,8 @@ public:
 private:
     const QFont& font(const PdfTextStyle& s) {
         const int flags = int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3;
-        const QString key = QString::number(s.size, 'g', 8) + u'|' + QString::number(flags);
+        const QString key = QString::number(s.size, 'g', 8) + u'|' + QString::number(flags) + u'|' +
+                            QString::number(s.letterSpacing, 'g', 6);
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             QFont f(m_family);
@@ -144,6 +145,8 @@ private:
             f.setUnderline(s.underline);
             f.setStrikeOut(s.strike);
             f.setHintingPreference(QFont::PreferNoHinting);
+            if (s.letterSpacing != 0)
+                f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);  // in the size unit of the font
             it = m_fonts.insert(key, QFont(f, m_device));
         }
         return *it;
@@ -429,7 +432,14 @@ private:
         u.height = thickness;
         u.spaceBefore = px(d.spaceBefore);
         u.spaceAfter = px(d.spaceAfter);
-        const QPen pen(d.color, thickness, d.style, Qt::FlatCap);
+        QPen pen(d.color, thickness, d.style, Qt::FlatCap);
+        if (!d.dashPattern.empty() && thickness > 0) {
+            // A pen's dash pattern counts in line widths.
+            QList<qreal> pattern;
+            for (const double length : d.dashPattern) pattern << px(std::max(0.0, length)) / thickness;
+            if (pattern.size() % 2) pattern << pattern.back();
+            pen.setDashPattern(pattern);
+        }
         u.paint = [pen, width, thickness](QPainter& painter, QPointF at) {
             painter.save();
             painter.setPen(pen);
@@ -467,6 +477,31 @@ private:
 
     void addBlock(const PdfStack& s, double width, Units& out) {
         for (const auto& b : s.blocks) add(b, width, out);
+    }
+
+    void addBlock(const PdfFrame& f, double width, Units& out) {
+        const double border = px(std::max(0.0, f.borderWidth));
+        const double padX = px(std::max(0.0, f.paddingHorizontal));
+        const double padY = px(std::max(0.0, f.paddingVertical));
+        const double inner = std::max(px(8), width - 2 * (border + padX));
+        auto units = std::make_shared<Units>(layout(f.blocks, inner));
+        Unit u;
+        u.height = stackHeight(*units) + 2 * (border + padY);
+        u.spaceBefore = px(f.spaceBefore);
+        u.spaceAfter = px(f.spaceAfter);
+        const QColor color = f.borderColor;
+        const double height = u.height;
+        u.paint = [units, border, padX, padY, width, height, color](QPainter& painter, QPointF at) {
+            if (border > 0) {
+                painter.save();
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(QPen(color, border, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                painter.drawRect(QRectF(at.x() + border / 2, at.y() + border / 2, width - border, height - border));
+                painter.restore();
+            }
+            paintStack(*units, painter, QPointF(at.x() + border + padX, at.y() + border + padY));
+        };
+        out.push_back(std::move(u));
     }
 
     QPaintDevice* m_device;

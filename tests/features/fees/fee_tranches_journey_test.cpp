@@ -144,8 +144,9 @@ TEST_F(TranchesJourney, Edit_KeepsItsUnlistedCurrency_StaysOpenUntilStored) {
     open();
     click(child(workspace, "trancheEditButton"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return child(workspace, "trancheEditPanel")->isVisible(); }));
+    // The currencies arrive after the panel opens on a loaded machine.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QComboBox>(workspace, "editTrancheCurrency")->count() == 3; }));
     EXPECT_EQ(child<QComboBox>(workspace, "editTrancheCurrency")->currentText(), "EUR — Euro");
-    EXPECT_EQ(child<QComboBox>(workspace, "editTrancheCurrency")->count(), 3);  // FC, USD and its own
     typeTitle(QStringLiteral("editTrancheTitle"), QStringLiteral("Tranche A bis"));
 
     backend.failUpdates = true;

@@ -84,7 +84,8 @@ TEST(StudentPaymentSummaryHeader, BalanceLeft_SoldeRestantHighlightedMetaLine) {
     EXPECT_TRUE(highlighted(view.get(), "summaryCell_remainingValue"));
     // The class label already holds the level: it is not repeated.
     EXPECT_EQ(text(view.get(), "summaryMetaLine"), QStringLiteral("2024-2025 · 1ère Scientifique A"));
-    EXPECT_NEAR(view->progress(), 40000.0 / 100050.0, 1e-9);
+    // 0 of 50 $ and 40 % of the francs: the mean of the two ratios, never the sum of both currencies.
+    EXPECT_NEAR(view->progress(), (0.0 + 0.4) / 2, 1e-9);
     auto* bar = view->findChild<StudentFinanceParts::ProgressLine*>(QStringLiteral("summaryProgress"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->colour(), AppTheme::current().primary);

@@ -158,3 +158,18 @@ TEST(StudentPaymentStatsHelper, NextDue_RemainderWithCurrencyLabelAndDate) {
     EXPECT_FALSE(due->isOverdue);
     EXPECT_FALSE(StudentPaymentStatsHelper::nextDue(context("{}")));
 }
+
+TEST(StudentPaymentStatsHelper, Compute_ManySmallPaymentsSettleExactly) {
+    // Given: a tranche of 0,30 $ paid as 0,10 + 0,20 (0.1 + 0.2 is not 0.3 in binary reals).
+    const StudentPaymentContextModel c = context(R"({
+        "installments":[{"id":1,"amount":"0.30","payment_installment":{"currency":{"code":"USD","symbol":"$"}}}],
+        "payments":[{"amount":0.1,"class_installment_id":1},{"amount":0.2,"class_installment_id":1}]})");
+
+    // When
+    const StudentPaymentCurrencyTotals totals = StudentPaymentStatsHelper::compute(c);
+
+    // Then: nothing is left and the tranche is not "due" by a rounding crumb.
+    EXPECT_EQ(totals.remainingByCurrency.value(QStringLiteral("code:USD")), 0.0);
+    EXPECT_EQ(totals.paidByCurrency.value(QStringLiteral("code:USD")), 0.3);
+    EXPECT_EQ(StudentPaymentStatsHelper::nextDue(c), std::nullopt);
+}

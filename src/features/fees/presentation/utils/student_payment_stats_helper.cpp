@@ -2,6 +2,7 @@
 
 #include "features/fees/data/models/class_installment_model.h"
 #include "features/fees/data/models/fee_json.h"
+#include "features/fees/presentation/utils/payment_amounts.h"
 
 #include "core/utils/json_parse.h"
 #include "core/utils/money_format.h"
@@ -23,8 +24,11 @@ Tranche readTranche(const JsonObject& json, const StudentPaymentContextModel& co
     t.model = ClassInstallmentModel::fromJson(json);
     t.rawPaymentInstallment = StudentPaymentStatsHelper::currencyMap(JsonParse::field(json, "payment_installment"));
     t.amount = FeeJson::decimal(JsonParse::field(json, "amount")).value_or(0.0);
+    // Summed in cents: a hundred payments of 0,10 make exactly 10.
+    qint64 paid = 0;
     for (const PaymentModel& payment : context.payments)
-        if (payment.matchesClassInstallment(t.model)) t.paid += payment.amount;
+        if (payment.matchesClassInstallment(t.model)) paid += PaymentAmounts::toCents(payment.amount);
+    t.paid = PaymentAmounts::fromCents(paid);
     return t;
 }
 
@@ -87,16 +91,23 @@ QString StudentPaymentStatsHelper::currencyLabel(const std::optional<JsonObject>
 }
 
 StudentPaymentCurrencyTotals StudentPaymentStatsHelper::compute(const StudentPaymentContextModel& context) {
+    using PaymentAmounts::toCents;
     StudentPaymentCurrencyTotals totals;
+    QMap<QString, qint64> toPay, paid, remaining;
     for (const JsonObject& raw : context.installments) {
         const Tranche t = readTranche(raw, context);
         const std::optional<JsonObject> currency = currencyOf(t, context);
         const QString key = currencyKey(currency);
         totals.labelByCurrency[key] = currencyLabel(currency);
-        const double remainder = t.amount - t.paid > 0 ? t.amount - t.paid : 0;
-        totals.toPayByCurrency[key] += t.amount;
-        totals.paidByCurrency[key] += t.paid;
-        totals.remainingByCurrency[key] += remainder;
+        const qint64 remainder = std::max<qint64>(0, toCents(t.amount) - toCents(t.paid));
+        toPay[key] += toCents(t.amount);
+        paid[key] += toCents(t.paid);
+        remaining[key] += remainder;
+    }
+    for (auto it = toPay.cbegin(); it != toPay.cend(); ++it) {
+        totals.toPayByCurrency[it.key()] = PaymentAmounts::fromCents(it.value());
+        totals.paidByCurrency[it.key()] = PaymentAmounts::fromCents(paid.value(it.key()));
+        totals.remainingByCurrency[it.key()] = PaymentAmounts::fromCents(remaining.value(it.key()));
     }
     return totals;
 }

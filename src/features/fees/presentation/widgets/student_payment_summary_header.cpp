@@ -41,12 +41,17 @@ QString StudentPaymentSummaryHeader::statusLabel() const {
     return isUpToDate() ? QStringLiteral("À jour") : QStringLiteral("Solde restant");
 }
 
+// Francs and dollars are never added together: each currency gives its own paid ratio (capped at
+// 1) and the bar shows their mean, so 150 000 FC settled and 25,5 $ owed reads as half way.
 double StudentPaymentSummaryHeader::progress() const {
-    double owed = 0, paid = 0;
-    for (double v : m_totals.toPayByCurrency) owed += v;
-    for (double v : m_totals.paidByCurrency) paid += v;
-    if (owed <= 0) return 1;
-    return std::clamp(paid / owed, 0.0, 1.0);
+    double sum = 0;
+    int currencies = 0;
+    for (auto it = m_totals.toPayByCurrency.cbegin(); it != m_totals.toPayByCurrency.cend(); ++it) {
+        if (it.value() <= 0) continue;
+        sum += std::clamp(m_totals.paidByCurrency.value(it.key()) / it.value(), 0.0, 1.0);
+        ++currencies;
+    }
+    return currencies == 0 ? 1.0 : sum / currencies;
 }
 
 std::optional<QString> StudentPaymentSummaryHeader::metaLine() const {

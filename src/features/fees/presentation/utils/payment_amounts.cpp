@@ -1,0 +1,55 @@
+#include "features/fees/presentation/utils/payment_amounts.h"
+
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+qint64 PaymentAmounts::toCents(double amount) {
+    if (!std::isfinite(amount)) return 0;
+    return qint64(std::llround(amount * 100.0));
+}
+
+double PaymentAmounts::fromCents(qint64 cents) { return double(cents) / 100.0; }
+
+std::optional<qint64> PaymentAmounts::parseCents(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return toCents(value);
+}
+
+PaymentAmounts::TrancheBalance PaymentAmounts::balance(const ClassInstallmentModel& installment,
+                                                       const QList<PaymentModel>& payments) {
+    TrancheBalance out;
+    out.amountCents = parseCents(installment.amount).value_or(0);
+    for (const PaymentModel& payment : payments)
+        if (payment.matchesClassInstallment(installment)) out.paidCents += toCents(payment.amount);
+    out.remainingCents = out.amountCents - out.paidCents;
+    return out;
+}
+
+PaymentAmounts::ReceiptAmounts PaymentAmounts::forReceipt(const PaymentModel& payment,
+                                                          std::optional<double> trancheAmount,
+                                                          std::optional<double> trancheRemaining) {
+    ReceiptAmounts out;
+    std::optional<qint64> remaining;
+    if (payment.remainingAmount && std::isfinite(*payment.remainingAmount))
+        remaining = toCents(*payment.remainingAmount);
+    else if (trancheRemaining)
+        remaining = toCents(*trancheRemaining);
+    if (remaining) remaining = std::max<qint64>(0, *remaining);
+    out.remaining = remaining ? std::optional<double>(fromCents(*remaining)) : std::nullopt;
+
+    const qint64 amount = trancheAmount ? toCents(*trancheAmount) : 0;
+    if (amount > 0) {
+        if (remaining) out.alreadyPaid = fromCents(std::clamp<qint64>(amount - *remaining, 0, amount));
+    } else {
+        out.alreadyPaid = payment.amount;
+    }
+    return out;
+}
