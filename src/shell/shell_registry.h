@@ -6,6 +6,7 @@
 
 #include "shell/menu_id.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -50,6 +51,7 @@ public:
     struct StudentTabContext {
         QString routeId;      // the student's UUID, else its numeric id
         QString displayName;  // the student's full name
+        QByteArray record;    // the student's whole record as JSON text, for tabs that need more
     };
     struct StudentDetailTab {
         QString key;    // "payments", "attendance", ...: what an opener asks for to land on it

@@ -2,6 +2,10 @@
 
 #include "features/fees/presentation/pages/school_fees_page.h"
 #include "features/fees/presentation/pages/student_payments_page.h"
+#include "features/fees/presentation/widgets/student_payments_tab.h"
+#include "features/students/data/models/student_model.h"
+
+#include "core/utils/json.h"
 
 #include "shell/shell_registry.h"
 
@@ -13,6 +17,18 @@ void registerAll() {
     // A signed-in student's payments menu shows the student's own fees and receipts.
     ShellRegistry::registerPage(
         MenuId::payments, [](const HomeRouteContext&) { return new StudentPaymentsPage; }, HomePageVariant::student);
+
+    // The "Paiements" tab of a student's detail: the student's fees, tranches and receipts.
+    ShellRegistry::StudentDetailTab tab;
+    tab.key = QStringLiteral("payments");
+    tab.title = QStringLiteral("Paiements");
+    tab.position = 2;
+    tab.create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
+        const std::optional<Json> record = JsonText::parse(student.record);
+        if (!record || !record->is_object()) return nullptr;
+        return new StudentPaymentsTab(StudentModel::fromJson(record->as_object()), parent);
+    };
+    ShellRegistry::registerStudentDetailTab(std::move(tab));
 }
 
 }  // namespace FeesFeature

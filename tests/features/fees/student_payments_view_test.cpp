@@ -13,6 +13,7 @@
 
 #include "core/media/app_pdf_preview_page.h"
 #include "shell/shell_registry.h"
+#include "features/students/presentation/pages/student_detail_content.h"
 #include "core/utils/json.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -314,6 +315,34 @@ TEST_F(StudentPaymentsViewTest, Feature_AStudentsPaymentsMenuIsTheirOwnPage) {
     // The staff's payments page is not built yet: nothing stands in for it.
     EXPECT_FALSE(ShellRegistry::isRegistered(MenuId::payments, HomePageVariant::standard));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !static_cast<StudentPaymentsPage*>(page.get())->isLoading(); }));
+    ShellRegistry::clear();
+}
+
+TEST_F(StudentPaymentsViewTest, Feature_TheStudentDetailGainsAPaymentsTabForItsStudent) {
+    ShellRegistry::clear();
+    FeesFeature::registerAll();
+    server.on("GET", "/students/*/payments-context", [](const RecordedRequest&) {
+        return FakeApiServer::json(JsonText::toBytes(Json(JsonObject{
+            {"success", true}, {"data", FakeApiServer::fixtureJson("fees/student_payments_context.json")}})));
+    });
+    const char* record =
+        R"({"id":901,"uuid":"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c51","person":{"id":1,"first_name":"Grâce","last_name":"Mbuyi"}})";
+    server.onJson("GET", "/students/1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c51",
+                  QByteArray(R"({"success":true,"data":)") + record + "}");
+    const StudentModel student = StudentModel::fromJson(row(record));
+    StudentDetailContent detail(student, {.initialTab = QStringLiteral("payments")});
+    detail.resize(1280, 900);
+    detail.show();
+
+    EXPECT_EQ(detail.tabTitles().mid(0, 3), (QStringList{"Informations", "Scolarité", "Paiements"}));
+    EXPECT_EQ(detail.currentTabKey(), "payments");
+    auto* tab = qobject_cast<StudentPaymentsTab*>(detail.tabs()->currentWidget());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", "/students/1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c51/payments-context") == 1 &&
+               !tab->isLoading();
+    }));
+    EXPECT_FALSE(tab->error());
     ShellRegistry::clear();
 }
 

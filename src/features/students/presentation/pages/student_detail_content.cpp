@@ -90,7 +90,7 @@ StudentDetailContent::StudentDetailContent(StudentModel student, Options options
         auto create = registered.create;
         m_tabList.append({registered.key, registered.title, true, [create](const StudentModel& s) -> QWidget* {
                               if (!create) return nullptr;
-                              return create({s.routeId(), s.displayName()}, nullptr);
+                              return create({s.routeId(), s.displayName(), JsonText::toBytes(s.toJson())}, nullptr);
                           }});
     }
     m_tabList.append({QStringLiteral("conduct"), QStringLiteral("Conduites"), false, [](const StudentModel&) {
