@@ -177,4 +177,29 @@ RecordBox<Target> stubOf(const JsonObject& json, std::string_view idKey, std::st
     return RecordBox<Target>::of(std::move(t));
 }
 
+// The target of a maximum-points record, under `key` ("period", "exam"): the nested object when
+// present (else a type error), else the stub its flat "<key>_id", "<key>_title" and
+// "<key>_abbreviation" name; always written, as the target's toJson or null.
+template <auto M>
+constexpr F::Field<F::ClassOf<M>> targetOrStub(std::string_view key) {
+    using R = F::ClassOf<M>;
+    using T = std::remove_cvref_t<decltype(*(std::declval<R>().*M))>;
+    return F::Field<R>{key,
+                       {},
+                       F::None,
+                       [](R& r, const JsonObject& json, const F::Field<R>& f) {
+                           if (const JsonObject* o = JsonFields::strictObject(json, f.key)) {
+                               r.*M = RecordBox<T>::of(T::fromJson(*o));
+                           } else {
+                               const std::string k(f.key);
+                               r.*M = stubOf<T>(json, k + "_id", k + "_title", k + "_abbreviation");
+                           }
+                       },
+                       [](const R& r, JsonObject& out, const F::Field<R>& f) {
+                           const auto& v = r.*M;
+                           out[f.key] = v ? Json(v->toJson()) : Json();
+                       },
+                       [](const R& a, const R& b) { return a.*M == b.*M; }};
+}
+
 }  // namespace AcademicFields

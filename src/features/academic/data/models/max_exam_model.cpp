@@ -17,21 +17,6 @@ void readIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
     A::maxPointsIds(json, "max_exam_uuid", id, uuid);
 }
 
-const F::Field<M> kExam{"exam",
-                          {},
-                          F::None,
-                          [](M& r, const JsonObject& json, const F::Field<M>&) {
-                              if (const JsonObject* o = JsonFields::strictObject(json, "exam"))
-                                  r.exam = RecordBox<ExamModel>::of(ExamModel::fromJson(*o));
-                              else
-                                  r.exam = A::stubOf<ExamModel>(json, "exam_id", "exam_title",
-                                                                    "exam_abbreviation");
-                          },
-                          [](const M& r, JsonObject& out, const F::Field<M>&) {
-                              out["exam"] = r.exam ? Json(r.exam->toJson()) : Json();
-                          },
-                          [](const M& a, const M& b) { return a.exam == b.exam; }};
-
 const F::Field<M> kFields[] = {
     F::identity<&M::id, &M::uuid, &readIds>(),
     F::integer<&M::max>("max"),
@@ -43,7 +28,7 @@ const F::Field<M> kFields[] = {
     F::text<&M::deletedAt>("deleted_at"),
     F::record<&M::schoolYear>("school_year", F::Strict),
     F::record<&M::course>("course", F::Strict),
-    kExam,
+    A::targetOrStub<&M::exam>("exam"),
     A::strictList<&M::examEvaluations>("exam_evaluations"),
     F::integer<&M::examEvaluationsCount>("exam_evaluations_count", F::Strict),
 };

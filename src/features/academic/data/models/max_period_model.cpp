@@ -17,21 +17,6 @@ void readIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
     A::maxPointsIds(json, "max_period_uuid", id, uuid);
 }
 
-const F::Field<M> kPeriod{"period",
-                          {},
-                          F::None,
-                          [](M& r, const JsonObject& json, const F::Field<M>&) {
-                              if (const JsonObject* o = JsonFields::strictObject(json, "period"))
-                                  r.period = RecordBox<PeriodModel>::of(PeriodModel::fromJson(*o));
-                              else
-                                  r.period = A::stubOf<PeriodModel>(json, "period_id", "period_title",
-                                                                    "period_abbreviation");
-                          },
-                          [](const M& r, JsonObject& out, const F::Field<M>&) {
-                              out["period"] = r.period ? Json(r.period->toJson()) : Json();
-                          },
-                          [](const M& a, const M& b) { return a.period == b.period; }};
-
 const F::Field<M> kFields[] = {
     F::identity<&M::id, &M::uuid, &readIds>(),
     F::integer<&M::max>("max"),
@@ -43,7 +28,7 @@ const F::Field<M> kFields[] = {
     F::text<&M::deletedAt>("deleted_at"),
     F::record<&M::schoolYear>("school_year", F::Strict),
     F::record<&M::course>("course", F::Strict),
-    kPeriod,
+    A::targetOrStub<&M::period>("period"),
     A::strictList<&M::periodEvaluations>("period_evaluations"),
     F::integer<&M::periodEvaluationsCount>("period_evaluations_count", F::Strict),
 };
