@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -148,6 +149,10 @@ protected:
     bool click(const QString& name) {
         auto* w = find<QWidget>(name);
         if (!w || !w->isVisible() || !w->isEnabled()) return false;
+        // Scrolled into view first, as a user would: a click outside the window reaches nothing.
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(w);
+        QApplication::processEvents();
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         return true;
     }
