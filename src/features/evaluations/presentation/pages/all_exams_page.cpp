@@ -9,28 +9,21 @@
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
-#include "core/navigation/dialogs.h"
-#include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/degree_api_id.h"
 #include "core/utils/log.h"
-#include "core/utils/responsive_helper.h"
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
-#include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 
 #include <QHash>
 
