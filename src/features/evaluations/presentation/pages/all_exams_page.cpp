@@ -6,31 +6,24 @@
 #include "features/academic/domain/date_range_validation.h"
 #include "features/academic/presentation/widgets/date_range_status_cell.h"
 #include "features/evaluations/presentation/widgets/create_exam_form.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
-#include "core/navigation/dialogs.h"
-#include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/degree_api_id.h"
 #include "core/utils/log.h"
-#include "core/utils/responsive_helper.h"
-#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
-#include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 
 #include <QHash>
 
@@ -46,8 +39,6 @@ struct NumberedExam {
     int position = 0;
     qint64 id = 0;
 };
-
-enum StackIndex { kLoading, kError, kEmpty, kList };
 
 QString termTitle(const ExamModel& p) {
     return p.term && !p.term->title.isEmpty() ? p.term->title : QStringLiteral("—");
@@ -72,31 +63,19 @@ QCoro::Task<QString> sectionDegreeUuid(DegreeModel section) {
 
 }  // namespace
 
-AllExamsPage::AllExamsPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("allExamsPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-    m_formHost = new QVBoxLayout;
-    m_formHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_formHost);
+AllExamsPage::AllExamsPage(QWidget* parent) : CataloguePage(QStringLiteral("allExamsPage"), parent) {
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher un examen..."), [this](const QString& text) {
         m_search = text;
         refreshList();
     });
     m_searchBar->setObjectName(QStringLiteral("examsSearch"));
-    column->addWidget(m_searchBar);
+    m_columnLayout->addWidget(m_searchBar);
     auto* addRow = new QHBoxLayout;
     addRow->addStretch(1);
     m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), m_column);
     m_addButton->setObjectName(QStringLiteral("examsAddButton"));
     addRow->addWidget(m_addButton);
-    column->addLayout(addRow);
+    m_columnLayout->addLayout(addRow);
     connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAddForm(); });
 
     auto* tools = new QHBoxLayout;
@@ -116,56 +95,18 @@ AllExamsPage::AllExamsPage(QWidget* parent) : QWidget(parent) {
                                      m_sortKey, m_ascending, m_column);
     tools->addStretch(0);
     tools->addWidget(m_sort);
-    column->addLayout(tools);
+    m_columnLayout->addLayout(tools);
     connect(m_sort, &CatalogueSortButton::sortChanged, this,
             [this](const QString& key, bool ascending) { setSort(key, ascending); });
-
-    const ListStates states = listStates(QStringLiteral("exams"), QStringLiteral("date_range"), [this] { loadExams(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
-    column->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadExams(); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("examsScroll"));
-    root->addWidget(scroll);
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        m_tableStale = true;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    finishFrame(QStringLiteral("exams"), QStringLiteral("date_range"));
     refresh();
-    QTimer::singleShot(0, this, [this] { initialize(); });
 }
 
 AllExamsPage::~AllExamsPage() = default;
 
-void AllExamsPage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
+void AllExamsPage::startLoads() {
     loadTerms();
     loadExams();
-    if (!m_sections) return;
-    connect(m_sections, &SectionCubit::changed, this, [this] {
-        cancelEdit();  // the open form would save into the newly selected section
-        // The form and the filter need the new section's terms.
-        loadTerms();
-        loadExams();
-    });
-}
-
-void AllExamsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 // ---- data ---------------------------------------------------------------------------------
@@ -342,54 +283,27 @@ const ExamModel* AllExamsPage::examById(qint64 id) const {
 
 // ---- form and deletion --------------------------------------------------------------------
 
-void AllExamsPage::toggleAddForm() {
-    m_formShown = !m_formShown;
-    m_edited.reset();
-    refreshForm();
-}
+void AllExamsPage::toggleAddForm() { toggleForm(); }
 
 void AllExamsPage::startEdit(const ExamModel& exam) {
     m_edited = exam;
-    m_formShown = true;
-    refreshForm();
-}
-
-void AllExamsPage::cancelEdit() {
-    m_formShown = false;
-    m_edited.reset();
-    refreshForm();
-}
-
-void AllExamsPage::afterSave() {
-    cancelEdit();
-    loadExams(false);
+    openForm();
 }
 
 QCoro::Task<> AllExamsPage::deleteExam(ExamModel exam) {
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer l'examen");
-    const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cet examen ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(exam.id);
-    m_tableStale = true;
-    refreshList();
-    try {
+    Deletion deletion{.id = exam.id,
+                      .dialogTitle = QStringLiteral("Supprimer l'examen"),
+                      .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cet examen ?"),
+                      .success = QStringLiteral("Examen supprimé avec succès")};
+    const QString id = exam.apiRouteId();
+    return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const ExamsRemoteDataSource remote;
-        const QString id = exam.apiRouteId();
         co_await remote.deleteExam(id);
-        if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Examen supprimé avec succès"));
-        co_await loadExams(false);
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    m_deleting.remove(exam.id);
-    m_tableStale = true;
+    });
+}
+
+void AllExamsPage::deletingChanged() {
+    m_tableStale = true;  // the row's actions become a spinner, or come back
     refreshList();
 }
 
@@ -434,15 +348,6 @@ void AllExamsPage::refreshFilter() {
 }
 
 void AllExamsPage::refreshList() {
-    if (m_loading && m_exams.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
-        return;
-    }
-    if (m_error && m_exams.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
-        return;
-    }
     const QString needle = m_search.toLower();
     QList<NumberedExam> rows;
     rows.reserve(m_exams.size());
@@ -454,15 +359,12 @@ void AllExamsPage::refreshList() {
             continue;
         rows.append({i, int(rows.size()) + 1, p.id});
     }
-    if (rows.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() && !m_chosenTerm ? QStringLiteral("Aucun examen")
-                                                                  : QStringLiteral("Aucun examen trouvé"));
-        m_stack->setCurrentIndex(kEmpty);
+    if (!showListState(!m_exams.isEmpty(), !rows.isEmpty(),
+                       m_search.isEmpty() && !m_chosenTerm ? QStringLiteral("Aucun examen")
+                                                           : QStringLiteral("Aucun examen trouvé"),
+                       QString::number(rows.size()) +
+                           (rows.size() >= 2 ? QStringLiteral(" examens") : QStringLiteral(" examen"))))
         return;
-    }
-    m_count->setText(QString::number(rows.size()) +
-                     (rows.size() >= 2 ? QStringLiteral(" examens") : QStringLiteral(" examen")));
-    m_stack->setCurrentIndex(kList);
     QList<int> indexes;
     indexes.reserve(rows.size());
     for (const NumberedExam& r : rows) indexes.append(r.index);
@@ -520,10 +422,7 @@ void AllExamsPage::refreshList() {
         m_listStack->setCurrentWidget(m_table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_cardsLayout);
     for (const NumberedExam& r : rows) {
         const Display& d = m_display[r.index];
         QWidget* actions = cardActions(

@@ -11,6 +11,7 @@
 
 #include "features/academic/data/models/exam_model.h"
 #include "features/academic/data/models/term_model.h"
+#include "features/academic_pages/presentation/widgets/catalogue_page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -33,7 +34,7 @@ class QVBoxLayout;
 class SectionCubit;
 class TailwindDataTable;
 
-class AllExamsPage : public QWidget {
+class AllExamsPage : public CataloguePage {
     Q_OBJECT
 public:
     explicit AllExamsPage(QWidget* parent = nullptr);
@@ -43,7 +44,6 @@ public:
     QCoro::Task<> loadExams(bool showLoading = true);
     void toggleAddForm();
     void startEdit(const ExamModel& exam);
-    void cancelEdit();
     QCoro::Task<> deleteExam(ExamModel exam);
     // Narrows the list to a term (nullopt: every term).
     void chooseTerm(std::optional<TermModel> term);
@@ -54,10 +54,7 @@ public:
     const QList<ExamModel>& exams() const { return m_exams; }
     const QList<TermModel>& terms() const { return m_terms; }
     std::optional<TermModel> chosenTerm() const { return m_chosenTerm; }
-    bool isLoading() const { return m_loading; }
-    bool isFormShown() const { return m_formShown; }
     CreateExamForm* form() const { return m_form; }
-    TailwindDataTable* table() const { return m_table; }
 
     // The abbreviation, else the title, else "Examen <id>".
     static QString examName(const ExamModel& exam);
@@ -66,15 +63,17 @@ public:
     static bool belongsTo(const ExamModel& exam, const TermModel& term);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    QCoro::Task<> reload(bool showLoading) override { return loadExams(showLoading); }
+    // The form and the filter need the section's terms too.
+    void startLoads() override;
+    void refreshForm() override;
+    void refreshList() override;
+    void forgetEdited() override { m_edited.reset(); }
+    void deletingChanged() override;
 
 private:
-    void initialize();
     void refresh();
-    void refreshForm();
     void refreshFilter();
-    void refreshList();
-    void afterSave();
     void rebuildDisplay();
     const ExamModel* examById(qint64 id) const;
 
@@ -94,34 +93,17 @@ private:
     QList<int> m_shownIndexes;  // the rows the table holds now
     bool m_tableStale = true;
     QList<TermModel> m_terms;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     QString m_sortKey = QStringLiteral("start_date");
     bool m_ascending = true;
     std::optional<TermModel> m_chosenTerm;
-    bool m_formShown = false;
     std::optional<ExamModel> m_edited;
-    QSet<qint64> m_deleting;
-    int m_loadCounter = 0;
     int m_termsCounter = 0;
-    bool m_mobile = false;
     bool m_fillingFilter = false;
-    QPointer<SectionCubit> m_sections;
 
-    QWidget* m_column;
-    QVBoxLayout* m_formHost;
     CreateExamForm* m_form = nullptr;
     CustomSearchBar* m_searchBar;
     QPushButton* m_addButton;
     QComboBox* m_termFilter;
     CatalogueSortButton* m_sort;
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    QLabel* m_count;
-    QStackedWidget* m_listStack;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
 };

@@ -2,6 +2,7 @@
 
 #include "features/evaluations/data/datasources/exams_remote_datasource.h"
 #include "features/academic/domain/date_range_validation.h"
+#include "features/academic_pages/presentation/widgets/date_range_fields.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
@@ -10,7 +11,6 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/date_picker.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -35,14 +35,6 @@ std::optional<QString> checkEvaluations(const QString& text) {
     const qint64 value = t.toLongLong(&ok);
     if (!ok || value < 0) return QStringLiteral("Veuillez entrer un nombre valide (≥ 0)");
     return std::nullopt;
-}
-
-QPushButton* dayButton(const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
-    return button;
 }
 
 }  // namespace
@@ -98,12 +90,8 @@ CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> t
         if (!value.isEmpty()) chooseTerm(value);
     });
 
-    column->addWidget(new QLabel(QStringLiteral("Date de début *"), this));
-    m_startButton = dayButton(QStringLiteral("examStartButton"), this);
-    column->addWidget(m_startButton);
-    column->addWidget(new QLabel(QStringLiteral("Date de fin *"), this));
-    m_endButton = dayButton(QStringLiteral("examEndButton"), this);
-    column->addWidget(m_endButton);
+    m_dates = new DateRangeFields(QStringLiteral("exam"), this);
+    column->addWidget(m_dates);
     m_evaluations = new CustomTextField(QStringLiteral("Nombre d'évaluations"),
                                         {.hint = QStringLiteral("Ex: 5"), .validator = checkEvaluations, .keyboardType = KeyboardType::number});
     m_evaluations->setObjectName(QStringLiteral("examEvaluationsField"));
@@ -125,14 +113,14 @@ CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> t
     column->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_startButton, &QPushButton::clicked, this, [this] { selectStartDate(); });
-    connect(m_endButton, &QPushButton::clicked, this, [this] { selectEndDate(); });
+    connect(m_dates, &DateRangeFields::startClicked, this, [this] { selectStartDate(); });
+    connect(m_dates, &DateRangeFields::endClicked, this, [this] { selectEndDate(); });
 
     if (m_exam) {
         m_title->setText(m_exam->title.value_or(QString()));
         m_abbreviation->setText(m_exam->abbreviation.value_or(QString()));
-        m_start = DateRangeValidation::parseDate(m_exam->startDate);
-        m_end = DateRangeValidation::parseDate(m_exam->endDate);
+        m_dates->setDays(DateRangeValidation::parseDate(m_exam->startDate),
+                         DateRangeValidation::parseDate(m_exam->endDate));
         if (m_exam->term)
             m_termId = termValue(*m_exam->term);
         else if (m_exam->termRef)
@@ -199,12 +187,13 @@ void CreateExamForm::clampDatesToTerm() {
     const std::optional<QDate> first = DateRangeValidation::parseDate(term->startDate);
     const std::optional<QDate> last = DateRangeValidation::parseDate(term->endDate);
     if (!first || !last) return;
-    if (m_start && (*m_start < *first || *m_start > *last)) {
-        m_start.reset();
-        m_end.reset();
+    const std::optional<QDate> start = m_dates->start();
+    const std::optional<QDate> end = m_dates->end();
+    if (start && (*start < *first || *start > *last)) {
+        m_dates->setDays(std::nullopt, std::nullopt);
         return;
     }
-    if (m_end && (*m_end < *first || *m_end > *last || (m_start && !(*m_end > *m_start)))) m_end.reset();
+    if (end && (*end < *first || *end > *last || (start && !(*end > *start)))) m_dates->setDays(start, std::nullopt);
 }
 
 void CreateExamForm::refreshTerms() {
@@ -216,12 +205,10 @@ void CreateExamForm::refreshTerms() {
     m_termCombo->setCurrentIndex(shown ? m_termCombo->findData(termValue(*shown)) : -1);
 }
 
+std::optional<QDate> CreateExamForm::startDay() const { return m_dates->start(); }
+std::optional<QDate> CreateExamForm::endDay() const { return m_dates->end(); }
+
 void CreateExamForm::refresh() {
-    auto show = [](QPushButton* button, const std::optional<QDate>& day) {
-        button->setText(day ? DateRangeValidation::formatDate(*day) : QStringLiteral("Sélectionner une date"));
-    };
-    show(m_startButton, m_start);
-    show(m_endButton, m_end);
     m_cancel->setEnabled(!m_saving);
     m_save->setEnabled(!m_saving);
     m_save->setText(m_saving ? QString() : QStringLiteral("Enregistrer"));
@@ -239,50 +226,36 @@ QCoro::Task<> CreateExamForm::selectStartDate() {
             co_return;
         }
     }
-    QPointer self(this);
     const QDate first = termFirst.value_or(kFirstDay);
     const QDate last = termLast.value_or(kLastDay);
     const QDate initial =
-        DateRangeValidation::pickerInitialDate(m_start, termFirst.value_or(QDate::currentDate()), first, last);
-    const std::optional<QDate> day =
-        co_await DatePicker::pick(this, QStringLiteral("Date de début"), initial, first, last);
-    if (!self || !day) co_return;
-    m_start = *day;
-    if (m_end && *m_end < *day) m_end.reset();
-    refresh();
+        DateRangeValidation::pickerInitialDate(m_dates->start(), termFirst.value_or(QDate::currentDate()), first, last);
+    co_await m_dates->pickStart(initial, first, last);
 }
 
 QCoro::Task<> CreateExamForm::selectEndDate() {
-    if (!m_start) {
-        SnackBar::validation(this, QStringLiteral("Veuillez d'abord sélectionner la date de début"));
-        co_return;
-    }
     const std::optional<TermModel> term = selectedTerm();
     const std::optional<QDate> termLast = term ? DateRangeValidation::parseDate(term->endDate) : std::nullopt;
-    const QDate first = m_start->addDays(1);
     const QDate last = termLast.value_or(kLastDay);
-    if (first > last) {
-        SnackBar::validation(this, QStringLiteral("Aucune date de fin possible dans l'intervalle du trimestre"));
-        co_return;
-    }
-    QPointer self(this);
-    const QDate initial = DateRangeValidation::pickerInitialDate(m_end, m_start->addDays(15), first, last);
-    const std::optional<QDate> day =
-        co_await DatePicker::pick(this, QStringLiteral("Date de fin"), initial, first, last);
-    if (!self || !day) co_return;
-    m_end = *day;
-    refresh();
+    // An exam's end opens a fortnight after its start.
+    std::function<QDate(QDate)> initial = [end = m_dates->end(), last](QDate first) {
+        return DateRangeValidation::pickerInitialDate(end, first.addDays(14), first, last);
+    };
+    const QString noRoom = QStringLiteral("Aucune date de fin possible dans l'intervalle du trimestre");
+    co_await m_dates->pickEnd(std::move(initial), last, noRoom);
 }
 
 QCoro::Task<> CreateExamForm::save() {
     if (m_saving) co_return;
-        const bool countOk = m_evaluations->validate();
+    const bool countOk = m_evaluations->validate();
     // The shown choice counts: a kept id of a term the section does not offer is no choice.
     const bool termOk = m_termCombo->currentIndex() >= 0;
     m_termError->setText(QStringLiteral("Le trimestre est requis"));
     m_termError->setVisible(!termOk);
     if (!countOk || !termOk) co_return;
-    if (!m_start || !m_end) {
+    const std::optional<QDate> startDay = m_dates->start();
+    const std::optional<QDate> endDay = m_dates->end();
+    if (!startDay || !endDay) {
         SnackBar::validation(this, QStringLiteral("Veuillez sélectionner les dates de début et de fin"));
         co_return;
     }
@@ -301,7 +274,7 @@ QCoro::Task<> CreateExamForm::save() {
     const std::optional<QString> skip =
         m_exam ? std::optional(m_exam->apiRouteId()) : std::nullopt;
     if (const std::optional<QString> refusal = DateRangeValidation::validateExamDates(
-            QDateTime(*m_start, QTime(0, 0), Qt::UTC), QDateTime(*m_end, QTime(0, 0), Qt::UTC), *term, siblings, skip)) {
+            QDateTime(*startDay, QTime(0, 0), Qt::UTC), QDateTime(*endDay, QTime(0, 0), Qt::UTC), *term, siblings, skip)) {
         SnackBar::error(this, *refusal);
         co_return;
     }
@@ -313,8 +286,8 @@ QCoro::Task<> CreateExamForm::save() {
     const QString abbreviation = m_abbreviation->text().trimmed();
     if (!title.isEmpty()) draft.title = title;
     if (!abbreviation.isEmpty()) draft.abbreviation = abbreviation;
-    draft.startDate = m_start->toString(QStringLiteral("yyyy-MM-dd"));
-    draft.endDate = m_end->toString(QStringLiteral("yyyy-MM-dd"));
+    draft.startDate = startDay->toString(QStringLiteral("yyyy-MM-dd"));
+    draft.endDate = endDay->toString(QStringLiteral("yyyy-MM-dd"));
     const QString count = m_evaluations->text().trimmed();
     if (!count.isEmpty()) draft.evaluationsCount = count.toLongLong();
     draft.degreeId = chosenSection->apiUuid().value_or(chosenSection->routeId());

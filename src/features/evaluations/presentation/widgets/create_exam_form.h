@@ -22,6 +22,7 @@
 
 class CircularSpinner;
 class CustomTextField;
+class DateRangeFields;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -42,8 +43,8 @@ public:
     // The term a chosen id names: by apiUuid (else routeId), by uuid (else id), then by id.
     static std::optional<TermModel> findTerm(const QList<TermModel>& terms, const std::optional<QString>& termId);
 
-    std::optional<QDate> startDay() const { return m_start; }
-    std::optional<QDate> endDay() const { return m_end; }
+    std::optional<QDate> startDay() const;
+    std::optional<QDate> endDay() const;
     std::optional<QString> chosenTermId() const { return m_termId; }
     void chooseTerm(const QString& termId);
 
@@ -63,8 +64,6 @@ private:
     QList<ExamModel> m_allExams;
     std::function<void()> m_onSaved;
     std::function<void()> m_onCancel;
-    std::optional<QDate> m_start;
-    std::optional<QDate> m_end;
     std::optional<QString> m_termId;
     bool m_saving = false;
     bool m_fillingTerms = false;
@@ -74,8 +73,7 @@ private:
     CustomTextField* m_abbreviation;
     QComboBox* m_termCombo;
     QLabel* m_termError;
-    QPushButton* m_startButton;
-    QPushButton* m_endButton;
+    DateRangeFields* m_dates;
     CustomTextField* m_evaluations;
     QPushButton* m_cancel;
     QPushButton* m_save;
