@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
+#include "features/staff/presentation/widgets/agent_address_fields.h"
 
 #include "core/network/api_exception.h"
 #include "core/theme/app_icons.h"
@@ -185,31 +186,8 @@ void AgentEditForm::resizeEvent(QResizeEvent* event) {
 
 void AgentEditForm::buildAddress(bool mobile) {
     m_addressMobile = mobile;
-    QString commune, avenue, number, latitude, longitude, altitude;
-    if (m_address) {
-        commune = m_address->commune();
-        avenue = m_address->avenue();
-        number = m_address->number();
-        latitude = m_address->latitude();
-        longitude = m_address->longitude();
-        altitude = m_address->altitude();
-        m_address->hide();
-        m_address->setParent(nullptr);
-        m_address->deleteLater();
-    }
-    AddressFormFields::Options options;
-    options.layout = mobile ? AddressFormFields::Layout::card : AddressFormFields::Layout::formRow;
-    options.selectedCity = m_cityId;
-    options.labels.commune = QStringLiteral("9. COMMUNE");
-    options.labels.avenue = QStringLiteral("10. AVENUE");
-    options.labels.number = QStringLiteral("11. NUMÉRO");
-    options.labels.search = QStringLiteral("RECHERCHER UNE VILLE");
-    options.labels.city = QStringLiteral("12. VILLE / CITÉ");
-    m_address = new AddressFormFields(options, m_coordinatesBlock);
-    m_address->setObjectName(QStringLiteral("editAddressFields"));
-    m_address->setAddress(commune, avenue, number);
-    m_address->setCoordinates(latitude, longitude, altitude);
-    m_address->setCities(m_cities);
+    m_address = AgentAddressFields::rebuild(m_address, mobile, m_cityId, m_cities, QStringLiteral("editAddressFields"),
+                                            m_coordinatesBlock);
     m_address->setDisabled(m_busy);
     connect(m_address, &AddressFormFields::cityChanged, this, [this](const QString& id) {
         m_cityId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);

@@ -7,6 +7,7 @@
 #include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/existing_person_views.h"
+#include "features/staff/presentation/widgets/agent_address_fields.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
@@ -496,32 +497,8 @@ void CreateAgentForm::resizeEvent(QResizeEvent* event) {
 // the width rebuilds it with what was typed.
 void CreateAgentForm::buildAddress(bool mobile) {
     m_addressMobile = mobile;
-    QString commune, avenue, number, latitude, longitude, altitude;
-    if (m_address) {
-        commune = m_address->commune();
-        avenue = m_address->avenue();
-        number = m_address->number();
-        latitude = m_address->latitude();
-        longitude = m_address->longitude();
-        altitude = m_address->altitude();
-        m_address->hide();
-        m_address->setParent(nullptr);
-        m_address->deleteLater();
-    }
-    AddressFormFields::Options addressOptions;
-    addressOptions.layout = mobile ? AddressFormFields::Layout::card : AddressFormFields::Layout::formRow;
-    addressOptions.labelWidth = 250;
-    addressOptions.selectedCity = m_cityId;
-    addressOptions.labels.commune = QStringLiteral("9. COMMUNE");
-    addressOptions.labels.avenue = QStringLiteral("10. AVENUE");
-    addressOptions.labels.number = QStringLiteral("11. NUMÉRO");
-    addressOptions.labels.search = QStringLiteral("RECHERCHER UNE VILLE");
-    addressOptions.labels.city = QStringLiteral("12. VILLE / CITÉ");
-    m_address = new AddressFormFields(addressOptions, m_coordinatesBlock);
-    m_address->setObjectName(QStringLiteral("addressFields"));
-    m_address->setAddress(commune, avenue, number);
-    m_address->setCoordinates(latitude, longitude, altitude);
-    m_address->setCities(m_cities);
+    m_address = AgentAddressFields::rebuild(m_address, mobile, m_cityId, m_cities, QStringLiteral("addressFields"),
+                                            m_coordinatesBlock);
     connect(m_address, &AddressFormFields::cityChanged, this, [this](const QString& id) {
         m_cityId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     });
