@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -94,7 +95,8 @@ ListStates listStates(const QString& prefix, const QString& emptyIcon, std::func
     auto* loading = new LoadingIndicator(states.stack);
     loading->setObjectName(prefix + QStringLiteral("Loading"));
     states.stack->addWidget(loading);
-    const ErrorState error = errorState(prefix + QStringLiteral("Error"), prefix + QStringLiteral("RetryButton"), states.stack);
+    const ErrorState error =
+        errorState(prefix + QStringLiteral("Error"), prefix + QStringLiteral("RetryButton"), states.stack);
     states.errorLabel = error.message;
     states.stack->addWidget(error.widget);
     QObject::connect(error.retry, &QPushButton::clicked, states.stack, [retry = std::move(retry)] { retry(); });
@@ -140,6 +142,21 @@ void clearCards(QVBoxLayout* layout) {
         delete item->widget();
         delete item;
     }
+}
+
+QLabel* formHeader(QVBoxLayout* column, const QString& name, const QString& title, std::function<void()> onClose,
+                   QWidget* card) {
+    auto* top = new QHBoxLayout;
+    auto* heading = new QLabel(title, card);
+    heading->setObjectName(name + QStringLiteral("Title"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    top->addWidget(heading, 1);
+    top->addWidget(HomeIconButton::create(name + QStringLiteral("Close"), QStringLiteral("close"),
+                                          QStringLiteral("Fermer"), std::move(onClose), card));
+    column->addLayout(top);
+    return heading;
 }
 
 }  // namespace CataloguePageParts

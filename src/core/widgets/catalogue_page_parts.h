@@ -66,6 +66,11 @@ QList<TailwindCellAction> rowActions(bool busy, const QColor& deleteColour, std:
 QWidget* cardActions(const QString& menuName, bool busy, std::function<void()> onEdit, std::function<void()> onDelete,
                      QWidget* parent = nullptr);
 
+// The top row of a form card, added to `column`: its title in bold, named `<name>Title`, and a
+// close button named `<name>Close` ("Fermer") that calls `onClose`. Gives the title.
+QLabel* formHeader(QVBoxLayout* column, const QString& name, const QString& title, std::function<void()> onClose,
+                   QWidget* card);
+
 // The spinner a row shows while its record is being deleted, named `name`.
 QWidget* deletingSpinner(const QString& name);
 // Deletes the cards of a narrow window's list.

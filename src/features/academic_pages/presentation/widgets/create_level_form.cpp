@@ -7,8 +7,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -40,17 +40,10 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
 
-    auto* top = new QHBoxLayout;
-    auto* heading = new QLabel(m_level ? QStringLiteral("Modifier le niveau") : QStringLiteral("Nouveau niveau"), this);
-    heading->setObjectName(QStringLiteral("levelFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(
-        QStringLiteral("levelFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"), [this] { m_onClose(); },
-        this));
-    column->addLayout(top);
+    CataloguePageParts::formHeader(
+        column, QStringLiteral("levelForm"),
+        m_level ? QStringLiteral("Modifier le niveau") : QStringLiteral("Nouveau niveau"), [this] { m_onClose(); },
+        this);
 
     m_title = new CustomTextField(
         QStringLiteral("Titre *"),

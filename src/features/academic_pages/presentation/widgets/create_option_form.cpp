@@ -7,8 +7,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -28,18 +28,10 @@ CreateOptionForm::CreateOptionForm(std::optional<OptionModel> option, std::funct
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
 
-    auto* top = new QHBoxLayout;
-    auto* heading =
-        new QLabel(m_option ? QStringLiteral("Modifier l'option") : QStringLiteral("Nouvelle option"), this);
-    heading->setObjectName(QStringLiteral("optionFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(
-        QStringLiteral("optionFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"), [this] { m_onCancel(); },
-        this));
-    column->addLayout(top);
+    CataloguePageParts::formHeader(
+        column, QStringLiteral("optionForm"),
+        m_option ? QStringLiteral("Modifier l'option") : QStringLiteral("Nouvelle option"), [this] { m_onCancel(); },
+        this);
 
     m_title = new CustomTextField(
         QStringLiteral("Titre *"),

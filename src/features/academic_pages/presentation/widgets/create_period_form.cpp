@@ -10,8 +10,8 @@
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -51,18 +51,10 @@ CreatePeriodForm::CreatePeriodForm(std::optional<PeriodModel> period, QList<Term
     setObjectName(QStringLiteral("periodForm"));
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* heading =
-        new QLabel(m_period ? QStringLiteral("Modifier la période") : QStringLiteral("Nouvelle période"), this);
-    heading->setObjectName(QStringLiteral("periodFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(
-        QStringLiteral("periodFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"), [this] { m_onCancel(); },
-        this));
-    column->addLayout(top);
+    CataloguePageParts::formHeader(
+        column, QStringLiteral("periodForm"),
+        m_period ? QStringLiteral("Modifier la période") : QStringLiteral("Nouvelle période"), [this] { m_onCancel(); },
+        this);
 
     m_title = new CustomTextField(
         QStringLiteral("Titre *"),

@@ -7,9 +7,9 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/date_picker.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -39,18 +39,10 @@ CreateSchoolYearForm::CreateSchoolYearForm(std::optional<SchoolYearModel> year, 
     setObjectName(QStringLiteral("schoolYearForm"));
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* heading = new QLabel(
-        m_year ? QStringLiteral("Modifier l'année scolaire") : QStringLiteral("Nouvelle année scolaire"), this);
-    heading->setObjectName(QStringLiteral("schoolYearFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(
-        QStringLiteral("schoolYearFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"),
-        [this] { m_onCancel(); }, this));
-    column->addLayout(top);
+    CataloguePageParts::formHeader(
+        column, QStringLiteral("schoolYearForm"),
+        m_year ? QStringLiteral("Modifier l'année scolaire") : QStringLiteral("Nouvelle année scolaire"),
+        [this] { m_onCancel(); }, this);
     m_title = new CustomTextField(
         QStringLiteral("Titre *"),
         {.hint = QStringLiteral("Ex: 2025-2026"), .validator = [](const QString& t) {

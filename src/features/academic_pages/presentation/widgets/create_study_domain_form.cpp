@@ -14,10 +14,10 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -95,15 +95,14 @@ std::optional<qint64> CreateStudyDomainForm::matchLocalId(const QList<Record>& l
 }
 
 template std::optional<qint64> CreateStudyDomainForm::matchLocalId<LevelModel>(const QList<LevelModel>&,
-                                                                              const std::optional<LevelModel>&,
-                                                                              qint64, const std::optional<QString>&);
+                                                                               const std::optional<LevelModel>&, qint64,
+                                                                               const std::optional<QString>&);
 template std::optional<qint64> CreateStudyDomainForm::matchLocalId<OptionModel>(const QList<OptionModel>&,
-                                                                               const std::optional<OptionModel>&,
-                                                                               qint64, const std::optional<QString>&);
+                                                                                const std::optional<OptionModel>&,
+                                                                                qint64, const std::optional<QString>&);
 
 CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> studyDomain,
-                                             std::optional<qint64> suggestedOrder,
-                                             std::optional<qint64> initialLevelId,
+                                             std::optional<qint64> suggestedOrder, std::optional<qint64> initialLevelId,
                                              std::optional<qint64> initialOptionId, std::function<void(bool)> onSaved,
                                              std::function<void()> onCancel, QWidget* parent)
     : QFrame(parent),
@@ -117,18 +116,13 @@ CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> stu
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
 
-    auto* top = new QHBoxLayout;
-    auto* heading = new QLabel(m_studyDomain ? QStringLiteral("Modifier le domaine d'étude")
-                                             : QStringLiteral("Nouveau domaine d'étude"),
-                               this);
-    heading->setObjectName(QStringLiteral("studyDomainFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(QStringLiteral("studyDomainFormClose"), QStringLiteral("close"),
-                                          QStringLiteral("Fermer"), [this] { m_onCancel(); }, this));
-    column->addLayout(top);
+    // Sub-headings take the title's bold font.
+    const QFont bold =
+        CataloguePageParts::formHeader(
+            column, QStringLiteral("studyDomainForm"),
+            m_studyDomain ? QStringLiteral("Modifier le domaine d'étude") : QStringLiteral("Nouveau domaine d'étude"),
+            [this] { m_onCancel(); }, this)
+            ->font();
 
     const SectionCubit* sections = Scope::of<SectionCubit>(parent ? parent : this);
     const std::optional<DegreeModel> section = sections ? sections->state() : std::nullopt;
@@ -176,11 +170,11 @@ CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> stu
          .onChanged = [this](const QString&) { m_codeEdited = true; }});
     m_code->setObjectName(QStringLiteral("studyDomainCodeField"));
     column->addWidget(m_code);
-    m_order = new CustomTextField(QStringLiteral("Ordre *"),
-                                  {.hint = QStringLiteral("Ex: 1"),
-                                   .validator = checkOrder,
-                                   .keyboardType = KeyboardType::number,
-                                   .onChanged = [this](const QString&) { m_orderEdited = true; }});
+    m_order =
+        new CustomTextField(QStringLiteral("Ordre *"), {.hint = QStringLiteral("Ex: 1"),
+                                                        .validator = checkOrder,
+                                                        .keyboardType = KeyboardType::number,
+                                                        .onChanged = [this](const QString&) { m_orderEdited = true; }});
     m_order->setObjectName(QStringLiteral("studyDomainOrderField"));
     column->addWidget(m_order);
 
@@ -198,8 +192,8 @@ CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> stu
         addRow->setFlat(true);
         subHead->addWidget(addRow);
         subLayout->addLayout(subHead);
-        auto* help = new QLabel(QStringLiteral("Ajoutez plusieurs sous-domaines en même temps que le domaine."),
-                                subDomains);
+        auto* help =
+            new QLabel(QStringLiteral("Ajoutez plusieurs sous-domaines en même temps que le domaine."), subDomains);
         help->setWordWrap(true);
         subLayout->addWidget(help);
         m_rows = new SubDomainRows(QStringLiteral("Sous-domaine "), QStringLiteral("Ex: ALG"), subDomains);
@@ -332,8 +326,10 @@ void CreateStudyDomainForm::toggleAll(qint64 optionId) {
     for (const LevelModel& level : m_levels) all << level.id;
     for (int i = 0; i < m_selection.size(); ++i) {
         if (m_selection[i].first != optionId) continue;
-        if (m_selection[i].second.size() == all.size()) m_selection.removeAt(i);
-        else m_selection[i].second = all;
+        if (m_selection[i].second.size() == all.size())
+            m_selection.removeAt(i);
+        else
+            m_selection[i].second = all;
         refresh();
         return;
     }
@@ -430,8 +426,8 @@ void CreateStudyDomainForm::rebuildClasses() {
         auto* chips = new FlowLayout(chipsBox);
         chips->setContentsMargins(0, 0, 0, 0);
         const bool all = ticked.size() == m_levels.size();
-        auto* selectAll = new Chip(all ? QStringLiteral("Tout désélectionner") : QStringLiteral("Tout sélectionner"),
-                                   true, chipsBox);
+        auto* selectAll =
+            new Chip(all ? QStringLiteral("Tout désélectionner") : QStringLiteral("Tout sélectionner"), true, chipsBox);
         selectAll->setObjectName(QStringLiteral("studyDomainSelectAll_%1").arg(option.id));
         selectAll->setChecked(all);
         selectAll->setEnabled(m_hasSection);
@@ -444,7 +440,8 @@ void CreateStudyDomainForm::rebuildClasses() {
             chip->setChecked(ticked.contains(level.id));
             chip->setEnabled(m_hasSection);
             const qint64 levelId = level.id;
-            connect(chip, &Chip::clicked, this, [this, optionId, levelId](bool on) { toggleLevel(optionId, levelId, on); });
+            connect(chip, &Chip::clicked, this,
+                    [this, optionId, levelId](bool on) { toggleLevel(optionId, levelId, on); });
             chips->addWidget(chip);
         }
         blockLayout->addWidget(chipsBox);
@@ -471,8 +468,7 @@ void CreateStudyDomainForm::refresh() {
     }
     const int count = assignmentCount();
     QPalette palette = m_assignmentCount->palette();
-    palette.setColor(QPalette::WindowText,
-                     count > 0 ? AppTheme::current().onSurface : AppTheme::current().error);
+    palette.setColor(QPalette::WindowText, count > 0 ? AppTheme::current().onSurface : AppTheme::current().error);
     m_assignmentCount->setPalette(palette);
     const QString s = count >= 2 ? QStringLiteral("s") : QString();
     m_assignmentCount->setText(count > 0 ? QString::number(count) + QStringLiteral(" classe") + s +

@@ -11,8 +11,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -30,7 +30,8 @@ QString parentLabel(const StudyDomainModel& domain) {
 }
 
 FieldValidator requiredField() {
-    return [](const QString& t) { return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Requis")) : std::nullopt; };
+    return
+        [](const QString& t) { return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Requis")) : std::nullopt; };
 }
 
 }  // namespace
@@ -49,18 +50,13 @@ CreateStudySubDomainForm::CreateStudySubDomainForm(std::optional<StudySubDomainM
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
 
-    auto* top = new QHBoxLayout;
-    auto* heading = new QLabel(isBulkMode() ? QStringLiteral("Ajouter des sous-domaines")
-                                            : QStringLiteral("Modifier le sous-domaine"),
-                               this);
-    heading->setObjectName(QStringLiteral("studySubDomainFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(QStringLiteral("studySubDomainFormClose"), QStringLiteral("close"),
-                                          QStringLiteral("Fermer"), [this] { m_onCancel(); }, this));
-    column->addLayout(top);
+    // Sub-headings take the title's bold font.
+    const QFont bold =
+        CataloguePageParts::formHeader(
+            column, QStringLiteral("studySubDomainForm"),
+            isBulkMode() ? QStringLiteral("Ajouter des sous-domaines") : QStringLiteral("Modifier le sous-domaine"),
+            [this] { m_onCancel(); }, this)
+            ->font();
 
     column->addWidget(new QLabel(QStringLiteral("Domaine parent *"), this));
     m_parentCombo = new QComboBox(this);

@@ -9,8 +9,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -36,18 +36,10 @@ CreateTermForm::CreateTermForm(std::optional<TermModel> term, QList<TermModel> a
     setObjectName(QStringLiteral("termForm"));
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* heading =
-        new QLabel(m_term ? QStringLiteral("Modifier le trimestre") : QStringLiteral("Nouveau trimestre"), this);
-    heading->setObjectName(QStringLiteral("termFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(
-        QStringLiteral("termFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"), [this] { m_onCancel(); },
-        this));
-    column->addLayout(top);
+    CataloguePageParts::formHeader(
+        column, QStringLiteral("termForm"),
+        m_term ? QStringLiteral("Modifier le trimestre") : QStringLiteral("Nouveau trimestre"),
+        [this] { m_onCancel(); }, this);
 
     m_title = new CustomTextField(
         QStringLiteral("Titre *"),

@@ -1,17 +1,17 @@
 #include "features/evaluations/presentation/widgets/create_exam_form.h"
 
-#include "features/evaluations/data/datasources/exams_remote_datasource.h"
 #include "features/academic/domain/date_range_validation.h"
 #include "features/academic_pages/presentation/widgets/date_range_fields.h"
 #include "features/classes/presentation/state/section_cubit.h"
+#include "features/evaluations/data/datasources/exams_remote_datasource.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -39,9 +39,8 @@ std::optional<QString> checkEvaluations(const QString& text) {
 
 }  // namespace
 
-CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> terms,
-                                   QList<ExamModel> allExams, std::function<void()> onSaved,
-                                   std::function<void()> onCancel, QWidget* parent)
+CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> terms, QList<ExamModel> allExams,
+                               std::function<void()> onSaved, std::function<void()> onCancel, QWidget* parent)
     : QFrame(parent),
       m_exam(std::move(exam)),
       m_terms(std::move(terms)),
@@ -51,18 +50,9 @@ CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> t
     setObjectName(QStringLiteral("examForm"));
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* heading =
-        new QLabel(m_exam ? QStringLiteral("Modifier l'examen") : QStringLiteral("Nouvel examen"), this);
-    heading->setObjectName(QStringLiteral("examFormTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    top->addWidget(heading, 1);
-    top->addWidget(HomeIconButton::create(
-        QStringLiteral("examFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"), [this] { m_onCancel(); },
-        this));
-    column->addLayout(top);
+    CataloguePageParts::formHeader(
+        column, QStringLiteral("examForm"),
+        m_exam ? QStringLiteral("Modifier l'examen") : QStringLiteral("Nouvel examen"), [this] { m_onCancel(); }, this);
 
     // No title is required: a blank one is simply not sent.
     m_title = new CustomTextField(QStringLiteral("Titre"), {.hint = QStringLiteral("Ex: Examen du trimestre 1")});
@@ -92,8 +82,9 @@ CreateExamForm::CreateExamForm(std::optional<ExamModel> exam, QList<TermModel> t
 
     m_dates = new DateRangeFields(QStringLiteral("exam"), this);
     column->addWidget(m_dates);
-    m_evaluations = new CustomTextField(QStringLiteral("Nombre d'évaluations"),
-                                        {.hint = QStringLiteral("Ex: 5"), .validator = checkEvaluations, .keyboardType = KeyboardType::number});
+    m_evaluations = new CustomTextField(
+        QStringLiteral("Nombre d'évaluations"),
+        {.hint = QStringLiteral("Ex: 5"), .validator = checkEvaluations, .keyboardType = KeyboardType::number});
     m_evaluations->setObjectName(QStringLiteral("examEvaluationsField"));
     column->addWidget(m_evaluations);
 
@@ -142,7 +133,7 @@ void CreateExamForm::setLists(QList<TermModel> terms, QList<ExamModel> allExams)
 }
 
 QList<TermModel> CreateExamForm::termsForSection(const QList<TermModel>& terms,
-                                                   const std::optional<DegreeModel>& section) {
+                                                 const std::optional<DegreeModel>& section) {
     if (!section) return terms;
     QList<TermModel> out;
     const QString route = section->routeId();
@@ -154,8 +145,7 @@ QList<TermModel> CreateExamForm::termsForSection(const QList<TermModel>& terms,
     return out;
 }
 
-std::optional<TermModel> CreateExamForm::findTerm(const QList<TermModel>& terms,
-                                                    const std::optional<QString>& termId) {
+std::optional<TermModel> CreateExamForm::findTerm(const QList<TermModel>& terms, const std::optional<QString>& termId) {
     if (!termId) return std::nullopt;
     for (const TermModel& t : terms)
         if (termValue(t) == *termId) return t;
@@ -271,10 +261,10 @@ QCoro::Task<> CreateExamForm::save() {
     }
     // Whole days in UTC: a change of clock between the two days cannot move either of them.
     const QList<ExamModel> siblings = DateRangeValidation::filterByTerm(m_allExams, *m_termId);
-    const std::optional<QString> skip =
-        m_exam ? std::optional(m_exam->apiRouteId()) : std::nullopt;
-    if (const std::optional<QString> refusal = DateRangeValidation::validateExamDates(
-            QDateTime(*startDay, QTime(0, 0), Qt::UTC), QDateTime(*endDay, QTime(0, 0), Qt::UTC), *term, siblings, skip)) {
+    const std::optional<QString> skip = m_exam ? std::optional(m_exam->apiRouteId()) : std::nullopt;
+    if (const std::optional<QString> refusal =
+            DateRangeValidation::validateExamDates(QDateTime(*startDay, QTime(0, 0), Qt::UTC),
+                                                   QDateTime(*endDay, QTime(0, 0), Qt::UTC), *term, siblings, skip)) {
         SnackBar::error(this, *refusal);
         co_return;
     }
