@@ -3,6 +3,7 @@
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
 #include "features/staff/presentation/widgets/agent_address_fields.h"
+#include "features/staff/presentation/widgets/agent_field_errors.h"
 
 #include "core/network/api_exception.h"
 #include "core/theme/app_icons.h"
@@ -49,17 +50,7 @@ std::optional<double> coordinate(const QString& text, const QString& name) {
 }  // namespace
 
 QLineEdit* AgentEditForm::lineEdit(const QString& name, const QString& hint) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setPlaceholderText(hint);
-    auto* error = new QLabel(this);
-    error->setObjectName(name + QStringLiteral("Error"));
-    error->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    error->setWordWrap(true);
-    error->hide();
-    m_errors.insert(edit, error);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] { setFieldError(edit, std::nullopt); });
-    return edit;
+    return m_fieldErrors.lineEdit(this, name, hint);
 }
 
 QWidget* AgentEditForm::labeled(const QString& label, QWidget* field) {
@@ -72,16 +63,13 @@ QWidget* AgentEditForm::labeled(const QString& label, QWidget* field) {
     caption->setStyleSheet(QStringLiteral("font-size:12px;font-weight:600;color:palette(mid);"));
     column->addWidget(caption);
     column->addWidget(field);
-    if (auto* edit = qobject_cast<QLineEdit*>(field); edit && m_errors.contains(edit))
-        column->addWidget(m_errors.value(edit));
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        if (QLabel* error = m_fieldErrors.errorOf(edit)) column->addWidget(error);
     return holder;
 }
 
 void AgentEditForm::setFieldError(QLineEdit* field, const std::optional<QString>& message) {
-    QLabel* error = m_errors.value(field);
-    if (!error) return;
-    error->setText(message.value_or(QString()));
-    error->setVisible(message.has_value());
+    m_fieldErrors.set(field, message);
 }
 
 AgentEditForm::AgentEditForm(QWidget* parent) : QWidget(parent) {

@@ -10,6 +10,8 @@
 // "<field>Error" labels.
 #pragma once
 
+#include "features/staff/presentation/widgets/agent_field_errors.h"
+
 #include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/city_model.h"
 
@@ -100,5 +102,5 @@ private:
     QPushButton* m_birthDateButton;
     QVBoxLayout* m_addressHolder;
     QPointer<AddressFormFields> m_address;
-    QMap<QLineEdit*, QLabel*> m_errors;
+    AgentFieldErrors m_fieldErrors;
 };

@@ -8,6 +8,7 @@
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/existing_person_views.h"
 #include "features/staff/presentation/widgets/agent_address_fields.h"
+#include "features/staff/presentation/widgets/agent_field_errors.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
@@ -173,17 +174,7 @@ QString CreateAgentForm::personDisplayName(const JsonObject& user) {
 }
 
 QLineEdit* CreateAgentForm::lineEdit(const QString& name, const QString& hint) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setPlaceholderText(hint);
-    auto* error = new QLabel(this);
-    error->setObjectName(name + QStringLiteral("Error"));
-    error->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    error->setWordWrap(true);
-    error->hide();
-    m_errors.insert(edit, error);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] { setFieldError(edit, std::nullopt); });
-    return edit;
+    return m_fieldErrors.lineEdit(this, name, hint);
 }
 
 QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
@@ -192,16 +183,13 @@ QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new IdentificationSheetRow(label, field, holder, 250));
-    if (auto* edit = qobject_cast<QLineEdit*>(field); edit && m_errors.contains(edit))
-        column->addWidget(m_errors.value(edit));
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        if (QLabel* error = m_fieldErrors.errorOf(edit)) column->addWidget(error);
     return holder;
 }
 
 void CreateAgentForm::setFieldError(QLineEdit* field, const std::optional<QString>& message) {
-    QLabel* error = m_errors.value(field);
-    if (!error) return;
-    error->setText(message.value_or(QString()));
-    error->setVisible(message.has_value());
+    m_fieldErrors.set(field, message);
 }
 
 CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)

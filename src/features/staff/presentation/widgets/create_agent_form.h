@@ -19,6 +19,8 @@
 // "cancelButton", "saveButton", "closeButton"; field errors are "<field>Error" labels.
 #pragma once
 
+#include "features/staff/presentation/widgets/agent_field_errors.h"
+
 #include "features/auth/data/models/city_model.h"
 
 #include "core/utils/json.h"
@@ -207,5 +209,5 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_save;
     QToolButton* m_close;
-    QMap<QLineEdit*, QLabel*> m_errors;
+    AgentFieldErrors m_fieldErrors;
 };

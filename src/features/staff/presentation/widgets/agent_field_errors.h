@@ -1,0 +1,25 @@
+// The error line under each text field of the agent forms: made with its field, shown by set(),
+// and hidden again as soon as the user edits the field.
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+class AgentFieldErrors {
+public:
+    // A text field named `name` with its hidden error line named `<name>Error`, both owned by `owner`.
+    QLineEdit* lineEdit(QWidget* owner, const QString& name, const QString& hint);
+    // Shows `message` under `field`, or hides the line when there is none.
+    void set(QLineEdit* field, const std::optional<QString>& message) const;
+    // The error line of `field`; nullptr for a field not made here.
+    QLabel* errorOf(QLineEdit* field) const { return m_errors.value(field); }
+
+private:
+    QMap<QLineEdit*, QLabel*> m_errors;
+};
