@@ -611,6 +611,16 @@ void TailwindDataTable::setOnPageSelected(std::function<void(int)> onPageSelecte
     refresh();
 }
 
+void TailwindDataTable::setOnPage(std::function<void(int page)> onPage) {
+    m_onNext = [this, onPage] {
+        if (m_meta) onPage(m_meta->currentPage + 1);
+    };
+    m_onPrevious = [this, onPage] {
+        if (m_meta) onPage(m_meta->currentPage - 1);
+    };
+    setOnPageSelected(std::move(onPage));
+}
+
 void TailwindDataTable::setLoading(bool loading) {
     if (m_loading == loading) return;
     m_loading = loading;

@@ -170,6 +170,8 @@ public:
     void setOnNext(std::function<void()> onNext);
     void setOnPrevious(std::function<void()> onPrevious);
     void setOnPageSelected(std::function<void(int)> onPageSelected);
+    // One loader for every page: a pill, and "next" and "previous" as the page beside the shown one.
+    void setOnPage(std::function<void(int page)> onPage);
     void setLoading(bool loading);
 
     bool isLoading() const { return m_loading; }

@@ -209,6 +209,18 @@ TEST_F(TableFixture, Footer_PagesAndChevronsReportChoices) {
     EXPECT_EQ(log, (QStringList{"page 6", "next", "previous"}));
 }
 
+TEST_F(TableFixture, Footer_OneLoaderForEveryPage_ChevronsAskThePageBesideTheShownOne) {
+    QList<int> asked;
+    table->setOnPage([&](int page) { asked << page; });
+    table->setMeta(meta(5, 10, 61, 75, 150));
+    QTest::mouseClick(button(QStringLiteral("nextPageButton")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("previousPageButton")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("pagePill_6")), Qt::LeftButton);
+    EXPECT_EQ(asked, (QList<int>{6, 4, 6}));
+    table->setMeta(meta(10, 10, 136, 150, 150));
+    EXPECT_FALSE(button(QStringLiteral("nextPageButton"))->isEnabled());
+}
+
 TEST_F(TableFixture, Footer_PageBoundsDisableChevrons) {
     table->setMeta(meta(1, 3));
     EXPECT_FALSE(button(QStringLiteral("previousPageButton"))->isEnabled());

@@ -91,13 +91,7 @@ LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
     m_stack->addWidget(empty.widget);
     m_table = new TailwindDataTable(m_stack);
     m_table->setObjectName(QStringLiteral("levelsTable"));
-    m_table->setOnNext([this] {
-        if (m_meta) loadLevels(m_meta->currentPage + 1);
-    });
-    m_table->setOnPrevious([this] {
-        if (m_meta) loadLevels(m_meta->currentPage - 1);
-    });
-    m_table->setOnPageSelected([this](int page) { loadLevels(page); });
+    m_table->setOnPage([this](int page) { loadLevels(page); });
     m_stack->addWidget(m_table);
     m_cards = new QWidget(m_stack);
     m_cards->setObjectName(QStringLiteral("levelsCards"));

@@ -267,13 +267,7 @@ void OptionsPage::buildList(QVBoxLayout* column) {
     m_listStack->addWidget(m_emptyLabel);
     m_table = new TailwindDataTable(m_listStack);
     m_table->setObjectName(QStringLiteral("optionsTable"));
-    m_table->setOnNext([this] {
-        if (m_meta) loadDisplayedOptions(m_meta->currentPage + 1);
-    });
-    m_table->setOnPrevious([this] {
-        if (m_meta) loadDisplayedOptions(m_meta->currentPage - 1);
-    });
-    m_table->setOnPageSelected([this](int page) { loadDisplayedOptions(page); });
+    m_table->setOnPage([this](int page) { loadDisplayedOptions(page); });
     m_listStack->addWidget(m_table);
     m_cards = new QWidget(m_listStack);
     m_cards->setObjectName(QStringLiteral("optionsCards"));

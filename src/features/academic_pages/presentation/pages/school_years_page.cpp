@@ -150,13 +150,7 @@ SchoolYearsPage::SchoolYearsPage(QWidget* parent) : QWidget(parent) {
     m_listStack = new QStackedWidget(list);
     m_table = new TailwindDataTable(m_listStack);
     m_table->setObjectName(QStringLiteral("schoolYearsTable"));
-    m_table->setOnNext([this] {
-        if (m_meta) loadSchoolYears(m_meta->currentPage + 1);
-    });
-    m_table->setOnPrevious([this] {
-        if (m_meta) loadSchoolYears(m_meta->currentPage - 1);
-    });
-    m_table->setOnPageSelected([this](int page) { loadSchoolYears(page); });
+    m_table->setOnPage([this](int page) { loadSchoolYears(page); });
     m_listStack->addWidget(m_table);
     m_cards = new QWidget(m_listStack);
     m_cards->setObjectName(QStringLiteral("schoolYearsCards"));
