@@ -23,6 +23,11 @@ QList<ShellRegistry::StudentDetailTab>& studentTabs() {
     return registry;
 }
 
+ShellRegistry::CourseWorkspaceFactory& courseWorkspace() {
+    static ShellRegistry::CourseWorkspaceFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 void ShellRegistry::registerPage(MenuId id, PageFactory factory, HomePageVariant variant) {
@@ -61,7 +66,16 @@ void ShellRegistry::registerStudentDetailTab(StudentDetailTab tab) {
 
 QList<ShellRegistry::StudentDetailTab> ShellRegistry::studentDetailTabs() { return studentTabs(); }
 
+void ShellRegistry::registerCourseWorkspace(CourseWorkspaceFactory factory) {
+    courseWorkspace() = std::move(factory);
+}
+
+QWidget* ShellRegistry::createCourseWorkspace(const CourseWorkspaceRequest& request, QWidget* parent) {
+    return courseWorkspace() ? courseWorkspace()(request, parent) : nullptr;
+}
+
 void ShellRegistry::clear() {
+    courseWorkspace() = nullptr;
     pages().clear();
     createActions().clear();
     studentTabs().clear();

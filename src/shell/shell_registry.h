@@ -62,6 +62,23 @@ public:
     static void registerStudentDetailTab(StudentDetailTab tab);  // replaces a tab of the same key
     static QList<StudentDetailTab> studentDetailTabs();          // by position
 
+    // The workspace of one course in one class, which the courses page and a class's workspace
+    // open in the content area. The opener passes the records as it holds them (JSON text of the
+    // course and of the class to start with) and the back action; the feature that builds the
+    // workspace registers its factory.
+    struct CourseWorkspaceRequest {
+        QByteArray course;            // the course record as JSON text
+        QByteArray initialClassRoom;  // the class to start with as JSON text; empty for none
+        bool lockClassRoom = false;   // opened from a class: the class is shown, not offered for change
+        QString fallbackLevelId;      // used when the course carries no level
+        QString fallbackOptionId;     // used when the course carries no option
+        std::function<void()> onBack;
+    };
+    using CourseWorkspaceFactory = std::function<QWidget*(const CourseWorkspaceRequest& request, QWidget* parent)>;
+    static void registerCourseWorkspace(CourseWorkspaceFactory factory);
+    // The workspace for `request`; nullptr when no feature registered one.
+    static QWidget* createCourseWorkspace(const CourseWorkspaceRequest& request, QWidget* parent);
+
     // Forgets every page and action (tests).
     static void clear();
 };
