@@ -580,6 +580,8 @@ QCoro::Task<> CourseWorkspaceState::loadStudents() {
     const auto stale = [&] {
         if (!self) return true;
         if (request == m_studentLoads && generation == m_classGeneration) return false;
+        if (generation != m_classGeneration)
+            Log::info(QStringLiteral("[CourseWorkspace] Réponse ignorée (élèves) : une autre classe est choisie"));
         if (request == m_studentLoads) {
             m_isLoadingStudents = false;
             emitChanged();
@@ -731,6 +733,8 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
     const auto stale = [&] {
         if (!self) return true;
         if (request == m_evaluationLoads && generation == m_classGeneration) return false;
+        if (generation != m_classGeneration)
+            Log::info(QStringLiteral("[CourseWorkspace] Réponse ignorée (évaluations) : une autre classe est choisie"));
         if (request == m_evaluationLoads) {
             m_isLoadingEvaluations = false;
             emitChanged();
@@ -969,6 +973,8 @@ QCoro::Task<> CourseWorkspaceState::loadSchedules() {
     const auto stale = [&] {
         if (!self) return true;
         if (request == m_scheduleLoads && generation == m_classGeneration) return false;
+        if (generation != m_classGeneration)
+            Log::info(QStringLiteral("[CourseWorkspace] Réponse ignorée (horaire) : une autre classe est choisie"));
         if (request == m_scheduleLoads) {
             m_isLoadingSchedules = false;
             emitChanged();

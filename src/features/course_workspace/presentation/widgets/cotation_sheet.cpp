@@ -146,7 +146,7 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     m_grid->horizontalHeader()->setDefaultSectionSize(ScoreGridModel::kScoreWidth);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
-                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     m_grid->setWordWrap(true);
     gridColumn->addWidget(m_grid, 1);
     m_stack->addWidget(gridPage);
