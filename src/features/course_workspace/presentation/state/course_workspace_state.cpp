@@ -119,7 +119,11 @@ qint64 tabKeyFor(const QList<typename K::Max>& maxes, const QList<typename K::Ev
     const auto m = maxForEvaluation<K>(maxes, e);
     if (!m) {
         if (e.maxId != 0) return e.maxId;
-        if (e.maxRef && !e.maxRef->isEmpty()) return JsonParse::modelId(Json(e.maxRef->toStdString()));
+        if (e.maxRef && !e.maxRef->trimmed().isEmpty()) {
+            // A reference of "0" names no max period either.
+            const qint64 fromText = JsonParse::modelId(Json(e.maxRef->toStdString()));
+            if (fromText != 0) return fromText;
+        }
         return e.id;
     }
     for (const auto& shown : displayList<K>(maxes, evals))
