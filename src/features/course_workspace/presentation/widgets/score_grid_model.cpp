@@ -116,7 +116,10 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::FontRole) {
             QFont f = QApplication::font();
             f.setBold(true);
-            f.setPointSizeF(f.pointSizeF() * 0.85);
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(f.pointSizeF() * 0.85);
+            else if (f.pixelSize() > 0)
+                f.setPixelSize(std::max(9, int(f.pixelSize() * 0.85)));
             return f;
         }
         if (role != Qt::DisplayRole) return {};
