@@ -4,6 +4,7 @@
 // saving; a class switch under slow answers ends on the new class; the grading sheet preview.
 #include "features/course_workspace/course_workspace_test_support.h"
 
+#include "features/attendance/presentation/widgets/attendance_session_tab.h"
 #include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
 
 #include "core/local/sync/sync_mode_service.h"
@@ -259,6 +260,13 @@ TEST_F(CourseWorkspaceJourney, LockedClass_ShowsClassAsText_GridModelSound_Layou
     EXPECT_FALSE(child(w, "courseWorkspaceClassChoice")->isVisible());
     EXPECT_EQ(w->tabs()->count(), CourseDetailContent::kTabCount);
     EXPECT_EQ(w->tabs()->tabText(9), "Horaire");
+    // The roll call of this class and course is the last tab; the others wait for their content.
+    ASSERT_TRUE(child(w, "courseWorkspaceAttendance"));
+    EXPECT_TRUE(child(w, "courseWorkspaceAttendance")->findChild<AttendanceSessionTab*>());
+    EXPECT_EQ(w->tabContent(2), nullptr);
+    auto* holders = new QLabel(QStringLiteral("titulaires"));
+    w->setTabContent(2, holders);
+    EXPECT_EQ(w->tabContent(2), holders);
     // Without a holder record for class B this teacher reads the grid but may not type.
     EXPECT_FALSE(child(sheet(w), "cotationSaveButton")->isVisible());
     QAbstractItemModelTester tester(sheet(w)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);

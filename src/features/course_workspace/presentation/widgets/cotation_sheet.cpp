@@ -285,9 +285,11 @@ QCoro::Task<> CotationSheet::confirmAndSaveAllScores() {
             co_await source.bulkCreateExamEvaluationScores(bodies);
         else
             co_await source.bulkCreatePeriodEvaluationScores(bodies);
+        if (self) SnackBar::success(this, R::savedCountMessage(int(plan.rows.size())));
+        // The marks are saved whatever is shown now; they are written into the grid only while
+        // it still shows the class they belong to.
         if (state && state->classGeneration() == generation) {
             state->applySavedScores(plan.rows, isExam, plan.emptiedSaved);
-            if (self) SnackBar::success(this, R::savedCountMessage(int(plan.rows.size())));
             state->setSavingScores(false);
             co_await state->loadEvaluations();
         }
