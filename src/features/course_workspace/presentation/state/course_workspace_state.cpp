@@ -1,0 +1,1064 @@
+#include "features/course_workspace/presentation/state/course_workspace_state.h"
+
+#include "features/academic/data/datasources/current_school_year_remote_datasource.h"
+#include "features/academic/data/datasources/periods_remote_datasource.h"
+#include "features/classes/data/datasources/class_rooms_remote_datasource.h"
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
+#include "features/courses/data/datasources/courses_remote_datasource.h"
+#include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
+#include "features/evaluations/data/datasources/exam_evaluations_remote_datasource.h"
+#include "features/evaluations/data/datasources/exams_remote_datasource.h"
+#include "features/evaluations/data/datasources/max_exams_remote_datasource.h"
+#include "features/evaluations/data/datasources/max_periods_remote_datasource.h"
+#include "features/evaluations/data/datasources/period_evaluations_remote_datasource.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/timetable/data/models/course_schedules_context_model.h"
+
+#include "shell/agent_permissions.h"
+
+#include "core/network/user_facing_error.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/degree_api_id.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/log.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace R = CourseWorkspaceRules;
+
+namespace {
+
+std::optional<QString> jsonText(const std::optional<Json>& value) {
+    if (!value) return std::nullopt;
+    return JsonParse::asText(*value);
+}
+
+QString nonEmptyOr(const std::optional<QString>& a, const QString& b) { return a && !a->isEmpty() ? *a : b; }
+
+QString degreeSchoolApiId(const DegreeSchoolModel& ds) { return ds.apiRouteId(); }
+
+JsonArray toArray(const std::optional<QList<JsonObject>>& rows) {
+    JsonArray out;
+    if (rows)
+        for (const JsonObject& o : *rows) out.push_back(Json(o));
+    return out;
+}
+
+DegreeLink linkOf(qint64 degreeId, const std::optional<QString>& degreeRef, const std::optional<DegreeModel>& degree) {
+    DegreeLink link;
+    link.degreeId = degreeId;
+    link.degreeRef = degreeRef;
+    if (degree) link.nestedDegree = RecordIdentity{degree->id, degree->uuid};
+    return link;
+}
+
+// The two shapes of max records and evaluations, so that the period and exam twins share code.
+struct PeriodKind {
+    using Max = MaxPeriodModel;
+    using Evaluation = PeriodEvaluationModel;
+    static const std::optional<QString> startDate(const Max& m) {
+        return m.period ? m.period->startDate : std::nullopt;
+    }
+    static const std::optional<Max>& nested(const Evaluation& e) { return e.maxPeriod(); }
+};
+struct ExamKind {
+    using Max = MaxExamModel;
+    using Evaluation = ExamEvaluationModel;
+    static const std::optional<QString> startDate(const Max& m) { return m.exam ? m.exam->startDate : std::nullopt; }
+    static const std::optional<Max>& nested(const Evaluation& e) { return e.maxExam(); }
+};
+
+template <class Max>
+bool sameMax(const Max& a, const Max& b) {
+    if (a.id != 0 && b.id != 0) return a.id == b.id;
+    return a.apiUuid().value_or(a.routeId()) == b.apiUuid().value_or(b.routeId());
+}
+
+template <class Max>
+qint64 bucketKey(const Max& m) {
+    if (m.id != 0) return m.id;
+    const QString text = m.uuid && !m.uuid->isEmpty() ? *m.uuid : m.apiUuid().value_or(m.routeId());
+    return R::textKey(text);
+}
+
+template <class K>
+std::optional<typename K::Max> maxForEvaluation(const QList<typename K::Max>& maxes, const typename K::Evaluation& e) {
+    const auto& nested = K::nested(e);
+    for (const auto& m : maxes) {
+        if (e.maxId != 0 && e.maxId == m.id) return m;
+        if (e.maxRef && !e.maxRef->isEmpty()) {
+            const QString ref = *e.maxRef;
+            if (ref == m.apiUuid().value_or(m.routeId()) || (m.uuid && ref == *m.uuid) ||
+                JsonParse::modelId(Json(ref.toStdString())) == m.id)
+                return m;
+        }
+        if (nested && sameMax(*nested, m)) return m;
+    }
+    return nested;
+}
+
+template <class K>
+QList<typename K::Max> displayList(const QList<typename K::Max>& maxes, const QList<typename K::Evaluation>& evals) {
+    QList<typename K::Max> out = maxes;
+    for (const auto& e : evals) {
+        const auto m = maxForEvaluation<K>(maxes, e);
+        if (!m) continue;
+        if (std::none_of(out.begin(), out.end(), [&](const auto& x) { return sameMax(x, *m); })) out.append(*m);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return R::compareDatesAsc(R::parseApiDate(K::startDate(a)), R::parseApiDate(K::startDate(b))) < 0;
+    });
+    return out;
+}
+
+template <class K>
+qint64 tabKeyFor(const QList<typename K::Max>& maxes, const QList<typename K::Evaluation>& evals,
+                 const typename K::Evaluation& e) {
+    const auto m = maxForEvaluation<K>(maxes, e);
+    if (!m) {
+        if (e.maxId != 0) return e.maxId;
+        if (e.maxRef && !e.maxRef->trimmed().isEmpty()) {
+            // A reference of "0" names no max period either.
+            const qint64 fromText = JsonParse::modelId(Json(e.maxRef->toStdString()));
+            if (fromText != 0) return fromText;
+        }
+        return e.id;
+    }
+    for (const auto& shown : displayList<K>(maxes, evals))
+        if (sameMax(shown, *m)) return bucketKey(shown);
+    return bucketKey(*m);
+}
+
+template <class Evaluation>
+WorkspaceEvaluationRow rowOf(const Evaluation& e, bool isExam) {
+    WorkspaceEvaluationRow row;
+    row.id = e.id;
+    row.apiRouteId = e.apiUuid().value_or(e.routeId());
+    row.title = e.title;
+    row.max = e.max;
+    row.createdAt = e.createdAt;
+    row.isExam = isExam;
+    return row;
+}
+
+template <class Evaluation, class Score>
+std::optional<Evaluation> evaluationForScore(const QList<Evaluation>& evals, const std::optional<QString>& ref,
+                                             qint64 refId) {
+    for (const Evaluation& e : evals) {
+        const QString id = e.apiUuid().value_or(e.routeId());
+        if ((ref && !ref->isEmpty() && *ref == id) || (refId != 0 && refId == e.id)) return e;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CourseWorkspaceState::CourseWorkspaceState(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_courseIdCache(std::make_shared<QHash<qint64, QString>>()) {
+    if (m_options.initialClassRoom) {
+        m_selectedClassRoom = m_options.initialClassRoom;
+        m_classRooms = {*m_options.initialClassRoom};
+    }
+}
+
+CourseWorkspaceState::~CourseWorkspaceState() = default;
+
+std::optional<DegreeSchoolModel> CourseWorkspaceState::degreeSchool() const {
+    return m_options.degreeSchool ? m_options.degreeSchool() : std::nullopt;
+}
+
+std::optional<ClassRoomModel> CourseWorkspaceState::resolveSelectedClassRoom() const {
+    if (!m_selectedClassRoom) {
+        if (m_classRooms.isEmpty()) return std::nullopt;
+        return m_classRooms.first();
+    }
+    if (m_classRooms.isEmpty()) return m_selectedClassRoom;
+    for (const ClassRoomModel& c : m_classRooms)
+        if (R::sameClassRoom(c, *m_selectedClassRoom)) return c;
+    return m_selectedClassRoom;
+}
+
+bool CourseWorkspaceState::canGradeCourse() const {
+    return R::canGradeCourse(m_selectedClassRoom, m_allCourseHolders, m_courseHolders, m_currentUserKeys);
+}
+
+std::optional<double> CourseWorkspaceState::storedScore(const QString& key) const {
+    const auto it = m_studentScores.constFind(key);
+    return it == m_studentScores.constEnd() ? std::nullopt : *it;
+}
+
+void CourseWorkspaceState::setSavingScores(bool saving) {
+    if (m_isSavingScores == saving) return;
+    m_isSavingScores = saving;
+    emitChanged();
+}
+
+QString CourseWorkspaceState::cellText(const QString& key) const {
+    const auto it = m_scoreTexts.constFind(key);
+    if (it != m_scoreTexts.constEnd()) return *it;
+    return R::storedScoreText(storedScore(key));
+}
+
+void CourseWorkspaceState::setCellText(const QString& key, const QString& text) {
+    if (cellText(key) == text && !m_scoreTexts.contains(key)) return;
+    m_scoreTexts.insert(key, text);
+    emit cellTextChanged(key);
+}
+
+void CourseWorkspaceState::applySavedScores(const QList<R::ScoreRow>& rows, bool isExam,
+                                            const QStringList& restoredKeys) {
+    for (const R::ScoreRow& row : rows) {
+        m_studentScores.insert(row.scoreKey, row.score);
+        m_lockedScoreKeys.insert(row.scoreKey);
+        m_scoreTexts.remove(row.scoreKey);
+        const QStringList parts = row.scoreKey.split(QLatin1Char('_'));
+        if (parts.size() == 4) {
+            auto& raw = isExam ? m_rawExamScores : m_rawPeriodScores;
+            raw.append({parts[0].toLongLong(), parts[1].toLongLong(), row.score});
+        }
+    }
+    // An emptied cell never deleted its mark: it shows the stored value again.
+    for (const QString& key : restoredKeys) m_scoreTexts.remove(key);
+    emitChanged();
+}
+
+void CourseWorkspaceState::setFilterPeriodId(std::optional<qint64> id) {
+    m_filterPeriodId = id;
+    if (id) m_filterExamId.reset();
+    emitChanged();
+}
+
+void CourseWorkspaceState::setFilterExamId(std::optional<qint64> id) {
+    m_filterExamId = id;
+    if (id) m_filterPeriodId.reset();
+    emitChanged();
+}
+
+void CourseWorkspaceState::markSchedulesStale() {
+    m_schedulesLoaded = false;
+    emitChanged();
+}
+
+QList<MaxPeriodModel> CourseWorkspaceState::maxPeriodsForCotationDisplay() const {
+    return displayList<PeriodKind>(m_maxPeriods, m_periodEvaluations);
+}
+QList<MaxExamModel> CourseWorkspaceState::maxExamsForCotationDisplay() const {
+    return displayList<ExamKind>(m_maxExams, m_examEvaluations);
+}
+std::optional<MaxPeriodModel> CourseWorkspaceState::maxPeriodForEvaluation(const PeriodEvaluationModel& e) const {
+    return maxForEvaluation<PeriodKind>(m_maxPeriods, e);
+}
+std::optional<MaxExamModel> CourseWorkspaceState::maxExamForEvaluation(const ExamEvaluationModel& e) const {
+    return maxForEvaluation<ExamKind>(m_maxExams, e);
+}
+qint64 CourseWorkspaceState::periodTabKeyForEvaluation(const PeriodEvaluationModel& e) const {
+    return tabKeyFor<PeriodKind>(m_maxPeriods, m_periodEvaluations, e);
+}
+qint64 CourseWorkspaceState::examTabKeyForEvaluation(const ExamEvaluationModel& e) const {
+    return tabKeyFor<ExamKind>(m_maxExams, m_examEvaluations, e);
+}
+qint64 CourseWorkspaceState::cotationBucketKey(const MaxPeriodModel& m) { return bucketKey(m); }
+qint64 CourseWorkspaceState::cotationBucketKeyExam(const MaxExamModel& m) { return bucketKey(m); }
+bool CourseWorkspaceState::sameMaxPeriod(const MaxPeriodModel& a, const MaxPeriodModel& b) { return sameMax(a, b); }
+bool CourseWorkspaceState::sameMaxExam(const MaxExamModel& a, const MaxExamModel& b) { return sameMax(a, b); }
+
+std::optional<MaxPeriodModel> CourseWorkspaceState::findMaxPeriodForPeriodId(qint64 periodId) const {
+    const auto period = std::find_if(m_allPeriods.begin(), m_allPeriods.end(),
+                                     [&](const PeriodModel& p) { return p.id == periodId; });
+    for (const MaxPeriodModel& m : m_maxPeriods) {
+        if (period != m_allPeriods.end()) {
+            if (m.referencesPeriod(*period)) return m;
+        } else if ((m.periodId != 0 && m.periodId == periodId) || (m.period && m.period->id == periodId)) {
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<MaxExamModel> CourseWorkspaceState::findMaxExamForExamId(qint64 examId) const {
+    const auto exam =
+        std::find_if(m_allExams.begin(), m_allExams.end(), [&](const ExamModel& e) { return e.id == examId; });
+    for (const MaxExamModel& m : m_maxExams) {
+        if (exam != m_allExams.end()) {
+            if (m.referencesExam(*exam)) return m;
+        } else if ((m.examId != 0 && m.examId == examId) || (m.exam && m.exam->id == examId)) {
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+qint64 CourseWorkspaceState::localStudentIdForScore(qint64 studentId, const std::optional<QString>& ref) const {
+    if (ref && !ref->isEmpty()) {
+        for (const WorkspaceStudentRow& s : m_students)
+            if (s.routeId == *ref) return s.id;
+    }
+    for (const WorkspaceStudentRow& s : m_students)
+        if (s.id == studentId) return s.id;
+    return studentId;
+}
+
+void CourseWorkspaceState::rebuildEvaluationBuckets() {
+    m_periodBuckets.clear();
+    m_examBuckets.clear();
+    for (const PeriodEvaluationModel& e : m_periodEvaluations)
+        m_periodBuckets[periodTabKeyForEvaluation(e)].append(rowOf(e, false));
+    for (const ExamEvaluationModel& e : m_examEvaluations)
+        m_examBuckets[examTabKeyForEvaluation(e)].append(rowOf(e, true));
+    for (auto& list : m_periodBuckets) list = R::sortOldestFirst(list);
+    for (auto& list : m_examBuckets) list = R::sortOldestFirst(list);
+}
+
+void CourseWorkspaceState::rekeyScores(bool recomputeLocks) {
+    QHash<qint64, qint64> periodTabs, examTabs;
+    for (const auto& e : m_periodEvaluations) periodTabs.insert(e.id, periodTabKeyForEvaluation(e));
+    for (const auto& e : m_examEvaluations) examTabs.insert(e.id, examTabKeyForEvaluation(e));
+    m_studentScores.clear();
+    for (const RawScore& s : m_rawPeriodScores)
+        if (periodTabs.contains(s.evaluationId))
+            m_studentScores.insert(R::scoreMapKey(s.evaluationId, false, periodTabs.value(s.evaluationId), s.studentId),
+                                   s.value);
+    for (const RawScore& s : m_rawExamScores)
+        if (examTabs.contains(s.evaluationId))
+            m_studentScores.insert(R::scoreMapKey(s.evaluationId, true, examTabs.value(s.evaluationId), s.studentId),
+                                   s.value);
+    if (recomputeLocks) {
+        m_lockedScoreKeys.clear();
+        for (auto it = m_studentScores.constBegin(); it != m_studentScores.constEnd(); ++it)
+            if (it.value()) m_lockedScoreKeys.insert(it.key());
+    }
+}
+
+CourseRef CourseWorkspaceState::courseRef() const {
+    const CourseModel& c = m_options.course;
+    CourseRef ref;
+    ref.identity = RecordIdentity{c.id, c.uuid};
+    ref.title = c.title;
+    if (c.maxPeriods) ref.maxPeriods = toArray(c.maxPeriods);
+    if (c.maxExams) ref.maxExams = toArray(c.maxExams);
+    if (c.schedules) ref.schedules = toArray(c.schedules);
+    return ref;
+}
+
+QCoro::Task<QString> CourseWorkspaceState::courseApiIdForApi() {
+    if (JsonParse::isUuid(m_courseApiId)) co_return *m_courseApiId;
+    const CourseModel& c = course();
+    if (const auto uuid = c.apiUuid()) {
+        m_courseApiId = uuid;
+        m_courseIdCache->insert(c.id, *uuid);
+        co_return *uuid;
+    }
+    QPointer self(this);
+    const CourseRef ref = courseRef();
+    const CourseApiId::Cache cache = m_courseIdCache;
+    const CourseApiId::CourseLoader loader = [](QString id) -> QCoro::Task<std::optional<QString>> {
+        const CoursesRemoteDataSource remote;
+        const CourseModel found = co_await remote.getCourseById(id);
+        co_return found.apiUuid();
+    };
+    const QString uuid = co_await CourseApiId::resolve(ref, loader, cache);
+    if (self) m_courseApiId = uuid;
+    co_return uuid;
+}
+
+QCoro::Task<> CourseWorkspaceState::initialize() {
+    QPointer self(this);
+    const AgentPermissions permissions = AgentPermissions::load();
+    m_currentUserKeys = R::currentUserKeys(TokenStorage::getUserData());
+    const bool direction =
+        !permissions.isReadOnly &&
+        (permissions.isSchoolOwnerAdmin || permissions.roleNames.contains(QStringLiteral("super-admin")) ||
+         permissions.roleNames.contains(QStringLiteral("prefet")) ||
+         permissions.roleNames.contains(QStringLiteral("proviseur")) ||
+         permissions.roleNames.contains(QStringLiteral("directeur")));
+    m_canManageCourseHolders = direction;
+    m_canManageCourseMaterials =
+        permissions.isReadOnly ? false
+                               : (permissions.isSchoolOwnerAdmin || permissions.canManageClasses ? true : direction);
+    m_canModifyLockedScores = permissions.canModifyLockedEvaluationScores();
+    emitChanged();
+
+    co_await loadCurrentSchoolYear();
+    if (!self) co_return;
+    co_await loadCourseDetail(false);
+    if (!self) co_return;
+    co_await loadAvailableClassRooms();
+    if (!self) co_return;
+    if (m_selectedClassRoom) {
+        co_await loadStudents();
+        if (!self) co_return;
+        co_await loadEvaluations();
+        if (!self) co_return;
+    }
+    co_await loadCourseHolders();
+    if (!self) co_return;
+    // The four run together; each marks itself loading before the tabs appear.
+    loadMaxPeriods();
+    loadMaxExams();
+    loadAllPeriods();
+    loadAllExams();
+    m_isLoading = false;
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadCourseDetail(bool updateLoadingFlag) {
+    QPointer self(this);
+    const int request = ++m_courseLoads;
+    if (updateLoadingFlag) {
+        m_isLoading = true;
+        m_error.reset();
+        emitChanged();
+    }
+    try {
+        const QString id = co_await courseApiIdForApi();
+        if (!self) co_return;
+        const CoursesRemoteDataSource remote;
+        const QString relations = QStringLiteral("level,option,lessonJournals");
+        CourseModel detail = co_await remote.getCourseById(id, relations);
+        if (!self || request != m_courseLoads) co_return;
+        if (const auto uuid = detail.apiUuid()) {
+            m_courseApiId = uuid;
+            m_courseIdCache->insert(m_options.course.id, *uuid);
+        }
+        m_courseDetail = std::move(detail);
+        m_error.reset();
+    } catch (...) {
+        if (!self || request != m_courseLoads) co_return;
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur chargement du cours: ") + message);
+        m_error = message;
+    }
+    if (updateLoadingFlag) m_isLoading = false;
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadCurrentSchoolYear() {
+    QPointer self(this);
+    try {
+        const CurrentSchoolYearRemoteDataSource remote;
+        SchoolYearModel year = co_await remote.getCurrentSchoolYear();
+        if (!self) co_return;
+        m_currentSchoolYear = std::move(year);
+        emitChanged();
+    } catch (...) {
+        Log::error(QStringLiteral("Erreur chargement de l'année scolaire: ") +
+                   UserFacingError::message(std::current_exception()));
+    }
+}
+
+void CourseWorkspaceState::setSelectedClass(std::optional<ClassRoomModel> classRoom) {
+    const bool same = classRoom && m_selectedClassRoom && R::sameClassRoom(*classRoom, *m_selectedClassRoom);
+    if (!same && (classRoom.has_value() || m_selectedClassRoom.has_value())) {
+        ++m_classGeneration;
+        m_scoreTexts.clear();
+    }
+    m_selectedClassRoom = std::move(classRoom);
+}
+
+void CourseWorkspaceState::applyClassList(QList<ClassRoomModel> list, std::optional<ClassRoomModel> preferred) {
+    if (preferred &&
+        std::none_of(list.begin(), list.end(), [&](const ClassRoomModel& c) { return R::sameClassRoom(c, *preferred); }))
+        list.prepend(*preferred);
+    std::optional<ClassRoomModel> selection;
+    if (preferred) {
+        for (const ClassRoomModel& c : list)
+            if (R::sameClassRoom(c, *preferred)) {
+                selection = c;
+                break;
+            }
+        if (!selection && m_options.lockClassRoom) selection = preferred;
+    }
+    if (!selection) selection = preferred ? preferred : (list.isEmpty() ? std::nullopt : std::optional(list.first()));
+    m_classRooms = std::move(list);
+    m_isLoadingClassRooms = false;
+    setSelectedClass(std::move(selection));
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadAvailableClassRooms() {
+    QPointer self(this);
+    const int request = ++m_classRoomLoads;
+    m_isLoadingClassRooms = true;
+    emitChanged();
+    const std::optional<ClassRoomModel> preferred =
+        m_options.initialClassRoom ? m_options.initialClassRoom : m_selectedClassRoom;
+    const auto alone = [&] {
+        applyClassList(preferred ? QList<ClassRoomModel>{*preferred} : QList<ClassRoomModel>{}, preferred);
+    };
+    const std::optional<DegreeSchoolModel> ds = degreeSchool();
+    if (!ds) {
+        alone();
+        co_return;
+    }
+    const CourseModel c = course();
+    const std::optional<ClassRoomModel> known = preferred;
+    const auto classLevel = [](const ClassRoomModel& k) -> std::optional<QString> {
+        if (k.level && !k.level->apiRouteId().isEmpty()) return k.level->apiRouteId();
+        if (k.levelRef && !k.levelRef->isEmpty()) return k.levelRef;
+        if (k.levelId != 0) return QString::number(k.levelId);
+        return std::nullopt;
+    };
+    const auto classOption = [](const ClassRoomModel& k) -> std::optional<QString> {
+        if (k.option && !k.option->apiRouteId().isEmpty()) return k.option->apiRouteId();
+        if (k.optionRef && !k.optionRef->isEmpty()) return k.optionRef;
+        if (k.optionId != 0) return QString::number(k.optionId);
+        return std::nullopt;
+    };
+    std::optional<QString> level = jsonText(c.apiLevelId());
+    if (!level) level = m_options.fallbackLevelId;
+    if (!level && known) level = classLevel(*known);
+    std::optional<QString> option = jsonText(c.apiOptionId());
+    if (!option) option = m_options.fallbackOptionId;
+    if (!option && known) option = classOption(*known);
+    if (!level || !option || level->isEmpty() || option->isEmpty()) {
+        alone();
+        co_return;
+    }
+    std::optional<QString> teacher;
+    try {
+        const AgentPermissions p = AgentPermissions::load();
+        if (p.isTeacherOnly && !p.canManageClasses) {
+            if (const auto user = TokenStorage::getUserData()) {
+                const QString uuid = JsonParse::asText(*user, "uuid").value_or(QString()).trimmed();
+                const QString id = JsonParse::asText(*user, "id").value_or(QString()).trimmed();
+                if (!uuid.isEmpty())
+                    teacher = uuid;
+                else if (!id.isEmpty())
+                    teacher = id;
+            }
+        }
+    } catch (...) {
+        teacher.reset();
+    }
+    ClassRoomsQuery query;
+    query.degreeSchoolId = degreeSchoolApiId(*ds);
+    query.levelId = level;
+    query.optionId = option;
+    query.teachesUserId = teacher;
+    query.withRelations = QStringLiteral("degreeSchool,level,option,teacher");
+    query.perPage = 200;
+    try {
+        const ClassRoomsRemoteDataSource remote;
+        QList<ClassRoomModel> list = co_await remote.getClassRooms(query);
+        if (!self) co_return;
+        if (list.isEmpty() && teacher) {
+            query.teachesUserId.reset();
+            list = co_await remote.getClassRooms(query);
+            if (!self) co_return;
+        }
+        if (request != m_classRoomLoads) co_return;
+        applyClassList(std::move(list), preferred);
+    } catch (...) {
+        if (!self || request != m_classRoomLoads) co_return;
+        Log::error(QStringLiteral("Erreur chargement des classes du cours: ") +
+                   UserFacingError::message(std::current_exception()));
+        alone();
+    }
+}
+
+QCoro::Task<> CourseWorkspaceState::loadStudents() {
+    QPointer self(this);
+    const int request = ++m_studentLoads;
+    const int generation = m_classGeneration;
+    const std::optional<DegreeSchoolModel> ds = degreeSchool();
+    if (!ds || !m_currentSchoolYear || !m_selectedClassRoom) {
+        m_students.clear();
+        m_isLoadingStudents = false;
+        emitChanged();
+        co_return;
+    }
+    m_isLoadingStudents = true;
+    emitChanged();
+    const CourseModel c = course();
+    StudentsListQuery query;
+    query.schoolYearId = m_currentSchoolYear->routeId();
+    query.levelId = jsonText(c.apiLevelId());
+    query.optionId = jsonText(c.apiOptionId());
+    query.classRoomId = m_selectedClassRoom->routeId();
+    query.paginate = false;
+    const std::optional<QString> dsId = degreeSchoolApiId(*ds);
+    const QString relations = QStringLiteral("person");
+    // An answer for another class is dropped; the flag is cleared when no newer load will clear it.
+    const auto stale = [&] {
+        if (!self) return true;
+        if (request == m_studentLoads && generation == m_classGeneration) return false;
+        if (generation != m_classGeneration)
+            Log::info(QStringLiteral("[CourseWorkspace] Réponse ignorée (élèves) : une autre classe est choisie"));
+        if (request == m_studentLoads) {
+            m_isLoadingStudents = false;
+            emitChanged();
+        }
+        return true;
+    };
+    try {
+        const StudentsRemoteDataSource remote;
+        const StudentsResponseModel answer = co_await remote.getStudents(dsId, relations, query);
+        if (stale()) co_return;
+        QList<WorkspaceStudentRow> rows;
+        for (const StudentModel& s : answer.data) {
+            WorkspaceStudentRow row;
+            row.id = s.id;
+            row.routeId = s.routeId();
+            if (s.person && !s.person->fullName.trimmed().isEmpty()) row.name = s.person->fullName;
+            row.registrationNumber = nonEmptyOr(s.registrationNumber(), QStringLiteral("N/A"));
+            rows.append(row);
+        }
+        m_students = std::move(rows);
+        // Scores are keyed by student: read them again for these students.
+        if (m_selectedClassRoom && (!m_periodEvaluations.isEmpty() || !m_examEvaluations.isEmpty())) {
+            ScoreLoad scores = co_await fetchScores(m_periodEvaluations, m_examEvaluations);
+            if (stale()) co_return;
+            m_rawPeriodScores = std::move(scores.period);
+            m_rawExamScores = std::move(scores.exam);
+            m_failedPeriodScores = std::move(scores.failedPeriod);
+            m_failedExamScores = std::move(scores.failedExam);
+            rekeyScores(false);
+        }
+    } catch (...) {
+        if (stale()) co_return;
+        Log::error(QStringLiteral("Erreur chargement des élèves: ") +
+                   UserFacingError::message(std::current_exception()));
+        m_students.clear();
+    }
+    m_isLoadingStudents = false;
+    emitChanged();
+}
+
+QCoro::Task<CourseWorkspaceState::ScoreLoad> CourseWorkspaceState::fetchScores(QList<PeriodEvaluationModel> periods,
+                                                                              QList<ExamEvaluationModel> exams) {
+    QPointer self(this);
+    ScoreLoad out;
+    if (!m_selectedClassRoom) co_return out;
+    const std::optional<QString> classId = m_selectedClassRoom->routeId();
+    const std::optional<QString> noClass;
+    const EvaluationScoresLocalFirstDataSource source;
+    const auto keep = [&](QList<RawScore>& into, const auto& score, qint64 evaluationId) {
+        into.append({localStudentIdForScore(score.studentId, score.studentRef), evaluationId, score.scoreObtained});
+    };
+
+    if (!periods.isEmpty()) {
+        bool classWideFailed = false;
+        try {
+            const auto scores = co_await source.getPeriodEvaluationScores(classId);
+            if (!self) co_return out;
+            for (const auto& s : scores) {
+                const auto e = evaluationForScore<PeriodEvaluationModel, PeriodEvaluationScoreModel>(
+                    periods, s.periodEvaluationRef(), s.periodEvaluationId());
+                if (!e) {
+                    Log::info(QStringLiteral("Cote sans évaluation ignorée: ") + s.routeId());
+                    continue;
+                }
+                keep(out.period, s, e->id);
+            }
+        } catch (...) {
+            Log::error(QStringLiteral("Erreur chargement des cotes de période de la classe: ") +
+                       UserFacingError::message(std::current_exception()));
+            classWideFailed = true;
+        }
+        if (!self) co_return out;
+        if (classWideFailed) {
+            out.period.clear();
+            for (const PeriodEvaluationModel& e : periods) {
+                const std::optional<QString> evaluationId = e.apiUuid().value_or(e.routeId());
+                bool failed = false;
+                try {
+                    const auto scores = co_await source.getPeriodEvaluationScores(noClass, evaluationId);
+                    if (!self) co_return out;
+                    for (const auto& s : scores) keep(out.period, s, e.id);
+                } catch (...) {
+                    Log::error(QStringLiteral("Erreur chargement des cotes de l'évaluation ") + e.title +
+                               QStringLiteral(": ") + UserFacingError::message(std::current_exception()));
+                    failed = true;
+                }
+                if (!self) co_return out;
+                if (failed) out.failedPeriod.insert(e.id);
+            }
+        }
+    }
+    if (!exams.isEmpty()) {
+        bool classWideFailed = false;
+        try {
+            const auto scores = co_await source.getExamEvaluationScores(classId);
+            if (!self) co_return out;
+            for (const auto& s : scores) {
+                const auto e = evaluationForScore<ExamEvaluationModel, ExamEvaluationScoreModel>(
+                    exams, s.examEvaluationRef(), s.examEvaluationId());
+                if (e) keep(out.exam, s, e->id);
+            }
+        } catch (...) {
+            Log::error(QStringLiteral("Erreur chargement des cotes d'examen de la classe: ") +
+                       UserFacingError::message(std::current_exception()));
+            classWideFailed = true;
+        }
+        if (!self) co_return out;
+        if (classWideFailed) {
+            out.exam.clear();
+            for (const ExamEvaluationModel& e : exams) {
+                const std::optional<QString> evaluationId = e.apiUuid().value_or(e.routeId());
+                bool failed = false;
+                try {
+                    const auto scores = co_await source.getExamEvaluationScores(noClass, evaluationId);
+                    if (!self) co_return out;
+                    for (const auto& s : scores) keep(out.exam, s, e.id);
+                } catch (...) {
+                    Log::error(QStringLiteral("Erreur chargement des cotes de l'évaluation ") + e.title +
+                               QStringLiteral(": ") + UserFacingError::message(std::current_exception()));
+                    failed = true;
+                }
+                if (!self) co_return out;
+                if (failed) out.failedExam.insert(e.id);
+            }
+        }
+    }
+    co_return out;
+}
+
+QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
+    QPointer self(this);
+    const int request = ++m_evaluationLoads;
+    const int generation = m_classGeneration;
+    m_isLoadingEvaluations = true;
+    m_evaluationsError.reset();
+    emitChanged();
+    const std::optional<DegreeSchoolModel> ds = degreeSchool();
+    if (!ds || !m_currentSchoolYear || !m_selectedClassRoom) {
+        m_isLoadingEvaluations = false;
+        m_periodEvaluations.clear();
+        m_examEvaluations.clear();
+        m_rawPeriodScores.clear();
+        m_rawExamScores.clear();
+        rebuildEvaluationBuckets();
+        rekeyScores(true);
+        emitChanged();
+        co_return;
+    }
+    const auto stale = [&] {
+        if (!self) return true;
+        if (request == m_evaluationLoads && generation == m_classGeneration) return false;
+        if (generation != m_classGeneration)
+            Log::info(QStringLiteral("[CourseWorkspace] Réponse ignorée (évaluations) : une autre classe est choisie"));
+        if (request == m_evaluationLoads) {
+            m_isLoadingEvaluations = false;
+            emitChanged();
+        }
+        return true;
+    };
+    const QString classId = m_selectedClassRoom->routeId();
+    const QString yearId = m_currentSchoolYear->routeId();
+    try {
+        const QString courseId = co_await courseApiIdForApi();
+        if (stale()) co_return;
+        const ApiClient client;
+        const PeriodEvaluationsRemoteDataSource periodsRemote(client);
+        const ExamEvaluationsRemoteDataSource examsRemote(client);
+        QList<PeriodEvaluationModel> periods = co_await periodsRemote.getPeriodEvaluations(classId, courseId, yearId);
+        if (stale()) co_return;
+        QList<ExamEvaluationModel> exams = co_await examsRemote.getExamEvaluations(classId, courseId, yearId);
+        if (stale()) co_return;
+        ScoreLoad scores = co_await fetchScores(periods, exams);
+        if (stale()) co_return;
+        m_periodEvaluations = std::move(periods);
+        m_examEvaluations = std::move(exams);
+        m_rawPeriodScores = std::move(scores.period);
+        m_rawExamScores = std::move(scores.exam);
+        m_failedPeriodScores = std::move(scores.failedPeriod);
+        m_failedExamScores = std::move(scores.failedExam);
+        rebuildEvaluationBuckets();
+        rekeyScores(true);
+        // Typed texts of cells that no longer exist go; the others stay as typed.
+        QSet<QString> valid;
+        for (const WorkspaceStudentRow& s : m_students) {
+            for (auto it = m_periodBuckets.constBegin(); it != m_periodBuckets.constEnd(); ++it)
+                for (const auto& row : it.value())
+                    if (row.id) valid.insert(R::scoreMapKey(*row.id, false, it.key(), s.id));
+            for (auto it = m_examBuckets.constBegin(); it != m_examBuckets.constEnd(); ++it)
+                for (const auto& row : it.value())
+                    if (row.id) valid.insert(R::scoreMapKey(*row.id, true, it.key(), s.id));
+        }
+        for (auto it = m_scoreTexts.begin(); it != m_scoreTexts.end();)
+            it = valid.contains(it.key()) ? std::next(it) : m_scoreTexts.erase(it);
+    } catch (...) {
+        if (stale()) co_return;
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur chargement des évaluations: ") + message);
+        m_evaluationsError = message;
+    }
+    m_isLoadingEvaluations = false;
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadMaxPeriods() {
+    QPointer self(this);
+    const int request = ++m_maxPeriodLoads;
+    m_isLoadingMaxPeriods = true;
+    m_maxPeriodsError.reset();
+    emitChanged();
+    if (!m_currentSchoolYear) {
+        m_isLoadingMaxPeriods = false;
+        m_maxPeriods.clear();
+        rebuildEvaluationBuckets();
+        rekeyScores(false);
+        emitChanged();
+        co_return;
+    }
+    const QString yearId = m_currentSchoolYear->routeId();
+    try {
+        const QString courseId = co_await courseApiIdForApi();
+        if (!self) co_return;
+        const MaxPeriodsRemoteDataSource remote;
+        const QList<MaxPeriodModel> answer = co_await remote.getMaxPeriods(courseId, yearId);
+        if (!self || request != m_maxPeriodLoads) co_return;
+        QList<MaxPeriodModel> kept;
+        for (const MaxPeriodModel& m : answer)
+            if (m.period) kept.append(m);
+        m_maxPeriods = kept.isEmpty() ? answer : kept;
+        rebuildEvaluationBuckets();
+        rekeyScores(false);
+    } catch (...) {
+        if (!self || request != m_maxPeriodLoads) co_return;
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur chargement des maxima de période: ") + message);
+        m_maxPeriodsError = message;
+    }
+    m_isLoadingMaxPeriods = false;
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadMaxExams() {
+    QPointer self(this);
+    const int request = ++m_maxExamLoads;
+    m_isLoadingMaxExams = true;
+    m_maxExamsError.reset();
+    emitChanged();
+    if (!m_currentSchoolYear) {
+        m_isLoadingMaxExams = false;
+        m_maxExams.clear();
+        rebuildEvaluationBuckets();
+        rekeyScores(false);
+        emitChanged();
+        co_return;
+    }
+    const QString yearId = m_currentSchoolYear->routeId();
+    try {
+        const QString courseId = co_await courseApiIdForApi();
+        if (!self) co_return;
+        const MaxExamsRemoteDataSource remote;
+        const QList<MaxExamModel> answer = co_await remote.getMaxExams(courseId, yearId);
+        if (!self || request != m_maxExamLoads) co_return;
+        QList<MaxExamModel> kept;
+        for (const MaxExamModel& m : answer)
+            if (m.exam) kept.append(m);
+        m_maxExams = kept.isEmpty() ? answer : kept;
+        rebuildEvaluationBuckets();
+        rekeyScores(false);
+    } catch (...) {
+        if (!self || request != m_maxExamLoads) co_return;
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur chargement des maxima d'examen: ") + message);
+        m_maxExamsError = message;
+    }
+    m_isLoadingMaxExams = false;
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadAllPeriods() {
+    QPointer self(this);
+    emitChanged();
+    const std::optional<DegreeSchoolModel> ds = degreeSchool();
+    const CourseModel c = m_options.course;
+    try {
+        std::optional<DegreeLink> dsLink, levelLink;
+        if (ds) dsLink = linkOf(ds->degreeId, ds->degreeRef, ds->degree);
+        if (c.level) levelLink = linkOf(c.level->degreeId, c.level->degreeRef, c.level->degree);
+        const QString degreeId = co_await DegreeApiId::resolve(std::nullopt, dsLink, levelLink, std::nullopt);
+        if (!self) co_return;
+        const PeriodsRemoteDataSource remote;
+        const QString relations = QStringLiteral("term");
+        QList<PeriodModel> periods = co_await remote.getPeriodsByDegree(degreeId, relations);
+        if (!self) co_return;
+        m_allPeriods = std::move(periods);
+    } catch (...) {
+        if (!self) co_return;
+        Log::error(QStringLiteral("Erreur chargement des périodes du diplôme: ") +
+                   UserFacingError::message(std::current_exception()));
+    }
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadAllExams() {
+    QPointer self(this);
+    emitChanged();
+    const std::optional<DegreeSchoolModel> ds = degreeSchool();
+    const CourseModel c = m_options.course;
+    try {
+        std::optional<DegreeLink> dsLink, levelLink;
+        if (ds) dsLink = linkOf(ds->degreeId, ds->degreeRef, ds->degree);
+        if (c.level) levelLink = linkOf(c.level->degreeId, c.level->degreeRef, c.level->degree);
+        const QString degreeId = co_await DegreeApiId::resolve(std::nullopt, dsLink, levelLink, std::nullopt);
+        if (!self) co_return;
+        const ExamsRemoteDataSource remote;
+        const QString relations = QStringLiteral("term");
+        QList<ExamModel> exams = co_await remote.getExamsByDegree(degreeId, relations);
+        if (!self) co_return;
+        m_allExams = std::move(exams);
+    } catch (...) {
+        if (!self) co_return;
+        Log::error(QStringLiteral("Erreur chargement des examens du diplôme: ") +
+                   UserFacingError::message(std::current_exception()));
+    }
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadCourseHolders() {
+    QPointer self(this);
+    const int request = ++m_holderLoads;
+    m_isLoadingCourseHolders = true;
+    m_courseHoldersError.reset();
+    emitChanged();
+    const std::optional<DegreeSchoolModel> ds = degreeSchool();
+    if (!ds || !m_currentSchoolYear) {
+        m_isLoadingCourseHolders = false;
+        m_courseHolders.clear();
+        m_allCourseHolders.clear();
+        emitChanged();
+        co_return;
+    }
+    const QString yearId = m_currentSchoolYear->routeId();
+    const QString dsId = degreeSchoolApiId(*ds);
+    try {
+        const QString courseId = co_await courseApiIdForApi();
+        if (!self) co_return;
+        CourseHolderFilters filters;
+        filters.courseId = courseId;
+        filters.schoolYearId = yearId;
+        filters.degreeSchoolId = dsId;
+        filters.withRelations =
+            QStringLiteral("course,schoolYear,teacher,degreeSchool,classRoom,classRoom.level,classRoom.option");
+        const CourseHoldersRemoteDataSource remote;
+        QList<CourseHolderModel> all = co_await remote.getCourseHolders(filters);
+        if (!self || request != m_holderLoads) co_return;
+        // The class is read now: a class chosen meanwhile gets its own holders from this answer.
+        m_courseHolders = R::holdersOfClass(all, m_selectedClassRoom);
+        m_allCourseHolders = std::move(all);
+    } catch (...) {
+        if (!self || request != m_holderLoads) co_return;
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur chargement des titulaires: ") + message);
+        m_courseHoldersError = message;
+    }
+    m_isLoadingCourseHolders = false;
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::loadSchedules() {
+    QPointer self(this);
+    const int request = ++m_scheduleLoads;
+    const int generation = m_classGeneration;
+    if (!m_selectedClassRoom) {
+        m_schedules.clear();
+        m_isLoadingSchedules = false;
+        emitChanged();
+        co_return;
+    }
+    m_isLoadingSchedules = true;
+    m_schedulesError.reset();
+    emitChanged();
+    const std::optional<DegreeSchoolModel> ds = degreeSchool();
+    if (!ds) {
+        m_isLoadingSchedules = false;
+        m_schedules.clear();
+        emitChanged();
+        co_return;
+    }
+    const QString classId = m_selectedClassRoom->apiRouteId();
+    const QString dsId = degreeSchoolApiId(*ds);
+    const auto stale = [&] {
+        if (!self) return true;
+        if (request == m_scheduleLoads && generation == m_classGeneration) return false;
+        if (generation != m_classGeneration)
+            Log::info(QStringLiteral("[CourseWorkspace] Réponse ignorée (horaire) : une autre classe est choisie"));
+        if (request == m_scheduleLoads) {
+            m_isLoadingSchedules = false;
+            emitChanged();
+        }
+        return true;
+    };
+    try {
+        const QString courseId = co_await courseApiIdForApi();
+        if (stale()) co_return;
+        const CoursesRemoteDataSource remote;
+        CourseSchedulesContextModel context =
+            co_await remote.getCourseSchedulesContext<CourseSchedulesContextModel>(classId, courseId, dsId);
+        if (stale()) co_return;
+        QList<StudyDayModel> days = context.studyDays;
+        QList<StudyHourModel> hours = context.studyHours;
+        for (const ScheduleModel& s : context.schedules) {
+            if (s.studyDay &&
+                std::none_of(days.begin(), days.end(), [&](const StudyDayModel& d) {
+                    return d.id == s.studyDay->id || (d.uuid && s.studyDay->uuid && *d.uuid == *s.studyDay->uuid) ||
+                           d.title.compare(s.studyDay->title, Qt::CaseInsensitive) == 0;
+                }))
+                days.append(*s.studyDay);
+            if (s.studyHour &&
+                std::none_of(hours.begin(), hours.end(), [&](const StudyHourModel& h) {
+                    const QString a = h.abbreviation.value_or(h.title);
+                    const QString b = s.studyHour->abbreviation.value_or(s.studyHour->title);
+                    return h.id == s.studyHour->id ||
+                           (h.uuid && s.studyHour->uuid && *h.uuid == *s.studyHour->uuid) ||
+                           a.compare(b, Qt::CaseInsensitive) == 0;
+                }))
+                hours.append(*s.studyHour);
+        }
+        std::stable_sort(days.begin(), days.end(), &StudyDayModel::compareByOrder);
+        std::stable_sort(hours.begin(), hours.end(), &StudyHourModel::compareByStartTime);
+        m_schedules = std::move(context.schedules);
+        m_studyDays = std::move(days);
+        m_studyHours = std::move(hours);
+        m_schedulesLoaded = true;
+    } catch (...) {
+        if (stale()) co_return;
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur chargement de l'horaire: ") + message);
+        m_schedulesError = message;
+    }
+    m_isLoadingSchedules = false;
+    emitChanged();
+}
+
+QCoro::Task<> CourseWorkspaceState::retryCourseDetail() {
+    QPointer self(this);
+    co_await loadCourseDetail(true);
+    if (!self || m_error) co_return;
+    co_await loadAvailableClassRooms();
+    if (!self || !m_selectedClassRoom) co_return;
+    co_await loadStudents();
+    if (!self) co_return;
+    co_await loadEvaluations();
+}
+
+QCoro::Task<> CourseWorkspaceState::selectClassRoom(ClassRoomModel classRoom) {
+    QPointer self(this);
+    setSelectedClass(classRoom);
+    m_schedulesLoaded = false;
+    // What belonged to the previous class is not shown under the new one while it loads.
+    m_students.clear();
+    m_studentScores.clear();
+    m_lockedScoreKeys.clear();
+    m_rawPeriodScores.clear();
+    m_rawExamScores.clear();
+    m_courseHolders = R::holdersOfClass(m_allCourseHolders, m_selectedClassRoom);
+    emitChanged();
+    co_await loadStudents();
+    if (!self) co_return;
+    co_await loadEvaluations();
+    if (!self) co_return;
+    loadCourseHolders();
+    if (m_mainTabIndex == kScheduleTab) loadSchedules();
+}
+
+void CourseWorkspaceState::setMainTabIndex(int index) {
+    m_mainTabIndex = index;
+    if (index == kScheduleTab && !m_schedulesLoaded && !m_isLoadingSchedules && m_selectedClassRoom) loadSchedules();
+}

@@ -1,0 +1,339 @@
+#include "features/course_workspace/presentation/widgets/cotation_sheet.h"
+
+#include "features/course_workspace/presentation/state/course_workspace_state.h"
+#include "features/course_workspace/presentation/widgets/score_grid_model.h"
+#include "features/courses/data/datasources/courses_remote_datasource.h"
+#include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
+
+#include "core/media/app_pdf_preview_page.h"
+#include "core/media/pdf_page_format.h"
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/log.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace R = CourseWorkspaceRules;
+
+namespace {
+
+enum Page { kNoStudents, kNoEvaluations, kGrid };
+
+QLabel* plain(const QString& name, const QString& text, QWidget* parent, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+QWidget* emptyPage(const QString& name, const QStringList& lines, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch();
+    for (int i = 0; i < lines.size(); ++i) column->addWidget(plain(name + QString::number(i), lines[i], page, i == 0));
+    column->addStretch();
+    return page;
+}
+
+}  // namespace
+
+CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* parent)
+    : QWidget(parent), m_state(state), m_isExam(isExam) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    auto* headingRow = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("cotationHeading"));
+    m_heading->setTextFormat(Qt::PlainText);
+    m_heading->setWordWrap(true);
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+    m_dates = new QLabel(this);
+    m_dates->setObjectName(QStringLiteral("cotationDates"));
+    m_dates->setTextFormat(Qt::PlainText);
+    m_dates->setEnabled(false);
+    titles->addWidget(m_heading);
+    titles->addWidget(m_dates);
+    headingRow->addLayout(titles, 1);
+    m_save = new QToolButton(this);
+    m_save->setObjectName(QStringLiteral("cotationSaveButton"));
+    m_save->setToolTip(QStringLiteral("Enregistrer"));
+    m_save->setIcon(AppIcons::icon(QStringLiteral("save")));
+    m_save->setAutoRaise(true);
+    connect(m_save, &QToolButton::clicked, this, [this] { confirmAndSaveAllScores(); });
+    m_print = new QToolButton(this);
+    m_print->setObjectName(QStringLiteral("cotationPrintButton"));
+    m_print->setToolTip(QStringLiteral("Imprimer la fiche de cotation"));
+    m_print->setIcon(AppIcons::icon(QStringLiteral("print")));
+    m_print->setAutoRaise(true);
+    connect(m_print, &QToolButton::clicked, this, [this] { printGradingSheet(); });
+    headingRow->addWidget(m_save, 0, Qt::AlignTop);
+    headingRow->addWidget(m_print, 0, Qt::AlignTop);
+    root->addLayout(headingRow);
+
+    // A failed score read leaves cells empty that may hold saved marks: say so and keep saving off.
+    m_scoresError = new QWidget(this);
+    m_scoresError->setObjectName(QStringLiteral("cotationScoresError"));
+    auto* errorRow = new QHBoxLayout(m_scoresError);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    m_scoresErrorText = plain(QStringLiteral("cotationScoresErrorText"), QString(), m_scoresError);
+    m_scoresErrorText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_scoresErrorText->setStyleSheet(QStringLiteral("color:#dc2626;"));
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), m_scoresError);
+    retry->setObjectName(QStringLiteral("cotationScoresRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (m_state) m_state->loadEvaluations();
+    });
+    errorRow->addWidget(m_scoresErrorText, 1);
+    errorRow->addWidget(retry);
+    m_scoresError->hide();
+    root->addWidget(m_scoresError);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(emptyPage(QStringLiteral("cotationNoStudents"),
+                                 {QStringLiteral("Aucun élève disponible"),
+                                  QStringLiteral("Aucun élève n'est inscrit dans une classe correspondant au niveau "
+                                                 "et à l'option de ce cours."),
+                                  QStringLiteral("Veuillez d'abord inscrire des élèves dans les classes appropriées.")},
+                                 m_stack));
+    QWidget* noEvaluations = emptyPage(
+        QStringLiteral("cotationNoEvaluations"),
+        {QStringLiteral("Aucune évaluation disponible"),
+         QStringLiteral("Pour cette ") + (isExam ? QStringLiteral("examen") : QStringLiteral("période")) +
+             QStringLiteral(", aucune évaluation n'a été créée."),
+         QStringLiteral("Veuillez créer des évaluations dans l'onglet \"Évaluations\" pour pouvoir saisir les notes.")},
+        m_stack);
+    auto* goToEvaluations = new QPushButton(QStringLiteral("Aller à l'onglet Évaluations"), noEvaluations);
+    goToEvaluations->setObjectName(QStringLiteral("cotationGoToEvaluations"));
+    connect(goToEvaluations, &QPushButton::clicked, this, [this] { emit goToTab(7); });
+    static_cast<QVBoxLayout*>(noEvaluations->layout())->insertWidget(4, goToEvaluations, 0, Qt::AlignCenter);
+    m_stack->addWidget(noEvaluations);
+
+    auto* gridPage = new QWidget(m_stack);
+    auto* gridColumn = new QVBoxLayout(gridPage);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->setSpacing(0);
+    auto* band = plain(QStringLiteral("cotationBand"), QStringLiteral("EVALUATION"), gridPage, true);
+    gridColumn->addWidget(band);
+    m_grid = new QTableView(gridPage);
+    m_grid->setObjectName(QStringLiteral("cotationGrid"));
+    m_model = new ScoreGridModel(state, isExam, m_grid);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new ScoreCellDelegate(m_grid));
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(40);
+    m_grid->horizontalHeader()->setDefaultSectionSize(ScoreGridModel::kScoreWidth);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    m_grid->setWordWrap(true);
+    gridColumn->addWidget(m_grid, 1);
+    m_stack->addWidget(gridPage);
+    root->addWidget(m_stack, 1);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_grid->setColumnWidth(0, ScoreGridModel::kNumberWidth);
+        m_grid->setColumnWidth(1, ScoreGridModel::kNameWidth);
+        for (int c = 2; c < m_model->columnCount(); ++c) m_grid->setColumnWidth(c, ScoreGridModel::kScoreWidth);
+        m_grid->setRowHeight(0, 48);
+    });
+}
+
+void CotationSheet::setSpec(CotationSheetSpec spec) {
+    m_spec = std::move(spec);
+    refresh();
+}
+
+QList<WorkspaceEvaluationRow> CotationSheet::evaluationRows() const {
+    if (!m_state) return {};
+    const auto& buckets = m_isExam ? m_state->examEvaluationBuckets() : m_state->periodEvaluationBuckets();
+    return R::sortOldestFirst(buckets.value(m_spec.tabKey));
+}
+
+bool CotationSheet::scoresFailed() const {
+    if (!m_state) return false;
+    const QSet<qint64>& failed = m_state->failedScoreEvaluations(m_isExam);
+    for (const WorkspaceEvaluationRow& row : evaluationRows())
+        if (row.id && failed.contains(*row.id)) return true;
+    return false;
+}
+
+void CotationSheet::refresh() {
+    if (!m_state) return;
+    m_heading->setText(m_spec.title);
+    m_dates->setText(m_spec.dates);
+    m_dates->setVisible(!m_spec.dates.isEmpty());
+    const QList<WorkspaceEvaluationRow> rows = evaluationRows();
+    m_model->setSheet(rows, m_spec.tabKey, m_spec.max);
+    const bool failed = scoresFailed();
+    m_scoresError->setVisible(failed);
+    m_scoresErrorText->setText(QStringLiteral(
+        "Les cotes enregistrées n'ont pas pu être chargées : l'enregistrement est désactivé jusqu'au rechargement."));
+    m_save->setVisible(m_state->canEditGradeSheet());
+    m_save->setEnabled(!m_state->isSavingScores() && !m_state->isLoadingClassData() && !failed);
+    m_save->setIcon(AppIcons::icon(m_state->isSavingScores() ? QStringLiteral("hourglass_empty")
+                                                              : QStringLiteral("save")));
+    if (m_state->students().isEmpty())
+        m_stack->setCurrentIndex(kNoStudents);
+    else if (rows.isEmpty())
+        m_stack->setCurrentIndex(kNoEvaluations);
+    else
+        m_stack->setCurrentIndex(kGrid);
+}
+
+QCoro::Task<bool> CotationSheet::showGradeConfirmDialog(QString message, QString title, QString confirmLabel) {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("gradeConfirmDialog"));
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = plain(QStringLiteral("gradeConfirmTitle"), title, dialog, true);
+    heading->setAlignment(Qt::AlignLeft);
+    layout->addWidget(heading);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = plain(QStringLiteral("gradeConfirmMessage"), message, scroll);
+    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setObjectName(QStringLiteral("gradeConfirmCancel"));
+    auto* ok = new QPushButton(confirmLabel, dialog);
+    ok->setObjectName(QStringLiteral("gradeConfirmOk"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->resize(460, 360);
+    co_return co_await Dialogs::open(dialog) == QDialog::Accepted;
+}
+
+QCoro::Task<> CotationSheet::confirmAndSaveAllScores() {
+    QPointer self(this);
+    QPointer<CourseWorkspaceState> state = m_state;
+    if (!state || !state->canEditGradeSheet() || state->isSavingScores()) co_return;
+    if (!state->currentSchoolYear() || !state->selectedClassRoom()) {
+        SnackBar::show(this, QStringLiteral("Veuillez sélectionner une classe et une année scolaire"));
+        co_return;
+    }
+    // The rows are collected now, from the class shown now; a class change before the request
+    // leaves makes them another class's rows, so the save stops.
+    const int generation = state->classGeneration();
+    R::ScoreSaveInput input;
+    input.students = state->students();
+    input.evaluations = evaluationRows();
+    input.isExam = m_isExam;
+    input.tabKey = m_spec.tabKey;
+    input.canModifyLocked = state->canModifyLockedScores();
+    input.lockedKeys = state->lockedScoreKeys();
+    input.storedScores = state->studentScores();
+    input.cellText = [state](const QString& key) { return state ? state->cellText(key) : QString(); };
+    const R::ScoreSavePlan plan = R::planScoreSave(input);
+
+    if (!plan.errors.isEmpty()) {
+        co_await showGradeConfirmDialog(R::invalidScoresMessage(plan.errors), QStringLiteral("Cotes invalides"),
+                                        QStringLiteral("OK"));
+        co_return;
+    }
+    if (plan.rows.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Aucune cote à enregistrer."));
+        co_return;
+    }
+    if (!plan.missing.isEmpty()) {
+        const bool go = co_await showGradeConfirmDialog(R::missingScoresMessage(plan.missing, plan.emptiedSaved),
+                                                        QStringLiteral("Élèves non évalués"),
+                                                        QStringLiteral("Continuer"));
+        if (!self || !go) co_return;
+    }
+    if (!input.canModifyLocked) {
+        const bool go = co_await showGradeConfirmDialog(R::definitiveSaveMessage(),
+                                                        QStringLiteral("Enregistrement définitif"),
+                                                        QStringLiteral("Continuer"));
+        if (!self || !go) co_return;
+    }
+    if (!self || !state || state->classGeneration() != generation || state->isSavingScores()) co_return;
+    state->setSavingScores(true);
+    QList<JsonObject> bodies;
+    for (const R::ScoreRow& row : plan.rows) bodies.append(row.body);
+    const bool isExam = m_isExam;
+    try {
+        const EvaluationScoresLocalFirstDataSource source;
+        if (isExam)
+            co_await source.bulkCreateExamEvaluationScores(bodies);
+        else
+            co_await source.bulkCreatePeriodEvaluationScores(bodies);
+        if (self) SnackBar::success(this, R::savedCountMessage(int(plan.rows.size())));
+        // The marks are saved whatever is shown now; they are written into the grid only while
+        // it still shows the class they belong to.
+        if (state && state->classGeneration() == generation) {
+            state->applySavedScores(plan.rows, isExam, plan.emptiedSaved);
+            state->setSavingScores(false);
+            co_await state->loadEvaluations();
+        }
+    } catch (...) {
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur enregistrement groupé des cotes: ") + message);
+        if (self) SnackBar::error(this, message);
+    }
+    if (state) state->setSavingScores(false);
+}
+
+QCoro::Task<> CotationSheet::printGradingSheet() {
+    QPointer self(this);
+    QPointer<CourseWorkspaceState> state = m_state;
+    if (!state) co_return;
+    if (!state->currentSchoolYear() || !state->selectedClassRoom()) {
+        SnackBar::show(this, QStringLiteral("Veuillez sélectionner une classe et une année scolaire"), SnackBar::Kind::Info,
+                       2000);
+        co_return;
+    }
+    const QString fileName = R::gradingSheetFileName(state->course().title, m_isExam);
+    const QString classId = state->selectedClassRoom()->apiUuid().value_or(state->selectedClassRoom()->routeId());
+    const SchoolYearModel year = *state->currentSchoolYear();
+    const QString yearId = year.apiRouteId().isEmpty() ? year.routeId() : year.apiRouteId();
+    const std::optional<QString> maxId = m_spec.maxApiId;
+    const bool isExam = m_isExam;
+    AppPdfPreviewDialog::showPreparing(this, QStringLiteral("Chargement de la fiche de cotation…"));
+    try {
+        const QString courseId = co_await state->courseApiIdForApi();
+        if (!self) co_return;
+        const CoursesRemoteDataSource remote;
+        const std::optional<QString> periodId = isExam ? std::nullopt : maxId;
+        const std::optional<QString> examId = isExam ? maxId : std::nullopt;
+        QByteArray bytes = co_await remote.downloadGradingSheetPdf(classId, courseId, yearId, periodId, examId);
+        if (!self) co_return;
+        AppPdfPreviewDialog::hidePreparing(this);
+        co_await AppPdfPreviewDialog::show(this, fileName, std::move(bytes), QStringLiteral("Fiche de cotation"),
+                                           PdfPageFormat::a4Landscape());
+    } catch (...) {
+        const QString message = UserFacingError::message(std::current_exception());
+        Log::error(QStringLiteral("Erreur impression PDF cours: ") + message);
+        if (self) {
+            AppPdfPreviewDialog::hidePreparing(this);
+            SnackBar::error(this, QStringLiteral("Erreur lors de l'impression: ") + message);
+        }
+    }
+}

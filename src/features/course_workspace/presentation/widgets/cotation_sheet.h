@@ -1,0 +1,69 @@
+// One sub-tab of "Cotation Période" or "Cotation Examen": the heading of the period (or exam)
+// with its save and print buttons, then the grade table of its evaluations, or the state that
+// says why there is none. Saving walks the checks and confirmations and sends one bulk request.
+//
+// Children: "cotationHeading", "cotationDates", "cotationSaveButton", "cotationPrintButton",
+// "cotationScoresError" with "cotationScoresRetry", "cotationNoStudents", "cotationNoEvaluations"
+// with "cotationGoToEvaluations", "cotationGrid".
+#pragma once
+
+#include "features/course_workspace/domain/course_workspace_rules.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class CourseWorkspaceState;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class ScoreGridModel;
+
+struct CotationSheetSpec {
+    qint64 tabKey = 0;
+    qint64 max = 0;
+    QString title;                     // "P1 — Max: 20"
+    QString dates;                     // second line, may be empty
+    std::optional<QString> maxApiId;   // the max period (or exam) the grading sheet is asked for
+    bool operator==(const CotationSheetSpec&) const = default;
+};
+
+class CotationSheet : public QWidget {
+    Q_OBJECT
+public:
+    CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* parent = nullptr);
+
+    void setSpec(CotationSheetSpec spec);
+    void refresh();
+    ScoreGridModel* model() const { return m_model; }
+    QTableView* grid() const { return m_grid; }
+
+    QCoro::Task<> confirmAndSaveAllScores();
+    QCoro::Task<> printGradingSheet();
+
+signals:
+    void goToTab(int index);
+
+private:
+    QCoro::Task<bool> showGradeConfirmDialog(QString message, QString title, QString confirmLabel);
+    QList<WorkspaceEvaluationRow> evaluationRows() const;
+    bool scoresFailed() const;
+
+    QPointer<CourseWorkspaceState> m_state;
+    bool m_isExam;
+    CotationSheetSpec m_spec;
+    QLabel* m_heading;
+    QLabel* m_dates;
+    QToolButton* m_save;
+    QToolButton* m_print;
+    QWidget* m_scoresError;
+    QLabel* m_scoresErrorText;
+    QStackedWidget* m_stack;
+    QTableView* m_grid;
+    ScoreGridModel* m_model;
+};

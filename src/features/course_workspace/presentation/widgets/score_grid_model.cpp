@@ -1,0 +1,276 @@
+#include "features/course_workspace/presentation/widgets/score_grid_model.h"
+
+#include "features/course_workspace/presentation/state/course_workspace_state.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace R = CourseWorkspaceRules;
+
+namespace {
+const QColor kFailing(0xdc, 0x26, 0x26);
+const QColor kHeaderTint(0xe0, 0xe7, 0xff);
+const QColor kHeaderLightTint(0xee, 0xf2, 0xff);
+const QColor kLockedFill(0xf3, 0xf4, 0xf6);
+}  // namespace
+
+ScoreGridModel::ScoreGridModel(CourseWorkspaceState* state, bool isExam, QObject* parent)
+    : QAbstractTableModel(parent), m_state(state), m_isExam(isExam) {
+    connect(state, &CourseWorkspaceState::cellTextChanged, this, [this](const QString& key) {
+        const QModelIndex cell = indexOfKey(key);
+        if (!cell.isValid()) return;
+        emit dataChanged(cell, cell);
+    });
+}
+
+void ScoreGridModel::setSheet(QList<WorkspaceEvaluationRow> evaluations, qint64 tabKey, qint64 max) {
+    const int students = m_state ? int(m_state->students().size()) : 0;
+    if (evaluations == m_evaluations && tabKey == m_tabKey && max == m_max && students == m_studentCount) {
+        refresh();
+        return;
+    }
+    beginResetModel();
+    m_evaluations = std::move(evaluations);
+    m_tabKey = tabKey;
+    m_max = max;
+    m_studentCount = students;
+    rebuildKeyIndex();
+    endResetModel();
+}
+
+void ScoreGridModel::refresh() {
+    const int students = m_state ? int(m_state->students().size()) : 0;
+    if (students != m_studentCount) {
+        beginResetModel();
+        m_studentCount = students;
+        rebuildKeyIndex();
+        endResetModel();
+        return;
+    }
+    rebuildKeyIndex();  // same count, maybe other students
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void ScoreGridModel::rebuildKeyIndex() {
+    m_cellOfKey.clear();
+    for (int s = 0; s < m_studentCount; ++s)
+        for (int e = 0; e < m_evaluations.size(); ++e) {
+            const QString key = keyAt(s + kHeaderRows, e + 2);
+            if (!key.isEmpty()) m_cellOfKey.insert(key, {s + kHeaderRows, e + 2});
+        }
+}
+
+QModelIndex ScoreGridModel::indexOfKey(const QString& key) const {
+    const auto it = m_cellOfKey.constFind(key);
+    return it == m_cellOfKey.constEnd() ? QModelIndex() : index(it->first, it->second);
+}
+
+QString ScoreGridModel::keyAt(int row, int column) const {
+    if (!m_state || row < kHeaderRows || column < 2 || column >= 2 + m_evaluations.size()) return {};
+    const int s = row - kHeaderRows;
+    if (s >= m_state->students().size()) return {};
+    const WorkspaceEvaluationRow& e = m_evaluations[column - 2];
+    if (!e.id) return {};
+    return R::scoreMapKey(*e.id, m_isExam, m_tabKey, m_state->students()[s].id);
+}
+
+bool ScoreGridModel::gradingAllowed() const { return m_state && m_state->canEditGradeSheet(); }
+
+std::optional<double> ScoreGridModel::totalFor(int studentIndex) const {
+    if (!m_state || studentIndex < 0 || studentIndex >= m_state->students().size()) return std::nullopt;
+    const qint64 studentId = m_state->students()[studentIndex].id;
+    double sum = 0, maxSum = 0;
+    bool any = false;
+    for (const WorkspaceEvaluationRow& e : m_evaluations) {
+        if (!e.id) continue;
+        const auto stored = m_state->storedScore(R::scoreMapKey(*e.id, m_isExam, m_tabKey, studentId));
+        if (!stored) continue;
+        any = true;
+        sum += *stored;
+        maxSum += maxOf(e);
+    }
+    if (!any || maxSum == 0) return std::nullopt;
+    return sum / maxSum * double(m_max);
+}
+
+int ScoreGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kHeaderRows + m_studentCount;
+}
+
+int ScoreGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3 + int(m_evaluations.size());
+}
+
+QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !m_state) return {};
+    const int row = index.row();
+    const int col = index.column();
+    const int last = columnCount() - 1;
+    const bool scoreColumn = col >= 2 && col < last;
+    if (row == 0) {
+        if (role == Qt::BackgroundRole) return kHeaderTint;
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        if (role == Qt::FontRole) {
+            QFont f = QApplication::font();
+            f.setBold(true);
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(f.pointSizeF() * 0.85);
+            else if (f.pixelSize() > 0)
+                f.setPixelSize(std::max(9, int(f.pixelSize() * 0.85)));
+            return f;
+        }
+        if (role != Qt::DisplayRole) return {};
+        if (col == 0) return QStringLiteral("N°");
+        if (col == 1) return QString();
+        if (col == last) return m_isExam ? QStringLiteral("MAX EXAMEN") : QStringLiteral("MAX PERIODE");
+        const WorkspaceEvaluationRow& e = m_evaluations[col - 2];
+        QString text = e.title ? e.title->toUpper() : QStringLiteral("ÉVAL");
+        if (const auto date = R::parseApiDate(e.createdAt))
+            text += QStringLiteral("\n") + date->date().toString(QStringLiteral("dd/MM/yyyy"));
+        return text;
+    }
+    if (row == 1) {
+        if (role == Qt::BackgroundRole) return kHeaderLightTint;
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole) return {};
+        if (col == 0) return QString();
+        if (col == 1) return QStringLiteral("ELEVES");
+        if (col == last) return QString::number(m_max);
+        const WorkspaceEvaluationRow& e = m_evaluations[col - 2];
+        return e.max ? R::formatMaxHeader(*e.max) : QStringLiteral("-");
+    }
+    const int s = row - kHeaderRows;
+    if (s >= m_state->students().size()) return {};
+    const WorkspaceStudentRow& student = m_state->students()[s];
+    if (col == 0) {
+        if (role == Qt::DisplayRole) return QString::number(s + 1);
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        return {};
+    }
+    if (col == 1) {
+        if (role == Qt::DisplayRole) return student.name.isEmpty() ? QStringLiteral("N/A") : student.name.toUpper();
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignVCenter | Qt::AlignLeft);
+        return {};
+    }
+    if (col == last) {
+        const auto total = totalFor(s);
+        if (role == Qt::DisplayRole) return R::formatNumber(total);
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        if (role == Qt::ForegroundRole && total && *total < 0.5 * double(m_max)) return kFailing;
+        if (role == FailingRole) return bool(total && *total < 0.5 * double(m_max));
+        return {};
+    }
+    if (!scoreColumn) return {};
+    const WorkspaceEvaluationRow& e = m_evaluations[col - 2];
+    const QString key = keyAt(row, col);
+    if (key.isEmpty()) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    const bool locked = m_state->lockedScoreKeys().contains(key) && !m_state->canModifyLockedScores();
+    const auto stored = m_state->storedScore(key);
+    const bool failing = stored && *stored < 0.5 * maxOf(e);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_state->cellText(key);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case ScoreKeyRole:
+        return key;
+    case LockedRole:
+        return locked;
+    case FailingRole:
+        return failing;
+    case ErrorTextRole: {
+        if (locked) return {};
+        const auto error = R::validateRaw(m_state->cellText(key), maxOf(e));
+        return error ? QVariant(*error) : QVariant();
+    }
+    case Qt::ForegroundRole:
+        if (!locked && R::validateRaw(m_state->cellText(key), maxOf(e))) return kFailing;
+        if (failing) return kFailing;
+        return {};
+    case Qt::BackgroundRole:
+        if (locked) return kLockedFill;
+        return {};
+    case Qt::ToolTipRole:
+        if (locked) return kLockedTooltip;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ScoreGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !m_state) return false;
+    if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    const QString key = keyAt(index.row(), index.column());
+    if (key.isEmpty()) return false;
+    m_state->setCellText(key, value.toString());
+    return true;
+}
+
+Qt::ItemFlags ScoreGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled;
+    const QString key = keyAt(index.row(), index.column());
+    if (key.isEmpty()) return f;
+    f |= Qt::ItemIsSelectable;
+    const bool locked = m_state->lockedScoreKeys().contains(key) && !m_state->canModifyLockedScores();
+    if (gradingAllowed() && !locked) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QWidget* ScoreCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("scoreCellEditor"));
+    editor->setAlignment(Qt::AlignCenter);
+    editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    const QPersistentModelIndex cell(index);
+    auto* model = const_cast<QAbstractItemModel*>(index.model());
+    connect(editor, &QLineEdit::textEdited, editor, [model, cell, editor](const QString& text) {
+        if (!cell.isValid()) return;
+        model->setData(cell, text);
+        const QVariant error = cell.data(ScoreGridModel::ErrorTextRole);
+        editor->setToolTip(error.toString());
+        editor->setProperty("invalid", error.isValid());
+        editor->setStyleSheet(error.isValid() ? QStringLiteral("QLineEdit{border:1.5px solid #dc2626;}") : QString());
+    });
+    return editor;
+}
+
+void ScoreCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && line->text() != index.data(Qt::EditRole).toString()) line->setText(index.data(Qt::EditRole).toString());
+}
+
+void ScoreCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) model->setData(index, line->text());
+}
+
+void ScoreCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QVariant error = index.data(ScoreGridModel::ErrorTextRole);
+    const bool locked = index.data(ScoreGridModel::LockedRole).toBool();
+    QStyleOptionViewItem opt(option);
+    if (error.isValid()) opt.rect.setBottom(opt.rect.bottom() - 12);
+    QStyledItemDelegate::paint(painter, opt, index);
+    painter->save();
+    if (error.isValid()) {
+        QFont small = option.font;
+        small.setPointSizeF(8);
+        painter->setFont(small);
+        painter->setPen(QColor(0xdc, 0x26, 0x26));
+        QRect r = option.rect;
+        r.setTop(r.bottom() - 13);
+        painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, error.toString());
+    }
+    if (locked) {
+        QFont small = option.font;
+        small.setPointSizeF(7);
+        painter->setFont(small);
+        painter->setPen(QColor(0x6b, 0x72, 0x80));
+        painter->drawText(option.rect.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("🔒"));
+    }
+    painter->restore();
+}

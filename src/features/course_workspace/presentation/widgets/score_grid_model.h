@@ -1,0 +1,72 @@
+// The grade table of one sub-tab: two header rows, then one row per student; columns are the
+// number, the name, one score cell per evaluation and the scaled total. Cell texts live in the
+// workspace state (typed texts by score key), so they survive rebuilds and tab switches.
+#pragma once
+
+#include "features/course_workspace/domain/course_workspace_rules.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class CourseWorkspaceState;
+
+class ScoreGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role { ErrorTextRole = Qt::UserRole + 1, LockedRole, ScoreKeyRole, FailingRole };
+    static constexpr int kHeaderRows = 2;
+    static constexpr int kNumberWidth = 32;
+    static constexpr int kNameWidth = 280;
+    static constexpr int kScoreWidth = 84;
+    static inline const QString kLockedTooltip = QStringLiteral(
+        "Cote verrouillée. Demandez au proviseur, au préfet ou à un administrateur de la modifier.");
+
+    ScoreGridModel(CourseWorkspaceState* state, bool isExam, QObject* parent = nullptr);
+
+    // The evaluations (oldest first) under `tabKey`, and the maximum of the period or exam.
+    void setSheet(QList<WorkspaceEvaluationRow> evaluations, qint64 tabKey, qint64 max);
+    // The state changed: redraw every cell, reset only when rows or columns changed.
+    void refresh();
+
+    const QList<WorkspaceEvaluationRow>& evaluations() const { return m_evaluations; }
+    qint64 tabKey() const { return m_tabKey; }
+    bool isExam() const { return m_isExam; }
+    QModelIndex indexOfKey(const QString& key) const;
+    // The student's total scaled to the sheet's maximum, from stored scores only; none for "-".
+    std::optional<double> totalFor(int studentIndex) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QString keyAt(int row, int column) const;
+    double maxOf(const WorkspaceEvaluationRow& row) const { return row.max.value_or(0.0); }
+    bool gradingAllowed() const;
+    void rebuildKeyIndex();
+
+    QPointer<CourseWorkspaceState> m_state;
+    bool m_isExam;
+    QList<WorkspaceEvaluationRow> m_evaluations;
+    qint64 m_tabKey = 0;
+    qint64 m_max = 0;
+    int m_studentCount = 0;
+    QHash<QString, QPair<int, int>> m_cellOfKey;
+};
+
+// Score cells: a centred line edit that never blocks typing; each change reaches the model at once
+// so the cell's short error text and colours follow the text live.
+class ScoreCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
