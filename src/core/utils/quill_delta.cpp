@@ -123,9 +123,9 @@ void writeLines(const QList<Line>& lines, QTextDocument* document) {
 
         if (kind != ListKind::none) {
             // Check lists and bullet lists share one list style; the block's marker tells them apart.
-            const bool sameKind = previousKind == kind ||
-                                  ((previousKind == ListKind::checked || previousKind == ListKind::unchecked) &&
-                                   (kind == ListKind::checked || kind == ListKind::unchecked));
+            const bool sameKind =
+                previousKind == kind || ((previousKind == ListKind::checked || previousKind == ListKind::unchecked) &&
+                                         (kind == ListKind::checked || kind == ListKind::unchecked));
             if (previousList && sameKind && previousIndent == indent) {
                 previousList->add(cursor.block());
             } else {
@@ -244,7 +244,9 @@ JsonArray QuillDelta::opsFromDocument(const QTextDocument* document) {
     return ops;
 }
 
-QString QuillDelta::fromDocument(const QTextDocument* document) { return JsonText::toString(opsFromDocument(document)); }
+QString QuillDelta::fromDocument(const QTextDocument* document) {
+    return JsonText::toString(opsFromDocument(document));
+}
 
 QString QuillDelta::plainText(const QString& stored) {
     if (stored.isEmpty()) return {};

@@ -67,17 +67,18 @@ QuillEditor::QuillEditor(QWidget* parent) : QWidget(parent) {
     m_italic = toolButton(toolbar, "quillItalic", "format_italic", QStringLiteral("Italique"), theme, true);
     m_underline = toolButton(toolbar, "quillUnderline", "format_underlined", QStringLiteral("Souligné"), theme, true);
     m_strike = toolButton(toolbar, "quillStrike", "format_strikethrough", QStringLiteral("Barré"), theme, true);
-    m_ordered = toolButton(toolbar, "quillOrderedList", "format_list_numbered", QStringLiteral("Liste numérotée"),
-                           theme, true);
-    m_bullet = toolButton(toolbar, "quillBulletList", "format_list_bulleted", QStringLiteral("Liste à puces"), theme,
-                          true);
-    m_check = toolButton(toolbar, "quillCheckList", "checklist", QStringLiteral("Liste de cases à cocher"), theme, true);
-    auto* indent = toolButton(toolbar, "quillIndent", "format_indent_increase", QStringLiteral("Augmenter le retrait"),
-                              theme);
-    auto* outdent = toolButton(toolbar, "quillOutdent", "format_indent_decrease",
-                               QStringLiteral("Diminuer le retrait"), theme);
-    for (QToolButton* b : {m_undo, m_redo, m_bold, m_italic, m_underline, m_strike, m_ordered, m_bullet, m_check,
-                           indent, outdent})
+    m_ordered =
+        toolButton(toolbar, "quillOrderedList", "format_list_numbered", QStringLiteral("Liste numérotée"), theme, true);
+    m_bullet =
+        toolButton(toolbar, "quillBulletList", "format_list_bulleted", QStringLiteral("Liste à puces"), theme, true);
+    m_check =
+        toolButton(toolbar, "quillCheckList", "checklist", QStringLiteral("Liste de cases à cocher"), theme, true);
+    auto* indent =
+        toolButton(toolbar, "quillIndent", "format_indent_increase", QStringLiteral("Augmenter le retrait"), theme);
+    auto* outdent =
+        toolButton(toolbar, "quillOutdent", "format_indent_decrease", QStringLiteral("Diminuer le retrait"), theme);
+    for (QToolButton* b :
+         {m_undo, m_redo, m_bold, m_italic, m_underline, m_strike, m_ordered, m_bullet, m_check, indent, outdent})
         row->addWidget(b);
     row->addStretch(1);
     column->addWidget(toolbar);
@@ -249,7 +250,7 @@ bool QuillEditor::eventFilter(QObject* watched, QEvent* event) {
             if (pos.x() < m_edit->cursorRect(start).left()) {
                 QTextBlockFormat f = block.blockFormat();
                 f.setMarker(marker == QTextBlockFormat::MarkerType::Checked ? QTextBlockFormat::MarkerType::Unchecked
-                                                                             : QTextBlockFormat::MarkerType::Checked);
+                                                                            : QTextBlockFormat::MarkerType::Checked);
                 start.setBlockFormat(f);
                 return true;
             }

@@ -22,9 +22,9 @@ TEST(QuillEditor, Toolbar_OffersExactlyTheStatementFormatsWithIcons) {
         names << b->objectName();
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     }
-    EXPECT_EQ(names, (QStringList{"quillUndo", "quillRedo", "quillBold", "quillItalic", "quillUnderline", "quillStrike",
-                                  "quillOrderedList", "quillBulletList", "quillCheckList", "quillIndent",
-                                  "quillOutdent"}));
+    EXPECT_EQ(names,
+              (QStringList{"quillUndo", "quillRedo", "quillBold", "quillItalic", "quillUnderline", "quillStrike",
+                           "quillOrderedList", "quillBulletList", "quillCheckList", "quillIndent", "quillOutdent"}));
 }
 
 TEST(QuillEditor, TypingWithToolbar_GivesBoldRunAndListLines) {
@@ -61,7 +61,8 @@ TEST(QuillEditor, CheckList_ClickOnBoxTicksIt) {
     QTextEdit* edit = editor.textEdit();
     const QRect start = edit->cursorRect(QTextCursor(edit->document()));
     QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(start.left() - 6, start.center().y()));
-    EXPECT_EQ(editor.delta(), QStringLiteral(R"([{"insert":"Relire"},{"insert":"\n","attributes":{"list":"checked"}}])"));
+    EXPECT_EQ(editor.delta(),
+              QStringLiteral(R"([{"insert":"Relire"},{"insert":"\n","attributes":{"list":"checked"}}])"));
 }
 
 TEST(QuillEditor, PlainTextStatement_OpensAsOneParagraphAndSavesAsDelta) {

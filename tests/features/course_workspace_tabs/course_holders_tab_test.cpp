@@ -46,9 +46,8 @@ protected:
     void routeTeachers(const QByteArray& enseignant, const QByteArray& teacher) {
         server.on(QStringLiteral("GET"), QStringLiteral("/user-degree-assignments/degree-school/*"),
                   [=](const RecordedRequest& r) {
-                      return FakeApiServer::json(r.query.value(QStringLiteral("role")) == QLatin1String("teacher")
-                                                     ? teacher
-                                                     : enseignant);
+                      return FakeApiServer::json(
+                          r.query.value(QStringLiteral("role")) == QLatin1String("teacher") ? teacher : enseignant);
                   });
     }
 
@@ -57,12 +56,12 @@ protected:
 };
 
 TEST_F(CourseHoldersTabTest, Holders_ActiveInAnyCaseFirst_HistoryWithDate_UnknownNamesAndClasses) {
-    tab.setHolders({holder(R"({"id":1,"status":"Active","class_room_id":"a0000000-0000-4000-8000-00000000000a",
+    tab.setHolders(
+        {holder(R"({"id":1,"status":"Active","class_room_id":"a0000000-0000-4000-8000-00000000000a",
                                 "teacher":{"person":{"first_name":"Awa","last_name":"Diallo"},"email":"awa@ecole.test"}})"),
-                    holder(R"({"id":2,"teacher":{}})"),
-                    holder(R"({"id":3,"status":"inactive","updated_at":"pas une date",
+         holder(R"({"id":2,"teacher":{}})"), holder(R"({"id":3,"status":"inactive","updated_at":"pas une date",
                                 "school_year":{"id":9,"title":"2024-2025"},"teacher":{"name":"<b>Jean</b> Kabila"}})")},
-                   false, std::nullopt);
+        false, std::nullopt);
     EXPECT_EQ(child<QLabel>(&tab, QStringLiteral("holdersCountLine"))->text(),
               QStringLiteral("2 actif(s) · 1 dans l'historique"));
     ASSERT_TRUE(child<QLabel>(&tab, QStringLiteral("holdersActiveCaption")));
@@ -80,23 +79,28 @@ TEST_F(CourseHoldersTabTest, Holders_ActiveInAnyCaseFirst_HistoryWithDate_Unknow
 
 TEST_F(CourseHoldersTabTest, Add_TeachersFromBothRoles_PostsActiveHolderAndAsksReload) {
     routeTeachers(QByteArray(R"({"success":true,"data":[
-            {"user":{"uuid":")") + kTeacherUuid.toUtf8() + R"(","name":"Awa Diallo","email":"awa@ecole.test"}},
+            {"user":{"uuid":")") +
+                      kTeacherUuid.toUtf8() + R"(","name":"Awa Diallo","email":"awa@ecole.test"}},
             {"user":{"id":17,"name":"Sans UUID"}}]})",
                   QByteArray(R"({"success":true,"data":[
-            {"user":{"uuid":")") + kTeacherUuid.toUtf8() + R"(","name":"Doublon"}},
-            {"user":{"id":")" + kOtherTeacherUuid.toUtf8() + R"(","email":"prof@ecole.test","person":{}}}]})");
+            {"user":{"uuid":")") +
+                      kTeacherUuid.toUtf8() + R"(","name":"Doublon"}},
+            {"user":{"id":")" +
+                      kOtherTeacherUuid.toUtf8() + R"(","email":"prof@ecole.test","person":{}}}]})");
     QSignalSpy changed(&tab, &CourseHoldersTab::holdersChanged);
     click(child<QToolButton>(&tab, QStringLiteral("holdersAddButton")));
     QDialog* d = dialog(QStringLiteral("addCourseHolderDialog"));
     ASSERT_TRUE(d);
     auto* teachers = child<QComboBox>(d, QStringLiteral("holderTeacherCombo"));
     ASSERT_TRUE(teachers);
-    EXPECT_EQ(tab.teachers(), (QList<HolderTeacherRow>{{kTeacherUuid, "Awa Diallo", QStringLiteral("awa@ecole.test")},
-                                                      {kOtherTeacherUuid, "prof@ecole.test", QStringLiteral("prof@ecole.test")}}));
+    EXPECT_EQ(tab.teachers(),
+              (QList<HolderTeacherRow>{{kTeacherUuid, "Awa Diallo", QStringLiteral("awa@ecole.test")},
+                                       {kOtherTeacherUuid, "prof@ecole.test", QStringLiteral("prof@ecole.test")}}));
     EXPECT_EQ(teachers->count(), 2);
 
     click(child<QPushButton>(d, QStringLiteral("holderDialogAdd")));  // nothing chosen yet
-    EXPECT_EQ(child<QLabel>(d, QStringLiteral("holderTeacherError"))->text(), QStringLiteral("Veuillez sélectionner un enseignant"));
+    EXPECT_EQ(child<QLabel>(d, QStringLiteral("holderTeacherError"))->text(),
+              QStringLiteral("Veuillez sélectionner un enseignant"));
     EXPECT_TRUE(d->isVisible());
     teachers->setCurrentIndex(0);
     auto* classes = child<QComboBox>(d, QStringLiteral("holderClassCombo"));
@@ -109,15 +113,17 @@ TEST_F(CourseHoldersTabTest, Add_TeachersFromBothRoles_PostsActiveHolderAndAsksR
     const auto posts = server.requests(QStringLiteral("POST"), QStringLiteral("/course-holders"));
     ASSERT_EQ(posts.size(), 1);
     const JsonObject body = parse(posts[0].body).as_object();
-    EXPECT_EQ(sortedKeys(posts[0].body), (QStringList{"class_room_id", "course_id", "degree_school_id", "school_year_id",
-                                                      "status", "user_id", "uuid"}));
+    EXPECT_EQ(sortedKeys(posts[0].body), (QStringList{"class_room_id", "course_id", "degree_school_id",
+                                                      "school_year_id", "status", "user_id", "uuid"}));
     EXPECT_EQ(text(body, "status"), QStringLiteral("active"));
     EXPECT_EQ(text(body, "user_id"), kTeacherUuid);
     EXPECT_EQ(text(body, "class_room_id"), kClassBUuid);
     EXPECT_EQ(text(body, "course_id"), kCourseUuid);
     EXPECT_TRUE(JsonParse::isUuid(text(body, "uuid")));
     EXPECT_EQ(snackText(&tab), QStringLiteral("Titulaire de cours ajouté avec succès"));
-    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/user-degree-assignments/degree-school/") + kDegreeSchoolUuid), 2);
+    EXPECT_EQ(server.count(QStringLiteral("GET"),
+                           QStringLiteral("/user-degree-assignments/degree-school/") + kDegreeSchoolUuid),
+              2);
 }
 
 TEST_F(CourseHoldersTabTest, TeacherListFails_DialogSaysSoAndRetryFillsIt) {
@@ -131,8 +137,9 @@ TEST_F(CourseHoldersTabTest, TeacherListFails_DialogSaysSoAndRetryFillsIt) {
     EXPECT_TRUE(error->isVisible());
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("Impossible de charger les enseignants : ")));
 
-    routeTeachers(QByteArray(R"({"success":true,"data":[{"user":{"uuid":")") + kTeacherUuid.toUtf8() + R"(","name":"Awa"}}]})",
-                  R"({"success":true,"data":[]})");
+    routeTeachers(
+        QByteArray(R"({"success":true,"data":[{"user":{"uuid":")") + kTeacherUuid.toUtf8() + R"(","name":"Awa"}}]})",
+        R"({"success":true,"data":[]})");
     click(child<QPushButton>(d, QStringLiteral("holderTeachersRetry")));
     auto* teachers = child<QComboBox>(d, QStringLiteral("holderTeacherCombo"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return teachers->count() == 1; }));
@@ -140,8 +147,10 @@ TEST_F(CourseHoldersTabTest, TeacherListFails_DialogSaysSoAndRetryFillsIt) {
 }
 
 TEST_F(CourseHoldersTabTest, Deactivate_OnlyAfterYes_SendsInactiveStatusOnly) {
-    tab.setHolders({holder(R"({"id":1,"uuid":"h0000000-0000-4000-8000-000000000001","status":"active","teacher":{"name":"Awa"}})")},
-                   false, std::nullopt);
+    tab.setHolders(
+        {holder(
+            R"({"id":1,"uuid":"h0000000-0000-4000-8000-000000000001","status":"active","teacher":{"name":"Awa"}})")},
+        false, std::nullopt);
     QSignalSpy changed(&tab, &CourseHoldersTab::holdersChanged);
     click(child<QToolButton>(&tab, QStringLiteral("holderDeactivate")));
     QString question;
@@ -153,7 +162,8 @@ TEST_F(CourseHoldersTabTest, Deactivate_OnlyAfterYes_SendsInactiveStatusOnly) {
     click(child<QToolButton>(&tab, QStringLiteral("holderDeactivate")));
     ASSERT_TRUE(answerConfirm(QStringLiteral("Désactiver le titulaire"), true));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; }));
-    const auto puts = server.requests(QStringLiteral("PUT"), QStringLiteral("/course-holders/h0000000-0000-4000-8000-000000000001"));
+    const auto puts =
+        server.requests(QStringLiteral("PUT"), QStringLiteral("/course-holders/h0000000-0000-4000-8000-000000000001"));
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(puts[0].body, QByteArray(R"({"status":"inactive"})"));
     EXPECT_EQ(snackText(&tab), QStringLiteral("Titulaire désactivé"));
@@ -166,15 +176,18 @@ TEST_F(CourseHoldersTabTest, WithoutRight_ReadOnly_EmptyClassSaysSo) {
     EXPECT_FALSE(child<QToolButton>(&tab, QStringLiteral("holderDeactivate")));
     tab.setHolders({}, false, std::nullopt);
     EXPECT_TRUE(child<QLabel>(&tab, QStringLiteral("holdersEmpty"))->isVisible());
-    EXPECT_EQ(child<QLabel>(&tab, QStringLiteral("holdersCountLine"))->text(), QStringLiteral("0 actif(s) · 0 dans l'historique"));
+    EXPECT_EQ(child<QLabel>(&tab, QStringLiteral("holdersCountLine"))->text(),
+              QStringLiteral("0 actif(s) · 0 dans l'historique"));
     tab.setHolders({}, false, QStringLiteral("Impossible de récupérer les titulaires de cours"));
     EXPECT_TRUE(child<QLabel>(&tab, QStringLiteral("holdersError"))->isVisible());
 }
 
 TEST_F(CourseHoldersTabTest, Layout_HoldsAt390_800_1280) {
-    tab.setHolders({holder(R"({"id":1,"status":"active","teacher":{"name":"Marie-Claire Mbuyi Kalonji","email":"marie-claire.mbuyi@ecole-exemple.test"}})"),
-                    holder(R"({"id":2,"status":"inactive","updated_at":"2025-03-01T10:00:00Z","teacher":{"name":"Paul"}})")},
-                   false, std::nullopt);
+    tab.setHolders(
+        {holder(
+             R"({"id":1,"status":"active","teacher":{"name":"Marie-Claire Mbuyi Kalonji","email":"marie-claire.mbuyi@ecole-exemple.test"}})"),
+         holder(R"({"id":2,"status":"inactive","updated_at":"2025-03-01T10:00:00Z","teacher":{"name":"Paul"}})")},
+        false, std::nullopt);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&tab), QStringList());
 }
 

@@ -44,8 +44,9 @@ protected:
         server.addCollection(QStringLiteral("/period-evaluations"));
         server.addCollection(QStringLiteral("/exam-evaluations"));
         tab.setContext(context());
-        tab.setDegreePeriodsAndExams({period(1, "Première période", "2025-09-01"), period(2, "Deuxième période", "2025-11-03")},
-                                     {exam(5, "Examen de Noël", "2025-12-15")});
+        tab.setDegreePeriodsAndExams(
+            {period(1, "Première période", "2025-09-01"), period(2, "Deuxième période", "2025-11-03")},
+            {exam(5, "Examen de Noël", "2025-12-15")});
         tab.setMaxPoints({maxPeriod(101, 1, 20, kMaxP1Uuid)}, {maxExam(105, 5, 40)});
         tab.setCanGrade(true);
         tab.resize(800, 700);
@@ -79,7 +80,8 @@ TEST_F(EvaluationsTabTest, Create_SendsExactBodyWithDeltaStatement_ClosesAndAsks
     QSignalSpy changed(&tab, &EvaluationsTab::evaluationsChanged);
     EvaluationFormDialog* dialog = openNewForm();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("evaluationFormTitle"))->text(), QStringLiteral("Nouvelle évaluation"));
+    EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("evaluationFormTitle"))->text(),
+              QStringLiteral("Nouvelle évaluation"));
     typeText(child<QLineEdit>(dialog, QStringLiteral("evaluationTitleField")), QStringLiteral("Contrôle 1"));
     typeStatement(dialog);
     typeText(child<QLineEdit>(dialog, QStringLiteral("evaluationMaxField")), QStringLiteral("12.5"));
@@ -88,9 +90,8 @@ TEST_F(EvaluationsTabTest, Create_SendsExactBodyWithDeltaStatement_ClosesAndAsks
     ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; }));
     const auto posts = server.requests(QStringLiteral("POST"), QStringLiteral("/period-evaluations"));
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_EQ(sortedKeys(posts[0].body),
-              (QStringList{"class_room_id", "course_id", "degree_school_id", "max", "max_period_id", "question",
-                           "school_year_id", "title", "uuid"}));
+    EXPECT_EQ(sortedKeys(posts[0].body), (QStringList{"class_room_id", "course_id", "degree_school_id", "max",
+                                                      "max_period_id", "question", "school_year_id", "title", "uuid"}));
     const JsonObject body = parse(posts[0].body).as_object();
     EXPECT_EQ(text(body, "title"), QStringLiteral("Contrôle 1"));
     EXPECT_EQ(body.at("max").as_double(), 12.5);
@@ -99,8 +100,9 @@ TEST_F(EvaluationsTabTest, Create_SendsExactBodyWithDeltaStatement_ClosesAndAsks
     EXPECT_EQ(text(body, "class_room_id"), kClassAUuid);
     EXPECT_EQ(text(body, "school_year_id"), kYearUuid);
     EXPECT_EQ(text(body, "max_period_id"), kMaxP1Uuid);
-    EXPECT_EQ(text(body, "question"),
-              QStringLiteral(R"([{"insert":"Résolvez "},{"insert":"x² = 4","attributes":{"bold":true}},{"insert":"\n"}])"));
+    EXPECT_EQ(
+        text(body, "question"),
+        QStringLiteral(R"([{"insert":"Résolvez "},{"insert":"x² = 4","attributes":{"bold":true}},{"insert":"\n"}])"));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
     EXPECT_EQ(snackText(&tab), QStringLiteral("Évaluation créée avec succès"));
 }
@@ -184,8 +186,9 @@ TEST_F(EvaluationsTabTest, PeriodWithoutMaximum_OrangeNoticeNamesTheWeightingTab
     typeText(child<QLineEdit>(dialog, QStringLiteral("evaluationMaxField")), QStringLiteral("20"));
     click(child<QPushButton>(dialog, QStringLiteral("evaluationFormSave")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !snackText(dialog).isEmpty(); }));
-    EXPECT_EQ(snackText(dialog), QStringLiteral("Cette période n'est pas configurée pour ce cours. Associez cette période "
-                                                "au cours dans l'onglet « Pondération »."));
+    EXPECT_EQ(snackText(dialog),
+              QStringLiteral("Cette période n'est pas configurée pour ce cours. Associez cette période "
+                             "au cours dans l'onglet « Pondération »."));
 
     // Switching kinds always starts again on the first entry.
     click(child<QPushButton>(dialog, QStringLiteral("evaluationKindExam")));
@@ -212,7 +215,8 @@ TEST_F(EvaluationsTabTest, EditExamEvaluation_ReadOnlyExam_UpdateSendsOnlyItsFie
     QTest::mouseClick(card, Qt::LeftButton);
     EvaluationFormDialog* dialog = topLevel<EvaluationFormDialog>();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("evaluationFormTitle"))->text(), QStringLiteral("Modifier l'évaluation"));
+    EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("evaluationFormTitle"))->text(),
+              QStringLiteral("Modifier l'évaluation"));
     EXPECT_FALSE(child<QPushButton>(dialog, QStringLiteral("evaluationKindPeriod")));
     auto* examCombo = child<QComboBox>(dialog, QStringLiteral("evaluationExamCombo"));
     ASSERT_TRUE(examCombo);
@@ -225,7 +229,8 @@ TEST_F(EvaluationsTabTest, EditExamEvaluation_ReadOnlyExam_UpdateSendsOnlyItsFie
     click(child<QPushButton>(dialog, QStringLiteral("evaluationFormSave")));
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; }));
-    const auto puts = server.requests(QStringLiteral("PUT"), QStringLiteral("/exam-evaluations/b0000000-0000-4000-8000-000000000031"));
+    const auto puts = server.requests(QStringLiteral("PUT"),
+                                      QStringLiteral("/exam-evaluations/b0000000-0000-4000-8000-000000000031"));
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(sortedKeys(puts[0].body), (QStringList{"max", "question", "title"}));
     EXPECT_EQ(text(parse(puts[0].body).as_object(), "question"),
@@ -235,10 +240,13 @@ TEST_F(EvaluationsTabTest, EditExamEvaluation_ReadOnlyExam_UpdateSendsOnlyItsFie
 
 TEST_F(EvaluationsTabTest, PeriodFilter_HidesOtherPeriodsAndKeepsExams) {
     JsonObject examJson = object(R"({"id":41,"title":"Examen final","max":40,"max_exam_id":105})");
-    tab.setEvaluations({periodEvaluation(1, "Interro P1", 101, R"([{"insert":"Les "},{"insert":"fractions","attributes":{"bold":true}},{"insert":"\n"}])"),
-                        periodEvaluation(2, "Sans maximum", 999, "")},
-                       {ExamEvaluationModel::fromJson(examJson)}, false, std::nullopt);
-    EXPECT_EQ(child<QLabel>(&tab, QStringLiteral("periodEvaluationsCaption"))->text(), QStringLiteral("Périodiques · 2"));
+    tab.setEvaluations(
+        {periodEvaluation(1, "Interro P1", 101,
+                          R"([{"insert":"Les "},{"insert":"fractions","attributes":{"bold":true}},{"insert":"\n"}])"),
+         periodEvaluation(2, "Sans maximum", 999, "")},
+        {ExamEvaluationModel::fromJson(examJson)}, false, std::nullopt);
+    EXPECT_EQ(child<QLabel>(&tab, QStringLiteral("periodEvaluationsCaption"))->text(),
+              QStringLiteral("Périodiques · 2"));
     auto* statement = child<ElidingLabel>(&tab, QStringLiteral("evaluationCardStatement"));
     ASSERT_TRUE(statement);
     EXPECT_EQ(statement->fullText(), QStringLiteral("Les fractions"));
@@ -286,7 +294,9 @@ TEST_F(EvaluationsTabTest, Delete_AfterConfirmation_SendsDeleteAndAsksReload) {
     ASSERT_TRUE(answerConfirm(QStringLiteral("Supprimer"), true, &question));
     EXPECT_EQ(question, QStringLiteral("Supprimer « Interro » ?"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return changed.count() == 1; }));
-    EXPECT_EQ(server.count(QStringLiteral("DELETE"), QStringLiteral("/period-evaluations/b0000000-0000-4000-8000-000000000001")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("DELETE"),
+                           QStringLiteral("/period-evaluations/b0000000-0000-4000-8000-000000000001")),
+              1);
     EXPECT_EQ(snackText(&tab), QStringLiteral("Évaluation supprimée avec succès"));
 }
 

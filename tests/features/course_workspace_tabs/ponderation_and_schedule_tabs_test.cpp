@@ -24,7 +24,8 @@ PeriodModel untitledPeriod(qint64 id, const char* start) {
 
 QStringList headers(QTableView* table) {
     QStringList out;
-    for (int c = 0; c < table->model()->columnCount(); ++c) out << table->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        out << table->model()->headerData(c, Qt::Horizontal).toString();
     return out;
 }
 
@@ -41,8 +42,8 @@ TEST(PonderationTab, Totals_OfAllRecords_ColumnsInCalendarOrder_MissingMaximumDa
         {period(1, "P1", "2025-09-01"), period(2, "P2", "2025-11-03 00:00:00"), untitledPeriod(4, "2026-02-01")},
         {exam(5, "Examen A", "2025-08-20"), exam(6, "Examen B", std::nullopt)});
     // 20 + 20 + 40 on periods (the last on a period the degree does not list), 60 on one exam.
-    tab.setMaxPoints({maxPeriod(101, 1, 20), maxPeriod(102, 2, 20), maxPeriod(109, 9, 40)}, {maxExam(105, 5, 60)}, false,
-                     false);
+    tab.setMaxPoints({maxPeriod(101, 1, 20), maxPeriod(102, 2, 20), maxPeriod(109, 9, 40)}, {maxExam(105, 5, 60)},
+                     false, false);
     tab.show();
     EXPECT_EQ(child<QLabel>(&tab, QStringLiteral("ponderationPeriodTotal"))->text(), QStringLiteral("80 pts"));
     EXPECT_EQ(child<QLabel>(&tab, QStringLiteral("ponderationExamTotal"))->text(), QStringLiteral("60 pts"));
@@ -60,7 +61,8 @@ TEST(PonderationTab, NoMaximumRecord_NoSummaryAndDashes_NoColumnSaysSo_LoadingHi
     tab.setDegreePeriodsAndExams({period(1, "P1", "2025-09-01")}, {});
     tab.show();
     EXPECT_FALSE(child<QWidget>(&tab, QStringLiteral("ponderationSummary"))->isVisible());
-    EXPECT_EQ(firstRow(child<QTableView>(&tab, QStringLiteral("ponderationTable"))), (QStringList{"Mathématiques", "-"}));
+    EXPECT_EQ(firstRow(child<QTableView>(&tab, QStringLiteral("ponderationTable"))),
+              (QStringList{"Mathématiques", "-"}));
     tab.setDegreePeriodsAndExams({}, {});
     EXPECT_TRUE(child<QWidget>(&tab, QStringLiteral("ponderationEmpty"))->isVisible());
     tab.setMaxPoints({}, {}, true, false);
@@ -103,10 +105,10 @@ protected:
 TEST_F(CourseScheduleTabTest, Slot_ShowsCourseAndTheClassActiveHolder_HourWithTimes) {
     const CourseHolderModel otherClass = CourseHolderModel::fromJson(object(
         R"({"id":1,"status":"active","class_room_id":"a0000000-0000-4000-8000-00000000000b","teacher":{"name":"Prof B"}})"));
-    const CourseHolderModel inactive = CourseHolderModel::fromJson(
-        object(R"({"id":2,"status":"inactive","class_room_id":"a0000000-0000-4000-8000-00000000000a","teacher":{"name":"Ancien"}})"));
-    const CourseHolderModel emptyStatus = CourseHolderModel::fromJson(
-        object(R"({"id":3,"status":"","class_room_id":"A0000000-0000-4000-8000-00000000000A ","teacher":{"name":"Awa"}})"));
+    const CourseHolderModel inactive = CourseHolderModel::fromJson(object(
+        R"({"id":2,"status":"inactive","class_room_id":"a0000000-0000-4000-8000-00000000000a","teacher":{"name":"Ancien"}})"));
+    const CourseHolderModel emptyStatus = CourseHolderModel::fromJson(object(
+        R"({"id":3,"status":"","class_room_id":"A0000000-0000-4000-8000-00000000000A ","teacher":{"name":"Awa"}})"));
     tab.setHolders({otherClass, inactive, emptyStatus}, {});
     showOneSlot();
     auto* table = child<ScheduleTable>(&tab, QStringLiteral("scheduleTable"));
@@ -167,8 +169,9 @@ TEST_F(CourseScheduleTabTest, Layout_HoldsAt390_800_1280) {
 TEST(PonderationTabLayout, HoldsAt390_800_1280) {
     PonderationTab tab;
     tab.setContext(context());
-    tab.setDegreePeriodsAndExams({period(1, "Première période", "2025-09-01"), period(2, "Deuxième période", "2025-11-03")},
-                                 {exam(5, "Examen du premier semestre", "2025-12-15")});
+    tab.setDegreePeriodsAndExams(
+        {period(1, "Première période", "2025-09-01"), period(2, "Deuxième période", "2025-11-03")},
+        {exam(5, "Examen du premier semestre", "2025-12-15")});
     tab.setMaxPoints({maxPeriod(101, 1, 20)}, {maxExam(105, 5, 40)}, false, false);
     tab.show();
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&tab), QStringList());

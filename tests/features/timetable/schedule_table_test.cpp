@@ -1,10 +1,10 @@
 // The timetable grid: filters, axes grown from the slots' own days and hours, placement, the two
 // messages, cell labels (course titles, or shortened class labels for a course's grid), column
 // widths, taps on stacked entries, and the small views around it; with the slot matching rules.
+#include "features/timetable/presentation/widgets/schedule_table.h"
 #include "features/timetable/domain/schedule_entity_match.h"
 #include "features/timetable/presentation/widgets/schedule_action_menu_item.h"
 #include "features/timetable/presentation/widgets/schedule_course_cell_label.h"
-#include "features/timetable/presentation/widgets/schedule_table.h"
 #include "features/timetable/presentation/widgets/schedule_table_title.h"
 
 #include "support/test_support.h"
@@ -26,7 +26,8 @@ StudyDayModel day(const char* json) { return StudyDayModel::fromJson(object(json
 StudyHourModel hour(const char* json) { return StudyHourModel::fromJson(object(json)); }
 
 QList<StudyDayModel> weekDays() {
-    return {day(R"({"id":2,"title":"Mardi","order":2})"), day(R"({"id":1,"title":"Lundi","abbreviation":"Lun","order":1})")};
+    return {day(R"({"id":2,"title":"Mardi","order":2})"),
+            day(R"({"id":1,"title":"Lundi","abbreviation":"Lun","order":1})")};
 }
 QList<StudyHourModel> morning() {
     return {hour(R"({"id":20,"title":"2e heure","start_time":"08:50:00","end_time":"09:40:00"})"),
@@ -34,9 +35,10 @@ QList<StudyHourModel> morning() {
 }
 
 TEST(ScheduleTableAbbreviation, Words_GiveOrdinalsFourLettersOrInitials) {
-    const std::pair<const char*, const char*> cases[] = {{"Première", "1ère"},  {"Sciences commerciales et gestion", "SCE"},
-                                                         {"Latin", "LATI"},     {"Bio", "BIO"},
-                                                         {"Deuxième année", "2ème"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Première", "1ère"},       {"Sciences commerciales et gestion", "SCE"},
+        {"Latin", "LATI"},          {"Bio", "BIO"},
+        {"Deuxième année", "2ème"}, {"", ""}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(ScheduleTable::getAbbreviation(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
@@ -97,7 +99,8 @@ TEST(ScheduleTableLayout, CourseGridWithoutClassFilter_NamesClassesByAbbreviatio
 }
 
 TEST(ScheduleEntityMatch, DaysAndHours_SecondPassFoldsCaseAndComparesTitlesAndTimes) {
-    const QList<StudyDayModel> days{day(R"({"uuid":"aaaaaaaa-0000-4000-8000-000000000001","title":"Lundi","order":1})")};
+    const QList<StudyDayModel> days{
+        day(R"({"uuid":"aaaaaaaa-0000-4000-8000-000000000001","title":"Lundi","order":1})")};
     const ScheduleModel upper = slot(R"({"study_day_id":"AAAAAAAA-0000-4000-8000-000000000001"})");
     EXPECT_FALSE(ScheduleEntityMatch::matchesStudyDay(upper, days[0].id, days));
     EXPECT_EQ(ScheduleEntityMatch::dayIndexIn(upper, days), 0);
@@ -134,7 +137,9 @@ TEST(ScheduleTableWidget, Grid_HeadersHourRangeAndTapOnSecondStackedEntry) {
     in.classRoomId = 5;
     in.formatTime = [](const QString& t) { return t.left(5); };
     in.onScheduleTap = [&](const ScheduleModel& s) { tapped = s.id; };
-    in.secondaryLabel = [](const ScheduleModel& s) { return s.id == 2 ? QStringLiteral("M. Kasa") : QStringLiteral("  "); };
+    in.secondaryLabel = [](const ScheduleModel& s) {
+        return s.id == 2 ? QStringLiteral("M. Kasa") : QStringLiteral("  ");
+    };
     in.schedules = {
         slot(R"({"id":1,"class_room_id":5,"study_day_id":1,"study_hour_id":10,"course":{"id":7,"title":"Maths"}})"),
         slot(R"({"id":2,"class_room_id":5,"study_day_id":1,"study_hour_id":10,"course":{"id":8,"title":"Physique"}})")};

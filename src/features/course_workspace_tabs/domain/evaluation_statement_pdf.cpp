@@ -30,10 +30,10 @@ EvaluationStatementSheet EvaluationStatementSheet::forContext(const CourseWorksp
                               : label;
     }
     if (const auto& year = context.currentSchoolYear) {
-        sheet.yearLine = year->title.trimmed().isEmpty() ? QStringLiteral("%1 - %2")
-                                                               .arg(year->startDate.date().year())
-                                                               .arg(year->endDate.date().year())
-                                                         : year->title;
+        sheet.yearLine =
+            year->title.trimmed().isEmpty()
+                ? QStringLiteral("%1 - %2").arg(year->startDate.date().year()).arg(year->endDate.date().year())
+                : year->title;
     }
     sheet.courseTitle = context.course.title;
     return sheet;
@@ -56,9 +56,9 @@ PdfDocument EvaluationStatementPdf::document(const EvaluationStatementSheet& she
     doc.add(PdfSpacer{14});
 
     PdfParagraph details;
-    details.runs.append({QStringLiteral("Note maximale : ") + CourseWorkspaceLookups::formatPoints(sheet.max) +
-                             QStringLiteral(" pts"),
-                         PdfTextStyle{.size = 10, .bold = true}});
+    details.runs.append(
+        {QStringLiteral("Note maximale : ") + CourseWorkspaceLookups::formatPoints(sheet.max) + QStringLiteral(" pts"),
+         PdfTextStyle{.size = 10, .bold = true}});
     // Four blanks at these sizes stand for the 12-point gaps between the pieces of the line.
     if (!sheet.periodOrExamTitle.isEmpty())
         details.runs.append({QStringLiteral("    ") + sheet.kindLabel + QStringLiteral(" : ") + sheet.periodOrExamTitle,

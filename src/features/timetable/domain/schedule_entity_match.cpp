@@ -150,7 +150,8 @@ bool ScheduleEntityMatch::matchesStudyDay(const ScheduleModel& slot, qint64 dayI
     return refsMatch(keys, n.id, {}, orEmpty(n.uuid), n.routeId(), n.apiRouteId());
 }
 
-bool ScheduleEntityMatch::matchesStudyHour(const ScheduleModel& slot, qint64 hourId, const QList<StudyHourModel>& hours) {
+bool ScheduleEntityMatch::matchesStudyHour(const ScheduleModel& slot, qint64 hourId,
+                                           const QList<StudyHourModel>& hours) {
     if (hourId == 0) return false;
     QSet<QString> keys;
     keys.insert(QString::number(hourId));
@@ -224,7 +225,8 @@ bool ScheduleEntityMatch::matchesCourse(const ScheduleModel& slot, qint64 course
         }
     if (!listed) {
         if (!slot.course) return false;
-        return numericForm(courseApiKey(*slot.course)) == courseId || numericForm(courseUuidOrId(*slot.course)) == courseId;
+        return numericForm(courseApiKey(*slot.course)) == courseId ||
+               numericForm(courseUuidOrId(*slot.course)) == courseId;
     }
     QSet<QString> keys;
     addKey(keys, courseApiKey(*listed));
@@ -240,26 +242,25 @@ bool ScheduleEntityMatch::matchesCourse(const ScheduleModel& slot, qint64 course
     return slot.courseId == numericForm(courseApiKey(*listed));
 }
 
-bool ScheduleEntityMatch::matchesLevel(const ClassRoomModel& classRoom, qint64 levelId, const QList<LevelModel>& levels) {
-    return matchesRelation<LevelModel>(levelId, classRoom.levelId, classRoom.levelRef, classRoom.level,
-                                                       true, levels);
+bool ScheduleEntityMatch::matchesLevel(const ClassRoomModel& classRoom, qint64 levelId,
+                                       const QList<LevelModel>& levels) {
+    return matchesRelation<LevelModel>(levelId, classRoom.levelId, classRoom.levelRef, classRoom.level, true, levels);
 }
 
 bool ScheduleEntityMatch::matchesOption(const ClassRoomModel& classRoom, qint64 optionId,
                                         const QList<OptionModel>& options) {
-    return matchesRelation<OptionModel>(optionId, classRoom.optionId, classRoom.optionRef,
-                                                        classRoom.option, true, options);
+    return matchesRelation<OptionModel>(optionId, classRoom.optionId, classRoom.optionRef, classRoom.option, true,
+                                        options);
 }
 
-bool ScheduleEntityMatch::matchesCourseLevel(const CourseModel& course, qint64 levelId, const QList<LevelModel>& levels) {
-    return matchesRelation<LevelModel>(levelId, course.levelId, course.levelRef, course.level, false,
-                                                    levels);
+bool ScheduleEntityMatch::matchesCourseLevel(const CourseModel& course, qint64 levelId,
+                                             const QList<LevelModel>& levels) {
+    return matchesRelation<LevelModel>(levelId, course.levelId, course.levelRef, course.level, false, levels);
 }
 
 bool ScheduleEntityMatch::matchesCourseOption(const CourseModel& course, qint64 optionId,
                                               const QList<OptionModel>& options) {
-    return matchesRelation<OptionModel>(optionId, course.optionId, course.optionRef, course.option, false,
-                                                     options);
+    return matchesRelation<OptionModel>(optionId, course.optionId, course.optionRef, course.option, false, options);
 }
 
 void ScheduleEntityMatch::addClassRoomKeys(QSet<qint64>& keys, const ClassRoomModel& classRoom) {
@@ -297,7 +298,8 @@ std::optional<QString> ScheduleEntityMatch::apiRouteIdForStudyHour(qint64 hourId
     return apiRouteIdFor(hourId, hours);
 }
 
-std::optional<qint64> ScheduleEntityMatch::localStudyDayId(const ScheduleModel& slot, const QList<StudyDayModel>& days) {
+std::optional<qint64> ScheduleEntityMatch::localStudyDayId(const ScheduleModel& slot,
+                                                           const QList<StudyDayModel>& days) {
     for (const StudyDayModel& d : days)
         if (matchesStudyDay(slot, d.id, days)) return d.id;
     if (slot.studyDayId != 0) return slot.studyDayId;

@@ -30,7 +30,8 @@ public:
 
     static bool matchesStudyDay(const ScheduleModel& slot, qint64 dayId, const QList<StudyDayModel>& days);
     static bool matchesStudyHour(const ScheduleModel& slot, qint64 hourId, const QList<StudyHourModel>& hours);
-    static bool matchesClassRoom(const ScheduleModel& slot, qint64 classRoomId, const QList<ClassRoomModel>& classRooms);
+    static bool matchesClassRoom(const ScheduleModel& slot, qint64 classRoomId,
+                                 const QList<ClassRoomModel>& classRooms);
     static bool matchesCourse(const ScheduleModel& slot, qint64 courseId, const QList<CourseModel>& courses);
     // No wanted id: true. Else the local id equals it (and is not 0), or the raw reference's numeric form does.
     static bool matchesLocalId(qint64 localId, const std::optional<QString>& rawRef, std::optional<qint64> wanted);

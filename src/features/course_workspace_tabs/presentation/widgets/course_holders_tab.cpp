@@ -71,7 +71,8 @@ QString textOf(const JsonObject& o, const char* key) { return JsonParse::asText(
 // The add dialog: the class (fixed when the workspace is locked on one) and the teacher.
 class AddCourseHolderDialog : public QDialog {
 public:
-    AddCourseHolderDialog(const CourseWorkspaceContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+    AddCourseHolderDialog(const CourseWorkspaceContext& context, QWidget* parent)
+        : QDialog(parent), m_context(context) {
         setObjectName(QStringLiteral("addCourseHolderDialog"));
         setWindowTitle(QStringLiteral("Ajouter un titulaire de cours"));
         const int windowWidth = parent ? parent->window()->width() : 800;
@@ -84,7 +85,8 @@ public:
         heading->setWordWrap(true);
         column->addWidget(heading);
         auto* note = plainLabel(
-            QStringLiteral("Un seul titulaire actif par classe. L'ajout désactivera automatiquement le titulaire actuel."),
+            QStringLiteral(
+                "Un seul titulaire actif par classe. L'ajout désactivera automatiquement le titulaire actuel."),
             this);
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("font-size: 11px;"));
@@ -152,7 +154,8 @@ public:
             if (t.email) m_teacherCombo->setItemData(m_teacherCombo->count() - 1, *t.email, Qt::ToolTipRole);
         }
         m_teacherCombo->setCurrentIndex(-1);
-        m_teachersError->setText(error ? QStringLiteral("Impossible de charger les enseignants : ") + *error : QString());
+        m_teachersError->setText(error ? QStringLiteral("Impossible de charger les enseignants : ") + *error
+                                       : QString());
         m_teachersError->setVisible(error.has_value());
         m_retry->setVisible(error.has_value());
     }
@@ -240,8 +243,8 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
     auto* emptyIcon = new QLabel(emptyPage);
     emptyIcon->setPixmap(AppIcons::pixmap(QStringLiteral("person_outline"), 40, QColor(0x9e, 0x9e, 0x9e)));
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(plainLabel(QStringLiteral("Aucun titulaire pour cette classe"), emptyPage, "holdersEmpty"), 0,
-                           Qt::AlignHCenter);
+    emptyColumn->addWidget(plainLabel(QStringLiteral("Aucun titulaire pour cette classe"), emptyPage, "holdersEmpty"),
+                           0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     m_body->addWidget(emptyPage);
 
@@ -279,7 +282,8 @@ void CourseHoldersTab::setCanManage(bool canManage) {
 void CourseHoldersTab::refresh() {
     int active = 0;
     for (const auto& h : m_holders) active += holderIsActive(h) ? 1 : 0;
-    m_countLine->setText(QStringLiteral("%1 actif(s) · %2 dans l'historique").arg(active).arg(m_holders.size() - active));
+    m_countLine->setText(
+        QStringLiteral("%1 actif(s) · %2 dans l'historique").arg(active).arg(m_holders.size() - active));
     m_add->setVisible(m_canManage);
     m_add->setEnabled(m_context.selectedClassRoom && m_context.currentSchoolYear);
 
@@ -341,8 +345,9 @@ QWidget* CourseHoldersTab::buildCard(const CourseHolderModel& holder, bool showD
     auto* card = new QFrame(m_listPage);
     card->setObjectName(QStringLiteral("holderCard"));
     card->setFrameShape(QFrame::StyledPanel);
-    card->setStyleSheet(active ? QStringLiteral("QFrame#holderCard { background: rgba(46,125,50,0.07); border-radius: 8px; }")
-                               : QStringLiteral("QFrame#holderCard { border-radius: 8px; }"));
+    card->setStyleSheet(
+        active ? QStringLiteral("QFrame#holderCard { background: rgba(46,125,50,0.07); border-radius: 8px; }")
+               : QStringLiteral("QFrame#holderCard { border-radius: 8px; }"));
     auto* row = new QHBoxLayout(card);
     auto* avatar = new QLabel(card);
     avatar->setPixmap(AppIcons::pixmap(QStringLiteral("person"), 28, QColor(0x61, 0x61, 0x61)));
@@ -359,11 +364,13 @@ QWidget* CourseHoldersTab::buildCard(const CourseHolderModel& holder, bool showD
     name->setFont(nf);
     first->addWidget(name, 1);
     auto* chip = plainLabel(active ? QStringLiteral("Actif") : QStringLiteral("Inactif"), card, "holderStatus");
-    chip->setStyleSheet(active ? QStringLiteral("color: #2e7d32; border: 1px solid #2e7d32; border-radius: 8px; padding: 0 6px;")
-                               : QStringLiteral("color: #616161; border: 1px solid #9e9e9e; border-radius: 8px; padding: 0 6px;"));
+    chip->setStyleSheet(
+        active ? QStringLiteral("color: #2e7d32; border: 1px solid #2e7d32; border-radius: 8px; padding: 0 6px;")
+               : QStringLiteral("color: #616161; border: 1px solid #9e9e9e; border-radius: 8px; padding: 0 6px;"));
     first->addWidget(chip);
     texts->addLayout(first);
-    texts->addWidget(infoRow("school", holderSchoolYearTitle(holder) + QStringLiteral(" · ") + holderClassRoomLabel(holder),
+    texts->addWidget(infoRow("school",
+                             holderSchoolYearTitle(holder) + QStringLiteral(" · ") + holderClassRoomLabel(holder),
                              "holderContext", card));
     if (holder.teacher) {
         const QString email = textOf(*holder.teacher, "email").trimmed();
@@ -415,7 +422,8 @@ QCoro::Task<> CourseHoldersTab::loadUsers() {
     QPointer self(this);
     m_isLoadingTeachers = true;
     m_teachersError.reset();
-    const QString degreeSchoolId = m_context.degreeSchool ? m_context.degreeSchool->apiUuid().value_or(QString()) : QString();
+    const QString degreeSchoolId =
+        m_context.degreeSchool ? m_context.degreeSchool->apiUuid().value_or(QString()) : QString();
     if (degreeSchoolId.isEmpty()) {
         m_teachers.clear();
         m_isLoadingTeachers = false;
@@ -478,7 +486,8 @@ QCoro::Task<> CourseHoldersTab::createCourseHolder(QString classRoomId, QString 
         emit holdersChanged();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        Log::error(QStringLiteral("Erreur lors de la création du titulaire de cours: %1").arg(QString::fromUtf8(e.what())));
+        Log::error(
+            QStringLiteral("Erreur lors de la création du titulaire de cours: %1").arg(QString::fromUtf8(e.what())));
         SnackBar::error(this, QStringLiteral("Erreur: ") + UserFacingError::message(e));
     }
 }

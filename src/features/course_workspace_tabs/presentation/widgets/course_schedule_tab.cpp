@@ -57,7 +57,8 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
     auto* classLoading = new LoadingIndicator(m_classLine);
     classLoading->setObjectName(QStringLiteral("scheduleClassLoading"));
     m_classLine->addWidget(classLoading);
-    auto* noClass = plainLabel(QStringLiteral("Aucune classe disponible pour ce cours"), m_classLine, "scheduleNoClass");
+    auto* noClass =
+        plainLabel(QStringLiteral("Aucune classe disponible pour ce cours"), m_classLine, "scheduleNoClass");
     noClass->setStyleSheet(QStringLiteral("color: #c62828;"));
     m_classLine->addWidget(noClass);
     m_classTitle = plainLabel(QString(), m_classLine, "scheduleClassTitle");
@@ -101,7 +102,8 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
     m_body->addWidget(errorPage);
     m_body->addWidget(notice("schedule", QStringLiteral("Sélectionnez une classe pour afficher l'horaire"),
                              "scheduleSelectClass", m_body));
-    m_body->addWidget(notice("schedule", QStringLiteral("Aucun horaire disponible pour ce cours"), "scheduleNone", m_body));
+    m_body->addWidget(
+        notice("schedule", QStringLiteral("Aucun horaire disponible pour ce cours"), "scheduleNone", m_body));
     m_table = new ScheduleTable(m_body);
     m_body->addWidget(m_table);
     column->addWidget(m_body, 1);

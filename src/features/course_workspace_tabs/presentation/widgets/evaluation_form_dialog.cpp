@@ -80,14 +80,18 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
 
     if (m_input.periodEval && m_input.periodEval->maxRecord) {
         const MaxPeriodModel& max = *m_input.periodEval->maxRecord;
-        if (max.period) m_periodId = max.period->id;
-        else if (max.periodId != 0) m_periodId = max.periodId;
+        if (max.period)
+            m_periodId = max.period->id;
+        else if (max.periodId != 0)
+            m_periodId = max.periodId;
     }
     if (!m_periodId && !m_input.periodEval && !m_input.allPeriods.isEmpty()) m_periodId = m_input.allPeriods.first().id;
     if (m_input.examEval && m_input.examEval->maxRecord) {
         const MaxExamModel& max = *m_input.examEval->maxRecord;
-        if (max.exam) m_examId = max.exam->id;
-        else if (max.examId != 0) m_examId = max.examId;
+        if (max.exam)
+            m_examId = max.exam->id;
+        else if (max.examId != 0)
+            m_examId = max.examId;
     }
     if (!m_examId && !m_input.examEval && !m_input.allExams.isEmpty()) m_examId = m_input.allExams.first().id;
     m_classRoom = m_input.context.resolvedSelectedClassRoom();
@@ -120,8 +124,8 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
 
     // Heading
     auto* heading = new QHBoxLayout;
-    auto* title = new QLabel(m_editMode ? QStringLiteral("Modifier l'évaluation") : QStringLiteral("Nouvelle évaluation"),
-                             body);
+    auto* title =
+        new QLabel(m_editMode ? QStringLiteral("Modifier l'évaluation") : QStringLiteral("Nouvelle évaluation"), body);
     title->setObjectName(QStringLiteral("evaluationFormTitle"));
     QFont tf = title->font();
     tf.setBold(true);
@@ -142,7 +146,8 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
         column->addWidget(caption(QStringLiteral("Type"), body));
         auto* kinds = new QHBoxLayout;
         kinds->setSpacing(0);
-        m_kindPeriod = new QPushButton(AppIcons::icon(QStringLiteral("calendar_today")), QStringLiteral("Période"), body);
+        m_kindPeriod =
+            new QPushButton(AppIcons::icon(QStringLiteral("calendar_today")), QStringLiteral("Période"), body);
         m_kindPeriod->setObjectName(QStringLiteral("evaluationKindPeriod"));
         m_kindExam = new QPushButton(AppIcons::icon(QStringLiteral("school")), QStringLiteral("Examen"), body);
         m_kindExam->setObjectName(QStringLiteral("evaluationKindExam"));
@@ -289,9 +294,8 @@ void EvaluationFormDialog::buildChoice() {
     m_noChoice = nullptr;
     const bool period = m_kind == Kind::period;
     if (period ? m_input.allPeriods.isEmpty() : m_input.allExams.isEmpty()) {
-        m_noChoice = new QLabel(period ? QStringLiteral("Aucune période disponible.")
-                                       : QStringLiteral("Aucun examen disponible."),
-                                body);
+        m_noChoice = new QLabel(
+            period ? QStringLiteral("Aucune période disponible.") : QStringLiteral("Aucun examen disponible."), body);
         m_noChoice->setObjectName(QStringLiteral("evaluationNoChoice"));
         m_noChoice->setStyleSheet(QStringLiteral("color: #ef6c00;"));
         m_choiceBox->addWidget(m_noChoice);
@@ -302,7 +306,8 @@ void EvaluationFormDialog::buildChoice() {
         if (period) {
             combo->setObjectName(QStringLiteral("evaluationPeriodCombo"));
             for (int i = 0; i < m_input.allPeriods.size(); ++i) {
-                combo->addItem(AppIcons::icon(QStringLiteral("calendar_today")), periodOrExamLabel(m_input.allPeriods[i]));
+                combo->addItem(AppIcons::icon(QStringLiteral("calendar_today")),
+                               periodOrExamLabel(m_input.allPeriods[i]));
                 if (m_periodId && m_input.allPeriods[i].id == *m_periodId) current = i;
             }
             connect(combo, &QComboBox::activated, this, [this](int i) {
@@ -394,20 +399,22 @@ QCoro::Task<> EvaluationFormDialog::save() {
     if (period) {
         const auto max = findMaxPeriodForPeriodId(*m_periodId, m_input.allPeriods, m_input.maxPeriods);
         if (!max) {
-            SnackBar::validation(this, QStringLiteral("Cette période n'est pas configurée pour ce cours. ") +
-                                           (m_input.maxPeriods.isEmpty()
-                                                ? QStringLiteral("Ajoutez d'abord les notes maximales dans l'onglet « Pondération ».")
-                                                : QStringLiteral("Associez cette période au cours dans l'onglet « Pondération ».")));
+            SnackBar::validation(
+                this, QStringLiteral("Cette période n'est pas configurée pour ce cours. ") +
+                          (m_input.maxPeriods.isEmpty()
+                               ? QStringLiteral("Ajoutez d'abord les notes maximales dans l'onglet « Pondération ».")
+                               : QStringLiteral("Associez cette période au cours dans l'onglet « Pondération ».")));
             co_return;
         }
         maxRef = max->apiUuid().value_or(max->routeId());
     } else {
         const auto max = findMaxExamForExamId(*m_examId, m_input.allExams, m_input.maxExams);
         if (!max) {
-            SnackBar::validation(this, QStringLiteral("Cet examen n'est pas configuré pour ce cours. ") +
-                                           (m_input.maxExams.isEmpty()
-                                                ? QStringLiteral("Ajoutez d'abord les notes maximales dans l'onglet « Pondération ».")
-                                                : QStringLiteral("Associez cet examen au cours dans l'onglet « Pondération ».")));
+            SnackBar::validation(
+                this, QStringLiteral("Cet examen n'est pas configuré pour ce cours. ") +
+                          (m_input.maxExams.isEmpty()
+                               ? QStringLiteral("Ajoutez d'abord les notes maximales dans l'onglet « Pondération ».")
+                               : QStringLiteral("Associez cet examen au cours dans l'onglet « Pondération ».")));
             co_return;
         }
         maxRef = max->apiUuid().value_or(max->routeId());
@@ -437,7 +444,8 @@ QCoro::Task<> EvaluationFormDialog::save() {
                 co_await ExamEvaluationsRemoteDataSource(api).updateExamEvaluation(reference, payload);
         } else {
             const CourseWorkspaceContext& ctx = m_input.context;
-            if (!ctx.degreeSchool) throw ApiException(QStringLiteral("Section scolaire (degree school) non disponible"));
+            if (!ctx.degreeSchool)
+                throw ApiException(QStringLiteral("Section scolaire (degree school) non disponible"));
             if (!ctx.currentSchoolYear) throw ApiException(QStringLiteral("Année scolaire en cours non disponible"));
             if (!m_classRoom)
                 throw ApiException(QStringLiteral("Veuillez sélectionner une classe pour cette évaluation"));

@@ -214,8 +214,8 @@ void EvaluationsTab::refreshFilters() {
     if (m_filterPeriodId && std::none_of(m_allPeriods.begin(), m_allPeriods.end(),
                                          [&](const PeriodModel& p) { return p.id == *m_filterPeriodId; }))
         m_filterPeriodId.reset();
-    if (m_filterExamId && std::none_of(m_allExams.begin(), m_allExams.end(),
-                                       [&](const ExamModel& e) { return e.id == *m_filterExamId; }))
+    if (m_filterExamId &&
+        std::none_of(m_allExams.begin(), m_allExams.end(), [&](const ExamModel& e) { return e.id == *m_filterExamId; }))
         m_filterExamId.reset();
 }
 
@@ -277,7 +277,8 @@ QWidget* EvaluationsTab::buildCard(const PeriodEvaluationModel* periodEval, cons
     const std::optional<QString> createdAt = isExam ? examEval->createdAt : periodEval->createdAt;
     QString kindTitle;
     if (isExam) {
-        if (examEval->maxRecord && examEval->maxRecord->exam) kindTitle = examEval->maxRecord->exam->title.value_or(QString());
+        if (examEval->maxRecord && examEval->maxRecord->exam)
+            kindTitle = examEval->maxRecord->exam->title.value_or(QString());
     } else if (periodEval->maxRecord && periodEval->maxRecord->period) {
         kindTitle = periodEval->maxRecord->period->title.value_or(QString());
     }
@@ -297,7 +298,8 @@ QWidget* EvaluationsTab::buildCard(const PeriodEvaluationModel* periodEval, cons
     texts->setSpacing(2);
     auto* first = new QHBoxLayout;
     auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(isExam ? QStringLiteral("school") : QStringLiteral("assignment"), 18, QColor(colour)));
+    icon->setPixmap(
+        AppIcons::pixmap(isExam ? QStringLiteral("school") : QStringLiteral("assignment"), 18, QColor(colour)));
     first->addWidget(icon);
     auto* titleLabel = new ElidingLabel(QString(), card);
     titleLabel->setTextFormat(Qt::PlainText);
@@ -308,7 +310,8 @@ QWidget* EvaluationsTab::buildCard(const PeriodEvaluationModel* periodEval, cons
     titleLabel->setFont(tf);
     first->addWidget(titleLabel, 1);
     auto* chip = plainLabel(QStringLiteral("/ ") + formatDecimal(max), card, "evaluationCardMax");
-    chip->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 1px 6px;").arg(colour));
+    chip->setStyleSheet(
+        QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 1px 6px;").arg(colour));
     first->addWidget(chip);
     texts->addLayout(first);
     const QString muted = QStringLiteral("color: palette(placeholder-text); font-size: 11px;");
@@ -338,9 +341,8 @@ QWidget* EvaluationsTab::buildCard(const PeriodEvaluationModel* periodEval, cons
     menuButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(menuButton);
     QAction* print = menu->addAction(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"));
-    connect(print, &QAction::triggered, this, [=, this] {
-        printEvaluationQuestion(createdAt, isExam, kindTitle, statement, max, title);
-    });
+    connect(print, &QAction::triggered, this,
+            [=, this] { printEvaluationQuestion(createdAt, isExam, kindTitle, statement, max, title); });
     std::optional<PeriodEvaluationModel> periodCopy = periodEval ? std::optional(*periodEval) : std::nullopt;
     std::optional<ExamEvaluationModel> examCopy = examEval ? std::optional(*examEval) : std::nullopt;
     if (m_canGrade) {
@@ -406,8 +408,8 @@ QCoro::Task<> EvaluationsTab::printEvaluationQuestion(std::optional<QString> cre
                                                       QString periodOrExamTitle, QString statement, double max,
                                                       QString title) {
     if (!m_context.currentSchoolYear || !m_context.selectedClassRoom) {
-        SnackBar::show(this, QStringLiteral("Veuillez sélectionner une classe et une année scolaire"), SnackBar::Kind::Info,
-                       2000);
+        SnackBar::show(this, QStringLiteral("Veuillez sélectionner une classe et une année scolaire"),
+                       SnackBar::Kind::Info, 2000);
         co_return;
     }
     if (!m_context.degreeSchool) {

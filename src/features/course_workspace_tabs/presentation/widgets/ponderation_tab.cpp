@@ -126,7 +126,8 @@ void PonderationTab::setDegreePeriodsAndExams(QList<PeriodModel> allPeriods, QLi
     refresh();
 }
 
-QList<PonderationTab::Column> PonderationTab::columns(const QList<PeriodModel>& periods, const QList<ExamModel>& exams) {
+QList<PonderationTab::Column> PonderationTab::columns(const QList<PeriodModel>& periods,
+                                                      const QList<ExamModel>& exams) {
     QList<Column> out;
     for (const PeriodModel& p : periods) out.append({false, p.id, titleOf(p, QStringLiteral("Période ")), p.startDate});
     for (const ExamModel& e : exams) out.append({true, e.id, titleOf(e, QStringLiteral("Examen ")), e.startDate});

@@ -21,9 +21,10 @@ ScheduleEmptyState::ScheduleEmptyState(QWidget* parent) : QWidget(parent) {
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* body = new QLabel(QStringLiteral("Utilisez le filtre pour choisir une classe (pour voir les cours) ou un cours "
-                                           "(pour voir les classes)"),
-                            this);
+    auto* body =
+        new QLabel(QStringLiteral("Utilisez le filtre pour choisir une classe (pour voir les cours) ou un cours "
+                                  "(pour voir les classes)"),
+                   this);
     body->setObjectName(QStringLiteral("scheduleEmptyBody"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);

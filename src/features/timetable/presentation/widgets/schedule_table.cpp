@@ -67,7 +67,9 @@ public:
         endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_layout.hours.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_layout.hours.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() || m_layout.hours.isEmpty() ? 0 : int(m_layout.days.size()) + 1;
     }
@@ -88,7 +90,8 @@ public:
                 if (h.startTime && h.endTime) {
                     const auto format = m_input.formatTime ? m_input.formatTime : [](const QString& t) { return t; };
                     text += u'\n' + format(*h.startTime) +
-                            (m_input.compactHourRange ? QStringLiteral("-") : QStringLiteral(" - ")) + format(*h.endTime);
+                            (m_input.compactHourRange ? QStringLiteral("-") : QStringLiteral(" - ")) +
+                            format(*h.endTime);
                 }
                 return text;
             }
@@ -182,8 +185,10 @@ public:
                 painter->setFont(subFont);
                 painter->setPen(option.palette.color(QPalette::PlaceholderText));
                 const int h = QFontMetrics(subFont).lineSpacing();
-                const QString elided = QFontMetrics(subFont).elidedText(subtitles[i], Qt::ElideRight, option.rect.width() - 8);
-                painter->drawText(QRect(option.rect.left() + 4, y, option.rect.width() - 8, h), Qt::AlignHCenter, elided);
+                const QString elided =
+                    QFontMetrics(subFont).elidedText(subtitles[i], Qt::ElideRight, option.rect.width() - 8);
+                painter->drawText(QRect(option.rect.left() + 4, y, option.rect.width() - 8, h), Qt::AlignHCenter,
+                                  elided);
                 y += h;
             }
             y += 4;
@@ -283,7 +288,8 @@ bool ScheduleTable::schedulePassesFilters(const ScheduleModel& slot, const Sched
     if (!input.classRoomId) {
         if (!ScheduleEntityMatch::scheduleInAvailableClassRooms(slot, input.availableClassRoomIds)) return false;
     } else {
-        bool ok = ScheduleEntityMatch::matchesLocalId(slot.classRoomId.value_or(0), slot.classRoomRef, *input.classRoomId);
+        bool ok =
+            ScheduleEntityMatch::matchesLocalId(slot.classRoomId.value_or(0), slot.classRoomRef, *input.classRoomId);
         if (!ok) {
             const auto room = ScheduleEntityMatch::classRoomForSchedule(slot, input.classRooms);
             ok = room && room->id == *input.classRoomId;
@@ -325,7 +331,8 @@ ScheduleTable::Layout ScheduleTable::layout(const ScheduleTableInput& input) {
     return out;
 }
 
-std::optional<CourseModel> ScheduleTable::courseForSchedule(const ScheduleModel& slot, const QList<CourseModel>& courses) {
+std::optional<CourseModel> ScheduleTable::courseForSchedule(const ScheduleModel& slot,
+                                                            const QList<CourseModel>& courses) {
     if (slot.course) return slot.course;
     const QString ref = orEmpty(slot.courseRef);
     if (ref.isEmpty()) return std::nullopt;
@@ -352,9 +359,9 @@ QString ScheduleTable::getAbbreviation(const QString& text) {
         const char16_t* result;
     };
     const Ordinal ordinals[] = {
-        {{u"première"_qs, u"1ère"_qs, u"1ere"_qs}, u"1ère"},   {{u"deuxième"_qs, u"2ème"_qs, u"2eme"_qs}, u"2ème"},
-        {{u"troisième"_qs, u"3ème"_qs, u"3eme"_qs}, u"3ème"},  {{u"quatrième"_qs, u"4ème"_qs, u"4eme"_qs}, u"4ème"},
-        {{u"cinquième"_qs, u"5ème"_qs, u"5eme"_qs}, u"5ème"},  {{u"sixième"_qs, u"6ème"_qs, u"6eme"_qs}, u"6ème"},
+        {{u"première"_qs, u"1ère"_qs, u"1ere"_qs}, u"1ère"},  {{u"deuxième"_qs, u"2ème"_qs, u"2eme"_qs}, u"2ème"},
+        {{u"troisième"_qs, u"3ème"_qs, u"3eme"_qs}, u"3ème"}, {{u"quatrième"_qs, u"4ème"_qs, u"4eme"_qs}, u"4ème"},
+        {{u"cinquième"_qs, u"5ème"_qs, u"5eme"_qs}, u"5ème"}, {{u"sixième"_qs, u"6ème"_qs, u"6eme"_qs}, u"6ème"},
     };
     for (const Ordinal& o : ordinals)
         for (const QString& w : o.words)

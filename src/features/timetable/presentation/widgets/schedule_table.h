@@ -26,8 +26,8 @@ struct ScheduleTableInput {
     QList<ScheduleModel> schedules;
     QList<StudyDayModel> studyDays;
     QList<StudyHourModel> studyHours;
-    std::optional<qint64> classRoomId;  // show only this class's slots
-    std::optional<qint64> courseId;     // show only this course's slots
+    std::optional<qint64> classRoomId;   // show only this class's slots
+    std::optional<qint64> courseId;      // show only this course's slots
     QSet<qint64> availableClassRoomIds;  // without a class filter: only these classes (empty: all)
     std::function<QString(const ClassRoomModel&)> formatClassRoom;
     std::function<QString(const QString&)> formatTime;

@@ -17,7 +17,7 @@ ScheduleTableTitle::ScheduleTableTitle(Options options, QWidget* parent) : QWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(this);
-    const QString iconName = options.teacherName ? QStringLiteral("person")
+    const QString iconName = options.teacherName   ? QStringLiteral("person")
                              : options.isClassView ? QStringLiteral("class_")
                                                    : QStringLiteral("book");
     icon->setPixmap(AppIcons::pixmap(iconName, 20));
@@ -34,9 +34,10 @@ ScheduleTableTitle::ScheduleTableTitle(Options options, QWidget* parent) : QWidg
         auto* badge = new QLabel(*options.badgeText, this);
         badge->setObjectName(QStringLiteral("scheduleTitleBadge"));
         badge->setTextFormat(Qt::PlainText);
-        badge->setStyleSheet(options.badgeIsWarning
-                                 ? QStringLiteral("color: #b3261e; background: #f9dedc; border-radius: 10px; padding: 2px 8px;")
-                                 : QStringLiteral("color: #0d47a1; background: #d6e4ff; border-radius: 10px; padding: 2px 8px;"));
+        badge->setStyleSheet(
+            options.badgeIsWarning
+                ? QStringLiteral("color: #b3261e; background: #f9dedc; border-radius: 10px; padding: 2px 8px;")
+                : QStringLiteral("color: #0d47a1; background: #d6e4ff; border-radius: 10px; padding: 2px 8px;"));
         row->addWidget(badge);
     }
     if (options.onPrint) {
