@@ -172,6 +172,7 @@ struct PdfFrame {
     double paddingVertical = 8;
     double spaceBefore = 0;
     double spaceAfter = 0;
+    double cornerRadius = 0;  // rounded corners of the border (the statement box of an evaluation)
 };
 
 using PdfBlockVariant = std::variant<PdfParagraph, PdfTable, PdfImage, PdfQrCode, PdfSpacer, PdfPageBreak, PdfDivider,

@@ -491,12 +491,19 @@ private:
         u.spaceAfter = px(f.spaceAfter);
         const QColor color = f.borderColor;
         const double height = u.height;
-        u.paint = [units, border, padX, padY, width, height, color](QPainter& painter, QPointF at) {
+        const double radius = px(std::max(0.0, f.cornerRadius));
+        u.paint = [units, border, padX, padY, width, height, color, radius](QPainter& painter, QPointF at) {
             if (border > 0) {
                 painter.save();
                 painter.setBrush(Qt::NoBrush);
                 painter.setPen(QPen(color, border, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-                painter.drawRect(QRectF(at.x() + border / 2, at.y() + border / 2, width - border, height - border));
+                const QRectF box(at.x() + border / 2, at.y() + border / 2, width - border, height - border);
+                if (radius > 0) {
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.drawRoundedRect(box, radius, radius);
+                } else {
+                    painter.drawRect(box);
+                }
                 painter.restore();
             }
             paintStack(*units, painter, QPointF(at.x() + border + padX, at.y() + border + padY));

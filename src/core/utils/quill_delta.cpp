@@ -1,0 +1,256 @@
+#include "core/utils/quill_delta.h"
+
+#include <boost/json.hpp>
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <cmath>
+
+namespace {
+
+// Headings are drawn larger and semi-bold: a weight below Bold, so that reading the document back
+// does not take the heading's own weight for a bold attribute.
+constexpr int kHeadingWeight = QFont::DemiBold;
+
+struct Span {
+    QString text;
+    JsonObject attributes;
+};
+
+struct Line {
+    QList<Span> spans;
+    JsonObject attributes;
+};
+
+std::optional<int> intAttribute(const JsonObject& attributes, const char* key) {
+    const auto* v = attributes.if_contains(key);
+    if (!v) return std::nullopt;
+    if (v->is_int64()) return int(v->as_int64());
+    if (v->is_uint64()) return int(v->as_uint64());
+    if (v->is_double() && std::isfinite(v->as_double())) return int(std::trunc(v->as_double()));
+    return std::nullopt;
+}
+
+bool isTrue(const JsonObject& attributes, const char* key) {
+    const auto* v = attributes.if_contains(key);
+    return v && v->is_bool() && v->as_bool();
+}
+
+QString textAttribute(const JsonObject& attributes, const char* key) {
+    const auto* v = attributes.if_contains(key);
+    if (!v || !v->is_string()) return {};
+    return JsonValue::toQString(v->as_string());
+}
+
+QList<Line> splitLines(const JsonArray& ops) {
+    QList<Line> lines;
+    QList<Span> open;
+    for (const auto& value : ops) {
+        const auto& op = value.as_object();
+        const auto& insert = op.at("insert");
+        if (!insert.is_string()) continue;  // an embed
+        JsonObject attributes;
+        if (const auto* a = op.if_contains("attributes"); a && a->is_object()) attributes = a->as_object();
+        const QStringList pieces = JsonValue::toQString(insert.as_string()).split(u'\n');
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (!pieces[i].isEmpty()) open.append({pieces[i], attributes});
+            if (i + 1 < pieces.size()) {
+                lines.append({open, attributes});
+                open.clear();
+            }
+        }
+    }
+    if (!open.isEmpty()) lines.append({open, {}});
+    return lines;
+}
+
+QTextCharFormat charFormatFor(const JsonObject& attributes, std::optional<int> heading) {
+    QTextCharFormat format;
+    format.setFontWeight(isTrue(attributes, "bold") ? QFont::Bold : (heading ? kHeadingWeight : QFont::Normal));
+    format.setFontItalic(isTrue(attributes, "italic"));
+    format.setFontUnderline(isTrue(attributes, "underline"));
+    format.setFontStrikeOut(isTrue(attributes, "strike"));
+    if (heading) format.setProperty(QTextFormat::FontSizeAdjustment, std::max(0, 3 - *heading));
+    const QString link = textAttribute(attributes, "link");
+    if (!link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(link);
+        format.setForeground(QColor(0x1a, 0x5f, 0xb4));
+    }
+    return format;
+}
+
+enum class ListKind { none, ordered, bullet, checked, unchecked };
+
+ListKind listKindOf(const QString& list) {
+    if (list == QLatin1String("ordered")) return ListKind::ordered;
+    if (list == QLatin1String("bullet")) return ListKind::bullet;
+    if (list == QLatin1String("checked")) return ListKind::checked;
+    if (list == QLatin1String("unchecked")) return ListKind::unchecked;
+    return ListKind::none;
+}
+
+void writeLines(const QList<Line>& lines, QTextDocument* document) {
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    QTextList* previousList = nullptr;
+    ListKind previousKind = ListKind::none;
+    int previousIndent = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        std::optional<int> heading = intAttribute(line.attributes, "header");
+        if (heading && (*heading < 1 || *heading > 6)) heading.reset();
+        const ListKind kind = listKindOf(textAttribute(line.attributes, "list"));
+        const int indent = std::clamp(intAttribute(line.attributes, "indent").value_or(0), 0, 8);
+
+        QTextBlockFormat blockFormat;
+        if (heading) blockFormat.setHeadingLevel(*heading);
+        if (kind == ListKind::checked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Checked);
+        if (kind == ListKind::unchecked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Unchecked);
+        if (kind == ListKind::none) blockFormat.setIndent(indent);
+        const QTextCharFormat lineFormat = charFormatFor({}, heading);
+        if (i > 0)
+            cursor.insertBlock(blockFormat, lineFormat);
+        else {
+            cursor.setBlockFormat(blockFormat);
+            cursor.setBlockCharFormat(lineFormat);
+        }
+        if (QTextList* current = cursor.currentList()) current->remove(cursor.block());
+
+        if (kind != ListKind::none) {
+            // Check lists and bullet lists share one list style; the block's marker tells them apart.
+            const bool sameKind =
+                previousKind == kind || ((previousKind == ListKind::checked || previousKind == ListKind::unchecked) &&
+                                         (kind == ListKind::checked || kind == ListKind::unchecked));
+            if (previousList && sameKind && previousIndent == indent) {
+                previousList->add(cursor.block());
+            } else {
+                QTextListFormat listFormat;
+                listFormat.setStyle(kind == ListKind::ordered ? QTextListFormat::ListDecimal
+                                                              : QTextListFormat::ListDisc);
+                listFormat.setIndent(indent + 1);
+                previousList = cursor.createList(listFormat);
+            }
+            previousKind = kind;
+            previousIndent = indent;
+        } else {
+            previousList = nullptr;
+            previousKind = ListKind::none;
+            previousIndent = -1;
+        }
+        for (const Span& span : line.spans) cursor.insertText(span.text, charFormatFor(span.attributes, heading));
+    }
+    cursor.endEditBlock();
+}
+
+JsonObject spanAttributes(const QTextCharFormat& format) {
+    JsonObject a;
+    if (format.fontWeight() >= QFont::Bold) a["bold"] = true;
+    if (format.fontItalic()) a["italic"] = true;
+    if (format.fontUnderline()) a["underline"] = true;
+    if (format.fontStrikeOut()) a["strike"] = true;
+    if (format.isAnchor() && !format.anchorHref().isEmpty()) a["link"] = JsonValue::fromQString(format.anchorHref());
+    return a;
+}
+
+JsonObject lineAttributes(const QTextBlock& block) {
+    JsonObject a;
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.headingLevel() >= 1 && format.headingLevel() <= 6) a["header"] = format.headingLevel();
+    if (const QTextList* list = block.textList()) {
+        const auto marker = format.marker();
+        if (list->format().style() == QTextListFormat::ListDecimal)
+            a["list"] = "ordered";
+        else if (marker == QTextBlockFormat::MarkerType::Checked)
+            a["list"] = "checked";
+        else if (marker == QTextBlockFormat::MarkerType::Unchecked)
+            a["list"] = "unchecked";
+        else
+            a["list"] = "bullet";
+        const int indent = list->format().indent() - 1;
+        if (indent > 0) a["indent"] = indent;
+    } else if (format.indent() > 0) {
+        a["indent"] = format.indent();
+    }
+    return a;
+}
+
+void append(JsonArray& ops, const QString& text, JsonObject attributes) {
+    if (text.isEmpty()) return;
+    if (!ops.empty()) {
+        auto& last = ops.back().as_object();
+        const auto* lastAttributes = last.if_contains("attributes");
+        const bool same = lastAttributes ? (lastAttributes->as_object() == attributes) : attributes.empty();
+        if (same) {
+            const QString joined = JsonValue::toQString(last["insert"].as_string()) + text;
+            last["insert"] = JsonValue::fromQString(joined);
+            return;
+        }
+    }
+    JsonObject op;
+    op["insert"] = JsonValue::fromQString(text);
+    if (!attributes.empty()) op["attributes"] = std::move(attributes);
+    ops.push_back(std::move(op));
+}
+
+}  // namespace
+
+std::optional<JsonArray> QuillDelta::parseOps(const QString& stored) {
+    const auto json = JsonText::parse(stored);
+    if (!json) return std::nullopt;
+    const JsonArray* ops = json->if_array();
+    if (!ops && json->is_object()) {
+        if (const auto* inner = json->as_object().if_contains("ops")) ops = inner->if_array();
+    }
+    if (!ops) return std::nullopt;
+    for (const auto& op : *ops) {
+        const auto* object = op.if_object();
+        const auto* insert = object ? object->if_contains("insert") : nullptr;
+        if (!insert || !(insert->is_string() || insert->is_object())) return std::nullopt;
+    }
+    return *ops;
+}
+
+bool QuillDelta::toDocument(const QString& stored, QTextDocument* document) {
+    document->clear();
+    if (stored.isEmpty()) return true;
+    const auto ops = parseOps(stored);
+    if (!ops) {
+        QTextCursor(document).insertText(stored);
+        return false;
+    }
+    writeLines(splitLines(*ops), document);
+    return true;
+}
+
+JsonArray QuillDelta::opsFromDocument(const QTextDocument* document) {
+    JsonArray ops;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            QString text = fragment.text();
+            text.remove(QChar::ObjectReplacementCharacter);
+            text.replace(QChar::LineSeparator, u'\n');
+            append(ops, text, spanAttributes(fragment.charFormat()));
+        }
+        append(ops, QStringLiteral("\n"), lineAttributes(block));
+    }
+    if (ops.empty()) append(ops, QStringLiteral("\n"), {});
+    return ops;
+}
+
+QString QuillDelta::fromDocument(const QTextDocument* document) {
+    return JsonText::toString(opsFromDocument(document));
+}
+
+QString QuillDelta::plainText(const QString& stored) {
+    if (stored.isEmpty()) return {};
+    QTextDocument document;
+    if (!toDocument(stored, &document)) return stored;
+    return document.toPlainText();
+}

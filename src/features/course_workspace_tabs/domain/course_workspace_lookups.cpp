@@ -1,0 +1,188 @@
+#include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
+
+#include "features/academic/data/models/term_model.h"
+
+#include "core/utils/json_parse.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <cmath>
+
+namespace CourseWorkspaceLookups {
+
+namespace {
+
+qint64 numericForm(const QString& text) { return JsonParse::modelId(Json(JsonValue::fromQString(text))); }
+
+QString trimmedOr(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
+
+template <typename Record>
+QString labelOf(const Record& record, const QString& fallbackWord) {
+    const QString name = record.title.value_or(QString());
+    const QString shortName = record.abbreviation.value_or(QString());
+    QString label;
+    if (!record.term) {
+        label = !name.isEmpty() ? name : shortName;
+    } else {
+        label = record.term->title;
+        if (!name.isEmpty())
+            label += QStringLiteral(" - ") + name;
+        else if (!shortName.isEmpty())
+            label += QStringLiteral(" - ") + shortName;
+    }
+    if (label.isEmpty() && !record.abbreviation) return fallbackWord + QString::number(record.id);
+    return label;
+}
+
+template <typename Max>
+QString apiKey(const Max& max) {
+    return max.apiUuid().value_or(max.routeId());
+}
+
+template <typename Max>
+bool sameMax(const Max& a, const Max& b) {
+    if (a.id != 0 && b.id != 0) return a.id == b.id;
+    return apiKey(a) == apiKey(b);
+}
+
+template <typename Max, typename Evaluation>
+std::optional<Max> maxForEvaluation(const Evaluation& evaluation, const QList<Max>& maxima) {
+    const QString ref = evaluation.maxRef.value_or(QString());
+    for (const Max& max : maxima) {
+        if (evaluation.maxId != 0 && evaluation.maxId == max.id) return max;
+        if (!ref.isEmpty() && (ref == apiKey(max) || ref == max.uuid.value_or(QString()) || numericForm(ref) == max.id))
+            return max;
+        if (evaluation.maxRecord && sameMax(*evaluation.maxRecord, max)) return max;
+    }
+    return evaluation.maxRecord;
+}
+
+bool refEquals(const QString& ref, const QString& other) {
+    const QString a = ref.trimmed().toLower();
+    return !a.isEmpty() && a == other.trimmed().toLower();
+}
+
+}  // namespace
+
+QString periodOrExamLabel(const PeriodModel& period) { return labelOf(period, QStringLiteral("Période ")); }
+
+QString examLabel(const ExamModel& exam) { return labelOf(exam, QStringLiteral("Examen ")); }
+
+QString formatClassRoomDisplay(const ClassRoomModel& classRoom) {
+    const QString label = classRoom.classTitleLabel().trimmed();
+    if (!label.isEmpty() && label != QLatin1String("-")) return label;
+    const QString title = classRoom.title.trimmed();
+    return title.isEmpty() ? QStringLiteral("-") : title;
+}
+
+std::optional<MaxPeriodModel> findMaxPeriodForPeriodId(qint64 periodId, const QList<PeriodModel>& allPeriods,
+                                                       const QList<MaxPeriodModel>& maxPeriods) {
+    for (const PeriodModel& period : allPeriods) {
+        if (period.id != periodId) continue;
+        for (const MaxPeriodModel& max : maxPeriods)
+            if (max.referencesPeriod(period)) return max;
+        return std::nullopt;
+    }
+    for (const MaxPeriodModel& max : maxPeriods) {
+        if ((max.periodId != 0 && max.periodId == periodId) || (max.period && max.period->id == periodId)) return max;
+    }
+    return std::nullopt;
+}
+
+std::optional<MaxExamModel> findMaxExamForExamId(qint64 examId, const QList<ExamModel>& allExams,
+                                                 const QList<MaxExamModel>& maxExams) {
+    for (const ExamModel& exam : allExams) {
+        if (exam.id != examId) continue;
+        for (const MaxExamModel& max : maxExams)
+            if (max.referencesExam(exam)) return max;
+        return std::nullopt;
+    }
+    for (const MaxExamModel& max : maxExams) {
+        if ((max.examId != 0 && max.examId == examId) || (max.exam && max.exam->id == examId)) return max;
+    }
+    return std::nullopt;
+}
+
+std::optional<MaxPeriodModel> maxPeriodForEvaluation(const PeriodEvaluationModel& evaluation,
+                                                     const QList<MaxPeriodModel>& maxPeriods) {
+    return maxForEvaluation(evaluation, maxPeriods);
+}
+
+std::optional<MaxExamModel> maxExamForEvaluation(const ExamEvaluationModel& evaluation,
+                                                 const QList<MaxExamModel>& maxExams) {
+    return maxForEvaluation(evaluation, maxExams);
+}
+
+bool holderIsActive(const CourseHolderModel& holder) {
+    const QString status = holder.status.trimmed();
+    return status.isEmpty() || status.compare(QLatin1String("active"), Qt::CaseInsensitive) == 0;
+}
+
+bool holderHasClassRoom(const CourseHolderModel& holder) {
+    return !trimmedOr(holder.classRoomRef).isEmpty() || holder.classRoom.has_value();
+}
+
+bool holderMatchesClassRoom(const CourseHolderModel& holder, const ClassRoomModel& classRoom) {
+    QStringList refs{classRoom.apiUuid().value_or(classRoom.routeId()), classRoom.routeId()};
+    if (classRoom.uuid && !classRoom.uuid->isEmpty()) refs << *classRoom.uuid;
+    if (classRoom.id > 0) refs << QString::number(classRoom.id);
+
+    QStringList holderRefs;
+    if (holder.classRoomRef) holderRefs << *holder.classRoomRef;
+    if (const auto& nested = holder.classRoom) {
+        holderRefs << nested->apiUuid().value_or(nested->routeId()) << nested->routeId();
+        if (nested->uuid) holderRefs << *nested->uuid;
+        if (nested->id >= 1) holderRefs << QString::number(nested->id);
+    }
+    for (const QString& ref : refs)
+        for (const QString& other : holderRefs)
+            if (refEquals(ref, other)) return true;
+    return false;
+}
+
+QString resolveHolderTeacherName(const CourseHolderModel& holder) {
+    const QString none = QStringLiteral("Non renseigné");
+    if (!holder.teacher) return none;
+    const JsonObject& teacher = *holder.teacher;
+    const auto text = [](const JsonObject& o, const char* key) {
+        return JsonParse::asText(o, key).value_or(QString()).trimmed();
+    };
+    if (const QString name = text(teacher, "name"); !name.isEmpty()) return name;
+    if (const Json* person = teacher.if_contains("person"); person && person->is_object()) {
+        const JsonObject& p = person->as_object();
+        if (const QString full = text(p, "full_name"); !full.isEmpty()) return full;
+        const QString joined = (text(p, "first_name") + u' ' + text(p, "last_name")).trimmed();
+        if (!joined.isEmpty()) return joined;
+    }
+    if (const QString email = text(teacher, "email"); !email.isEmpty()) return email;
+    return none;
+}
+
+std::optional<QDateTime> parseApiDate(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    QString t = text->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (t.size() > 10 && t[10] == u' ') t[10] = u'T';
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);
+    if (!dt.isValid() && t.size() == 10) {
+        const QDate d = QDate::fromString(t, Qt::ISODate);
+        if (d.isValid()) dt = d.startOfDay();
+    }
+    if (!dt.isValid()) return std::nullopt;
+    return dt;
+}
+
+QString formatDecimal(double value) {
+    QString s = QString::number(value, 'g', 15);
+    if (!s.contains(u'.') && !s.contains(u'e')) s += QStringLiteral(".0");
+    return s;
+}
+
+QString formatPoints(double value) {
+    if (std::isfinite(value) && value == std::floor(value)) return QString::number(qint64(value));
+    return QString::number(value, 'f', 1);
+}
+
+}  // namespace CourseWorkspaceLookups

@@ -1,0 +1,233 @@
+#include "features/course_workspace_tabs/presentation/widgets/course_schedule_tab.h"
+
+#include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
+
+#include "features/timetable/domain/schedule_entity_match.h"
+#include "features/timetable/presentation/widgets/schedule_table.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/theme/app_icons.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace CourseWorkspaceLookups;
+
+namespace {
+
+enum ClassLine { ClassLoading, NoClass, ClassTitle, ClassCombo };
+enum Body { BodyLoading, BodyError, BodySelectClass, BodyNone, BodyGrid };
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (name) l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QWidget* notice(const char* icon, const QString& text, const char* name, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* col = new QVBoxLayout(page);
+    col->addStretch(1);
+    auto* i = new QLabel(page);
+    i->setPixmap(AppIcons::pixmap(QLatin1String(icon), 40, QColor(0x9e, 0x9e, 0x9e)));
+    col->addWidget(i, 0, Qt::AlignHCenter);
+    auto* l = plainLabel(text, page, name);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    col->addWidget(l);
+    col->addStretch(1);
+    return page;
+}
+
+}  // namespace
+
+CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("courseScheduleTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+
+    m_classLine = new QStackedWidget(this);
+    auto* classLoading = new LoadingIndicator(m_classLine);
+    classLoading->setObjectName(QStringLiteral("scheduleClassLoading"));
+    m_classLine->addWidget(classLoading);
+    auto* noClass =
+        plainLabel(QStringLiteral("Aucune classe disponible pour ce cours"), m_classLine, "scheduleNoClass");
+    noClass->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_classLine->addWidget(noClass);
+    m_classTitle = plainLabel(QString(), m_classLine, "scheduleClassTitle");
+    QFont tf = m_classTitle->font();
+    tf.setBold(true);
+    m_classTitle->setFont(tf);
+    m_classLine->addWidget(m_classTitle);
+    auto* comboRow = new QWidget(m_classLine);
+    auto* comboLayout = new QHBoxLayout(comboRow);
+    comboLayout->setContentsMargins(0, 0, 0, 0);
+    comboLayout->addWidget(plainLabel(QStringLiteral("Classe"), comboRow));
+    m_classCombo = new QComboBox(comboRow);
+    m_classCombo->setObjectName(QStringLiteral("scheduleClassCombo"));
+    m_classCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_classCombo->setMinimumContentsLength(10);
+    comboLayout->addWidget(m_classCombo, 1);
+    m_classLine->addWidget(comboRow);
+    m_classLine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_classCombo, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_context.classRooms.size()) emit classRoomChosen(m_context.classRooms[index]);
+    });
+    column->addWidget(m_classLine);
+
+    m_body = new QStackedWidget(this);
+    auto* loading = new LoadingIndicator(m_body);
+    loading->setObjectName(QStringLiteral("scheduleLoading"));
+    m_body->addWidget(loading);
+    auto* errorPage = new QWidget(m_body);
+    auto* errorColumn = new QVBoxLayout(errorPage);
+    errorColumn->addStretch(1);
+    m_errorText = plainLabel(QString(), errorPage, "scheduleError");
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));
+    errorColumn->addWidget(m_errorText);
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
+    retry->setObjectName(QStringLiteral("scheduleRetry"));
+    connect(retry, &QPushButton::clicked, this, &CourseScheduleTab::reloadRequested);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch(1);
+    m_body->addWidget(errorPage);
+    m_body->addWidget(notice("schedule", QStringLiteral("Sélectionnez une classe pour afficher l'horaire"),
+                             "scheduleSelectClass", m_body));
+    m_body->addWidget(
+        notice("schedule", QStringLiteral("Aucun horaire disponible pour ce cours"), "scheduleNone", m_body));
+    m_table = new ScheduleTable(m_body);
+    m_body->addWidget(m_table);
+    column->addWidget(m_body, 1);
+    refresh();
+}
+
+void CourseScheduleTab::setContext(const CourseWorkspaceContext& context) {
+    m_context = context;
+    refresh();
+}
+
+void CourseScheduleTab::setSchedules(QList<ScheduleModel> schedules, QList<StudyDayModel> studyDays,
+                                     QList<StudyHourModel> studyHours, bool loading, std::optional<QString> error) {
+    m_schedules = std::move(schedules);
+    m_studyDays = std::move(studyDays);
+    m_studyHours = std::move(studyHours);
+    m_loading = loading;
+    m_error = std::move(error);
+    refresh();
+}
+
+void CourseScheduleTab::setHolders(QList<CourseHolderModel> allCourseHolders,
+                                   QList<CourseHolderModel> classCourseHolders) {
+    m_allHolders = std::move(allCourseHolders);
+    m_classHolders = std::move(classCourseHolders);
+    refresh();
+}
+
+QString CourseScheduleTab::formatTime(const QString& text) {
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty()) return text;
+    const QString last = parts.last();
+    if (last.contains(u':')) {
+        const QStringList pieces = last.split(u':');
+        if (pieces.size() >= 2) return pieces[0] + u':' + pieces[1];
+    }
+    return last;
+}
+
+QString CourseScheduleTab::teacherLine(const ScheduleModel& slot) const {
+    // A slot's nested class often lacks its UUID: the class list's own record of it is matched instead.
+    std::optional<ClassRoomModel> classRoom =
+        slot.classRoom ? ScheduleEntityMatch::classRoomForSchedule(slot, m_context.classRooms) : std::nullopt;
+    if (!classRoom) classRoom = m_context.resolvedSelectedClassRoom();
+    const QList<CourseHolderModel>& pool = m_allHolders.isEmpty() ? m_classHolders : m_allHolders;
+    const CourseHolderModel* chosen = nullptr;
+    if (classRoom) {
+        for (const auto& h : pool)
+            if (holderIsActive(h) && holderMatchesClassRoom(h, *classRoom)) {
+                chosen = &h;
+                break;
+            }
+    }
+    if (!chosen) {
+        for (const auto& h : pool)
+            if (holderIsActive(h)) {
+                chosen = &h;
+                break;
+            }
+    }
+    if (!chosen) return {};
+    const QString name = resolveHolderTeacherName(*chosen);
+    return name == QLatin1String("Non renseigné") ? QString() : name;
+}
+
+QString CourseScheduleTab::slotSummary(const ScheduleModel& slot) {
+    const QString classTitle = slot.classRoom ? slot.classRoom->title : QStringLiteral("Classe");
+    const QString dayTitle = slot.studyDay ? slot.studyDay->title : QString();
+    QString hourText;
+    if (slot.studyHour) {
+        const QString abbreviation = slot.studyHour->abbreviation.value_or(QString());
+        hourText = abbreviation.isEmpty() ? slot.studyHour->title : abbreviation;
+    }
+    return classTitle + QStringLiteral(" - ") + dayTitle + u' ' + hourText;
+}
+
+void CourseScheduleTab::refresh() {
+    const CourseWorkspaceContext& ctx = m_context;
+    const auto resolved = ctx.resolvedSelectedClassRoom();
+    if (ctx.isLoadingClassRooms && !ctx.selectedClassRoom) {
+        m_classLine->setCurrentIndex(ClassLoading);
+    } else if (ctx.classRooms.isEmpty() && !ctx.selectedClassRoom) {
+        m_classLine->setCurrentIndex(NoClass);
+    } else if (ctx.classRoomLocked) {
+        m_classTitle->setText(resolved ? formatClassRoomDisplay(*resolved) : QStringLiteral("-"));
+        m_classLine->setCurrentIndex(ClassTitle);
+    } else {
+        m_classCombo->clear();
+        int current = -1;
+        for (int i = 0; i < ctx.classRooms.size(); ++i) {
+            m_classCombo->addItem(formatClassRoomDisplay(ctx.classRooms[i]));
+            if (resolved && ctx.classRooms[i].routeId() == resolved->routeId()) current = i;
+        }
+        m_classCombo->setCurrentIndex(current);
+        m_classLine->setCurrentIndex(ClassCombo);
+    }
+
+    if (m_loading) {
+        m_body->setCurrentIndex(BodyLoading);
+    } else if (m_error) {
+        m_errorText->setText(*m_error);
+        m_body->setCurrentIndex(BodyError);
+    } else if (!ctx.selectedClassRoom) {
+        m_body->setCurrentIndex(BodySelectClass);
+    } else if (m_schedules.isEmpty()) {
+        m_body->setCurrentIndex(BodyNone);
+    } else {
+        ScheduleTableInput in;
+        in.schedules = m_schedules;
+        in.studyDays = m_studyDays;
+        in.studyHours = m_studyHours;
+        in.classRoomId = ctx.selectedClassRoom->id;
+        in.courseId = ctx.course.id;
+        for (const ClassRoomModel& c : ctx.classRooms) in.availableClassRoomIds.insert(c.id);
+        in.classRooms = ctx.classRooms;
+        in.courses = {ctx.course};
+        in.formatClassRoom = [](const ClassRoomModel& c) { return formatClassRoomDisplay(c); };
+        in.formatTime = &CourseScheduleTab::formatTime;
+        in.compactHourRange = false;
+        in.onScheduleTap = [this](const ScheduleModel& s) {
+            SnackBar::show(this, slotSummary(s), SnackBar::Kind::Info, 2000);
+        };
+        in.secondaryLabel = [this](const ScheduleModel& s) { return teacherLine(s); };
+        m_table->setInput(std::move(in));
+        m_body->setCurrentIndex(BodyGrid);
+    }
+}

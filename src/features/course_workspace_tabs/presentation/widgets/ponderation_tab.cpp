@@ -1,0 +1,185 @@
+#include "features/course_workspace_tabs/presentation/widgets/ponderation_tab.h"
+
+#include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
+
+#include "core/theme/app_icons.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace CourseWorkspaceLookups;
+
+namespace {
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (name) l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QWidget* totalBlock(const QString& caption, QLabel* value, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(plainLabel(caption, w), 0, Qt::AlignHCenter);
+    QFont f = value->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    value->setFont(f);
+    value->setParent(w);
+    col->addWidget(value, 0, Qt::AlignHCenter);
+    return w;
+}
+
+template <typename Record>
+QString titleOf(const Record& r, const QString& word) {
+    if (r.title && !r.title->isEmpty()) return *r.title;
+    if (r.abbreviation && !r.abbreviation->isEmpty()) return *r.abbreviation;
+    return word + QString::number(r.id);
+}
+
+}  // namespace
+
+PonderationTab::PonderationTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ponderationTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    auto* heading = plainLabel(QStringLiteral("Pondération du cours"), this);
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.15);
+    heading->setFont(hf);
+    column->addWidget(heading);
+
+    m_loadingView = new LoadingIndicator(this);
+    m_loadingView->setObjectName(QStringLiteral("ponderationLoading"));
+    column->addWidget(m_loadingView);
+
+    auto* summary = new QFrame(this);
+    summary->setObjectName(QStringLiteral("ponderationSummary"));
+    summary->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(summary);
+    m_periodTotal = plainLabel(QString(), nullptr, "ponderationPeriodTotal");
+    m_examTotal = plainLabel(QString(), nullptr, "ponderationExamTotal");
+    row->addWidget(totalBlock(QStringLiteral("Total Périodes"), m_periodTotal, summary), 1);
+    auto* divider = new QFrame(summary);
+    divider->setFrameShape(QFrame::VLine);
+    row->addWidget(divider);
+    row->addWidget(totalBlock(QStringLiteral("Total Examens"), m_examTotal, summary), 1);
+    m_summary = summary;
+    column->addWidget(summary);
+
+    m_model = new QStandardItemModel(this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("ponderationTable"));
+    m_table->setModel(m_model);
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setWordWrap(true);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    column->addWidget(m_table);
+
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("ponderationEmpty"));
+    auto* emptyColumn = new QVBoxLayout(empty);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("bar_chart"), 40, QColor(0x9e, 0x9e, 0x9e)));
+    emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* emptyText = plainLabel(QStringLiteral("Aucune période ou examen défini pour ce degré"), empty);
+    emptyText->setWordWrap(true);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyText);
+    m_empty = empty;
+    column->addWidget(empty);
+    column->addStretch(1);
+    refresh();
+}
+
+void PonderationTab::setContext(const CourseWorkspaceContext& context) {
+    m_context = context;
+    refresh();
+}
+
+void PonderationTab::setMaxPoints(QList<MaxPeriodModel> maxPeriods, QList<MaxExamModel> maxExams,
+                                  bool loadingMaxPeriods, bool loadingMaxExams) {
+    m_maxPeriods = std::move(maxPeriods);
+    m_maxExams = std::move(maxExams);
+    m_loading = loadingMaxPeriods || loadingMaxExams;
+    refresh();
+}
+
+void PonderationTab::setDegreePeriodsAndExams(QList<PeriodModel> allPeriods, QList<ExamModel> allExams) {
+    m_allPeriods = std::move(allPeriods);
+    m_allExams = std::move(allExams);
+    refresh();
+}
+
+QList<PonderationTab::Column> PonderationTab::columns(const QList<PeriodModel>& periods,
+                                                      const QList<ExamModel>& exams) {
+    QList<Column> out;
+    for (const PeriodModel& p : periods) out.append({false, p.id, titleOf(p, QStringLiteral("Période ")), p.startDate});
+    for (const ExamModel& e : exams) out.append({true, e.id, titleOf(e, QStringLiteral("Examen ")), e.startDate});
+    std::stable_sort(out.begin(), out.end(), [](const Column& a, const Column& b) {
+        const auto da = parseApiDate(a.startDate);
+        const auto db = parseApiDate(b.startDate);
+        if (!da || !db) return da.has_value() && !db.has_value();
+        return *da < *db;
+    });
+    return out;
+}
+
+void PonderationTab::refresh() {
+    qint64 periodTotal = 0;
+    for (const auto& m : m_maxPeriods) periodTotal += m.max;
+    qint64 examTotal = 0;
+    for (const auto& m : m_maxExams) examTotal += m.max;
+    m_periodTotal->setText(QString::number(periodTotal) + QStringLiteral(" pts"));
+    m_examTotal->setText(QString::number(examTotal) + QStringLiteral(" pts"));
+
+    const QList<Column> cols = columns(m_allPeriods, m_allExams);
+    m_loadingView->setVisible(m_loading);
+    m_summary->setVisible(!m_loading && (!m_maxPeriods.isEmpty() || !m_maxExams.isEmpty()));
+    m_table->setVisible(!m_loading && !cols.isEmpty());
+    m_empty->setVisible(!m_loading && cols.isEmpty());
+    if (m_loading || cols.isEmpty()) return;
+
+    m_model->clear();
+    m_model->setColumnCount(int(cols.size()) + 1);
+    QStringList headers{QStringLiteral("COURS")};
+    for (const Column& c : cols) headers << c.title;
+    m_model->setHorizontalHeaderLabels(headers);
+    QList<QStandardItem*> row;
+    row << new QStandardItem(m_context.course.title);
+    for (const Column& c : cols) {
+        std::optional<qint64> max;
+        if (c.isExam) {
+            if (const auto m = findMaxExamForExamId(c.id, m_allExams, m_maxExams)) max = m->max;
+        } else if (const auto m = findMaxPeriodForPeriodId(c.id, m_allPeriods, m_maxPeriods)) {
+            max = m->max;
+        }
+        auto* item = new QStandardItem(max ? QString::number(*max) : QStringLiteral("-"));
+        item->setTextAlignment(Qt::AlignCenter);
+        QFont f = m_table->font();
+        f.setBold(max.has_value());
+        item->setFont(f);
+        item->setForeground(max ? QColor(0x15, 0x65, 0xc0) : QColor(0x9e, 0x9e, 0x9e));
+        row << item;
+    }
+    m_model->appendRow(row);
+    m_table->setColumnWidth(0, 130);
+    for (int c = 1; c <= cols.size(); ++c) m_table->setColumnWidth(c, 88);
+    m_table->horizontalHeader()->setMinimumHeight(QFontMetrics(font()).lineSpacing() * 2 + 8);
+    m_table->resizeRowsToContents();
+}

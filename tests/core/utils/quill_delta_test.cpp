@@ -1,0 +1,123 @@
+#include "core/utils/quill_delta.h"
+
+#include "core/media/pdf_document.h"
+#include "core/media/pdf_test_helpers.h"
+#include "core/utils/quill_pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace {
+
+struct Statement {
+    const char* name;
+    const char* stored;
+    const char* expectedDelta;  // what the document gives back
+    const char* plainText;
+    const char* pdfText;  // a piece of text the PDF must hold
+};
+
+// Stored statements, what reading them into the editor and writing them back gives, and their text.
+const Statement kStatements[] = {
+    {"plain_line", R"([{"insert":"Calculez 2 + 2\n"}])", R"([{"insert":"Calculez 2 + 2\n"}])", "Calculez 2 + 2",
+     "Calculez 2 + 2"},
+    {"bold_and_italic",
+     R"([{"insert":"Lisez "},{"insert":"attentivement","attributes":{"bold":true}},{"insert":" le "},{"insert":"texte","attributes":{"italic":true}},{"insert":"\n"}])",
+     R"([{"insert":"Lisez "},{"insert":"attentivement","attributes":{"bold":true}},{"insert":" le "},{"insert":"texte","attributes":{"italic":true}},{"insert":"\n"}])",
+     "Lisez attentivement le texte", "attentivement"},
+    {"underline_strike",
+     R"([{"insert":"a","attributes":{"underline":true}},{"insert":"b","attributes":{"strike":true}},{"insert":"\n"}])",
+     R"([{"insert":"a","attributes":{"underline":true}},{"insert":"b","attributes":{"strike":true}},{"insert":"\n"}])",
+     "ab", "ab"},
+    {"ordered_list",
+     R"([{"insert":"Un"},{"insert":"\n","attributes":{"list":"ordered"}},{"insert":"Deux"},{"insert":"\n","attributes":{"list":"ordered"}}])",
+     R"([{"insert":"Un"},{"insert":"\n","attributes":{"list":"ordered"}},{"insert":"Deux"},{"insert":"\n","attributes":{"list":"ordered"}}])",
+     "Un\nDeux", "Deux"},
+    {"bullet_and_nested_check",
+     R"([{"insert":"Point"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":"Fait"},{"insert":"\n","attributes":{"list":"checked","indent":1}},{"insert":"A faire"},{"insert":"\n","attributes":{"list":"unchecked","indent":1}}])",
+     R"([{"insert":"Point"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":"Fait"},{"insert":"\n","attributes":{"list":"checked","indent":1}},{"insert":"A faire"},{"insert":"\n","attributes":{"list":"unchecked","indent":1}}])",
+     "Point\nFait\nA faire", "Point"},
+    {"heading_and_indent",
+     R"([{"insert":"Partie A"},{"insert":"\n","attributes":{"header":2}},{"insert":"Retrait"},{"insert":"\n","attributes":{"indent":2}}])",
+     R"([{"insert":"Partie A"},{"insert":"\n","attributes":{"header":2}},{"insert":"Retrait"},{"insert":"\n","attributes":{"indent":2}}])",
+     "Partie A\nRetrait", "Partie A"},
+    {"link",
+     R"([{"insert":"Voir "},{"insert":"le cours","attributes":{"link":"https://exemple.org/cours"}},{"insert":"\n"}])",
+     R"([{"insert":"Voir "},{"insert":"le cours","attributes":{"link":"https://exemple.org/cours"}},{"insert":"\n"}])",
+     "Voir le cours", "Voir le cours"},
+    {"line_breaks", R"([{"insert":"Ligne 1\n\nLigne 3\n"}])", R"([{"insert":"Ligne 1\n\nLigne 3\n"}])",
+     "Ligne 1\n\nLigne 3", "Ligne 3"},
+    {"accented_text", R"([{"insert":"Énoncé : écrivez « très » à côté\n"}])",
+     R"([{"insert":"Énoncé : écrivez « très » à côté\n"}])", "Énoncé : écrivez « très » à côté", "écrivez"},
+    {"unknown_attribute_dropped",
+     R"([{"insert":"Rouge","attributes":{"color":"#ff0000","bold":true}},{"insert":"\n","attributes":{"align":"center"}}])",
+     R"([{"insert":"Rouge","attributes":{"bold":true}},{"insert":"\n"}])", "Rouge", "Rouge"},
+    {"ops_object_and_embed", R"({"ops":[{"insert":"Avant"},{"insert":{"image":"x.png"}},{"insert":" après\n"}]})",
+     R"([{"insert":"Avant après\n"}])", "Avant après", "Avant après"},
+    {"no_final_line_break", R"([{"insert":"Sans fin"}])", R"([{"insert":"Sans fin\n"}])", "Sans fin", "Sans fin"},
+    {"plain_text_statement", "Question écrite en texte simple", R"([{"insert":"Question écrite en texte simple\n"}])",
+     "Question écrite en texte simple", "Question écrite"},
+    {"malformed_json", R"([{"insert":"cassé")", R"([{"insert":"[{\"insert\":\"cassé\"\n"}])", R"([{"insert":"cassé")",
+     "cassé"},
+    {"list_of_non_operations", "[1, 2]", R"([{"insert":"[1, 2]\n"}])", "[1, 2]", "[1, 2]"},
+};
+
+class DeltaStatements : public ::testing::TestWithParam<Statement> {};
+
+TEST_P(DeltaStatements, Statement_ReadIntoDocumentAndBack_GivesDeltaTextAndPdf) {
+    const Statement& s = GetParam();
+    const QString stored = QString::fromUtf8(s.stored);
+
+    QTextDocument document;
+    QuillDelta::toDocument(stored, &document);
+    EXPECT_EQ(QuillDelta::fromDocument(&document), QString::fromUtf8(s.expectedDelta));
+    EXPECT_EQ(QuillDelta::plainText(stored), QString::fromUtf8(s.plainText));
+
+    // A second pass through the document changes nothing more.
+    QTextDocument again;
+    QuillDelta::toDocument(QuillDelta::fromDocument(&document), &again);
+    EXPECT_EQ(QuillDelta::fromDocument(&again), QString::fromUtf8(s.expectedDelta));
+
+    PdfDocument pdf;
+    pdf.add(QuillPdf::content(QuillDelta::fromDocument(&document)));
+    LoadedPdf loaded(pdf.build());
+    ASSERT_TRUE(loaded.isValid());
+    EXPECT_TRUE(loaded.allText().contains(QString::fromUtf8(s.pdfText))) << loaded.allText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(QuillDelta, DeltaStatements, ::testing::ValuesIn(kStatements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuillDelta, EmptyText_GivesEmptyDocumentThatWritesOneLineBreak) {
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("ancien contenu"));
+    EXPECT_TRUE(QuillDelta::toDocument(QString(), &document));
+    EXPECT_TRUE(document.isEmpty());
+    EXPECT_EQ(QuillDelta::fromDocument(&document), QStringLiteral(R"([{"insert":"\n"}])"));
+    EXPECT_EQ(QuillDelta::plainText(QString()), QString());
+}
+
+TEST(QuillDelta, ListsInDocument_AreRealListsWithMarkers) {
+    QTextDocument document;
+    QuillDelta::toDocument(
+        QStringLiteral(R"([{"insert":"a"},{"insert":"\n","attributes":{"list":"ordered"}},{"insert":"b"},)"
+                       R"({"insert":"\n","attributes":{"list":"ordered"}},{"insert":"c"},)"
+                       R"({"insert":"\n","attributes":{"list":"checked"}},{"insert":"d\n"}])"),
+        &document);
+    ASSERT_EQ(document.blockCount(), 4);
+    const QTextBlock a = document.findBlockByNumber(0);
+    const QTextBlock b = document.findBlockByNumber(1);
+    const QTextBlock c = document.findBlockByNumber(2);
+    ASSERT_NE(a.textList(), nullptr);
+    EXPECT_EQ(a.textList(), b.textList());  // one numbered list: "1." then "2."
+    EXPECT_EQ(b.textList()->itemNumber(b), 1);
+    ASSERT_NE(c.textList(), nullptr);
+    EXPECT_NE(c.textList(), a.textList());
+    EXPECT_EQ(c.blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+    EXPECT_EQ(document.findBlockByNumber(3).textList(), nullptr);
+}
+
+}  // namespace
