@@ -1,6 +1,7 @@
 #include "features/course_workspace/course_workspace_feature.h"
 
 #include "features/course_workspace/presentation/pages/course_detail_content.h"
+#include "features/course_workspace/presentation/pages/course_workspace_tabs_wiring.h"
 
 #include "shell/shell_registry.h"
 
@@ -35,7 +36,9 @@ void registerAll() {
             options.fallbackLevelId = nonEmpty(request.fallbackLevelId);
             options.fallbackOptionId = nonEmpty(request.fallbackOptionId);
             options.onBack = request.onBack;
-            return new CourseDetailContent(std::move(options), parent);
+            auto* screen = new CourseDetailContent(std::move(options), parent);
+            CourseWorkspaceTabsWiring::attach(screen);
+            return screen;
         });
 }
 

@@ -2,6 +2,10 @@
 // meets each check and confirmation, saves once and finds the marks locked; a head of school
 // corrects saved marks; offline saving is refused; a failed score read is shown and blocks
 // saving; a class switch under slow answers ends on the new class; the grading sheet preview.
+#include "features/course_workspace_tabs/presentation/widgets/course_holders_tab.h"
+#include "features/course_workspace_tabs/presentation/widgets/course_schedule_tab.h"
+#include "features/course_workspace_tabs/presentation/widgets/evaluations_tab.h"
+#include "features/course_workspace_tabs/presentation/widgets/ponderation_tab.h"
 #include "features/course_workspace/course_workspace_test_support.h"
 
 #include "features/attendance/presentation/widgets/attendance_session_tab.h"
@@ -260,10 +264,14 @@ TEST_F(CourseWorkspaceJourney, LockedClass_ShowsClassAsText_GridModelSound_Layou
     EXPECT_FALSE(child(w, "courseWorkspaceClassChoice")->isVisible());
     EXPECT_EQ(w->tabs()->count(), CourseDetailContent::kTabCount);
     EXPECT_EQ(w->tabs()->tabText(9), "Horaire");
-    // The roll call of this class and course is the last tab; the others wait for their content.
+    // The roll call of this class and course is the last tab; the tabs of the other features are
+    // in their places.
     ASSERT_TRUE(child(w, "courseWorkspaceAttendance"));
     EXPECT_TRUE(child(w, "courseWorkspaceAttendance")->findChild<AttendanceSessionTab*>());
-    EXPECT_EQ(w->tabContent(2), nullptr);
+    EXPECT_TRUE(qobject_cast<CourseHoldersTab*>(w->tabContent(2)));
+    EXPECT_TRUE(qobject_cast<EvaluationsTab*>(w->tabContent(7)));
+    EXPECT_TRUE(qobject_cast<PonderationTab*>(w->tabContent(8)));
+    EXPECT_TRUE(qobject_cast<CourseScheduleTab*>(w->tabContent(9)));
     auto* holders = new QLabel(QStringLiteral("titulaires"));
     w->setTabContent(2, holders);
     EXPECT_EQ(w->tabContent(2), holders);

@@ -75,7 +75,9 @@ protected:
         scores.push_back(s);
     }
 
+    // A signed-in user as the app holds one: the token and the user's record.
     void signIn(const char* roles) {
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
         TokenStorage::saveUserData(boost::json::parse(QStringLiteral(R"({"id":9,"uuid":"%1","email":"prof@ecole.example","roles":%2})")
                                                           .arg(QLatin1String(kTeacher), QLatin1String(roles))
                                                           .toStdString())
@@ -190,11 +192,12 @@ protected:
         return tab ? child<CotationSheet>(tab, QStringLiteral("cotationSheet%1").arg(index)) : nullptr;
     }
 
-    // The grid of the first period sub-tab once it shows `students` students.
+    // The grid of the first period sub-tab once it shows `students` students and the class's
+    // holders are known (they decide who may type).
     static bool gridReady(CourseDetailContent* w, int students) {
         CotationSheet* s = sheet(w);
         return s && s->grid()->isVisible() && s->model()->rowCount() == ScoreGridModel::kHeaderRows + students &&
-               !w->state()->isLoadingClassData();
+               !w->state()->isLoadingClassData() && !w->state()->isLoadingCourseHolders();
     }
 
     static QModelIndex cell(CotationSheet* s, int student, int evaluation) {

@@ -162,6 +162,8 @@ public:
 
     // --- loads: each ends with its data in the state or its failure recorded, never throws
     QCoro::Task<> initialize();
+    // The course's API UUID once a load resolved it.
+    const std::optional<QString>& resolvedCourseApiId() const { return m_courseApiId; }
     // The course's API UUID; throws when it cannot be resolved.
     QCoro::Task<QString> courseApiIdForApi();
     QCoro::Task<> loadCourseDetail(bool updateLoadingFlag = true);
