@@ -720,8 +720,23 @@ void AgentTeachingAssignmentSectionState::setPickerCourseTicked(const QString& a
 
 // ---- Save ------------------------------------------------------------------------------------
 
+bool AgentTeachingAssignmentSectionState::hasChanges() const {
+    QSet<QString> titularKeys, initialTitularKeys, keys, initialKeys;
+    for (const ClassRoomModel& c : m_titularClasses) titularKeys.insert(classRouteKey(c));
+    for (const ClassRoomModel& c : m_initialTitularClasses) initialTitularKeys.insert(classRouteKey(c));
+    for (const AgentCourseClassAssignment& a : m_assignments) keys.insert(a.key());
+    for (const AgentCourseClassAssignment& a : m_initialAssignments)
+        if (a.holderId && !a.holderId->isEmpty()) initialKeys.insert(a.key());
+    QSet<QString> loadedKeys;
+    for (const AgentCourseClassAssignment& a : m_initialAssignments) loadedKeys.insert(a.key());
+    return titularKeys != initialTitularKeys || !(initialKeys - keys).isEmpty() || !(keys - loadedKeys).isEmpty();
+}
+
 QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyForUser(QString userRouteId) {
     QPointer self(this);
+    // Nothing edited: nothing to send, and no school year to read for it.
+    m_lastSaveFailures = 0;
+    if (!hasChanges()) co_return std::nullopt;
     const ApiClient client;
     const ClassRoomsRemoteDataSource classSource(client);
     const CourseHoldersRemoteDataSource holderSource(client);
@@ -743,6 +758,7 @@ QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyFo
     const QList<AgentCourseClassAssignment> assignments = m_assignments;
     const QList<AgentCourseClassAssignment> initialAssignments = m_initialAssignments;
     QStringList reports;
+    int failures = 0;
 
     QSet<QString> kept;
     for (const ClassRoomModel& c : titulars) kept.insert(classRouteKey(c));
@@ -770,6 +786,7 @@ QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyFo
         } catch (const std::exception& e) {
             reports << QStringLiteral("Impossible de retirer ") + c.classTitleLabel() + QStringLiteral(": ") +
                            errorText(e);
+            ++failures;
         }
         if (!self) co_return std::nullopt;
     }
@@ -790,6 +807,7 @@ QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyFo
         } catch (const std::exception& e) {
             reports << QStringLiteral("Titulaire ") + c.classTitleLabel() + QStringLiteral(" non enregistré: ") +
                            errorText(e);
+            ++failures;
         }
         if (!self) co_return std::nullopt;
     }
@@ -805,6 +823,7 @@ QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyFo
             ended.insert(a.key());
         } catch (const std::exception& e) {
             reports << QStringLiteral("Retrait cours « ") + a.course.title + QStringLiteral(" »: ") + errorText(e);
+            ++failures;
         }
         if (!self) co_return std::nullopt;
     }
@@ -833,6 +852,7 @@ QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyFo
         } catch (const std::exception& e) {
             if (!self) co_return std::nullopt;
             reports << QStringLiteral("Cours « ") + a.course.title + QStringLiteral(" »: ") + errorText(e);
+            ++failures;
         }
     }
 
@@ -853,6 +873,7 @@ QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyFo
                 baseline << a;
         }
     m_initialAssignments = baseline;
+    m_lastSaveFailures = failures;
     co_await load();
     if (!self || reports.isEmpty()) co_return std::nullopt;
     co_return reports.join(QLatin1Char('\n'));

@@ -59,6 +59,11 @@ public:
     // Writes the difference with what was loaded for that user; the reports of the writes that did
     // not go through, one per line, or none. Fails only when no school year can be read.
     QCoro::Task<std::optional<QString>> applyForUser(QString userRouteId);
+    // Whether the edits differ from what was loaded (or last saved).
+    bool hasChanges() const;
+    // The writes of the last save that the server refused (the pairs left alone for another
+    // teacher are not counted): a retry sends only those.
+    int lastSaveFailureCount() const { return m_lastSaveFailures; }
 
     // Main view.
     void removeAssignment(const QString& key);
@@ -190,4 +195,5 @@ private:
     // The client uuid of each holder being created, by pair key, kept until the server has it: a
     // retry after a lost answer is the same holder.
     QHash<QString, QString> m_pendingHolderUuids;
+    int m_lastSaveFailures = 0;
 };
