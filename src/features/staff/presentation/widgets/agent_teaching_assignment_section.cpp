@@ -240,14 +240,16 @@ QWidget* AgentTeachingAssignmentSection::hoursBadge(const AgentCourseClassAssign
 
 void AgentTeachingAssignmentSection::refreshAssignments() {
     // A teacher holds a handful of pairs: the rows are rebuilt from the state on each change.
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    while (QLayoutItem* item = m_troncLines->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    for (QLayout* layout : {static_cast<QLayout*>(m_rowsLayout), static_cast<QLayout*>(m_troncLines)})
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            // Out of the tree at once (a click may still be on its way to a button of it).
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
+        }
     const QList<AgentCourseClassAssignment> visible = m_state->visibleCourseAssignments();
     const bool editable = m_state->editable();
     for (const AgentCourseClassAssignment& a : visible) {

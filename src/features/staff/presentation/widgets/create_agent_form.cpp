@@ -634,11 +634,13 @@ QCoro::Task<bool> CreateAgentForm::finishTeacherSteps(QString userId, QString do
     if (!self) co_return false;
     m_createdUserId.reset();
     // The orange line takes the place of the green one, which would hide it.
-    QStringList warnings;
-    if (teachingReport) warnings << *teachingReport;
-    if (availabilityFailure) warnings << *availabilityFailure;
-    if (!warnings.isEmpty())
-        SnackBar::validation(this, done + QStringLiteral(".\n") + warnings.join(QLatin1Char('\n')), 5000);
+    if (teachingReport)
+        SnackBar::validation(this,
+                             done + QStringLiteral(".\n") + *teachingReport +
+                                 (availabilityFailure ? QLatin1Char('\n') + *availabilityFailure : QString()),
+                             5000);
+    else if (availabilityFailure)
+        SnackBar::validation(this, *availabilityFailure, 5000);
     else
         SnackBar::success(this, done);
     co_return true;
