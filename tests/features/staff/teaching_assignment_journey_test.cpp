@@ -202,7 +202,8 @@ TEST_F(TeachingJourney, NewTeacher_RefusedHolder_KeepsTheSheetAndTheRetryCreates
 }
 
 TEST_F(TeachingJourney, ExistingTeacher_EndsOneCourseAddsAnother_SecondSaveSendsNothing) {
-    // The teacher already gives Français in 7e A.
+    // The teacher is titular of 7e A and already gives Français there.
+    teaching.classes[0]["user_id"] = kTeacher.toStdString();
     teaching.holders << JsonObject{{"uuid", "40000000-0000-4000-8000-000000000777"}, {"course_id", kFrench.toStdString()},
                                    {"class_room_id", kClassA.toStdString()}, {"user_id", kTeacher.toStdString()},
                                    {"status", "active"}};
@@ -223,6 +224,17 @@ TEST_F(TeachingJourney, ExistingTeacher_EndsOneCourseAddsAnother_SecondSaveSends
     host.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded(section) && rowCourses(section).size() == 1; }));
     EXPECT_EQ(rowCourses(section), QStringList{"Français 4h/Max 40"});
+    auto* titularText = section->findChild<QPushButton*>("titularBox")->findChild<QLabel*>();
+    EXPECT_EQ(titularText->text(), "7e A");
+
+    // "Aucune" gives up every titular class, whatever is ticked.
+    click(section, "chooseTitularsButton");
+    QWidget* titularPicker = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (titularPicker = section->buildOpenPicker()) && titularPicker->isVisible(); }));
+    EXPECT_EQ(itemTexts(titularPicker), (QStringList{"7e A\nDéjà attribué à cet enseignant", "🔒 7e B\nDéjà attribué à Paul Kasa"}));
+    click(titularPicker, "pickerNoneButton");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !section->buildOpenPicker(); }));
+    EXPECT_EQ(titularText->text(), "Aucune classe titulaire");
 
     // With no titular class the picker asks for a class first and cannot add.
     click(section, "addCoursesButton");
@@ -242,8 +254,10 @@ TEST_F(TeachingJourney, ExistingTeacher_EndsOneCourseAddsAnother_SecondSaveSends
     const int atSave = int(server.requests().size());
     const std::optional<QString> report = TestSupport::await(section->applyForUser(kTeacher));
     EXPECT_EQ(report, std::nullopt);
-    EXPECT_EQ(writes(atSave), (QStringList{"PUT /course-holders/40000000-0000-4000-8000-000000000777",
+    EXPECT_EQ(writes(atSave), (QStringList{"PUT /class-rooms/" + kClassA,
+                                           "PUT /course-holders/40000000-0000-4000-8000-000000000777",
                                            "POST /course-holders"}));
+    EXPECT_TRUE(parse(server.requests("PUT", "/class-rooms/" + kClassA).last().body).at("user_id").is_null());
     EXPECT_EQ(parse(server.requests("PUT", "/course-holders/40000000-0000-4000-8000-000000000777").last().body),
               (JsonObject{{"status", "inactive"}}));
 

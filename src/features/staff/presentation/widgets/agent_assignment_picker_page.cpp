@@ -234,7 +234,11 @@ void AgentAssignmentPickerPage::refresh() {
     m_filtersChip->setChecked(m_state->pickerShowFilters());
     m_searchChip->setChecked(m_state->pickerShowSearch());
     m_filters->setVisible(m_state->pickerShowFilters());
-    m_search->setVisible(m_state->pickerShowSearch());
+    const bool searchShown = m_state->pickerShowSearch();
+    m_search->setVisible(searchShown);
+    // The field takes the keyboard when it appears.
+    if (searchShown && !m_searchShown) m_search->setFocus();
+    m_searchShown = searchShown;
     if (m_search->text() != m_state->pickerSearchText()) m_search->setText(m_state->pickerSearchText());
     const int scroll = m_list->verticalScrollBar()->value();
     m_list->clear();

@@ -45,6 +45,7 @@ private:
 
     AgentTeachingAssignmentSectionState* m_state;
     bool m_refreshing = false;
+    bool m_searchShown = false;
     QLabel* m_title;
     QWidget* m_headerActions;
     QHBoxLayout* m_headerRow;
