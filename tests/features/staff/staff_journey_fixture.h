@@ -3,6 +3,8 @@
 // that drive the agents page.
 #pragma once
 
+#include "teaching_back_end.h"
+
 #include "support/fake_api_server.h"
 #include "support/layout_check.h"
 #include "support/test_support.h"
@@ -214,6 +216,7 @@ protected:
         ApiBaseUrlService::instance().init();
         TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
         backEnd.install(server);
+        teaching.install(server);
         Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
         DegreeSchoolModel ds;
         ds.id = 7;
@@ -310,13 +313,22 @@ protected:
             if (r.relativePath.startsWith("/user-degree-assignments/degree-school") || r.relativePath == "/cities" ||
                 r.relativePath.startsWith("/study-days/") || r.relativePath.startsWith("/study-hours/"))
                 continue;
+            if (r.method == "GET" && isTeachingRead(r.relativePath)) continue;
             out << r.method + QLatin1Char(' ') + r.relativePath;
         }
         return out;
     }
 
+    // The reads of the teaching block, which loads on its own.
+    static bool isTeachingRead(const QString& path) {
+        return path == "/school-years/current" || path.startsWith("/class-rooms") ||
+               path.startsWith("/academic-structure/") || path == "/course-holders" ||
+               path == "/schedules/tronc-commun";
+    }
+
     FakeApiServer server;
     StaffBackEnd backEnd;
+    TeachingBackEnd teaching;
 };
 
 

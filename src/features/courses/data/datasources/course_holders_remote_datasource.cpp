@@ -91,9 +91,10 @@ QCoro::Task<QList<CourseHolderModel>> CourseHoldersRemoteDataSource::listHolders
 QCoro::Task<CourseHolderModel> CourseHoldersRemoteDataSource::createCourseHolder(QString classRoomId, QString courseId,
                                                                                  QString degreeSchoolId,
                                                                                  QString schoolYearId,
-                                                                                 QString userId) const {
+                                                                                 QString userId,
+                                                                                 std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = JsonValue::fromQString(UuidHelper::v4());
+    body["uuid"] = JsonValue::fromQString(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
     body["course_id"] = JsonValue::fromQString(courseId);
     body["school_year_id"] = JsonValue::fromQString(schoolYearId);
     body["user_id"] = JsonValue::fromQString(userId);

@@ -31,8 +31,11 @@ public:
     explicit CourseHoldersRemoteDataSource(ApiClient client = ApiClient()) : m_client(client) {}
 
     QCoro::Task<QList<CourseHolderModel>> getCourseHolders(CourseHolderFilters filters = {}) const;
+    // `uuid` is the client's id of the new holder: the same one on a retry names the same record.
+    // A fresh version-4 UUID when none is given.
     QCoro::Task<CourseHolderModel> createCourseHolder(QString classRoomId, QString courseId, QString degreeSchoolId,
-                                                      QString schoolYearId, QString userId) const;
+                                                      QString schoolYearId, QString userId,
+                                                      std::optional<QString> uuid = std::nullopt) const;
     // Only deactivates: the body is {"status": "inactive"}.
     QCoro::Task<CourseHolderModel> updateCourseHolder(QString holderId) const;
 

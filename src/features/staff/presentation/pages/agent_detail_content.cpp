@@ -6,6 +6,8 @@
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/widgets/agent_edit_form.h"
+#include "features/staff/presentation/utils/assignment_picker_overlay.h"
+#include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 
 #include "shell/agent_permissions.h"
@@ -239,6 +241,14 @@ AgentDetailContent::~AgentDetailContent() = default;
 
 AgentWeeklyAvailabilitySection* AgentDetailContent::availabilitySection() const { return m_availability.data(); }
 
+AgentTeachingAssignmentSection* AgentDetailContent::teachingSection() const { return m_teaching.data(); }
+
+bool AgentDetailContent::closeAssignmentPicker() {
+    if (!m_teaching || !m_teaching->buildOpenPicker()) return false;
+    m_teaching->closeOpenPicker();
+    return true;
+}
+
 QStringList AgentDetailContent::selectedRoles() const {
     if (m_editing && m_form) return m_form->selectedRoles();
     QStringList roles;
@@ -270,12 +280,25 @@ void AgentDetailContent::refreshTeacherTab() {
             }
             return;
         }
+        // The teaching picker covers the whole screen while it is open.
+        m_teaching = new AgentTeachingAssignmentSection(*degreeSchoolId, userId, m_editing && !m_busy, true,
+                                                        [self = QPointer(this)](bool open) {
+                                                            if (!self || !open || !self->m_teaching) return;
+                                                            AssignmentPickerOverlay::show(
+                                                                self, self->m_teaching->buildOpenPicker());
+                                                        },
+                                                        m_teacherPage);
+        m_teacherLayout->addWidget(m_teaching);
         m_availability = new AgentWeeklyAvailabilitySection(*degreeSchoolId, userId, m_editing && !m_busy, true,
                                                             m_teacherPage);
         m_teacherLayout->addWidget(m_availability);
         m_teacherLayout->addStretch();
     }
     m_availability->setEditable(m_editing && !m_busy);
+    if (m_teaching) {
+        m_teaching->setEditable(m_editing && !m_busy);
+        if (!m_editing) m_teaching->closeOpenPicker();
+    }
 }
 
 QList<JsonObject> AgentDetailContent::handedInEntries() const {
@@ -402,12 +425,21 @@ QCoro::Task<> AgentDetailContent::saveAgent() {
         co_await source.updateUserWithPersonForDegreeSchool(std::move(request));
         if (!self) co_return;
         QString report;
+        if (AgentDisplay::isAgentTeacherRole(m_form->selectedRoles()) && m_teaching) {
+            // A save that cannot start at all reaches the catch below: the agent is updated, the
+            // sheet stays in edit mode.
+            QPointer<AgentTeachingAssignmentSection> teaching = m_teaching;
+            const std::optional<QString> teachingReport = co_await teaching->applyForUser(*userId);
+            if (!self) co_return;
+            report = teachingReport.value_or(QString());
+        }
         if (AgentDisplay::isAgentTeacherRole(m_form->selectedRoles()) && m_availability) {
             QPointer<AgentWeeklyAvailabilitySection> section = m_availability;
             try {
                 co_await section->applyForUser(*userId);
             } catch (const std::exception& e) {
-                report = QStringLiteral("Disponibilités : ") + UserFacingError::message(e);
+                if (!report.isEmpty()) report += QLatin1Char('\n');
+                report += QStringLiteral("Disponibilités : ") + UserFacingError::message(e);
             }
             if (!self) co_return;
         }

@@ -27,6 +27,7 @@
 #include <optional>
 
 class AgentEditForm;
+class AgentTeachingAssignmentSection;
 class AgentWeeklyAvailabilitySection;
 class QTabBar;
 class QLabel;
@@ -61,6 +62,9 @@ public:
     // Built when edit mode is first entered.
     AgentEditForm* editForm() const { return m_form; }
     AgentWeeklyAvailabilitySection* availabilitySection() const;
+    AgentTeachingAssignmentSection* teachingSection() const;
+    // Closes the teaching picker when one is open; false when none was.
+    bool closeAssignmentPicker();
     QTabBar* tabBar() const { return m_tabs; }
     // The roles held now: the edit sheet's while editing, else those loaded.
     QStringList selectedRoles() const;
@@ -99,6 +103,7 @@ private:
     QVBoxLayout* m_teacherLayout;
     QLabel* m_teacherTitle;
     QPointer<AgentWeeklyAvailabilitySection> m_availability;
+    QPointer<AgentTeachingAssignmentSection> m_teaching;
     RefreshScrollArea* m_scroll;
     QWidget* m_view;
     QVBoxLayout* m_viewLayout;

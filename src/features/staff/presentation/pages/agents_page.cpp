@@ -4,6 +4,7 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/staff/presentation/pages/agent_detail_content.h"
+#include "features/staff/presentation/utils/assignment_picker_overlay.h"
 #include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
@@ -188,6 +189,10 @@ void AgentsPage::openCreateCard() {
             QCoro::connect(loadAgents(), this, [] {});
         };
         callbacks.onCancel = [this] { closeCreateCard(); };
+        // The teaching picker of a new teacher covers the whole page while it is open.
+        callbacks.onPickerOpenChanged = [this](bool open) {
+            if (open && m_form) AssignmentPickerOverlay::show(this, m_form->assignmentPicker());
+        };
         m_form = new CreateAgentForm(std::move(callbacks), m_formCard);
         m_form->setObjectName(QStringLiteral("createAgentCard"));
         m_formCardLayout->addWidget(m_form);
@@ -304,6 +309,12 @@ void AgentsPage::closeAgent() {
 }
 
 bool AgentsPage::handleBack() {
+    // An open teaching picker is closed first, wherever it was opened.
+    if (AgentDetailContent* open = detail(); open && open->closeAssignmentPicker()) return true;
+    if (m_form && m_form->assignmentPicker()) {
+        m_form->closeAssignmentPicker();
+        return true;
+    }
     if (m_selectedAgent) {
         closeAgent();
         return true;

@@ -5,6 +5,8 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
+#include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/existing_person_views.h"
 #include "features/staff/presentation/widgets/agent_address_fields.h"
@@ -49,6 +51,7 @@ const QString kNoRole = QStringLiteral("Veuillez sélectionner au moins un rôle
 const QString kStepLookup = QStringLiteral("vérification du contact");
 const QString kStepCreate = QStringLiteral("création de l'agent");
 const QString kStepAssign = QStringLiteral("affectation à la section");
+const QString kStepTeaching = QStringLiteral("affectation pédagogique");
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -560,22 +563,87 @@ void CreateAgentForm::toggleRole(const QString& key, bool on) {
 
 AgentWeeklyAvailabilitySection* CreateAgentForm::availabilitySection() const { return m_availability.data(); }
 
+AgentTeachingAssignmentSection* CreateAgentForm::teachingSection() const { return m_teaching.data(); }
+
+QWidget* CreateAgentForm::assignmentPicker() const { return m_teaching ? m_teaching->buildOpenPicker() : nullptr; }
+
+void CreateAgentForm::closeAssignmentPicker() {
+    if (m_teaching) m_teaching->closeOpenPicker();
+}
+
 void CreateAgentForm::syncTeacherSections() {
     auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
     const std::optional<DegreeSchoolModel> degreeSchool = degreeSchools ? degreeSchools->state() : std::nullopt;
     const bool wanted = degreeSchool && AgentDisplay::isAgentTeacherRole(m_selectedRoles);
     if (wanted && !m_availability) {
         const QString id = degreeSchool->apiUuid().value_or(degreeSchool->routeId());
+        m_teaching = new AgentTeachingAssignmentSection(id, std::nullopt, !m_submitting, ResponsiveHelper::isMobile(this),
+                                                        m_callbacks.onPickerOpenChanged, this);
+        m_teacherHolder->addWidget(m_teaching);
         m_availability = new AgentWeeklyAvailabilitySection(id, std::nullopt, !m_submitting,
                                                             ResponsiveHelper::isMobile(this), this);
         m_teacherHolder->addWidget(m_availability);
     } else if (!wanted && m_availability) {
-        // Its state goes with it: ticking the role again starts from the section's full week.
+        // Their state goes with them: ticking the role again starts from a blank assignment and
+        // the section's full week.
+        if (m_teaching) {
+            m_teaching->closeOpenPicker();
+            m_teaching->hide();
+            m_teaching->setParent(nullptr);
+            m_teaching->deleteLater();
+            m_teaching.clear();
+        }
         m_availability->hide();
         m_availability->setParent(nullptr);
         m_availability->deleteLater();
         m_availability.clear();
     }
+}
+
+QCoro::Task<std::optional<QString>> CreateAgentForm::applyTeachingAssignments(QString userId) {
+    QPointer<AgentTeachingAssignmentSection> section = m_teaching;
+    if (!section || !AgentDisplay::isAgentTeacherRole(m_selectedRoles)) co_return std::nullopt;
+    co_return co_await section->applyForUser(userId);
+}
+
+QCoro::Task<bool> CreateAgentForm::finishTeacherSteps(QString userId, QString done) {
+    QPointer self(this);
+    std::optional<QString> teachingReport;
+    try {
+        teachingReport = co_await applyTeachingAssignments(userId);
+    } catch (const std::exception& e) {
+        if (!self) co_return false;
+        // The agent exists: the form stays open and its next save retries from here.
+        m_createdUserId = userId;
+        SnackBar::error(this, QStringLiteral("Agent créé, mais ") + stepError(e, kStepTeaching) +
+                                  QStringLiteral(" — réessayez avec Enregistrer."));
+        co_return false;
+    }
+    if (!self) co_return false;
+    QPointer<AgentTeachingAssignmentSection> section = m_teaching;
+    if (teachingReport && section && section->state()->lastSaveFailureCount() > 0) {
+        // Writes were refused: the sheet stays open with everything chosen, and the next save
+        // sends only what did not go through, for this same agent.
+        m_createdUserId = userId;
+        SnackBar::validation(this, done + QStringLiteral(", mais l'affectation pédagogique est incomplète :\n") +
+                                       *teachingReport + QStringLiteral("\nCorrigez puis cliquez à nouveau sur Enregistrer."),
+                             6000);
+        co_return false;
+    }
+    const std::optional<QString> availabilityFailure = co_await applyAvailability(userId);
+    if (!self) co_return false;
+    m_createdUserId.reset();
+    // The orange line takes the place of the green one, which would hide it.
+    if (teachingReport)
+        SnackBar::validation(this,
+                             done + QStringLiteral(".\n") + *teachingReport +
+                                 (availabilityFailure ? QLatin1Char('\n') + *availabilityFailure : QString()),
+                             5000);
+    else if (availabilityFailure)
+        SnackBar::validation(this, *availabilityFailure, 5000);
+    else
+        SnackBar::success(this, done);
+    co_return true;
 }
 
 QCoro::Task<std::optional<QString>> CreateAgentForm::applyAvailability(QString userId) {
@@ -750,6 +818,16 @@ QCoro::Task<> CreateAgentForm::submitForm() {
 
     const QString email = m_email->text().trimmed();
     const std::optional<QString> phone = composedPhone(m_phone->text());
+    if (m_createdUserId) {
+        // The person and roles are on the server already: only the teacher's steps are retried.
+        const QString userId = *m_createdUserId;
+        const bool finished = co_await finishTeacherSteps(userId, QStringLiteral("Agent créé avec succès"));
+        if (!self) co_return;
+        m_submitting = false;
+        refresh();
+        if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
+        co_return;
+    }
     QString step = kStepLookup;
     try {
         // The coordinates are read before anything is sent: a wrong one sends nothing at all.
@@ -833,16 +911,11 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         if (!self) co_return;
         m_pendingCreateIds = JsonObject();
         Log::info(QStringLiteral("[CreateAgentForm] Agent créé: ") + userId);
-        const std::optional<QString> availabilityFailure = co_await applyAvailability(userId);
+        const bool finished = co_await finishTeacherSteps(userId, QStringLiteral("Agent créé avec succès"));
         if (!self) co_return;
-        // The orange line takes the place of the green one, which would hide it.
-        if (availabilityFailure)
-            SnackBar::validation(this, *availabilityFailure, 5000);
-        else
-            SnackBar::success(this, QStringLiteral("Agent créé avec succès"));
         m_submitting = false;
         refresh();
-        if (m_callbacks.onSaved) m_callbacks.onSaved();
+        if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -874,13 +947,28 @@ QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degre
     std::optional<QString> userId = AgentDisplay::extractUserRouteIdFromAgentPayload(answer);
     if (!userId && !uuid.isEmpty()) userId = uuid;
     if (!userId) userId = JsonParse::asText(user, "id");
-    std::optional<QString> availabilityFailure;
-    if (userId) {
-        availabilityFailure = co_await applyAvailability(*userId);
-        if (!self) co_return;
-    }
     const QString done = name + QStringLiteral(" affecté(e) à cette école avec ") + QString::number(roles.size()) +
                          QStringLiteral(" rôle(s)");
+    std::optional<QString> availabilityFailure;
+    if (userId) {
+        std::optional<QString> teachingReport;
+        try {
+            teachingReport = co_await applyTeachingAssignments(*userId);
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            // The roles are given: the form stays open and its next save retries from here.
+            m_createdUserId = userId;
+            SnackBar::error(this, done + QStringLiteral(", mais ") + stepError(e, kStepTeaching) +
+                                      QStringLiteral(" — réessayez avec Enregistrer."));
+            co_return;
+        }
+        if (!self) co_return;
+        availabilityFailure = co_await applyAvailability(*userId);
+        if (!self) co_return;
+        if (teachingReport)
+            availabilityFailure = availabilityFailure ? *teachingReport + QLatin1Char('\n') + *availabilityFailure
+                                                      : *teachingReport;
+    }
     // The roles are given; a payroll profile that did not follow is said, with what to do about it.
     std::optional<QString> payrollFailure;
     if (userId) {
@@ -959,6 +1047,7 @@ void CreateAgentForm::refresh() {
         w->setEnabled(!busy);
     m_address->setDisabled(busy || m_citiesLoading);
     if (m_availability) m_availability->setEditable(!busy);
+    if (m_teaching) m_teaching->setEditable(!busy);
     for (QCheckBox* box : std::as_const(m_roleBoxes)) box->setEnabled(!busy);
     const bool noRole = m_selectedRoles.isEmpty();
     m_rolesFrame->setStyleSheet(noRole ? QStringLiteral("#rolesFrame{border:1px solid #DC2626;border-radius:8px;}")

@@ -40,6 +40,7 @@
 #include <optional>
 
 class AddressFormFields;
+class AgentTeachingAssignmentSection;
 class AgentWeeklyAvailabilitySection;
 class PhoneNumberField;
 class PhoneNumberInputController;
@@ -104,10 +105,14 @@ public:
     PayrollInputs payrollInputs() const;
     bool isCatalogLoading() const { return m_catalogLoading; }
     bool isCitiesLoading() const { return m_citiesLoading; }
-    // The teaching picker laid over the host; none here (the form holds no teaching section).
     AgentWeeklyAvailabilitySection* availabilitySection() const;
-    QWidget* assignmentPicker() const { return nullptr; }
-    void closeAssignmentPicker() {}
+    AgentTeachingAssignmentSection* teachingSection() const;
+    // The open teaching picker's page, for the host to lay over its content; none when closed.
+    QWidget* assignmentPicker() const;
+    void closeAssignmentPicker();
+    // The user made by the last creation whose later steps did not all go through; a new save
+    // retries only those steps for that user.
+    const std::optional<QString>& createdUserId() const { return m_createdUserId; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -130,6 +135,11 @@ private:
     // The weekly availability of a new teacher, once the agent has an id: empty on success, else
     // the orange line that says so.
     QCoro::Task<std::optional<QString>> applyAvailability(QString userId);
+    // The teaching assignment of a teacher: the report of the writes that did not go through, or
+    // none. Throws when the save cannot start (no school year).
+    QCoro::Task<std::optional<QString>> applyTeachingAssignments(QString userId);
+    // Teaching then availability for a user the server has; true when the form may close.
+    QCoro::Task<bool> finishTeacherSteps(QString userId, QString done);
     void refresh();
     void refreshExistingNotice();
     void fillCatalogCombo(QComboBox* combo, const QList<JsonObject>& entries, const QString& noneLabel,
@@ -206,6 +216,8 @@ private:
     bool m_addressMobile = false;
     QVBoxLayout* m_teacherHolder;
     QPointer<AgentWeeklyAvailabilitySection> m_availability;
+    QPointer<AgentTeachingAssignmentSection> m_teaching;
+    std::optional<QString> m_createdUserId;
     QPushButton* m_cancel;
     QPushButton* m_save;
     QToolButton* m_close;

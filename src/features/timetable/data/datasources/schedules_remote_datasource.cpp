@@ -132,3 +132,19 @@ QCoro::Task<BinaryDownload> SchedulesRemoteDataSource::downloadCourseAttribution
     if (secondMissing) throw CourseAttributionsPdfUnavailableException();
     co_return BinaryDownload{};
 }
+
+QCoro::Task<TroncCommunOverview> SchedulesRemoteDataSource::getTroncCommun(QString degreeSchoolId,
+                                                                           std::optional<QString> levelId,
+                                                                           std::optional<QString> optionId,
+                                                                           std::optional<QString> classRoomId) const {
+    ApiQuery query;
+    query.add(QStringLiteral("degree_school_id"), degreeSchoolId);
+    if (levelId) query.add(QStringLiteral("level_id"), *levelId);
+    if (optionId) query.add(QStringLiteral("option_id"), *optionId);
+    if (classRoomId) query.add(QStringLiteral("class_room_id"), *classRoomId);
+    const ApiResponse response = co_await m_client.get(ApiEndpoints::schedulesTroncCommun(), query);
+    const QString error = QStringLiteral("Erreur lors du chargement du tronc commun");
+    const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::dataOrThrow(response.data, error));
+    if (!data) throw ApiException(error);
+    co_return TroncCommunOverview::fromJson(*data);
+}

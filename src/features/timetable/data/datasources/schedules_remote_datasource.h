@@ -4,6 +4,7 @@
 // server lacks raises one of the two marker exceptions so that the screen builds the sheet itself.
 #pragma once
 
+#include "features/teacher_loads/data/models/tronc_commun_model.h"
 #include "features/timetable/data/models/schedule_model.h"
 
 #include "core/network/api_client.h"
@@ -57,6 +58,12 @@ public:
                                                                QString pageFormat) const;
     // The weekly-hours document route first, then the older attributions route.
     QCoro::Task<BinaryDownload> downloadCourseAttributionsPdf(QString degreeSchoolId, QStringList teacherIds) const;
+
+    // GET /schedules/tronc-commun: the degree school's common-core overview, narrowed to a level,
+    // an option or a class when given. A "data" that is not an object refuses like a failed answer.
+    QCoro::Task<TroncCommunOverview> getTroncCommun(QString degreeSchoolId, std::optional<QString> levelId = std::nullopt,
+                                                    std::optional<QString> optionId = std::nullopt,
+                                                    std::optional<QString> classRoomId = std::nullopt) const;
 
     // Status 404 or 405, or a message naming a missing method or endpoint.
     static bool isMissingRoute(const ApiException& error);

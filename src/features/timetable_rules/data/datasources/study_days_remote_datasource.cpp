@@ -5,6 +5,8 @@
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/pagination_helper.h"
+#include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
 
@@ -42,4 +44,52 @@ QCoro::Task<DegreeSchoolStudyDaysSelection> StudyDaysRemoteDataSource::saveDegre
         response.data, QStringLiteral("Impossible d'enregistrer les jours d'étude de la section"),
         ApiEnvelope::Need::Present);
     co_return DegreeSchoolStudyDaysSelection::fromJson(data);
+}
+
+QCoro::Task<PaginatedResult<StudyDayModel>> StudyDaysRemoteDataSource::getStudyDaysPaginated(
+    int page, int perPage, std::optional<QString> search) const {
+    const ApiQuery query = PaginationHelper::paginatedQuery(page, perPage, search);
+    const QString url = ApiEndpoints::studyDays();
+    const ApiResponse response = co_await m_client.get(url, query);
+    const Json& data =
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la récupération des jours d'étude"));
+    co_return PaginationHelper::parseList<StudyDayModel>(data,
+                                                         [](const JsonObject& row) { return StudyDayModel::fromJson(row); });
+}
+
+QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::createStudyDay(QString title, QString abbreviation,
+                                                                     int order) const {
+    JsonObject body;
+    body["uuid"] = JsonValue::fromQString(UuidHelper::v4());
+    body["title"] = JsonValue::fromQString(title);
+    body["abbreviation"] = JsonValue::fromQString(abbreviation);
+    body["order"] = order;
+    const QString url = ApiEndpoints::studyDays();
+    std::optional<Json> payload(Json(std::move(body)));
+    const ApiResponse response = co_await m_client.post(url, std::move(payload));
+    const Json& data = ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de créer le jour d'étude"),
+                                                ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
+    co_return StudyDayModel::fromJson(data);
+}
+
+QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::updateStudyDay(QString id, QString title, QString abbreviation,
+                                                                     int order) const {
+    JsonObject body;
+    body["title"] = JsonValue::fromQString(title);
+    body["abbreviation"] = JsonValue::fromQString(abbreviation);
+    body["order"] = order;
+    const Json payload = ApiId::normalizePayload(body);
+    const QString url = ApiEndpoints::updateStudyDay(ApiId::normalize(id));
+    const ApiResponse response = co_await m_client.put(url, payload);
+    const Json& data =
+        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de mettre à jour le jour d'étude"),
+                                 ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
+    co_return StudyDayModel::fromJson(data);
+}
+
+QCoro::Task<> StudyDaysRemoteDataSource::deleteStudyDay(QString id) const {
+    const QString url = ApiEndpoints::updateStudyDay(ApiId::normalize(id));
+    const ApiResponse response = co_await m_client.del(url);
+    ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Impossible de supprimer le jour d'étude"),
+                             ApiEnvelope::Need::Any, ApiEnvelope::Refusal::FallbackOnly);
 }

@@ -7,17 +7,26 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 
 #include "core/network/api_client.h"
+#include "core/utils/paginated_result.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 class StudyDaysRemoteDataSource {
 public:
     explicit StudyDaysRemoteDataSource(ApiClient client = {}) : m_client(std::move(client)) {}
 
     QCoro::Task<QList<StudyDayModel>> getStudyDays() const;
+    // "search" only when not empty.
+    QCoro::Task<PaginatedResult<StudyDayModel>> getStudyDaysPaginated(int page, int perPage,
+                                                                      std::optional<QString> search = std::nullopt) const;
+    QCoro::Task<StudyDayModel> createStudyDay(QString title, QString abbreviation, int order) const;
+    QCoro::Task<StudyDayModel> updateStudyDay(QString id, QString title, QString abbreviation, int order) const;
+    QCoro::Task<> deleteStudyDay(QString id) const;
     QCoro::Task<DegreeSchoolStudyDaysSelection> getDegreeSchoolStudyDays(QString degreeSchoolId) const;
     QCoro::Task<DegreeSchoolStudyDaysSelection> saveDegreeSchoolStudyDays(QString degreeSchoolId,
                                                                           QStringList studyDayIds) const;

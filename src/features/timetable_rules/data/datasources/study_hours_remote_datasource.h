@@ -5,6 +5,7 @@
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
 #include "core/network/api_client.h"
+#include "core/utils/paginated_result.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +19,14 @@ public:
 
     // In the server's order.
     QCoro::Task<QList<StudyHourModel>> getStudyHoursByDegreeSchool(QString degreeSchoolId) const;
+    // "search" when not empty, "degree_school_id" when given; no paging block for a bare list.
+    QCoro::Task<PaginatedResult<StudyHourModel>> getStudyHoursPaginated(std::optional<QString> degreeSchoolId, int page,
+                                                                        int perPage,
+                                                                        std::optional<QString> search = std::nullopt) const;
+    // No uuid and no degree school: the hour keeps both.
+    QCoro::Task<StudyHourModel> updateStudyHour(QString id, QString title, QString startTime, QString endTime,
+                                                QString slotKind, std::optional<QString> abbreviation) const;
+    QCoro::Task<> deleteStudyHour(QString id) const;
     QCoro::Task<StudyHourModel> createStudyHour(QString title, QString startTime, QString endTime,
                                                 QString degreeSchoolId, std::optional<QString> abbreviation,
                                                 QString slotKind = QStringLiteral("instruction")) const;

@@ -1,0 +1,10 @@
+// Lays a teaching picker page over a host widget's whole area and keeps it sized with the host.
+#pragma once
+
+class QWidget;
+
+namespace AssignmentPickerOverlay {
+
+void show(QWidget* host, QWidget* picker);
+
+}  // namespace AssignmentPickerOverlay

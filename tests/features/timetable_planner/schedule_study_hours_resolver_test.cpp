@@ -1,0 +1,53 @@
+// A course's weekly hours from the maximum-points context of its level and option.
+#include "features/timetable_planner/domain/schedule_study_hours_resolver.h"
+
+#include "features/courses/data/models/course_model.h"
+#include "features/courses/data/models/max_courses_context_model.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+namespace {
+
+MaxCoursesContextModel context(const char* json) {
+    return MaxCoursesContextModel::fromJson(boost::json::parse(json).as_object());
+}
+CourseModel course(qint64 id, const char* uuid = nullptr) {
+    CourseModel c;
+    c.id = id;
+    if (uuid) c.uuid = QString::fromLatin1(uuid);
+    c.title = QStringLiteral("C");
+    return c;
+}
+
+TEST(ScheduleStudyHoursResolver, WeeklyHours_OverrideElseFirstPeriodMaxScaled) {
+    const MaxCoursesContextModel ctx = context(R"({
+        "periods":[{"id":2,"title":"P2"},{"id":1,"title":"P1"}],
+        "max_periods":[{"id":1,"max":40,"course_id":1,"period_id":1},
+                       {"id":2,"max":90,"course_id":2,"period_id":2},
+                       {"id":3,"max":20,"course_id":"c3-uuid","period_id":1},
+                       {"id":4,"max":50,"course_id":1,"period_id":1},
+                       {"id":5,"max":30,"course_id":4,"period_id":1}],
+        "study_hours_config":{"hours_per_max_ten":1.5},
+        "course_study_hours":[{"course_id":4,"study_hours":0,"is_override":true},
+                              {"course_id":1,"study_hours":9}]})");
+    const QHash<qint64, double> hours =
+        ScheduleStudyHoursResolver::weeklyHoursForCourses(ctx, {course(1), course(2), course(3, "c3-uuid"), course(4)});
+    EXPECT_DOUBLE_EQ(hours.value(1), 6.0);      // first row of the first period, 40 / 10 x 1.5; the flagless row is ignored
+    EXPECT_FALSE(hours.contains(2));            // a later period only
+    EXPECT_DOUBLE_EQ(hours.value(3), 3.0);      // matched through its uuid
+    ASSERT_TRUE(hours.contains(4));             // an override of 0 is an entry
+    EXPECT_DOUBLE_EQ(hours.value(4), 0.0);
+    EXPECT_DOUBLE_EQ(ScheduleStudyHoursResolver::referencePeriodMaxForCourse(course(2), ctx), 0.0);
+}
+
+TEST(ScheduleStudyHoursResolver, NoPeriodsOrZeroRate_OnlyOverrides) {
+    const MaxCoursesContextModel noPeriods = context(R"({"max_periods":[{"id":1,"max":40,"course_id":1,"period_id":1}]})");
+    EXPECT_TRUE(ScheduleStudyHoursResolver::weeklyHoursForCourses(noPeriods, {course(1)}).isEmpty());
+    const MaxCoursesContextModel zeroRate = context(R"({"periods":[{"id":1,"title":"P1"}],
+        "max_periods":[{"id":1,"max":40,"course_id":1,"period_id":1}],"study_hours_config":{"hours_per_max_ten":0}})");
+    EXPECT_TRUE(ScheduleStudyHoursResolver::weeklyHoursForCourses(zeroRate, {course(1)}).isEmpty());
+}
+
+}  // namespace
