@@ -499,7 +499,7 @@ QCoro::Task<> PaymentsPage::printReceipt(PaymentModel payment) {
         const std::optional<StudentModel> student = studentForPayment(payment);
         PaymentModel copy = payment.copyWith(student);
         const std::optional<QString> printer = receiptPrinterName(this);
-        const QString fileName = QStringLiteral("Recu ") + PaymentCard::studentName(student) + QStringLiteral(".pdf");
+        const QString fileName = QStringLiteral("Recu ") + PaymentCard::studentName(student).simplified() + QStringLiteral(".pdf");
         QCoro::Task<QByteArray> building =
             PaymentReceiptPdfBuilder::build(std::move(copy), printer, amounts.remaining, amounts.alreadyPaid);
         const QByteArray bytes = co_await std::move(building);
