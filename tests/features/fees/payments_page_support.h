@@ -12,7 +12,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <thread>
+#include <atomic>
 
 namespace PaymentsJourney {
 
@@ -61,6 +61,8 @@ public:
             "options":[{"id":5,"title":"Sciences"},{"id":6,"title":"Lettres"}],
             "class_combinations":[{"level_id":"aa11bb22-cc33-4d44-8e55-ff6677889900","option_id":"5"},
                                   {"level_id":"aa11bb22-cc33-4d44-8e55-ff6677889900","option_id":"6"}]}})");
+        server.onJson("GET", "/academic-structure/class-rooms-context", R"({"success":true,"data":{"class_rooms":[
+            {"id":41,"title":"6e Scientifique B","level_id":1,"option_id":5},{"id":43,"title":"6e Scientifique C","level_id":1,"option_id":5}]}})");
         server.on("GET", "/students", [this](const RecordedRequest& r) {
             const QString search = r.query.value("search").toLower();
             JsonArray rows;
@@ -87,6 +89,7 @@ public:
             return FakeApiServer::json(envelope(Json(context)));
         });
         server.on("GET", "/payments/student/*", [this](const RecordedRequest& r) {
+            if (failStudentPayments) return FakeApiServer::json(R"({"message":"Erreur interne"})", 500);
             JsonArray rows;
             for (const JsonObject& p : paymentsOf(r.relativePath.section(u'/', -1))) rows.push_back(Json(enriched(p)));
             return FakeApiServer::json(envelope(Json(rows)));
@@ -178,6 +181,7 @@ public:
     QList<int> postDelaysMs;             // one per POST, in order
     QHash<QString, int> searchDelays;    // ms before the list answers that search
     QSet<QString> failingContexts;       // student UUIDs whose payments context fails
+    std::atomic<bool> failStudentPayments{false};
 
 private:
     QList<JsonObject> paymentsOf(const QString& studentUuid) const {

@@ -445,11 +445,78 @@ TEST_F(PaymentsPageTest, SectionChange_ReloadsFiltersListAndStudents_AndClosesTh
               "4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f");
 }
 
+TEST_F(PaymentsPageTest, FilterDialog_LevelOptionThenClass_FiltersThePageShown) {
+    backend.add(901, Json(71), "30.00");
+    backend.add(902, Json(71), "40.00");
+    open();
+    ASSERT_EQ(page->shownPayments().size(), 2);
+    click(child<CustomSearchBar>(page, "paymentsSearch")->filterButton());
+    QDialog* filter = dialog("paymentFilterDialog");
+    ASSERT_TRUE(filter);
+    auto* option = child<QComboBox>(filter, "paymentFilterOption");
+    auto* klass = child<QComboBox>(filter, "paymentFilterClass");
+    EXPECT_FALSE(option->isEnabled());
+    ASSERT_TRUE(chooseItem(child<QComboBox>(filter, "paymentFilterLevel"), "1ère"));
+    ASSERT_TRUE(option->isEnabled());
+    EXPECT_FALSE(klass->isEnabled());
+    ASSERT_TRUE(chooseItem(option, "Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return klass->count() == 3; }));
+    const RecordedRequest classes = server.requests("GET", "/academic-structure/class-rooms-context").last();
+    EXPECT_EQ(classes.query.value("level_id"), QString::fromLatin1(kLevel1));
+    EXPECT_EQ(classes.query.value("option_id"), "5");
+    click(child(filter, "paymentFilterApply"));
+    ASSERT_EQ(page->shownPayments().size(), 1);
+    EXPECT_EQ(page->shownPayments().first().studentId, 901);
+
+    // A class of the same option that holds neither student.
+    click(child<CustomSearchBar>(page, "paymentsSearch")->filterButton());
+    filter = dialog("paymentFilterDialog");
+    ASSERT_TRUE(filter);
+    klass = child<QComboBox>(filter, "paymentFilterClass");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return klass->count() == 3; }));
+    ASSERT_TRUE(chooseItem(klass, "6e Scientifique C"));
+    click(child(filter, "paymentFilterApply"));
+    EXPECT_TRUE(page->shownPayments().isEmpty());
+    EXPECT_TRUE(child(page, "paymentsEmpty")->isVisible());
+
+    click(child<CustomSearchBar>(page, "paymentsSearch")->filterButton());
+    filter = dialog("paymentFilterDialog");
+    ASSERT_TRUE(filter);
+    click(child(filter, "paymentFilterReset"));
+    EXPECT_EQ(page->shownPayments().size(), 2);
+}
+
+TEST_F(PaymentsPageTest, Remaining_UnknownWhenTheRequestFails_AndAskedAgainNextTime) {
+    backend.add(901, Json(71), "30.00");
+    open(viewer());
+    backend.failStudentPayments = true;
+    click(child(cardOf("30"), "paymentDetailButton"));
+    QDialog* detail = dialog("paymentDetailDialog");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !child(detail, "paymentDetailRemainingLoading")->isVisible(); }, 10000));
+    EXPECT_EQ(labelText(detail, "paymentDetailRemaining"), "—");
+    detail->close();
+
+    backend.failStudentPayments = false;
+    click(child(cardOf("30"), "paymentDetailButton"));
+    detail = dialog("paymentDetailDialog");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return labelText(detail, "paymentDetailRemaining") == "70 $"; }));
+    detail->close();
+}
+
 TEST_F(PaymentsPageTest, Layout_HoldsAtPhoneTabletAndDesktopWidths) {
     backend.add(901, Json(71), "30.00");
     open();
     chooseInForm("Mbuyi", "Tranche 1");
-    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+
+    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+    PaymentsStudentsTab* tab = page->studentsTab();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->students().isEmpty(); }));
+    tab->setExpanded(901, true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->findChildren<QWidget*>("installmentCard").size() == 3; }));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
 }
 
 TEST_F(PaymentsPageTest, Feature_MenuTwelveIsThisPageForStaff_AndItsCreateActionOpensTheForm) {

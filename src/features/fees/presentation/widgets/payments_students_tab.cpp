@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,30 +79,29 @@ public:
         setObjectName(QStringLiteral("studentPaymentCard"));
         setFrameShape(QFrame::StyledPanel);
         auto* column = new QVBoxLayout(this);
-        toggle = new QPushButton(this);
-        toggle->setObjectName(QStringLiteral("studentCardToggle"));
-        toggle->setFlat(true);
-        toggle->setCheckable(true);
-        auto* head = new QHBoxLayout(toggle);
-        const QString name = student.displayName();
-        auto* badge = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), toggle);
+        auto* head = new QHBoxLayout;
+        const QString name = student.displayName().simplified();
+        auto* badge = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), this);
         head->addWidget(badge);
         auto* texts = new QVBoxLayout;
-        auto* title = plain(QStringLiteral("studentCardTitle"), name, toggle);
-        title->setWordWrap(false);
-        texts->addWidget(title);
+        texts->addWidget(plain(QStringLiteral("studentCardTitle"), name, this));
         auto* sub = new QHBoxLayout;
-        auto* klass = plain(QStringLiteral("studentCardClass"), classLabel, toggle);
+        auto* klass = plain(QStringLiteral("studentCardClass"), classLabel, this);
         klass->setVisible(!classLabel.isEmpty());
         sub->addWidget(klass);
-        count = plain(QStringLiteral("studentCardCount"), QString(), toggle);
-        count->setWordWrap(false);
+        count = plain(QStringLiteral("studentCardCount"), QString(), this);
         sub->addWidget(count);
         sub->addStretch(1);
         texts->addLayout(sub);
         head->addLayout(texts, 1);
-        toggle->setMinimumHeight(48);
-        column->addWidget(toggle);
+        toggle = new QToolButton(this);
+        toggle->setObjectName(QStringLiteral("studentCardToggle"));
+        toggle->setCheckable(true);
+        toggle->setAutoRaise(true);
+        toggle->setArrowType(Qt::DownArrow);
+        toggle->setToolTip(QStringLiteral("Voir les tranches"));
+        head->addWidget(toggle, 0, Qt::AlignTop);
+        column->addLayout(head);
         body = new QWidget(this);
         bodyLayout = new QVBoxLayout(body);
         bodyLayout->setContentsMargins(8, 0, 8, 4);
@@ -120,7 +120,7 @@ public:
         }
     }
 
-    QPushButton* toggle;
+    QToolButton* toggle;
     QLabel* count;
     QWidget* body;
     QVBoxLayout* bodyLayout;
@@ -263,7 +263,7 @@ void PaymentsStudentsTab::refreshList() {
         auto* card = new StudentCard(student, classLabelOf(student, m_scope), m_cardsHost);
         m_cardsLayout->addWidget(card);
         m_cards.insert(student.id, card);
-        connect(card->toggle, &QPushButton::toggled, this,
+        connect(card->toggle, &QToolButton::toggled, this,
                 [this, id = student.id](bool open) { setExpanded(id, open); });
         refreshCard(student.id);
     }
@@ -278,6 +278,7 @@ void PaymentsStudentsTab::setExpanded(qint64 studentId, bool expanded) {
     if (StudentCard* card = m_cards.value(studentId)) {
         const QSignalBlocker block(card->toggle);
         card->toggle->setChecked(expanded);
+        card->toggle->setArrowType(expanded ? Qt::UpArrow : Qt::DownArrow);
     }
     refreshCard(studentId);
     if (!expanded) return;
