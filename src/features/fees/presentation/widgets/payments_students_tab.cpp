@@ -205,6 +205,7 @@ void PaymentsStudentsTab::resetForSection() {
         m_searchBar->field()->clear();
     }
     m_filter = {};
+    m_classItems.clear();
     m_states.clear();
     m_students.clear();
     m_meta.reset();
@@ -226,7 +227,7 @@ QCoro::Task<> PaymentsStudentsTab::loadStudents(std::optional<int> page) {
     if (!m_search.isEmpty()) query.search = m_search;
     if (m_filter.levelId) query.levelId = m_scope.filters.apiLevelId(*m_filter.levelId);
     if (m_filter.optionId) query.optionId = m_scope.filters.apiOptionId(*m_filter.optionId);
-    if (m_filter.classRoomId) query.classRoomId = QString::number(*m_filter.classRoomId);
+    if (m_filter.classRoomId) query.classRoomId = PaymentFilterData::apiIdFromList(m_classItems, *m_filter.classRoomId);
     query.page = m_page;
     query.perPage = kPerPage;
     try {
@@ -432,6 +433,7 @@ QCoro::Task<> PaymentsStudentsTab::showFilterDialog() {
     if (!self || !dialog) co_return;
     if (result != QDialog::Accepted) co_return;
     m_filter = dialog->selection();
+    m_classItems = dialog->classItems();
     co_await loadStudents(1);
 }
 
@@ -485,14 +487,16 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
         pay->setEnabled(false);
         cancel->setEnabled(false);
         pay->setText(QStringLiteral("…"));
-        QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first), dialog.data(),
+        QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first), this,
                        [this, dialog, error, pay, cancel, student](std::optional<QString> failure) {
+                           // Recorded even when the dialog was closed meanwhile: the tab still refreshes.
                            if (!failure) {
-                               dialog->accept();
+                               if (dialog) dialog->accept();
                                SnackBar::success(this, QStringLiteral("Paiement enregistré avec succès"), 2000);
                                if (onPaymentRecorded) onPaymentRecorded(student);
                                return;
                            }
+                           if (!dialog) return;
                            error->setText(QStringLiteral("Erreur: ") + *failure);
                            error->show();
                            pay->setEnabled(true);

@@ -86,6 +86,7 @@ private:
     int m_loadCounter = 0;
     QString m_search;
     PaymentFilterSelection m_filter;
+    QList<PaymentFilterItem> m_classItems;  // the classes the filter offered, for their API ids
     QHash<qint64, StudentState> m_states;
     QHash<qint64, StudentCard*> m_cards;
 
