@@ -506,7 +506,8 @@ QCoro::Task<> PaymentsPage::printReceipt(PaymentModel payment) {
         if (!self) co_return;
         AppPdfPreviewDialog::hidePreparing(this);
         const PdfPageFormat format = PaymentReceiptPdfBuilder::pageFormat();
-        co_await AppPdfPreviewDialog::show(this, fileName, bytes, QStringLiteral("Reçu de paiement"), format);
+        const QString title = QStringLiteral("Reçu de paiement");
+        co_await AppPdfPreviewDialog::show(this, fileName, bytes, title, format);
     } catch (const std::exception& e) {
         if (!self) co_return;
         Log::error(QStringLiteral("Erreur lors de l'impression du reçu: ") + QString::fromUtf8(e.what()));
@@ -518,10 +519,12 @@ QCoro::Task<> PaymentsPage::printReceipt(PaymentModel payment) {
 QCoro::Task<> PaymentsPage::deletePayment(PaymentModel payment) {
     if (!m_scope.canEditOrDeletePayments) co_return;
     QPointer self(this);
-    const bool yes = co_await Dialogs::confirm(
-        this, QStringLiteral("Supprimer le paiement"),
-        QStringLiteral("Êtes-vous sûr de vouloir supprimer ce paiement ? Cette action est irréversible."),
-        QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    const QString title = QStringLiteral("Supprimer le paiement");
+    const QString question =
+        QStringLiteral("Êtes-vous sûr de vouloir supprimer ce paiement ? Cette action est irréversible.");
+    const QString confirmLabel = QStringLiteral("Supprimer");
+    const QString cancelLabel = QStringLiteral("Annuler");
+    const bool yes = co_await Dialogs::confirm(this, title, question, confirmLabel, cancelLabel, true);
     if (!self || !yes) co_return;
     m_busy.insert(payment.id);
     refresh();

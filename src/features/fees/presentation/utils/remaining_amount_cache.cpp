@@ -75,7 +75,12 @@ QCoro::Task<std::optional<qint64>> RemainingAmountCache::remainingCents(qint64 s
         entries().remove(key);
         entry.reset();
     }
-    if (entry) co_return co_await Finished{entry};
+    if (entry) {
+        // Named: a braced temporary inside co_await is destroyed twice by GCC 12.
+        Finished waiting{entry};
+        const std::optional<qint64> shared = co_await waiting;
+        co_return shared;
+    }
 
     entry = std::make_shared<Entry>();
     entries().insert(key, entry);
