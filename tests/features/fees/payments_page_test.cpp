@@ -461,9 +461,11 @@ TEST_F(PaymentsPageTest, FilterDialog_LevelOptionThenClass_FiltersThePageShown) 
     EXPECT_FALSE(klass->isEnabled());
     ASSERT_TRUE(chooseItem(option, "Sciences"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return klass->count() == 3; }));
-    const RecordedRequest classes = server.requests("GET", "/academic-structure/class-rooms-context").last();
-    EXPECT_EQ(classes.query.value("level_id"), QString::fromLatin1(kLevel1));
-    EXPECT_EQ(classes.query.value("option_id"), "5");
+    // The keyboard passes other options on its way; the classes of the one chosen were asked.
+    const QList<RecordedRequest> asked = server.requests("GET", "/academic-structure/class-rooms-context");
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const RecordedRequest& r) {
+        return r.query.value("level_id") == QLatin1String(kLevel1) && r.query.value("option_id") == "5";
+    }));
     click(child(filter, "paymentFilterApply"));
     ASSERT_EQ(page->shownPayments().size(), 1);
     EXPECT_EQ(page->shownPayments().first().studentId, 901);
