@@ -1,5 +1,6 @@
 #include "features/fees/fees_feature.h"
 
+#include "features/fees/presentation/pages/payments_page.h"
 #include "features/fees/presentation/pages/school_fees_page.h"
 #include "features/fees/presentation/pages/student_payments_page.h"
 #include "features/fees/presentation/widgets/student_payments_tab.h"
@@ -14,6 +15,9 @@ namespace FeesFeature {
 void registerAll() {
     ShellRegistry::registerPage(MenuId::schoolFees, [](const HomeRouteContext&) { return new SchoolFeesPage; });
     ShellRegistry::registerCreateAction(MenuId::schoolFees, [] { SchoolFeesPage::showAddForm(); });
+    // The staff's payments: the students and their tranches, the history, recording and receipts.
+    ShellRegistry::registerPage(MenuId::payments, [](const HomeRouteContext&) { return new PaymentsPage; });
+    ShellRegistry::registerCreateAction(MenuId::payments, [] { PaymentsPage::showAddForm(); });
     // A signed-in student's payments menu shows the student's own fees and receipts.
     ShellRegistry::registerPage(
         MenuId::payments, [](const HomeRouteContext&) { return new StudentPaymentsPage; }, HomePageVariant::student);

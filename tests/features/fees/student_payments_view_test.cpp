@@ -312,8 +312,6 @@ TEST_F(StudentPaymentsViewTest, Feature_AStudentsPaymentsMenuIsTheirOwnPage) {
     student.isStudent = true;
     std::unique_ptr<QWidget> page(ShellRegistry::createPage(MenuId::payments, HomePageVariant::student, student));
     EXPECT_TRUE(qobject_cast<StudentPaymentsPage*>(page.get()));
-    // The staff's payments page is not built yet: nothing stands in for it.
-    EXPECT_FALSE(ShellRegistry::isRegistered(MenuId::payments, HomePageVariant::standard));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !static_cast<StudentPaymentsPage*>(page.get())->isLoading(); }));
     ShellRegistry::clear();
 }

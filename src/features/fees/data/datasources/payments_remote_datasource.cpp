@@ -140,12 +140,15 @@ QCoro::Task<QList<PaymentModel>> PaymentsRemoteDataSource::getPaymentsByClassIns
     }
 }
 
-QCoro::Task<QList<PaymentModel>> PaymentsRemoteDataSource::getPaymentsByStudent(QString studentId) const {
+QCoro::Task<QList<PaymentModel>> PaymentsRemoteDataSource::getPaymentsByStudent(
+    QString studentId, std::optional<std::chrono::milliseconds> receiveTimeout) const {
     const ApiClient client = m_client;
     const QString url = ApiEndpoints::paymentsByStudent(studentId.trimmed());
     const ApiQuery query{{QStringLiteral("with"), QStringLiteral("classInstallment")}};
+    ApiRequestOptions options;
+    options.receiveTimeout = receiveTimeout;
     try {
-        const ApiResponse response = co_await client.get(url, query);
+        const ApiResponse response = co_await client.get(url, query, options);
         const Json& body = response.data;
         if (body.is_null()) throw ApiException(QStringLiteral("Réponse invalide de l'API"));
         Json envelope;

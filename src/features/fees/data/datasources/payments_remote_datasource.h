@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // The optional filters and paging of a payments list.
@@ -37,7 +38,9 @@ public:
                                                            std::optional<QString> schoolYearId, QString withRelations,
                                                            PaymentsListOptions options = {}) const;
     QCoro::Task<QList<PaymentModel>> getPaymentsByClassInstallment(QString classInstallmentId) const;
-    QCoro::Task<QList<PaymentModel>> getPaymentsByStudent(QString studentId) const;
+    // `receiveTimeout`, when given, bounds the wait for the answer (the remaining-amount check).
+    QCoro::Task<QList<PaymentModel>> getPaymentsByStudent(
+        QString studentId, std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt) const;
     // `uuid` is the client id of the record: a form keeps one per submission so that a retry after
     // a lost answer is the same payment on the server; a new one is made when none is given.
     QCoro::Task<PaymentModel> createPayment(double amount, QString classInstallmentId, QString degreeSchoolId,

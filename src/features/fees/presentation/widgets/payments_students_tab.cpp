@@ -1,0 +1,534 @@
+#include "features/fees/presentation/widgets/payments_students_tab.h"
+
+#include "features/fees/data/datasources/payments_remote_datasource.h"
+#include "features/fees/presentation/utils/payment_amounts.h"
+#include "features/fees/presentation/utils/remaining_amount_cache.h"
+#include "features/fees/presentation/widgets/payment_filter_dialog.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/presentation/widgets/students_pagination.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/api_id.h"
+#include "core/utils/log.h"
+#include "core/utils/money_format.h"
+#include "core/utils/uuid_helper.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/search_bar.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kStudentRelations = QStringLiteral(
+    "person,studentID,registrations.classRoom.level,registrations.classRoom.option,registrations.classRoom.degreeSchool,"
+    "registrations.schoolYear");
+
+QLabel* plain(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString money(qint64 cents, const QString& symbol) {
+    return MoneyFormat::format(PaymentAmounts::fromCents(cents)) + QLatin1Char(' ') + symbol;
+}
+
+const QString kGreen = QStringLiteral("#2E7D32");
+
+QString classLabelOf(const StudentModel& student, const PaymentsPageScope& scope) {
+    if (!student.registrations || student.registrations->isEmpty()) return {};
+    const RegistrationModel* chosen = &student.registrations->first();
+    if (scope.schoolYear)
+        for (const RegistrationModel& r : *student.registrations)
+            if (r.schoolYearId == scope.schoolYear->id || (r.schoolYear && r.schoolYear->id == scope.schoolYear->id)) {
+                chosen = &r;
+                break;
+            }
+    const QString label = chosen->classRoom ? chosen->classRoom->classTitleLabel().trimmed() : QString();
+    return label == u"-" ? QString() : label;
+}
+
+std::optional<QString> studentApiId(const StudentModel& student) {
+    if (auto uuid = ApiId::normalizeUuidOnly(student.uuid)) return uuid;
+    return ApiId::normalizeUuidOnly(std::optional<QString>(student.routeId()));
+}
+
+}  // namespace
+
+// One student: the header that opens it and, when open, the tranches.
+class PaymentsStudentsTab::StudentCard : public QFrame {
+public:
+    StudentCard(const StudentModel& student, const QString& classLabel, QWidget* parent) : QFrame(parent) {
+        setObjectName(QStringLiteral("studentPaymentCard"));
+        setFrameShape(QFrame::StyledPanel);
+        auto* column = new QVBoxLayout(this);
+        auto* head = new QHBoxLayout;
+        const QString name = student.displayName().simplified();
+        auto* badge = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), this);
+        head->addWidget(badge);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(plain(QStringLiteral("studentCardTitle"), name, this));
+        auto* sub = new QHBoxLayout;
+        auto* klass = plain(QStringLiteral("studentCardClass"), classLabel, this);
+        klass->setVisible(!classLabel.isEmpty());
+        sub->addWidget(klass);
+        count = plain(QStringLiteral("studentCardCount"), QString(), this);
+        sub->addWidget(count);
+        sub->addStretch(1);
+        texts->addLayout(sub);
+        head->addLayout(texts, 1);
+        toggle = new QToolButton(this);
+        toggle->setObjectName(QStringLiteral("studentCardToggle"));
+        toggle->setCheckable(true);
+        toggle->setAutoRaise(true);
+        toggle->setArrowType(Qt::DownArrow);
+        toggle->setToolTip(QStringLiteral("Voir les tranches"));
+        head->addWidget(toggle, 0, Qt::AlignTop);
+        column->addLayout(head);
+        body = new QWidget(this);
+        bodyLayout = new QVBoxLayout(body);
+        bodyLayout->setContentsMargins(8, 0, 8, 4);
+        column->addWidget(body);
+        body->hide();
+    }
+
+    void clearBody() {
+        // Later: the button that asked for the change may be among them.
+        while (QLayoutItem* item = bodyLayout->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+    }
+
+    QToolButton* toggle;
+    QLabel* count;
+    QWidget* body;
+    QVBoxLayout* bodyLayout;
+};
+
+PaymentsStudentsTab::PaymentsStudentsTab(const PaymentsPageScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope) {
+    setObjectName(QStringLiteral("paymentsStudentsTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    m_searchBar = new CustomSearchBar(
+        QStringLiteral("Rechercher un étudiant..."),
+        [this](const QString& text) {
+            m_search = text.trimmed();
+            m_searchPause->start();
+        },
+        [this] { showFilterDialog(); }, content);
+    m_searchBar->setObjectName(QStringLiteral("paymentsStudentsSearch"));
+    column->addWidget(m_searchBar);
+
+    m_stack = new QStackedWidget(content);
+    auto* loading = new LoadingIndicator(m_stack);
+    loading->setObjectName(QStringLiteral("paymentsStudentsLoading"));
+    m_stack->addWidget(loading);
+    auto* empty = plain(QStringLiteral("paymentsStudentsEmpty"), QStringLiteral("Aucun étudiant trouvé"), m_stack);
+    empty->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(empty);
+    auto* listHost = new QWidget(m_stack);
+    auto* listColumn = new QVBoxLayout(listHost);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    m_cardsHost = new QWidget(listHost);
+    m_cardsLayout = new QVBoxLayout(m_cardsHost);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    listColumn->addWidget(m_cardsHost);
+    m_paging = new StudentsPagination(
+        PaginationMeta{}, [this] { loadStudents(m_page + 1); }, [this] { loadStudents(std::max(1, m_page - 1)); },
+        listHost);
+    m_paging->setObjectName(QStringLiteral("paymentsStudentsPaging"));
+    listColumn->addWidget(m_paging);
+    listColumn->addStretch(1);
+    m_stack->addWidget(listHost);
+    column->addWidget(m_stack, 1);
+
+    auto* scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await loadStudents(); }, 2.5, this);
+    scroll->setObjectName(QStringLiteral("paymentsStudentsScroll"));
+    outer->addWidget(scroll);
+
+    m_searchPause = new QTimer(this);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(kSearchPauseMs);
+    connect(m_searchPause, &QTimer::timeout, this, [this] { loadStudents(1); });
+    refreshList();
+}
+
+PaymentsStudentsTab::~PaymentsStudentsTab() = default;
+
+std::optional<QList<PaymentInstallmentEntry>> PaymentsStudentsTab::installmentsOf(qint64 studentId) const {
+    return m_states.value(studentId).entries;
+}
+
+QString PaymentsStudentsTab::statusLabel(const PaymentInstallmentEntry& entry) {
+    if (entry.remainingCents > 0) return entry.totalPaidCents > 0 ? QStringLiteral("Partiel") : QStringLiteral("Impayé");
+    return QStringLiteral("Soldé");
+}
+
+std::optional<QString> PaymentsStudentsTab::validateCollect(const QString& text, qint64 remainingCents) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Veuillez entrer un montant");
+    const std::optional<double> amount = MoneyFormat::parse(text);
+    if (!amount || PaymentAmounts::toCents(*amount) <= 0) return QStringLiteral("Montant invalide");
+    if (PaymentAmounts::toCents(*amount) > remainingCents)
+        return QStringLiteral("Le montant ne peut pas dépasser le reste à payer");
+    return std::nullopt;
+}
+
+void PaymentsStudentsTab::resetForSection() {
+    m_searchPause->stop();
+    m_search.clear();
+    {
+        const QSignalBlocker block(m_searchBar->field());
+        m_searchBar->field()->clear();
+    }
+    m_filter = {};
+    m_classItems.clear();
+    m_states.clear();
+    m_students.clear();
+    m_meta.reset();
+    refreshList();
+    loadStudents(1);
+}
+
+QCoro::Task<> PaymentsStudentsTab::loadStudents(std::optional<int> page) {
+    const std::optional<QString> degreeSchool = m_scope.degreeSchoolQueryId();
+    if (!degreeSchool) co_return;
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_searchPause->stop();
+    m_page = std::max(1, page.value_or(m_page));
+    m_loading = true;
+    refreshList();
+    StudentsListQuery query;
+    if (m_scope.schoolYear) query.schoolYearId = m_scope.schoolYear->routeId();
+    if (!m_search.isEmpty()) query.search = m_search;
+    if (m_filter.levelId) query.levelId = m_scope.filters.apiLevelId(*m_filter.levelId);
+    if (m_filter.optionId) query.optionId = m_scope.filters.apiOptionId(*m_filter.optionId);
+    if (m_filter.classRoomId) query.classRoomId = PaymentFilterData::apiIdFromList(m_classItems, *m_filter.classRoomId);
+    query.page = m_page;
+    query.perPage = kPerPage;
+    try {
+        const StudentsRemoteDataSource remote;
+        StudentsResponseModel result = co_await remote.getStudents(degreeSchool, kStudentRelations, query);
+        if (!self || request != m_loadCounter) co_return;
+        m_students = std::move(result.data);
+        m_meta = result.meta;
+    } catch (...) {
+        if (!self || request != m_loadCounter) co_return;
+        Log::error(QStringLiteral("Erreur lors du chargement des étudiants: ") +
+                   UserFacingError::message(std::current_exception()));
+    }
+    m_loading = false;
+    refreshList();
+}
+
+void PaymentsStudentsTab::refreshList() {
+    if (m_loading && m_students.isEmpty()) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    if (m_students.isEmpty()) {
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    m_stack->setCurrentIndex(2);
+    m_cards.clear();
+    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const StudentModel& student : m_students) {
+        auto* card = new StudentCard(student, classLabelOf(student, m_scope), m_cardsHost);
+        m_cardsLayout->addWidget(card);
+        m_cards.insert(student.id, card);
+        connect(card->toggle, &QToolButton::toggled, this,
+                [this, id = student.id](bool open) { setExpanded(id, open); });
+        refreshCard(student.id);
+    }
+    const bool paged = m_meta && m_meta->lastPage > 1;
+    m_paging->setVisible(paged);
+    if (paged) m_paging->setMeta(*m_meta);
+}
+
+void PaymentsStudentsTab::setExpanded(qint64 studentId, bool expanded) {
+    StudentState& state = m_states[studentId];
+    state.expanded = expanded;
+    if (StudentCard* card = m_cards.value(studentId)) {
+        const QSignalBlocker block(card->toggle);
+        card->toggle->setChecked(expanded);
+        card->toggle->setArrowType(expanded ? Qt::UpArrow : Qt::DownArrow);
+    }
+    refreshCard(studentId);
+    if (!expanded) return;
+    // Each opening loads the tranches again.
+    for (const StudentModel& student : m_students)
+        if (student.id == studentId) loadInstallments(student);
+}
+
+QCoro::Task<> PaymentsStudentsTab::loadInstallments(StudentModel student) {
+    if (!m_scope.schoolYear || !m_scope.degreeSchool) co_return;
+    QPointer self(this);
+    const qint64 id = student.id;
+    StudentState& state = m_states[id];
+    const int request = ++state.request;
+    state.loading = true;
+    state.error.reset();
+    refreshCard(id);
+    std::optional<QList<PaymentInstallmentEntry>> entries;
+    std::optional<QString> error;
+    try {
+        const std::optional<QString> apiId = studentApiId(student);
+        if (!apiId) throw std::runtime_error("UUID étudiant introuvable pour le chargement des tranches");
+        const StudentsRemoteDataSource remote;
+        const QString key = *apiId;
+        const JsonObject raw = co_await remote.getStudentPaymentsContext(key);
+        entries = PaymentInstallmentEntries::fromContext(StudentPaymentContextModel::fromJson(raw));
+    } catch (const std::runtime_error& e) {
+        error = UserFacingError::message(e);
+    } catch (...) {
+        error = UserFacingError::message(std::current_exception());
+    }
+    if (!self) co_return;
+    StudentState& now = m_states[id];
+    if (request != now.request) co_return;
+    if (error) Log::error(QStringLiteral("Erreur lors du chargement des tranches: ") + *error);
+    now.loading = false;
+    now.error = error;
+    if (entries) now.entries = std::move(entries);
+    refreshCard(id);
+}
+
+void PaymentsStudentsTab::refreshCard(qint64 studentId) {
+    StudentCard* card = m_cards.value(studentId);
+    if (!card) return;
+    const StudentState state = m_states.value(studentId);
+    const StudentModel* student = nullptr;
+    for (const StudentModel& s : m_students)
+        if (s.id == studentId) student = &s;
+    if (!student) return;
+
+    if (state.entries && !state.entries->isEmpty()) {
+        int settled = 0;
+        qint64 owed = 0;
+        for (const PaymentInstallmentEntry& e : *state.entries) {
+            if (e.remainingCents <= 0) ++settled;
+            owed += std::max<qint64>(0, e.remainingCents);
+        }
+        card->count->setText(QString::number(settled) + QLatin1Char('/') + QString::number(state.entries->size()) +
+                             QStringLiteral(" soldées"));
+        card->count->setStyleSheet(owed <= 0 ? QStringLiteral("color: #388E3C;") : QString());
+        card->count->show();
+    } else {
+        card->count->hide();
+    }
+
+    card->body->setVisible(state.expanded);
+    card->clearBody();
+    if (!state.expanded) return;
+    QWidget* body = card->body;
+    if (state.loading) {
+        auto* loading = new LoadingIndicator(body);
+        loading->setObjectName(QStringLiteral("studentCardLoading"));
+        card->bodyLayout->addWidget(loading);
+        return;
+    }
+    if (state.error) {
+        // A failure is shown as such, with a way to try again.
+        auto* row = new QWidget(body);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* text = plain(QStringLiteral("studentCardError"), *state.error, row);
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+        line->addWidget(text, 1);
+        auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), row);
+        retry->setObjectName(QStringLiteral("studentCardRetry"));
+        connect(retry, &QPushButton::clicked, this, [this, s = *student] { loadInstallments(s); });
+        line->addWidget(retry);
+        card->bodyLayout->addWidget(row);
+        return;
+    }
+    if (!state.entries || state.entries->isEmpty()) {
+        if (state.entries)
+            card->bodyLayout->addWidget(
+                plain(QStringLiteral("studentCardEmpty"), QStringLiteral("Aucune tranche définie pour cet élève."), body));
+        return;
+    }
+    for (const PaymentInstallmentEntry& entry : *state.entries) {
+        auto* box = new QFrame(body);
+        box->setObjectName(QStringLiteral("installmentCard"));
+        box->setFrameShape(QFrame::StyledPanel);
+        auto* column = new QVBoxLayout(box);
+        auto* head = new QHBoxLayout;
+        head->addWidget(
+            plain(QStringLiteral("installmentCardTitle"), PaymentInstallmentEntries::trancheTitle(entry.classInstallment), box),
+            1);
+        const QString status = statusLabel(entry);
+        auto* statusText = plain(QStringLiteral("installmentCardStatus"), status, box);
+        statusText->setWordWrap(false);
+        statusText->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
+                                      .arg(status == u"Soldé"     ? kGreen
+                                           : status == u"Partiel" ? QStringLiteral("#E65100")
+                                                                  : AppTheme::current().error.name()));
+        head->addWidget(statusText);
+        column->addLayout(head);
+        const QString symbol = PaymentInstallmentEntries::currencySymbol(entry.classInstallment);
+        auto* metrics = new QHBoxLayout;
+        const auto metric = [&](const QString& name, const QString& label, const QString& value, const QString& colour) {
+            auto* cell = new QVBoxLayout;
+            cell->addWidget(new QLabel(label, box));
+            auto* v = plain(name, value, box);
+            v->setStyleSheet(QStringLiteral("font-weight: bold;") +
+                             (colour.isEmpty() ? QString() : QStringLiteral(" color: %1;").arg(colour)));
+            cell->addWidget(v);
+            metrics->addLayout(cell, 1);
+        };
+        metric(QStringLiteral("installmentCardAmount"), QStringLiteral("Montant"),
+               money(entry.installmentAmountCents, symbol), QString());
+        metric(QStringLiteral("installmentCardPaid"), QStringLiteral("Payé"), money(entry.totalPaidCents, symbol),
+               entry.totalPaidCents > 0 ? kGreen : QString());
+        metric(QStringLiteral("installmentCardRemaining"), QStringLiteral("Reste"),
+               money(std::max<qint64>(0, entry.remainingCents), symbol),
+               entry.remainingCents > 0 ? AppTheme::current().error.name() : kGreen);
+        column->addLayout(metrics);
+        if (status != u"Soldé" && m_scope.canCreatePayments) {
+            auto* collectButton = new QPushButton(QStringLiteral("Encaisser"), box);
+            collectButton->setObjectName(QStringLiteral("installmentCollectButton"));
+            connect(collectButton, &QPushButton::clicked, this,
+                    [this, s = *student, entry] { collect(s, entry); });
+            column->addWidget(collectButton, 0, Qt::AlignRight);
+        }
+        card->bodyLayout->addWidget(box);
+    }
+}
+
+QCoro::Task<> PaymentsStudentsTab::showFilterDialog() {
+    QPointer self(this);
+    QPointer<PaymentFilterDialog> dialog =
+        new PaymentFilterDialog(QStringLiteral("Filtrer les étudiants"), m_scope, m_filter, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || !dialog) co_return;
+    if (result != QDialog::Accepted) co_return;
+    m_filter = dialog->selection();
+    m_classItems = dialog->classItems();
+    co_await loadStudents(1);
+}
+
+QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallmentEntry entry) {
+    if (!m_scope.canCreatePayments) co_return;
+    QPointer self(this);
+    const QString symbol = PaymentInstallmentEntries::currencySymbol(entry.classInstallment);
+    QPointer<QDialog> dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("collectPaymentDialog"));
+    dialog->setWindowTitle(QStringLiteral("Effectuer un paiement"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(dialog);
+    column->addWidget(plain(QStringLiteral("collectStudent"), QStringLiteral("Étudiant: ") + student.displayName(), dialog));
+    const QString title = entry.classInstallment.paymentInstallment && !entry.classInstallment.paymentInstallment->title.isEmpty()
+                              ? entry.classInstallment.paymentInstallment->title
+                              : QStringLiteral("N/A");
+    column->addWidget(plain(QStringLiteral("collectTranche"), QStringLiteral("Tranche: ") + title, dialog));
+    column->addWidget(plain(QStringLiteral("collectRemaining"),
+                            QStringLiteral("Reste à payer: ") + money(entry.remainingCents, symbol), dialog));
+    column->addWidget(new QLabel(QStringLiteral("Montant"), dialog));
+    auto* amount = new QLineEdit(dialog);
+    amount->setObjectName(QStringLiteral("collectAmount"));
+    amount->setPlaceholderText(QStringLiteral("Montant à payer"));
+    column->addWidget(amount);
+    auto* error = plain(QStringLiteral("collectError"), QString(), dialog);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+    error->hide();
+    column->addWidget(error);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    cancel->setObjectName(QStringLiteral("collectCancel"));
+    auto* pay = new QPushButton(QStringLiteral("Payer"), dialog);
+    pay->setObjectName(QStringLiteral("collectPay"));
+    pay->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(pay);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    // One client UUID per submission of this dialog, kept for a retry of the same amount.
+    auto uuid = std::make_shared<std::pair<QString, qint64>>();
+    connect(pay, &QPushButton::clicked, dialog, [this, dialog, amount, error, pay, cancel, student, entry, uuid] {
+        const std::optional<QString> problem = validateCollect(amount->text(), entry.remainingCents);
+        error->setVisible(problem.has_value());
+        error->setText(problem.value_or(QString()));
+        if (problem) return;
+        const double value = *MoneyFormat::parse(amount->text());
+        const qint64 cents = PaymentAmounts::toCents(value);
+        if (uuid->first.isEmpty() || uuid->second != cents) *uuid = {UuidHelper::v4(), cents};
+        pay->setEnabled(false);
+        cancel->setEnabled(false);
+        pay->setText(QStringLiteral("…"));
+        QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first), this,
+                       [this, dialog, error, pay, cancel, student](std::optional<QString> failure) {
+                           // Recorded even when the dialog was closed meanwhile: the tab still refreshes.
+                           if (!failure) {
+                               if (dialog) dialog->accept();
+                               SnackBar::success(this, QStringLiteral("Paiement enregistré avec succès"), 2000);
+                               if (onPaymentRecorded) onPaymentRecorded(student);
+                               return;
+                           }
+                           if (!dialog) return;
+                           error->setText(QStringLiteral("Erreur: ") + *failure);
+                           error->show();
+                           pay->setEnabled(true);
+                           cancel->setEnabled(true);
+                           pay->setText(QStringLiteral("Payer"));
+                       });
+    });
+    co_await Dialogs::open(dialog);
+}
+
+QCoro::Task<std::optional<QString>> PaymentsStudentsTab::savePayment(StudentModel student,
+                                                                     ClassInstallmentModel installment, double amount,
+                                                                     QString uuid) {
+    try {
+        if (!m_scope.degreeSchool || !m_scope.schoolYear)
+            throw std::runtime_error("Degree school ou année scolaire non définis");
+        const std::optional<QString> studentId = studentApiId(student);
+        if (!studentId) throw std::runtime_error("UUID étudiant introuvable pour l'enregistrement");
+        const QString degreeSchoolId =
+            m_scope.degreeSchoolApiId.value_or(m_scope.degreeSchool->apiUuid().value_or(m_scope.degreeSchool->routeId()));
+        const QString schoolYearId = m_scope.schoolYearApiId.value_or(m_scope.schoolYear->routeId());
+        const QString trancheId = installment.routeId();
+        const QString studentKey = *studentId;
+        const std::optional<QString> relations;
+        const std::optional<QString> clientId = uuid;
+        const PaymentsRemoteDataSource remote;
+        co_await remote.createPayment(amount, trancheId, degreeSchoolId, schoolYearId, studentKey, relations, clientId);
+        RemainingAmountCache::clear();
+        co_return std::nullopt;
+    } catch (const std::runtime_error& e) {
+        co_return UserFacingError::message(e);
+    } catch (...) {
+        co_return UserFacingError::message(std::current_exception());
+    }
+}

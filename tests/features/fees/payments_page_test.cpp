@@ -1,0 +1,587 @@
+// The staff's payments page as a cashier meets it, against the HTTP fake keeping the payments:
+// recording a payment (its checks, its bound, one UUID across a retry after a time-out), the
+// receipt of a card read back with its QR decoded by zxing-cpp, corrections within their bound,
+// deletion, the students tab with its statuses and its own collection, the search and a change
+// of degree school.
+#include "payments_page_support.h"
+
+#include "core/media/pdf_test_helpers.h"
+#include "support/layout_check.h"
+
+#include "features/fees/fees_feature.h"
+#include "features/fees/presentation/pages/payments_page.h"
+#include "features/fees/presentation/utils/payment_installment_entries.h"
+#include "features/fees/presentation/utils/remaining_amount_cache.h"
+#include "features/fees/presentation/widgets/new_payment_form.h"
+#include "features/fees/presentation/widgets/payment_card.h"
+#include "features/fees/presentation/widgets/payment_edit_dialog.h"
+#include "features/fees/presentation/widgets/payments_students_tab.h"
+
+#include "core/media/app_pdf_preview_page.h"
+#include "core/network/api_client.h"
+#include "core/widgets/search_bar.h"
+#include "shell/shell_registry.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace PaymentsJourney;
+
+namespace {
+
+QString squeezed(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+QString decodeQr(const QImage& page) {
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    return result.isValid() ? QString::fromStdWString(result.text()) : QString();
+}
+
+AppPdfPreviewDialog* openPreview() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<AppPdfPreviewDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+QString labelText(QWidget* root, const QString& name) {
+    auto* label = root ? root->findChild<QLabel*>(name) : nullptr;
+    return label ? label->text() : QString();
+}
+
+class PaymentsPageTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(server.baseUrl());
+        RemainingAmountCache::clear();
+        new QVBoxLayout(&host);
+        host.resize(1280, 900);
+        cubit.set(section());
+        Scope::provide<DegreeSchoolCubit>(&host, &cubit);
+    }
+    void TearDown() override {
+        if (auto* d = openPreview()) d->close();
+        ApiClient::setTimeoutScaleForTests(1.0);
+        NetworkTest::TearDown();
+    }
+
+    void open(AgentPermissions permissions = manager()) {
+        page = new PaymentsPage(&host, permissions);
+        host.layout()->addWidget(page);
+        host.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return page->isReady() && !page->isLoading(); }));
+        auto* tabs = child<QTabWidget>(page, "paymentsTabs");
+        ASSERT_TRUE(tabs);
+        tabs->setCurrentIndex(1);
+    }
+    static AgentPermissions manager() { return AgentPermissions::schoolOwnerAdmin({QStringLiteral("admin")}); }
+    static AgentPermissions viewer() { return AgentPermissions::fromRoleNames({QStringLiteral("enseignant")}); }
+
+    // Opens the form, picks the student and the tranche.
+    void chooseInForm(const QString& studentName, const QString& tranche) {
+        if (!page->isFormShown()) click(child(page, "newPaymentButton"));
+        NewPaymentForm* form = page->form();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return form->isVisible() && !form->students().isEmpty(); }));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return child<QListWidget>(form, "paymentFormStudents")->count() == form->students().size(); }));
+        ASSERT_TRUE(clickListItem(child<QListWidget>(form, "paymentFormStudents"), studentName));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return child(form, "paymentFormTranche")->isVisible(); }));
+        ASSERT_TRUE(chooseItem(child<QComboBox>(form, "paymentFormTranche"), tranche));
+    }
+    QList<RecordedRequest> posts() const { return server.requests("POST", "/payments"); }
+    PaymentCard* cardOf(const QString& amountText) const {
+        for (auto* card : page->findChildren<PaymentCard*>())
+            if (card->isVisible() && labelText(card, "paymentCardPaid").contains(amountText)) return card;
+        return nullptr;
+    }
+
+    FakeApiServer server;
+    PaymentsBackend backend{server};
+    ManualDegreeSchoolCubit cubit;
+    QWidget host;
+    PaymentsPage* page = nullptr;
+};
+
+TEST_F(PaymentsPageTest, NewPayment_RefusesZeroAndAboveWhatIsLeft_RecordsExactlyWhatIsLeft) {
+    backend.add(901, Json(71), "30.00");
+    open();
+    ASSERT_EQ(page->shownPayments().size(), 1);
+    const RecordedRequest list = server.requests("GET", "/payments").last();
+    EXPECT_EQ(list.query.value("degree_school_id"), QString::fromLatin1(kSection));
+    EXPECT_EQ(list.query.value("school_year_id"), QString::fromLatin1(kYear));
+    EXPECT_EQ(list.query.value("per_page"), "20");
+    EXPECT_EQ(list.query.value("sort_by"), "created_at");
+
+    chooseInForm("Mbuyi", "Tranche 1");
+    NewPaymentForm* form = page->form();
+    EXPECT_EQ(labelText(form, "paymentFormRemaining"), "Reste à payer: 70 $");
+    const auto createWith = [&](const QString& amount) {
+        typeInto(child(form, "paymentFormAmount"), amount);
+        click(child(form, "paymentFormSave"));
+    };
+    const struct {
+        const char* amount;
+        const char* message;
+    } refused[] = {
+        {"0", "Le montant doit être un nombre positif"},
+        {"abc", "Le montant doit être un nombre positif"},
+        {"-5", "Le montant doit être un nombre positif"},
+        {"70,01", "Le montant ne peut pas dépasser le reste à payer (70 $)"},
+    };
+    for (const auto& c : refused) {
+        createWith(QString::fromUtf8(c.amount));
+        EXPECT_EQ(labelText(form, "paymentFormError"), QString::fromUtf8(c.message)) << c.amount;
+    }
+    EXPECT_TRUE(posts().isEmpty());
+
+    createWith("70");
+    ASSERT_TRUE(waitForSnack(page, "Paiement créé avec succès"));
+    ASSERT_EQ(posts().size(), 1);
+    const Json body = parse(posts().first().body);
+    EXPECT_EQ(body.at("amount").to_number<double>(), 70.0);
+    EXPECT_EQ(text(body.at("student_id")), QString::fromLatin1(kStudent1));
+    EXPECT_EQ(text(body.at("class_installment_id")), QString::fromLatin1(kTranche1));
+    EXPECT_EQ(text(body.at("degree_school_id")), QString::fromLatin1(kSection));
+    EXPECT_EQ(text(body.at("school_year_id")), QString::fromLatin1(kYear));
+    EXPECT_FALSE(page->isFormShown());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->shownPayments().size() == 2; }));
+
+    // Reopened, the form starts over and the tranche now reads as settled.
+    chooseInForm("Mbuyi", "Tranche 1");
+    EXPECT_EQ(labelText(form, "paymentFormRemaining"), "Cette tranche est entièrement payée");
+    createWith("1");
+    EXPECT_EQ(labelText(form, "paymentFormError"), "Le montant ne peut pas dépasser le reste à payer (0 $)");
+    EXPECT_EQ(posts().size(), 1);
+}
+
+TEST_F(PaymentsPageTest, NewPayment_RetryAfterATimeOut_SendsTheSameUuidAndTheServerKeepsOnePayment) {
+    open();
+    chooseInForm("Kabila", "Tranche 2");
+    NewPaymentForm* form = page->form();
+    // The first answer is lost to the client's time-out; the server did record the payment.
+    ApiClient::setTimeoutScaleForTests(0.02);
+    backend.postDelaysMs = {4000};
+    typeInto(child(form, "paymentFormAmount"), "25,5");
+    click(child(form, "paymentFormSave"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isSaving(); }, 10000));
+    EXPECT_TRUE(form->error().has_value());
+    EXPECT_TRUE(page->isFormShown());
+    EXPECT_EQ(child<QLineEdit>(form, "paymentFormAmount")->text(), "25,5");
+
+    ApiClient::setTimeoutScaleForTests(1.0);
+    click(child(form, "paymentFormSave"));
+    ASSERT_TRUE(waitForSnack(page, "Paiement créé avec succès"));
+    ASSERT_EQ(posts().size(), 2);
+    EXPECT_EQ(text(parse(posts()[0].body).at("uuid")), text(parse(posts()[1].body).at("uuid")));
+    EXPECT_EQ(backend.rows().size(), 1);
+
+    // A new submission is a new payment.
+    chooseInForm("Kabila", "Tranche 2");
+    typeInto(child(form, "paymentFormAmount"), "10");
+    click(child(form, "paymentFormSave"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return posts().size() == 3 && !page->isFormShown(); }));
+    EXPECT_NE(text(parse(posts()[2].body).at("uuid")), text(parse(posts()[1].body).at("uuid")));
+    EXPECT_EQ(backend.rows().size(), 2);
+}
+
+TEST_F(PaymentsPageTest, Receipt_FromACard_CountsTheStudentsPaymentsOfOtherPages) {
+    // Newest first: page 1 holds Kabila's 100 and Mbuyi's 30; Mbuyi's 50 on the same tranche is on page 2.
+    backend.add(901, Json(71), "50.00");
+    for (int i = 0; i < 19; ++i) backend.add(902, Json(72), "1.00");
+    backend.add(901, Json(71), "30.00");
+    backend.add(902, Json(71), "100.00");
+    open();
+    ASSERT_EQ(page->shownPayments().size(), 20);
+    PaymentCard* card = cardOf("100");
+    ASSERT_TRUE(card);
+    click(child(card, "paymentReceiptButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return openPreview() != nullptr; }, 10000));
+    AppPdfPreviewDialog* preview = openPreview();
+    EXPECT_EQ(preview->fileName(), "Recu Kabila Paul.pdf");
+    QPdfDocument* document = preview->document();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->status() == QPdfDocument::Status::Ready; }));
+    ASSERT_EQ(document->pageCount(), 1);
+    EXPECT_NEAR(document->pagePointSize(0).width(), 226.77, 0.5);
+    EXPECT_NEAR(document->pagePointSize(0).height(), 850.39, 0.5);
+    const QString settled = squeezed(document->getAllText(0).text());
+    for (const char* line : {"REÇU DE PAIEMENT", "MONTANT PAYÉ", "ÉLÈVEKabilaPaul", "MATRICULEMAT-0043",
+                             "CLASSE6eLittéraireA", "FRAISMinerval", "TRANCHETranche1", "TOTAL100$", "DÉJÀVERSÉ100$",
+                             "Soldé"})
+        EXPECT_TRUE(settled.contains(squeezed(QString::fromUtf8(line)))) << line << " in " << settled.toStdString();
+    preview->close();
+
+    // Mbuyi's 30: the 50 paid on the same tranche counts though it is not on this page.
+    card = cardOf("30");
+    ASSERT_TRUE(card);
+    click(child(card, "paymentReceiptButton"));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return openPreview() != nullptr; }, 10000));
+    preview = openPreview();
+    document = preview->document();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->status() == QPdfDocument::Status::Ready; }));
+    const QString owed = squeezed(document->getAllText(0).text());
+    for (const char* line : {"MONTANT PAYÉ30$", "CLASSE6eScientifiqueB", "TOTAL100$", "DÉJÀVERSÉ80$", "RESTE20$",
+                             "N°"})
+        EXPECT_TRUE(owed.contains(squeezed(QString::fromUtf8(line)))) << line << " in " << owed.toStdString();
+    EXPECT_FALSE(owed.contains(u"Soldé"));
+    EXPECT_EQ(server.count("GET", QStringLiteral("/payments/student/%1").arg(kStudent1)), 1);
+    const QSizeF pt = document->pagePointSize(0);
+    const QImage image = document->render(0, QSize(int(pt.width() * 4), int(pt.height() * 4)));
+    QImage white(image.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QPainter(&white).drawImage(0, 0, image);
+    const QStringList lines = decodeQr(white).split('\n');
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines[0], "Reçu de paiement");
+    EXPECT_TRUE(lines[1].startsWith("N° e5e5e5e5-"));
+    EXPECT_EQ(lines[3].simplified(), "Élève : Mbuyi Grâce");
+    EXPECT_EQ(lines[4], "Classe : 6e Scientifique B");
+    EXPECT_EQ(lines[5], "Montant : 30 $");
+    preview->close();
+}
+
+TEST_F(PaymentsPageTest, Edit_IsBoundByTheOtherPaymentsOfTheTranche_DeleteAsksFirst) {
+    backend.add(901, Json(71), "30.00");
+    backend.add(901, Json(71), "50.00");
+    backend.add(902, Json(71), "100.00");  // paid up by this one payment
+    open();
+    ASSERT_EQ(page->shownPayments().size(), 3);
+
+    const auto editDialog = [&](const QString& amount) -> QDialog* {
+        PaymentCard* card = cardOf(amount);
+        if (!card) return nullptr;
+        click(child(card, "paymentEditButton"));
+        return dialog("paymentEditDialog");
+    };
+    QDialog* edit = editDialog("30");
+    ASSERT_TRUE(edit);
+    auto* field = child<QLineEdit>(edit, "paymentEditAmount");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "30.0");
+    EXPECT_EQ(field->placeholderText(), "Max. 50 $");
+    typeInto(field, "50,5");
+    click(child(edit, "paymentEditSave"));
+    EXPECT_EQ(labelText(edit, "paymentEditError"), "Max. 50 $");
+    EXPECT_EQ(server.count("PUT", "/payments/e5e5e5e5-0000-4000-8000-000000000601"), 0);
+    typeInto(field, "50");
+    click(child(edit, "paymentEditSave"));
+    ASSERT_TRUE(waitForSnack(page, "Paiement modifié avec succès"));
+    const QList<RecordedRequest> puts = server.requests("PUT", "/payments/e5e5e5e5-0000-4000-8000-000000000601");
+    ASSERT_EQ(puts.size(), 1);
+    const Json body = parse(puts.first().body);
+    EXPECT_EQ(body.at("amount").to_number<double>(), 50.0);
+    EXPECT_EQ(text(body.at("student_id")), QString::fromLatin1(kStudent1));
+    EXPECT_EQ(text(body.at("class_installment_id")), QString::fromLatin1(kTranche1));
+
+    // A tranche paid up by the payment alone: it may stay as it is, never more.
+    edit = editDialog("100");
+    ASSERT_TRUE(edit);
+    field = child<QLineEdit>(edit, "paymentEditAmount");
+    EXPECT_EQ(field->placeholderText(), "Max. 100 $");
+    typeInto(field, "100,5");
+    click(child(edit, "paymentEditSave"));
+    EXPECT_EQ(labelText(edit, "paymentEditError"), "Max. 100 $");
+    click(child(edit, "paymentEditCancel"));
+
+    // Delete: cancelled sends nothing; confirmed removes it.
+    PaymentCard* card = cardOf("100");
+    ASSERT_TRUE(card);
+    click(child(card, "paymentDeleteButton"));
+    QDialog* confirm = dialog("confirmDialog");
+    ASSERT_TRUE(confirm);
+    confirm->reject();
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("DELETE", "/payments/e5e5e5e5-0000-4000-8000-000000000603") == 0; }));
+    click(child(cardOf("100"), "paymentDeleteButton"));
+    confirm = dialog("confirmDialog");
+    ASSERT_TRUE(confirm);
+    auto* yes = confirm->findChild<QPushButton*>("confirmButton");
+    ASSERT_TRUE(yes);
+    click(yes);
+    ASSERT_TRUE(waitForSnack(page, "Paiement supprimé avec succès"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->shownPayments().size() == 2; }));
+    EXPECT_EQ(backend.rows().size(), 2);
+}
+
+TEST_F(PaymentsPageTest, Viewer_SeesReceiptAndDetailOnly) {
+    backend.add(901, Json(71), "30.00");
+    open(viewer());
+    EXPECT_FALSE(child(page, "newPaymentButton")->isVisible());
+    PaymentsPage::showAddForm();
+    EXPECT_FALSE(page->isFormShown());
+    PaymentCard* card = cardOf("30");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(child(card, "paymentReceiptButton"));
+    EXPECT_TRUE(child(card, "paymentDetailButton"));
+    EXPECT_FALSE(child(card, "paymentEditButton"));
+    EXPECT_FALSE(child(card, "paymentDeleteButton"));
+
+    // The detail works out what is left from all the student's payments, once per 300 s.
+    click(child(card, "paymentDetailButton"));
+    QDialog* detail = dialog("paymentDetailDialog");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return labelText(detail, "paymentDetailRemaining") == "70 $"; }));
+    EXPECT_FALSE(child(detail, "paymentDetailEdit"));
+    detail->close();
+    click(child(cardOf("30"), "paymentDetailButton"));
+    detail = dialog("paymentDetailDialog");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return labelText(detail, "paymentDetailRemaining") == "70 $"; }));
+    EXPECT_EQ(server.count("GET", QStringLiteral("/payments/student/%1").arg(kStudent1)), 1);
+    detail->close();
+}
+
+TEST_F(PaymentsPageTest, StudentsTab_StatusesOfEachTrancheCollectAndAFailureWithRetry) {
+    backend.add(901, Json(71), "30.00");
+    backend.add(901, Json(JsonValue::fromQString(QString::fromLatin1(kUniforme))), "10");
+    backend.add(902, Json(71), "100.00");
+    open();
+    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+    PaymentsStudentsTab* tab = page->studentsTab();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->students().size() == 2 && !tab->isLoading(); }));
+    const RecordedRequest studentsRequest = server.requests("GET", "/students").last();
+    EXPECT_EQ(studentsRequest.query.value("per_page"), "15");
+
+    const auto cardOfStudent = [&](const QString& name) -> QWidget* {
+        for (auto* card : tab->findChildren<QWidget*>("studentPaymentCard"))
+            if (labelText(card, "studentCardTitle").startsWith(name)) return card;
+        return nullptr;
+    };
+    QWidget* mbuyi = cardOfStudent("Mbuyi");
+    ASSERT_TRUE(mbuyi);
+    EXPECT_EQ(labelText(mbuyi, "studentCardClass"), "6e Scientifique B");
+    click(child(mbuyi, "studentCardToggle"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mbuyi->findChildren<QWidget*>("installmentCard").size() == 3; }));
+    QStringList statuses;
+    for (auto* label : mbuyi->findChildren<QLabel*>("installmentCardStatus")) statuses << label->text();
+    // The UUID-only tranche gets its 10 FC: partly paid, not settled.
+    EXPECT_EQ(statuses, (QStringList{"Partiel", "Impayé", "Partiel"}));
+    EXPECT_EQ(labelText(mbuyi, "studentCardCount"), "0/3 soldées");
+
+    // "Encaisser" on the unpaid tranche.
+    QList<QPushButton*> collectButtons = mbuyi->findChildren<QPushButton*>("installmentCollectButton");
+    ASSERT_EQ(collectButtons.size(), 3);
+    click(collectButtons[1]);
+    QDialog* collect = dialog("collectPaymentDialog");
+    ASSERT_TRUE(collect);
+    for (const auto& [amount, message] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"", "Veuillez entrer un montant"},
+             {"0", "Montant invalide"},
+             {"200,01", "Le montant ne peut pas dépasser le reste à payer"}}) {
+        typeInto(child(collect, "collectAmount"), QString::fromUtf8(amount));
+        click(child(collect, "collectPay"));
+        EXPECT_EQ(labelText(collect, "collectError"), QString::fromUtf8(message)) << amount;
+    }
+    typeInto(child(collect, "collectAmount"), "200");
+    click(child(collect, "collectPay"));
+    ASSERT_TRUE(waitForSnack(page, "Paiement enregistré avec succès"));
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(text(parse(posts().first().body).at("class_installment_id")), QString::fromLatin1(kTranche2));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return labelText(mbuyi, "studentCardCount") == "1/3 soldées"; }));
+
+    // Kabila's tranches fail to load: the error with "Réessayer", never "no tranche".
+    backend.failingContexts.insert(QString::fromLatin1(kStudent2));
+    QWidget* kabila = cardOfStudent("Kabila");
+    ASSERT_TRUE(kabila);
+    click(child(kabila, "studentCardToggle"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(kabila, "studentCardError") != nullptr; }));
+    EXPECT_EQ(labelText(kabila, "studentCardError"), "Service des paiements indisponible");
+    EXPECT_FALSE(child(kabila, "studentCardEmpty"));
+    backend.failingContexts.clear();
+    click(child(kabila, "studentCardRetry"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return kabila->findChildren<QWidget*>("installmentCard").size() == 3; }));
+    EXPECT_EQ(labelText(kabila, "studentCardCount"), "1/3 soldées");
+    EXPECT_EQ(kabila->findChildren<QPushButton*>("installmentCollectButton").size(), 2);
+}
+
+TEST_F(PaymentsPageTest, Search_WaitsForAPause_GoesBackToPageOne_AndShowsOnlyTheLatestAnswer) {
+    for (int i = 0; i < 25; ++i) backend.add(i % 2 ? 901 : 902, Json(71), "1.00");
+    open();
+    click(child(page, "paymentsNext"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->currentPage() == 2 && !page->isLoading(); }));
+    EXPECT_EQ(labelText(page, "paymentsPageLabel"), "Page 2 sur 2");
+    const int before = server.count("GET", "/payments");
+
+    // "mbu" answers late; "kabila", typed after it, answers first and stays.
+    backend.searchDelays.insert("mbu", 1500);
+    auto* field = child<CustomSearchBar>(page, "paymentsSearch")->field();
+    typeText(field, "mbu");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/payments") == before + 1; }));
+    EXPECT_EQ(server.requests("GET", "/payments").last().query.value("search"), "mbu");
+    EXPECT_EQ(server.requests("GET", "/payments").last().query.value("page"), "1");
+    typeInto(field, "kabila");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/payments") == before + 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_TRUE(TestSupport::staysTrue([&] { return page->shownPayments().size() == 13; }, 2000));
+    for (const PaymentModel& p : page->shownPayments()) EXPECT_EQ(p.studentId, 902);
+}
+
+TEST_F(PaymentsPageTest, SectionChange_ReloadsFiltersListAndStudents_AndClosesTheForm) {
+    backend.add(901, Json(71), "30.00");
+    open();
+    chooseInForm("Mbuyi", "Tranche 1");
+    const int filters = server.count("GET", "/academic-structure/filters-context");
+    const int lists = server.count("GET", "/payments");
+    const int students = server.count("GET", "/students");
+    cubit.set(DegreeSchoolModel::fromJson(
+        parse(R"({"id":4,"uuid":"4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f","title":"Primaire"})")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", "/academic-structure/filters-context") == filters + 1 &&
+               server.count("GET", "/payments") == lists + 1 && server.count("GET", "/students") > students;
+    }));
+    EXPECT_FALSE(page->isFormShown());
+    EXPECT_FALSE(page->form()->selectedStudent());
+    EXPECT_EQ(server.requests("GET", "/payments").last().query.value("degree_school_id"),
+              "4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f");
+    EXPECT_EQ(server.requests("GET", "/students").last().query.value("degree_school_id"),
+              "4b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f");
+}
+
+TEST_F(PaymentsPageTest, FilterDialog_LevelOptionThenClass_FiltersThePageShown) {
+    backend.add(901, Json(71), "30.00");
+    backend.add(902, Json(71), "40.00");
+    open();
+    ASSERT_EQ(page->shownPayments().size(), 2);
+    click(child<CustomSearchBar>(page, "paymentsSearch")->filterButton());
+    QDialog* filter = dialog("paymentFilterDialog");
+    ASSERT_TRUE(filter);
+    auto* option = child<QComboBox>(filter, "paymentFilterOption");
+    auto* klass = child<QComboBox>(filter, "paymentFilterClass");
+    EXPECT_FALSE(option->isEnabled());
+    ASSERT_TRUE(chooseItem(child<QComboBox>(filter, "paymentFilterLevel"), "1ère"));
+    ASSERT_TRUE(option->isEnabled());
+    EXPECT_FALSE(klass->isEnabled());
+    ASSERT_TRUE(chooseItem(option, "Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return klass->count() == 3; }));
+    // The keyboard passes other options on its way; the classes of the one chosen were asked.
+    const QList<RecordedRequest> asked = server.requests("GET", "/academic-structure/class-rooms-context");
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const RecordedRequest& r) {
+        return r.query.value("level_id") == QLatin1String(kLevel1) && r.query.value("option_id") == "5";
+    }));
+    click(child(filter, "paymentFilterApply"));
+    ASSERT_EQ(page->shownPayments().size(), 1);
+    EXPECT_EQ(page->shownPayments().first().studentId, 901);
+
+    // A class of the same option that holds neither student.
+    click(child<CustomSearchBar>(page, "paymentsSearch")->filterButton());
+    filter = dialog("paymentFilterDialog");
+    ASSERT_TRUE(filter);
+    klass = child<QComboBox>(filter, "paymentFilterClass");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return klass->count() == 3; }));
+    ASSERT_TRUE(chooseItem(klass, "6e Scientifique C"));
+    click(child(filter, "paymentFilterApply"));
+    EXPECT_TRUE(page->shownPayments().isEmpty());
+    EXPECT_TRUE(child(page, "paymentsEmpty")->isVisible());
+
+    click(child<CustomSearchBar>(page, "paymentsSearch")->filterButton());
+    filter = dialog("paymentFilterDialog");
+    ASSERT_TRUE(filter);
+    click(child(filter, "paymentFilterReset"));
+    EXPECT_EQ(page->shownPayments().size(), 2);
+}
+
+TEST_F(PaymentsPageTest, Remaining_UnknownWhenTheRequestFails_AndAskedAgainNextTime) {
+    backend.add(901, Json(71), "30.00");
+    open(viewer());
+    backend.failStudentPayments = true;
+    click(child(cardOf("30"), "paymentDetailButton"));
+    QDialog* detail = dialog("paymentDetailDialog");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !child(detail, "paymentDetailRemainingLoading")->isVisible(); }, 10000));
+    EXPECT_EQ(labelText(detail, "paymentDetailRemaining"), "—");
+    detail->close();
+
+    backend.failStudentPayments = false;
+    click(child(cardOf("30"), "paymentDetailButton"));
+    detail = dialog("paymentDetailDialog");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return labelText(detail, "paymentDetailRemaining") == "70 $"; }));
+    detail->close();
+}
+
+TEST_F(PaymentsPageTest, Layout_HoldsAtPhoneTabletAndDesktopWidths) {
+    backend.add(901, Json(71), "30.00");
+    open();
+    chooseInForm("Mbuyi", "Tranche 1");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+
+    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+    PaymentsStudentsTab* tab = page->studentsTab();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->students().isEmpty(); }));
+    tab->setExpanded(901, true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->findChildren<QWidget*>("installmentCard").size() == 3; }));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+}
+
+TEST_F(PaymentsPageTest, Feature_MenuTwelveIsThisPageForStaff_AndItsCreateActionOpensTheForm) {
+    ShellRegistry::clear();
+    FeesFeature::registerAll();
+    EXPECT_TRUE(ShellRegistry::isRegistered(MenuId::payments, HomePageVariant::standard));
+    std::unique_ptr<QWidget> created(ShellRegistry::createPage(MenuId::payments, HomePageVariant::standard, {}));
+    EXPECT_TRUE(qobject_cast<PaymentsPage*>(created.get()));
+    created.reset();
+    open();
+    child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
+    EXPECT_TRUE(ShellRegistry::runCreateAction(MenuId::payments));
+    EXPECT_EQ(child<QTabWidget>(page, "paymentsTabs")->currentIndex(), 1);
+    EXPECT_TRUE(page->isFormShown());
+    ShellRegistry::clear();
+}
+
+// ---- rules without the screen --------------------------------------------------------------
+
+TEST(PaymentEditBound, KnownTrancheLeavesAtLeastTheCurrentAmount_UnknownTrancheHasNone) {
+    const auto payment = [](const char* json) { return PaymentModel::fromJson(*JsonText::parse(QByteArray(json))); };
+    const PaymentModel p30 = payment(R"({"id":1,"amount":30,"class_installment_id":71,
+        "class_installment":{"id":71,"amount":"100.00"}})");
+    const PaymentModel bare = payment(R"({"id":1,"amount":30})");
+    const PaymentModel unknownAmount = payment(R"({"id":1,"amount":30,"class_installment":{"id":71,"amount":"abc"}})");
+    const auto entry = [](qint64 amount, qint64 paid) {
+        PaymentInstallmentEntry e;
+        e.installmentAmountCents = amount;
+        e.totalPaidCents = paid;
+        e.remainingCents = amount - paid;
+        return std::optional(e);
+    };
+    struct Case {
+        const char* name;
+        PaymentModel payment;
+        std::optional<PaymentInstallmentEntry> entry;
+        std::optional<qint64> bound;
+    } cases[] = {
+        {"only payment of the tranche", p30, entry(10000, 3000), 10000},
+        {"30 + 50 on 100", p30, entry(10000, 8000), 5000},
+        {"paid up by others: keeps its amount", p30, entry(10000, 13000), 3000},
+        {"entries not loaded: the tranche amount", p30, std::nullopt, 10000},
+        {"tranche amount unknown", unknownAmount, std::nullopt, std::nullopt},
+        {"tranche amount 0", p30, entry(0, 3000), std::nullopt},
+        {"no tranche", bare, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PaymentInstallmentEntries::maxEditAmountCents(c.payment, c.entry), c.bound) << c.name;
+
+    EXPECT_EQ(PaymentEditDialog::validate("100", 10000, "$"), std::nullopt);
+    EXPECT_EQ(PaymentEditDialog::validate("100,5", 10000, "$"), QString("Max. 100 $"));
+    EXPECT_EQ(PaymentEditDialog::validate("0", std::nullopt, "$"), QString("Montant invalide"));
+    EXPECT_EQ(PaymentEditDialog::validate("1 500", std::nullopt, "$"), std::nullopt);
+}
+
+TEST(PaymentInstallmentEntries, CurrencySymbolFallsBackToCodeThenFcfa) {
+    const auto ci = [](const char* currency) {
+        return std::optional(ClassInstallmentModel::fromJson(*JsonText::parse(
+            QByteArray(R"({"id":1,"amount":"1","payment_installment":{"id":2,"title":"T","currency":)") + currency + "}}")));
+    };
+    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({"symbol":"$","code":"USD"})")), "$");
+    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({"symbol":null,"code":"FC"})")), "FC");
+    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({})")), "FCFA");
+    EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(std::nullopt), "FCFA");
+}
+
+}  // namespace
