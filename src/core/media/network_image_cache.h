@@ -41,6 +41,8 @@ public:
     // Tests: another folder, or forgetting what memory holds (a new run of the app).
     void setDirectory(const QString& directory);
     void clearMemory();
+    // Where the picture of `url` is stored (tests seed it to stay off the network).
+    QString filePathFor(const QUrl& url) const;
 
 signals:
     void imageLoaded(const QUrl& url);
@@ -48,7 +50,6 @@ signals:
 
 private:
     explicit NetworkImageCache(QObject* parent);
-    QString filePathFor(const QUrl& url) const;
     QCoro::Task<> fetch(QUrl url, quint64 generation);
 
     QString m_directory;
