@@ -349,7 +349,10 @@ std::optional<QString> CourseMaterialsTab::schoolFor(Scope scope) const {
 
 void CourseMaterialsTab::rebuildList() {
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const bool showGlobal = m_canManageGlobal || !m_grouped.global.isEmpty();
