@@ -9,6 +9,9 @@ namespace {
 using C = CourseStudyHoursConfigModel;
 namespace F = RecordFields;
 constexpr F::Field<C> kFields[] = {
+    F::integer<&C::id>("id", F::OmitWhenNull),
+    F::uuid<&C::uuid>("uuid", F::OmitWhenNull),
+    F::relation<&C::degreeId, &C::degreeRef>("degree_id", F::NumericId),
     F::decimal<&C::hoursPerMaxTen>("hours_per_max_ten"),
     F::boolean<&C::confirmed>("confirmed"),
 };

@@ -22,7 +22,11 @@ CourseStudyHoursModel CourseStudyHoursModel::fromJson(const JsonObject& json) {
     return m;
 }
 
-JsonObject CourseStudyHoursModel::toJson() const { return F::write<H>(*this, kFields); }
+JsonObject CourseStudyHoursModel::toJson() const {
+    JsonObject json = F::write<H>(*this, kFields);
+    if (!isOverride) json.erase("is_override");  // hours derived from the scale carry no flag
+    return json;
+}
 
 CourseStudyHoursModel CourseStudyHoursModel::forCourse(qint64 courseId, const std::optional<QString>& apiCourseId,
                                                        double hours) {

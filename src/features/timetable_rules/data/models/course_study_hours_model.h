@@ -15,7 +15,7 @@ struct CourseStudyHoursModel {
     bool isOverride = false;
 
     static CourseStudyHoursModel fromJson(const JsonObject& json);
-    JsonObject toJson() const;  // "course_id" (the reference, else the id), "study_hours", "is_override"
+    JsonObject toJson() const;  // "course_id" (the reference, else the id), "study_hours", "is_override" when set
 
     // A set-by-hand entry for a course: its API id when it has one, else its numeric id.
     static CourseStudyHoursModel forCourse(qint64 courseId, const std::optional<QString>& apiCourseId, double hours);
