@@ -3,6 +3,7 @@
 #include "features/student_courses/presentation/pages/student_course_detail_content.h"
 
 #include "support/fake_api_server.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 
 #include "core/network/api_base_url_service.h"
@@ -146,6 +147,13 @@ TEST_F(StudentCourseDetailTest, DegreeSchoolNotAUuid_FixedTextAndNoHolderRequest
     ASSERT_TRUE(page->holdersError());
     EXPECT_EQ(*page->holdersError(), QStringLiteral("Programme scolaire introuvable (identifiant UUID manquant)."));
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/course-holders")), 0);
+}
+
+TEST_F(StudentCourseDetailTest, Layout_FitsPhoneTabletAndDesktop) {
+    serveHolders(R"([{"id": 1, "status": "inactive", "teacher": {"name": "Mme Kabila", "email": "k@ecole.example"}}])");
+    auto* page = open(classRoom(), year());
+    EXPECT_EQ(visibleTexts(page, QStringLiteral("holderStatus")), QStringList{QStringLiteral("Inactif")});
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page), QStringList());
 }
 
 }  // namespace

@@ -313,6 +313,7 @@ QCoro::Task<> CourseMaterialsTab::loadMaterials() {
     const CourseApiId::Cache cache = m_courseIdCache;
     m_loading = true;
     m_error.reset();
+    m_courseApiId.reset();  // no action may reach the previous course while this one resolves
     refresh();
     try {
         const QString courseApiId = co_await CourseUuidLookup::resolve(course, cache);
