@@ -33,7 +33,7 @@ std::string payloadText() {
         boost::json::object term{{"id", t}, {"title", "Trimestre " + std::to_string(t)}};
         for (const char* kind : {"periods", "exams"}) {
             const bool exam = std::string(kind) == "exams";
-            boost::json::array slots;
+            boost::json::array slotList;
             for (int s = 0; s < (exam ? 2 : 3); ++s) {
                 ++slot;
                 boost::json::array courses;
@@ -55,12 +55,12 @@ std::string payloadText() {
                           {{"id", 1 + c % 4}, {"title", "Domaine " + std::to_string(c % 4)}, {"order", c % 4}}},
                          {"proclaimed", false}});
                 }
-                slots.push_back({{"id", slot},
+                slotList.push_back({{"id", slot},
                                  {"abbreviation", (exam ? "E" : "P") + std::to_string(slot)},
                                  {"is_proclaimed", true},
                                  {"courses", courses}});
             }
-            term[kind] = slots;
+            term[kind] = slotList;
         }
         terms.push_back(term);
     }
