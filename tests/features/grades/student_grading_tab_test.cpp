@@ -11,6 +11,7 @@
 #include "features/grades/presentation/widgets/student_grading_tab.h"
 
 #include "core/media/app_pdf_preview_page.h"
+#include "features/students/presentation/pages/student_detail_content.h"
 #include "shell/shell_registry.h"
 #include "support/layout_check.h"
 
@@ -20,6 +21,8 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -285,5 +288,40 @@ TEST_F(StudentGradingTabTest, Feature_RegistersNotesAndBulletinTabs) {
     const auto tabs = ShellRegistry::studentDetailTabs();
     std::unique_ptr<QWidget> grading(tabs[0].create({kStudent, QStringLiteral("Grâce"), {}}, nullptr));
     EXPECT_TRUE(qobject_cast<StudentGradingTab*>(grading.get()));
+    ShellRegistry::clear();
+}
+
+// The tabs as a user reaches them: the student's detail, then a click on "Notes".
+TEST_F(StudentGradingTabTest, StudentDetail_NotesTabShowsTheGrid_BulletinTabAsksForTheCard) {
+    ShellRegistry::clear();
+    GradesFeature::registerAll();
+    const QByteArray student = QByteArray(R"({"id":901,"uuid":")") + kStudent +
+                               R"(","person":{"id":1,"first_name":"Grâce","last_name":"Mbuyi"}})";
+    server.onJson("GET", QStringLiteral("/students/%1").arg(kStudent), R"({"success":true,"data":)" + student + "}");
+    server.on("GET", QStringLiteral("/students/%1/bulletin/pdf").arg(kStudent), [](const RecordedRequest&) {
+        FakeResponse r;
+        r.contentType = QStringLiteral("application/pdf");
+        r.body = "%PDF-1.4\n%%EOF\n";
+        return r;
+    });
+    StudentDetailContent::Options options;
+    options.readOnly = true;
+    options.showBackButton = false;
+    StudentDetailContent detail(StudentModel::fromJson(JsonText::parse(student)->as_object()), options);
+    detail.resize(1280, 860);
+    detail.show();
+    const QStringList titles = detail.tabTitles();
+    ASSERT_TRUE(titles.contains("Notes") && titles.contains("Bulletin")) << titles.join(',').toStdString();
+    EXPECT_EQ(titles.indexOf("Bulletin"), titles.indexOf("Notes") + 1);
+
+    QTabBar* bar = detail.tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(titles.indexOf("Notes"))).center());
+    auto* tab = detail.findChild<StudentGradingTab*>();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return tab->isVisible() && !tab->isLoading() && tab->gridView()->isVisible(); }));
+    EXPECT_EQ(shown(*tab), GradingTestData::allProclaimedRows());
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", QStringLiteral("/students/%1/bulletin/pdf").arg(kStudent)) == 1; }));
     ShellRegistry::clear();
 }
