@@ -8,6 +8,7 @@
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
 #include "features/evaluations/evaluations_feature.h"
 #include "features/fees/fees_feature.h"
+#include "features/grades/grades_feature.h"
 #include "features/home/home_contents_feature.h"
 #include "features/home/home_feature.h"
 #include "features/onboarding/onboarding_feature.h"
@@ -37,5 +38,6 @@ void registerAll() {
     EvaluationsFeature::registerAll();
     AttendanceFeature::registerAll();
     CourseWorkspaceFeature::registerAll();
+    GradesFeature::registerAll();
 }
 }  // namespace Features

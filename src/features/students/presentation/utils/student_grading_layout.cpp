@@ -1,5 +1,7 @@
 #include "features/students/presentation/utils/student_grading_layout.h"
 
+#include "core/utils/json_parse.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -35,10 +37,10 @@ QList<Course> mergeCourses(const QList<Course>& courses, double Course::*max) {
 
 template <typename Course>
 void collect(const QList<Course>& courses, qint64 slotId, double Course::*max, bool exam,
-             const UntaughtCoursesContext& untaught, QList<StudentGradingCourseData>& rows,
-             QHash<qint64, qsizetype>& rowAt) {
+             const QList<CourseModel>* classCourses, const UntaughtCoursesContext& untaught,
+             QList<StudentGradingCourseData>& rows, QHash<qint64, qsizetype>& rowAt) {
     for (const Course& c : courses) {
-        const qint64 canonical = untaught.canonicalCourseId(c.id, c.title);
+        const qint64 canonical = untaught.canonicalCourseId(c.id, c.title, classCourses);
         auto found = rowAt.constFind(canonical);
         if (found == rowAt.cend()) {
             found = rowAt.insert(canonical, rows.size());
@@ -56,10 +58,10 @@ void collect(const QList<Course>& courses, qint64 slotId, double Course::*max, b
 
 template <typename Course>
 Course findOrEmpty(const QList<Course>& courses, const StudentGradingCourseData& row,
-                   const UntaughtCoursesContext& untaught) {
+                   const QList<CourseModel>* classCourses, const UntaughtCoursesContext& untaught) {
     const QString rowTitle = UntaughtCoursesContext::normalizedCourseTitle(row.title);
     for (const Course& c : courses) {
-        if (row.id == untaught.canonicalCourseId(c.id, c.title) || row.id == c.id) return c;
+        if (row.id == untaught.canonicalCourseId(c.id, c.title, classCourses) || row.id == c.id) return c;
         if (UntaughtCoursesContext::normalizedCourseTitle(c.title) == rowTitle) return c;
     }
     Course empty;
@@ -70,10 +72,12 @@ Course findOrEmpty(const QList<Course>& courses, const StudentGradingCourseData&
 
 }  // namespace
 
-QList<StudentTermEvaluationModel> StudentGradingLayout::preprocessTerms(const QList<StudentTermEvaluationModel>& terms) {
+QList<StudentTermEvaluationModel> StudentGradingLayout::preprocessTerms(
+    const QList<StudentTermEvaluationModel>& terms) {
     QList<StudentTermEvaluationModel> out = terms;
     for (StudentTermEvaluationModel& term : out) {
-        for (StudentPeriodModel& p : term.periods) p.courses = mergeCourses(p.courses, &StudentPeriodCourseModel::maxPeriod);
+        for (StudentPeriodModel& p : term.periods)
+            p.courses = mergeCourses(p.courses, &StudentPeriodCourseModel::maxPeriod);
         for (StudentExamModel& e : term.exams) e.courses = mergeCourses(e.courses, &StudentExamCourseModel::maxExam);
     }
     return out;
@@ -81,13 +85,19 @@ QList<StudentTermEvaluationModel> StudentGradingLayout::preprocessTerms(const QL
 
 QList<StudentGradingCourseData> StudentGradingLayout::collectCourseData(const QList<StudentTermEvaluationModel>& terms,
                                                                         const UntaughtCoursesContext& untaught) {
+    return collectCourseData(terms, nullptr, untaught);
+}
+
+QList<StudentGradingCourseData> StudentGradingLayout::collectCourseData(const QList<StudentTermEvaluationModel>& terms,
+                                                                        const QList<CourseModel>* classCourses,
+                                                                        const UntaughtCoursesContext& untaught) {
     QList<StudentGradingCourseData> rows;
     QHash<qint64, qsizetype> rowAt;
     for (const StudentTermEvaluationModel& term : terms) {
         for (const StudentPeriodModel& p : term.periods)
-            collect(p.courses, p.id, &StudentPeriodCourseModel::maxPeriod, false, untaught, rows, rowAt);
+            collect(p.courses, p.id, &StudentPeriodCourseModel::maxPeriod, false, classCourses, untaught, rows, rowAt);
         for (const StudentExamModel& e : term.exams)
-            collect(e.courses, e.id, &StudentExamCourseModel::maxExam, true, untaught, rows, rowAt);
+            collect(e.courses, e.id, &StudentExamCourseModel::maxExam, true, classCourses, untaught, rows, rowAt);
     }
     QList<StudentGradingCourseData> out;
     for (StudentGradingCourseData& row : rows) {
@@ -129,13 +139,14 @@ QList<StudentGradingDomainGroup> StudentGradingLayout::groupCoursesByStudyDomain
     for (const Bucket& b : buckets)
         groups << StudentGradingDomainGroup{b.title.toUpper(), b.order, groupCoursesByPrimaryMax(b.rows, terms)};
     // "AUTRE" closes the list, whichever bucket it came from.
-    std::stable_sort(groups.begin(), groups.end(), [](const StudentGradingDomainGroup& a, const StudentGradingDomainGroup& b) {
-        const bool aOther = a.title == QLatin1String("AUTRE");
-        const bool bOther = b.title == QLatin1String("AUTRE");
-        if (aOther != bOther) return bOther;
-        if (a.order != b.order) return a.order < b.order;
-        return a.title < b.title;
-    });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const StudentGradingDomainGroup& a, const StudentGradingDomainGroup& b) {
+                         const bool aOther = a.title == QLatin1String("AUTRE");
+                         const bool bOther = b.title == QLatin1String("AUTRE");
+                         if (aOther != bOther) return bOther;
+                         if (a.order != b.order) return a.order < b.order;
+                         return a.title < b.title;
+                     });
     return groups;
 }
 
@@ -176,18 +187,33 @@ double StudentGradingLayout::primaryMaxForCourse(const StudentGradingCourseData&
 }
 
 StudentPeriodCourseModel StudentGradingLayout::findPeriodCourseOrEmpty(const StudentPeriodModel& period,
-                                                                      const StudentGradingCourseData& row,
-                                                                      const UntaughtCoursesContext& untaught) {
-    return findOrEmpty(period.courses, row, untaught);
+                                                                       const StudentGradingCourseData& row,
+                                                                       const UntaughtCoursesContext& untaught) {
+    return findOrEmpty(period.courses, row, nullptr, untaught);
+}
+
+StudentPeriodCourseModel StudentGradingLayout::findPeriodCourseOrEmpty(const StudentPeriodModel& period,
+                                                                       const StudentGradingCourseData& row,
+                                                                       const QList<CourseModel>* classCourses,
+                                                                       const UntaughtCoursesContext& untaught) {
+    return findOrEmpty(period.courses, row, classCourses, untaught);
 }
 
 StudentExamCourseModel StudentGradingLayout::findExamCourseOrEmpty(const StudentExamModel& exam,
-                                                                  const StudentGradingCourseData& row,
-                                                                  const UntaughtCoursesContext& untaught) {
-    return findOrEmpty(exam.courses, row, untaught);
+                                                                   const StudentGradingCourseData& row,
+                                                                   const QList<CourseModel>* classCourses,
+                                                                   const UntaughtCoursesContext& untaught) {
+    return findOrEmpty(exam.courses, row, classCourses, untaught);
 }
 
-QList<StudentGradingCourseData> StudentGradingLayout::studiedGradingCourses(const QList<StudentGradingCourseData>& rows) {
+StudentExamCourseModel StudentGradingLayout::findExamCourseOrEmpty(const StudentExamModel& exam,
+                                                                   const StudentGradingCourseData& row,
+                                                                   const UntaughtCoursesContext& untaught) {
+    return findOrEmpty(exam.courses, row, nullptr, untaught);
+}
+
+QList<StudentGradingCourseData> StudentGradingLayout::studiedGradingCourses(
+    const QList<StudentGradingCourseData>& rows) {
     QList<StudentGradingCourseData> out;
     for (const StudentGradingCourseData& row : rows)
         if (row.studied) out << row;
@@ -205,13 +231,101 @@ StudentGradingTableData StudentGradingLayout::buildTableData(const QList<Student
     QList<StudentTermEvaluationModel> prepared = preprocessTerms(terms);
     const QList<StudentGradingCourseData> rows = collectCourseData(prepared);
     QList<StudentGradingDomainGroup> groups = groupCoursesByStudyDomain(rows, prepared);
-    return tableData(std::move(groups), std::move(prepared), UntaughtCoursesContext::empty());
+    return tableData(std::move(groups), std::nullopt, std::move(prepared), UntaughtCoursesContext::empty());
+}
+
+StudentGradingTableData StudentGradingLayout::buildTableDataWithFallback(
+    const QList<StudentTermEvaluationModel>& terms, const QHash<qint64, StudentEvaluationCourseMeta>& fallback,
+    const std::optional<QList<CourseModel>>& classCourses, const UntaughtCoursesContext& untaught) {
+    QList<StudentTermEvaluationModel> prepared = preprocessTerms(terms);
+    const QList<CourseModel>* courses = classCourses ? &*classCourses : nullptr;
+    QList<StudentGradingCourseData> rows = collectCourseData(prepared, courses, untaught);
+    applyStudyDomainFallback(rows, fallback);
+    QList<StudentGradingDomainGroup> groups = groupCoursesByStudyDomain(rows, prepared);
+    return tableData(std::move(groups), classCourses, std::move(prepared), untaught);
+}
+
+void StudentGradingLayout::applyStudyDomainFallback(QList<StudentGradingCourseData>& rows,
+                                                    const QHash<qint64, StudentEvaluationCourseMeta>& fallback) {
+    if (fallback.isEmpty()) return;
+    for (StudentGradingCourseData& row : rows) {
+        if (row.studyDomain) continue;
+        const auto found = fallback.constFind(row.id);
+        if (found != fallback.cend()) row.studyDomain = *found;
+    }
+}
+
+double StudentGradingLayout::courseMaxForTerm(const StudentGradingCourseData& row,
+                                              const QList<CourseModel>* classCourses,
+                                              const StudentTermEvaluationModel& term,
+                                              const UntaughtCoursesContext& untaught) {
+    double sum = 0;
+    for (const StudentPeriodModel& p : term.periods)
+        sum += findPeriodCourseOrEmpty(p, row, classCourses, untaught).maxPeriod;
+    for (const StudentExamModel& e : term.exams) sum += findExamCourseOrEmpty(e, row, classCourses, untaught).maxExam;
+    return sum;
+}
+
+bool StudentGradingLayout::isTermFullyProclaimed(const StudentTermEvaluationModel& term, bool usesProclamations) {
+    if (!usesProclamations) return true;
+    if (term.periods.isEmpty() && term.exams.isEmpty()) return false;
+    for (const StudentPeriodModel& p : term.periods)
+        if (p.isProclaimed != true) return false;
+    for (const StudentExamModel& e : term.exams)
+        if (e.isProclaimed != true) return false;
+    return true;
+}
+
+bool StudentGradingLayout::areAllTermsFullyProclaimed(const QList<StudentTermEvaluationModel>& terms,
+                                                      bool usesProclamations) {
+    if (!usesProclamations) return true;
+    if (terms.isEmpty()) return false;
+    for (const StudentTermEvaluationModel& term : terms)
+        if (!isTermFullyProclaimed(term, usesProclamations)) return false;
+    return true;
+}
+
+QString StudentGradingLayout::formatOptionalScore(std::optional<double> value) {
+    return value ? formatGradingNumber(*value) : QStringLiteral("-");
+}
+
+bool StudentGradingLayout::isFailingScore(std::optional<double> score, double max) {
+    return score && max > 0 && *score / max * 100 < 50;
+}
+
+QString StudentGradingLayout::schoolYearLabel(const StudentEvaluationsResponseModel& response) {
+    if (!response.schoolYear) return {};
+    const SchoolYearModel& year = *response.schoolYear;
+    if (!year.title.isEmpty()) return year.title;
+    return QStringLiteral("%1 - %2").arg(year.startDate.date().year()).arg(year.endDate.date().year());
+}
+
+QString StudentGradingLayout::classLabel(const StudentEvaluationsResponseModel& response) {
+    if (!response.classRoom) return {};
+    const JsonObject& room = *response.classRoom;
+    auto titleOf = [&room](const char* key) {
+        const JsonObject* nested = nullptr;
+        if (const auto it = room.find(key); it != room.end()) nested = it->value().if_object();
+        return nested ? JsonParse::asText(*nested, "title").value_or(QString()) : QString();
+    };
+    QStringList parts;
+    for (const QString& part :
+         {titleOf("level"), titleOf("option"), JsonParse::asText(room, "title").value_or(QString())})
+        if (!part.isEmpty()) parts << part;
+    return parts.join(u' ');
+}
+
+bool StudentGradingDomainGroup::isEmpty() const {
+    for (const StudentGradingMaxGroup& group : maxGroups)
+        if (!group.courses.isEmpty()) return false;
+    return true;
 }
 
 StudentGradingTableData StudentGradingLayout::tableData(QList<StudentGradingDomainGroup> groups,
+                                                        std::optional<QList<CourseModel>> classCourses,
                                                         QList<StudentTermEvaluationModel> terms,
                                                         const UntaughtCoursesContext& untaught) {
-    return StudentGradingTableData{std::move(terms), std::move(groups), untaught};
+    return StudentGradingTableData{std::move(terms), std::move(groups), untaught, std::move(classCourses)};
 }
 
 QString StudentGradingLayout::formatGradingNumber(double value) {

@@ -1,0 +1,158 @@
+#include "features/grades/presentation/pages/student_grading_sheet_page.h"
+
+#include "features/grades/domain/student_grading_grid.h"
+#include "features/grades/presentation/widgets/student_grading_grid_view.h"
+
+#include "features/auth/presentation/state/auth_bloc.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
+
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Page { LoadingPage, ErrorPage, DataPage, EmptyPage };
+
+QLabel* centredLabel(const QString& text, QWidget* parent, const QString& name) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+StudentGradingSheetPage::StudentGradingSheetPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("studentGradingSheetPage"));
+    auto* column = new QVBoxLayout(this);
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack);
+
+    auto* loading = new QWidget(m_stack);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addStretch();
+    loadingColumn->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
+    loadingColumn->addStretch();
+    m_stack->addWidget(loading);
+
+    auto* error = new QWidget(m_stack);
+    auto* errorColumn = new QVBoxLayout(error);
+    errorColumn->addStretch();
+    auto* icon = centredLabel(QStringLiteral("⚠"), error, QStringLiteral("sheetErrorIcon"));
+    icon->setStyleSheet(QStringLiteral("color:#B3261E;font-size:32px;"));
+    errorColumn->addWidget(icon);
+    m_errorText = centredLabel(QString(), error, QStringLiteral("sheetErrorText"));
+    errorColumn->addWidget(m_errorText);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), error);
+    retry->setObjectName(QStringLiteral("sheetRetryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadInitialData(), this, [] {}); });
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    m_stack->addWidget(error);
+
+    auto* data = new QWidget(m_stack);
+    auto* dataColumn = new QVBoxLayout(data);
+    dataColumn->setContentsMargins(0, 0, 0, 0);
+    m_termFilter = new QComboBox(data);
+    m_termFilter->setObjectName(QStringLiteral("sheetTermFilter"));
+    m_termFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_termFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_response) return;
+        if (index <= 0 || index > m_response->terms.size())
+            m_selectedTerm.reset();
+        else
+            m_selectedTerm = m_response->terms[index - 1];
+        refresh();
+    });
+    dataColumn->addWidget(m_termFilter, 0, Qt::AlignLeft);
+    m_noCourses = centredLabel(QStringLiteral("Aucun cours disponible"), data, QStringLiteral("sheetNoCourses"));
+    dataColumn->addWidget(m_noCourses, 1);
+    m_grid = new StudentGradingGridView(data);
+    dataColumn->addWidget(m_grid, 1);
+    m_stack->addWidget(data);
+
+    auto* empty = new QWidget(m_stack);
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch();
+    emptyColumn->addWidget(centredLabel(QStringLiteral("📊"), empty, QStringLiteral("sheetEmptyIcon")));
+    emptyColumn->addWidget(
+        centredLabel(QStringLiteral("Aucune cotation disponible"), empty, QStringLiteral("sheetEmptyText")));
+    emptyColumn->addStretch();
+    m_stack->addWidget(empty);
+
+    refresh();
+    QCoro::connect(loadInitialData(), this, [] {});
+}
+
+QCoro::Task<> StudentGradingSheetPage::loadInitialData() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    try {
+        auto* auth = Scope::of<AuthBloc>(this);
+        if (!auth || auth->sessionKind() != SessionView::Kind::authenticated)
+            throw ApiException(QStringLiteral("Utilisateur non authentifié"));
+        const StudentsRemoteDataSource source{ApiClient()};
+        const StudentModel student = co_await source.getCurrentStudentProfile();
+        if (!self || request != m_loadCounter) co_return;
+        const QString studentId = QString::number(student.id);
+        const JsonObject payload = co_await source.getStudentEvaluations(studentId);
+        if (!self || request != m_loadCounter) co_return;
+        StudentEvaluationsResponseModel response = StudentEvaluationsResponseModel::fromJson(payload);
+        m_response = std::move(response);
+        if (!m_response->terms.isEmpty()) m_selectedTerm = m_response->terms.first();
+        rebuildTermFilter();
+    } catch (const std::exception& e) {
+        if (!self || request != m_loadCounter) co_return;
+        m_error = QStringLiteral("Erreur lors du chargement: ") + UserFacingError::message(e);
+    }
+    m_loading = false;
+    refresh();
+}
+
+void StudentGradingSheetPage::rebuildTermFilter() {
+    const QSignalBlocker blocker(m_termFilter);
+    m_termFilter->clear();
+    if (!m_response) return;
+    m_termFilter->addItem(QStringLiteral("Tous les termes"));
+    for (const StudentTermEvaluationModel& term : m_response->terms) m_termFilter->addItem(term.title);
+    m_termFilter->setCurrentIndex(m_selectedTerm ? 1 : 0);
+}
+
+void StudentGradingSheetPage::refresh() {
+    if (m_loading) {
+        m_stack->setCurrentIndex(LoadingPage);
+        return;
+    }
+    if (m_error) {
+        m_errorText->setText(*m_error);
+        m_stack->setCurrentIndex(ErrorPage);
+        return;
+    }
+    if (!m_response || m_response->terms.isEmpty()) {
+        m_stack->setCurrentIndex(EmptyPage);
+        return;
+    }
+    const QList<StudentTermEvaluationModel> shown =
+        m_selectedTerm ? QList<StudentTermEvaluationModel>{*m_selectedTerm} : m_response->terms;
+    StudentGradingGrid grid = StudentGradingGridBuilder::buildOwnSheet(shown);
+    m_noCourses->setVisible(!grid.hasCourses);
+    m_grid->setVisible(grid.hasCourses);
+    m_grid->setGrid(std::move(grid), StudentGradingGridView::Widths{.number = 50, .title = 180, .score = 80});
+    m_stack->setCurrentIndex(DataPage);
+}

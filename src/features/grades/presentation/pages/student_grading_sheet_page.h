@@ -1,0 +1,46 @@
+// A signed-in student's own grades: all evaluations (proclaimed or not), one term or all terms
+// chosen above the table, live totals per period, exam, term and year.
+#pragma once
+
+#include "features/students/data/models/student_evaluations_response_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class StudentGradingGridView;
+
+class StudentGradingSheetPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit StudentGradingSheetPage(QWidget* parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    // The term shown; none: all terms.
+    const std::optional<StudentTermEvaluationModel>& selectedTerm() const { return m_selectedTerm; }
+    StudentGradingGridView* gridView() const { return m_grid; }
+
+    QCoro::Task<> loadInitialData();
+
+private:
+    void refresh();
+    void rebuildTermFilter();
+
+    std::optional<StudentEvaluationsResponseModel> m_response;
+    std::optional<StudentTermEvaluationModel> m_selectedTerm;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    int m_loadCounter = 0;
+
+    QStackedWidget* m_stack;
+    QLabel* m_errorText;
+    QComboBox* m_termFilter;
+    QLabel* m_noCourses;
+    StudentGradingGridView* m_grid;
+};
