@@ -2,6 +2,8 @@
 // meets each check and confirmation, saves once and finds the marks locked; a head of school
 // corrects saved marks; offline saving is refused; a failed score read is shown and blocks
 // saving; a class switch under slow answers ends on the new class; the grading sheet preview.
+#include "features/ai_tutor/presentation/widgets/course_prof_ai_tab.h"
+#include "features/course_materials/presentation/widgets/course_materials_tab.h"
 #include "features/course_workspace_tabs/presentation/widgets/course_holders_tab.h"
 #include "features/course_workspace_tabs/presentation/widgets/course_schedule_tab.h"
 #include "features/course_workspace_tabs/presentation/widgets/evaluations_tab.h"
@@ -272,6 +274,17 @@ TEST_F(CourseWorkspaceJourney, LockedClass_ShowsClassAsText_GridModelSound_Layou
     EXPECT_TRUE(qobject_cast<EvaluationsTab*>(w->tabContent(7)));
     EXPECT_TRUE(qobject_cast<PonderationTab*>(w->tabContent(8)));
     EXPECT_TRUE(qobject_cast<CourseScheduleTab*>(w->tabContent(9)));
+    // The shelves and the tutor load on their own: each is made when its tab is first opened.
+    EXPECT_EQ(w->tabContent(4), nullptr);
+    EXPECT_EQ(w->tabContent(6), nullptr);
+    w->tabs()->setCurrentIndex(4);
+    auto* contents = qobject_cast<CourseMaterialsTab*>(w->tabContent(4));
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->category(), CourseMaterialCategory::content);
+    EXPECT_EQ(w->tabContent(3), nullptr);
+    w->tabs()->setCurrentIndex(6);
+    EXPECT_TRUE(qobject_cast<CourseProfAiTab*>(w->tabContent(6)));
+    w->tabs()->setCurrentIndex(0);
     auto* holders = new QLabel(QStringLiteral("titulaires"));
     w->setTabContent(2, holders);
     EXPECT_EQ(w->tabContent(2), holders);

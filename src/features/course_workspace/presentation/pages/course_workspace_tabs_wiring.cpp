@@ -2,6 +2,8 @@
 
 #include "features/course_workspace/presentation/pages/course_detail_content.h"
 #include "features/course_workspace/presentation/state/course_workspace_state.h"
+#include "features/ai_tutor/presentation/widgets/course_prof_ai_tab.h"
+#include "features/course_materials/presentation/widgets/course_materials_tab.h"
 #include "features/course_workspace_tabs/presentation/widgets/course_holders_tab.h"
 #include "features/course_workspace_tabs/presentation/widgets/course_schedule_tab.h"
 #include "features/course_workspace_tabs/presentation/widgets/evaluations_tab.h"
@@ -11,12 +13,13 @@
 #include "core/state/scope.h"
 
 #include <QPointer>
+#include <QTabWidget>
 
 namespace CourseWorkspaceTabsWiring {
 
 namespace {
 
-enum Tab { kHolders = 2, kEvaluations = 7, kPonderation = 8, kSchedule = 9 };
+enum Tab { kHolders = 2, kPlan = 3, kContent = 4, kExercise = 5, kProfAi = 6, kEvaluations = 7, kPonderation = 8, kSchedule = 9 };
 
 CourseWorkspaceContext contextOf(const CourseWorkspaceState& state, QWidget* screen) {
     CourseWorkspaceContext context;
@@ -30,6 +33,40 @@ CourseWorkspaceContext contextOf(const CourseWorkspaceState& state, QWidget* scr
     context.isLoadingClassRooms = state.isLoadingClassRooms();
     context.classRoomLocked = state.lockClassRoom();
     return context;
+}
+
+std::optional<QString> nonEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The three material shelves and the tutor load what they show as soon as they exist, so each is
+// made when its tab is first opened and then follows the course and the degree school.
+void attachMaterialsAndTutor(CourseDetailContent* screen) {
+    CourseWorkspaceState* state = screen->state();
+    const QPointer<CourseDetailContent> guard(screen);
+    const auto degreeSchoolId = [guard, state] { return nonEmpty(contextOf(*state, guard).degreeSchoolIdForApi()); };
+    const auto categoryOf = [](int index) {
+        return index == kPlan ? CourseMaterialCategory::plan
+                              : index == kContent ? CourseMaterialCategory::content : CourseMaterialCategory::exercise;
+    };
+    const auto build = [=](int index) {
+        if (!guard || index < kPlan || index > kProfAi || guard->tabContent(index)) return;
+        if (index == kProfAi) {
+            guard->setTabContent(index, new CourseProfAiTab(state->course(), degreeSchoolId()));
+            return;
+        }
+        guard->setTabContent(index, new CourseMaterialsTab(state->course(), categoryOf(index), degreeSchoolId(), false,
+                                                           state->canManageCourseMaterials(), false));
+    };
+    QObject::connect(screen->tabs(), &QTabWidget::currentChanged, screen, build);
+    QObject::connect(state, &CourseWorkspaceState::changed, screen, [=] {
+        if (!guard) return;
+        for (int index = kPlan; index <= kExercise; ++index)
+            if (auto* tab = qobject_cast<CourseMaterialsTab*>(guard->tabContent(index)))
+                tab->setInputs(state->course(), categoryOf(index), degreeSchoolId());
+        if (auto* tab = qobject_cast<CourseProfAiTab*>(guard->tabContent(kProfAi)))
+            tab->setInputs(state->course(), degreeSchoolId());
+    });
 }
 
 }  // namespace
@@ -72,6 +109,7 @@ void attach(CourseDetailContent* screen) {
     };
     QObject::connect(state, &CourseWorkspaceState::changed, screen, feed);
     feed();
+    attachMaterialsAndTutor(screen);
 
     QObject::connect(holders, &CourseHoldersTab::holdersChanged, state, [state] { state->loadCourseHolders(); });
     QObject::connect(evaluations, &EvaluationsTab::evaluationsChanged, state, [state] { state->loadEvaluations(); });
