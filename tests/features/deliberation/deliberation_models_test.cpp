@@ -178,14 +178,14 @@ TEST(DeliberationScopeTest, Periods_OfTheSectionOnceEachUndatedFirst) {
     ds.id = 7;
     ds.degreeId = 12;
     const JsonArray rows = boost::json::parse(R"([
-        {"id":1,"uuid":"p-1","title":"P2","start_date":"2026-01-10","degree_id":"d0000000-0000-4000-8000-000000000001"},
-        {"id":2,"uuid":"p-2","title":"P1","start_date":"2025-09-01","degree":{"id":12}},
-        {"id":3,"uuid":"p-3","title":"Autre","start_date":"2025-09-01","degree_id":"99"},
+        {"id":1,"uuid":"a0000000-0000-4000-8000-000000000001","title":"P2","start_date":"2026-01-10","degree_id":"d0000000-0000-4000-8000-000000000001"},
+        {"id":2,"uuid":"a0000000-0000-4000-8000-000000000002","title":"P1","start_date":"2025-09-01","degree":{"id":12}},
+        {"id":3,"uuid":"a0000000-0000-4000-8000-000000000003","title":"Autre","start_date":"2025-09-01","degree_id":"99"},
         {"id":4,"title":"Sans dates"},
         {"id":5,"title":" sans DATES ","term_id":null},
         {"id":6,"title":"Sans dates","term_id":"t-2"},
-        {"id":7,"uuid":"p-1","title":"Doublon","degree_id":12},
-        {"id":8,"uuid":"p-8","title":"a","start_date":"2025-09-01","degree_id":12}
+        {"id":7,"uuid":"a0000000-0000-4000-8000-000000000001","title":"Doublon","degree_id":12},
+        {"id":8,"uuid":"a0000000-0000-4000-8000-000000000008","title":"a","start_date":"2025-09-01","degree_id":12}
     ])").as_array();
     QList<PeriodModel> periods;
     for (const Json& row : rows) periods << PeriodModel::fromJson(row);
@@ -197,9 +197,12 @@ TEST(DeliberationScopeTest, Periods_OfTheSectionOnceEachUndatedFirst) {
 
 TEST(DeliberationScopeTest, SamePeriod_ByUuidWhenBothHaveOneElseById) {
     const auto period = [](const char* json) { return PeriodModel::fromJson(boost::json::parse(json)); };
-    EXPECT_TRUE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"a"})"), period(R"({"id":2,"uuid":" a "})")));
-    EXPECT_FALSE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"a"})"), period(R"({"id":1,"uuid":"b"})")));
-    EXPECT_TRUE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"a"})"), period(R"({"id":1,"uuid":"  "})")));
+    EXPECT_TRUE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000a"})"),
+                                            period(R"({"id":2,"uuid":"b0000000-0000-4000-8000-00000000000a"})")));
+    EXPECT_FALSE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000a"})"),
+                                             period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000b"})")));
+    EXPECT_TRUE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000a"})"),
+                                            period(R"({"id":1})")));
     EXPECT_EQ(DeliberationScope::periodLabel(period(R"({"id":1,"title":" T ","abbreviation":" "})")), "T");
     EXPECT_EQ(DeliberationScope::periodLabel(period(R"({"id":1})")), "Période");
 }

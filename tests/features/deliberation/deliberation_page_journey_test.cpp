@@ -12,6 +12,7 @@
 #include "support/layout_check.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/theme/app_theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -39,11 +40,11 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
     }
     void choose(DeliberationPage& page, const QString& period, const QStringList& classes) {
-        click(button(&page, "periodChip", period));
-        for (const QString& c : classes) click(button(&page, "classChip", c));
+        click(waitButton(&page, "periodChip", period));
+        for (const QString& c : classes) click(waitButton(&page, "classChip", c));
     }
     void checkAndWait(DeliberationPage& page, int results) {
-        click(button(&page, "checkButton"));
+        click(waitButton(&page, "checkButton"));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isChecking() && page.results().size() == results; }));
     }
     QString snack(QWidget* anchor) {
@@ -66,10 +67,10 @@ TEST_F(DeliberationJourney, ChecksCardsSummaryAndDetail) {
     EXPECT_EQ(periods, (QStringList{"Période sans dates", "P1", "P2"}));
 
     // Classes without a period: nothing to check, even with an exam chosen.
-    click(button(page.get(), "targetExams"));
-    click(button(page.get(), "examChip", "Examen de Noël"));
-    click(button(page.get(), "targetPeriods"));
-    click(button(page.get(), "classChip", "6e A"));
+    click(waitButton(page.get(), "targetExams"));
+    click(waitButton(page.get(), "examChip", "Examen de Noël"));
+    click(waitButton(page.get(), "targetPeriods"));
+    click(waitButton(page.get(), "classChip", "6e A"));
     EXPECT_EQ(button(page.get(), "checkButton")->text(), "Contrôler");
     EXPECT_FALSE(button(page.get(), "checkButton")->isEnabled());
     choose(*page, "P1", {"6e B", "6e C"});
@@ -92,13 +93,13 @@ TEST_F(DeliberationJourney, ChecksCardsSummaryAndDetail) {
     EXPECT_EQ(texts(page.get(), "deliberationSummary"),
               QStringList{"1 classe(s) bloquée(s) sur 3. Ouvrez le détail (icône œil) pour voir les anomalies, puis "
                           "corrigez les cotations avant de valider."});
-    EXPECT_EQ(button(page.get(), "proclaimButton")->text(), "Valider / Proclamer");
+    EXPECT_EQ(button(page.get(), "proclaimButton")->text(), "Valider 2 classes");
     EXPECT_FALSE(button(page.get(), "proclaimButton")->isEnabled());
 
     // The blocked class's detail.
     auto cards = page->findChildren<QWidget*>("resultCard");
     ASSERT_EQ(cards.size(), 3);
-    click(button(cards[1], "resultCardDetail"));
+    click(waitButton(cards[1], "resultCardDetail"));
     DeliberationClassDetailContent* detail = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         detail = page->findChild<DeliberationClassDetailContent*>();
@@ -150,13 +151,13 @@ TEST_F(DeliberationJourney, ChecksCardsSummaryAndDetail) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(texts(dialog, "matrixCellDialogTitle"), QStringList{"Aucune cotation"});
     EXPECT_EQ(texts(dialog, "matrixCellDialogText"), QStringList{"Aucune cote saisie pour Français."});
-    click(button(dialog, "matrixCellDialogClose"));
+    click(waitButton(dialog, "matrixCellDialogClose"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !shownDialog("matrixCellDialog"); }));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(1, 3)).center());
     EXPECT_TRUE(TestSupport::staysTrue([&] { return !shownDialog("matrixCellDialog"); }));
 
     // Back: the main view again, with the same selection and results.
-    click(button(detail, "detailBackButton"));
+    click(waitButton(detail, "detailBackButton"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return button(page.get(), "checkButton") != nullptr; }));
     EXPECT_FALSE(page->detail());
     EXPECT_EQ(page->selectedClassIds().size(), 3);
@@ -167,27 +168,27 @@ TEST_F(DeliberationJourney, ProclaimingWithOneClassRefused) {
     backEnd.blocked.clear();
     backEnd.failProclaim = {QString::fromLatin1(kClassB)};
     auto page = openPage();
-    click(button(page.get(), "periodChip", "P1"));
-    click(button(page.get(), "selectAllClasses"));
+    click(waitButton(page.get(), "periodChip", "P1"));
+    click(waitButton(page.get(), "selectAllClasses"));
     checkAndWait(*page, 3);
     EXPECT_EQ(texts(page.get(), "deliberationSummary"),
               QStringList{"Toutes les classes sélectionnées sont en ordre. Vous pouvez valider la proclamation."});
     ASSERT_EQ(button(page.get(), "proclaimButton")->text(), "Valider 3 classes");
 
     // "Annuler" sends nothing.
-    click(button(page.get(), "proclaimButton"));
+    click(waitButton(page.get(), "proclaimButton"));
     QDialog* confirm = waitDialog("confirmDialog");
     ASSERT_TRUE(confirm);
-    click(button(confirm, "cancelButton"));
+    click(waitButton(confirm, "cancelButton"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !shownDialog("confirmDialog"); }));
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("POST", "/proclamations/proclaim") == 0; }));
 
-    click(button(page.get(), "proclaimButton"));
+    click(waitButton(page.get(), "proclaimButton"));
     confirm = waitDialog("confirmDialog");
     ASSERT_TRUE(confirm);
     EXPECT_EQ(texts(confirm, "dialogTitle"), QStringList{"Confirmer la proclamation"});
     EXPECT_TRUE(allTexts(confirm).contains("Proclamer 3 classes sélectionnées ?\nToutes ont passé le contrôle sans anomalie."));
-    click(button(confirm, "confirmButton"));
+    click(waitButton(confirm, "confirmButton"));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return !page->isProclaiming() && server.count("POST", "/proclamations/proclaim") == 3; }));
     EXPECT_EQ(snack(page.get()), "2 ok · 1 échec(s)");
@@ -221,9 +222,9 @@ TEST_F(DeliberationJourney, ChangingThePeriodDuringChecksDropsTheirAnswers) {
     auto page = openPage();
     choose(*page, "P1", {"6e A", "6e C"});
     TestSupport::NetworkWatch watch;
-    click(button(page.get(), "checkButton"));
+    click(waitButton(page.get(), "checkButton"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("POST", "/proclamations/check-deliberation") == 1; }));
-    click(button(page.get(), "periodChip", "P2"));
+    click(waitButton(page.get(), "periodChip", "P2"));
     EXPECT_FALSE(page->isChecking());
     ASSERT_TRUE(watch.waitForFinished("/check-deliberation", 1));
     // The late answer for P1 stands for nothing; no second P1 request is sent.
@@ -239,7 +240,7 @@ TEST_F(DeliberationJourney, ChangingThePeriodDuringChecksDropsTheirAnswers) {
     EXPECT_TRUE(button(page.get(), "proclaimButton")->isEnabled());
 
     // A class added after the check has no result: "Valider" waits for a new check.
-    click(button(page.get(), "classChip", "6e B"));
+    click(waitButton(page.get(), "classChip", "6e B"));
     EXPECT_FALSE(button(page.get(), "proclaimButton")->isEnabled());
     EXPECT_TRUE(texts(page.get(), "deliberationSummary").isEmpty());
 }
@@ -259,7 +260,7 @@ TEST_F(DeliberationJourney, UnreadableAnswerAndNoRightToProclaim) {
     EXPECT_EQ(texts(page.get(), "deliberationSummary"),
               QStringList{"1 classe(s) bloquée(s) sur 2. Ouvrez le détail (icône œil) pour voir les anomalies."});
     // The failed check's detail shows its reason only.
-    click(button(page->findChildren<QWidget*>("resultCard").value(1), "resultCardDetail"));
+    click(waitButton(page->findChildren<QWidget*>("resultCard").value(1), "resultCardDetail"));
     DeliberationClassDetailContent* detail = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] { return (detail = page->findChild<DeliberationClassDetailContent*>()) && detail->isVisible(); }));
     EXPECT_EQ(texts(detail, "detailError"), QStringList{subtitles[1]});
@@ -272,7 +273,7 @@ TEST_F(DeliberationJourney, LayoutAtPhoneTabletAndDesktopWidths) {
     choose(*page, "P1", {"6e A", "6e B", "6e C"});
     checkAndWait(*page, 3);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
-    click(button(page->findChildren<QWidget*>("resultCard").value(1), "resultCardDetail"));
+    click(waitButton(page->findChildren<QWidget*>("resultCard").value(1), "resultCardDetail"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->detail().has_value(); }));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
 }

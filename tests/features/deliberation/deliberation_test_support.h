@@ -182,6 +182,13 @@ protected:
             if (b->isVisible() && (label.isEmpty() || b->text() == label)) return b;
         return nullptr;
     }
+    // Waits for it: widgets a refresh adds to a shown page show on the next turn of the loop.
+    template <typename Root>
+    static QAbstractButton* waitButton(Root* root, const QString& name, const QString& label = {}) {
+        QAbstractButton* found = nullptr;
+        TestSupport::waitUntil([&] { return (found = button(root, name, label)) != nullptr; });
+        return found;
+    }
     template <typename Root>
     static QStringList texts(Root* root, const QString& name) {
         QStringList out;

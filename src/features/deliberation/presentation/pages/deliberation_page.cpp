@@ -4,7 +4,9 @@
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/deliberation/domain/deliberation_scope.h"
+#include "features/deliberation/presentation/widgets/delib_shortcut_chip.h"
 #include "features/deliberation/presentation/widgets/deliberation_class_detail_content.h"
+#include "features/deliberation/presentation/widgets/deliberation_result_card.h"
 #include "features/evaluations/data/datasources/exams_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
@@ -30,8 +32,6 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -51,57 +51,6 @@ QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));
     return colour;
 }
-
-// A selectable shortcut: icon, bold label and, when selected, a check mark, on a rounded chip.
-class DelibShortcutChip : public QAbstractButton {
-public:
-    DelibShortcutChip(const QString& icon, const QString& label, bool selected, QWidget* parent)
-        : QAbstractButton(parent), m_icon(icon) {
-        setText(label);
-        setCheckable(true);
-        setChecked(selected);
-        setCursor(Qt::PointingHandCursor);
-        QFont f = font();
-        f.setBold(true);
-        setFont(f);
-    }
-    // The mark follows the page's state, not the click: the page decides what a tap selects.
-    void nextCheckState() override {}
-
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(font());
-        int width = 12 + 16 + 6 + metrics.horizontalAdvance(text()) + 12;
-        if (isChecked()) width += 6 + 16;
-        return {width, std::max(32, metrics.height() + 14)};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppTheme& theme = AppTheme::current();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool selected = isChecked();
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(QPen(selected ? withAlpha(theme.primary, 0.7) : withAlpha(theme.secondaryText, 0.16),
-                            selected ? 1.4 : 1.0));
-        painter.setBrush(selected ? withAlpha(theme.primary, 0.14) : withAlpha(theme.inputFill, 0.7));
-        painter.drawRoundedRect(box, 10, 10);
-        const QColor iconColour = selected ? theme.primary : theme.secondaryText;
-        int x = 12;
-        const int iconTop = (height() - 16) / 2;
-        painter.drawPixmap(x, iconTop, AppIcons::pixmap(m_icon, 16, iconColour));
-        x += 16 + 6;
-        painter.setPen(selected ? theme.primary : theme.bodyText);
-        const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-        painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        if (selected)
-            painter.drawPixmap(x + textWidth + 6, iconTop, AppIcons::pixmap(QStringLiteral("check_circle"), 16, theme.primary));
-    }
-
-private:
-    QString m_icon;
-};
 
 QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -755,54 +704,13 @@ void DeliberationPage::refreshClasses() {
 }
 
 void DeliberationPage::refreshResults() {
-    const AppTheme& theme = AppTheme::current();
     auto* layout = m_cards->layout();
     clearLayout(layout);
     const QList<ClassCheckResult> results = checkedResults();
     m_cards->setVisible(!results.isEmpty());
     for (const ClassCheckResult& result : results) {
-        auto* card = new QFrame(m_cards);
-        card->setObjectName(QStringLiteral("resultCard"));
-        QColor border;
-        QString subtitle;
-        if (result.error()) {
-            subtitle = *result.error();
-            border = withAlpha(theme.error, 0.45);
-        } else if (result.ready() && result.hasPostProclamationChanges()) {
-            subtitle = QStringLiteral("Déjà proclamé · %1 cote(s) modifiée(s) · %2 élèves")
-                           .arg(result.modifiedAfterProclamationCount())
-                           .arg(result.studentsCount());
-            border = withAlpha(QColor(0xE6, 0x51, 0x00), 0.55);
-        } else if (result.ready() && result.alreadyProclaimed()) {
-            subtitle = QStringLiteral("Prêt · déjà proclamé · %1 élèves").arg(result.studentsCount());
-            border = withAlpha(theme.primary, 0.45);
-        } else if (result.ready()) {
-            subtitle = QStringLiteral("Prêt · %1 élèves · %2 cours").arg(result.studentsCount()).arg(result.coursesCount());
-            border = withAlpha(theme.primary, 0.45);
-        } else {
-            subtitle = QStringLiteral("%1 anomalie(s) · %2 élèves").arg(result.anomaliesCount()).arg(result.studentsCount());
-            border = withAlpha(theme.error, 0.45);
-        }
-        card->setProperty("borderColour", border.name(QColor::HexArgb));
-        card->setStyleSheet(QStringLiteral("QFrame#resultCard { border: 1.5px solid %1; border-radius: 10px; }")
-                                .arg(border.name(QColor::HexArgb)));
-        auto* row = new QHBoxLayout(card);
-        auto* texts = new QVBoxLayout;
-        auto* title = plainLabel(DeliberationScope::classLevelOptionLabel(result.classRoom()),
-                                 QStringLiteral("resultCardTitle"), card);
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        texts->addWidget(title);
-        texts->addWidget(plainLabel(subtitle, QStringLiteral("resultCardSubtitle"), card));
-        row->addLayout(texts, 1);
-        auto* eye = new QToolButton(card);
-        eye->setObjectName(QStringLiteral("resultCardDetail"));
-        eye->setIcon(AppIcons::icon(QStringLiteral("visibility")));
-        eye->setToolTip(QStringLiteral("Voir le détail"));
-        eye->setAutoRaise(true);
-        row->addWidget(eye);
-        connect(eye, &QToolButton::clicked, this,
+        auto* card = new DeliberationResultCard(result, m_cards);
+        connect(card, &DeliberationResultCard::detailRequested, this,
                 [this, result] { QCoro::connect(openClassDetail(result), this, [] {}); });
         layout->addWidget(card);
     }
