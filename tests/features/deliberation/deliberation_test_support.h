@@ -178,6 +178,7 @@ protected:
     // The shown button of that name and text; nullptr when there is none.
     template <typename Root>
     static QAbstractButton* button(Root* root, const QString& name, const QString& label = {}) {
+        QCoreApplication::processEvents();
         for (auto* b : root->template findChildren<QAbstractButton*>(name))
             if (b->isVisible() && (label.isEmpty() || b->text() == label)) return b;
         return nullptr;
@@ -189,8 +190,11 @@ protected:
         TestSupport::waitUntil([&] { return (found = button(root, name, label)) != nullptr; });
         return found;
     }
+    // What is on screen: widgets a refresh added to a shown page are shown by events it has
+    // already posted, so those run first.
     template <typename Root>
     static QStringList texts(Root* root, const QString& name) {
+        QCoreApplication::processEvents();
         QStringList out;
         for (auto* l : root->template findChildren<QLabel*>(name))
             if (l->isVisible()) out << l->text();
@@ -198,6 +202,7 @@ protected:
     }
     template <typename Root>
     static QStringList allTexts(Root* root) {
+        QCoreApplication::processEvents();
         QStringList out;
         for (auto* l : root->template findChildren<QLabel*>())
             if (l->isVisible()) out << l->text();
