@@ -51,8 +51,9 @@ TEST_F(ProclamationsPageTest, SwitchOffAsksEveryVersionAndQuickSwitchingEndsOnTh
     for (auto* mark : page.findChildren<QLabel*>("proclamationMark")) marks << mark->property("mark").toString();
     EXPECT_EQ(marks, (QStringList{"verified", "history"}));
 
-    // On, off, on with the current-only answers late: the list answers "on".
-    backEnd.listDelays[true] = 500;
+    // On, off, on with the every-version answer late: it arrives last and must not replace the
+    // list of "on".
+    backEnd.listDelays[false] = 500;
     TestSupport::NetworkWatch watch;
     toggle->click();
     toggle->click();
