@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     }
     std::printf("parse_and_first_paint absolute: median %.2f ms target<=100 ms %s\n", projectMs,
                 projectMs <= 100 ? "ok" : "OVER");
+    std::fflush(stdout);
 
     // Both views shown side by side for the scroll steps.
     project();
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
         QScrollBar* bar = (step / 2) % 2 ? view->horizontalScrollBar() : view->verticalScrollBar();
         const int next = bar->value() + bar->pageStep();
         bar->setValue(next > bar->maximum() ? 0 : next);
-        PaintWait wait(view->viewport());
-        wait.run(false);
+        // The scrolled viewport painted now: the part a user waits for on each step.
+        view->viewport()->repaint();
         ++step;
     };
     const double scrollRatio = PairedMeasure::compare(
