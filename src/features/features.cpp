@@ -5,6 +5,7 @@
 #include "features/auth/auth_feature.h"
 #include "features/classes/classes_feature.h"
 #include "features/classes_page/classes_page_feature.h"
+#include "features/deliberation/deliberation_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
 #include "features/evaluations/evaluations_feature.h"
 #include "features/fees/fees_feature.h"
@@ -39,5 +40,6 @@ void registerAll() {
     AttendanceFeature::registerAll();
     CourseWorkspaceFeature::registerAll();
     GradesFeature::registerAll();
+    DeliberationFeature::registerAll();
 }
 }  // namespace Features

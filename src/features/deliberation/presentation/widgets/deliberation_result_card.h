@@ -1,0 +1,18 @@
+// One checked class on the deliberation page: its label, what the check found, a border in the
+// colour of its status, and the eye button that opens its detail.
+#pragma once
+
+#include "features/deliberation/domain/class_check_result.h"
+
+#include <QFrame>
+
+class DeliberationResultCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit DeliberationResultCard(const ClassCheckResult& result, QWidget* parent = nullptr);
+
+    static QString subtitle(const ClassCheckResult& result);
+
+signals:
+    void detailRequested();
+};
