@@ -81,6 +81,8 @@ void registerHooks() {
                 return HomeQuickShortcuts::options(parent);
             case HomeShortcutStrip::agents:
                 return HomeQuickShortcuts::agents(parent);
+            case HomeShortcutStrip::payments:
+                return HomeQuickShortcuts::payments(parent);
         }
         return nullptr;
     };

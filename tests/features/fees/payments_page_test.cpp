@@ -20,10 +20,13 @@
 #include "core/media/app_pdf_preview_page.h"
 #include "core/network/api_client.h"
 #include "core/widgets/search_bar.h"
+#include "shell/home_content_hooks.h"
 #include "shell/shell_registry.h"
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -400,6 +403,28 @@ TEST_F(PaymentsPageTest, StudentsTab_StatusesOfEachTrancheCollectAndAFailureWith
     ASSERT_TRUE(TestSupport::waitUntil([&] { return kabila->findChildren<QWidget*>("installmentCard").size() == 3; }));
     EXPECT_EQ(labelText(kabila, "studentCardCount"), "1/3 soldées");
     EXPECT_EQ(kabila->findChildren<QPushButton*>("installmentCollectButton").size(), 2);
+}
+
+TEST_F(PaymentsPageTest, StudentsTab_TheShellsPaymentsStripUnderTheSearch) {
+    QList<HomeShortcutStrip> asked;
+    HomeContentHooks::instance().quickShortcuts = [&](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
+        asked << strip;
+        auto* label = new QLabel(QStringLiteral("Accès rapide"), parent);
+        label->setObjectName(QStringLiteral("paymentsShortcutStrip"));
+        return label;
+    };
+    open();
+    HomeContentHooks::instance().quickShortcuts = nullptr;
+    EXPECT_EQ(asked, QList<HomeShortcutStrip>{HomeShortcutStrip::payments});
+    PaymentsStudentsTab* tab = page->studentsTab();
+    auto* strip = tab->findChild<QLabel*>(QStringLiteral("paymentsShortcutStrip"));
+    ASSERT_TRUE(strip);
+    auto* search = tab->findChild<QWidget*>(QStringLiteral("paymentsStudentsSearch"));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(strip->parentWidget(), search->parentWidget());
+    auto* column = qobject_cast<QBoxLayout*>(search->parentWidget()->layout());
+    ASSERT_TRUE(column);
+    EXPECT_EQ(column->indexOf(strip), column->indexOf(search) + 1);
 }
 
 TEST_F(PaymentsPageTest, Search_WaitsForAPause_GoesBackToPageOne_AndShowsOnlyTheLatestAnswer) {

@@ -7,6 +7,8 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/students_pagination.h"
 
+#include "shell/home_content_hooks.h"
+
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -142,6 +144,8 @@ PaymentsStudentsTab::PaymentsStudentsTab(const PaymentsPageScope& scope, QWidget
         [this] { showFilterDialog(); }, content);
     m_searchBar->setObjectName(QStringLiteral("paymentsStudentsSearch"));
     column->addWidget(m_searchBar);
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::payments, content))
+        column->addWidget(shortcuts);
 
     m_stack = new QStackedWidget(content);
     auto* loading = new LoadingIndicator(m_stack);
