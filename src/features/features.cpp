@@ -16,6 +16,7 @@
 #include "features/students/students_feature.h"
 #include "features/teacher_loads/teacher_loads_feature.h"
 #include "features/staff/staff_feature.h"
+#include "features/max_courses/max_courses_feature.h"
 
 namespace Features {
 void registerAll() {
@@ -35,5 +36,6 @@ void registerAll() {
     StaffFeature::registerAll();
     EvaluationsFeature::registerAll();
     AttendanceFeature::registerAll();
+    MaxCoursesFeature::registerAll();
 }
 }  // namespace Features
