@@ -168,6 +168,22 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     root->addWidget(m_saveButton, 0, Qt::AlignRight);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_state->savePendingChanges(); });
 
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        // A course title opens the course, with the class's level and option references.
+        if (index.column() != 0 || m_model->isGroupRow(index.row()) || !m_state->config().onOpenCourse) return;
+        const auto& row = m_model->rows()[index.row()];
+        if (!row.course || m_state->isInactiveColleagueCourse(*row.course)) return;
+        const MaxCoursesGridData& d = m_state->data();
+        QString levelId, optionId;
+        if (d.selectedClassOption) {
+            levelId = d.selectedClassOption->level.apiUuid().value_or(d.selectedClassOption->level.routeId());
+            optionId = d.selectedClassOption->option.apiUuid().value_or(d.selectedClassOption->option.routeId());
+        } else {
+            levelId = d.selectedLevelId ? QString::number(*d.selectedLevelId) : QString();
+            optionId = d.selectedOptionId ? QString::number(*d.selectedOptionId) : QString();
+        }
+        m_state->config().onOpenCourse(*row.course, std::nullopt, levelId, optionId);
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySpansAndWidths(); });
     connect(m_state, &MaxCoursesGridState::changed, this, [this] { refresh(); });
     connect(m_state, &MaxCoursesGridState::notify, this, [this](const QString& text, int kind, int ms) {

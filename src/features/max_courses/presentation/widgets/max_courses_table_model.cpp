@@ -154,8 +154,11 @@ QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
             f.setItalic(inactive || !taughtEverywhere);
             return f;
         }
-        if (role == Qt::ForegroundRole && (inactive || !taughtEverywhere))
-            return QBrush(withAlpha(palette.color(QPalette::Text), inactive ? 0.38 : 0.65));
+        if (role == Qt::ForegroundRole) {
+            if (inactive) return QBrush(withAlpha(palette.color(QPalette::Text), 0.38));
+            if (m_state->config().onOpenCourse) return QBrush(palette.color(QPalette::Highlight));
+            if (!taughtEverywhere) return QBrush(withAlpha(palette.color(QPalette::Text), 0.65));
+        }
         return {};
     case 1:
         if (role == Qt::CheckStateRole) return taughtEverywhere ? Qt::Checked : Qt::Unchecked;
