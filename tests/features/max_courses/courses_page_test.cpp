@@ -64,7 +64,8 @@ class CoursesPageJourney : public NetworkTest {
 protected:
     void SetUp() override {
         useCloud(m_server.baseUrl());
-        TokenStorage::saveUserData(boost::json::parse(R"({"id":5,"uuid":"t-1","role":"enseignant"})").as_object());
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        TokenStorage::saveUserData(boost::json::parse(R"({"id":5,"uuid":"t-1","roles":["teacher"]})").as_object());
         // 40 lines to show, one repeated holder and one blank title, served 15 to a page.
         for (int i = 1; i <= 40; ++i) m_holders << holder(i, 100 + i, QStringLiteral("Cours %1").arg(i), (i * 7) % 5);
         m_holders << holder(41, 101, "Cours 1", (1 * 7) % 5);

@@ -170,6 +170,7 @@ class MaxCoursesJourney : public NetworkTest {
 protected:
     void SetUp() override {
         useCloud(m_server.baseUrl());
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
         TokenStorage::saveUserData(parseJson(R"({"id":1,"uuid":"u-admin","role":"admin"})").as_object());
         route();
     }
@@ -621,6 +622,75 @@ TEST_F(MaxCoursesJourney, ReadOnly_NoEditableCellNoSwitchNoSaveButton) {
     EXPECT_FALSE(p1.sibling(p1.row(), 2).flags() & Qt::ItemIsEnabled);
     EXPECT_FALSE(m_page->model()->setData(p1, "12", Qt::EditRole));
     EXPECT_FALSE(saveButton()->isVisible());
+}
+
+TEST_F(MaxCoursesJourney, RestrictedTeacher_OwnClassesAsChips_TitularSeesAllWithColleaguesLocked_OtherClassOwnOnly) {
+    TokenStorage::saveUserData(parseJson(R"({"id":5,"uuid":"t-1","roles":["teacher"]})").as_object());
+    auto room = [](int n, std::optional<int> titular) {
+        JsonObject c;
+        c["id"] = 70 + n;
+        c["uuid"] = JsonValue::fromQString(uuid(70 + n));
+        c["code"] = JsonValue::fromQString(QString(QChar('A' + n - 1)));
+        c["title"] = JsonValue::fromQString(QStringLiteral("6e ") + QChar('A' + n - 1));
+        c["level_id"] = JsonValue::fromQString(kLevel);
+        c["option_id"] = JsonValue::fromQString(kOptionA);
+        if (titular) c["user_id"] = *titular;
+        return c;
+    };
+    auto holder = [&](int id, int courseId, int roomNumber, int userId) {
+        JsonObject h;
+        h["id"] = id;
+        h["course_id"] = JsonValue::fromQString(uuid(courseId));
+        h["class_room_id"] = 70 + roomNumber;
+        h["user_id"] = userId;
+        h["status"] = "active";
+        h["class_room"] = room(roomNumber, roomNumber == 1 ? std::optional<int>(5) : std::nullopt);
+        h["course"] = course(courseId, courseId == 1 ? "Maths" : "Physique", kOptionA);
+        return h;
+    };
+    m_server.on("GET", "/class-rooms", [room](const RecordedRequest& r) {
+        if (r.query.contains("user_id")) return FakeApiServer::json(envelope(JsonArray{room(1, 5)}));
+        return FakeApiServer::json(envelope(JsonArray{room(1, 5), room(2, std::nullopt), room(3, std::nullopt)}));
+    });
+    m_server.on("GET", "/course-holders", [holder](const RecordedRequest& r) {
+        const QString with = r.query.value("with");
+        const QString roomId = r.query.value("class_room_id");
+        JsonArray rows;
+        if (with.startsWith("classRoom.level")) {  // the classes he holds courses in
+            rows = JsonArray{holder(1, 2, 2, 5), holder(2, 1, 3, 5)};
+        } else if (roomId == uuid(71)) {
+            rows = JsonArray{holder(3, 1, 1, 5), holder(4, 2, 1, 9)};
+        } else if (roomId == uuid(72)) {
+            rows = JsonArray{holder(1, 2, 2, 5)};
+        }
+        return FakeApiServer::json(envelope(rows));
+    });
+    openSchool();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->findChildren<QPushButton*>("maxCoursesClassChip").size() == 3; }));
+    waitGrid();
+    const auto contexts = m_server.requests("GET", "/academic-structure/max-courses/context");
+    ASSERT_FALSE(contexts.isEmpty());
+    EXPECT_EQ(contexts.last().query.value("class_room_id"), uuid(71));
+    EXPECT_FALSE(contexts.last().query.value("teacher_id").isEmpty());
+    // Titular of 6e A: every course, the colleague's one locked.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->state()->data().courses.size() == 2; }));
+    const QModelIndex physique = cell("Physique", "P1");
+    ASSERT_TRUE(physique.isValid());
+    EXPECT_FALSE(physique.sibling(physique.row(), 1).flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(physique.sibling(physique.row(), 2).flags() & Qt::ItemIsEnabled);
+    const QModelIndex maths = cell("Maths", "P1");
+    EXPECT_TRUE(maths.sibling(maths.row(), 2).flags() & Qt::ItemIsEnabled);
+
+    QPushButton* other = nullptr;
+    for (QPushButton* chip : m_page->findChildren<QPushButton*>("maxCoursesClassChip"))
+        if (chip->text() == "6e B") other = chip;
+    ASSERT_TRUE(other);
+    QTest::mouseClick(other, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const auto& d = m_page->state()->data();
+        return !d.loading && d.courses.size() == 1 && d.courses[0].title == "Physique";
+    }));
+    EXPECT_EQ(m_server.requests("GET", "/academic-structure/max-courses/context").last().query.value("class_room_id"), uuid(72));
 }
 
 }  // namespace

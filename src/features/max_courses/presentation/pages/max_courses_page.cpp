@@ -87,7 +87,9 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     static_cast<QFrame*>(m_filters)->setFrameShape(QFrame::StyledPanel);
     auto* filters = new QVBoxLayout(m_filters);
     filters->setContentsMargins(8, 6, 8, 6);
-    auto* combos = new QHBoxLayout;
+    m_combos = new QWidget(m_filters);
+    auto* combos = new QHBoxLayout(m_combos);
+    combos->setContentsMargins(0, 0, 0, 0);
     m_levelFilter = new QComboBox(m_filters);
     m_levelFilter->setObjectName(QStringLiteral("maxCoursesLevelFilter"));
     m_levelFilter->setPlaceholderText(QStringLiteral("Niveau"));
@@ -98,7 +100,34 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     combos->addSpacing(8);
     combos->addWidget(m_optionFilter, 1);
     m_optionFilter->setVisible(!m_state->config().option);
-    filters->addLayout(combos);
+    filters->addWidget(m_combos);
+    m_classBlock = new QWidget(m_filters);
+    auto* classBlock = new QVBoxLayout(m_classBlock);
+    classBlock->setContentsMargins(0, 0, 0, 0);
+    auto* classHeader = new QHBoxLayout;
+    auto* classIcon = new QLabel(m_classBlock);
+    classIcon->setPixmap(AppIcons::pixmap(QStringLiteral("class"), 16));
+    classHeader->addWidget(classIcon);
+    auto* classTitle = new QLabel(QStringLiteral("Vos classes"), m_classBlock);
+    QFont semi = classTitle->font();
+    semi.setWeight(QFont::DemiBold);
+    classTitle->setFont(semi);
+    classHeader->addWidget(classTitle);
+    m_classLoading = new QLabel(QStringLiteral("…"), m_classBlock);
+    m_classLoading->setObjectName(QStringLiteral("maxCoursesClassesLoading"));
+    classHeader->addWidget(m_classLoading);
+    classHeader->addStretch(1);
+    classBlock->addLayout(classHeader);
+    m_noClass = new QLabel(QStringLiteral("Aucune classe attribuée pour le moment."), m_classBlock);
+    m_noClass->setObjectName(QStringLiteral("maxCoursesNoClass"));
+    classBlock->addWidget(m_noClass);
+    m_chips = new QWidget(m_classBlock);
+    auto* chips = new QHBoxLayout(m_chips);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    chips->addStretch(1);
+    classBlock->addWidget(m_chips);
+    filters->addWidget(m_classBlock);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     m_printButton = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_filters);
@@ -237,6 +266,10 @@ QString MaxCoursesPage::emptyTableMessage() const {
         if (!d.selectedOptionId)
             return m_state->config().option ? QStringLiteral("Sélectionnez un niveau et une option pour afficher les données")
                                             : QStringLiteral("Sélectionnez une option pour afficher les données");
+    } else {
+        if (d.teacherScope.restricted && m_state->teacherClassRoomsForCurrentCombo().isEmpty())
+            return QStringLiteral("Aucune classe attribuée");
+        if (!d.selectedTeacherClassRoom) return QStringLiteral("Sélectionnez une classe pour afficher les cours");
     }
     return QStringLiteral("Aucune donnée disponible");
 }
@@ -258,7 +291,41 @@ void MaxCoursesPage::refreshFilters() {
     fill(m_optionFilter, m_state->optionsForSelectedLevel(), d.selectedOptionId);
     m_optionFilter->setEnabled(d.selectedLevelId && m_optionFilter->count() > 0);
     m_printButton->setVisible(d.selectedLevelId && d.selectedOptionId);
+    // A teacher picks a class, not a level and an option.
+    m_combos->setVisible(d.canOverseeSchoolSchedules);
     m_updatingFilters = false;
+    refreshClassChips();
+}
+
+void MaxCoursesPage::refreshClassChips() {
+    const MaxCoursesGridData& d = m_state->data();
+    const bool shown = d.teacherScope.restricted || (d.loadingTeacherScope && !d.canOverseeSchoolSchedules);
+    m_classBlock->setVisible(shown);
+    if (!shown) return;
+    m_classLoading->setVisible(d.loadingTeacherScope);
+    const QList<ClassRoomModel> rooms = m_state->teacherClassRoomsForCurrentCombo();
+    m_noClass->setVisible(!d.loadingTeacherScope && rooms.isEmpty());
+    const QString selected =
+        d.selectedTeacherClassRoom ? d.selectedTeacherClassRoom->apiUuid().value_or(d.selectedTeacherClassRoom->routeId())
+                                   : QString();
+    QString signature = selected;
+    for (const ClassRoomModel& c : rooms) signature += QLatin1Char('|') + c.routeId();
+    if (signature == m_chipsSignature) return;
+    m_chipsSignature = signature;
+    auto* layout = static_cast<QHBoxLayout*>(m_chips->layout());
+    for (QPushButton* old : m_chips->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    int at = 0;
+    for (const ClassRoomModel& room : rooms) {
+        const QString icon = m_state->isTitularOfRoom(room) ? QStringLiteral("star_outline") : QStringLiteral("class");
+        auto* chip = new QPushButton(AppIcons::icon(icon), room.classTitleLabel(), m_chips);
+        chip->setObjectName(QStringLiteral("maxCoursesClassChip"));
+        chip->setCheckable(true);
+        chip->setChecked(room.apiUuid().value_or(room.routeId()) == selected);
+        connect(chip, &QPushButton::clicked, this, [this, room] {
+            QTimer::singleShot(0, this, [this, room] { m_state->onTeacherClassRoomSelected(room); });
+        });
+        layout->insertWidget(at++, chip);
+    }
 }
 
 void MaxCoursesPage::refresh() {

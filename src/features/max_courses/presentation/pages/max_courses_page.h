@@ -34,6 +34,7 @@ private:
     void initialize();
     void refresh();
     void refreshFilters();
+    void refreshClassChips();
     void applySpansAndWidths();
     void print();
 
@@ -52,4 +53,10 @@ private:
     QWidget* m_initialError = nullptr;
     QLabel* m_initialErrorLabel = nullptr;
     bool m_updatingFilters = false;
+    QWidget* m_combos = nullptr;
+    QWidget* m_classBlock = nullptr;
+    QLabel* m_classLoading = nullptr;
+    QLabel* m_noClass = nullptr;
+    QWidget* m_chips = nullptr;
+    QString m_chipsSignature;
 };

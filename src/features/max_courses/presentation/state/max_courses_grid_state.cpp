@@ -149,7 +149,15 @@ QList<LevelModel> MaxCoursesGridState::filteredLevels() const {
 }
 
 QList<CourseClassFilterOption> MaxCoursesGridState::classFilterOptions() const {
-    return CourseClassFilterOptions::build(m_data.classCombinations, filteredLevels(), filteredOptions());
+    QList<CourseClassFilterOption> pairs =
+        CourseClassFilterOptions::build(m_data.classCombinations, filteredLevels(), filteredOptions());
+    if (m_data.restrictToTeacherCombos)
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                   [this](const CourseClassFilterOption& p) {
+                                       return !m_data.teacherComboKeys.contains(p.comboKey());
+                                   }),
+                    pairs.end());
+    return pairs;
 }
 
 QList<LevelModel> MaxCoursesGridState::levelsForFilter() const {
@@ -204,7 +212,7 @@ QString MaxCoursesGridState::cacheKey() const {
         parts << QString() << QString();
     }
     parts << (m_data.schoolYear ? m_data.schoolYear->routeId() : QString());
-    parts << QString();  // the teacher's chosen class
+    parts << (m_data.selectedTeacherClassRoom ? classRef(*m_data.selectedTeacherClassRoom) : QString());
     return parts.join(QLatin1Char('|'));
 }
 
@@ -228,6 +236,7 @@ QCoro::Task<> MaxCoursesGridState::loadInitialData() {
             m_data.classCombinations = filters.classCombinations;
             m_data.loadingInitialData = false;
             emitChanged();
+            co_await loadTitularClassScope();
         } else {
             const CurrentSchoolYearRemoteDataSource years;
             const LevelsRemoteDataSource levels;
@@ -245,6 +254,8 @@ QCoro::Task<> MaxCoursesGridState::loadInitialData() {
             m_data.loadingInitialData = false;
             emitChanged();
             co_await loadClassCombinations();
+            if (!self) co_return;
+            co_await loadTitularClassScope();
         }
     } catch (...) {
         const auto error = std::current_exception();
@@ -290,6 +301,7 @@ void MaxCoursesGridState::onSectionChanged() {
     ++m_loadGeneration;  // an answer for the old section is no longer wanted
     emitChanged();
     loadClassCombinations();
+    loadTitularClassScope();
 }
 
 void MaxCoursesGridState::clearCourseData(bool loading) {
@@ -431,16 +443,27 @@ QCoro::Task<> MaxCoursesGridState::loadData(bool forceRefresh) {
         emitChanged();
         co_return;
     }
-    const int generation = ++m_loadGeneration;
     m_data.selectedClassOption = pair;
+    {
+        TeacherCourseScope scope = co_await TeacherCourseScope::load();
+        if (!self) co_return;
+        m_data.teacherScope = std::move(scope);
+        syncTeacherClassRoomForCombo();
+    }
+    const int generation = ++m_loadGeneration;
+    const bool restricted = m_data.teacherScope.restricted;
     const QString key = cacheKey();
     if (!forceRefresh && m_cache.contains(key)) {
         const MaxCoursesSnapshot snapshot = m_cache.value(key);
         applyLoadedSnapshot(*pair, snapshot);
-        m_data.loading = false;
+        m_data.loading = restricted;
         m_data.errorMessage.reset();
         emitChanged();
         co_await loadCourseHoldersForScope(*pair, generation);
+        if (self && generation == m_loadGeneration && restricted) {
+            m_data.loading = false;
+            emitChanged();
+        }
         co_return;
     }
     m_data.loading = true;
@@ -450,19 +473,28 @@ QCoro::Task<> MaxCoursesGridState::loadData(bool forceRefresh) {
     const QString levelId = apiRef(pair->level);
     const QString optionId = apiRef(pair->option);
     const std::optional<QString> schoolYearId = m_data.schoolYear->routeId();
+    std::optional<QString> teacherId, classRoomId;
+    if (restricted) {
+        teacherId = m_data.teacherScope.preferredUserId;
+        if (m_data.selectedTeacherClassRoom) classRoomId = classRef(*m_data.selectedTeacherClassRoom);
+    }
     try {
         const AcademicStructureRemoteDataSource academic;
-        MaxCoursesContextModel context =
-            co_await academic.getMaxCoursesContext(degreeSchoolId, levelId, optionId, schoolYearId);
+        MaxCoursesContextModel context = co_await academic.getMaxCoursesContext(degreeSchoolId, levelId, optionId,
+                                                                                schoolYearId, teacherId, classRoomId);
         if (!self || generation != m_loadGeneration) co_return;
         MaxCoursesSnapshot snapshot;
         snapshot.state = std::make_shared<const MaxCoursesLoadedState>(MaxCoursesGrid::buildLoadedState(context));
         snapshot.context = std::make_shared<const MaxCoursesContextModel>(std::move(context));
         storeCache(key, snapshot);
         applyLoadedSnapshot(*pair, snapshot);
-        m_data.loading = false;
+        m_data.loading = restricted;
         emitChanged();
         co_await loadCourseHoldersForScope(*pair, generation);
+        if (self && generation == m_loadGeneration && restricted) {
+            m_data.loading = false;
+            emitChanged();
+        }
     } catch (...) {
         const auto error = std::current_exception();
         Log::error(QStringLiteral("Erreur lors du chargement des données: ") + logText(error));
@@ -487,9 +519,15 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
     };
     if (!degreeSchoolId || degreeSchoolId->isEmpty() || schoolYearId.isEmpty()) {
         clearScope();
+        applyOwnTaughtCoursesFilter();
         emitChanged();
         co_return;
     }
+    const bool restricted = m_data.teacherScope.restricted;
+    const std::optional<ClassRoomModel> chosen = m_data.selectedTeacherClassRoom;
+    const QList<ClassRoomModel> teacherRooms = m_data.teacherClassRooms;
+    std::optional<QString> holderUser;
+    if (restricted && !(chosen && m_data.teacherScope.isTitularOf(*chosen))) holderUser = m_data.teacherScope.preferredUserId;
     try {
         ClassRoomsQuery query;
         query.degreeSchoolId = degreeSchoolId;
@@ -506,7 +544,20 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
         std::stable_sort(kept.begin(), kept.end(), [](const ClassRoomModel& a, const ClassRoomModel& b) {
             return a.displayClassLabel() < b.displayClassLabel();
         });
+        if (restricted) {
+            // A teacher's scope is his own classes, or the one he chose.
+            QSet<QString> refs;
+            if (chosen) refs.insert(classRef(*chosen));
+            else
+                for (const ClassRoomModel& c : teacherRooms) refs.insert(classRef(c));
+            kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                      [&](const ClassRoomModel& c) { return !refs.contains(classRef(c)); }),
+                       kept.end());
+            if (chosen && kept.isEmpty()) kept << *chosen;
+        }
         CourseHolderFilters filters;
+        filters.classRoomId = chosen ? std::optional<QString>(classRef(*chosen)) : std::nullopt;
+        filters.userId = holderUser;
         filters.degreeSchoolId = degreeSchoolId;
         filters.schoolYearId = schoolYearId;
         filters.status = QStringLiteral("active");
@@ -538,13 +589,14 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
         }
         m_data.scopeClassRooms = kept;
         m_data.scopeCourseHolders = keptHolders;
-        m_data.courses = m_data.allCourses;
+        applyOwnTaughtCoursesFilter();
         emitChanged();
         co_await loadUntaughtCoursesForScope(generation);
     } catch (...) {
         Log::warning(QStringLiteral("Titulaires page cours: ") + logText(std::current_exception()));
         if (!self || generation != m_loadGeneration) co_return;
         clearScope();
+        applyOwnTaughtCoursesFilter();
         emitChanged();
     }
 }
@@ -634,10 +686,8 @@ bool MaxCoursesGridState::isCourseShownOnBulletinInAllScopeRooms(const CourseMod
     return true;
 }
 
-bool MaxCoursesGridState::isInactiveColleagueCourse(const CourseModel&) const {
-    // Only a restricted teacher's titular class locks colleagues' courses; this grid is not
-    // offered to restricted teachers.
-    return false;
+bool MaxCoursesGridState::isInactiveColleagueCourse(const CourseModel& course) const {
+    return m_data.teacherScope.restricted && selectedTeacherClassIsTitular() && !isOwnTaughtCourse(course);
 }
 
 QCoro::Task<> MaxCoursesGridState::setCourseStudiedInScope(CourseModel course, bool taught) {
@@ -951,4 +1001,236 @@ QCoro::Task<std::optional<MaxCoursesGridState::PrintJob>> MaxCoursesGridState::p
         emit notify(kPrintErrorPrefix + errorText(error), kError, 4000);
     }
     co_return std::nullopt;
+}
+
+// ----- Teacher scope ---------------------------------------------------------------------------
+
+std::optional<std::pair<LevelModel, OptionModel>> MaxCoursesGridState::resolveLevelOptionFromClassRoom(
+    const ClassRoomModel& c) const {
+    auto find = [](const auto& nested, qint64 id, const std::optional<QString>& raw, const auto& list)
+        -> std::optional<std::remove_cvref_t<decltype(list.first())>> {
+        if (nested) return *nested;
+        for (const auto& item : list) {
+            if (id != 0 && item.id == id) return item;
+            if (raw && !raw->isEmpty() &&
+                (*raw == apiRef(item) || *raw == item.uuid.value_or(QString::number(item.id)) || (item.uuid && *raw == *item.uuid)))
+                return item;
+        }
+        return std::nullopt;
+    };
+    const auto level = find(c.level, c.levelId, c.levelRef, m_data.levels);
+    const auto option = find(c.option, c.optionId, c.optionRef, m_data.options);
+    if (!level || !option) return std::nullopt;
+    return std::make_pair(*level, *option);
+}
+
+bool MaxCoursesGridState::classRoomMatchesPair(const ClassRoomModel& c, const CourseClassFilterOption& pair) const {
+    return classMatchesSide(c.levelId, c.levelRef, c.level, pair.level) &&
+           classMatchesSide(c.optionId, c.optionRef, c.option, pair.option);
+}
+
+QList<ClassRoomModel> MaxCoursesGridState::teacherClassRoomsForCurrentCombo() const {
+    if (!m_data.teacherScope.restricted) return {};
+    QList<ClassRoomModel> rooms = m_data.teacherClassRooms;
+    if (m_data.canOverseeSchoolSchedules && m_data.selectedClassOption)
+        rooms.erase(std::remove_if(rooms.begin(), rooms.end(),
+                                   [this](const ClassRoomModel& c) { return !classRoomMatchesPair(c, *m_data.selectedClassOption); }),
+                    rooms.end());
+    std::stable_sort(rooms.begin(), rooms.end(), [](const ClassRoomModel& a, const ClassRoomModel& b) {
+        return a.displayClassLabel() < b.displayClassLabel();
+    });
+    return rooms;
+}
+
+bool MaxCoursesGridState::isTitularOfRoom(const ClassRoomModel& classRoom) const {
+    return m_data.teacherScope.matchesClassRoomTitular(classRoom);
+}
+
+bool MaxCoursesGridState::selectedTeacherClassIsTitular() const {
+    return m_data.selectedTeacherClassRoom && m_data.teacherScope.isTitularOf(*m_data.selectedTeacherClassRoom);
+}
+
+void MaxCoursesGridState::applyClassRoomToFilters(const ClassRoomModel& classRoom) {
+    const auto pair = resolveLevelOptionFromClassRoom(classRoom);
+    if (!pair) return;
+    m_data.selectedLevelId = pair->first.id;
+    m_data.selectedOptionId = pair->second.id;
+    m_data.selectedClassOption = CourseClassFilterOption{pair->first, pair->second};
+}
+
+void MaxCoursesGridState::syncTeacherClassRoomForCombo() {
+    const QList<ClassRoomModel> rooms = teacherClassRoomsForCurrentCombo();
+    if (!m_data.teacherScope.restricted || rooms.isEmpty()) {
+        m_data.selectedTeacherClassRoom.reset();
+        return;
+    }
+    const bool known = m_data.selectedTeacherClassRoom &&
+                       std::any_of(rooms.begin(), rooms.end(), [this](const ClassRoomModel& c) {
+                           return classRef(c) == classRef(*m_data.selectedTeacherClassRoom);
+                       });
+    if (!known) {
+        m_data.selectedTeacherClassRoom = rooms.first();
+        applyClassRoomToFilters(rooms.first());
+    } else if (!m_data.selectedClassOption) {
+        applyClassRoomToFilters(*m_data.selectedTeacherClassRoom);
+    }
+}
+
+void MaxCoursesGridState::onTeacherClassRoomSelected(const ClassRoomModel& classRoom) {
+    if (m_data.selectedTeacherClassRoom && classRef(*m_data.selectedTeacherClassRoom) == classRef(classRoom)) return;
+    m_data.selectedTeacherClassRoom = classRoom;
+    applyClassRoomToFilters(classRoom);
+    clearCourseData(true);
+    emitChanged();
+    loadData(true);
+}
+
+void MaxCoursesGridState::applyTitularClassScopeToSelection() {
+    if (!m_data.restrictToTeacherCombos || m_data.teacherComboKeys.isEmpty()) return;
+    const QList<CourseClassFilterOption> pairs = classFilterOptions();
+    if (pairs.isEmpty()) {
+        m_data.selectedClassOption.reset();
+        m_data.selectedLevelId.reset();
+        m_data.selectedOptionId.reset();
+        emitChanged();
+        return;
+    }
+    const auto key = selectedClassKey();
+    if (!key || !m_data.teacherComboKeys.contains(*key)) {
+        const QList<ClassRoomModel> rooms = teacherClassRoomsForCurrentCombo();
+        if (m_data.canOverseeSchoolSchedules || rooms.isEmpty()) {
+            m_data.selectedLevelId = pairs.first().level.id;
+            m_data.selectedOptionId = pairs.first().option.id;
+            m_data.selectedClassOption = pairs.first();
+        } else {
+            m_data.selectedTeacherClassRoom = rooms.first();
+            applyClassRoomToFilters(rooms.first());
+        }
+        clearCourseData(true);
+        emitChanged();
+        loadData();
+        return;
+    }
+    if (m_data.courses.isEmpty() && !m_data.loading) {
+        clearCourseData(true);
+        emitChanged();
+        loadData();
+    }
+}
+
+QCoro::Task<> MaxCoursesGridState::loadTitularClassScope() {
+    QPointer self(this);
+    const int generation = ++m_titularGeneration;
+    m_data.loadingTeacherScope = true;
+    emitChanged();
+    try {
+        TeacherCourseScope scope = co_await TeacherCourseScope::load();
+        if (!self || generation != m_titularGeneration) co_return;
+        const std::optional<QString> degreeSchoolId = resolveDegreeSchoolId();
+        if (!scope.restricted) {
+            m_data.restrictToTeacherCombos = false;
+            m_data.teacherComboKeys.clear();
+            m_data.teacherClassRooms.clear();
+            m_data.teacherScope = TeacherCourseScope::empty();
+            m_data.selectedTeacherClassRoom.reset();
+        } else if (!nonEmpty(scope.preferredUserId).isEmpty() && degreeSchoolId) {
+            ClassRoomsQuery query;
+            query.degreeSchoolId = degreeSchoolId;
+            query.userId = scope.preferredUserId;
+            query.withRelations = QStringLiteral("level,option,teacher");
+            query.perPage = 200;
+            const ClassRoomsRemoteDataSource classRooms;
+            QList<ClassRoomModel> titular = co_await classRooms.getClassRooms(query);
+            if (!self || generation != m_titularGeneration) co_return;
+            QSet<QString> keys, refs;
+            QList<ClassRoomModel> rooms;
+            auto add = [&](const ClassRoomModel& c) {
+                if (const auto pair = resolveLevelOptionFromClassRoom(c))
+                    keys.insert(CourseClassFilterOptions::comboKey(pair->first.id, pair->second.id));
+                if (refs.contains(classRef(c))) return;
+                refs.insert(classRef(c));
+                rooms << c;
+            };
+            for (const ClassRoomModel& c : titular) add(c);
+            const QString year = m_data.schoolYear ? m_data.schoolYear->routeId() : QString();
+            if (!year.isEmpty()) {
+                try {
+                    CourseHolderFilters filters;
+                    filters.degreeSchoolId = degreeSchoolId;
+                    filters.schoolYearId = year;
+                    filters.userId = scope.preferredUserId;
+                    filters.status = QStringLiteral("active");
+                    filters.withRelations = QStringLiteral("classRoom.level,classRoom.option,classRoom.teacher");
+                    filters.perPage = 300;
+                    const CourseHoldersRemoteDataSource holders;
+                    QList<CourseHolderModel> held = co_await holders.getCourseHolders(filters);
+                    for (const CourseHolderModel& h : held)
+                        if (h.classRoom) add(*h.classRoom);
+                } catch (...) {
+                    Log::warning(QStringLiteral("Portée cours (titulaires): ") + logText(std::current_exception()));
+                }
+            }
+            if (!self || generation != m_titularGeneration) co_return;
+            m_data.restrictToTeacherCombos = true;
+            m_data.teacherComboKeys = keys;
+            m_data.teacherScope = scope;
+            m_data.teacherClassRooms = rooms;
+            syncTeacherClassRoomForCombo();
+            applyTitularClassScopeToSelection();
+        }
+    } catch (...) {
+        Log::warning(QStringLiteral("Filtre titulaire cours: ") + logText(std::current_exception()));
+    }
+    if (!self || generation != m_titularGeneration) co_return;
+    m_data.loadingTeacherScope = false;
+    emitChanged();
+}
+
+bool MaxCoursesGridState::isOwnTaughtCourse(const CourseModel& course) const {
+    const QStringList courseKeys = MaxCoursesGrid::courseLookupKeys(course);
+    std::optional<QStringList> chosenKeys;
+    if (m_data.selectedTeacherClassRoom) {
+        const ClassRoomModel& c = *m_data.selectedTeacherClassRoom;
+        chosenKeys = MaxCoursesGrid::entityLookupKeys(classRef(c), c.id, c.routeId(), c.uuid, classRef(c));
+    }
+    for (const CourseHolderModel& h : m_data.scopeCourseHolders) {
+        std::optional<QString> c1, c2, c3;
+        if (h.course) {
+            const QString idText = QString::number(h.course->id);
+            c1 = h.course->apiUuid().value_or(h.course->uuid.value_or(idText));
+            c2 = h.course->uuid.value_or(idText);
+            c3 = h.course->uuid;
+        }
+        const QStringList holderCourse = MaxCoursesGrid::entityLookupKeys(c1, h.courseId, c2, c3, h.courseRef);
+        if (!std::any_of(holderCourse.begin(), holderCourse.end(), [&](const QString& k) { return courseKeys.contains(k); }))
+            continue;
+        if (!m_data.teacherScope.matchesHolder(h)) continue;
+        if (!chosenKeys) return true;
+        std::optional<QString> r1, r2, r3;
+        if (h.classRoom) {
+            r1 = classRef(*h.classRoom);
+            r2 = h.classRoom->routeId();
+            r3 = h.classRoom->uuid;
+        }
+        const QStringList holderClass = MaxCoursesGrid::entityLookupKeys(r1, h.classRoomId.value_or(0), r2, r3, h.classRoomRef);
+        if (std::any_of(holderClass.begin(), holderClass.end(), [&](const QString& k) { return chosenKeys->contains(k); }))
+            return true;
+    }
+    return false;
+}
+
+void MaxCoursesGridState::applyOwnTaughtCoursesFilter() {
+    if (!m_data.teacherScope.restricted) {
+        m_data.courses = m_data.allCourses;
+        return;
+    }
+    if (selectedTeacherClassIsTitular()) {
+        m_data.courses = m_data.allCourses;
+    } else {
+        QList<CourseModel> own;
+        for (const CourseModel& c : m_data.allCourses)
+            if (isOwnTaughtCourse(c)) own << c;
+        m_data.courses = own;
+    }
+    rebuildCaches();
 }

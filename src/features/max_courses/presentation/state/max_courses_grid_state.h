@@ -81,6 +81,11 @@ struct MaxCoursesGridData {
     std::optional<SchoolYearModel> schoolYear;
     std::optional<QList<ClassCombinationModel>> classCombinations;
     TeacherCourseScope teacherScope;
+    bool restrictToTeacherCombos = false;
+    QSet<QString> teacherComboKeys;
+    QList<ClassRoomModel> teacherClassRooms;
+    std::optional<ClassRoomModel> selectedTeacherClassRoom;
+    bool loadingTeacherScope = true;
     QList<ClassRoomModel> scopeClassRooms;
     QList<CourseHolderModel> scopeCourseHolders;
     QHash<QString, QSet<qint64>> untaughtCourseIdsByClass;
@@ -139,6 +144,13 @@ public:
     QString cacheKey() const;
     int cachedGrids() const { return int(m_cacheOrder.size()); }
 
+    // Teacher scope: the restricted teacher's classes for the selected pair, and a class chosen.
+    QList<ClassRoomModel> teacherClassRoomsForCurrentCombo() const;
+    bool isTitularOfRoom(const ClassRoomModel& classRoom) const;
+    bool selectedTeacherClassIsTitular() const;
+    void onTeacherClassRoomSelected(const ClassRoomModel& classRoom);
+    QCoro::Task<> loadTitularClassScope();
+
     void onLevelChanged(std::optional<qint64> levelId);
     void onOptionChanged(std::optional<qint64> optionId);
 
@@ -195,6 +207,13 @@ private:
     void storeCache(const QString& key, MaxCoursesSnapshot snapshot);
     void rebuildCaches();
     void syncSelectedClassFromFilters();
+    void syncTeacherClassRoomForCombo();
+    void applyClassRoomToFilters(const ClassRoomModel& classRoom);
+    void applyTitularClassScopeToSelection();
+    void applyOwnTaughtCoursesFilter();
+    bool classRoomMatchesPair(const ClassRoomModel& classRoom, const CourseClassFilterOption& pair) const;
+    std::optional<std::pair<LevelModel, OptionModel>> resolveLevelOptionFromClassRoom(const ClassRoomModel& c) const;
+    bool isOwnTaughtCourse(const CourseModel& course) const;
     QString pairKeyOf(const CourseClassFilterOption& pair) const;
     void emitChanged() { emit changed(); }
 
@@ -204,6 +223,7 @@ private:
     QPointer<DegreeSchoolCubit> m_degreeSchools;
     int m_loadGeneration = 0;
     int m_flagsGeneration = 0;
+    int m_titularGeneration = 0;
     QHash<QString, MaxCoursesSnapshot> m_cache;
     QStringList m_cacheOrder;
     std::shared_ptr<QHash<qint64, QString>> m_courseApiIds = std::make_shared<QHash<qint64, QString>>();
