@@ -19,6 +19,7 @@
 #include "features/teacher_loads/teacher_loads_feature.h"
 #include "features/staff/staff_feature.h"
 #include "features/course_workspace/course_workspace_feature.h"
+#include "features/max_courses/max_courses_feature.h"
 
 namespace Features {
 void registerAll() {
@@ -41,5 +42,6 @@ void registerAll() {
     CourseWorkspaceFeature::registerAll();
     GradesFeature::registerAll();
     DeliberationFeature::registerAll();
+    MaxCoursesFeature::registerAll();
 }
 }  // namespace Features

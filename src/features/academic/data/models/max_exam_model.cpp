@@ -3,6 +3,7 @@
 #include "features/academic/data/models/academic_record_fields.h"
 #include "features/academic/data/models/term_model.h"
 
+#include "core/utils/json_parse.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
@@ -38,6 +39,7 @@ const F::Field<M> kFields[] = {
 MaxExamModel MaxExamModel::fromJson(const JsonObject& json) {
     MaxExamModel m;
     F::read<M>(m, json, kFields);
+    m.degreeSchoolId = JsonParse::asText(json, "degree_school_id");
     return m;
 }
 

@@ -28,6 +28,8 @@ struct MaxExamModel {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     std::optional<QString> deletedAt;
+    // The degree school that recorded this maximum (a school's own override); read, never written.
+    std::optional<QString> degreeSchoolId;
     std::optional<SchoolYearModel> schoolYear;
     std::optional<JsonObject> course;
     RecordBox<ExamModel> exam;  // the nested exam, else one made of the flat exam_* keys

@@ -28,6 +28,8 @@ struct MaxPeriodModel {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     std::optional<QString> deletedAt;
+    // The degree school that recorded this maximum (a school's own override); read, never written.
+    std::optional<QString> degreeSchoolId;
     std::optional<SchoolYearModel> schoolYear;
     std::optional<JsonObject> course;
     RecordBox<PeriodModel> period;  // the nested period, else one made of the flat period_* keys

@@ -35,6 +35,11 @@ QPointer<SectionsPage>& openPage() {
     return page;
 }
 
+SectionsPage::DegreeDetailFactory& degreeDetailFactory() {
+    static SectionsPage::DegreeDetailFactory factory;
+    return factory;
+}
+
 enum StackIndex { kLoading, kError, kEmpty, kList };
 
 QLabel* plainLabel(const QString& name, QWidget* parent) {
@@ -102,9 +107,14 @@ SectionsPage::SectionsPage(QWidget* parent) : QWidget(parent) {
     listLayout->setContentsMargins(0, 0, 0, 0);
     m_count = plainLabel(QStringLiteral("sectionsCount"), list);
     listLayout->addWidget(m_count);
-    // "Voir les cours" needs the degree detail page, which is not part of the app yet: not offered.
+    SectionsDataTable::Action viewCourses;
+    if (degreeDetailFactory())
+        viewCourses = [this](const DegreeModel& s) {
+            if (Navigator* navigator = Navigator::of(this); navigator && degreeDetailFactory())
+                navigator->push(degreeDetailFactory()(s));
+        };
     m_table = new SectionsDataTable(
-        {}, std::nullopt, {}, {}, [this](const DegreeModel& s) { openForm(s); },
+        {}, std::nullopt, {}, viewCourses, [this](const DegreeModel& s) { openForm(s); },
         [this](const DegreeModel& s) { deleteSection(s); }, {}, list);
     m_table->setObjectName(QStringLiteral("sectionsDataTable"));
     listLayout->addWidget(m_table);
@@ -120,6 +130,8 @@ SectionsPage::SectionsPage(QWidget* parent) : QWidget(parent) {
 }
 
 SectionsPage::~SectionsPage() = default;
+
+void SectionsPage::setDegreeDetailFactory(DegreeDetailFactory factory) { degreeDetailFactory() = std::move(factory); }
 
 void SectionsPage::showAddForm() {
     if (SectionsPage* page = openPage()) page->openForm(std::nullopt);

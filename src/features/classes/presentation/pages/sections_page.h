@@ -22,6 +22,8 @@ class CacheRefreshBanner;
 class CatalogueSortButton;
 class CustomSearchBar;
 class QLabel;
+#include <functional>
+
 class QStackedWidget;
 class SectionsDataTable;
 
@@ -33,6 +35,10 @@ public:
 
     // The app bar's add button: the creation form of the page on screen, with the suggested order.
     static void showAddForm();
+    // The read-only course page of a section that "Voir les cours" opens (the feature that builds
+    // it registers it); without one the action is not offered.
+    using DegreeDetailFactory = std::function<QWidget*(const DegreeModel& section)>;
+    static void setDegreeDetailFactory(DegreeDetailFactory factory);
 
     QCoro::Task<> loadSections();
     QCoro::Task<> deleteSection(DegreeModel section);

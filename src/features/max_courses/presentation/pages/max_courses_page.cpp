@@ -1,0 +1,365 @@
+#include "features/max_courses/presentation/pages/max_courses_page.h"
+
+#include "features/classes/presentation/state/section_cubit.h"
+#include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+
+#include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/snack_bar.h"
+#include "core/state/scope.h"
+#include "core/theme/app_icons.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+enum StackIndex { kLoading, kError, kEmpty, kTable };
+
+// Pending maxima get an orange frame; the editor is one centred line edit at a time.
+class MaxCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(MaxCoursesTableModel::PendingRole).toBool()) return;
+        painter->save();
+        painter->setPen(QPen(QColor(0xF5, 0x9E, 0x0B), 2));
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("maxCoursesCellEditor"));
+        edit->setAlignment(Qt::AlignCenter);
+        QFont f = edit->font();
+        f.setBold(true);
+        edit->setFont(f);
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    }
+};
+
+}  // namespace
+
+MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("maxCoursesPage"));
+    m_state = new MaxCoursesGridState(std::move(config), this);
+    m_model = new MaxCoursesTableModel(m_state, this);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(m_state->config().embedded ? 0 : 16, 8, m_state->config().embedded ? 0 : 16, 8);
+
+    m_initialError = new QWidget(this);
+    auto* errorBox = new QVBoxLayout(m_initialError);
+    m_initialErrorLabel = new QLabel(m_initialError);
+    m_initialErrorLabel->setObjectName(QStringLiteral("maxCoursesInitialError"));
+    m_initialErrorLabel->setTextFormat(Qt::PlainText);
+    m_initialErrorLabel->setWordWrap(true);
+    errorBox->addWidget(m_initialErrorLabel);
+    auto* initialRetry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_initialError);
+    initialRetry->setObjectName(QStringLiteral("maxCoursesInitialRetry"));
+    errorBox->addWidget(initialRetry);
+    connect(initialRetry, &QPushButton::clicked, this, [this] { m_state->loadInitialData(); });
+    root->addWidget(m_initialError);
+
+    m_filters = new QFrame(this);
+    m_filters->setObjectName(QStringLiteral("maxCoursesFilters"));
+    static_cast<QFrame*>(m_filters)->setFrameShape(QFrame::StyledPanel);
+    auto* filters = new QVBoxLayout(m_filters);
+    filters->setContentsMargins(8, 6, 8, 6);
+    m_combos = new QWidget(m_filters);
+    auto* combos = new QHBoxLayout(m_combos);
+    combos->setContentsMargins(0, 0, 0, 0);
+    m_levelFilter = new QComboBox(m_filters);
+    m_levelFilter->setObjectName(QStringLiteral("maxCoursesLevelFilter"));
+    m_levelFilter->setPlaceholderText(QStringLiteral("Niveau"));
+    m_optionFilter = new QComboBox(m_filters);
+    m_optionFilter->setObjectName(QStringLiteral("maxCoursesOptionFilter"));
+    m_optionFilter->setPlaceholderText(QStringLiteral("Option"));
+    combos->addWidget(m_levelFilter, 1);
+    combos->addSpacing(8);
+    combos->addWidget(m_optionFilter, 1);
+    m_optionFilter->setVisible(!m_state->config().option);
+    filters->addWidget(m_combos);
+    m_classBlock = new QWidget(m_filters);
+    auto* classBlock = new QVBoxLayout(m_classBlock);
+    classBlock->setContentsMargins(0, 0, 0, 0);
+    auto* classHeader = new QHBoxLayout;
+    auto* classIcon = new QLabel(m_classBlock);
+    classIcon->setPixmap(AppIcons::pixmap(QStringLiteral("class"), 16));
+    classHeader->addWidget(classIcon);
+    auto* classTitle = new QLabel(QStringLiteral("Vos classes"), m_classBlock);
+    QFont semi = classTitle->font();
+    semi.setWeight(QFont::DemiBold);
+    classTitle->setFont(semi);
+    classHeader->addWidget(classTitle);
+    m_classLoading = new QLabel(QStringLiteral("…"), m_classBlock);
+    m_classLoading->setObjectName(QStringLiteral("maxCoursesClassesLoading"));
+    classHeader->addWidget(m_classLoading);
+    classHeader->addStretch(1);
+    classBlock->addLayout(classHeader);
+    m_noClass = new QLabel(QStringLiteral("Aucune classe attribuée pour le moment."), m_classBlock);
+    m_noClass->setObjectName(QStringLiteral("maxCoursesNoClass"));
+    classBlock->addWidget(m_noClass);
+    m_chips = new QWidget(m_classBlock);
+    auto* chips = new QHBoxLayout(m_chips);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    chips->addStretch(1);
+    classBlock->addWidget(m_chips);
+    filters->addWidget(m_classBlock);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_printButton = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_filters);
+    m_printButton->setObjectName(QStringLiteral("maxCoursesPrintButton"));
+    m_printButton->setFlat(true);
+    actions->addWidget(m_printButton);
+    filters->addLayout(actions);
+    root->addWidget(m_filters);
+    connect(m_levelFilter, &QComboBox::activated, this, [this](int i) {
+        if (m_updatingFilters) return;
+        const QVariant v = m_levelFilter->itemData(i);
+        m_state->onLevelChanged(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+    });
+    connect(m_optionFilter, &QComboBox::activated, this, [this](int i) {
+        if (m_updatingFilters) return;
+        const QVariant v = m_optionFilter->itemData(i);
+        m_state->onOptionChanged(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+    });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { print(); });
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("maxCoursesProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setFixedHeight(2);
+    m_progress->setTextVisible(false);
+    root->addWidget(m_progress);
+
+    m_stack = new QStackedWidget(this);
+    auto* loading = new LoadingIndicator(m_stack);
+    loading->setObjectName(QStringLiteral("maxCoursesLoading"));
+    m_stack->addWidget(loading);
+    auto* errorPage = new QWidget(m_stack);
+    auto* errorLayout = new QVBoxLayout(errorPage);
+    m_errorLabel = new QLabel(errorPage);
+    m_errorLabel->setObjectName(QStringLiteral("maxCoursesError"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(m_errorLabel);
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
+    retry->setObjectName(QStringLiteral("maxCoursesRetry"));
+    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
+    connect(retry, &QPushButton::clicked, this, [this] { m_state->loadData(); });
+    m_stack->addWidget(errorPage);
+    m_emptyLabel = new QLabel(m_stack);
+    m_emptyLabel->setObjectName(QStringLiteral("maxCoursesEmpty"));
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setWordWrap(true);
+    m_stack->addWidget(m_emptyLabel);
+    m_table = new QTableView(m_stack);
+    m_table->setObjectName(QStringLiteral("maxCoursesTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new MaxCellDelegate(m_table));
+    m_table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(48);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_table->setWordWrap(true);
+    m_stack->addWidget(m_table);
+    root->addWidget(m_stack, 1);
+
+    m_saveButton = new QPushButton(AppIcons::icon(QStringLiteral("save")), QString(), this);
+    m_saveButton->setObjectName(QStringLiteral("maxCoursesSaveButton"));
+    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: #F59E0B; color: white; padding: 8px 16px; }"));
+    root->addWidget(m_saveButton, 0, Qt::AlignRight);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_state->savePendingChanges(); });
+
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        // A course title opens the course, with the class's level and option references.
+        if (index.column() != 0 || m_model->isGroupRow(index.row()) || !m_state->config().onOpenCourse) return;
+        const auto& row = m_model->rows()[index.row()];
+        if (!row.course || m_state->isInactiveColleagueCourse(*row.course)) return;
+        const MaxCoursesGridData& d = m_state->data();
+        QString levelId, optionId;
+        if (d.selectedClassOption) {
+            levelId = d.selectedClassOption->level.apiUuid().value_or(d.selectedClassOption->level.routeId());
+            optionId = d.selectedClassOption->option.apiUuid().value_or(d.selectedClassOption->option.routeId());
+        } else {
+            levelId = d.selectedLevelId ? QString::number(*d.selectedLevelId) : QString();
+            optionId = d.selectedOptionId ? QString::number(*d.selectedOptionId) : QString();
+        }
+        m_state->config().onOpenCourse(*row.course, std::nullopt, levelId, optionId);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySpansAndWidths(); });
+    connect(m_state, &MaxCoursesGridState::changed, this, [this] { refresh(); });
+    connect(m_state, &MaxCoursesGridState::notify, this, [this](const QString& text, int kind, int ms) {
+        const SnackBar::Kind k = kind == 1   ? SnackBar::Kind::Success
+                                 : kind == 2 ? SnackBar::Kind::Validation
+                                 : kind == 3 ? SnackBar::Kind::Error
+                                             : SnackBar::Kind::Info;
+        SnackBar::show(this, text, k, ms);
+    });
+    connect(m_state, &MaxCoursesGridState::printing, this, [this](bool running) {
+        if (running) AppPdfPreviewDialog::showPreparing(this, QStringLiteral("Préparation de l'impression…"));
+        else AppPdfPreviewDialog::hidePreparing(this);
+    });
+    refresh();
+    QTimer::singleShot(0, this, [this] { initialize(); });
+}
+
+MaxCoursesPage::~MaxCoursesPage() = default;
+
+void MaxCoursesPage::initialize() {
+    m_state->attach(Scope::of<SectionCubit>(this), Scope::of<DegreeSchoolCubit>(this));
+    m_state->start();
+}
+
+QList<double> MaxCoursesPage::columnWidths(int valueColumns, bool superAdmin) {
+    QList<double> widths{superAdmin ? 120.0 : 140.0, 40, 40};
+    for (int i = 0; i < valueColumns; ++i) widths << (superAdmin ? 44.0 : 64.0);
+    widths << (superAdmin ? 40.0 : 48.0);
+    return widths;
+}
+
+void MaxCoursesPage::applySpansAndWidths() {
+    m_table->clearSpans();
+    const int columns = m_model->columnCount();
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->isGroupRow(r)) m_table->setSpan(r, 0, 1, columns);
+    const QList<double> widths = columnWidths(columns - MaxCoursesTableModel::kFixedLeading - 1, m_state->data().isSuperAdmin);
+    double sum = 0;
+    for (double w : widths) sum += w;
+    const double available = std::max<double>(m_table->viewport()->width(), sum);
+    for (int c = 0; c < widths.size() && c < columns; ++c)
+        m_table->setColumnWidth(c, int(widths[c] * available / sum));
+}
+
+QString MaxCoursesPage::emptyTableMessage() const {
+    const MaxCoursesGridData& d = m_state->data();
+    if (!m_state->activeDegree() && !m_state->usesDegreeSchoolContext())
+        return QStringLiteral("Sélectionnez une section (en haut à droite)");
+    if (d.canOverseeSchoolSchedules) {
+        if (!d.selectedLevelId) return QStringLiteral("Sélectionnez un niveau pour afficher les données");
+        if (!d.selectedOptionId)
+            return m_state->config().option ? QStringLiteral("Sélectionnez un niveau et une option pour afficher les données")
+                                            : QStringLiteral("Sélectionnez une option pour afficher les données");
+    } else {
+        if (d.teacherScope.restricted && m_state->teacherClassRoomsForCurrentCombo().isEmpty())
+            return QStringLiteral("Aucune classe attribuée");
+        if (!d.selectedTeacherClassRoom) return QStringLiteral("Sélectionnez une classe pour afficher les cours");
+    }
+    return QStringLiteral("Aucune donnée disponible");
+}
+
+void MaxCoursesPage::refreshFilters() {
+    m_updatingFilters = true;
+    const MaxCoursesGridData& d = m_state->data();
+    auto fill = [](QComboBox* combo, const auto& items, const std::optional<qint64>& selected) {
+        combo->clear();
+        int current = -1;
+        for (const auto& item : items) {
+            if (selected && item.id == *selected) current = combo->count();
+            combo->addItem(item.title, QVariant::fromValue<qint64>(item.id));
+        }
+        combo->setCurrentIndex(current);
+        combo->setEnabled(combo->count() > 0);
+    };
+    fill(m_levelFilter, m_state->levelsForFilter(), d.selectedLevelId);
+    fill(m_optionFilter, m_state->optionsForSelectedLevel(), d.selectedOptionId);
+    m_optionFilter->setEnabled(d.selectedLevelId && m_optionFilter->count() > 0);
+    m_printButton->setVisible(d.selectedLevelId && d.selectedOptionId);
+    // A teacher picks a class, not a level and an option.
+    m_combos->setVisible(d.canOverseeSchoolSchedules);
+    m_updatingFilters = false;
+    refreshClassChips();
+}
+
+void MaxCoursesPage::refreshClassChips() {
+    const MaxCoursesGridData& d = m_state->data();
+    const bool shown = d.teacherScope.restricted || (d.loadingTeacherScope && !d.canOverseeSchoolSchedules);
+    m_classBlock->setVisible(shown);
+    if (!shown) return;
+    m_classLoading->setVisible(d.loadingTeacherScope);
+    const QList<ClassRoomModel> rooms = m_state->teacherClassRoomsForCurrentCombo();
+    m_noClass->setVisible(!d.loadingTeacherScope && rooms.isEmpty());
+    const QString selected =
+        d.selectedTeacherClassRoom ? d.selectedTeacherClassRoom->apiUuid().value_or(d.selectedTeacherClassRoom->routeId())
+                                   : QString();
+    QString signature = selected;
+    for (const ClassRoomModel& c : rooms) signature += QLatin1Char('|') + c.routeId();
+    if (signature == m_chipsSignature) return;
+    m_chipsSignature = signature;
+    auto* layout = static_cast<QHBoxLayout*>(m_chips->layout());
+    for (QPushButton* old : m_chips->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    int at = 0;
+    for (const ClassRoomModel& room : rooms) {
+        const QString icon = m_state->isTitularOfRoom(room) ? QStringLiteral("star_outline") : QStringLiteral("class");
+        auto* chip = new QPushButton(AppIcons::icon(icon), room.classTitleLabel(), m_chips);
+        chip->setObjectName(QStringLiteral("maxCoursesClassChip"));
+        chip->setCheckable(true);
+        chip->setChecked(room.apiUuid().value_or(room.routeId()) == selected);
+        connect(chip, &QPushButton::clicked, this, [this, room] {
+            QTimer::singleShot(0, this, [this, room] { m_state->onTeacherClassRoomSelected(room); });
+        });
+        layout->insertWidget(at++, chip);
+    }
+}
+
+void MaxCoursesPage::refresh() {
+    const MaxCoursesGridData& d = m_state->data();
+    const bool listsPresent = !d.levels.isEmpty() || !d.options.isEmpty();
+    m_initialError->setVisible(d.errorMessage && !listsPresent && !d.loadingInitialData);
+    m_initialErrorLabel->setText(d.errorMessage.value_or(QString()));
+    m_filters->setVisible(listsPresent || !d.loadingInitialData);
+    refreshFilters();
+    m_model->refresh();
+    const bool hasCourses = !d.courses.isEmpty();
+    if (d.loadingInitialData && !listsPresent) m_stack->setCurrentIndex(kLoading);
+    else if (d.loading && !hasCourses) m_stack->setCurrentIndex(kLoading);
+    else if (d.errorMessage && !hasCourses && listsPresent) {
+        m_errorLabel->setText(*d.errorMessage);
+        m_stack->setCurrentIndex(kError);
+    } else if (hasCourses && !d.columns.isEmpty()) {
+        m_stack->setCurrentIndex(kTable);
+    } else {
+        m_emptyLabel->setText(emptyTableMessage());
+        m_stack->setCurrentIndex(kEmpty);
+    }
+    m_progress->setVisible(d.loading && hasCourses);
+    const bool showSave = !m_state->config().embedded && !m_state->config().readOnly && m_state->hasUnsavedChanges();
+    m_saveButton->setVisible(showSave);
+    m_saveButton->setText(QStringLiteral("Mettre à jour (") + QString::number(m_state->pendingCount()) + QLatin1Char(')'));
+    m_saveButton->setEnabled(!d.loading && !d.saving);
+}
+
+void MaxCoursesPage::print() {
+    QPointer self(this);
+    QCoro::connect(m_state->printMaxCourses(), this, [self](const std::optional<MaxCoursesGridState::PrintJob>& job) {
+        if (!self || !job) return;
+        AppPdfPreviewDialog::show(self, job->fileName, job->bytes, QStringLiteral("Points max des cours"),
+                                  PdfPageFormat::a4Landscape());
+    });
+}

@@ -1,0 +1,62 @@
+// "Points max des cours": the maximum points of every course of a level and option for every
+// period and exam, with the taught and report-card switches, in one editable grid. Also shown
+// read-only inside the option and degree pages.
+#pragma once
+
+#include "features/max_courses/presentation/state/max_courses_grid_state.h"
+
+#include <QWidget>
+
+class MaxCoursesTableModel;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QWidget;
+
+class MaxCoursesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MaxCoursesPage(MaxCoursesConfig config = {}, QWidget* parent = nullptr);
+    ~MaxCoursesPage() override;
+
+    MaxCoursesGridState* state() const { return m_state; }
+    MaxCoursesTableModel* model() const { return m_model; }
+    QTableView* table() const { return m_table; }
+
+    // The widths of the columns (title, two switches, n maxima, hours).
+    static QList<double> columnWidths(int valueColumns, bool superAdmin);
+    QString emptyTableMessage() const;
+
+private:
+    void initialize();
+    void refresh();
+    void refreshFilters();
+    void refreshClassChips();
+    void applySpansAndWidths();
+    void print();
+
+    MaxCoursesGridState* m_state = nullptr;
+    MaxCoursesTableModel* m_model = nullptr;
+    QWidget* m_filters = nullptr;
+    QComboBox* m_levelFilter = nullptr;
+    QComboBox* m_optionFilter = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QLabel* m_emptyLabel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QTableView* m_table = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QWidget* m_initialError = nullptr;
+    QLabel* m_initialErrorLabel = nullptr;
+    bool m_updatingFilters = false;
+    QWidget* m_combos = nullptr;
+    QWidget* m_classBlock = nullptr;
+    QLabel* m_classLoading = nullptr;
+    QLabel* m_noClass = nullptr;
+    QWidget* m_chips = nullptr;
+    QString m_chipsSignature;
+};

@@ -1,0 +1,696 @@
+// The maximum-points grid: its columns and record lookup on small tables of cases, then journeys
+// against a fake back end that keeps the records it is sent, so each scenario can check that the
+// server ends with one record per course and column.
+#include "core/network/network_test_fixture.h"
+
+#include "features/max_courses/domain/max_courses_grid.h"
+#include "features/max_courses/presentation/pages/max_courses_page.h"
+#include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+
+#include "features/courses/data/models/max_courses_context_model.h"
+
+#include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/snack_bar.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/json.h"
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+#include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QThread>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+Json parseJson(const char* text) { return boost::json::parse(text); }
+
+QByteArray onePagePdf() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Points max"));
+    }
+    return bytes;
+}
+
+QString uuid(int n) { return QStringLiteral("11111111-1111-4111-8111-%1").arg(n, 12, 10, QLatin1Char('0')); }
+
+JsonObject period(int id, const QString& abbreviation, const QString& start, const QString& termUuid,
+                  const QString& termStart, bool withUuid = true) {
+    JsonObject p;
+    p["id"] = id;
+    if (withUuid) p["uuid"] = JsonValue::fromQString(uuid(100 + id));
+    p["title"] = JsonValue::fromQString(QStringLiteral("Période ") + abbreviation);
+    p["abbreviation"] = JsonValue::fromQString(abbreviation);
+    p["start_date"] = JsonValue::fromQString(start);
+    JsonObject term;
+    term["id"] = int(qHash(termUuid) % 1000) + 1;
+    term["uuid"] = JsonValue::fromQString(termUuid);
+    term["title"] = JsonValue::fromQString(termUuid);
+    term["start_date"] = JsonValue::fromQString(termStart);
+    p["term"] = term;
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(MaxCoursesGrid, Columns_TermsByStartDate_PeriodsBeforeExams_TwinsOnce) {
+    // The later term's key sorts first as text; its dates put it second.
+    const QString early = QStringLiteral("zz-term-1");
+    const QString late = QStringLiteral("aa-term-2");
+    QList<PeriodModel> periods{PeriodModel::fromJson(period(3, "P3", "2026-01-05", late, "2026-01-05")),
+                               PeriodModel::fromJson(period(2, "P2", "2025-11-01", early, "2025-09-01")),
+                               PeriodModel::fromJson(period(1, "P1", "2025-09-01", early, "2025-09-01")),
+                               // the same period again without a UUID: one column
+                               PeriodModel::fromJson(period(9, "P1", "2025-09-01", early, "2025-09-01", false))};
+    JsonObject exam = period(11, "EX1", "2025-12-10", early, "2025-09-01");
+    QList<ExamModel> exams{ExamModel::fromJson(exam)};
+    MaxCoursesContextModel context;
+    context.periods = periods;
+    context.exams = exams;
+    const MaxCoursesLoadedState state = MaxCoursesGrid::buildLoadedState(context);
+    QStringList titles;
+    for (const MaxCoursesColumn& c : MaxCoursesGrid::buildTableColumns(state.periods, state.exams)) titles << c.title;
+    EXPECT_EQ(titles, (QStringList{"P1", "P2", "EX1", "P3"}));
+    ASSERT_TRUE(MaxCoursesGrid::firstPeriodColumn(MaxCoursesGrid::buildTableColumns(state.periods, state.exams)));
+    EXPECT_FALSE(MaxCoursesGrid::firstPeriodColumn({}));
+}
+
+TEST(MaxCoursesGrid, Lookup_RecordNamingCourseByUuidAndPeriodByNumber_FoundWithNestedPeriodAsColumn) {
+    JsonObject courseJson;
+    courseJson["id"] = 7;
+    courseJson["uuid"] = JsonValue::fromQString(uuid(7));
+    courseJson["title"] = "Maths";
+    JsonObject record;
+    record["id"] = 50;
+    record["max"] = 20;
+    record["course_id"] = JsonValue::fromQString(uuid(7));
+    record["period_id"] = 4;
+    JsonObject nested = period(4, "P4", "2025-09-01", "t", "2025-09-01");
+    record["period"] = nested;
+    MaxCoursesContextModel context;
+    context.courses = {CourseModel::fromJson(courseJson)};
+    context.maxPeriods = {MaxPeriodModel::fromJson(record)};
+    const MaxCoursesLoadedState state = MaxCoursesGrid::buildLoadedState(context);
+    ASSERT_EQ(state.periods.size(), 1);  // the nested period became a column
+    MaxCoursesIndex index;
+    index.rebuild(state.maxPeriods, state.maxExams, state.courses, state.periods, state.exams);
+    const MaxPeriodModel* found = index.maxPeriod(state.courses[0], state.periods[0]);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->max, 20);
+    EXPECT_EQ(index.courseTotal(7), 20.0);
+}
+
+TEST(MaxCoursesGrid, ParseWholeNumber_Cases) {
+    const QList<std::pair<QString, std::optional<qint64>>> cases{
+        {"12", 12}, {" 0 ", 0}, {"+3", 3}, {"-3", -3}, {"2.5", std::nullopt}, {"abc", std::nullopt},
+        {"", std::nullopt}, {"99999999999", std::nullopt}, {"2147483647", 2147483647}};
+    for (const auto& [text, expected] : cases) EXPECT_EQ(MaxCoursesGrid::parseWholeNumber(text), expected) << text.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A back end that keeps what it is sent.
+
+const QString kDegreeSchool = uuid(900);
+const QString kSchoolYear = uuid(800);
+const QString kLevel = uuid(501);
+const QString kOptionA = uuid(601);
+const QString kOptionB = uuid(602);
+
+struct Store {
+    std::mutex mutex;
+    QList<JsonObject> maxPeriods;
+    QList<JsonObject> maxExams;
+    int nextId = 1000;
+    QSet<QString> refuseColumnOnce;  // period/exam UUIDs whose next creation is refused
+    QHash<QString, JsonObject> flags;  // class uuid -> {course_ids, hidden_course_ids}
+    QSet<QString> refuseFlagsFor;
+    int inFlight = 0;
+    int peakInFlight = 0;
+};
+
+QByteArray envelope(const Json& data) {
+    JsonObject o;
+    o["success"] = true;
+    o["data"] = data;
+    return JsonText::toBytes(Json(o));
+}
+
+QString textOf(const JsonObject& o, const char* key) {
+    const Json* v = o.if_contains(key);
+    return v ? JsonParse::asText(*v).value_or(QString()) : QString();
+}
+
+JsonObject course(int id, const QString& title, const QString& option) {
+    JsonObject c;
+    c["id"] = id;
+    c["uuid"] = JsonValue::fromQString(uuid(id));
+    c["title"] = JsonValue::fromQString(title);
+    c["level_id"] = JsonValue::fromQString(kLevel);
+    c["option_id"] = JsonValue::fromQString(option);
+    return c;
+}
+
+class MaxCoursesJourney : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(m_server.baseUrl());
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        TokenStorage::saveUserData(parseJson(R"({"id":1,"uuid":"u-admin","role":"admin"})").as_object());
+        route();
+    }
+    void TearDown() override {
+        m_page.reset();
+        NetworkTest::TearDown();
+    }
+
+    void route() {
+        m_server.on("GET", "/school-years/current", [](const RecordedRequest&) {
+            JsonObject y;
+            y["id"] = 1;
+            y["uuid"] = JsonValue::fromQString(kSchoolYear);
+            y["title"] = "2025-2026";
+            return FakeApiServer::json(envelope(y));
+        });
+        m_server.on("GET", "/academic-structure/filters-context", [](const RecordedRequest&) {
+            JsonObject level;
+            level["id"] = 1;
+            level["uuid"] = JsonValue::fromQString(kLevel);
+            level["title"] = "6e/A";
+            JsonObject a;
+            a["id"] = 1;
+            a["uuid"] = JsonValue::fromQString(kOptionA);
+            a["title"] = "Sciences";
+            JsonObject b;
+            b["id"] = 2;
+            b["uuid"] = JsonValue::fromQString(kOptionB);
+            b["title"] = "Lettres";
+            JsonObject ca, cb;
+            ca["level_id"] = JsonValue::fromQString(kLevel);
+            ca["option_id"] = JsonValue::fromQString(kOptionA);
+            cb["level_id"] = JsonValue::fromQString(kLevel);
+            cb["option_id"] = JsonValue::fromQString(kOptionB);
+            JsonObject data;
+            data["levels"] = JsonArray{level};
+            data["options"] = JsonArray{a, b};
+            data["class_combinations"] = JsonArray{ca, cb};
+            return FakeApiServer::json(envelope(data));
+        });
+        m_server.on("GET", "/academic-structure/max-courses/context", [this](const RecordedRequest& r) {
+            const bool optionA = r.query.value("option_id") == kOptionA;
+            JsonObject data;
+            JsonObject year;
+            year["id"] = 1;
+            year["uuid"] = JsonValue::fromQString(kSchoolYear);
+            year["title"] = "2025-2026";
+            data["school_year"] = year;
+            data["courses"] = optionA ? JsonArray{course(1, "Maths", kOptionA), course(2, "Physique", kOptionA)}
+                                      : JsonArray{course(3, "Latin", kOptionB)};
+            // Two terms of two periods and one exam each.
+            data["periods"] = JsonArray{period(1, "P1", "2025-09-01", "t1", "2025-09-01"),
+                                        period(2, "P2", "2025-10-15", "t1", "2025-09-01"),
+                                        period(3, "P3", "2026-01-05", "t2", "2026-01-05"),
+                                        period(4, "P4", "2026-02-15", "t2", "2026-01-05")};
+            data["exams"] = JsonArray{period(11, "EX1", "2025-12-10", "t1", "2025-09-01"),
+                                      period(12, "EX2", "2026-03-20", "t2", "2026-01-05")};
+            std::lock_guard lock(m_store.mutex);
+            JsonArray mp, me;
+            for (const JsonObject& o : m_store.maxPeriods) mp.push_back(o);
+            for (const JsonObject& o : m_store.maxExams) me.push_back(o);
+            data["max_periods"] = mp;
+            data["max_exams"] = me;
+            return FakeApiServer::json(envelope(data));
+        });
+        auto create = [this](QList<JsonObject> Store::*list, const char* columnKey) {
+            return [this, list, columnKey](const RecordedRequest& r) {
+                {
+                    std::lock_guard lock(m_store.mutex);
+                    m_store.peakInFlight = std::max(m_store.peakInFlight, ++m_store.inFlight);
+                }
+                QThread::msleep(m_latencyMs);
+                std::lock_guard lock(m_store.mutex);
+                --m_store.inFlight;
+                JsonObject body = boost::json::parse(r.body.toStdString()).as_object();
+                const QString column = textOf(body, columnKey);
+                if (m_store.refuseColumnOnce.remove(column))
+                    return FakeApiServer::json(R"({"success":false,"message":"Maximum refusé"})", 422);
+                // A retried creation with the same uuid is the same record.
+                for (JsonObject& o : m_store.*list)
+                    if (textOf(o, "uuid") == textOf(body, "uuid")) {
+                        o = body;
+                        return FakeApiServer::json(envelope(o), 200);
+                    }
+                body["id"] = ++m_store.nextId;
+                (m_store.*list) << body;
+                return FakeApiServer::json(envelope(body), 201);
+            };
+        };
+        auto update = [this](QList<JsonObject> Store::*list) {
+            return [this, list](const RecordedRequest& r) {
+                std::lock_guard lock(m_store.mutex);
+                const QString key = r.relativePath.section(QLatin1Char('/'), -1);
+                const JsonObject body = boost::json::parse(r.body.toStdString()).as_object();
+                for (JsonObject& o : m_store.*list)
+                    if (textOf(o, "uuid") == key || textOf(o, "id") == key) {
+                        o["max"] = body.at("max");
+                        return FakeApiServer::json(envelope(o));
+                    }
+                return FakeApiServer::json(R"({"success":false,"message":"introuvable"})", 404);
+            };
+        };
+        m_server.on("POST", "/max-periods", create(&Store::maxPeriods, "period_id"));
+        m_server.on("POST", "/max-exams", create(&Store::maxExams, "exam_id"));
+        m_server.on("PUT", "/max-periods/*", update(&Store::maxPeriods));
+        m_server.on("PUT", "/max-exams/*", update(&Store::maxExams));
+        m_server.on("GET", "/class-rooms", [](const RecordedRequest&) {
+            JsonArray rooms;
+            for (int i = 1; i <= 3; ++i) {
+                JsonObject c;
+                c["id"] = 70 + i;
+                c["uuid"] = JsonValue::fromQString(uuid(70 + i));
+                c["code"] = JsonValue::fromQString(QString(QChar('A' + i - 1)));
+                c["title"] = JsonValue::fromQString(QStringLiteral("6e ") + QChar('A' + i - 1));
+                c["level_id"] = JsonValue::fromQString(kLevel);
+                c["option_id"] = JsonValue::fromQString(kOptionA);
+                rooms.push_back(c);
+            }
+            return FakeApiServer::json(envelope(rooms));
+        });
+        m_server.on("GET", "/course-holders", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
+        m_server.on("GET", "/class-rooms/*/untaught-courses", [this](const RecordedRequest& r) {
+            std::lock_guard lock(m_store.mutex);
+            const QString room = r.relativePath.section(QLatin1Char('/'), 2, 2);
+            JsonObject flags = m_store.flags.value(room);
+            if (!flags.contains("course_ids")) flags["course_ids"] = JsonArray{};
+            if (!flags.contains("hidden_course_ids")) flags["hidden_course_ids"] = JsonArray{};
+            return FakeApiServer::json(envelope(flags));
+        });
+        m_server.on("PUT", "/class-rooms/*/untaught-courses", [this](const RecordedRequest& r) {
+            std::lock_guard lock(m_store.mutex);
+            const QString room = r.relativePath.section(QLatin1Char('/'), 2, 2);
+            if (m_store.refuseFlagsFor.contains(room))
+                return FakeApiServer::json(R"({"success":false,"message":"Classe verrouillée"})", 422);
+            m_store.flags[room] = boost::json::parse(r.body.toStdString()).as_object();
+            return FakeApiServer::json(envelope(m_store.flags[room]));
+        });
+    }
+
+    void open(MaxCoursesConfig config) {
+        m_page = std::make_unique<MaxCoursesPage>(std::move(config));
+        m_page->resize(1200, 800);
+        m_page->show();
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_page->model(),
+                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
+        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
+        ASSERT_TRUE(level);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0; }));
+    }
+    void openSchool() {
+        MaxCoursesConfig config;
+        config.degreeSchoolId = kDegreeSchool;
+        open(config);
+    }
+    // Chooses the level then the option, as the drop-downs do, and waits for the grid.
+    void choose(const QString& optionTitle) {
+        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
+        auto* option = m_page->findChild<QComboBox*>("maxCoursesOptionFilter");
+        ASSERT_TRUE(level && option);
+        if (level->currentIndex() != 0) emit level->activated(0);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText(optionTitle) >= 0; }));
+        emit option->activated(option->findText(optionTitle));
+        waitGrid();
+    }
+    void waitGrid() {
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            const auto& d = m_page->state()->data();
+            return !d.loading && !d.courses.isEmpty() && m_page->table()->isVisible();
+        }));
+    }
+    QModelIndex cell(const QString& courseTitle, const QString& columnTitle) const {
+        auto* model = m_page->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString() != courseTitle) continue;
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == columnTitle) return model->index(r, c);
+        }
+        QStringList seen;
+        for (int r = 0; r < model->rowCount(); ++r) seen << model->index(r, 0).data().toString();
+        for (int c = 0; c < model->columnCount(); ++c) seen << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        ADD_FAILURE() << "no cell " << courseTitle.toStdString() << "/" << columnTitle.toStdString() << " in "
+                      << seen.join(",").toStdString();
+        return {};
+    }
+    void typeInto(const QModelIndex& index, const QString& text) {
+        ASSERT_TRUE(index.isValid());
+        m_page->table()->setCurrentIndex(index);
+        m_page->table()->edit(index);
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            editor = m_page->table()->findChild<QLineEdit*>("maxCoursesCellEditor");
+            return editor && editor->isVisible();
+        }));
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !m_page->table()->findChild<QLineEdit*>("maxCoursesCellEditor") ||
+                                                        !m_page->table()->findChild<QLineEdit*>("maxCoursesCellEditor")->isVisible(); }));
+    }
+    QPushButton* saveButton() const { return m_page->findChild<QPushButton*>("maxCoursesSaveButton"); }
+    QString snack() const {
+        QLabel* label = SnackBar::current(m_page.get());
+        return label ? label->text() : QString();
+    }
+    void save() {
+        QPushButton* button = saveButton();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return button->isVisible() && button->isEnabled(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !m_page->state()->data().saving && !m_page->state()->data().loading; }));
+    }
+    // Records per course, column and degree school: every entry must be 1.
+    QHash<QString, int> recordsPerCell() {
+        std::lock_guard lock(m_store.mutex);
+        QHash<QString, int> out;
+        for (const JsonObject& o : m_store.maxPeriods)
+            ++out[textOf(o, "course_id") + "|" + textOf(o, "period_id") + "|" + textOf(o, "degree_school_id")];
+        for (const JsonObject& o : m_store.maxExams)
+            ++out[textOf(o, "course_id") + "|" + textOf(o, "exam_id") + "|" + textOf(o, "degree_school_id")];
+        return out;
+    }
+    void expectOneRecordPerCell() {
+        const QHash<QString, int> counts = recordsPerCell();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    }
+    QList<RecordedRequest> writes() const {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest& r : m_server.requests())
+            if ((r.method == "POST" || r.method == "PUT") && r.relativePath.startsWith("/max-")) out << r;
+        return out;
+    }
+
+    FakeApiServer m_server;
+    Store m_store;
+    int m_latencyMs = 0;
+    std::unique_ptr<MaxCoursesPage> m_page;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+TEST_F(MaxCoursesJourney, FirstPeriodFillsRow_SaveCreatesSchoolRecords_SecondSaveUpdatesThem) {
+    openSchool();
+    choose("Sciences");
+    typeInto(cell("Maths", "P1"), "12");
+    QStringList shown;
+    for (const char* column : {"P1", "P2", "EX1", "P3", "P4", "EX2"}) {
+        const QModelIndex i = cell("Maths", column);
+        shown << i.data().toString();
+        EXPECT_TRUE(i.data(MaxCoursesTableModel::PendingRole).toBool()) << column;
+    }
+    EXPECT_EQ(shown, (QStringList{"12", "12", "24", "12", "12", "24"}));
+    EXPECT_EQ(saveButton()->text(), "Mettre à jour (6)");
+
+    save();
+    const QList<RecordedRequest> sent = writes();
+    ASSERT_EQ(sent.size(), 6);
+    for (const RecordedRequest& r : sent) {
+        EXPECT_EQ(r.method, "POST");
+        const JsonObject body = boost::json::parse(r.body.toStdString()).as_object();
+        EXPECT_EQ(textOf(body, "degree_school_id"), kDegreeSchool);
+        EXPECT_EQ(textOf(body, "course_id"), uuid(1));
+        EXPECT_TRUE(JsonParse::isUuid(textOf(body, r.relativePath == "/max-periods" ? "period_id" : "exam_id")));
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack() == "6 modification(s) sauvegardée(s) avec succès"; }));
+    EXPECT_EQ(cell("Maths", "EX2").data().toString(), "24");
+    EXPECT_FALSE(cell("Maths", "EX2").data(MaxCoursesTableModel::PendingRole).toBool());
+    EXPECT_FALSE(saveButton()->isVisible());
+
+    // The school's own records are changed in place, not created again.
+    m_server.clearRequests();
+    typeInto(cell("Maths", "P2"), "15");
+    save();
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_EQ(writes()[0].method, "PUT");
+    expectOneRecordPerCell();
+}
+
+TEST_F(MaxCoursesJourney, PartialFailure_OnlyFailedCellStays_NextSaveSendsItAlone) {
+    openSchool();
+    choose("Sciences");
+    m_store.refuseColumnOnce.insert(uuid(112));  // EX2
+    typeInto(cell("Physique", "P1"), "10");
+    save();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack().startsWith(MaxCoursesGridState::kSaveErrorPrefix); }));
+    EXPECT_TRUE(snack().contains("Maximum refusé"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->state()->pendingCount() == 1; }));
+    EXPECT_TRUE(cell("Physique", "EX2").data(MaxCoursesTableModel::PendingRole).toBool());
+    EXPECT_FALSE(cell("Physique", "P1").data(MaxCoursesTableModel::PendingRole).toBool());
+    EXPECT_EQ(cell("Physique", "P1").data().toString(), "10");
+
+    m_server.clearRequests();
+    save();
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_EQ(writes()[0].relativePath, "/max-exams");
+    EXPECT_EQ(m_page->state()->pendingCount(), 0);
+    expectOneRecordPerCell();
+    EXPECT_EQ(recordsPerCell().size(), 6);
+}
+
+TEST_F(MaxCoursesJourney, PairSwitch_EditsKeepTheirPair_SaveSendsTheirOwnRefs_SuperAdminUpdates) {
+    TokenStorage::saveUserData(parseJson(R"({"id":1,"roles":[{"name":"super-admin"}]})").as_object());
+    {
+        // A catalogue record already saved for Maths in P2.
+        JsonObject existing;
+        existing["id"] = 77;
+        existing["uuid"] = JsonValue::fromQString(uuid(77));
+        existing["max"] = 5;
+        existing["course_id"] = JsonValue::fromQString(uuid(1));
+        existing["period_id"] = JsonValue::fromQString(uuid(102));
+        existing["school_year_id"] = JsonValue::fromQString(kSchoolYear);
+        m_store.maxPeriods << existing;
+    }
+    JsonObject degree;
+    degree["id"] = 1;
+    degree["uuid"] = JsonValue::fromQString(uuid(400));
+    degree["title"] = "Secondaire";
+    MaxCoursesConfig config;
+    config.degree = DegreeModel::fromJson(degree);
+    // Levels and options of this degree come from the catalogue lists.
+    m_server.on("GET", "/levels", [](const RecordedRequest&) {
+        JsonObject level;
+        level["id"] = 1;
+        level["uuid"] = JsonValue::fromQString(kLevel);
+        level["title"] = "6e/A";
+        level["degree_id"] = JsonValue::fromQString(uuid(400));
+        return FakeApiServer::json(envelope(JsonArray{level}));
+    });
+    m_server.on("GET", "/options", [](const RecordedRequest&) {
+        JsonObject a;
+        a["id"] = 1;
+        a["uuid"] = JsonValue::fromQString(kOptionA);
+        a["title"] = "Sciences";
+        a["degree_id"] = JsonValue::fromQString(uuid(400));
+        JsonObject b = a;
+        b["id"] = 2;
+        b["uuid"] = JsonValue::fromQString(kOptionB);
+        b["title"] = "Lettres";
+        return FakeApiServer::json(envelope(JsonArray{a, b}));
+    });
+    m_server.on("GET", "/academic-structure/class-combinations", [](const RecordedRequest&) {
+        JsonObject ca, cb;
+        ca["level_id"] = JsonValue::fromQString(kLevel);
+        ca["option_id"] = JsonValue::fromQString(kOptionA);
+        cb["level_id"] = JsonValue::fromQString(kLevel);
+        cb["option_id"] = JsonValue::fromQString(kOptionB);
+        JsonObject data;
+        data["class_combinations"] = JsonArray{ca, cb};
+        return FakeApiServer::json(envelope(data));
+    });
+    open(config);
+    choose("Sciences");
+    typeInto(cell("Maths", "P2"), "8");
+    EXPECT_EQ(m_page->state()->pendingCount(), 1);
+    choose("Lettres");  // another option: its grid, without the pending orange
+    EXPECT_FALSE(cell("Latin", "P2").data(MaxCoursesTableModel::PendingRole).toBool());
+    EXPECT_EQ(saveButton()->text(), "Mettre à jour (1)");
+    save();
+    const QList<RecordedRequest> sent = writes();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].method, "PUT");
+    EXPECT_EQ(sent[0].relativePath, "/max-periods/" + uuid(77));
+    EXPECT_FALSE(sent[0].body.contains("degree_school_id"));
+    expectOneRecordPerCell();
+}
+
+TEST_F(MaxCoursesJourney, HidingCourse_EachClassKeepsItsOtherCourses_RefusalRevertsAndRereads) {
+    const QString other = uuid(555);  // a course the grid does not show
+    for (int i = 1; i <= 3; ++i) {
+        JsonObject flags;
+        flags["course_ids"] = JsonArray{JsonValue::fromQString(other)};
+        flags["hidden_course_ids"] = JsonArray{JsonValue::fromQString(other)};
+        m_store.flags.insert(uuid(70 + i), flags);
+    }
+    openSchool();
+    choose("Sciences");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->state()->data().scopeClassRooms.size() == 3 &&
+                                                     m_page->state()->data().serverHiddenByClass.size() == 3; }));
+    const QModelIndex bulletin = cell("Maths", "").sibling(cell("Maths", "P1").row(), 2);
+    ASSERT_TRUE(bulletin.flags() & Qt::ItemIsEnabled);
+    m_page->model()->setData(bulletin, Qt::Unchecked, Qt::CheckStateRole);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack().contains("est masqué du bulletin"); }));
+    ASSERT_EQ(m_server.count("PUT", "/class-rooms/" + uuid(71) + "/untaught-courses"), 1);
+    for (int i = 1; i <= 3; ++i) {
+        std::lock_guard lock(m_store.mutex);
+        const JsonObject& f = m_store.flags[uuid(70 + i)];
+        const QStringList expected{other, uuid(1)};
+        for (const char* key : {"course_ids", "hidden_course_ids"}) {
+            QStringList got;
+            for (const Json& v : f.at(key).as_array()) got << JsonParse::asText(v).value_or(QString());
+            EXPECT_EQ(got, expected) << key;
+        }
+    }
+    // Marking a hidden course taught warns and sends nothing.
+    m_server.clearRequests();
+    const QModelIndex taught = bulletin.sibling(bulletin.row(), 1);
+    EXPECT_FALSE(taught.flags() & Qt::ItemIsEnabled);
+
+    // One class refuses: the switch comes back and the lists are read again.
+    m_store.refuseFlagsFor.insert(uuid(72));
+    m_page->model()->setData(bulletin, Qt::Checked, Qt::CheckStateRole);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack().contains("Classe verrouillée"); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_server.count("GET", "/class-rooms/" + uuid(72) + "/untaught-courses") >= 1; }));
+    EXPECT_EQ(bulletin.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+TEST_F(MaxCoursesJourney, Print_OpensPreviewWithFileName_ErrorBodyShowsMessage) {
+    m_server.on("GET", "/academic-structure/max-courses/pdf", [](const RecordedRequest&) {
+        FakeResponse r;
+        r.body = onePagePdf();
+        r.contentType = "application/pdf";
+        return r;
+    });
+    openSchool();
+    choose("Sciences");
+    auto* print = m_page->findChild<QPushButton*>("maxCoursesPrintButton");
+    ASSERT_TRUE(print && print->isVisible());
+    QTest::mouseClick(print, Qt::LeftButton);
+    AppPdfPreviewDialog* preview = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AppPdfPreviewDialog*>(w); d && d->isVisible()) preview = d;
+        return preview != nullptr;
+    }));
+    EXPECT_EQ(preview->fileName(), "Cours 6e-A Sciences.pdf");
+    EXPECT_EQ(preview->title(), "Points max des cours");
+    const auto last = m_server.requests("GET", "/academic-structure/max-courses/pdf");
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_EQ(last[0].query.value("level_id"), kLevel);
+    EXPECT_EQ(last[0].query.value("option_id"), kOptionA);
+    EXPECT_EQ(last[0].query.value("degree_school_id"), kDegreeSchool);
+    EXPECT_EQ(last[0].query.value("school_year_id"), kSchoolYear);
+    preview->close();
+
+    m_server.onJson("GET", "/academic-structure/max-courses/pdf", R"({"success":false,"message":"PDF indisponible"})", 500);
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack().startsWith(MaxCoursesGridState::kPrintErrorPrefix); }));
+}
+
+TEST_F(MaxCoursesJourney, ReadOnly_NoEditableCellNoSwitchNoSaveButton) {
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    config.readOnly = true;
+    config.embedded = true;
+    open(config);
+    choose("Sciences");
+    const QModelIndex p1 = cell("Maths", "P1");
+    ASSERT_TRUE(p1.isValid());
+    EXPECT_FALSE(p1.flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(p1.sibling(p1.row(), 1).flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(p1.sibling(p1.row(), 2).flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(m_page->model()->setData(p1, "12", Qt::EditRole));
+    EXPECT_FALSE(saveButton()->isVisible());
+}
+
+TEST_F(MaxCoursesJourney, RestrictedTeacher_OwnClassesAsChips_TitularSeesAllWithColleaguesLocked_OtherClassOwnOnly) {
+    TokenStorage::saveUserData(parseJson(R"({"id":5,"uuid":"t-1","roles":["teacher"]})").as_object());
+    auto room = [](int n, std::optional<int> titular) {
+        JsonObject c;
+        c["id"] = 70 + n;
+        c["uuid"] = JsonValue::fromQString(uuid(70 + n));
+        c["code"] = JsonValue::fromQString(QString(QChar('A' + n - 1)));
+        c["title"] = JsonValue::fromQString(QStringLiteral("6e ") + QChar('A' + n - 1));
+        c["level_id"] = JsonValue::fromQString(kLevel);
+        c["option_id"] = JsonValue::fromQString(kOptionA);
+        if (titular) c["user_id"] = *titular;
+        return c;
+    };
+    auto holder = [&](int id, int courseId, int roomNumber, int userId) {
+        JsonObject h;
+        h["id"] = id;
+        h["course_id"] = JsonValue::fromQString(uuid(courseId));
+        h["class_room_id"] = 70 + roomNumber;
+        h["user_id"] = userId;
+        h["status"] = "active";
+        h["class_room"] = room(roomNumber, roomNumber == 1 ? std::optional<int>(5) : std::nullopt);
+        h["course"] = course(courseId, courseId == 1 ? "Maths" : "Physique", kOptionA);
+        return h;
+    };
+    m_server.on("GET", "/class-rooms", [room](const RecordedRequest& r) {
+        if (r.query.contains("user_id")) return FakeApiServer::json(envelope(JsonArray{room(1, 5)}));
+        return FakeApiServer::json(envelope(JsonArray{room(1, 5), room(2, std::nullopt), room(3, std::nullopt)}));
+    });
+    m_server.on("GET", "/course-holders", [holder](const RecordedRequest& r) {
+        const QString with = r.query.value("with");
+        const QString roomId = r.query.value("class_room_id");
+        JsonArray rows;
+        if (with.startsWith("classRoom.level")) {  // the classes he holds courses in
+            rows = JsonArray{holder(1, 2, 2, 5), holder(2, 1, 3, 5)};
+        } else if (roomId == uuid(71)) {
+            rows = JsonArray{holder(3, 1, 1, 5), holder(4, 2, 1, 9)};
+        } else if (roomId == uuid(72)) {
+            rows = JsonArray{holder(1, 2, 2, 5)};
+        }
+        return FakeApiServer::json(envelope(rows));
+    });
+    openSchool();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->findChildren<QPushButton*>("maxCoursesClassChip").size() == 3; }));
+    waitGrid();
+    const auto contexts = m_server.requests("GET", "/academic-structure/max-courses/context");
+    ASSERT_FALSE(contexts.isEmpty());
+    EXPECT_EQ(contexts.last().query.value("class_room_id"), uuid(71));
+    EXPECT_FALSE(contexts.last().query.value("teacher_id").isEmpty());
+    // Titular of 6e A: every course, the colleague's one locked.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->state()->data().courses.size() == 2; }));
+    const QModelIndex physique = cell("Physique", "P1");
+    ASSERT_TRUE(physique.isValid());
+    EXPECT_FALSE(physique.sibling(physique.row(), 1).flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(physique.sibling(physique.row(), 2).flags() & Qt::ItemIsEnabled);
+    const QModelIndex maths = cell("Maths", "P1");
+    EXPECT_TRUE(maths.sibling(maths.row(), 2).flags() & Qt::ItemIsEnabled);
+
+    QPushButton* other = nullptr;
+    for (QPushButton* chip : m_page->findChildren<QPushButton*>("maxCoursesClassChip"))
+        if (chip->text() == "6e B") other = chip;
+    ASSERT_TRUE(other);
+    QTest::mouseClick(other, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const auto& d = m_page->state()->data();
+        return !d.loading && d.courses.size() == 1 && d.courses[0].title == "Physique";
+    }));
+    EXPECT_EQ(m_server.requests("GET", "/academic-structure/max-courses/context").last().query.value("class_room_id"), uuid(72));
+}
+
+}  // namespace
