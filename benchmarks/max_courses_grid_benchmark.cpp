@@ -204,6 +204,9 @@ int main(int argc, char** argv) {
         JsonObject data;
         data["levels"] = JsonArray{level};
         data["options"] = JsonArray{a, b};
+        JsonObject ca{{"level_id", uuid(8).toStdString()}, {"option_id", uuid(9).toStdString()}};
+        JsonObject cb{{"level_id", uuid(8).toStdString()}, {"option_id", uuid(10).toStdString()}};
+        data["class_combinations"] = JsonArray{ca, cb};
         return FakeApiServer::json(envelope(data));
     });
     server.on("GET", "/academic-structure/max-courses/context", [](const RecordedRequest& r) {
