@@ -789,15 +789,20 @@ QCoro::Task<> CourseWorkspaceState::loadEvaluations() {
     emitChanged();
 }
 
-QCoro::Task<> CourseWorkspaceState::loadMaxPeriods() {
+// The course's maxima of one kind (periods or exams) in the current year. Records without their
+// period (or exam) are left out unless nothing else came.
+template <typename Model, typename Fetch, typename HasTarget>
+QCoro::Task<> CourseWorkspaceState::loadMaxima(int& loads, bool& loading, std::optional<QString>& error,
+                                               QList<Model>& target, Fetch fetch, HasTarget hasTarget,
+                                               QString failureLog) {
     QPointer self(this);
-    const int request = ++m_maxPeriodLoads;
-    m_isLoadingMaxPeriods = true;
-    m_maxPeriodsError.reset();
+    const int request = ++loads;
+    loading = true;
+    error.reset();
     emitChanged();
     if (!m_currentSchoolYear) {
-        m_isLoadingMaxPeriods = false;
-        m_maxPeriods.clear();
+        loading = false;
+        target.clear();
         rebuildEvaluationBuckets();
         rekeyScores(false);
         emitChanged();
@@ -807,60 +812,43 @@ QCoro::Task<> CourseWorkspaceState::loadMaxPeriods() {
     try {
         const QString courseId = co_await courseApiIdForApi();
         if (!self) co_return;
-        const MaxPeriodsRemoteDataSource remote;
-        const QList<MaxPeriodModel> answer = co_await remote.getMaxPeriods(courseId, yearId);
-        if (!self || request != m_maxPeriodLoads) co_return;
-        QList<MaxPeriodModel> kept;
-        for (const MaxPeriodModel& m : answer)
-            if (m.period) kept.append(m);
-        m_maxPeriods = kept.isEmpty() ? answer : kept;
+        const QList<Model> answer = co_await fetch(courseId, yearId);
+        if (!self || request != loads) co_return;
+        QList<Model> kept;
+        for (const Model& m : answer)
+            if (hasTarget(m)) kept.append(m);
+        target = kept.isEmpty() ? answer : kept;
         rebuildEvaluationBuckets();
         rekeyScores(false);
     } catch (...) {
-        if (!self || request != m_maxPeriodLoads) co_return;
+        if (!self || request != loads) co_return;
         const QString message = UserFacingError::message(std::current_exception());
-        Log::error(QStringLiteral("Erreur chargement des maxima de période: ") + message);
-        m_maxPeriodsError = message;
+        Log::error(failureLog + message);
+        error = message;
     }
-    m_isLoadingMaxPeriods = false;
+    loading = false;
     emitChanged();
 }
 
+QCoro::Task<> CourseWorkspaceState::loadMaxPeriods() {
+    return loadMaxima(
+        m_maxPeriodLoads, m_isLoadingMaxPeriods, m_maxPeriodsError, m_maxPeriods,
+        [](QString courseId, QString yearId) -> QCoro::Task<QList<MaxPeriodModel>> {
+            const MaxPeriodsRemoteDataSource remote;
+            co_return co_await remote.getMaxPeriods(courseId, yearId);
+        },
+        [](const MaxPeriodModel& m) { return bool(m.period); },
+        QStringLiteral("Erreur chargement des maxima de période: "));
+}
+
 QCoro::Task<> CourseWorkspaceState::loadMaxExams() {
-    QPointer self(this);
-    const int request = ++m_maxExamLoads;
-    m_isLoadingMaxExams = true;
-    m_maxExamsError.reset();
-    emitChanged();
-    if (!m_currentSchoolYear) {
-        m_isLoadingMaxExams = false;
-        m_maxExams.clear();
-        rebuildEvaluationBuckets();
-        rekeyScores(false);
-        emitChanged();
-        co_return;
-    }
-    const QString yearId = m_currentSchoolYear->routeId();
-    try {
-        const QString courseId = co_await courseApiIdForApi();
-        if (!self) co_return;
-        const MaxExamsRemoteDataSource remote;
-        const QList<MaxExamModel> answer = co_await remote.getMaxExams(courseId, yearId);
-        if (!self || request != m_maxExamLoads) co_return;
-        QList<MaxExamModel> kept;
-        for (const MaxExamModel& m : answer)
-            if (m.exam) kept.append(m);
-        m_maxExams = kept.isEmpty() ? answer : kept;
-        rebuildEvaluationBuckets();
-        rekeyScores(false);
-    } catch (...) {
-        if (!self || request != m_maxExamLoads) co_return;
-        const QString message = UserFacingError::message(std::current_exception());
-        Log::error(QStringLiteral("Erreur chargement des maxima d'examen: ") + message);
-        m_maxExamsError = message;
-    }
-    m_isLoadingMaxExams = false;
-    emitChanged();
+    return loadMaxima(
+        m_maxExamLoads, m_isLoadingMaxExams, m_maxExamsError, m_maxExams,
+        [](QString courseId, QString yearId) -> QCoro::Task<QList<MaxExamModel>> {
+            const MaxExamsRemoteDataSource remote;
+            co_return co_await remote.getMaxExams(courseId, yearId);
+        },
+        [](const MaxExamModel& m) { return bool(m.exam); }, QStringLiteral("Erreur chargement des maxima d'examen: "));
 }
 
 QCoro::Task<> CourseWorkspaceState::loadAllPeriods() {

@@ -207,6 +207,9 @@ private:
     void rebuildEvaluationBuckets();
     // Keys the raw scores with the current tab keys; `recomputeLocks` after an evaluation load.
     void rekeyScores(bool recomputeLocks);
+    template <typename Model, typename Fetch, typename HasTarget>
+    QCoro::Task<> loadMaxima(int& loads, bool& loading, std::optional<QString>& error, QList<Model>& target,
+                             Fetch fetch, HasTarget hasTarget, QString failureLog);
     void setSelectedClass(std::optional<ClassRoomModel> classRoom);
     CourseRef courseRef() const;
     void emitChanged() { emit changed(); }
