@@ -1,6 +1,9 @@
 #include "features/course_workspace/course_workspace_feature.h"
 
+#include "features/ai_tutor/presentation/widgets/course_prof_ai_tab.h"
+#include "features/course_materials/presentation/widgets/course_materials_tab.h"
 #include "features/course_workspace/presentation/pages/course_detail_content.h"
+#include "features/evaluations/presentation/widgets/course_max_detail_content.h"
 #include "features/course_workspace/presentation/pages/course_workspace_tabs_wiring.h"
 
 #include "shell/shell_registry.h"
@@ -17,6 +20,19 @@ std::optional<QString> nonEmpty(const QString& text) {
 }  // namespace
 
 void registerAll() {
+    // A catalogue course's detail: the shared resources are managed there, the school's own are not.
+    const std::pair<const char*, CourseMaterialCategory> shelves[] = {{"Plan du cours", CourseMaterialCategory::plan},
+                                                                      {"Contenus", CourseMaterialCategory::content},
+                                                                      {"Exercices", CourseMaterialCategory::exercise}};
+    CourseMaxDetailContent::clearRegisteredTabs();
+    for (const auto& [title, category] : shelves) {
+        CourseMaxDetailContent::registerTab(QString::fromUtf8(title), [category](const CourseModel& course) -> QWidget* {
+            return new CourseMaterialsTab(course, category, std::nullopt, true, false, false);
+        });
+    }
+    CourseMaxDetailContent::registerTab(QStringLiteral("Prof IA"), [](const CourseModel& course) -> QWidget* {
+        return new CourseProfAiTab(course, std::nullopt);
+    });
     ShellRegistry::registerCourseWorkspace(
         [](const ShellRegistry::CourseWorkspaceRequest& request, QWidget* parent) -> QWidget* {
             CourseDetailContent::Options options;

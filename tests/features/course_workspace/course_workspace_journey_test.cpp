@@ -9,6 +9,8 @@
 #include "features/course_workspace_tabs/presentation/widgets/evaluations_tab.h"
 #include "features/course_workspace_tabs/presentation/widgets/ponderation_tab.h"
 #include "features/course_workspace/course_workspace_test_support.h"
+#include "features/course_workspace/course_workspace_feature.h"
+#include "features/evaluations/presentation/widgets/course_max_detail_content.h"
 
 #include "features/attendance/presentation/widgets/attendance_session_tab.h"
 #include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
@@ -294,6 +296,28 @@ TEST_F(CourseWorkspaceJourney, LockedClass_ShowsClassAsText_GridModelSound_Layou
     EXPECT_EQ(LayoutCheck::problemsAtWidths(host.get()), QStringList());
     click(child(w, "courseWorkspaceBack"));
     EXPECT_EQ(backs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A catalogue course's detail carries the material shelves and the tutor after "Pondération",
+// the shared resources manageable there.
+TEST_F(CourseWorkspaceJourney, CatalogueCourseDetail_HasTheShelvesAndTheTutor) {
+    CourseWorkspaceFeature::registerAll();
+    const CourseModel course =
+        CourseModel::fromJson(FakeApiServer::fixtureJson("course_workspace/course.json").as_object().at("data").as_object());
+    CourseMaxDetailContent detail(course, [] {});
+    auto* tabs = detail.findChild<QTabWidget*>(QStringLiteral("courseDetailTabs"));
+    ASSERT_TRUE(tabs);
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+    EXPECT_EQ(titles, (QStringList{"Pondération", "Plan du cours", "Contenus", "Exercices", "Prof IA"}));
+    auto* exercises = qobject_cast<CourseMaterialsTab*>(tabs->widget(3));
+    ASSERT_TRUE(exercises);
+    EXPECT_EQ(exercises->category(), CourseMaterialCategory::exercise);
+    EXPECT_TRUE(qobject_cast<CourseProfAiTab*>(tabs->widget(4)));
 }
 
 }  // namespace
