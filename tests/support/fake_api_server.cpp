@@ -203,7 +203,9 @@ FakeApiServer::FakeApiServer(const QString& host) : d(std::make_unique<Impl>()) 
     while (!d->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-FakeApiServer::~FakeApiServer() {
+FakeApiServer::~FakeApiServer() { stop(); }
+
+void FakeApiServer::stop() {
     d->stopping = true;
     d->server.stop();
     shutDownConnections(d->port, -1);

@@ -69,6 +69,9 @@ public:
     void on(const QString& method, const QString& path, Handler handler);
     void onJson(const QString& method, const QString& path, const QByteArray& body, int status = 200);
     void clearRoutes();
+    // Stops answering and waits for the handler in progress, if any: a fixture whose handlers use
+    // its own members calls it before those members go.
+    void stop();
 
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QString& method, const QString& relativePath) const;

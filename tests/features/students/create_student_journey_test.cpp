@@ -70,6 +70,7 @@ protected:
         StudentsFeature::registerAll();
     }
     void TearDown() override {
+        server.stop();  // its handlers read backEnd, which goes before the base's server
         ShellRegistry::clear();
         Scope::resetRoot();
         LocalStoreTest::TearDown();

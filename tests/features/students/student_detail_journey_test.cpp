@@ -72,6 +72,7 @@ protected:
         AttendanceFeature::registerAll();
     }
     void TearDown() override {
+        server.stop();  // its handlers read backEnd, which goes before the base's server
         ShellRegistry::clear();
         Scope::resetRoot();
         LocalStoreTest::TearDown();

@@ -118,6 +118,7 @@ protected:
         cacheUser(R"({"id":1,"uuid":"u-admin","role":"admin"})");
     }
     void TearDown() override {
+        server.stop();  // its handlers read backEnd, which goes before the base's server
         ShellRegistry::clear();
         Scope::resetRoot();
         LocalStoreTest::TearDown();
