@@ -10,6 +10,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QComboBox>
@@ -48,20 +49,12 @@ StudentGradingSheetPage::StudentGradingSheetPage(QWidget* parent) : QWidget(pare
     loadingColumn->addStretch();
     m_stack->addWidget(loading);
 
-    auto* error = new QWidget(m_stack);
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch();
-    auto* icon = centredLabel(QStringLiteral("⚠"), error, QStringLiteral("sheetErrorIcon"));
-    icon->setStyleSheet(QStringLiteral("color:#B3261E;font-size:32px;"));
-    errorColumn->addWidget(icon);
-    m_errorText = centredLabel(QString(), error, QStringLiteral("sheetErrorText"));
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("sheetRetryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadInitialData(), this, [] {}); });
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_stack->addWidget(error);
+    const CataloguePageParts::ErrorState error = CataloguePageParts::errorState(
+        QStringLiteral("sheetErrorText"), QStringLiteral("sheetRetryButton"), m_stack);
+    m_errorText = error.message;
+    m_errorText->setWordWrap(true);
+    connect(error.retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadInitialData(), this, [] {}); });
+    m_stack->addWidget(error.widget);
 
     auto* data = new QWidget(m_stack);
     auto* dataColumn = new QVBoxLayout(data);

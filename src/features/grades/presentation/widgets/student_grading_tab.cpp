@@ -15,6 +15,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <qcoro/qcorotask.h>
@@ -96,20 +97,12 @@ StudentGradingTab::StudentGradingTab(QString routeId, QString studentName, QWidg
     loadingColumn->addStretch();
     m_stack->addWidget(loading);
 
-    auto* error = new QWidget(m_stack);
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch();
-    auto* icon = centredLabel(QStringLiteral("⚠"), error, QStringLiteral("gradingErrorIcon"));
-    icon->setStyleSheet(QStringLiteral("color:#B3261E;font-size:32px;"));
-    errorColumn->addWidget(icon);
-    m_errorText = centredLabel(QString(), error, QStringLiteral("gradingErrorText"));
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("gradingRetryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadInitialData(), this, [] {}); });
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_stack->addWidget(error);
+    const CataloguePageParts::ErrorState error = CataloguePageParts::errorState(
+        QStringLiteral("gradingErrorText"), QStringLiteral("gradingRetryButton"), m_stack);
+    m_errorText = error.message;
+    m_errorText->setWordWrap(true);
+    connect(error.retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadInitialData(), this, [] {}); });
+    m_stack->addWidget(error.widget);
 
     auto* data = new QWidget(m_stack);
     auto* dataColumn = new QVBoxLayout(data);
