@@ -851,20 +851,24 @@ QCoro::Task<> CourseWorkspaceState::loadMaxExams() {
         [](const MaxExamModel& m) { return bool(m.exam); }, QStringLiteral("Erreur chargement des maxima d'examen: "));
 }
 
+// The API id of the course's degree: the degree school's, else the course level's.
+QCoro::Task<QString> CourseWorkspaceState::courseDegreeApiId() const {
+    std::optional<DegreeLink> dsLink, levelLink;
+    if (const std::optional<DegreeSchoolModel> ds = degreeSchool())
+        dsLink = linkOf(ds->degreeId, ds->degreeRef, ds->degree);
+    if (const CourseModel& c = m_options.course; c.level)
+        levelLink = linkOf(c.level->degreeId, c.level->degreeRef, c.level->degree);
+    co_return co_await DegreeApiId::resolve(std::nullopt, dsLink, levelLink, std::nullopt);
+}
+
 QCoro::Task<> CourseWorkspaceState::loadAllPeriods() {
     QPointer self(this);
     emitChanged();
-    const std::optional<DegreeSchoolModel> ds = degreeSchool();
-    const CourseModel c = m_options.course;
     try {
-        std::optional<DegreeLink> dsLink, levelLink;
-        if (ds) dsLink = linkOf(ds->degreeId, ds->degreeRef, ds->degree);
-        if (c.level) levelLink = linkOf(c.level->degreeId, c.level->degreeRef, c.level->degree);
-        const QString degreeId = co_await DegreeApiId::resolve(std::nullopt, dsLink, levelLink, std::nullopt);
+        const QString degreeId = co_await courseDegreeApiId();
         if (!self) co_return;
         const PeriodsRemoteDataSource remote;
-        const QString relations = QStringLiteral("term");
-        QList<PeriodModel> periods = co_await remote.getPeriodsByDegree(degreeId, relations);
+        QList<PeriodModel> periods = co_await remote.getPeriodsByDegree(degreeId, QStringLiteral("term"));
         if (!self) co_return;
         m_allPeriods = std::move(periods);
     } catch (...) {
@@ -878,17 +882,11 @@ QCoro::Task<> CourseWorkspaceState::loadAllPeriods() {
 QCoro::Task<> CourseWorkspaceState::loadAllExams() {
     QPointer self(this);
     emitChanged();
-    const std::optional<DegreeSchoolModel> ds = degreeSchool();
-    const CourseModel c = m_options.course;
     try {
-        std::optional<DegreeLink> dsLink, levelLink;
-        if (ds) dsLink = linkOf(ds->degreeId, ds->degreeRef, ds->degree);
-        if (c.level) levelLink = linkOf(c.level->degreeId, c.level->degreeRef, c.level->degree);
-        const QString degreeId = co_await DegreeApiId::resolve(std::nullopt, dsLink, levelLink, std::nullopt);
+        const QString degreeId = co_await courseDegreeApiId();
         if (!self) co_return;
         const ExamsRemoteDataSource remote;
-        const QString relations = QStringLiteral("term");
-        QList<ExamModel> exams = co_await remote.getExamsByDegree(degreeId, relations);
+        QList<ExamModel> exams = co_await remote.getExamsByDegree(degreeId, QStringLiteral("term"));
         if (!self) co_return;
         m_allExams = std::move(exams);
     } catch (...) {

@@ -207,6 +207,7 @@ private:
     void rebuildEvaluationBuckets();
     // Keys the raw scores with the current tab keys; `recomputeLocks` after an evaluation load.
     void rekeyScores(bool recomputeLocks);
+    QCoro::Task<QString> courseDegreeApiId() const;
     template <typename Model, typename Fetch, typename HasTarget>
     QCoro::Task<> loadMaxima(int& loads, bool& loading, std::optional<QString>& error, QList<Model>& target,
                              Fetch fetch, HasTarget hasTarget, QString failureLog);
