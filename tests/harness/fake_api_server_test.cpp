@@ -150,3 +150,23 @@ TEST_F(FakeApiServerTest, RouteFixture_ServesTheFileAsRecorded) {
     EXPECT_EQ(answer, FakeApiServer::fixtureJson("classes/classrooms_page1.json"));
     EXPECT_EQ(answer.at("success"), Json(true));
 }
+
+TEST_F(FakeApiServerTest, Collection_WriteRefusedBeforehand_LeavesTheStoreAsItWas) {
+    FakeApiServer::CollectionOptions options;
+    options.beforeWrite = [](const RecordedRequest& req) -> std::optional<FakeResponse> {
+        if (!req.body.contains("refuse")) return std::nullopt;
+        return FakeApiServer::json(R"({"success":false,"message":"Valeur refusée"})", 422);
+    };
+    server.addCollection("/max-periods", {obj(R"({"id":1,"max":10})")}, options);
+
+    EXPECT_THROW(post("/max-periods", R"({"max":20,"note":"refuse"})"), ApiException);
+    EXPECT_THROW(put("/max-periods/1", R"({"max":30,"note":"refuse"})"), ApiException);
+    put("/max-periods/1", R"({"max":40})");
+    post("/max-periods", R"({"max":50})");
+
+    const QList<JsonObject> rows = server.collectionRows("/max-periods");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].at("max").as_int64(), 40);
+    EXPECT_EQ(rows[1].at("max").as_int64(), 50);
+    EXPECT_EQ(server.count("POST", "/max-periods"), 2);  // refused writes are logged too
+}

@@ -125,6 +125,10 @@ FakeResponse listPage(Collection& c, const RecordedRequest& req) {
     return FakeApiServer::json(envelope(paginator, QStringLiteral("Liste récupérée avec succès")));
 }
 
+std::optional<FakeResponse> refusedWrite(const Collection& c, const RecordedRequest& req) {
+    return c.options.beforeWrite ? c.options.beforeWrite(req) : std::nullopt;
+}
+
 std::optional<JsonObject> bodyObject(const RecordedRequest& req) {
     const std::optional<Json> body = JsonText::parse(req.body);
     if (!body || !body->is_object()) return std::nullopt;
@@ -304,6 +308,7 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
         return listPage(*state, req);
     });
     on(QStringLiteral("POST"), base, [state](const RecordedRequest& req) {
+        if (std::optional<FakeResponse> refused = refusedWrite(*state, req)) return *refused;
         std::optional<JsonObject> row = bodyObject(req);
         if (!row) return badBody();
         std::lock_guard lock(state->mutex);
@@ -327,6 +332,7 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
         return json(envelope(state->rows[at], QStringLiteral("Enregistrement récupéré avec succès")));
     });
     const Handler update = [state](const RecordedRequest& req) {
+        if (std::optional<FakeResponse> refused = refusedWrite(*state, req)) return *refused;
         const std::optional<JsonObject> changes = bodyObject(req);
         if (!changes) return badBody();
         std::lock_guard lock(state->mutex);
@@ -342,6 +348,7 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
     on(QStringLiteral("PUT"), item, update);
     on(QStringLiteral("PATCH"), item, update);
     on(QStringLiteral("DELETE"), item, [state](const RecordedRequest& req) {
+        if (std::optional<FakeResponse> refused = refusedWrite(*state, req)) return *refused;
         std::lock_guard lock(state->mutex);
         const qsizetype at = indexOf(state->rows, req.path.section(u'/', -1));
         if (at < 0) return notFound();
