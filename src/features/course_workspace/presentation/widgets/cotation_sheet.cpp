@@ -82,12 +82,8 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     m_save->setIcon(AppIcons::icon(QStringLiteral("save")));
     m_save->setAutoRaise(true);
     // While saving, a small ring stands in the button's place of its icon.
-    m_saveRing = new CircularSpinner(16, 2, m_save);
+    m_saveRing = CircularSpinner::inButton(m_save);
     m_saveRing->setObjectName(QStringLiteral("cotationSaveRing"));
-    auto* ringBox = new QHBoxLayout(m_save);
-    ringBox->setContentsMargins(0, 0, 0, 0);
-    ringBox->addWidget(m_saveRing, 0, Qt::AlignCenter);
-    m_saveRing->hide();
     connect(m_save, &QToolButton::clicked, this, [this] { confirmAndSaveAllScores(); });
     m_print = new QToolButton(this);
     m_print->setObjectName(QStringLiteral("cotationPrintButton"));

@@ -274,12 +274,8 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     m_save = new QPushButton(m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer"), this);
     m_save->setObjectName(QStringLiteral("evaluationFormSave"));
     m_save->setDefault(true);
-    m_saveRing = new CircularSpinner(16, 2, m_save);
+    m_saveRing = CircularSpinner::inButton(m_save);
     m_saveRing->setObjectName(QStringLiteral("evaluationFormSaveRing"));
-    auto* ringBox = new QHBoxLayout(m_save);
-    ringBox->setContentsMargins(0, 0, 0, 0);
-    ringBox->addWidget(m_saveRing, 0, Qt::AlignCenter);
-    m_saveRing->hide();
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_saving) return;
         save();
