@@ -5,6 +5,7 @@
 
 #include "features/max_courses/presentation/pages/max_courses_page.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+#include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/storage/token_storage.h"
@@ -348,6 +349,33 @@ protected:
     std::unique_ptr<MaxCoursesPage> m_page;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
+
+// The strip follows the host's scale, except a decimal the user typed; a scale it was only shown
+// never stays behind once the host holds another one.
+TEST(CourseStudyHoursConfigCard, NewScaleFromHost_ReplacesShownText_KeepsTypedDecimal) {
+    CourseStudyHoursConfigCard card;
+    auto* field = card.findChild<QLineEdit*>("courseStudyHoursConfigField");
+    ASSERT_TRUE(field);
+    card.setValues(1.5, true, false);
+    EXPECT_EQ(field->text(), "1.5");
+    struct Step {
+        const char* typed;  // nullptr: the user types nothing
+        double fromHost;
+        const char* shown;
+    };
+    const Step steps[] = {{nullptr, 2.0, "2"}, {nullptr, 0.0, "-"}, {nullptr, 1.25, "1.3"},
+                          {"2.5", 3.0, "2.5"}, {"4", 5.0, "5"}};
+    for (const Step& step : steps) {
+        if (step.typed) field->setText(QString::fromUtf8(step.typed));
+        card.setValues(step.fromHost, true, false);
+        EXPECT_EQ(field->text(), step.shown) << step.fromHost;
+    }
+    double sent = -1;
+    card.setOnSave([&](double value) { sent = value; });
+    field->clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(sent, 0.0);  // an empty field confirms 0
+}
 
 TEST_F(MaxCoursesStudyHoursJourney, School_HoursFromScaleFollowFirstPeriod_TypedHoursSavedAtOnceAsOverride) {
     openSchool();
