@@ -910,7 +910,8 @@ QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
         m_data.saving || m_data.loading)
         co_return;
     m_data.saving = true;
-    const int pendingHours = pendingStudyHoursCount();
+    const QStringList pendingHoursKeys = m_data.pendingStudyHoursOrder;
+    const int pendingHours = int(pendingHoursKeys.size());
     emitChanged();
     const std::optional<QString> ctx = maxContextDegreeSchoolId();
     const QStringList keys = m_data.pendingOrder;
@@ -984,7 +985,9 @@ QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
         if (!succeeded->isEmpty()) co_await loadData(true);
         co_return;
     }
-    const int saved = int(succeeded->size()) + pendingHours;
+    int saved = int(succeeded->size());
+    for (const QString& key : pendingHoursKeys)
+        if (!m_data.pendingStudyHours.contains(key)) ++saved;
     if (saved == 0) co_return;
     co_await loadData(true);
     if (!self) co_return;
