@@ -264,6 +264,7 @@ private:
     QCoro::Task<bool> saveStudyHoursEntry(QString key);
     QCoro::Task<> loadStudyHoursConfigIfNeeded(DegreeModel degree);
     std::optional<CourseClassFilterOption> studyHoursPair() const;
+    std::optional<QString> studyHoursPairKey() const;
     const MaxCoursesPendingStudyHours* pendingStudyHoursOf(const CourseModel& course) const;
 
     MaxCoursesConfig m_config;

@@ -42,11 +42,18 @@ std::optional<CourseClassFilterOption> MaxCoursesGridState::studyHoursPair() con
     return CourseClassFilterOptions::findByKey(selectedClassKey(), classFilterOptions());
 }
 
+std::optional<QString> MaxCoursesGridState::studyHoursPairKey() const {
+    // Asked for every hours cell drawn: no copy of the pair when one is selected.
+    if (m_data.selectedClassOption) return pairKeyOf(*m_data.selectedClassOption);
+    const auto pair = studyHoursPair();
+    return pair ? std::optional<QString>(pairKeyOf(*pair)) : std::nullopt;
+}
+
 const MaxCoursesPendingStudyHours* MaxCoursesGridState::pendingStudyHoursOf(const CourseModel& course) const {
     if (m_data.pendingStudyHours.isEmpty()) return nullptr;
-    const auto pair = studyHoursPair();
-    if (!pair) return nullptr;
-    const auto it = m_data.pendingStudyHours.constFind(hoursKey(pairKeyOf(*pair), course.id));
+    const auto pairKey = studyHoursPairKey();
+    if (!pairKey) return nullptr;
+    const auto it = m_data.pendingStudyHours.constFind(hoursKey(*pairKey, course.id));
     return it == m_data.pendingStudyHours.constEnd() ? nullptr : &*it;
 }
 
@@ -56,8 +63,8 @@ bool MaxCoursesGridState::hasPendingStudyHours(const CourseModel& course) const 
 
 bool MaxCoursesGridState::isSavingStudyHours(const CourseModel& course) const {
     if (m_data.savingStudyHoursKeys.isEmpty()) return false;
-    const auto pair = studyHoursPair();
-    return pair && m_data.savingStudyHoursKeys.contains(hoursKey(pairKeyOf(*pair), course.id));
+    const auto pairKey = studyHoursPairKey();
+    return pairKey && m_data.savingStudyHoursKeys.contains(hoursKey(*pairKey, course.id));
 }
 
 void MaxCoursesGridState::submitStudyHoursInput(const CourseModel& course, const QString& text) {
@@ -112,8 +119,7 @@ QCoro::Task<bool> MaxCoursesGridState::saveStudyHoursEntry(QString key) {
         if (!self) co_return true;
         saved = true;
         // The override belongs to the grid it was typed in; another grid's lists are not touched.
-        const auto pair = studyHoursPair();
-        if (pair && pairKeyOf(*pair) == entry.pairKey) m_data.studyHoursByCourse.insert(entry.courseId, entry.hours);
+        if (studyHoursPairKey() == entry.pairKey) m_data.studyHoursByCourse.insert(entry.courseId, entry.hours);
         const auto now = m_data.pendingStudyHours.constFind(key);
         if (now != m_data.pendingStudyHours.constEnd() && now->hours == entry.hours) {
             m_data.pendingStudyHours.remove(key);
