@@ -7,7 +7,9 @@
 
 #include <QWidget>
 
+class CourseStudyHoursConfigCard;
 class MaxCoursesTableModel;
+class StudyHoursCellDelegate;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -59,4 +61,6 @@ private:
     QLabel* m_noClass = nullptr;
     QWidget* m_chips = nullptr;
     QString m_chipsSignature;
+    CourseStudyHoursConfigCard* m_studyHoursCard = nullptr;
+    StudyHoursCellDelegate* m_hoursDelegate = nullptr;
 };
