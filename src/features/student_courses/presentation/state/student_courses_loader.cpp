@@ -247,12 +247,14 @@ QCoro::Task<StudyHours> fetchStudyHours(ApiClient client, ClassRoomModel classRo
 
 }  // namespace
 
-QCoro::Task<StudentCoursesData> StudentCoursesLoader::load(QString studentRouteId, UuidCache uuidCache) {
+QCoro::Task<std::optional<StudentCoursesData>> StudentCoursesLoader::load(QString studentRouteId, UuidCache uuidCache,
+                                                                           StillWanted stillWanted) {
     const ApiClient client;
 
     // 1: the evaluations structure
     const StudentsRemoteDataSource students(client);
     const JsonObject raw = co_await students.getStudentEvaluations(studentRouteId, false, true);
+    if (!stillWanted()) co_return std::nullopt;
     StudentEvaluationsResponseModel payload;
     try {
         payload = StudentEvaluationsResponseModel::fromJson(raw);
@@ -277,6 +279,7 @@ QCoro::Task<StudentCoursesData> StudentCoursesLoader::load(QString studentRouteI
     DomainLists domains = co_await std::move(domainsTask);
     const QStringList untaughtIds = co_await std::move(untaughtTask);
     if (!year) year = payload.schoolYear;
+    if (!stillWanted()) co_return std::nullopt;
 
     StudentCoursesData data;
     data.classRoom = classRoom;
@@ -295,6 +298,7 @@ QCoro::Task<StudentCoursesData> StudentCoursesLoader::load(QString studentRouteI
         auto fetchTask = loadPeriodsAndExams(client, classRoom, payload);
         std::optional<R::PeriodsExamsTerms> fetched = co_await std::move(fetchTask);
         extracted = fetched ? std::move(*fetched) : R::PeriodsExamsTerms{};
+        if (!stillWanted()) co_return std::nullopt;
     }
     data.periods = std::move(extracted.periods);
     data.exams = std::move(extracted.exams);

@@ -14,7 +14,9 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class StudentCoursesLoader {
 public:
@@ -23,8 +25,13 @@ public:
     // The API UUIDs of the courses seen so far; shared with the tab so that it outlives a load.
     using UuidCache = std::shared_ptr<QHash<qint64, QString>>;
 
+    // Asked between phases: a load nobody waits for any more (a newer load started, the tab
+    // closed) stops there and gives none.
+    using StillWanted = std::function<bool()>;
+
     // Throws ApiException: the failing call's, or "Classe de l'élève introuvable".
-    static QCoro::Task<StudentCoursesData> load(QString studentRouteId, UuidCache uuidCache);
+    static QCoro::Task<std::optional<StudentCoursesData>> load(QString studentRouteId, UuidCache uuidCache,
+                                                               StillWanted stillWanted);
 
     static inline const QString kCourseRelations =
         QStringLiteral("studyDomain,studySubDomain,maxPeriods,maxExams,level,option");

@@ -138,10 +138,13 @@ QCoro::Task<> StudentCoursesTab::load() {
     refresh();
     const QString studentId = m_student.routeId();
     const StudentCoursesLoader::UuidCache cache = m_courseApiUuidCache;
+    const StudentCoursesLoader::StillWanted stillWanted = [self, request] {
+        return self && request == self->m_loadCounter;
+    };
     try {
-        StudentCoursesData data = co_await StudentCoursesLoader::load(studentId, cache);
-        if (!self || request != self->m_loadCounter) co_return;
-        m_data = std::move(data);
+        std::optional<StudentCoursesData> data = co_await StudentCoursesLoader::load(studentId, cache, stillWanted);
+        if (!self || request != self->m_loadCounter || !data) co_return;
+        m_data = std::move(*data);
     } catch (const std::exception& e) {
         if (!self || request != self->m_loadCounter) co_return;
         m_error = UserFacingError::message(e);
