@@ -209,38 +209,51 @@ QCoro::Task<QList<CourseHolderModel>> fetchCourseHolders(ApiClient client, Class
     }
 }
 
-// 4b and 4c: the degree's scale, then the class's overrides.
+// 4c: the overrides entries as sent; none when the call fails.
+QCoro::Task<std::optional<QList<CourseStudyHoursModel>>> fetchOverrides(ApiClient client, QString degreeSchoolId,
+                                                                         QString levelId, QString optionId,
+                                                                         QString yearId) {
+    try {
+        const CourseStudyHoursRemoteDataSource remote(client);
+        QList<CourseStudyHoursModel> entries = co_await remote.getOverrides(degreeSchoolId, levelId, optionId, yearId);
+        co_return entries;
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+// 4b and 4c: the degree's scale and the class's overrides. The overrides are asked beside the
+// scale to save a round trip, and dropped when the scale fails (the hours then come from scale 1).
 QCoro::Task<StudyHours> fetchStudyHours(ApiClient client, ClassRoomModel classRoom, QList<CourseModel> courses,
                                         StudentEvaluationsResponseModel payload, std::optional<SchoolYearModel> year) {
-    StudyHours out;
-    const CourseStudyHoursRemoteDataSource remote(client);
     const QString degreeId = R::degreeIdFor(classRoom, payload);
-    if (!degreeId.isEmpty()) {
-        try {
-            const std::optional<CourseStudyHoursConfigModel> config = co_await remote.getConfig(degreeId);
-            if (config && config->hoursPerMaxTen > 0) out.hoursPerMaxTen = config->hoursPerMaxTen;
-        } catch (const std::exception&) {
-            co_return StudyHours{};
-        }
-    }
     const QString degreeSchoolId = R::degreeSchoolIdFor(classRoom, payload);
     const std::optional<QString> yearId = R::schoolYearRouteId(year);
     const std::optional<QString> levelId = R::classLevelId(classRoom);
     const std::optional<QString> optionId = R::classOptionId(classRoom);
-    if (degreeSchoolId.isEmpty() || !yearId || !levelId || !optionId) co_return out;
-    try {
-        const QString level = *levelId;
-        const QString option = *optionId;
-        const QString schoolYear = *yearId;
-        const QList<CourseStudyHoursModel> entries =
-            co_await remote.getOverrides(degreeSchoolId, level, option, schoolYear);
-        for (const CourseStudyHoursModel& entry : entries) {
-            if (!entry.isOverride) continue;
-            if (const std::optional<CourseModel> course = R::matchCourseForHours(courses, entry))
-                out.overrides.insert(course->id, entry.studyHours);
+    std::optional<QCoro::Task<std::optional<QList<CourseStudyHoursModel>>>> overridesTask;
+    if (!degreeSchoolId.isEmpty() && yearId && levelId && optionId)
+        overridesTask = fetchOverrides(client, degreeSchoolId, *levelId, *optionId, *yearId);
+
+    StudyHours out;
+    bool scaleFailed = false;
+    if (!degreeId.isEmpty()) {
+        try {
+            const CourseStudyHoursRemoteDataSource remote(client);
+            const std::optional<CourseStudyHoursConfigModel> config = co_await remote.getConfig(degreeId);
+            if (config && config->hoursPerMaxTen > 0) out.hoursPerMaxTen = config->hoursPerMaxTen;
+        } catch (const std::exception&) {
+            scaleFailed = true;
         }
-    } catch (const std::exception&) {
-        // the scale stays; no override is known
+    }
+    if (!overridesTask) co_return out;
+    const std::optional<QList<CourseStudyHoursModel>> entries = co_await std::move(*overridesTask);
+    if (scaleFailed) co_return StudyHours{};
+    if (!entries) co_return out;  // the scale stays; no override is known
+    for (const CourseStudyHoursModel& entry : *entries) {
+        if (!entry.isOverride) continue;
+        if (const std::optional<CourseModel> course = R::matchCourseForHours(courses, entry))
+            out.overrides.insert(course->id, entry.studyHours);  // a later entry replaces an earlier one
     }
     co_return out;
 }
