@@ -176,8 +176,10 @@ TEST_F(StudentCoursesTabTest, Loaded_TableBandsMaximaHoursAndTeachers) {
     // columns of the term in date order, whatever the payload's order
     EXPECT_EQ(headers(), (QStringList{"COURS", "P1", "P2", "EX1", "H", "PROF"}));
     const auto* model = tab->tableModel();
-    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Première période"));
-    EXPECT_EQ(model->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Heures / semaine"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              StudentCoursesTableModel::plainToolTip(QStringLiteral("Première période")));
+    EXPECT_EQ(model->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              StudentCoursesTableModel::plainToolTip(QStringLiteral("Heures / semaine")));
     EXPECT_FALSE(model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
 
     // Sciences: the sub-domain first, the courses without one last as "AUTRE" (by first period
@@ -347,7 +349,8 @@ TEST_F(StudentCoursesTabTest, PayloadWithoutPeriods_FetchedByTerm) {
 
     ASSERT_FALSE(tab->error()) << tab->error()->toStdString();
     EXPECT_EQ(headers(), (QStringList{"COURS", "EX1", "P11", "H", "PROF"}));
-    EXPECT_EQ(tab->tableModel()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Période"));
+    EXPECT_EQ(tab->tableModel()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              StudentCoursesTableModel::plainToolTip(QStringLiteral("Période")));
     EXPECT_EQ(cell(rowOf(QStringLiteral("Physique")), 1), QStringLiteral("40"));
     EXPECT_EQ(cell(rowOf(QStringLiteral("Physique")), 2), QStringLiteral("20"));
 }

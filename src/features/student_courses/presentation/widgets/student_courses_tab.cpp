@@ -9,10 +9,12 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,6 +23,35 @@ namespace {
 constexpr int kDomainBannerHeight = 34;
 constexpr int kSubDomainBannerHeight = 26;
 constexpr int kCourseRowHeight = 44;  // two lines of the title
+
+// The title cell of a course row ends with a chevron: the cell opens the course.
+class CourseTitleDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool course = index.data(StudentCoursesTableModel::RowKindRole).toInt() ==
+                            int(StudentCoursesTableModel::RowKind::course);
+        if (!course) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // the row's tint runs under the chevron too
+        if (const QVariant tint = index.data(Qt::BackgroundRole); tint.canConvert<QColor>())
+            painter->fillRect(option.rect, tint.value<QColor>());
+        QStyleOptionViewItem text = option;
+        text.rect.adjust(0, 0, -kChevronWidth, 0);
+        QStyledItemDelegate::paint(painter, text, index);
+        painter->save();
+        painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+        const QRect chevron(option.rect.right() - kChevronWidth, option.rect.top(), kChevronWidth, option.rect.height());
+        painter->drawText(chevron, Qt::AlignCenter, QStringLiteral("›"));
+        painter->restore();
+    }
+
+private:
+    static constexpr int kChevronWidth = 14;
+};
 
 QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -90,6 +121,7 @@ StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
     m_table = new QTableView(content);
     m_table->setObjectName(QStringLiteral("studentCoursesTable"));
     m_table->setModel(m_model);
+    m_table->setItemDelegateForColumn(0, new CourseTitleDelegate(m_table));
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setFocusPolicy(Qt::NoFocus);

@@ -8,6 +8,9 @@
 #include <QFont>
 #include <QIcon>
 #include <QStyle>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace R = StudentCoursesRules;
 
@@ -30,6 +33,10 @@ QFont boldFont(bool italic = false, int pointSize = 0) {
 }
 
 }  // namespace
+
+QString StudentCoursesTableModel::plainToolTip(const QString& text) {
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
 
 StudentCoursesTableModel::StudentCoursesTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -122,7 +129,7 @@ QVariant StudentCoursesTableModel::courseData(const Row& row, int column, int ro
         case Qt::DisplayRole:
             return row.course.title;
         case Qt::ToolTipRole:
-            return row.course.title;
+            return plainToolTip(row.course.title);
         case Qt::FontRole:
             return boldFont(!row.taught);
         case Qt::ForegroundRole:
@@ -155,10 +162,11 @@ QVariant StudentCoursesTableModel::courseData(const Row& row, int column, int ro
     }
     if (column == profColumn()) {
         const bool named = row.prof != kNone;
-        if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && named)) return row.prof;
+        if (role == Qt::DisplayRole) return row.prof;
+        if (role == Qt::ToolTipRole && named) return plainToolTip(row.prof);
         if (role == Qt::FontRole) {
-            QFont f;
-            f.setPointSize(11);
+            QFont f;  // smaller than the other cells
+            f.setPointSize(std::max(7, f.pointSize() - 1));
             f.setBold(named);
             return f;
         }
@@ -186,7 +194,7 @@ QVariant StudentCoursesTableModel::headerData(int section, Qt::Orientation orien
     case Qt::DisplayRole:
         return label;
     case Qt::ToolTipRole:
-        return !tooltip.isEmpty() && tooltip != label ? QVariant(tooltip) : QVariant();
+        return !tooltip.isEmpty() && tooltip != label ? QVariant(plainToolTip(tooltip)) : QVariant();
     case Qt::FontRole:
         return boldFont();
     case Qt::TextAlignmentRole:

@@ -30,6 +30,10 @@ public:
     int hoursColumn() const { return 1 + int(m_columns.size()); }
     int profColumn() const { return hoursColumn() + 1; }
 
+    // Tooltips carry server texts (titles, names): Qt would read markup in them, so they are
+    // handed over escaped.
+    static QString plainToolTip(const QString& text);
+
     static QList<int> columnWidths(int maxColumns);
     static int tableWidth(int maxColumns);
 
