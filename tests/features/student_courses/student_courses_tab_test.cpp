@@ -434,6 +434,21 @@ TEST_F(StudentCoursesTabTest, NoCurrentYearInPayload_CurrentYearUsedAndCoursesAs
     EXPECT_EQ(server.requests(kGet, QStringLiteral("/course-holders"))[0].query.value(QStringLiteral("school_year_id")), kYear);
 }
 
+TEST_F(StudentCoursesTabTest, ClassWithoutLevelAndOptionUuids_NoCoursesAskedNoCourseMessage) {
+    JsonObject& classRoom = payloadData()["class_room"].as_object();
+    classRoom["level"] = boost::json::parse(R"({"id": 1, "title": "6e"})");
+    classRoom["option"] = boost::json::parse(R"({"id": 2, "title": "Scientifique"})");
+    serveEvaluations(kStudentA, payload);
+    open();
+
+    ASSERT_FALSE(tab->error()) << tab->error()->toStdString();
+    EXPECT_EQ(server.count(kGet, QStringLiteral("/courses")), 0);
+    EXPECT_EQ(server.count(kGet, QStringLiteral("/study-domains/level/1/option/2")), 1);  // by route id
+    ASSERT_TRUE(shows("studentCoursesEmpty"));
+    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("studentCoursesEmpty"))->text(),
+              QStringLiteral("Aucun cours pour cette classe"));
+}
+
 TEST_F(StudentCoursesTabTest, QuickSwitchToAnotherStudent_EndsOnThatStudent) {
     // A's answer comes late; B's class has one course of its own
     serveEvaluations(kStudentA, payload, 600);

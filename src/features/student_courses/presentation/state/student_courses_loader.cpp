@@ -109,18 +109,25 @@ QCoro::Task<DomainLists> loadStudyDomains(ApiClient client, ClassRoomModel class
     if (!levelRef || !optionRef) co_return DomainLists{};
     const QString level = *levelRef;
     const QString option = *optionRef;
+    const StudyDomainsRemoteDataSource domains(client);
+    const StudySubDomainsRemoteDataSource subDomains(client);
+    auto domainsTask = domains.getStudyDomainsByLevelAndOption(level, option);
+    auto subDomainsTask = subDomains.getByLevelAndOption(level, option);
+    // both are awaited whatever the first gives, so that neither outlives its data source
+    DomainLists out;
+    bool failed = false;
     try {
-        const StudyDomainsRemoteDataSource domains(client);
-        const StudySubDomainsRemoteDataSource subDomains(client);
-        auto domainsTask = domains.getStudyDomainsByLevelAndOption(level, option);
-        auto subDomainsTask = subDomains.getByLevelAndOption(level, option);
-        DomainLists out;
         out.domains = co_await std::move(domainsTask);
-        out.subDomains = co_await std::move(subDomainsTask);
-        co_return out;
     } catch (const std::exception&) {
-        co_return DomainLists{};
+        failed = true;
     }
+    try {
+        out.subDomains = co_await std::move(subDomainsTask);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (failed) co_return DomainLists{};
+    co_return out;
 }
 
 // 2e: nothing is untaught when the call fails.
@@ -167,20 +174,31 @@ QCoro::Task<std::optional<R::PeriodsExamsTerms>> loadPeriodsAndExams(ApiClient c
             periodTasks.push_back(periods.getPeriodsByTerm(termId));
             examTasks.push_back(exams.getExamsByTerm(termId));
         }
+        // every request is awaited, also after a failure, so that none outlives its data source
+        bool failed = false;
         for (int i = 0; i < out.terms.size(); ++i) {
             // the columns group by term: a period fetched by term belongs to that term
             const qint64 termId = out.terms[i].id;
-            QList<PeriodModel> termPeriods = co_await std::move(periodTasks[i]);
-            for (PeriodModel& p : termPeriods) {
-                if (!p.termId) p.termId = termId;
-                out.periods.append(std::move(p));
+            try {
+                QList<PeriodModel> termPeriods = co_await std::move(periodTasks[size_t(i)]);
+                for (PeriodModel& p : termPeriods) {
+                    if (!p.termId) p.termId = termId;
+                    out.periods.append(std::move(p));
+                }
+            } catch (const std::exception&) {
+                failed = true;
             }
-            QList<ExamModel> termExams = co_await std::move(examTasks[i]);
-            for (ExamModel& e : termExams) {
-                if (!e.termId) e.termId = termId;
-                out.exams.append(std::move(e));
+            try {
+                QList<ExamModel> termExams = co_await std::move(examTasks[size_t(i)]);
+                for (ExamModel& e : termExams) {
+                    if (!e.termId) e.termId = termId;
+                    out.exams.append(std::move(e));
+                }
+            } catch (const std::exception&) {
+                failed = true;
             }
         }
+        if (failed) co_return std::nullopt;
         co_return out;
     } catch (const std::exception&) {
         co_return std::nullopt;
