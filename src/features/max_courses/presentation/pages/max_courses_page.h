@@ -5,9 +5,15 @@
 
 #include "features/max_courses/presentation/state/max_courses_grid_state.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class ClassChipsShimmer;
+class CreateCourseForm;
 class MaxCoursesTableModel;
+class MaxCoursesTitleDelegate;
+class QTimer;
+class QVBoxLayout;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -37,6 +43,10 @@ private:
     void refreshClassChips();
     void applySpansAndWidths();
     void print();
+    void refreshCourseForm();
+    void refreshActions();
+    // Asks first; the grid's state deletes and reloads.
+    QCoro::Task<> deleteSchoolCourse(CourseModel course);
 
     MaxCoursesGridState* m_state = nullptr;
     MaxCoursesTableModel* m_model = nullptr;
@@ -55,8 +65,16 @@ private:
     bool m_updatingFilters = false;
     QWidget* m_combos = nullptr;
     QWidget* m_classBlock = nullptr;
-    QLabel* m_classLoading = nullptr;
+    QWidget* m_classLoading = nullptr;
     QLabel* m_noClass = nullptr;
     QWidget* m_chips = nullptr;
     QString m_chipsSignature;
+    ClassChipsShimmer* m_chipsShimmer = nullptr;
+    QWidget* m_actions = nullptr;
+    QPushButton* m_addCourseButton = nullptr;
+    QVBoxLayout* m_formHost = nullptr;
+    QPointer<CreateCourseForm> m_courseForm;
+    QString m_courseFormKey;
+    MaxCoursesTitleDelegate* m_titleDelegate = nullptr;
+    QTimer* m_deletingSpinner = nullptr;
 };
