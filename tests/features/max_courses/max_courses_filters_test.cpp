@@ -10,6 +10,8 @@
 #include "features/max_courses/presentation/widgets/option_max_courses_view.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "shell/home_content_hooks.h"
+
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
@@ -166,6 +168,26 @@ TEST_F(MaxCoursesFilters, PrintWithNothingSelected_OrangeMessage_NoRequest) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page) == "Sélectionnez un niveau et une option à imprimer"; }));
     EXPECT_EQ(SnackBar::current(page)->property("kind").toString(), "validation");
     EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/pdf"), 0);
+}
+
+TEST_F(MaxCoursesFilters, ContentColumn_AsksForTheMaxCoursesShortcutStripUnderTheFilters) {
+    signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+    QList<HomeShortcutStrip> asked;
+    HomeContentHooks::instance().quickShortcuts = [&](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
+        asked << strip;
+        return new QLabel(QStringLiteral("raccourcis"), parent);
+    };
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    auto* page = new MaxCoursesPage(std::move(config));
+    m_widget.reset(page);
+    HomeContentHooks::instance().reset();
+    EXPECT_EQ(asked, QList<HomeShortcutStrip>{HomeShortcutStrip::maxCourses});
+    auto* strip = page->findChild<QWidget*>("maxCoursesShortcuts");
+    auto* filters = page->findChild<QWidget*>("maxCoursesFilters");
+    ASSERT_TRUE(strip && filters);
+    auto* column = page->layout();
+    EXPECT_EQ(column->indexOf(strip), column->indexOf(filters) + 1);
 }
 
 // The option's page and the section's page, each with the grid for reading only.

@@ -7,6 +7,8 @@
 #include "features/max_courses/presentation/widgets/max_courses_title_delegate.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "shell/home_content_hooks.h"
+
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
@@ -159,6 +161,10 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     filters->addWidget(m_actions);
     connect(m_addCourseButton, &QPushButton::clicked, this, [this] { m_state->toggleAddCourseForm(); });
     root->addWidget(m_filters);
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::maxCourses, this)) {
+        shortcuts->setObjectName(QStringLiteral("maxCoursesShortcuts"));
+        root->addWidget(shortcuts);
+    }
     connect(m_levelFilter, &QComboBox::activated, this, [this](int i) {
         if (m_updatingFilters) return;
         const QVariant v = m_levelFilter->itemData(i);
