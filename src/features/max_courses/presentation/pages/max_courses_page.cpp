@@ -15,6 +15,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/animations.h"
+#include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -110,8 +111,8 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_optionFilter = new QComboBox(m_filters);
     m_optionFilter->setObjectName(QStringLiteral("maxCoursesOptionFilter"));
     m_optionFilter->setPlaceholderText(QStringLiteral("Option"));
+    combos->setSpacing(8);
     combos->addWidget(m_levelFilter, 1);
-    combos->addSpacing(8);
     combos->addWidget(m_optionFilter, 1);
     m_optionFilter->setVisible(!m_state->config().option);
     filters->addWidget(m_combos);
@@ -268,6 +269,26 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
 }
 
 MaxCoursesPage::~MaxCoursesPage() = default;
+
+void MaxCoursesPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyResponsiveLayout();
+}
+
+void MaxCoursesPage::applyResponsiveLayout() {
+    const DeviceType type = ResponsiveHelper::getDeviceType(this);
+    if (!m_state->config().embedded) {
+        const int side = type == DeviceType::mobile   ? 16
+                         : type == DeviceType::tablet ? 24
+                                                                         : 32;
+        layout()->setContentsMargins(side, 8, side, 8);
+    }
+    // Level and option stacked on a phone, side by side otherwise.
+    auto* combos = static_cast<QBoxLayout*>(m_combos->layout());
+    const bool mobile = type == DeviceType::mobile;
+    combos->setDirection(mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    combos->setSpacing(mobile ? 6 : 8);
+}
 
 void MaxCoursesPage::initialize() {
     m_state->attach(Scope::of<SectionCubit>(this), Scope::of<DegreeSchoolCubit>(this));

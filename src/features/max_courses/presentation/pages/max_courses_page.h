@@ -36,8 +36,13 @@ public:
     static QList<double> columnWidths(int valueColumns, bool superAdmin);
     QString emptyTableMessage() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void initialize();
+    // Insets of the content and the drop-downs' arrangement follow the window's width.
+    void applyResponsiveLayout();
     void refresh();
     void refreshFilters();
     void refreshClassChips();
