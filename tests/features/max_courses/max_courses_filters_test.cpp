@@ -118,15 +118,27 @@ TEST_F(MaxCoursesFilters, TeacherSwitchesClass_LateScopeOfThePreviousClassIsDrop
             if (r.query.value("class_room_id") == uuid(71)) return true;
         return false;
     }));
-    QPushButton* chipB = nullptr;
-    for (QPushButton* chip : page->findChildren<QPushButton*>("maxCoursesClassChip"))
-        if (chip->text() == "6e B") chipB = chip;
-    ASSERT_TRUE(chipB);
-    QTest::mouseClick(chipB, Qt::LeftButton);
+    // The chips are built again when the choice changes: find them afresh each time.
+    auto chip = [page](const QString& title) -> QPushButton* {
+        for (QPushButton* c : page->findChildren<QPushButton*>("maxCoursesClassChip"))
+            if (c->text() == title && c->isVisible()) return c;
+        return nullptr;
+    };
+    ASSERT_TRUE(chip("6e B"));
+    QTest::mouseClick(chip("6e B"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         const auto& d = page->state()->data();
         return !d.loading && d.courses.size() == 1 && d.courses[0].title == "Physique";
     }));
+
+    // A tap on the class already chosen neither clears nor reloads.
+    const int loads = m_server.count("GET", "/academic-structure/max-courses/context");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return chip("6e B") && chip("6e B")->isChecked(); }));
+    QTest::mouseClick(chip("6e B"), Qt::LeftButton);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return !page->state()->data().courses.isEmpty() && !page->state()->data().loading; }));
+    EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/context"), loads);
+    ASSERT_TRUE(chip("6e B"));
+    EXPECT_TRUE(chip("6e B")->isChecked());
 
     const TestSupport::NetworkWatch network;
     lateA.release();

@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -138,12 +140,20 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_noClass = new QLabel(QStringLiteral("Aucune classe attribuée pour le moment."), m_classBlock);
     m_noClass->setObjectName(QStringLiteral("maxCoursesNoClass"));
     classBlock->addWidget(m_noClass);
-    m_chips = new QWidget(m_classBlock);
+    // One row of chips that scrolls sideways when the classes do not fit.
+    m_chipsScroll = new QScrollArea(m_classBlock);
+    m_chipsScroll->setObjectName(QStringLiteral("maxCoursesClassChipsRow"));
+    m_chipsScroll->setFrameShape(QFrame::NoFrame);
+    m_chipsScroll->setWidgetResizable(true);
+    m_chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_chips = new QWidget(m_chipsScroll);
     auto* chips = new QHBoxLayout(m_chips);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
     chips->addStretch(1);
-    classBlock->addWidget(m_chips);
+    m_chipsScroll->setWidget(m_chips);
+    classBlock->addWidget(m_chipsScroll);
     filters->addWidget(m_classBlock);
     m_actions = new QWidget(m_filters);
     m_actions->setObjectName(QStringLiteral("maxCoursesFilterActions"));
@@ -422,19 +432,23 @@ void MaxCoursesPage::refreshClassChips() {
     m_classBlock->setVisible(shown);
     if (!shown) return;
     m_classLoading->setVisible(d.loadingTeacherScope);
+    m_classBlock->layout()->setContentsMargins(0, d.canOverseeSchoolSchedules ? 8 : 0, 0, 0);
     m_chipsShimmer->setVisible(d.loadingTeacherScope);
-    m_chips->setVisible(!d.loadingTeacherScope);
     const QList<ClassRoomModel> rooms = m_state->teacherClassRoomsForCurrentCombo();
     m_noClass->setVisible(!d.loadingTeacherScope && rooms.isEmpty());
     const QString selected =
         d.selectedTeacherClassRoom ? d.selectedTeacherClassRoom->apiUuid().value_or(d.selectedTeacherClassRoom->routeId())
                                    : QString();
+    m_chipsScroll->setVisible(!d.loadingTeacherScope && !rooms.isEmpty());
     QString signature = selected;
     for (const ClassRoomModel& c : rooms) signature += QLatin1Char('|') + c.routeId();
     if (signature == m_chipsSignature) return;
     m_chipsSignature = signature;
     auto* layout = static_cast<QHBoxLayout*>(m_chips->layout());
-    for (QPushButton* old : m_chips->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    for (QPushButton* old : m_chips->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
     int at = 0;
     for (const ClassRoomModel& room : rooms) {
         const QString icon = m_state->isTitularOfRoom(room) ? QStringLiteral("star_outline") : QStringLiteral("class");
@@ -442,11 +456,18 @@ void MaxCoursesPage::refreshClassChips() {
         chip->setObjectName(QStringLiteral("maxCoursesClassChip"));
         chip->setCheckable(true);
         chip->setChecked(room.apiUuid().value_or(room.routeId()) == selected);
-        connect(chip, &QPushButton::clicked, this, [this, room] {
+        connect(chip, &QPushButton::clicked, this, [this, room, chip] {
+            // The chosen class stays chosen: a tap on it changes nothing, not even its look.
+            const auto& current = m_state->data().selectedTeacherClassRoom;
+            if (current && current->apiUuid().value_or(current->routeId()) == room.apiUuid().value_or(room.routeId())) {
+                chip->setChecked(true);
+                return;
+            }
             QTimer::singleShot(0, this, [this, room] { m_state->onTeacherClassRoomSelected(room); });
         });
         layout->insertWidget(at++, chip);
     }
+    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height() + m_chipsScroll->horizontalScrollBar()->sizeHint().height());
 }
 
 void MaxCoursesPage::refresh() {

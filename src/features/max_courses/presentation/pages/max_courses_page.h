@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QWidget;
@@ -75,6 +76,7 @@ private:
     QWidget* m_chips = nullptr;
     QString m_chipsSignature;
     ClassChipsShimmer* m_chipsShimmer = nullptr;
+    QScrollArea* m_chipsScroll = nullptr;
     QWidget* m_actions = nullptr;
     QPushButton* m_addCourseButton = nullptr;
     QVBoxLayout* m_formHost = nullptr;
