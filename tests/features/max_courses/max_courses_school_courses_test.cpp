@@ -12,6 +12,7 @@
 #include "features/max_courses/presentation/widgets/max_courses_title_delegate.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/theme/app_icons.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/animations.h"
 #include "core/widgets/custom_text_field.h"
@@ -361,6 +362,17 @@ TEST(ClassChipsShimmer, SwingsWhileShown_StopsWhenHidden) {
     shimmer.hide();
     EXPECT_FALSE(shimmer.isAnimating());
     Animations::setEnabled(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A misspelt icon name paints nothing: every icon the grid's cells and header draw must exist.
+TEST(MaxCoursesGridIcons, EveryIconTheGridPaintsExists) {
+    for (const char* name : {"edit", "delete", "open_in_new", "lock", "block", "school", "assignment", "add", "print",
+                             "class", "star_outline"})
+        EXPECT_TRUE(AppIcons::exists(QString::fromLatin1(name))) << name;
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ QVariant MaxCoursesTableModel::headerData(int section, Qt::Orientation orientati
         if (section == 1) return QStringLiteral("Enseigné");
         if (section == 2) return QStringLiteral("Bulletin");
     }
+    if (role == Qt::DecorationRole && (section == 1 || section == 2))
+        return AppIcons::icon(section == 1 ? QStringLiteral("school") : QStringLiteral("assignment"));
     return {};
 }
 
