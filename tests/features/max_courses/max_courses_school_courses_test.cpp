@@ -162,9 +162,17 @@ TEST_F(SchoolCoursesJourney, Add_EmbeddedFormSendsSchoolAndPair_ClosesAndGridSho
     QPushButton* add = addButton();
     ASSERT_TRUE(add && add->isVisible() && add->isEnabled());
     EXPECT_EQ(add->text(), "Ajouter cours (école)");
+    // Cancelled: the form goes, nothing is sent, the button comes back.
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return form() != nullptr; }));
     EXPECT_FALSE(add->isEnabled());  // one form at a time
+    auto* cancel = form()->findChild<QPushButton*>("courseFormCancel");
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form() == nullptr && add->isEnabled(); }));
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form() != nullptr; }));
 
     auto* title = form()->findChild<QLineEdit*>("bulkTitle_0");
     auto* max = form()->findChild<QLineEdit*>("bulkMax_0");
