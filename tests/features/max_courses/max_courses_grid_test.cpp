@@ -1,5 +1,5 @@
 // The maximum-points grid: its columns and record lookup on small tables of cases, then journeys
-// against a fake back end that keeps the records it is sent, so each scenario can check that the
+// against the fake back end's stateful collections of maxima, so each scenario can check that the
 // server ends with one record per course and column.
 #include "core/network/network_test_fixture.h"
 
@@ -10,6 +10,7 @@
 #include "features/courses/data/models/max_courses_context_model.h"
 
 #include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/leave_guard.h"
 #include "core/navigation/snack_bar.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/json.h"
@@ -124,7 +125,7 @@ TEST(MaxCoursesGrid, ParseWholeNumber_Cases) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A back end that keeps what it is sent.
+// The back end: the maxima are stateful collections; the teaching flags a small store of their own.
 
 const QString kDegreeSchool = uuid(900);
 const QString kSchoolYear = uuid(800);
@@ -134,9 +135,6 @@ const QString kOptionB = uuid(602);
 
 struct Store {
     std::mutex mutex;
-    QList<JsonObject> maxPeriods;
-    QList<JsonObject> maxExams;
-    int nextId = 1000;
     QSet<QString> refuseColumnOnce;  // period/exam UUIDs whose next creation is refused
     QHash<QString, JsonObject> flags;  // class uuid -> {course_ids, hidden_course_ids}
     QSet<QString> refuseFlagsFor;
@@ -175,6 +173,7 @@ protected:
         route();
     }
     void TearDown() override {
+        m_server.stop();  // its handlers read m_store, which goes first
         m_page.reset();
         NetworkTest::TearDown();
     }
@@ -228,55 +227,14 @@ protected:
                                         period(4, "P4", "2026-02-15", "t2", "2026-01-05")};
             data["exams"] = JsonArray{period(11, "EX1", "2025-12-10", "t1", "2025-09-01"),
                                       period(12, "EX2", "2026-03-20", "t2", "2026-01-05")};
-            std::lock_guard lock(m_store.mutex);
             JsonArray mp, me;
-            for (const JsonObject& o : m_store.maxPeriods) mp.push_back(o);
-            for (const JsonObject& o : m_store.maxExams) me.push_back(o);
+            for (const JsonObject& o : m_server.collectionRows("/max-periods")) mp.push_back(o);
+            for (const JsonObject& o : m_server.collectionRows("/max-exams")) me.push_back(o);
             data["max_periods"] = mp;
             data["max_exams"] = me;
             return FakeApiServer::json(envelope(data));
         });
-        auto create = [this](QList<JsonObject> Store::*list, const char* columnKey) {
-            return [this, list, columnKey](const RecordedRequest& r) {
-                {
-                    std::lock_guard lock(m_store.mutex);
-                    m_store.peakInFlight = std::max(m_store.peakInFlight, ++m_store.inFlight);
-                }
-                QThread::msleep(m_latencyMs);
-                std::lock_guard lock(m_store.mutex);
-                --m_store.inFlight;
-                JsonObject body = boost::json::parse(r.body.toStdString()).as_object();
-                const QString column = textOf(body, columnKey);
-                if (m_store.refuseColumnOnce.remove(column))
-                    return FakeApiServer::json(R"({"success":false,"message":"Maximum refusé"})", 422);
-                // A retried creation with the same uuid is the same record.
-                for (JsonObject& o : m_store.*list)
-                    if (textOf(o, "uuid") == textOf(body, "uuid")) {
-                        o = body;
-                        return FakeApiServer::json(envelope(o), 200);
-                    }
-                body["id"] = ++m_store.nextId;
-                (m_store.*list) << body;
-                return FakeApiServer::json(envelope(body), 201);
-            };
-        };
-        auto update = [this](QList<JsonObject> Store::*list) {
-            return [this, list](const RecordedRequest& r) {
-                std::lock_guard lock(m_store.mutex);
-                const QString key = r.relativePath.section(QLatin1Char('/'), -1);
-                const JsonObject body = boost::json::parse(r.body.toStdString()).as_object();
-                for (JsonObject& o : m_store.*list)
-                    if (textOf(o, "uuid") == key || textOf(o, "id") == key) {
-                        o["max"] = body.at("max");
-                        return FakeApiServer::json(envelope(o));
-                    }
-                return FakeApiServer::json(R"({"success":false,"message":"introuvable"})", 404);
-            };
-        };
-        m_server.on("POST", "/max-periods", create(&Store::maxPeriods, "period_id"));
-        m_server.on("POST", "/max-exams", create(&Store::maxExams, "exam_id"));
-        m_server.on("PUT", "/max-periods/*", update(&Store::maxPeriods));
-        m_server.on("PUT", "/max-exams/*", update(&Store::maxExams));
+        addMaxCollections();
         m_server.on("GET", "/class-rooms", [](const RecordedRequest&) {
             JsonArray rooms;
             for (int i = 1; i <= 3; ++i) {
@@ -308,6 +266,31 @@ protected:
             m_store.flags[room] = boost::json::parse(r.body.toStdString()).as_object();
             return FakeApiServer::json(envelope(m_store.flags[room]));
         });
+    }
+
+    // The saved maxima as the server keeps them. Each write waits the latency first; a creation
+    // for a column listed in refuseColumnOnce is refused once and stores nothing.
+    void addMaxCollections(const QList<JsonObject>& periodSeed = {}) {
+        const auto options = [this](const char* columnKey) {
+            FakeApiServer::CollectionOptions o;
+            o.beforeWrite = [this, columnKey](const RecordedRequest& r) -> std::optional<FakeResponse> {
+                {
+                    std::lock_guard lock(m_store.mutex);
+                    m_store.peakInFlight = std::max(m_store.peakInFlight, ++m_store.inFlight);
+                }
+                QThread::msleep(m_latencyMs);
+                std::lock_guard lock(m_store.mutex);
+                --m_store.inFlight;
+                if (r.method != "POST") return std::nullopt;
+                const JsonObject body = boost::json::parse(r.body.toStdString()).as_object();
+                if (m_store.refuseColumnOnce.remove(textOf(body, columnKey)))
+                    return FakeApiServer::json(R"({"success":false,"message":"Maximum refusé"})", 422);
+                return std::nullopt;
+            };
+            return o;
+        };
+        m_server.addCollection("/max-periods", periodSeed, options("period_id"));
+        m_server.addCollection("/max-exams", {}, options("exam_id"));
     }
 
     void open(MaxCoursesConfig config) {
@@ -384,11 +367,10 @@ protected:
     }
     // Records per course, column and degree school: every entry must be 1.
     QHash<QString, int> recordsPerCell() {
-        std::lock_guard lock(m_store.mutex);
         QHash<QString, int> out;
-        for (const JsonObject& o : m_store.maxPeriods)
+        for (const JsonObject& o : m_server.collectionRows("/max-periods"))
             ++out[textOf(o, "course_id") + "|" + textOf(o, "period_id") + "|" + textOf(o, "degree_school_id")];
-        for (const JsonObject& o : m_store.maxExams)
+        for (const JsonObject& o : m_server.collectionRows("/max-exams"))
             ++out[textOf(o, "course_id") + "|" + textOf(o, "exam_id") + "|" + textOf(o, "degree_school_id")];
         return out;
     }
@@ -422,6 +404,7 @@ TEST_F(MaxCoursesJourney, FirstPeriodFillsRow_SaveCreatesSchoolRecords_SecondSav
     }
     EXPECT_EQ(shown, (QStringList{"12", "12", "24", "12", "12", "24"}));
     EXPECT_EQ(saveButton()->text(), "Mettre à jour (6)");
+    EXPECT_TRUE(LeaveGuard::hasUnsavedWork(m_page.get()));  // the shell asks before leaving
 
     save();
     const QList<RecordedRequest> sent = writes();
@@ -437,6 +420,7 @@ TEST_F(MaxCoursesJourney, FirstPeriodFillsRow_SaveCreatesSchoolRecords_SecondSav
     EXPECT_EQ(cell("Maths", "EX2").data().toString(), "24");
     EXPECT_FALSE(cell("Maths", "EX2").data(MaxCoursesTableModel::PendingRole).toBool());
     EXPECT_FALSE(saveButton()->isVisible());
+    EXPECT_FALSE(LeaveGuard::hasUnsavedWork(m_page.get()));
 
     // The school's own records are changed in place, not created again.
     m_server.clearRequests();
@@ -480,7 +464,7 @@ TEST_F(MaxCoursesJourney, PairSwitch_EditsKeepTheirPair_SaveSendsTheirOwnRefs_Su
         existing["course_id"] = JsonValue::fromQString(uuid(1));
         existing["period_id"] = JsonValue::fromQString(uuid(102));
         existing["school_year_id"] = JsonValue::fromQString(kSchoolYear);
-        m_store.maxPeriods << existing;
+        addMaxCollections({existing});
     }
     JsonObject degree;
     degree["id"] = 1;

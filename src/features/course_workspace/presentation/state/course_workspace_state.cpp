@@ -1,5 +1,7 @@
 #include "features/course_workspace/presentation/state/course_workspace_state.h"
 
+#include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
+
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/academic/data/datasources/periods_remote_datasource.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
@@ -265,29 +267,11 @@ bool CourseWorkspaceState::sameMaxPeriod(const MaxPeriodModel& a, const MaxPerio
 bool CourseWorkspaceState::sameMaxExam(const MaxExamModel& a, const MaxExamModel& b) { return sameMax(a, b); }
 
 std::optional<MaxPeriodModel> CourseWorkspaceState::findMaxPeriodForPeriodId(qint64 periodId) const {
-    const auto period = std::find_if(m_allPeriods.begin(), m_allPeriods.end(),
-                                     [&](const PeriodModel& p) { return p.id == periodId; });
-    for (const MaxPeriodModel& m : m_maxPeriods) {
-        if (period != m_allPeriods.end()) {
-            if (m.referencesPeriod(*period)) return m;
-        } else if ((m.periodId != 0 && m.periodId == periodId) || (m.period && m.period->id == periodId)) {
-            return m;
-        }
-    }
-    return std::nullopt;
+    return CourseWorkspaceLookups::findMaxPeriodForPeriodId(periodId, m_allPeriods, m_maxPeriods);
 }
 
 std::optional<MaxExamModel> CourseWorkspaceState::findMaxExamForExamId(qint64 examId) const {
-    const auto exam =
-        std::find_if(m_allExams.begin(), m_allExams.end(), [&](const ExamModel& e) { return e.id == examId; });
-    for (const MaxExamModel& m : m_maxExams) {
-        if (exam != m_allExams.end()) {
-            if (m.referencesExam(*exam)) return m;
-        } else if ((m.examId != 0 && m.examId == examId) || (m.exam && m.exam->id == examId)) {
-            return m;
-        }
-    }
-    return std::nullopt;
+    return CourseWorkspaceLookups::findMaxExamForExamId(examId, m_allExams, m_maxExams);
 }
 
 qint64 CourseWorkspaceState::localStudentIdForScore(qint64 studentId, const std::optional<QString>& ref) const {

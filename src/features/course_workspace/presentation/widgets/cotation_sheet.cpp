@@ -12,6 +12,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/log.h"
+#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -80,6 +81,9 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     m_save->setToolTip(QStringLiteral("Enregistrer"));
     m_save->setIcon(AppIcons::icon(QStringLiteral("save")));
     m_save->setAutoRaise(true);
+    // While saving, a small ring stands in the button's place of its icon.
+    m_saveRing = CircularSpinner::inButton(m_save);
+    m_saveRing->setObjectName(QStringLiteral("cotationSaveRing"));
     connect(m_save, &QToolButton::clicked, this, [this] { confirmAndSaveAllScores(); });
     m_print = new QToolButton(this);
     m_print->setObjectName(QStringLiteral("cotationPrintButton"));
@@ -191,8 +195,8 @@ void CotationSheet::refresh() {
         "Les cotes enregistrées n'ont pas pu être chargées : l'enregistrement est désactivé jusqu'au rechargement."));
     m_save->setVisible(m_state->canEditGradeSheet());
     m_save->setEnabled(!m_state->isSavingScores() && !m_state->isLoadingClassData() && !failed);
-    m_save->setIcon(AppIcons::icon(m_state->isSavingScores() ? QStringLiteral("hourglass_empty")
-                                                              : QStringLiteral("save")));
+    m_save->setIcon(m_state->isSavingScores() ? QIcon() : AppIcons::icon(QStringLiteral("save")));
+    m_saveRing->setVisible(m_state->isSavingScores());
     if (m_state->students().isEmpty())
         m_stack->setCurrentIndex(kNoStudents);
     else if (rows.isEmpty())

@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class CircularSpinner;
 class CourseWorkspaceState;
 class QLabel;
 class QPushButton;
@@ -60,6 +61,7 @@ private:
     QLabel* m_heading;
     QLabel* m_dates;
     QToolButton* m_save;
+    CircularSpinner* m_saveRing;
     QToolButton* m_print;
     QWidget* m_scoresError;
     QLabel* m_scoresErrorText;

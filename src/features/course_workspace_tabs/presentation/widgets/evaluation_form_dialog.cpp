@@ -274,6 +274,8 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     m_save = new QPushButton(m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer"), this);
     m_save->setObjectName(QStringLiteral("evaluationFormSave"));
     m_save->setDefault(true);
+    m_saveRing = CircularSpinner::inButton(m_save);
+    m_saveRing->setObjectName(QStringLiteral("evaluationFormSaveRing"));
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_saving) return;
         save();
@@ -350,7 +352,9 @@ void EvaluationFormDialog::setKind(Kind kind) {
 void EvaluationFormDialog::setSaving(bool saving) {
     m_saving = saving;
     m_save->setEnabled(!saving);
-    m_save->setText(saving ? QStringLiteral("…") : m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer"));
+    // While saving, a small ring stands in the button's place of its text.
+    m_save->setText(saving ? QString() : m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer"));
+    m_saveRing->setVisible(saving);
 }
 
 bool EvaluationFormDialog::validate() {

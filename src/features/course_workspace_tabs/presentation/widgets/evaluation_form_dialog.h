@@ -29,6 +29,7 @@
 
 #include <QDialog>
 
+class CircularSpinner;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -97,4 +98,5 @@ private:
     QLabel* m_maxError = nullptr;
     QLineEdit* m_weight = nullptr;
     QPushButton* m_save = nullptr;
+    CircularSpinner* m_saveRing = nullptr;
 };

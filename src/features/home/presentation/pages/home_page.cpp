@@ -3,6 +3,7 @@
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/home_navigation_storage.h"
+#include "core/navigation/leave_guard.h"
 #include "core/navigation/navigator.h"
 #include "core/state/scope.h"
 #include "core/storage/onboarding_storage.h"
@@ -142,6 +143,11 @@ void HomePage::persistNavigation() const { HomeNavigationStorage::save(m_menuHis
 
 void HomePage::selectPage(int menuIndex) {
     if (menuIndex == m_selectedIndex) return;
+    leaveThen([this, menuIndex] { showPage(menuIndex); });
+}
+
+void HomePage::showPage(int menuIndex) {
+    if (menuIndex == m_selectedIndex) return;
     m_menuHistory << m_selectedIndex;
     while (m_menuHistory.size() > HomeNavigationStorage::kMaxHistory) m_menuHistory.removeFirst();
     m_selectedIndex = menuIndex;
@@ -149,7 +155,38 @@ void HomePage::selectPage(int menuIndex) {
     persistNavigation();
 }
 
+void HomePage::leaveThen(std::function<void()> change) {
+    if (!LeaveGuard::hasUnsavedWork(m_router)) {
+        change();
+        return;
+    }
+    // The sidebar may already show the item clicked: it shows the page on view again until the
+    // user has answered.
+    applySelection();
+    if (!m_leaveQuestionOpen) askLeaveThen(std::move(change));
+}
+
+QCoro::Task<> HomePage::askLeaveThen(std::function<void()> change) {
+    QPointer<HomePage> self(this);
+    m_leaveQuestionOpen = true;
+    const bool leave = co_await LeaveGuard::confirmLeave(m_router);
+    if (!self) co_return;
+    m_leaveQuestionOpen = false;
+    if (leave) change();
+}
+
 void HomePage::goToMenu(int menuIndex, HomeNavAction action) {
+    if (menuIndex == m_selectedIndex) {
+        runMenuRequest(action);
+        return;
+    }
+    leaveThen([this, menuIndex, action] {
+        runMenuRequest(action);
+        showPage(menuIndex);
+    });
+}
+
+void HomePage::runMenuRequest(HomeNavAction action) {
     // The request applies even when its page is already on view.
     const auto& shellSlots = HomeShellSlots::instance();
     switch (action) {
@@ -163,16 +200,19 @@ void HomePage::goToMenu(int menuIndex, HomeNavAction action) {
         case HomeNavAction::none:
             break;
     }
-    selectPage(menuIndex);
 }
 
-void HomePage::goToDashboard() { selectPage(0); }
+// The degree school changed: the page on view belongs to the one left, so no question is asked.
+void HomePage::goToDashboard() { showPage(0); }
 
 bool HomePage::popMenuHistory() {
     if (m_menuHistory.isEmpty()) return false;
-    m_selectedIndex = m_menuHistory.takeLast();
-    applySelection();
-    persistNavigation();
+    leaveThen([this] {
+        if (m_menuHistory.isEmpty()) return;
+        m_selectedIndex = m_menuHistory.takeLast();
+        applySelection();
+        persistNavigation();
+    });
     return true;
 }
 

@@ -42,8 +42,8 @@ public:
     HomeShellLayout* layoutShown() const { return m_layout; }
     QWidget* shell() const { return m_shell; }
 
-    // The selection callback of the layouts: ignores the index on view, else records the
-    // previous index in the history and saves.
+    // The selection callback of the layouts: ignores the index on view, else (once the page on
+    // view may be left: see LeaveGuard) records the previous index in the history and saves.
     void selectPage(int menuIndex);
     // The navigation function behind HomeMenuNavigator: performs the request, then selects.
     void goToMenu(int menuIndex, HomeNavAction action = HomeNavAction::none);
@@ -65,7 +65,13 @@ private:
     void restoreNavigation();
     void persistNavigation() const;
     bool popMenuHistory();
+    void showPage(int menuIndex);
+    void runMenuRequest(HomeNavAction action);
     void applySelection();
+    // Runs `change` at once when the page on view holds nothing unsaved; else asks first (one
+    // question at a time) and runs it only when the user chose to leave.
+    void leaveThen(std::function<void()> change);
+    QCoro::Task<> askLeaveThen(std::function<void()> change);
     QCoro::Task<> askQuit();
 
     void onSessionChanged();
@@ -80,6 +86,7 @@ private:
     int m_selectedIndex = 0;
     QList<int> m_menuHistory;
     bool m_exitDialogOpen = false;
+    bool m_leaveQuestionOpen = false;
     std::optional<bool> m_sidebarExpanded;
     bool m_isSuperAdmin = false;
     bool m_firstShown = false;

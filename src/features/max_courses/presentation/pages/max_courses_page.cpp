@@ -11,6 +11,7 @@
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/dialogs.h"
+#include "core/navigation/leave_guard.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
@@ -75,6 +76,8 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("maxCoursesPage"));
     m_state = new MaxCoursesGridState(std::move(config), this);
     m_model = new MaxCoursesTableModel(m_state, this);
+    // Typed maxima live only in this page: the shell asks before replacing it.
+    LeaveGuard::install(this, [state = m_state] { return state->hasUnsavedChanges(); });
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(m_state->config().embedded ? 0 : 16, 8, m_state->config().embedded ? 0 : 16, 8);

@@ -4,6 +4,7 @@
 
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/home_navigation_storage.h"
+#include "core/navigation/leave_guard.h"
 #include "core/navigation/navigator.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/widgets/auth_wrapper.h"
@@ -405,6 +406,55 @@ TEST_F(HomePageTest, SidebarTile_Tap_SelectsPageAndMovesHighlight) {
     EXPECT_TRUE(classes->isSelected());
     EXPECT_FALSE(desktop->fullSidebar()->menu()->tileFor(0)->isSelected());
     EXPECT_EQ(desktop->appBar()->title(), QStringLiteral("Classes"));
+}
+
+TEST_F(HomePageTest, UnsavedWork_LeavingAsksFirst_StayKeepsThePageLeaveMovesOn) {
+    bool unsaved = false;
+    ShellRegistry::registerPage(MenuId(4), [&unsaved](const HomeRouteContext&) {
+        auto* page = new CountedPage(4);
+        LeaveGuard::install(page, [&unsaved] { return unsaved; });
+        return page;
+    });
+    HomePage* page = start(1280);
+    auto* desktop = qobject_cast<HomeDesktopLayout*>(page->layoutShown());
+    ASSERT_TRUE(desktop);
+    QTest::mouseClick(desktop->fullSidebar()->menu()->tileFor(4), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page->selectedIndex(), 4);
+    QPointer<QWidget> guarded = page->findChild<QWidget*>(QStringLiteral("testPage_4"));
+    ASSERT_TRUE(guarded);
+    unsaved = true;
+
+    // A tile: the question, and the page stays (highlight included) until it is answered.
+    QTest::mouseClick(desktop->fullSidebar()->menu()->tileFor(5), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(dialogButton("cancelButton"));
+    EXPECT_EQ(page->selectedIndex(), 4);
+    EXPECT_TRUE(desktop->fullSidebar()->menu()->tileFor(4)->isSelected());
+    EXPECT_FALSE(desktop->fullSidebar()->menu()->tileFor(5)->isSelected());
+    QTest::mouseClick(dialogButton("cancelButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(page->selectedIndex(), 4);
+    EXPECT_TRUE(guarded);
+
+    // The back action asks the same question; leaving goes back in the history.
+    EXPECT_TRUE(page->handleSystemBack());
+    settle();
+    ASSERT_TRUE(dialogButton("confirmButton"));
+    EXPECT_EQ(page->selectedIndex(), 4);
+    QTest::mouseClick(dialogButton("confirmButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_FALSE(guarded);
+
+    // Nothing unsaved: no question.
+    unsaved = false;
+    page->selectPage(4);
+    settle();
+    page->selectPage(6);
+    settle();
+    EXPECT_FALSE(dialogButton("cancelButton"));
+    EXPECT_EQ(page->selectedIndex(), 6);
 }
 
 TEST_F(HomePageTest, ProfileButton_Desktop_OpensProfile) {
