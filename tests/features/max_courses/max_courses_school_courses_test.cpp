@@ -290,6 +290,33 @@ TEST_F(SchoolCoursesJourney, Delete_ReloadFailsAfterwards_NoSpinnerStays) {
     m_server.stop();  // the held handler refers to the gate on this stack
 }
 
+TEST_F(SchoolCoursesJourney, Titles_CatalogueCourseOpensWithPairRefs_SchoolCourseIsNeverALink) {
+    QStringList opened;
+    QString levelRef, optionRef;
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    config.onOpenCourse = [&](const CourseModel& c, const std::optional<ClassRoomModel>&, const QString& level,
+                              const QString& option) {
+        opened << c.title;
+        levelRef = level;
+        optionRef = option;
+    };
+    open(config);
+    choose("Sciences");
+    EXPECT_TRUE(titleCell("Maths").data(MaxCoursesTableModel::LinkedRole).toBool());
+    EXPECT_FALSE(titleCell("Éveil").data(MaxCoursesTableModel::LinkedRole).toBool());
+    for (const QString& title : {QStringLiteral("Maths"), QStringLiteral("Éveil")}) {
+        const QModelIndex index = titleCell(title);
+        ASSERT_TRUE(index.isValid());
+        const QRect cell = m_page->table()->visualRect(index);
+        QTest::mouseClick(m_page->table()->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 20, cell.center().y()));
+    }
+    EXPECT_EQ(opened, QStringList{"Maths"});
+    EXPECT_EQ(levelRef, kLevel);
+    EXPECT_EQ(optionRef, kOptionA);
+    m_page.reset();  // the callback refers to this test's locals
+}
+
 struct AbsentCase {
     const char* name;
     const char* user;
