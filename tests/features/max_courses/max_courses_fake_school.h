@@ -65,7 +65,8 @@ inline JsonObject course(int id, const QString& title, const QString& option, bo
     return c;
 }
 
-inline JsonObject column(int id, const QString& abbreviation, const QString& start, int term, const QString& termStart) {
+inline JsonObject column(int id, const QString& abbreviation, const QString& start, int term,
+                         const QString& termStart) {
     JsonObject p;
     p["id"] = id;
     p["uuid"] = JsonValue::fromQString(uuid(100 + id));
@@ -126,7 +127,8 @@ public:
     void hold() { m_open = false; }
     void release() { m_open = true; }
     void pass() const {
-        for (int waited = 0; !m_open && waited < 8000; waited += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int waited = 0; !m_open && waited < 8000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
 private:
@@ -161,7 +163,8 @@ public:
             return FakeApiServer::json(envelope(data));
         });
         // The section's lists, outside a degree school.
-        server.on("GET", "/levels", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{levelJson()})); });
+        server.on("GET", "/levels",
+                  [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{levelJson()})); });
         server.on("GET", "/options", [](const RecordedRequest&) {
             return FakeApiServer::json(envelope(JsonArray{optionJson(1), optionJson(2)}));
         });
@@ -203,7 +206,8 @@ public:
             flags["hidden_course_ids"] = JsonArray{};
             return FakeApiServer::json(envelope(flags));
         });
-        server.on("GET", "/study-domains/**", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
+        server.on("GET", "/study-domains/**",
+                  [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
         server.on("GET", "/study-sub-domains/**",
                   [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
     }

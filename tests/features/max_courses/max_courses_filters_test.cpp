@@ -135,7 +135,8 @@ TEST_F(MaxCoursesFilters, TeacherSwitchesClass_LateScopeOfThePreviousClassIsDrop
     const int loads = m_server.count("GET", "/academic-structure/max-courses/context");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return chip("6e B") && chip("6e B")->isChecked(); }));
     QTest::mouseClick(chip("6e B"), Qt::LeftButton);
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return !page->state()->data().courses.isEmpty() && !page->state()->data().loading; }));
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return !page->state()->data().courses.isEmpty() && !page->state()->data().loading; }));
     EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/context"), loads);
     ASSERT_TRUE(chip("6e B"));
     EXPECT_TRUE(chip("6e B")->isChecked());
@@ -170,14 +171,16 @@ TEST_F(MaxCoursesFilters, PrintWithNothingSelected_OrangeMessage_NoRequest) {
     page->show();
     auto* level = page->findChild<QComboBox*>("maxCoursesLevelFilter");
     ASSERT_TRUE(level);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0 && !page->state()->data().loadingTeacherScope; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return level->count() > 0 && !page->state()->data().loadingTeacherScope; }));
     auto* print = page->findChild<QPushButton*>("maxCoursesPrintButton");
     ASSERT_TRUE(print);
     EXPECT_FALSE(print->isVisible());  // offered only once a level and an option are chosen
 
     const auto job = TestSupport::await(page->state()->printMaxCourses());
     EXPECT_FALSE(job.has_value());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page) == "Sélectionnez un niveau et une option à imprimer"; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return snack(page) == "Sélectionnez un niveau et une option à imprimer"; }));
     EXPECT_EQ(SnackBar::current(page)->property("kind").toString(), "validation");
     EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/pdf"), 0);
 }
@@ -255,7 +258,8 @@ TEST_F(MaxCoursesFilters, OptionViewAndDegreeDetail_GridReadOnly_NoEditorNoSwitc
         EXPECT_EQ(option->isVisible(), !c.fixedOption);
         emit level->activated(0);
         if (!c.fixedOption) {
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText("Sciences") >= 0; }));
+            ASSERT_TRUE(
+                TestSupport::waitUntil([&] { return option->isEnabled() && option->findText("Sciences") >= 0; }));
             emit option->activated(option->findText("Sciences"));
         }
         waitGrid(grid);
@@ -281,8 +285,7 @@ TEST_F(MaxCoursesFilters, OptionViewAndDegreeDetail_GridReadOnly_NoEditorNoSwitc
             EXPECT_EQ(sw.data(Qt::CheckStateRole), before);
             EXPECT_FALSE(sw.flags() & Qt::ItemIsEnabled);
         }
-        for (const RecordedRequest& r : m_server.requests())
-            EXPECT_NE(r.method, "PUT") << r.relativePath.toStdString();
+        for (const RecordedRequest& r : m_server.requests()) EXPECT_NE(r.method, "PUT") << r.relativePath.toStdString();
 
         // No save button, no school-course action.
         auto* save = grid->findChild<QPushButton*>("maxCoursesSaveButton");

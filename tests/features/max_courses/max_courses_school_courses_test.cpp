@@ -12,8 +12,8 @@
 #include "features/max_courses/presentation/widgets/max_courses_title_delegate.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/theme/app_icons.h"
 #include "core/storage/token_storage.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/animations.h"
 #include "core/widgets/custom_text_field.h"
 
@@ -63,8 +63,10 @@ protected:
                 for (const char* key : {"level_id", "option_id", "degree_school_id"})
                     if (const Json* v = body.if_contains(key)) c[key] = *v;
                 c["is_school_course"] = true;
-                const auto answer = client.Post("/api/v1/courses", JsonText::toBytes(Json(c)).toStdString(), "application/json");
-                if (!answer || answer->status != 201) return FakeApiServer::json(R"({"success":false,"message":"échec"})", 500);
+                const auto answer =
+                    client.Post("/api/v1/courses", JsonText::toBytes(Json(c)).toStdString(), "application/json");
+                if (!answer || answer->status != 201)
+                    return FakeApiServer::json(R"({"success":false,"message":"échec"})", 500);
                 created.push_back(JsonText::parse(QByteArray::fromStdString(answer->body))->at("data"));
             }
             return FakeApiServer::json(envelope(created), 201);
@@ -85,7 +87,8 @@ protected:
                                                               QAbstractItemModelTester::FailureReportingMode::Warning);
         auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
         ASSERT_TRUE(level);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0 && !m_page->state()->data().loadingTeacherScope; }));
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return level->count() > 0 && !m_page->state()->data().loadingTeacherScope; }));
     }
     void openSchool() {
         MaxCoursesConfig config;
@@ -119,7 +122,8 @@ protected:
         ASSERT_TRUE(index.isValid()) << title.toStdString();
         m_page->table()->scrollTo(index);
         const QRect cell = m_page->table()->visualRect(index);
-        const QRect button = edit ? MaxCoursesTitleDelegate::editButtonRect(cell) : MaxCoursesTitleDelegate::deleteButtonRect(cell);
+        const QRect button =
+            edit ? MaxCoursesTitleDelegate::editButtonRect(cell) : MaxCoursesTitleDelegate::deleteButtonRect(cell);
         QTest::mouseClick(m_page->table()->viewport(), Qt::LeftButton, {}, button.center());
     }
     QPushButton* addButton() const { return m_page->findChild<QPushButton*>("maxCoursesAddCourseButton"); }
@@ -246,7 +250,8 @@ TEST_F(SchoolCoursesJourney, Delete_CancelSendsNothing_ConfirmDeletesRow_Refusal
     ASSERT_TRUE(TestSupport::waitUntil([&] { return confirmDialog() != nullptr; }));
     QStringList texts;
     for (QLabel* l : confirmDialog()->findChildren<QLabel*>()) texts << l->text();
-    EXPECT_TRUE(texts.contains("Supprimer le cours « Dessin » ajouté par votre établissement ?")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("Supprimer le cours « Dessin » ajouté par votre établissement ?"))
+        << texts.join("|").toStdString();
     answerConfirm(false);
     EXPECT_EQ(m_server.count("DELETE", "/courses/" + uuid(3)), 0);
 
@@ -282,7 +287,8 @@ TEST_F(SchoolCoursesJourney, Delete_ReloadFailsAfterwards_NoSpinnerStays) {
     m_school->failContext = true;
     clickTitleButton("Éveil", false);
     answerConfirm(true);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return titleCell("Éveil").data(MaxCoursesTableModel::DeletingRole).toBool(); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return titleCell("Éveil").data(MaxCoursesTableModel::DeletingRole).toBool(); }));
     gate.release();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->state()->data().deletingCourseIds.isEmpty(); }));
     EXPECT_FALSE(m_page->state()->data().loading);
@@ -334,8 +340,10 @@ TEST_F(SchoolCoursesJourney, AddAndActions_AbsentWithoutRightReadOnlyOrDegreeSch
         SCOPED_TRACE(c.name);
         signIn(c.user);
         MaxCoursesConfig config;
-        if (c.withDegreeSchool) config.degreeSchoolId = kDegreeSchool;
-        else config.degree = DegreeModel::fromJson(degreeJson());
+        if (c.withDegreeSchool)
+            config.degreeSchoolId = kDegreeSchool;
+        else
+            config.degree = DegreeModel::fromJson(degreeJson());
         config.readOnly = c.readOnly;
         open(config);
         choose("Sciences");
@@ -378,7 +386,8 @@ TEST_F(SchoolCoursesJourney, TeacherClasses_PlaceholderWhileTheyLoad_ChipsAfter)
     EXPECT_FALSE(m_page->findChild<QLabel*>("maxCoursesNoClass")->isVisible());
 
     gate.release();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->findChildren<QPushButton*>("maxCoursesClassChip").size() == 1; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return m_page->findChildren<QPushButton*>("maxCoursesClassChip").size() == 1; }));
     EXPECT_FALSE(shimmer->isVisible());
     waitGrid();
     m_page.reset();

@@ -234,9 +234,10 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     connect(m_titleDelegate, &MaxCoursesTitleDelegate::editRequested, this, [this, courseAt](const QModelIndex& index) {
         if (const auto course = courseAt(index)) m_state->startEditSchoolCourse(*course);
     });
-    connect(m_titleDelegate, &MaxCoursesTitleDelegate::deleteRequested, this, [this, courseAt](const QModelIndex& index) {
-        if (const auto course = courseAt(index)) deleteSchoolCourse(*course);
-    });
+    connect(m_titleDelegate, &MaxCoursesTitleDelegate::deleteRequested, this,
+            [this, courseAt](const QModelIndex& index) {
+                if (const auto course = courseAt(index)) deleteSchoolCourse(*course);
+            });
     m_deletingSpinner = new QTimer(this);
     m_deletingSpinner->setInterval(80);
     connect(m_deletingSpinner, &QTimer::timeout, this, [this] {
@@ -291,9 +292,7 @@ void MaxCoursesPage::resizeEvent(QResizeEvent* event) {
 void MaxCoursesPage::applyResponsiveLayout() {
     const DeviceType type = ResponsiveHelper::getDeviceType(this);
     if (!m_state->config().embedded) {
-        const int side = type == DeviceType::mobile   ? 16
-                         : type == DeviceType::tablet ? 24
-                                                                         : 32;
+        const int side = type == DeviceType::mobile ? 16 : type == DeviceType::tablet ? 24 : 32;
         layout()->setContentsMargins(side, 8, side, 8);
     }
     // Level and option stacked on a phone, side by side otherwise.
@@ -470,7 +469,8 @@ void MaxCoursesPage::refreshClassChips() {
         });
         layout->insertWidget(at++, chip);
     }
-    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height() + m_chipsScroll->horizontalScrollBar()->sizeHint().height());
+    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height() +
+                                  m_chipsScroll->horizontalScrollBar()->sizeHint().height());
 }
 
 void MaxCoursesPage::refresh() {
@@ -482,8 +482,10 @@ void MaxCoursesPage::refresh() {
     refreshCourseForm();
     refreshFilters();
     m_model->refresh();
-    if (d.deletingCourseIds.isEmpty()) m_deletingSpinner->stop();
-    else if (!m_deletingSpinner->isActive() && Animations::enabled()) m_deletingSpinner->start();
+    if (d.deletingCourseIds.isEmpty())
+        m_deletingSpinner->stop();
+    else if (!m_deletingSpinner->isActive() && Animations::enabled())
+        m_deletingSpinner->start();
     const bool hasCourses = !d.courses.isEmpty();
     if (d.loadingInitialData && !listsPresent) m_stack->setCurrentIndex(kLoading);
     else if (d.loading && !hasCourses) m_stack->setCurrentIndex(kLoading);

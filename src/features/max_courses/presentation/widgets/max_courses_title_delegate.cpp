@@ -74,7 +74,8 @@ void MaxCoursesTitleDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     } else if (index.data(MaxCoursesTableModel::LinkedRole).toBool()) {
         const QRect area(option.rect.right() - kRightInset - kLinkArea + 1, option.rect.top(), kLinkArea,
                          option.rect.height());
-        painter->drawPixmap(centred(area, kLinkMark), AppIcons::pixmap(QStringLiteral("open_in_new"), kLinkMark, theme.primary));
+        painter->drawPixmap(centred(area, kLinkMark),
+                            AppIcons::pixmap(QStringLiteral("open_in_new"), kLinkMark, theme.primary));
     }
 }
 
@@ -95,8 +96,10 @@ bool MaxCoursesTitleDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
         const bool onDelete = deleteButtonRect(option.rect).contains(at);
         if (onEdit || onDelete) {
             if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-                if (onEdit) emit editRequested(index);
-                else if (!index.data(MaxCoursesTableModel::DeletingRole).toBool()) emit deleteRequested(index);
+                if (onEdit)
+                    emit editRequested(index);
+                else if (!index.data(MaxCoursesTableModel::DeletingRole).toBool())
+                    emit deleteRequested(index);
             }
             return true;
         }
@@ -108,8 +111,10 @@ bool MaxCoursesTitleDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vi
                                         const QModelIndex& index) {
     if (event && event->type() == QEvent::ToolTip && index.data(MaxCoursesTableModel::ManageableRole).toBool()) {
         QString text;
-        if (editButtonRect(option.rect).contains(event->pos())) text = QStringLiteral("Modifier ce cours");
-        else if (deleteButtonRect(option.rect).contains(event->pos())) text = QStringLiteral("Supprimer ce cours");
+        if (editButtonRect(option.rect).contains(event->pos()))
+            text = QStringLiteral("Modifier ce cours");
+        else if (deleteButtonRect(option.rect).contains(event->pos()))
+            text = QStringLiteral("Supprimer ce cours");
         if (!text.isEmpty()) {
             QToolTip::showText(event->globalPos(), text, view);
             return true;
