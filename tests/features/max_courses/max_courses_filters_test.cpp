@@ -16,6 +16,7 @@
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace MaxCoursesFake;
 
@@ -203,6 +205,45 @@ TEST_F(MaxCoursesFilters, ContentColumn_AsksForTheMaxCoursesShortcutStripUnderTh
     ASSERT_TRUE(strip && filters);
     auto* column = page->layout();
     EXPECT_EQ(column->indexOf(strip), column->indexOf(filters) + 1);
+}
+
+TEST_F(MaxCoursesFilters, PullPastTheTopOrF5_ReloadsTheGridFromTheServer) {
+    signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    auto* page = new MaxCoursesPage(std::move(config));
+    m_widget.reset(page);
+    page->resize(1200, 800);
+    page->show();
+    auto* level = page->findChild<QComboBox*>("maxCoursesLevelFilter");
+    auto* option = page->findChild<QComboBox*>("maxCoursesOptionFilter");
+    ASSERT_TRUE(level && option);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0; }));
+    emit level->activated(0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText("Sciences") >= 0; }));
+    emit option->activated(option->findText("Sciences"));
+    waitGrid(page);
+    auto loads = [&] { return m_server.count("GET", "/academic-structure/max-courses/context"); };
+    const int before = loads();
+
+    // One notch is a scroll, not a pull; the second past the top asks the server again.
+    QWidget* viewport = page->table()->viewport();
+    const QPointF at(viewport->width() / 2.0, 10);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        if (notch == 0) {
+            EXPECT_TRUE(TestSupport::staysTrue([&] { return loads() == before; }));
+        }
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 1; }));
+    waitGrid(page);
+
+    page->table()->setFocus();
+    QTest::keyClick(page->table(), Qt::Key_F5);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 2; }));
+    waitGrid(page);
 }
 
 // The option's page and the section's page, each with the grid for reading only.

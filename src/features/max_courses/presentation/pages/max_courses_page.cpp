@@ -18,6 +18,7 @@
 #include "core/utils/animations.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -238,6 +241,12 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
             [this, courseAt](const QModelIndex& index) {
                 if (const auto course = courseAt(index)) deleteSchoolCourse(*course);
             });
+    m_table->viewport()->installEventFilter(this);
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (!m_state->data().loading) m_state->loadData(true);
+    });
     m_deletingSpinner = new QTimer(this);
     m_deletingSpinner->setInterval(80);
     connect(m_deletingSpinner, &QTimer::timeout, this, [this] {
@@ -287,6 +296,23 @@ MaxCoursesPage::~MaxCoursesPage() = default;
 void MaxCoursesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyResponsiveLayout();
+}
+
+bool MaxCoursesPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int up = wheel->angleDelta().y();
+        if (up > 0 && m_table->verticalScrollBar()->value() == m_table->verticalScrollBar()->minimum()) {
+            m_wheelPull += up;
+            if (m_wheelPull >= RefreshScrollArea::kWheelThreshold) {
+                m_wheelPull = 0;
+                if (!m_state->data().loading) m_state->loadData(true);
+            }
+        } else {
+            m_wheelPull = 0;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MaxCoursesPage::applyResponsiveLayout() {

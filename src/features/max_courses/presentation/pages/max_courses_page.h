@@ -39,6 +39,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A pull past the top of the grid (wheel or touchpad) reloads it from the server.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void initialize();
@@ -84,4 +86,5 @@ private:
     QString m_courseFormKey;
     MaxCoursesTitleDelegate* m_titleDelegate = nullptr;
     QTimer* m_deletingSpinner = nullptr;
+    int m_wheelPull = 0;
 };
