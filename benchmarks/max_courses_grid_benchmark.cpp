@@ -5,6 +5,7 @@
 //   build_loaded_state   answer -> rows, columns, record index        anchor: reading the answer
 //   first_paint          option chosen -> grid painted (loopback)     anchor: a plain table of the same cells
 //   commit_repaint       a first-period value filling its row, painted anchor: one cell of that plain table
+//                        (with the rows the model announced changed: the committed one only)
 //   cached_switch        back to a pair already shown                  requests sent (target 0)
 //   save_480             480 pending cells, 50 ms per write           wall time, peak writes in flight,
 //                                                                      duplicates after a second save
@@ -273,11 +274,21 @@ int main(int argc, char** argv) {
     // 3. Commit of a first-period value (row fill) repainted, against one plain cell's change.
     const auto first = MaxCoursesGrid::firstPeriodColumn(page.state()->data().columns);
     std::vector<double> commit, anchorCommit;
+    // The rows the model announces as changed by the commit itself (late answers of the load
+    // that still arrive meanwhile are not counted): its own row only.
+    long announcedRows = 0;
+    bool inCommit = false;
+    const QMetaObject::Connection counting =
+        QObject::connect(page.model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+            if (inCommit) announcedRows += to.row() - from.row() + 1;
+        });
     for (int r = 0; r < reps; ++r) {
         const CourseModel course = page.state()->data().courses[r % kCourses];
         PaintWait paint(table->viewport());
         commit.push_back(PairedMeasure::millisecondsOf([&] {
+            inCommit = true;
             page.state()->commitCellValue(course, *first, 10 + r);
+            inCommit = false;
             paint.run(false);
         }));
         PaintWait anchorWait(anchorView.viewport());
@@ -286,6 +297,9 @@ int main(int argc, char** argv) {
             anchorWait.run(false);
         }));
     }
+    QObject::disconnect(counting);
+    std::printf("commit_rows: %.1f rows announced per commit (grid of %d rows)\n", double(announcedRows) / reps,
+                page.model()->rowCount());
     const double c = PairedMeasure::median(commit);
     const double ca = PairedMeasure::median(anchorCommit);
     std::printf("commit_repaint: median %.2f ms target<=16 ms, anchor one plain cell %.2f ms, ratio=%.2f\n", c, ca, c / ca);

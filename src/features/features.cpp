@@ -20,6 +20,7 @@
 #include "features/staff/staff_feature.h"
 #include "features/course_workspace/course_workspace_feature.h"
 #include "features/max_courses/max_courses_feature.h"
+#include "features/student_courses/student_courses_feature.h"
 
 namespace Features {
 void registerAll() {
@@ -43,5 +44,6 @@ void registerAll() {
     GradesFeature::registerAll();
     DeliberationFeature::registerAll();
     MaxCoursesFeature::registerAll();
+    StudentCoursesFeature::registerAll();
 }
 }  // namespace Features

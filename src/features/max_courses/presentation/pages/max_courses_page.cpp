@@ -5,6 +5,8 @@
 #include "features/max_courses/presentation/widgets/class_chips_shimmer.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 #include "features/max_courses/presentation/widgets/max_courses_title_delegate.h"
+#include "features/max_courses/presentation/widgets/study_hours_cell_delegate.h"
+#include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
 #include "shell/home_content_hooks.h"
@@ -182,6 +184,12 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
         shortcuts->setObjectName(QStringLiteral("maxCoursesShortcuts"));
         root->addWidget(shortcuts);
     }
+
+    // The weekly-hours scale, set by a super admin for the whole degree.
+    m_studyHoursCard = new CourseStudyHoursConfigCard(this);
+    m_studyHoursCard->setOnSave([this](double hours) { m_state->saveStudyHoursConfig(hours); });
+    m_studyHoursCard->hide();
+    root->addWidget(m_studyHoursCard);
     connect(m_levelFilter, &QComboBox::activated, this, [this](int i) {
         if (m_updatingFilters) return;
         const QVariant v = m_levelFilter->itemData(i);
@@ -253,6 +261,7 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
         m_titleDelegate->advanceSpinner();
         m_table->viewport()->update();
     });
+    m_hoursDelegate = new StudyHoursCellDelegate(m_table, false);
     m_table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -275,6 +284,15 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
         if (const auto course = courseAt(index)) m_state->openCourse(*course);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySpansAndWidths(); });
+    // The hours column moves with the number of period and exam columns.
+    auto placeHoursDelegate = [this] {
+        if (m_hoursDelegate->column() >= 0) m_table->setItemDelegateForColumn(m_hoursDelegate->column(), nullptr);
+        m_hoursDelegate->setColumn(m_model->hoursColumn());
+        m_hoursDelegate->setSuperAdmin(m_state->data().isSuperAdmin);
+        m_table->setItemDelegateForColumn(m_model->hoursColumn(), m_hoursDelegate);
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, placeHoursDelegate);
+    placeHoursDelegate();
     connect(m_state, &MaxCoursesGridState::changed, this, [this] { refresh(); });
     connect(m_state, &MaxCoursesGridState::notify, this, [this](const QString& text, int kind, int ms) {
         const SnackBar::Kind k = kind == 1   ? SnackBar::Kind::Success
@@ -525,6 +543,10 @@ void MaxCoursesPage::refresh() {
         m_stack->setCurrentIndex(kEmpty);
     }
     m_progress->setVisible(d.loading && hasCourses);
+    const bool contentShown = !(d.loadingInitialData && !listsPresent) && !(d.errorMessage && !listsPresent);
+    m_studyHoursCard->setVisible(contentShown && m_state->showsStudyHoursConfigCard());
+    if (m_studyHoursCard->isVisibleTo(this))
+        m_studyHoursCard->setValues(d.hoursPerMaxTen, d.studyHoursConfigConfirmed, d.savingStudyHoursConfig);
     const bool showSave = !m_state->config().embedded && !m_state->config().readOnly && m_state->hasUnsavedChanges();
     m_saveButton->setVisible(showSave);
     m_saveButton->setText(QStringLiteral("Mettre à jour (") + QString::number(m_state->pendingCount()) + QLatin1Char(')'));

@@ -9,11 +9,13 @@
 #include <QWidget>
 
 class ClassChipsShimmer;
+class CourseStudyHoursConfigCard;
 class CreateCourseForm;
 class MaxCoursesTableModel;
 class MaxCoursesTitleDelegate;
 class QTimer;
 class QVBoxLayout;
+class StudyHoursCellDelegate;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -87,4 +89,6 @@ private:
     MaxCoursesTitleDelegate* m_titleDelegate = nullptr;
     QTimer* m_deletingSpinner = nullptr;
     int m_wheelPull = 0;
+    CourseStudyHoursConfigCard* m_studyHoursCard = nullptr;
+    StudyHoursCellDelegate* m_hoursDelegate = nullptr;
 };

@@ -503,6 +503,13 @@ QCoro::Task<> MaxCoursesGridState::loadData(bool forceRefresh) {
             m_data.loading = false;
             emitChanged();
         }
+        if (self && generation == m_loadGeneration && !snapshot.context->studyHoursConfig) {
+            const std::optional<DegreeModel> degree = activeDegree();
+            if (degree) {
+                const DegreeModel d = *degree;
+                co_await loadStudyHoursConfigIfNeeded(d);
+            }
+        }
     } catch (...) {
         const auto error = std::current_exception();
         Log::error(QStringLiteral("Erreur lors du chargement des données: ") + logText(error));
@@ -845,6 +852,7 @@ double MaxCoursesGridState::courseReferencePeriodMax(const CourseModel& course) 
 }
 
 double MaxCoursesGridState::studyHoursDisplay(const CourseModel& course) const {
+    if (const MaxCoursesPendingStudyHours* pending = pendingStudyHoursOf(course)) return pending->hours;
     if (usesDegreeSchoolContext() && m_data.studyHoursByCourse.contains(course.id))
         return m_data.studyHoursByCourse.value(course.id);
     const double r = courseReferencePeriodMax(course);
@@ -896,15 +904,22 @@ void MaxCoursesGridState::commitCellValue(const CourseModel& course, const MaxCo
     } else {
         record(column, value);
     }
-    emitChanged();
+    // Only this course's row changed (its maxima and the hours they give).
+    emitCoursesChanged({course.id});
 }
 
-bool MaxCoursesGridState::hasUnsavedChanges() const { return canEditMaxValues() && !m_data.pendingChanges.isEmpty(); }
+bool MaxCoursesGridState::hasUnsavedChanges() const {
+    return canEditMaxValues() && (!m_data.pendingChanges.isEmpty() || !m_data.pendingStudyHours.isEmpty());
+}
 
 QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
     QPointer self(this);
-    if (!canEditMaxValues() || m_data.pendingChanges.isEmpty() || m_data.saving || m_data.loading) co_return;
+    if (!canEditMaxValues() || (m_data.pendingChanges.isEmpty() && m_data.pendingStudyHours.isEmpty()) ||
+        m_data.saving || m_data.loading)
+        co_return;
     m_data.saving = true;
+    const QStringList pendingHoursKeys = m_data.pendingStudyHoursOrder;
+    const int pendingHours = int(pendingHoursKeys.size());
     emitChanged();
     const std::optional<QString> ctx = maxContextDegreeSchoolId();
     const QStringList keys = m_data.pendingOrder;
@@ -961,17 +976,30 @@ QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
     }
     m_cache.clear();
     m_cacheOrder.clear();
+    // The weekly hours go after the maxima, and only when every maximum was saved.
+    std::exception_ptr hoursError;
+    if (!*firstError && pendingHours > 0) {
+        try {
+            co_await savePendingStudyHours();
+        } catch (...) {
+            hoursError = std::current_exception();
+        }
+        if (!self) co_return;
+    }
     m_data.saving = false;
     emitChanged();
-    if (*firstError) {
-        emit notify(kSaveErrorPrefix + errorText(*firstError), kError, 3000);
+    if (*firstError || hoursError) {
+        emit notify(kSaveErrorPrefix + errorText(*firstError ? *firstError : hoursError), kError, 3000);
         if (!succeeded->isEmpty()) co_await loadData(true);
         co_return;
     }
+    int saved = int(succeeded->size());
+    for (const QString& key : pendingHoursKeys)
+        if (!m_data.pendingStudyHours.contains(key)) ++saved;
+    if (saved == 0) co_return;
     co_await loadData(true);
     if (!self) co_return;
-    emit notify(QString::number(succeeded->size()) + QStringLiteral(" modification(s) sauvegardée(s) avec succès"),
-                kSuccess, 2000);
+    emit notify(QString::number(saved) + QStringLiteral(" modification(s) sauvegardée(s) avec succès"), kSuccess, 2000);
 }
 
 QString MaxCoursesGridState::printFileName(const QString& levelTitle, const QString& optionTitle) {

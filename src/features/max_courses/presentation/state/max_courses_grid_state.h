@@ -59,6 +59,19 @@ struct MaxCoursesPendingEdit {
     QString courseTitle;
 };
 
+// One course's weekly hours typed and not yet saved, with what their save sends, taken when typed
+// (the level, option and school year of the grid they were typed in).
+struct MaxCoursesPendingStudyHours {
+    double hours = 0.0;
+    QString pairKey;
+    qint64 courseId = 0;
+    QString courseApiId;  // apiUuid, else uuid, else the id in decimal
+    QString courseTitle;
+    QString levelRef;     // apiUuid, else routeId
+    QString optionRef;
+    QString schoolYearRef;  // routeId; empty when no school year was loaded
+};
+
 struct MaxCoursesSnapshot {
     std::shared_ptr<const MaxCoursesLoadedState> state;
     std::shared_ptr<const MaxCoursesContextModel> context;
@@ -114,6 +127,11 @@ struct MaxCoursesGridData {
     double hoursPerMaxTen = 1.0;
     bool studyHoursConfigConfirmed = false;
     QHash<qint64, double> studyHoursByCourse;
+    bool savingStudyHoursConfig = false;
+    // Weekly hours typed and not saved, by "<pair key>#<course id>", in the order typed.
+    QStringList pendingStudyHoursOrder;
+    QHash<QString, MaxCoursesPendingStudyHours> pendingStudyHours;
+    QSet<QString> savingStudyHoursKeys;
 };
 
 class MaxCoursesGridState : public QObject {
@@ -170,6 +188,24 @@ public:
     bool hasUnsavedChanges() const;
     int pendingCount() const { return int(m_data.pendingOrder.size()); }
     QCoro::Task<> savePendingChanges();
+
+    // Weekly hours: typed by a school (degree-school context) as an override saved at once; the
+    // scale itself is set by a super admin working without a degree school.
+    bool canEditStudyHours() const;
+    bool hasPendingStudyHours(const CourseModel& course) const;
+    bool isSavingStudyHours(const CourseModel& course) const;
+    int pendingStudyHoursCount() const { return int(m_data.pendingStudyHoursOrder.size()); }
+    // The text of an hours cell: ignored unless it reads as 0 or more, else pending and saved.
+    void submitStudyHoursInput(const CourseModel& course, const QString& text);
+    QCoro::Task<bool> saveStudyHoursForCourse(CourseModel course, double hours);
+    // Every pending value in turn; throws ApiException naming the first course that failed.
+    QCoro::Task<> savePendingStudyHours();
+    bool showsStudyHoursConfigCard() const;
+    QCoro::Task<> saveStudyHoursConfig(double hoursPerMaxTen);
+
+    // What the last change touched: the rows of these courses only, or everything (none).
+    quint64 changeRevision() const { return m_changeRevision; }
+    const std::optional<QSet<qint64>>& lastChangedCourses() const { return m_lastChangedCourses; }
 
     // Teaching flags.
     bool isCourseStudiedInAllScopeRooms(const CourseModel& course) const;
@@ -232,7 +268,21 @@ private:
     std::optional<std::pair<LevelModel, OptionModel>> resolveLevelOptionFromClassRoom(const ClassRoomModel& c) const;
     bool isOwnTaughtCourse(const CourseModel& course) const;
     QString pairKeyOf(const CourseClassFilterOption& pair) const;
-    void emitChanged() { emit changed(); }
+    void emitChanged() {
+        ++m_changeRevision;
+        m_lastChangedCourses.reset();
+        emit changed();
+    }
+    void emitCoursesChanged(const QSet<qint64>& courseIds) {
+        ++m_changeRevision;
+        m_lastChangedCourses = courseIds;
+        emit changed();
+    }
+    QCoro::Task<bool> saveStudyHoursEntry(QString key);
+    QCoro::Task<> loadStudyHoursConfigIfNeeded(DegreeModel degree);
+    std::optional<CourseClassFilterOption> studyHoursPair() const;
+    std::optional<QString> studyHoursPairKey() const;
+    const MaxCoursesPendingStudyHours* pendingStudyHoursOf(const CourseModel& course) const;
 
     MaxCoursesConfig m_config;
     MaxCoursesGridData m_data;
@@ -243,5 +293,8 @@ private:
     int m_titularGeneration = 0;
     QHash<QString, MaxCoursesSnapshot> m_cache;
     QStringList m_cacheOrder;
+    quint64 m_changeRevision = 0;
+    std::optional<QSet<qint64>> m_lastChangedCourses;
+    int m_studyHoursConfigRequest = 0;
     std::shared_ptr<QHash<qint64, QString>> m_courseApiIds = std::make_shared<QHash<qint64, QString>>();
 };

@@ -1,6 +1,7 @@
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 
 #include "features/max_courses/presentation/state/max_courses_grid_state.h"
+#include "features/timetable_rules/domain/course_study_hours_helper.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -9,7 +10,6 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QLocale>
 #include <QPalette>
 
 namespace {
@@ -33,14 +33,6 @@ QString subDomainHeaderLabel(const std::optional<StudySubDomainModel>& subDomain
     if (title.isEmpty()) return QStringLiteral("Sous-domaine");
     const QString abbreviation = subDomain->abbreviation.value_or(QString()).trimmed();
     return title + (abbreviation.isEmpty() ? QString() : QStringLiteral(" (") + abbreviation + QLatin1Char(')'));
-}
-
-QString hoursText(double hours) {
-    if (hours <= 0) return QStringLiteral("-");
-    QString text = QLocale(QLocale::French, QLocale::France).toString(hours, 'f', 2);
-    while (text.contains(QLatin1Char(',')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char(','))))
-        text.chop(1);
-    return text + QLatin1Char('h');
 }
 
 }  // namespace
@@ -69,6 +61,9 @@ void MaxCoursesTableModel::rebuildRows() {
     m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
                                 [](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; }),
                  m_rows.end());
+    m_rowByCourse.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].course) m_rowByCourse.insert(m_rows[i].course->id, i);
 }
 
 void MaxCoursesTableModel::refresh() {
@@ -78,9 +73,20 @@ void MaxCoursesTableModel::refresh() {
         beginResetModel();
         rebuildRows();
         endResetModel();
+        m_seenRevision = m_state->changeRevision();
         return;
     }
-    if (!m_rows.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (m_rows.isEmpty()) return;
+    // A change that names its courses repaints their rows only.
+    const auto& touched = m_state->lastChangedCourses();
+    const bool next = m_state->changeRevision() == m_seenRevision + 1;
+    m_seenRevision = m_state->changeRevision();
+    if (next && touched) {
+        for (qint64 id : *touched)
+            if (const int row = rowOfCourse(id); row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return;
+    }
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int MaxCoursesTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -93,11 +99,7 @@ bool MaxCoursesTableModel::isGroupRow(int row) const {
     return row >= 0 && row < m_rows.size() && m_rows[row].kind != CourseTableRowKind::course;
 }
 
-int MaxCoursesTableModel::rowOfCourse(qint64 courseId) const {
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].course && m_rows[i].course->id == courseId) return i;
-    return -1;
-}
+int MaxCoursesTableModel::rowOfCourse(qint64 courseId) const { return m_rowByCourse.value(courseId, -1); }
 
 QVariant MaxCoursesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal) return {};
@@ -143,7 +145,9 @@ QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
     const bool taughtEverywhere = m_state->isCourseStudiedInAllScopeRooms(course);
     const bool inactive = m_state->isInactiveColleagueCourse(course);
     const QPalette palette = QApplication::palette();
-    if (role == Qt::BackgroundRole && (inactive || !taughtEverywhere)) {
+    const bool hoursHighlighted = idx.column() == hoursColumn() &&
+                                  (m_state->hasPendingStudyHours(course) || m_state->isSavingStudyHours(course));
+    if (role == Qt::BackgroundRole && (inactive || !taughtEverywhere) && !hoursHighlighted) {
         const int c = idx.column() - kFixedLeading;
         const bool pending = c >= 0 && c < d.columns.size() && m_state->isPending(course, d.columns[c]);
         if (!pending) return QBrush(withAlpha(palette.color(QPalette::Button), inactive ? 0.55 : 0.25));
@@ -194,9 +198,36 @@ QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
     }
     if (idx.column() == hoursColumn()) {
         const double hours = m_state->studyHoursDisplay(course);
-        if (role == Qt::DisplayRole) return hoursText(hours);
-        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-        return {};
+        const bool saving = m_state->isSavingStudyHours(course);
+        switch (role) {
+        case Qt::DisplayRole:
+            // While its save runs the cell shows a progress circle instead (the delegate).
+            return saving ? QString() : CourseStudyHoursHelper::formatHours(hours);
+        case Qt::EditRole:
+            return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QString();
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case Qt::FontRole: {
+            QFont f = QApplication::font();
+            f.setBold(hours > 0);
+            return f;
+        }
+        case Qt::ForegroundRole:
+            if (hoursHighlighted) return QBrush(kOrange);
+            if (hours > 0) return QBrush(AppTheme::current().secondary);
+            return QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
+        case Qt::BackgroundRole:
+            if (hoursHighlighted) return QBrush(withAlpha(kOrange, 0.10));
+            return {};
+        case PendingRole:
+            return hoursHighlighted;
+        case StudyHoursSavingRole:
+            return saving;
+        case StudyHoursCellRole:
+            return true;
+        default:
+            return {};
+        }
     }
     const int c = idx.column() - kFixedLeading;
     if (c < 0 || c >= d.columns.size()) return {};
@@ -246,6 +277,8 @@ Qt::ItemFlags MaxCoursesTableModel::flags(const QModelIndex& idx) const {
     }
     const int c = idx.column() - kFixedLeading;
     if (c >= 0 && c < d.columns.size() && m_state->canEditMaxValues()) f |= Qt::ItemIsEditable;
+    if (idx.column() == hoursColumn() && m_state->canEditStudyHours() && !m_state->isSavingStudyHours(course))
+        f |= Qt::ItemIsEditable;
     return f;
 }
 
@@ -259,6 +292,10 @@ bool MaxCoursesTableModel::setData(const QModelIndex& idx, const QVariant& value
         return true;
     }
     if (role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable)) return false;
+    if (idx.column() == hoursColumn()) {
+        m_state->submitStudyHoursInput(course, value.toString());
+        return true;
+    }
     const auto number = MaxCoursesGrid::parseWholeNumber(value.toString());
     if (!number || *number < 0) return false;  // not a whole number: the cell stays as it was
     const MaxCoursesColumn column = m_state->data().columns[idx.column() - kFixedLeading];

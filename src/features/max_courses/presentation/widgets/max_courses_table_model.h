@@ -7,6 +7,7 @@
 #include "features/courses/domain/course_table_grouping.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 
 class MaxCoursesGridState;
@@ -14,7 +15,7 @@ class MaxCoursesGridState;
 class MaxCoursesTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Role { PendingRole = Qt::UserRole + 1, GroupRowRole, CourseIdRole };
+    enum Role { PendingRole = Qt::UserRole + 1, GroupRowRole, CourseIdRole, StudyHoursSavingRole, StudyHoursCellRole };
     // The title cell: a school course's actions, its deletion under way, a title that opens.
     enum TitleRole { ManageableRole = Qt::UserRole + 20, DeletingRole, LinkedRole };
     static constexpr int kFixedLeading = 3;  // title, taught, report card
@@ -34,13 +35,16 @@ public:
     // The model row of a course id, -1 when it is not shown.
     int rowOfCourse(qint64 courseId) const;
 
-    // Follows the state: the rows again when the courses or columns changed, else only values.
+    // Follows the state: the rows again when the courses or columns changed, else only values
+    // (only the rows of the courses a change names, when it names them).
     void refresh();
 
 private:
     void rebuildRows();
     MaxCoursesGridState* m_state;
     QList<CourseTableRow> m_rows;
+    QHash<qint64, int> m_rowByCourse;
+    quint64 m_seenRevision = 0;
     const void* m_coursesData = nullptr;
     const void* m_columnsData = nullptr;
     qsizetype m_courseCount = -1;
