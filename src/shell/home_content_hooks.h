@@ -21,7 +21,7 @@ struct HomeRoleFlags {
     bool operator==(const HomeRoleFlags&) const = default;
 };
 
-enum class HomeShortcutStrip { dashboard, teacherHome, classes, levels, options, agents, payments };
+enum class HomeShortcutStrip { dashboard, teacherHome, classes, levels, options, agents, payments, maxCourses };
 
 class HomeContentHooks {
 public:

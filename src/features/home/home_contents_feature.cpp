@@ -83,6 +83,8 @@ void registerHooks() {
                 return HomeQuickShortcuts::agents(parent);
             case HomeShortcutStrip::payments:
                 return HomeQuickShortcuts::payments(parent);
+            case HomeShortcutStrip::maxCourses:
+                return HomeQuickShortcuts::maxCourses(parent);
         }
         return nullptr;
     };

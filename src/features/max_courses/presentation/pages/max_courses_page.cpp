@@ -1,17 +1,26 @@
 #include "features/max_courses/presentation/pages/max_courses_page.h"
 
 #include "features/classes/presentation/state/section_cubit.h"
+#include "features/courses/presentation/widgets/create_course_form.h"
+#include "features/max_courses/presentation/widgets/class_chips_shimmer.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+#include "features/max_courses/presentation/widgets/max_courses_title_delegate.h"
 #include "features/max_courses/presentation/widgets/study_hours_cell_delegate.h"
 #include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "shell/home_content_hooks.h"
+
 #include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/dialogs.h"
 #include "core/navigation/leave_guard.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
+#include "core/utils/animations.h"
+#include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -22,6 +31,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -87,6 +100,13 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     connect(initialRetry, &QPushButton::clicked, this, [this] { m_state->loadInitialData(); });
     root->addWidget(m_initialError);
 
+    // The school course form opens here, above the filters.
+    auto* formSlot = new QWidget(this);
+    formSlot->setObjectName(QStringLiteral("maxCoursesCourseFormSlot"));
+    m_formHost = new QVBoxLayout(formSlot);
+    m_formHost->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(formSlot);
+
     m_filters = new QFrame(this);
     m_filters->setObjectName(QStringLiteral("maxCoursesFilters"));
     static_cast<QFrame*>(m_filters)->setFrameShape(QFrame::StyledPanel);
@@ -101,8 +121,8 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_optionFilter = new QComboBox(m_filters);
     m_optionFilter->setObjectName(QStringLiteral("maxCoursesOptionFilter"));
     m_optionFilter->setPlaceholderText(QStringLiteral("Option"));
+    combos->setSpacing(8);
     combos->addWidget(m_levelFilter, 1);
-    combos->addSpacing(8);
     combos->addWidget(m_optionFilter, 1);
     m_optionFilter->setVisible(!m_state->config().option);
     filters->addWidget(m_combos);
@@ -118,29 +138,52 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     semi.setWeight(QFont::DemiBold);
     classTitle->setFont(semi);
     classHeader->addWidget(classTitle);
-    m_classLoading = new QLabel(QStringLiteral("…"), m_classBlock);
+    m_classLoading = new CircularSpinner(12, 1.5, m_classBlock);
     m_classLoading->setObjectName(QStringLiteral("maxCoursesClassesLoading"));
     classHeader->addWidget(m_classLoading);
     classHeader->addStretch(1);
     classBlock->addLayout(classHeader);
+    m_chipsShimmer = new ClassChipsShimmer(m_classBlock);
+    classBlock->addWidget(m_chipsShimmer);
     m_noClass = new QLabel(QStringLiteral("Aucune classe attribuée pour le moment."), m_classBlock);
     m_noClass->setObjectName(QStringLiteral("maxCoursesNoClass"));
     classBlock->addWidget(m_noClass);
-    m_chips = new QWidget(m_classBlock);
+    // One row of chips that scrolls sideways when the classes do not fit.
+    m_chipsScroll = new QScrollArea(m_classBlock);
+    m_chipsScroll->setObjectName(QStringLiteral("maxCoursesClassChipsRow"));
+    m_chipsScroll->setFrameShape(QFrame::NoFrame);
+    m_chipsScroll->setWidgetResizable(true);
+    m_chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_chips = new QWidget(m_chipsScroll);
     auto* chips = new QHBoxLayout(m_chips);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
     chips->addStretch(1);
-    classBlock->addWidget(m_chips);
+    m_chipsScroll->setWidget(m_chips);
+    classBlock->addWidget(m_chipsScroll);
     filters->addWidget(m_classBlock);
-    auto* actions = new QHBoxLayout;
+    m_actions = new QWidget(m_filters);
+    m_actions->setObjectName(QStringLiteral("maxCoursesFilterActions"));
+    auto* actions = new QHBoxLayout(m_actions);
+    actions->setContentsMargins(0, 4, 0, 0);
     actions->addStretch(1);
-    m_printButton = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_filters);
+    m_addCourseButton =
+        new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter cours (école)"), m_actions);
+    m_addCourseButton->setObjectName(QStringLiteral("maxCoursesAddCourseButton"));
+    m_addCourseButton->setFlat(true);
+    actions->addWidget(m_addCourseButton);
+    m_printButton = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_actions);
     m_printButton->setObjectName(QStringLiteral("maxCoursesPrintButton"));
     m_printButton->setFlat(true);
     actions->addWidget(m_printButton);
-    filters->addLayout(actions);
+    filters->addWidget(m_actions);
+    connect(m_addCourseButton, &QPushButton::clicked, this, [this] { m_state->toggleAddCourseForm(); });
     root->addWidget(m_filters);
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::maxCourses, this)) {
+        shortcuts->setObjectName(QStringLiteral("maxCoursesShortcuts"));
+        root->addWidget(shortcuts);
+    }
 
     // The weekly-hours scale, set by a super admin for the whole degree.
     m_studyHoursCard = new CourseStudyHoursConfigCard(this);
@@ -192,6 +235,32 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_table->setObjectName(QStringLiteral("maxCoursesTable"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new MaxCellDelegate(m_table));
+    m_titleDelegate = new MaxCoursesTitleDelegate(m_table);
+    m_table->setItemDelegateForColumn(0, m_titleDelegate);
+    auto courseAt = [this](const QModelIndex& index) -> std::optional<CourseModel> {
+        if (!index.isValid() || index.row() >= m_model->rows().size()) return std::nullopt;
+        const auto& row = m_model->rows()[index.row()];
+        return row.course;
+    };
+    connect(m_titleDelegate, &MaxCoursesTitleDelegate::editRequested, this, [this, courseAt](const QModelIndex& index) {
+        if (const auto course = courseAt(index)) m_state->startEditSchoolCourse(*course);
+    });
+    connect(m_titleDelegate, &MaxCoursesTitleDelegate::deleteRequested, this,
+            [this, courseAt](const QModelIndex& index) {
+                if (const auto course = courseAt(index)) deleteSchoolCourse(*course);
+            });
+    m_table->viewport()->installEventFilter(this);
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (!m_state->data().loading) m_state->loadData(true);
+    });
+    m_deletingSpinner = new QTimer(this);
+    m_deletingSpinner->setInterval(80);
+    connect(m_deletingSpinner, &QTimer::timeout, this, [this] {
+        m_titleDelegate->advanceSpinner();
+        m_table->viewport()->update();
+    });
     m_hoursDelegate = new StudyHoursCellDelegate(m_table, false);
     m_table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -209,21 +278,10 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     root->addWidget(m_saveButton, 0, Qt::AlignRight);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_state->savePendingChanges(); });
 
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        // A course title opens the course, with the class's level and option references.
-        if (index.column() != 0 || m_model->isGroupRow(index.row()) || !m_state->config().onOpenCourse) return;
-        const auto& row = m_model->rows()[index.row()];
-        if (!row.course || m_state->isInactiveColleagueCourse(*row.course)) return;
-        const MaxCoursesGridData& d = m_state->data();
-        QString levelId, optionId;
-        if (d.selectedClassOption) {
-            levelId = d.selectedClassOption->level.apiUuid().value_or(d.selectedClassOption->level.routeId());
-            optionId = d.selectedClassOption->option.apiUuid().value_or(d.selectedClassOption->option.routeId());
-        } else {
-            levelId = d.selectedLevelId ? QString::number(*d.selectedLevelId) : QString();
-            optionId = d.selectedOptionId ? QString::number(*d.selectedOptionId) : QString();
-        }
-        m_state->config().onOpenCourse(*row.course, std::nullopt, levelId, optionId);
+    connect(m_table, &QTableView::clicked, this, [this, courseAt](const QModelIndex& index) {
+        // A linked title opens the course, with the teacher's class and the pair's references.
+        if (index.column() != 0 || m_model->isGroupRow(index.row())) return;
+        if (const auto course = courseAt(index)) m_state->openCourse(*course);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySpansAndWidths(); });
     // The hours column moves with the number of period and exam columns.
@@ -252,6 +310,41 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
 }
 
 MaxCoursesPage::~MaxCoursesPage() = default;
+
+void MaxCoursesPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyResponsiveLayout();
+}
+
+bool MaxCoursesPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int up = wheel->angleDelta().y();
+        if (up > 0 && m_table->verticalScrollBar()->value() == m_table->verticalScrollBar()->minimum()) {
+            m_wheelPull += up;
+            if (m_wheelPull >= RefreshScrollArea::kWheelThreshold) {
+                m_wheelPull = 0;
+                if (!m_state->data().loading) m_state->loadData(true);
+            }
+        } else {
+            m_wheelPull = 0;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MaxCoursesPage::applyResponsiveLayout() {
+    const DeviceType type = ResponsiveHelper::getDeviceType(this);
+    if (!m_state->config().embedded) {
+        const int side = type == DeviceType::mobile ? 16 : type == DeviceType::tablet ? 24 : 32;
+        layout()->setContentsMargins(side, 8, side, 8);
+    }
+    // Level and option stacked on a phone, side by side otherwise.
+    auto* combos = static_cast<QBoxLayout*>(m_combos->layout());
+    const bool mobile = type == DeviceType::mobile;
+    combos->setDirection(mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    combos->setSpacing(mobile ? 6 : 8);
+}
 
 void MaxCoursesPage::initialize() {
     m_state->attach(Scope::of<SectionCubit>(this), Scope::of<DegreeSchoolCubit>(this));
@@ -311,11 +404,72 @@ void MaxCoursesPage::refreshFilters() {
     fill(m_levelFilter, m_state->levelsForFilter(), d.selectedLevelId);
     fill(m_optionFilter, m_state->optionsForSelectedLevel(), d.selectedOptionId);
     m_optionFilter->setEnabled(d.selectedLevelId && m_optionFilter->count() > 0);
-    m_printButton->setVisible(d.selectedLevelId && d.selectedOptionId);
-    // A teacher picks a class, not a level and an option.
+    // A teacher picks a class, not a level and an option, and has no box around his chips.
     m_combos->setVisible(d.canOverseeSchoolSchedules);
+    static_cast<QFrame*>(m_filters)->setFrameShape(d.canOverseeSchoolSchedules ? QFrame::StyledPanel : QFrame::NoFrame);
     m_updatingFilters = false;
     refreshClassChips();
+    refreshActions();
+}
+
+void MaxCoursesPage::refreshActions() {
+    const MaxCoursesGridData& d = m_state->data();
+    const bool canPrint = d.selectedLevelId && d.selectedOptionId;
+    const bool canAdd = m_state->canShowAddCourseButton();
+    m_printButton->setVisible(canPrint);
+    m_addCourseButton->setVisible(canAdd);
+    m_addCourseButton->setEnabled(!d.loading && !d.showCourseForm && !d.editingCourse);
+    m_actions->setVisible(canPrint || canAdd);
+}
+
+void MaxCoursesPage::refreshCourseForm() {
+    const MaxCoursesGridData& d = m_state->data();
+    const QString wanted = !d.showCourseForm ? QString()
+                           : d.editingCourse ? QStringLiteral("edit:%1").arg(d.editingCourse->id)
+                                             : QStringLiteral("new");
+    if (m_courseForm && m_courseFormKey != wanted) {
+        // A new course to edit, or adding instead of editing: a fresh form, nothing carried over.
+        m_courseForm->hide();
+        m_courseForm->deleteLater();
+        m_courseForm = nullptr;
+    }
+    m_courseFormKey = wanted;
+    if (wanted.isEmpty() || m_courseForm) return;
+    CreateCourseFormConfig config;
+    config.course = d.editingCourse;
+    config.levels = d.levels;
+    config.options = d.options;
+    config.classCombinations = d.classCombinations;
+    config.allowBulkCreate = !d.editingCourse;
+    config.degreeSchoolId = m_state->config().degreeSchoolId;
+    config.embedded = true;
+    config.initialLevelId = d.selectedLevelId;
+    config.initialOptionId = d.selectedOptionId;
+    if (!d.studyDomains.isEmpty()) config.initialStudyDomains = d.studyDomains;
+    QPointer<MaxCoursesGridState> state(m_state);
+    config.onSaved = [state] {
+        if (!state) return;
+        state->cancelCourseForm();
+        state->loadData(true);
+    };
+    config.onCancel = [state] {
+        if (state) state->cancelCourseForm();
+    };
+    m_courseForm = new CreateCourseForm(std::move(config), this);
+    m_courseForm->setObjectName(QStringLiteral("maxCoursesCourseForm"));
+    m_formHost->addWidget(m_courseForm);
+}
+
+QCoro::Task<> MaxCoursesPage::deleteSchoolCourse(CourseModel course) {
+    QPointer self(this);
+    const QString title = QStringLiteral("Supprimer le cours");
+    const QString question =
+        QStringLiteral("Supprimer le cours « ") + course.title + QStringLiteral(" » ajouté par votre établissement ?");
+    const QString confirm = QStringLiteral("Supprimer");
+    const QString cancel = QStringLiteral("Annuler");
+    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    if (!self || !yes) co_return;
+    co_await m_state->deleteConfirmedSchoolCourse(std::move(course));
 }
 
 void MaxCoursesPage::refreshClassChips() {
@@ -324,17 +478,23 @@ void MaxCoursesPage::refreshClassChips() {
     m_classBlock->setVisible(shown);
     if (!shown) return;
     m_classLoading->setVisible(d.loadingTeacherScope);
+    m_classBlock->layout()->setContentsMargins(0, d.canOverseeSchoolSchedules ? 8 : 0, 0, 0);
+    m_chipsShimmer->setVisible(d.loadingTeacherScope);
     const QList<ClassRoomModel> rooms = m_state->teacherClassRoomsForCurrentCombo();
     m_noClass->setVisible(!d.loadingTeacherScope && rooms.isEmpty());
     const QString selected =
         d.selectedTeacherClassRoom ? d.selectedTeacherClassRoom->apiUuid().value_or(d.selectedTeacherClassRoom->routeId())
                                    : QString();
+    m_chipsScroll->setVisible(!d.loadingTeacherScope && !rooms.isEmpty());
     QString signature = selected;
     for (const ClassRoomModel& c : rooms) signature += QLatin1Char('|') + c.routeId();
     if (signature == m_chipsSignature) return;
     m_chipsSignature = signature;
     auto* layout = static_cast<QHBoxLayout*>(m_chips->layout());
-    for (QPushButton* old : m_chips->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    for (QPushButton* old : m_chips->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
     int at = 0;
     for (const ClassRoomModel& room : rooms) {
         const QString icon = m_state->isTitularOfRoom(room) ? QStringLiteral("star_outline") : QStringLiteral("class");
@@ -342,11 +502,19 @@ void MaxCoursesPage::refreshClassChips() {
         chip->setObjectName(QStringLiteral("maxCoursesClassChip"));
         chip->setCheckable(true);
         chip->setChecked(room.apiUuid().value_or(room.routeId()) == selected);
-        connect(chip, &QPushButton::clicked, this, [this, room] {
+        connect(chip, &QPushButton::clicked, this, [this, room, chip] {
+            // The chosen class stays chosen: a tap on it changes nothing, not even its look.
+            const auto& current = m_state->data().selectedTeacherClassRoom;
+            if (current && current->apiUuid().value_or(current->routeId()) == room.apiUuid().value_or(room.routeId())) {
+                chip->setChecked(true);
+                return;
+            }
             QTimer::singleShot(0, this, [this, room] { m_state->onTeacherClassRoomSelected(room); });
         });
         layout->insertWidget(at++, chip);
     }
+    m_chipsScroll->setFixedHeight(m_chips->sizeHint().height() +
+                                  m_chipsScroll->horizontalScrollBar()->sizeHint().height());
 }
 
 void MaxCoursesPage::refresh() {
@@ -355,8 +523,13 @@ void MaxCoursesPage::refresh() {
     m_initialError->setVisible(d.errorMessage && !listsPresent && !d.loadingInitialData);
     m_initialErrorLabel->setText(d.errorMessage.value_or(QString()));
     m_filters->setVisible(listsPresent || !d.loadingInitialData);
+    refreshCourseForm();
     refreshFilters();
     m_model->refresh();
+    if (d.deletingCourseIds.isEmpty())
+        m_deletingSpinner->stop();
+    else if (!m_deletingSpinner->isActive() && Animations::enabled())
+        m_deletingSpinner->start();
     const bool hasCourses = !d.courses.isEmpty();
     if (d.loadingInitialData && !listsPresent) m_stack->setCurrentIndex(kLoading);
     else if (d.loading && !hasCourses) m_stack->setCurrentIndex(kLoading);

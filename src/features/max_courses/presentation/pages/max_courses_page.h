@@ -5,15 +5,22 @@
 
 #include "features/max_courses/presentation/state/max_courses_grid_state.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class ClassChipsShimmer;
 class CourseStudyHoursConfigCard;
+class CreateCourseForm;
 class MaxCoursesTableModel;
+class MaxCoursesTitleDelegate;
+class QTimer;
+class QVBoxLayout;
 class StudyHoursCellDelegate;
 class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QWidget;
@@ -32,13 +39,24 @@ public:
     static QList<double> columnWidths(int valueColumns, bool superAdmin);
     QString emptyTableMessage() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A pull past the top of the grid (wheel or touchpad) reloads it from the server.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void initialize();
+    // Insets of the content and the drop-downs' arrangement follow the window's width.
+    void applyResponsiveLayout();
     void refresh();
     void refreshFilters();
     void refreshClassChips();
     void applySpansAndWidths();
     void print();
+    void refreshCourseForm();
+    void refreshActions();
+    // Asks first; the grid's state deletes and reloads.
+    QCoro::Task<> deleteSchoolCourse(CourseModel course);
 
     MaxCoursesGridState* m_state = nullptr;
     MaxCoursesTableModel* m_model = nullptr;
@@ -57,10 +75,20 @@ private:
     bool m_updatingFilters = false;
     QWidget* m_combos = nullptr;
     QWidget* m_classBlock = nullptr;
-    QLabel* m_classLoading = nullptr;
+    QWidget* m_classLoading = nullptr;
     QLabel* m_noClass = nullptr;
     QWidget* m_chips = nullptr;
     QString m_chipsSignature;
+    ClassChipsShimmer* m_chipsShimmer = nullptr;
+    QScrollArea* m_chipsScroll = nullptr;
+    QWidget* m_actions = nullptr;
+    QPushButton* m_addCourseButton = nullptr;
+    QVBoxLayout* m_formHost = nullptr;
+    QPointer<CreateCourseForm> m_courseForm;
+    QString m_courseFormKey;
+    MaxCoursesTitleDelegate* m_titleDelegate = nullptr;
+    QTimer* m_deletingSpinner = nullptr;
+    int m_wheelPull = 0;
     CourseStudyHoursConfigCard* m_studyHoursCard = nullptr;
     StudyHoursCellDelegate* m_hoursDelegate = nullptr;
 };

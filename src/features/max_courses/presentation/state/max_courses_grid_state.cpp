@@ -334,6 +334,7 @@ void MaxCoursesGridState::onLevelChanged(std::optional<qint64> levelId) {
         m_data.selectedLevelId = levelId;
         m_data.selectedOptionId.reset();
         m_data.selectedClassOption.reset();
+        m_data.selectedTeacherClassRoom.reset();
         clearCourseData(false);
         ++m_loadGeneration;
         emitChanged();
@@ -343,12 +344,14 @@ void MaxCoursesGridState::onLevelChanged(std::optional<qint64> levelId) {
     m_data.selectedLevelId = levelId;
     if (!levelId) {
         m_data.selectedClassOption.reset();
+        m_data.selectedTeacherClassRoom.reset();
         clearCourseData(false);
         ++m_loadGeneration;
         emitChanged();
         return;
     }
     syncSelectedClassFromFilters();
+    syncTeacherClassRoomForCombo();
     clearCourseData(true);
     emitChanged();
     loadData();
@@ -357,9 +360,14 @@ void MaxCoursesGridState::onLevelChanged(std::optional<qint64> levelId) {
 void MaxCoursesGridState::onOptionChanged(std::optional<qint64> optionId) {
     m_data.selectedOptionId = optionId;
     m_data.selectedClassOption.reset();
+    m_data.selectedTeacherClassRoom.reset();
     clearCourseData(optionId.has_value());
-    if (optionId) syncSelectedClassFromFilters();
-    else ++m_loadGeneration;
+    if (optionId) {
+        syncSelectedClassFromFilters();
+        syncTeacherClassRoomForCombo();
+    } else {
+        ++m_loadGeneration;
+    }
     emitChanged();
     if (optionId) loadData();
 }

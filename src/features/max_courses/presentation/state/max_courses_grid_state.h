@@ -115,6 +115,11 @@ struct MaxCoursesGridData {
     bool canOverseeSchoolSchedules = false;
     bool isSuperAdmin = false;
     std::optional<QString> errorMessage;
+    // The school course form at the top of the grid (editingCourse none: it adds), and the
+    // school courses being deleted.
+    bool showCourseForm = false;
+    std::optional<CourseModel> editingCourse;
+    QSet<qint64> deletingCourseIds;
     MaxCoursesIndex index;
     // Pending maxima by cell key, in the order first typed.
     QStringList pendingOrder;
@@ -208,6 +213,18 @@ public:
     bool isInactiveColleagueCourse(const CourseModel& course) const;
     QCoro::Task<> setCourseStudiedInScope(CourseModel course, bool taught);
     QCoro::Task<> setCourseShownOnBulletinInScope(CourseModel course, bool shown);
+
+    // Courses the degree school added itself: edited and deleted from their title cell; other
+    // titles open the course when the screen can.
+    bool canManageSchoolCourse(const CourseModel& course) const;
+    bool isLinkedCourse(const CourseModel& course) const;
+    void openCourse(const CourseModel& course) const;
+    bool canShowAddCourseButton() const;
+    void toggleAddCourseForm();
+    void cancelCourseForm();
+    void startEditSchoolCourse(const CourseModel& course);
+    // The delete itself, once the user confirmed it; the grid is reloaded after it.
+    QCoro::Task<> deleteConfirmedSchoolCourse(CourseModel course);
 
     // The server's PDF of the selected class's maxima; empty bytes when nothing was printed.
     struct PrintJob {

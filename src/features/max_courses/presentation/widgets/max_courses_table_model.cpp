@@ -3,6 +3,7 @@
 #include "features/max_courses/presentation/state/max_courses_grid_state.h"
 #include "features/timetable_rules/domain/course_study_hours_helper.h"
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
@@ -114,6 +115,8 @@ QVariant MaxCoursesTableModel::headerData(int section, Qt::Orientation orientati
         if (section == 1) return QStringLiteral("Enseigné");
         if (section == 2) return QStringLiteral("Bulletin");
     }
+    if (role == Qt::DecorationRole && (section == 1 || section == 2))
+        return AppIcons::icon(section == 1 ? QStringLiteral("school") : QStringLiteral("assignment"));
     return {};
 }
 
@@ -150,7 +153,8 @@ QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
         if (!pending) return QBrush(withAlpha(palette.color(QPalette::Button), inactive ? 0.55 : 0.25));
     }
     switch (idx.column()) {
-    case 0:
+    case 0: {
+        const bool linked = m_state->isLinkedCourse(course);
         if (role == Qt::DisplayRole) return course.title;
         if (role == Qt::FontRole) {
             QFont f = QApplication::font();
@@ -160,10 +164,18 @@ QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
         }
         if (role == Qt::ForegroundRole) {
             if (inactive) return QBrush(withAlpha(palette.color(QPalette::Text), 0.38));
-            if (m_state->config().onOpenCourse) return QBrush(palette.color(QPalette::Highlight));
+            if (linked) return QBrush(palette.color(QPalette::Highlight));
             if (!taughtEverywhere) return QBrush(withAlpha(palette.color(QPalette::Text), 0.65));
         }
+        if (role == Qt::DecorationRole && (inactive || !taughtEverywhere)) {
+            const QString icon = inactive ? QStringLiteral("lock") : QStringLiteral("block");
+            return AppIcons::icon(icon, withAlpha(palette.color(QPalette::Text), linked ? 0.45 : 0.38));
+        }
+        if (role == ManageableRole) return m_state->canManageSchoolCourse(course);
+        if (role == DeletingRole) return d.deletingCourseIds.contains(course.id);
+        if (role == LinkedRole) return linked;
         return {};
+    }
     case 1:
         if (role == Qt::CheckStateRole) return taughtEverywhere ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::ToolTipRole) {

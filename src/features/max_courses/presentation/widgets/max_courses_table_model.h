@@ -16,6 +16,8 @@ class MaxCoursesTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Role { PendingRole = Qt::UserRole + 1, GroupRowRole, CourseIdRole, StudyHoursSavingRole, StudyHoursCellRole };
+    // The title cell: a school course's actions, its deletion under way, a title that opens.
+    enum TitleRole { ManageableRole = Qt::UserRole + 20, DeletingRole, LinkedRole };
     static constexpr int kFixedLeading = 3;  // title, taught, report card
 
     explicit MaxCoursesTableModel(MaxCoursesGridState* state, QObject* parent = nullptr);

@@ -1,0 +1,29 @@
+// The placeholder of the teacher's class chips while his classes load: three rounded bars whose
+// opacity swings between 0.45 and 0.85 and back, 1100 ms each way. The animation runs only
+// while the placeholder is shown.
+#pragma once
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+class ClassChipsShimmer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClassChipsShimmer(QWidget* parent = nullptr);
+
+    // 0.45 + 0.4 × the animation's value.
+    double barOpacity() const;
+    bool isAnimating() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QVariantAnimation* m_controller = nullptr;
+};

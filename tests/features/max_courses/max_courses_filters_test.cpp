@@ -1,0 +1,342 @@
+// The maximum-points grid's filters and the views that only read it: a teacher switching class
+// while the previous class's scope answers late, printing with nothing chosen, and the option
+// and section pages that show the grid without any way to change it.
+#include "core/network/network_test_fixture.h"
+#include "features/max_courses/max_courses_fake_school.h"
+
+#include "features/max_courses/presentation/pages/degree_detail_page.h"
+#include "features/max_courses/presentation/pages/max_courses_page.h"
+#include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+#include "features/max_courses/presentation/widgets/option_max_courses_view.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+
+#include "shell/home_content_hooks.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/state/scope.h"
+#include "core/storage/token_storage.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace MaxCoursesFake;
+
+namespace {
+
+Json parseJson(const char* text) { return boost::json::parse(text); }
+
+class FixedDegreeSchoolCubit : public DegreeSchoolCubit {
+public:
+    FixedDegreeSchoolCubit() : DegreeSchoolCubit(DegreeSchoolLookups{}) {}
+    void set(std::optional<DegreeSchoolModel> degreeSchool) { emitState(std::move(degreeSchool)); }
+};
+
+class MaxCoursesFilters : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(m_server.baseUrl());
+        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        m_school = std::make_unique<School>(
+            m_server, QList<JsonObject>{course(1, "Maths", kOptionA), course(2, "Physique", kOptionA),
+                                        course(3, "Latin", kOptionB)});
+    }
+    void TearDown() override {
+        m_widget.reset();
+        m_server.stop();
+        NetworkTest::TearDown();
+    }
+    void signIn(const char* user) { TokenStorage::saveUserData(parseJson(user).as_object()); }
+
+    static void waitGrid(MaxCoursesPage* page) {
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            const auto& d = page->state()->data();
+            return !d.loading && !d.courses.isEmpty() && page->table()->isVisible();
+        }));
+    }
+    static QModelIndex cell(MaxCoursesPage* page, const QString& course, int column) {
+        for (int r = 0; r < page->model()->rowCount(); ++r)
+            if (page->model()->index(r, 0).data().toString() == course) return page->model()->index(r, column);
+        return {};
+    }
+    static QString snack(QWidget* anchor) {
+        QLabel* label = SnackBar::current(anchor);
+        return label ? label->text() : QString();
+    }
+
+    FakeApiServer m_server;
+    std::unique_ptr<School> m_school;
+    std::unique_ptr<QWidget> m_widget;
+};
+
+JsonObject holder(int id, int courseId, const QString& title, int room, int userId) {
+    JsonObject h;
+    h["id"] = id;
+    h["course_id"] = JsonValue::fromQString(uuid(courseId));
+    h["class_room_id"] = 70 + room;
+    h["user_id"] = userId;
+    h["status"] = "active";
+    h["class_room"] = classRoom(room, kOptionA, room == 1 ? std::optional<int>(5) : std::nullopt);
+    h["course"] = course(courseId, title, kOptionA);
+    return h;
+}
+
+TEST_F(MaxCoursesFilters, TeacherSwitchesClass_LateScopeOfThePreviousClassIsDropped) {
+    // Titular of 6e A (every course, a colleague teaches Physique there), holder of Physique in 6e B.
+    signIn(R"({"id":5,"uuid":"t-1","roles":["teacher"]})");
+    Gate lateA;
+    lateA.hold();
+    std::atomic<bool> firstA{true};
+    m_school->classRooms = [](const RecordedRequest& r) {
+        if (r.query.contains("user_id")) return JsonArray{classRoom(1, kOptionA, 5)};
+        return JsonArray{classRoom(1, kOptionA, 5), classRoom(2, kOptionA)};
+    };
+    m_school->courseHolders = [&](const RecordedRequest& r) {
+        const QString room = r.query.value("class_room_id");
+        if (r.query.value("with").startsWith("classRoom.level")) return JsonArray{holder(1, 2, "Physique", 2, 5)};
+        if (room == uuid(71)) {
+            if (firstA.exchange(false)) lateA.pass();
+            return JsonArray{holder(3, 1, "Maths", 1, 5), holder(4, 2, "Physique", 1, 9)};
+        }
+        if (room == uuid(72)) return JsonArray{holder(1, 2, "Physique", 2, 5)};
+        return JsonArray{};
+    };
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    auto* page = new MaxCoursesPage(std::move(config));
+    m_widget.reset(page);
+    page->resize(1200, 800);
+    page->show();
+
+    // 6e A is chosen first; its scope is on its way when the teacher picks 6e B.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        for (const RecordedRequest& r : m_server.requests("GET", "/course-holders"))
+            if (r.query.value("class_room_id") == uuid(71)) return true;
+        return false;
+    }));
+    // The chips are built again when the choice changes: find them afresh each time.
+    auto chip = [page](const QString& title) -> QPushButton* {
+        for (QPushButton* c : page->findChildren<QPushButton*>("maxCoursesClassChip"))
+            if (c->text() == title && c->isVisible()) return c;
+        return nullptr;
+    };
+    ASSERT_TRUE(chip("6e B"));
+    QTest::mouseClick(chip("6e B"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const auto& d = page->state()->data();
+        return !d.loading && d.courses.size() == 1 && d.courses[0].title == "Physique";
+    }));
+
+    // A tap on the class already chosen neither clears nor reloads.
+    const int loads = m_server.count("GET", "/academic-structure/max-courses/context");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return chip("6e B") && chip("6e B")->isChecked(); }));
+    QTest::mouseClick(chip("6e B"), Qt::LeftButton);
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return !page->state()->data().courses.isEmpty() && !page->state()->data().loading; }));
+    EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/context"), loads);
+    ASSERT_TRUE(chip("6e B"));
+    EXPECT_TRUE(chip("6e B")->isChecked());
+
+    const TestSupport::NetworkWatch network;
+    lateA.release();
+    ASSERT_TRUE(network.waitForFinished(QStringLiteral("/course-holders"), 1));
+    QCoreApplication::processEvents();
+    const auto& d = page->state()->data();
+    ASSERT_TRUE(d.selectedTeacherClassRoom);
+    EXPECT_EQ(d.selectedTeacherClassRoom->uuid, uuid(72));
+    ASSERT_EQ(d.courses.size(), 1);
+    EXPECT_EQ(d.courses[0].title, "Physique");
+    ASSERT_EQ(d.scopeClassRooms.size(), 1);
+    EXPECT_EQ(d.scopeClassRooms[0].uuid, uuid(72));
+    for (const CourseHolderModel& h : d.scopeCourseHolders) EXPECT_EQ(h.classRoomId.value_or(0), 72);
+    // A's answer locks nothing in B's grid.
+    const QModelIndex physique = cell(page, "Physique", 2);
+    ASSERT_TRUE(physique.isValid());
+    EXPECT_FALSE(page->state()->isInactiveColleagueCourse(*page->model()->rows()[physique.row()].course));
+    m_widget.reset();
+    m_server.stop();  // the handlers refer to this test's gate
+}
+
+TEST_F(MaxCoursesFilters, PrintWithNothingSelected_OrangeMessage_NoRequest) {
+    signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    auto* page = new MaxCoursesPage(std::move(config));
+    m_widget.reset(page);
+    page->resize(1200, 800);
+    page->show();
+    auto* level = page->findChild<QComboBox*>("maxCoursesLevelFilter");
+    ASSERT_TRUE(level);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return level->count() > 0 && !page->state()->data().loadingTeacherScope; }));
+    auto* print = page->findChild<QPushButton*>("maxCoursesPrintButton");
+    ASSERT_TRUE(print);
+    EXPECT_FALSE(print->isVisible());  // offered only once a level and an option are chosen
+
+    const auto job = TestSupport::await(page->state()->printMaxCourses());
+    EXPECT_FALSE(job.has_value());
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return snack(page) == "Sélectionnez un niveau et une option à imprimer"; }));
+    EXPECT_EQ(SnackBar::current(page)->property("kind").toString(), "validation");
+    EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/pdf"), 0);
+}
+
+TEST_F(MaxCoursesFilters, ContentColumn_AsksForTheMaxCoursesShortcutStripUnderTheFilters) {
+    signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+    QList<HomeShortcutStrip> asked;
+    HomeContentHooks::instance().quickShortcuts = [&](HomeShortcutStrip strip, QWidget* parent) -> QWidget* {
+        asked << strip;
+        return new QLabel(QStringLiteral("raccourcis"), parent);
+    };
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    auto* page = new MaxCoursesPage(std::move(config));
+    m_widget.reset(page);
+    HomeContentHooks::instance().reset();
+    EXPECT_EQ(asked, QList<HomeShortcutStrip>{HomeShortcutStrip::maxCourses});
+    auto* strip = page->findChild<QWidget*>("maxCoursesShortcuts");
+    auto* filters = page->findChild<QWidget*>("maxCoursesFilters");
+    ASSERT_TRUE(strip && filters);
+    auto* column = page->layout();
+    EXPECT_EQ(column->indexOf(strip), column->indexOf(filters) + 1);
+}
+
+TEST_F(MaxCoursesFilters, PullPastTheTopOrF5_ReloadsTheGridFromTheServer) {
+    signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    auto* page = new MaxCoursesPage(std::move(config));
+    m_widget.reset(page);
+    page->resize(1200, 800);
+    page->show();
+    auto* level = page->findChild<QComboBox*>("maxCoursesLevelFilter");
+    auto* option = page->findChild<QComboBox*>("maxCoursesOptionFilter");
+    ASSERT_TRUE(level && option);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0; }));
+    emit level->activated(0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText("Sciences") >= 0; }));
+    emit option->activated(option->findText("Sciences"));
+    waitGrid(page);
+    auto loads = [&] { return m_server.count("GET", "/academic-structure/max-courses/context"); };
+    const int before = loads();
+
+    // One notch is a scroll, not a pull; the second past the top asks the server again.
+    QWidget* viewport = page->table()->viewport();
+    const QPointF at(viewport->width() / 2.0, 10);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        if (notch == 0) {
+            EXPECT_TRUE(TestSupport::staysTrue([&] { return loads() == before; }));
+        }
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 1; }));
+    waitGrid(page);
+
+    page->table()->setFocus();
+    QTest::keyClick(page->table(), Qt::Key_F5);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 2; }));
+    waitGrid(page);
+}
+
+// The option's page and the section's page, each with the grid for reading only.
+struct ReadOnlyCase {
+    const char* name;
+    std::function<std::pair<QWidget*, MaxCoursesPage*>(QWidget* host)> build;
+    bool fixedOption;
+};
+
+TEST_F(MaxCoursesFilters, OptionViewAndDegreeDetail_GridReadOnly_NoEditorNoSwitchNoSave) {
+    // A super admin could edit this grid anywhere else; a degree school gives the pair its classes.
+    signIn(R"({"id":1,"roles":[{"name":"super-admin"}]})");
+    m_school->classRooms = [](const RecordedRequest&) {
+        return JsonArray{classRoom(1, kOptionA), classRoom(2, kOptionA), classRoom(3, kOptionB)};
+    };
+    const ReadOnlyCase cases[] = {
+        {"option",
+         [](QWidget* host) {
+             JsonObject o = optionJson(1);
+             o["degree"] = degreeJson();
+             auto* view = new OptionMaxCoursesView(OptionModel::fromJson(o), host);
+             return std::make_pair(static_cast<QWidget*>(view), view->grid());
+         },
+         true},
+        {"section",
+         [](QWidget* host) {
+             auto* page = new DegreeDetailPage(DegreeModel::fromJson(degreeJson()), host);
+             return std::make_pair(static_cast<QWidget*>(page), page->grid());
+         },
+         false},
+    };
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.clearRequests();
+        FixedDegreeSchoolCubit degreeSchools;
+        JsonObject ds;
+        ds["id"] = 9;
+        ds["uuid"] = JsonValue::fromQString(kDegreeSchool);
+        degreeSchools.set(DegreeSchoolModel::fromJson(ds));
+        m_widget = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_widget.get());
+        Scope::provide<DegreeSchoolCubit>(m_widget.get(), &degreeSchools);
+        const auto [view, grid] = c.build(m_widget.get());
+        ASSERT_TRUE(grid);
+        layout->addWidget(view);
+        m_widget->resize(1200, 900);
+        m_widget->show();
+
+        auto* level = grid->findChild<QComboBox*>("maxCoursesLevelFilter");
+        auto* option = grid->findChild<QComboBox*>("maxCoursesOptionFilter");
+        ASSERT_TRUE(level && option);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0; }));
+        EXPECT_EQ(option->isVisible(), !c.fixedOption);
+        emit level->activated(0);
+        if (!c.fixedOption) {
+            ASSERT_TRUE(
+                TestSupport::waitUntil([&] { return option->isEnabled() && option->findText("Sciences") >= 0; }));
+            emit option->activated(option->findText("Sciences"));
+        }
+        waitGrid(grid);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return grid->state()->data().scopeClassRooms.size() == 2; }));
+
+        // No maximum cell opens an editor, by double click or by typing.
+        const QModelIndex p1 = cell(grid, "Maths", MaxCoursesTableModel::kFixedLeading);
+        ASSERT_TRUE(p1.isValid());
+        QTableView* table = grid->table();
+        table->setCurrentIndex(p1);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(p1).center());
+        QTest::keyClicks(table, "12");
+        EXPECT_EQ(table->findChild<QLineEdit*>("maxCoursesCellEditor"), nullptr);
+        EXPECT_EQ(grid->state()->pendingCount(), 0);
+
+        // Neither switch turns, by keyboard or through the model.
+        for (int column : {1, 2}) {
+            const QModelIndex sw = p1.sibling(p1.row(), column);
+            const QVariant before = sw.data(Qt::CheckStateRole);
+            table->setCurrentIndex(sw);
+            QTest::keyClick(table, Qt::Key_Space);
+            EXPECT_FALSE(grid->model()->setData(sw, Qt::Unchecked, Qt::CheckStateRole));
+            EXPECT_EQ(sw.data(Qt::CheckStateRole), before);
+            EXPECT_FALSE(sw.flags() & Qt::ItemIsEnabled);
+        }
+        for (const RecordedRequest& r : m_server.requests()) EXPECT_NE(r.method, "PUT") << r.relativePath.toStdString();
+
+        // No save button, no school-course action.
+        auto* save = grid->findChild<QPushButton*>("maxCoursesSaveButton");
+        ASSERT_TRUE(save);
+        EXPECT_FALSE(save->isVisible());
+        auto* add = grid->findChild<QPushButton*>("maxCoursesAddCourseButton");
+        ASSERT_TRUE(add);
+        EXPECT_FALSE(add->isVisible());
+        m_widget.reset();
+    }
+}
+
+}  // namespace
