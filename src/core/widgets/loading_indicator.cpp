@@ -4,7 +4,6 @@
 #include "core/utils/animations.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
 
@@ -18,15 +17,6 @@ CircularSpinner::CircularSpinner(int diameter, double stroke, QWidget* parent)
         m_angle = (m_angle + 6) % 360;
         update();
     });
-}
-
-CircularSpinner* CircularSpinner::inButton(QWidget* button, int diameter) {
-    auto* ring = new CircularSpinner(diameter, 2, button);
-    auto* box = new QHBoxLayout(button);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(ring, 0, Qt::AlignCenter);
-    ring->hide();
-    return ring;
 }
 
 void CircularSpinner::setColourFunction(std::function<QColor()> colour) {

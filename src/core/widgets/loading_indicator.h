@@ -15,9 +15,6 @@ public:
     // Without a colour function the spinner takes the theme's primary colour at paint time.
     CircularSpinner(int diameter, double stroke, QWidget* parent = nullptr);
 
-    // A hidden ring centred inside `button`, shown in place of its text or icon while it works.
-    static CircularSpinner* inButton(QWidget* button, int diameter = 16);
-
     void setColourFunction(std::function<QColor()> colour);
     QColor colour() const;
     int diameter() const { return m_diameter; }

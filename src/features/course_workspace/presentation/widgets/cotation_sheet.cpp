@@ -12,7 +12,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/log.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/busy_button_ring.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -81,9 +81,8 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     m_save->setToolTip(QStringLiteral("Enregistrer"));
     m_save->setIcon(AppIcons::icon(QStringLiteral("save")));
     m_save->setAutoRaise(true);
-    // While saving, a small ring stands in the button's place of its icon.
-    m_saveRing = CircularSpinner::inButton(m_save);
-    m_saveRing->setObjectName(QStringLiteral("cotationSaveRing"));
+    // While saving, a small ring stands in place of the icon.
+    m_saveRing = new BusyButtonRing(m_save, 16, 2);
     connect(m_save, &QToolButton::clicked, this, [this] { confirmAndSaveAllScores(); });
     m_print = new QToolButton(this);
     m_print->setObjectName(QStringLiteral("cotationPrintButton"));
@@ -194,9 +193,8 @@ void CotationSheet::refresh() {
     m_scoresErrorText->setText(QStringLiteral(
         "Les cotes enregistrées n'ont pas pu être chargées : l'enregistrement est désactivé jusqu'au rechargement."));
     m_save->setVisible(m_state->canEditGradeSheet());
-    m_save->setEnabled(!m_state->isSavingScores() && !m_state->isLoadingClassData() && !failed);
-    m_save->setIcon(m_state->isSavingScores() ? QIcon() : AppIcons::icon(QStringLiteral("save")));
-    m_saveRing->setVisible(m_state->isSavingScores());
+    m_saveRing->setBusy(m_state->isSavingScores());
+    if (!m_state->isSavingScores()) m_save->setEnabled(!m_state->isLoadingClassData() && !failed);
     if (m_state->students().isEmpty())
         m_stack->setCurrentIndex(kNoStudents);
     else if (rows.isEmpty())

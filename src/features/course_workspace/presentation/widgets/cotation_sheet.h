@@ -16,7 +16,7 @@
 
 #include <optional>
 
-class CircularSpinner;
+class BusyButtonRing;
 class CourseWorkspaceState;
 class QLabel;
 class QPushButton;
@@ -61,7 +61,7 @@ private:
     QLabel* m_heading;
     QLabel* m_dates;
     QToolButton* m_save;
-    CircularSpinner* m_saveRing;
+    BusyButtonRing* m_saveRing;
     QToolButton* m_print;
     QWidget* m_scoresError;
     QLabel* m_scoresErrorText;

@@ -13,6 +13,7 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/quill_editor.h"
 
@@ -274,8 +275,7 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     m_save = new QPushButton(m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer"), this);
     m_save->setObjectName(QStringLiteral("evaluationFormSave"));
     m_save->setDefault(true);
-    m_saveRing = CircularSpinner::inButton(m_save);
-    m_saveRing->setObjectName(QStringLiteral("evaluationFormSaveRing"));
+    m_saveRing = new BusyButtonRing(m_save, 16, 2);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_saving) return;
         save();
@@ -351,10 +351,8 @@ void EvaluationFormDialog::setKind(Kind kind) {
 
 void EvaluationFormDialog::setSaving(bool saving) {
     m_saving = saving;
-    m_save->setEnabled(!saving);
-    // While saving, a small ring stands in the button's place of its text.
-    m_save->setText(saving ? QString() : m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer"));
-    m_saveRing->setVisible(saving);
+    // While saving, a small ring stands in place of the button's text.
+    m_saveRing->setBusy(saving);
 }
 
 bool EvaluationFormDialog::validate() {

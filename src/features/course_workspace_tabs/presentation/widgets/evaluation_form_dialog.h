@@ -29,7 +29,7 @@
 
 #include <QDialog>
 
-class CircularSpinner;
+class BusyButtonRing;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -98,5 +98,5 @@ private:
     QLabel* m_maxError = nullptr;
     QLineEdit* m_weight = nullptr;
     QPushButton* m_save = nullptr;
-    CircularSpinner* m_saveRing = nullptr;
+    BusyButtonRing* m_saveRing = nullptr;
 };

@@ -283,8 +283,11 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     m_cancel->setObjectName(QStringLiteral("courseFormCancel"));
     m_save = new QPushButton(QStringLiteral("Enregistrer"), body);
     m_save->setObjectName(QStringLiteral("courseFormSave"));
-    m_spinner = CircularSpinner::inButton(m_save);
+    m_spinner = new CircularSpinner(16, 2, m_save);
     m_spinner->setObjectName(QStringLiteral("courseFormSpinner"));
+    auto* spinnerBox = new QHBoxLayout(m_save);
+    spinnerBox->setContentsMargins(0, 0, 0, 0);
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
