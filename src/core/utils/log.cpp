@@ -36,4 +36,14 @@ void warning(const QString& line) { write(Level::Warning, line); }
 void error(const QString& line) { write(Level::Error, line); }
 void setSink(Sink s) { sink() = std::move(s); }
 
+QString describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
 }  // namespace Log

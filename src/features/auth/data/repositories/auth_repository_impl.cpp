@@ -10,16 +10,6 @@
 
 namespace {
 
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
-
 bool isUnauthorized(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -122,7 +112,7 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::getCurrentUser() {
         failure = std::current_exception();
     }
 
-    const QString description = errorText(failure);
+    const QString description = Log::describe(failure);
     if (isUnauthorized(failure)) {
         // A revoked token must not stay usable: the session ends here, as a sign-out would end it.
         Log::warning(QStringLiteral("AuthRepositoryImpl: Session refusée par le serveur (401), déconnexion locale"));

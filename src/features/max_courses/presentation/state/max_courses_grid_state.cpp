@@ -40,16 +40,6 @@ QString nonEmpty(const std::optional<QString>& text) { return text.value_or(QStr
 
 QString errorText(const std::exception_ptr& error) { return UserFacingError::message(error); }
 
-QString logText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
-
 // Whether a flag list entry names the course: its UUID, its uuid, or its id as text.
 bool namesCourse(const QString& entry, const CourseModel& course, const QString& resolvedUuid) {
     const QString e = entry.trimmed();
@@ -259,7 +249,7 @@ QCoro::Task<> MaxCoursesGridState::loadInitialData() {
         }
     } catch (...) {
         const auto error = std::current_exception();
-        Log::error(QStringLiteral("Erreur lors du chargement initial: ") + logText(error));
+        Log::error(QStringLiteral("Erreur lors du chargement initial: ") + Log::describe(error));
         if (!self) co_return;
         m_data.errorMessage = errorText(error);
         m_data.loadingInitialData = false;
@@ -283,7 +273,7 @@ QCoro::Task<> MaxCoursesGridState::loadClassCombinations() {
         if (!self) co_return;
         m_data.classCombinations = answer.classCombinations;
     } catch (...) {
-        Log::error(QStringLiteral("Erreur combinaisons classe: ") + logText(std::current_exception()));
+        Log::error(QStringLiteral("Erreur combinaisons classe: ") + Log::describe(std::current_exception()));
         if (!self) co_return;
         m_data.classCombinations.reset();
     }
@@ -512,7 +502,7 @@ QCoro::Task<> MaxCoursesGridState::loadData(bool forceRefresh) {
         }
     } catch (...) {
         const auto error = std::current_exception();
-        Log::error(QStringLiteral("Erreur lors du chargement des données: ") + logText(error));
+        Log::error(QStringLiteral("Erreur lors du chargement des données: ") + Log::describe(error));
         if (!self || generation != m_loadGeneration) co_return;
         m_data.errorMessage = errorText(error);
         m_data.loading = false;
@@ -608,7 +598,7 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
         emitChanged();
         co_await loadUntaughtCoursesForScope(generation);
     } catch (...) {
-        Log::warning(QStringLiteral("Titulaires page cours: ") + logText(std::current_exception()));
+        Log::warning(QStringLiteral("Titulaires page cours: ") + Log::describe(std::current_exception()));
         if (!self || generation != m_loadGeneration) co_return;
         clearScope();
         applyOwnTaughtCoursesFilter();
@@ -685,7 +675,7 @@ QCoro::Task<> MaxCoursesGridState::loadUntaughtCoursesForScope(int generation) {
         m_data.serverHiddenByClass = rawHidden;
         emitChanged();
     } catch (...) {
-        Log::warning(QStringLiteral("Cours non enseignés (scope): ") + logText(std::current_exception()));
+        Log::warning(QStringLiteral("Cours non enseignés (scope): ") + Log::describe(std::current_exception()));
     }
 }
 
@@ -1031,7 +1021,7 @@ QCoro::Task<std::optional<MaxCoursesGridState::PrintJob>> MaxCoursesGridState::p
         co_return PrintJob{fileName, std::move(bytes)};
     } catch (...) {
         const auto error = std::current_exception();
-        Log::error(QStringLiteral("Erreur impression max cours: ") + logText(error));
+        Log::error(QStringLiteral("Erreur impression max cours: ") + Log::describe(error));
         if (!self) co_return std::nullopt;
         emit printing(false);
         emit notify(kPrintErrorPrefix + errorText(error), kError, 4000);
@@ -1203,7 +1193,7 @@ QCoro::Task<> MaxCoursesGridState::loadTitularClassScope() {
                     for (const CourseHolderModel& h : held)
                         if (h.classRoom) add(*h.classRoom);
                 } catch (...) {
-                    Log::warning(QStringLiteral("Portée cours (titulaires): ") + logText(std::current_exception()));
+                    Log::warning(QStringLiteral("Portée cours (titulaires): ") + Log::describe(std::current_exception()));
                 }
             }
             if (!self || generation != m_titularGeneration) co_return;
@@ -1215,7 +1205,7 @@ QCoro::Task<> MaxCoursesGridState::loadTitularClassScope() {
             applyTitularClassScopeToSelection();
         }
     } catch (...) {
-        Log::warning(QStringLiteral("Filtre titulaire cours: ") + logText(std::current_exception()));
+        Log::warning(QStringLiteral("Filtre titulaire cours: ") + Log::describe(std::current_exception()));
     }
     if (!self || generation != m_titularGeneration) co_return;
     m_data.loadingTeacherScope = false;

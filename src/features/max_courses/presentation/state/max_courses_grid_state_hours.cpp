@@ -19,16 +19,6 @@ QString apiRefOf(const Record& r) {
     return r.apiUuid().value_or(r.routeId());
 }
 
-QString logText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
-
 QString hoursKey(const QString& pairKey, qint64 courseId) {
     return pairKey + QLatin1Char('#') + QString::number(courseId);
 }
@@ -130,7 +120,7 @@ QCoro::Task<bool> MaxCoursesGridState::saveStudyHoursEntry(QString key) {
         m_cacheOrder.clear();
     } catch (...) {
         const auto error = std::current_exception();
-        Log::error(QStringLiteral("Erreur heures d'étude: ") + logText(error));
+        Log::error(QStringLiteral("Erreur heures d'étude: ") + Log::describe(error));
         if (!self) co_return false;
         emit notify(UserFacingError::message(error), kError, 4000);
     }
@@ -184,7 +174,7 @@ QCoro::Task<> MaxCoursesGridState::saveStudyHoursConfig(double hoursPerMaxTen) {
         }
     } catch (...) {
         const auto error = std::current_exception();
-        Log::error(QStringLiteral("Erreur configuration heures: ") + logText(error));
+        Log::error(QStringLiteral("Erreur configuration heures: ") + Log::describe(error));
         if (!self) co_return;
         emit notify(UserFacingError::message(error), kError, 4000);
     }
@@ -206,6 +196,6 @@ QCoro::Task<> MaxCoursesGridState::loadStudyHoursConfigIfNeeded(DegreeModel degr
         m_data.studyHoursConfigConfirmed = config->confirmed;
         emitChanged();
     } catch (...) {
-        Log::warning(QStringLiteral("⚠️ Config heures d'étude: ") + logText(std::current_exception()));
+        Log::warning(QStringLiteral("⚠️ Config heures d'étude: ") + Log::describe(std::current_exception()));
     }
 }

@@ -2,6 +2,8 @@
 
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 
+#include "features/timetable_rules/presentation/widgets/hours_field.h"
+
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -13,20 +15,6 @@ namespace {
 
 const QColor kOrange(0xF5, 0x9E, 0x0B);
 constexpr int kSpinnerSize = 18;
-
-// The unit after the typed number, drawn inside the field.
-class HoursEditor : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLineEdit::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(rect().adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("h"));
-    }
-};
 
 }  // namespace
 
@@ -64,7 +52,7 @@ void StudyHoursCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 }
 
 QWidget* StudyHoursCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
-    auto* edit = new HoursEditor(parent);
+    auto* edit = new HoursField(4, parent);
     edit->setObjectName(QStringLiteral("maxCoursesHoursEditor"));
     edit->setAlignment(Qt::AlignCenter);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -100,6 +100,24 @@ bool matchesSchoolYear(const std::optional<QString>& rawYearId, const std::optio
     return candidates.isEmpty() || candidates.contains(*targetYearId);
 }
 
+namespace {
+
+// A period or exam of the payload as the tab's period or exam record, inside its term.
+template <typename Record, typename Entry>
+Record fromPayloadEntry(const Entry& entry, qint64 termId) {
+    Record record;
+    record.id = entry.id;
+    record.uuid = entry.uuid;
+    record.title = entry.title;
+    record.abbreviation = entry.abbreviation;
+    record.startDate = entry.startDate;
+    record.endDate = entry.endDate;
+    record.termId = termId;
+    return record;
+}
+
+}  // namespace
+
 PeriodsExamsTerms extractPeriodsExamsFromEvaluations(const StudentEvaluationsResponseModel& payload) {
     PeriodsExamsTerms out;
     for (const StudentTermEvaluationModel& t : payload.terms) {
@@ -109,28 +127,8 @@ PeriodsExamsTerms extractPeriodsExamsFromEvaluations(const StudentEvaluationsRes
         term.startDate = t.startDate;
         term.endDate = t.endDate;
         out.terms.append(term);
-        for (const StudentPeriodModel& p : t.periods) {
-            PeriodModel period;
-            period.id = p.id;
-            period.uuid = p.uuid;
-            period.title = p.title;
-            period.abbreviation = p.abbreviation;
-            period.startDate = p.startDate;
-            period.endDate = p.endDate;
-            period.termId = t.id;
-            out.periods.append(period);
-        }
-        for (const StudentExamModel& e : t.exams) {
-            ExamModel exam;
-            exam.id = e.id;
-            exam.uuid = e.uuid;
-            exam.title = e.title;
-            exam.abbreviation = e.abbreviation;
-            exam.startDate = e.startDate;
-            exam.endDate = e.endDate;
-            exam.termId = t.id;
-            out.exams.append(exam);
-        }
+        for (const StudentPeriodModel& p : t.periods) out.periods.append(fromPayloadEntry<PeriodModel>(p, t.id));
+        for (const StudentExamModel& e : t.exams) out.exams.append(fromPayloadEntry<ExamModel>(e, t.id));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 
 #include "features/timetable_rules/domain/course_study_hours_helper.h"
+#include "features/timetable_rules/presentation/widgets/hours_field.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_icons.h"
@@ -12,24 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
-
-// The field's unit, drawn after the text inside the field.
-class HoursField : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLineEdit::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-        const QRect r = rect().adjusted(0, 0, -6, 0);
-        painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("h"));
-    }
-};
-
-}  // namespace
 
 CourseStudyHoursConfigCard::CourseStudyHoursConfigCard(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("courseStudyHoursConfigCard"));
@@ -46,7 +29,7 @@ CourseStudyHoursConfigCard::CourseStudyHoursConfigCard(QWidget* parent) : QFrame
     title->setFont(bold);
     row->addWidget(title);
     row->addWidget(new QLabel(QStringLiteral("(max 10 →"), this));
-    m_controller = new HoursField(this);
+    m_controller = new HoursField(6, this);
     m_controller->setObjectName(QStringLiteral("courseStudyHoursConfigField"));
     m_controller->setFixedWidth(64);
     m_controller->setAlignment(Qt::AlignCenter);
