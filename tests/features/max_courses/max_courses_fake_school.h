@@ -1,7 +1,8 @@
 // A school as the maximum-points grid's back end keeps it, for journeys: one level with two
 // options, the current school year, the course catalogue as a stateful collection that the grid
-// context reads back (so what a journey adds, renames or deletes shows at the next load), two
-// terms of periods and an exam, and the classes and course holders a test chooses. A request can
+// context reads back (so what a journey adds, renames or deletes shows at the next load), the
+// periods and exams a test chooses (one term of two periods and an exam by default) with the
+// maxima its collections hold, and the classes and course holders a test chooses. A request can
 // be held until the test lets it go, to order late answers.
 #pragma once
 
@@ -82,6 +83,18 @@ inline JsonObject column(int id, const QString& abbreviation, const QString& sta
     return p;
 }
 
+// A maximum saved for a course in one period (numbered as in column()), in the current school year.
+inline JsonObject maxPeriodRecord(int id, int max, int courseId, int period) {
+    JsonObject r;
+    r["id"] = id;
+    r["uuid"] = JsonValue::fromQString(uuid(id));
+    r["max"] = max;
+    r["course_id"] = JsonValue::fromQString(uuid(courseId));
+    r["period_id"] = JsonValue::fromQString(uuid(100 + period));
+    r["school_year_id"] = JsonValue::fromQString(kSchoolYear);
+    return r;
+}
+
 inline JsonObject classRoom(int n, const QString& option, std::optional<int> titularUserId = std::nullopt) {
     JsonObject c;
     c["id"] = 70 + n;
@@ -94,22 +107,33 @@ inline JsonObject classRoom(int n, const QString& option, std::optional<int> tit
     return c;
 }
 
-inline JsonObject levelJson() {
-    JsonObject level;
-    level["id"] = 1;
-    level["uuid"] = JsonValue::fromQString(kLevel);
-    level["title"] = "6e/A";
-    level["degree_id"] = JsonValue::fromQString(kDegree);
-    return level;
+// One course a teacher holds in a class; the first class has teacher 5 as its titular.
+inline JsonObject holder(int id, int courseId, const QString& title, int room, int userId) {
+    JsonObject h;
+    h["id"] = id;
+    h["course_id"] = JsonValue::fromQString(uuid(courseId));
+    h["class_room_id"] = 70 + room;
+    h["user_id"] = userId;
+    h["status"] = "active";
+    h["class_room"] = classRoom(room, kOptionA, room == 1 ? std::optional<int>(5) : std::nullopt);
+    h["course"] = course(courseId, title, kOptionA);
+    return h;
 }
 
-inline JsonObject optionJson(int id) {
+// A level, option or degree of the school's degree, as the lists give them.
+inline JsonObject named(int id, const QString& ref, const char* title) {
     JsonObject o;
     o["id"] = id;
-    o["uuid"] = JsonValue::fromQString(id == 1 ? kOptionA : kOptionB);
-    o["title"] = id == 1 ? "Sciences" : "Lettres";
+    o["uuid"] = JsonValue::fromQString(ref);
+    o["title"] = title;
     o["degree_id"] = JsonValue::fromQString(kDegree);
     return o;
+}
+
+inline JsonObject levelJson() { return named(1, kLevel, "6e/A"); }
+
+inline JsonObject optionJson(int id) {
+    return id == 1 ? named(1, kOptionA, "Sciences") : named(id, kOptionB, "Lettres");
 }
 
 inline JsonObject degreeJson() {
@@ -187,11 +211,15 @@ public:
             year["title"] = "2025-2026";
             data["school_year"] = year;
             data["courses"] = courses;
-            data["periods"] = JsonArray{column(1, "P1", "2025-09-01", 1, "2025-09-01"),
-                                        column(2, "P2", "2025-10-15", 1, "2025-09-01")};
-            data["exams"] = JsonArray{column(11, "EX1", "2025-12-10", 1, "2025-09-01")};
-            data["max_periods"] = JsonArray{};
-            data["max_exams"] = JsonArray{};
+            data["periods"] = periods;
+            data["exams"] = exams;
+            // The saved maxima, when the test keeps them as collections.
+            JsonArray maxPeriods, maxExams;
+            for (const JsonObject& o : m_server.collectionRows(QStringLiteral("/max-periods"))) maxPeriods.push_back(o);
+            for (const JsonObject& o : m_server.collectionRows(QStringLiteral("/max-exams"))) maxExams.push_back(o);
+            data["max_periods"] = maxPeriods;
+            data["max_exams"] = maxExams;
+            if (extendContext) extendContext(r, data);
             return FakeApiServer::json(envelope(data));
         });
         server.on("GET", "/class-rooms", [this](const RecordedRequest& r) {
@@ -223,6 +251,11 @@ public:
     std::function<JsonArray(const RecordedRequest&)> classRooms;
     std::function<JsonArray(const RecordedRequest&)> courseHolders;
     std::function<void(const RecordedRequest&)> contextGate;
+    // Adds what a test's back end also answers with the grid (hours, scale).
+    std::function<void(const RecordedRequest&, JsonObject& data)> extendContext;
+    // One term of two periods and an exam unless the test gives others.
+    JsonArray periods{column(1, "P1", "2025-09-01", 1, "2025-09-01"), column(2, "P2", "2025-10-15", 1, "2025-09-01")};
+    JsonArray exams{column(11, "EX1", "2025-12-10", 1, "2025-09-01")};
     std::atomic<bool> failContext{false};
 
 private:

@@ -1,8 +1,7 @@
 // The maximum-points grid's filters and the views that only read it: a teacher switching class
 // while the previous class's scope answers late, printing with nothing chosen, and the option
 // and section pages that show the grid without any way to change it.
-#include "core/network/network_test_fixture.h"
-#include "features/max_courses/max_courses_fake_school.h"
+#include "features/max_courses/max_courses_journey.h"
 
 #include "features/max_courses/presentation/pages/degree_detail_page.h"
 #include "features/max_courses/presentation/pages/max_courses_page.h"
@@ -14,15 +13,9 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
-#include "core/storage/token_storage.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -30,62 +23,27 @@ using namespace MaxCoursesFake;
 
 namespace {
 
-Json parseJson(const char* text) { return boost::json::parse(text); }
-
 class FixedDegreeSchoolCubit : public DegreeSchoolCubit {
 public:
     FixedDegreeSchoolCubit() : DegreeSchoolCubit(DegreeSchoolLookups{}) {}
     void set(std::optional<DegreeSchoolModel> degreeSchool) { emitState(std::move(degreeSchool)); }
 };
 
-class MaxCoursesFilters : public NetworkTest {
+class MaxCoursesFilters : public Journey {
 protected:
     void SetUp() override {
-        useCloud(m_server.baseUrl());
-        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        Journey::SetUp();
         m_school = std::make_unique<School>(
             m_server, QList<JsonObject>{course(1, "Maths", kOptionA), course(2, "Physique", kOptionA),
                                         course(3, "Latin", kOptionB)});
     }
     void TearDown() override {
         m_widget.reset();
-        m_server.stop();
-        NetworkTest::TearDown();
-    }
-    void signIn(const char* user) { TokenStorage::saveUserData(parseJson(user).as_object()); }
-
-    static void waitGrid(MaxCoursesPage* page) {
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            const auto& d = page->state()->data();
-            return !d.loading && !d.courses.isEmpty() && page->table()->isVisible();
-        }));
-    }
-    static QModelIndex cell(MaxCoursesPage* page, const QString& course, int column) {
-        for (int r = 0; r < page->model()->rowCount(); ++r)
-            if (page->model()->index(r, 0).data().toString() == course) return page->model()->index(r, column);
-        return {};
-    }
-    static QString snack(QWidget* anchor) {
-        QLabel* label = SnackBar::current(anchor);
-        return label ? label->text() : QString();
+        Journey::TearDown();
     }
 
-    FakeApiServer m_server;
-    std::unique_ptr<School> m_school;
-    std::unique_ptr<QWidget> m_widget;
+    std::unique_ptr<QWidget> m_widget;  // a page that hosts the grid
 };
-
-JsonObject holder(int id, int courseId, const QString& title, int room, int userId) {
-    JsonObject h;
-    h["id"] = id;
-    h["course_id"] = JsonValue::fromQString(uuid(courseId));
-    h["class_room_id"] = 70 + room;
-    h["user_id"] = userId;
-    h["status"] = "active";
-    h["class_room"] = classRoom(room, kOptionA, room == 1 ? std::optional<int>(5) : std::nullopt);
-    h["course"] = course(courseId, title, kOptionA);
-    return h;
-}
 
 TEST_F(MaxCoursesFilters, TeacherSwitchesClass_LateScopeOfThePreviousClassIsDropped) {
     // Titular of 6e A (every course, a colleague teaches Physique there), holder of Physique in 6e B.
@@ -109,10 +67,8 @@ TEST_F(MaxCoursesFilters, TeacherSwitchesClass_LateScopeOfThePreviousClassIsDrop
     };
     MaxCoursesConfig config;
     config.degreeSchoolId = kDegreeSchool;
-    auto* page = new MaxCoursesPage(std::move(config));
-    m_widget.reset(page);
-    page->resize(1200, 800);
-    page->show();
+    show(config);
+    MaxCoursesPage* page = m_page.get();
 
     // 6e A is chosen first; its scope is on its way when the teacher picks 6e B.
     ASSERT_TRUE(TestSupport::waitUntil([&] {
@@ -156,33 +112,24 @@ TEST_F(MaxCoursesFilters, TeacherSwitchesClass_LateScopeOfThePreviousClassIsDrop
     EXPECT_EQ(d.scopeClassRooms[0].uuid, uuid(72));
     for (const CourseHolderModel& h : d.scopeCourseHolders) EXPECT_EQ(h.classRoomId.value_or(0), 72);
     // A's answer locks nothing in B's grid.
-    const QModelIndex physique = cell(page, "Physique", 2);
+    const QModelIndex physique = cellAt(page, "Physique", 2);
     ASSERT_TRUE(physique.isValid());
     EXPECT_FALSE(page->state()->isInactiveColleagueCourse(*page->model()->rows()[physique.row()].course));
-    m_widget.reset();
+    m_page.reset();
     m_server.stop();  // the handlers refer to this test's gate
 }
 
 TEST_F(MaxCoursesFilters, PrintWithNothingSelected_OrangeMessage_NoRequest) {
     signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
-    MaxCoursesConfig config;
-    config.degreeSchoolId = kDegreeSchool;
-    auto* page = new MaxCoursesPage(std::move(config));
-    m_widget.reset(page);
-    page->resize(1200, 800);
-    page->show();
-    auto* level = page->findChild<QComboBox*>("maxCoursesLevelFilter");
-    ASSERT_TRUE(level);
-    ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return level->count() > 0 && !page->state()->data().loadingTeacherScope; }));
+    openSchool();
+    MaxCoursesPage* page = m_page.get();
     auto* print = page->findChild<QPushButton*>("maxCoursesPrintButton");
     ASSERT_TRUE(print);
     EXPECT_FALSE(print->isVisible());  // offered only once a level and an option are chosen
 
     const auto job = TestSupport::await(page->state()->printMaxCourses());
     EXPECT_FALSE(job.has_value());
-    ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return snack(page) == "Sélectionnez un niveau et une option à imprimer"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack() == "Sélectionnez un niveau et une option à imprimer"; }));
     EXPECT_EQ(SnackBar::current(page)->property("kind").toString(), "validation");
     EXPECT_EQ(m_server.count("GET", "/academic-structure/max-courses/pdf"), 0);
 }
@@ -196,8 +143,8 @@ TEST_F(MaxCoursesFilters, ContentColumn_AsksForTheMaxCoursesShortcutStripUnderTh
     };
     MaxCoursesConfig config;
     config.degreeSchoolId = kDegreeSchool;
-    auto* page = new MaxCoursesPage(std::move(config));
-    m_widget.reset(page);
+    m_page = std::make_unique<MaxCoursesPage>(std::move(config));
+    MaxCoursesPage* page = m_page.get();
     HomeContentHooks::instance().reset();
     EXPECT_EQ(asked, QList<HomeShortcutStrip>{HomeShortcutStrip::maxCourses});
     auto* strip = page->findChild<QWidget*>("maxCoursesShortcuts");
@@ -209,20 +156,9 @@ TEST_F(MaxCoursesFilters, ContentColumn_AsksForTheMaxCoursesShortcutStripUnderTh
 
 TEST_F(MaxCoursesFilters, PullPastTheTopOrF5_ReloadsTheGridFromTheServer) {
     signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
-    MaxCoursesConfig config;
-    config.degreeSchoolId = kDegreeSchool;
-    auto* page = new MaxCoursesPage(std::move(config));
-    m_widget.reset(page);
-    page->resize(1200, 800);
-    page->show();
-    auto* level = page->findChild<QComboBox*>("maxCoursesLevelFilter");
-    auto* option = page->findChild<QComboBox*>("maxCoursesOptionFilter");
-    ASSERT_TRUE(level && option);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0; }));
-    emit level->activated(0);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText("Sciences") >= 0; }));
-    emit option->activated(option->findText("Sciences"));
-    waitGrid(page);
+    openSchool();
+    choose("Sciences");
+    MaxCoursesPage* page = m_page.get();
     auto loads = [&] { return m_server.count("GET", "/academic-structure/max-courses/context"); };
     const int before = loads();
 
@@ -238,12 +174,12 @@ TEST_F(MaxCoursesFilters, PullPastTheTopOrF5_ReloadsTheGridFromTheServer) {
         }
     }
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 1; }));
-    waitGrid(page);
+    waitGrid();
 
     page->table()->setFocus();
     QTest::keyClick(page->table(), Qt::Key_F5);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == before + 2; }));
-    waitGrid(page);
+    waitGrid();
 }
 
 // The option's page and the section's page, each with the grid for reading only.
@@ -303,11 +239,11 @@ TEST_F(MaxCoursesFilters, OptionViewAndDegreeDetail_GridReadOnly_NoEditorNoSwitc
                 TestSupport::waitUntil([&] { return option->isEnabled() && option->findText("Sciences") >= 0; }));
             emit option->activated(option->findText("Sciences"));
         }
-        waitGrid(grid);
+        MaxCoursesFake::waitGrid(grid);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return grid->state()->data().scopeClassRooms.size() == 2; }));
 
         // No maximum cell opens an editor, by double click or by typing.
-        const QModelIndex p1 = cell(grid, "Maths", MaxCoursesTableModel::kFixedLeading);
+        const QModelIndex p1 = cellAt(grid, "Maths", MaxCoursesTableModel::kFixedLeading);
         ASSERT_TRUE(p1.isValid());
         QTableView* table = grid->table();
         table->setCurrentIndex(p1);

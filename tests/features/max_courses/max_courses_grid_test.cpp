@@ -1,7 +1,7 @@
 // The maximum-points grid: its columns and record lookup on small tables of cases, then journeys
 // against the fake back end's stateful collections of maxima, so each scenario can check that the
 // server ends with one record per course and column.
-#include "core/network/network_test_fixture.h"
+#include "features/max_courses/max_courses_journey.h"
 
 #include "features/max_courses/domain/max_courses_grid.h"
 #include "features/max_courses/presentation/pages/max_courses_page.h"
@@ -11,31 +11,21 @@
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/leave_guard.h"
-#include "core/navigation/snack_bar.h"
-#include "core/storage/token_storage.h"
-#include "core/utils/json.h"
-#include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
 
-#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QThread>
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 
 #include <mutex>
 
-namespace {
+using namespace MaxCoursesFake;
 
-Json parseJson(const char* text) { return boost::json::parse(text); }
+namespace {
 
 QByteArray onePagePdf() {
     QByteArray bytes;
@@ -48,8 +38,6 @@ QByteArray onePagePdf() {
     }
     return bytes;
 }
-
-QString uuid(int n) { return QStringLiteral("11111111-1111-4111-8111-%1").arg(n, 12, 10, QLatin1Char('0')); }
 
 JsonObject period(int id, const QString& abbreviation, const QString& start, const QString& termUuid,
                   const QString& termStart, bool withUuid = true) {
@@ -125,13 +113,9 @@ TEST(MaxCoursesGrid, ParseWholeNumber_Cases) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The back end: the maxima are stateful collections; the teaching flags a small store of their own.
-
-const QString kDegreeSchool = uuid(900);
-const QString kSchoolYear = uuid(800);
-const QString kLevel = uuid(501);
-const QString kOptionA = uuid(601);
-const QString kOptionB = uuid(602);
+// The back end: the fake school with two terms of two periods and one exam each, three classes
+// of the first option, the maxima as stateful collections and the teaching flags a small store of
+// their own.
 
 struct Store {
     std::mutex mutex;
@@ -142,114 +126,28 @@ struct Store {
     int peakInFlight = 0;
 };
 
-QByteArray envelope(const Json& data) {
-    JsonObject o;
-    o["success"] = true;
-    o["data"] = data;
-    return JsonText::toBytes(Json(o));
-}
-
-QString textOf(const JsonObject& o, const char* key) {
-    const Json* v = o.if_contains(key);
-    return v ? JsonParse::asText(*v).value_or(QString()) : QString();
-}
-
-JsonObject course(int id, const QString& title, const QString& option) {
-    JsonObject c;
-    c["id"] = id;
-    c["uuid"] = JsonValue::fromQString(uuid(id));
-    c["title"] = JsonValue::fromQString(title);
-    c["level_id"] = JsonValue::fromQString(kLevel);
-    c["option_id"] = JsonValue::fromQString(option);
-    return c;
-}
-
-class MaxCoursesJourney : public NetworkTest {
+class MaxCoursesJourney : public Journey {
 protected:
     void SetUp() override {
-        useCloud(m_server.baseUrl());
-        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
-        TokenStorage::saveUserData(parseJson(R"({"id":1,"uuid":"u-admin","role":"admin"})").as_object());
+        Journey::SetUp();
+        signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
         route();
-    }
-    void TearDown() override {
-        m_server.stop();  // its handlers read m_store, which goes first
-        m_page.reset();
-        NetworkTest::TearDown();
     }
 
     void route() {
-        m_server.on("GET", "/school-years/current", [](const RecordedRequest&) {
-            JsonObject y;
-            y["id"] = 1;
-            y["uuid"] = JsonValue::fromQString(kSchoolYear);
-            y["title"] = "2025-2026";
-            return FakeApiServer::json(envelope(y));
-        });
-        m_server.on("GET", "/academic-structure/filters-context", [](const RecordedRequest&) {
-            JsonObject level;
-            level["id"] = 1;
-            level["uuid"] = JsonValue::fromQString(kLevel);
-            level["title"] = "6e/A";
-            JsonObject a;
-            a["id"] = 1;
-            a["uuid"] = JsonValue::fromQString(kOptionA);
-            a["title"] = "Sciences";
-            JsonObject b;
-            b["id"] = 2;
-            b["uuid"] = JsonValue::fromQString(kOptionB);
-            b["title"] = "Lettres";
-            JsonObject ca, cb;
-            ca["level_id"] = JsonValue::fromQString(kLevel);
-            ca["option_id"] = JsonValue::fromQString(kOptionA);
-            cb["level_id"] = JsonValue::fromQString(kLevel);
-            cb["option_id"] = JsonValue::fromQString(kOptionB);
-            JsonObject data;
-            data["levels"] = JsonArray{level};
-            data["options"] = JsonArray{a, b};
-            data["class_combinations"] = JsonArray{ca, cb};
-            return FakeApiServer::json(envelope(data));
-        });
-        m_server.on("GET", "/academic-structure/max-courses/context", [this](const RecordedRequest& r) {
-            const bool optionA = r.query.value("option_id") == kOptionA;
-            JsonObject data;
-            JsonObject year;
-            year["id"] = 1;
-            year["uuid"] = JsonValue::fromQString(kSchoolYear);
-            year["title"] = "2025-2026";
-            data["school_year"] = year;
-            data["courses"] = optionA ? JsonArray{course(1, "Maths", kOptionA), course(2, "Physique", kOptionA)}
-                                      : JsonArray{course(3, "Latin", kOptionB)};
-            // Two terms of two periods and one exam each.
-            data["periods"] = JsonArray{period(1, "P1", "2025-09-01", "t1", "2025-09-01"),
-                                        period(2, "P2", "2025-10-15", "t1", "2025-09-01"),
-                                        period(3, "P3", "2026-01-05", "t2", "2026-01-05"),
-                                        period(4, "P4", "2026-02-15", "t2", "2026-01-05")};
-            data["exams"] = JsonArray{period(11, "EX1", "2025-12-10", "t1", "2025-09-01"),
-                                      period(12, "EX2", "2026-03-20", "t2", "2026-01-05")};
-            JsonArray mp, me;
-            for (const JsonObject& o : m_server.collectionRows("/max-periods")) mp.push_back(o);
-            for (const JsonObject& o : m_server.collectionRows("/max-exams")) me.push_back(o);
-            data["max_periods"] = mp;
-            data["max_exams"] = me;
-            return FakeApiServer::json(envelope(data));
-        });
+        m_school = std::make_unique<School>(m_server, QList<JsonObject>{course(1, "Maths", kOptionA),
+                                                                         course(2, "Physique", kOptionA),
+                                                                         course(3, "Latin", kOptionB)});
+        m_school->periods = JsonArray{column(1, "P1", "2025-09-01", 1, "2025-09-01"),
+                                      column(2, "P2", "2025-10-15", 1, "2025-09-01"),
+                                      column(3, "P3", "2026-01-05", 2, "2026-01-05"),
+                                      column(4, "P4", "2026-02-15", 2, "2026-01-05")};
+        m_school->exams = JsonArray{column(11, "EX1", "2025-12-10", 1, "2025-09-01"),
+                                    column(12, "EX2", "2026-03-20", 2, "2026-01-05")};
+        m_school->classRooms = [](const RecordedRequest&) {
+            return JsonArray{classRoom(1, kOptionA), classRoom(2, kOptionA), classRoom(3, kOptionA)};
+        };
         addMaxCollections();
-        m_server.on("GET", "/class-rooms", [](const RecordedRequest&) {
-            JsonArray rooms;
-            for (int i = 1; i <= 3; ++i) {
-                JsonObject c;
-                c["id"] = 70 + i;
-                c["uuid"] = JsonValue::fromQString(uuid(70 + i));
-                c["code"] = JsonValue::fromQString(QString(QChar('A' + i - 1)));
-                c["title"] = JsonValue::fromQString(QStringLiteral("6e ") + QChar('A' + i - 1));
-                c["level_id"] = JsonValue::fromQString(kLevel);
-                c["option_id"] = JsonValue::fromQString(kOptionA);
-                rooms.push_back(c);
-            }
-            return FakeApiServer::json(envelope(rooms));
-        });
-        m_server.on("GET", "/course-holders", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
         m_server.on("GET", "/class-rooms/*/untaught-courses", [this](const RecordedRequest& r) {
             std::lock_guard lock(m_store.mutex);
             const QString room = r.relativePath.section(QLatin1Char('/'), 2, 2);
@@ -293,78 +191,6 @@ protected:
         m_server.addCollection("/max-exams", {}, options("exam_id"));
     }
 
-    void open(MaxCoursesConfig config) {
-        m_page = std::make_unique<MaxCoursesPage>(std::move(config));
-        m_page->resize(1200, 800);
-        m_page->show();
-        m_tester = std::make_unique<QAbstractItemModelTester>(m_page->model(),
-                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
-        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
-        ASSERT_TRUE(level);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0; }));
-    }
-    void openSchool() {
-        MaxCoursesConfig config;
-        config.degreeSchoolId = kDegreeSchool;
-        open(config);
-    }
-    // Chooses the level then the option, as the drop-downs do, and waits for the grid.
-    void choose(const QString& optionTitle) {
-        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
-        auto* option = m_page->findChild<QComboBox*>("maxCoursesOptionFilter");
-        ASSERT_TRUE(level && option);
-        if (level->currentIndex() != 0) emit level->activated(0);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText(optionTitle) >= 0; }));
-        emit option->activated(option->findText(optionTitle));
-        waitGrid();
-    }
-    void waitGrid() {
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            const auto& d = m_page->state()->data();
-            return !d.loading && !d.courses.isEmpty() && m_page->table()->isVisible();
-        }));
-    }
-    QModelIndex cell(const QString& courseTitle, const QString& columnTitle) const {
-        auto* model = m_page->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, 0).data().toString() != courseTitle) continue;
-            for (int c = 0; c < model->columnCount(); ++c)
-                if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == columnTitle) return model->index(r, c);
-        }
-        QStringList seen;
-        for (int r = 0; r < model->rowCount(); ++r) seen << model->index(r, 0).data().toString();
-        for (int c = 0; c < model->columnCount(); ++c) seen << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        ADD_FAILURE() << "no cell " << courseTitle.toStdString() << "/" << columnTitle.toStdString() << " in "
-                      << seen.join(",").toStdString();
-        return {};
-    }
-    void typeInto(const QModelIndex& index, const QString& text) {
-        ASSERT_TRUE(index.isValid());
-        m_page->table()->setCurrentIndex(index);
-        m_page->table()->edit(index);
-        QLineEdit* editor = nullptr;
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            editor = m_page->table()->findChild<QLineEdit*>("maxCoursesCellEditor");
-            return editor && editor->isVisible();
-        }));
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !m_page->table()->findChild<QLineEdit*>("maxCoursesCellEditor") ||
-                                                        !m_page->table()->findChild<QLineEdit*>("maxCoursesCellEditor")->isVisible(); }));
-    }
-    QPushButton* saveButton() const { return m_page->findChild<QPushButton*>("maxCoursesSaveButton"); }
-    QString snack() const {
-        QLabel* label = SnackBar::current(m_page.get());
-        return label ? label->text() : QString();
-    }
-    void save() {
-        QPushButton* button = saveButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return button->isVisible() && button->isEnabled(); }));
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !m_page->state()->data().saving && !m_page->state()->data().loading; }));
-    }
     // Records per course, column and degree school: every entry must be 1.
     QHash<QString, int> recordsPerCell() {
         QHash<QString, int> out;
@@ -385,11 +211,8 @@ protected:
         return out;
     }
 
-    FakeApiServer m_server;
     Store m_store;
     int m_latencyMs = 0;
-    std::unique_ptr<MaxCoursesPage> m_page;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 TEST_F(MaxCoursesJourney, FirstPeriodFillsRow_SaveCreatesSchoolRecords_SecondSaveUpdatesThem) {
@@ -454,55 +277,10 @@ TEST_F(MaxCoursesJourney, PartialFailure_OnlyFailedCellStays_NextSaveSendsItAlon
 }
 
 TEST_F(MaxCoursesJourney, PairSwitch_EditsKeepTheirPair_SaveSendsTheirOwnRefs_SuperAdminUpdates) {
-    TokenStorage::saveUserData(parseJson(R"({"id":1,"roles":[{"name":"super-admin"}]})").as_object());
-    {
-        // A catalogue record already saved for Maths in P2.
-        JsonObject existing;
-        existing["id"] = 77;
-        existing["uuid"] = JsonValue::fromQString(uuid(77));
-        existing["max"] = 5;
-        existing["course_id"] = JsonValue::fromQString(uuid(1));
-        existing["period_id"] = JsonValue::fromQString(uuid(102));
-        existing["school_year_id"] = JsonValue::fromQString(kSchoolYear);
-        addMaxCollections({existing});
-    }
-    JsonObject degree;
-    degree["id"] = 1;
-    degree["uuid"] = JsonValue::fromQString(uuid(400));
-    degree["title"] = "Secondaire";
+    signIn(R"({"id":1,"roles":[{"name":"super-admin"}]})");
+    addMaxCollections({maxPeriodRecord(77, 5, 1, 2)});  // a catalogue record already saved for Maths in P2
     MaxCoursesConfig config;
-    config.degree = DegreeModel::fromJson(degree);
-    // Levels and options of this degree come from the catalogue lists.
-    m_server.on("GET", "/levels", [](const RecordedRequest&) {
-        JsonObject level;
-        level["id"] = 1;
-        level["uuid"] = JsonValue::fromQString(kLevel);
-        level["title"] = "6e/A";
-        level["degree_id"] = JsonValue::fromQString(uuid(400));
-        return FakeApiServer::json(envelope(JsonArray{level}));
-    });
-    m_server.on("GET", "/options", [](const RecordedRequest&) {
-        JsonObject a;
-        a["id"] = 1;
-        a["uuid"] = JsonValue::fromQString(kOptionA);
-        a["title"] = "Sciences";
-        a["degree_id"] = JsonValue::fromQString(uuid(400));
-        JsonObject b = a;
-        b["id"] = 2;
-        b["uuid"] = JsonValue::fromQString(kOptionB);
-        b["title"] = "Lettres";
-        return FakeApiServer::json(envelope(JsonArray{a, b}));
-    });
-    m_server.on("GET", "/academic-structure/class-combinations", [](const RecordedRequest&) {
-        JsonObject ca, cb;
-        ca["level_id"] = JsonValue::fromQString(kLevel);
-        ca["option_id"] = JsonValue::fromQString(kOptionA);
-        cb["level_id"] = JsonValue::fromQString(kLevel);
-        cb["option_id"] = JsonValue::fromQString(kOptionB);
-        JsonObject data;
-        data["class_combinations"] = JsonArray{ca, cb};
-        return FakeApiServer::json(envelope(data));
-    });
+    config.degree = DegreeModel::fromJson(degreeJson());  // levels and options come from the catalogue lists
     open(config);
     choose("Sciences");
     typeInto(cell("Maths", "P2"), "8");
@@ -609,46 +387,20 @@ TEST_F(MaxCoursesJourney, ReadOnly_NoEditableCellNoSwitchNoSaveButton) {
 }
 
 TEST_F(MaxCoursesJourney, RestrictedTeacher_OwnClassesAsChips_TitularSeesAllWithColleaguesLocked_OtherClassOwnOnly) {
-    TokenStorage::saveUserData(parseJson(R"({"id":5,"uuid":"t-1","roles":["teacher"]})").as_object());
-    auto room = [](int n, std::optional<int> titular) {
-        JsonObject c;
-        c["id"] = 70 + n;
-        c["uuid"] = JsonValue::fromQString(uuid(70 + n));
-        c["code"] = JsonValue::fromQString(QString(QChar('A' + n - 1)));
-        c["title"] = JsonValue::fromQString(QStringLiteral("6e ") + QChar('A' + n - 1));
-        c["level_id"] = JsonValue::fromQString(kLevel);
-        c["option_id"] = JsonValue::fromQString(kOptionA);
-        if (titular) c["user_id"] = *titular;
-        return c;
+    signIn(R"({"id":5,"uuid":"t-1","roles":["teacher"]})");
+    m_school->classRooms = [](const RecordedRequest& r) {
+        if (r.query.contains("user_id")) return JsonArray{classRoom(1, kOptionA, 5)};
+        return JsonArray{classRoom(1, kOptionA, 5), classRoom(2, kOptionA), classRoom(3, kOptionA)};
     };
-    auto holder = [&](int id, int courseId, int roomNumber, int userId) {
-        JsonObject h;
-        h["id"] = id;
-        h["course_id"] = JsonValue::fromQString(uuid(courseId));
-        h["class_room_id"] = 70 + roomNumber;
-        h["user_id"] = userId;
-        h["status"] = "active";
-        h["class_room"] = room(roomNumber, roomNumber == 1 ? std::optional<int>(5) : std::nullopt);
-        h["course"] = course(courseId, courseId == 1 ? "Maths" : "Physique", kOptionA);
-        return h;
-    };
-    m_server.on("GET", "/class-rooms", [room](const RecordedRequest& r) {
-        if (r.query.contains("user_id")) return FakeApiServer::json(envelope(JsonArray{room(1, 5)}));
-        return FakeApiServer::json(envelope(JsonArray{room(1, 5), room(2, std::nullopt), room(3, std::nullopt)}));
-    });
-    m_server.on("GET", "/course-holders", [holder](const RecordedRequest& r) {
+    m_school->courseHolders = [](const RecordedRequest& r) {
         const QString with = r.query.value("with");
         const QString roomId = r.query.value("class_room_id");
-        JsonArray rows;
-        if (with.startsWith("classRoom.level")) {  // the classes he holds courses in
-            rows = JsonArray{holder(1, 2, 2, 5), holder(2, 1, 3, 5)};
-        } else if (roomId == uuid(71)) {
-            rows = JsonArray{holder(3, 1, 1, 5), holder(4, 2, 1, 9)};
-        } else if (roomId == uuid(72)) {
-            rows = JsonArray{holder(1, 2, 2, 5)};
-        }
-        return FakeApiServer::json(envelope(rows));
-    });
+        if (with.startsWith("classRoom.level"))  // the classes he holds courses in
+            return JsonArray{holder(1, 2, "Physique", 2, 5), holder(2, 1, "Maths", 3, 5)};
+        if (roomId == uuid(71)) return JsonArray{holder(3, 1, "Maths", 1, 5), holder(4, 2, "Physique", 1, 9)};
+        if (roomId == uuid(72)) return JsonArray{holder(1, 2, "Physique", 2, 5)};
+        return JsonArray{};
+    };
     openSchool();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return m_page->findChildren<QPushButton*>("maxCoursesClassChip").size() == 3; }));
     waitGrid();

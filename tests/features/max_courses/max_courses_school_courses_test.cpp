@@ -2,8 +2,7 @@
 // above the grid, edited and deleted from their title cell, against a back end that keeps the
 // catalogue; who sees these actions; and the class chips' placeholder while a teacher's classes
 // load.
-#include "core/network/network_test_fixture.h"
-#include "features/max_courses/max_courses_fake_school.h"
+#include "features/max_courses/max_courses_journey.h"
 
 #include "features/courses/presentation/widgets/create_course_form.h"
 #include "features/max_courses/presentation/pages/max_courses_page.h"
@@ -11,34 +10,26 @@
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 #include "features/max_courses/presentation/widgets/max_courses_title_delegate.h"
 
-#include "core/navigation/snack_bar.h"
-#include "core/storage/token_storage.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/animations.h"
 #include "core/widgets/custom_text_field.h"
 
 #include <httplib.h>
 
-#include <QAbstractItemModelTester>
-#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 
 using namespace MaxCoursesFake;
 
 namespace {
 
-Json parseJson(const char* text) { return boost::json::parse(text); }
-
-class SchoolCoursesJourney : public NetworkTest {
+class SchoolCoursesJourney : public Journey {
 protected:
     void SetUp() override {
-        useCloud(m_server.baseUrl());
-        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        Journey::SetUp();
         signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})");
         FakeCollectionOptions options;
         options.beforeWrite = [this](const RecordedRequest& r) -> std::optional<FakeResponse> {
@@ -72,44 +63,6 @@ protected:
             return FakeApiServer::json(envelope(created), 201);
         });
     }
-    void TearDown() override {
-        m_page.reset();
-        m_server.stop();
-        NetworkTest::TearDown();
-    }
-    void signIn(const char* user) { TokenStorage::saveUserData(parseJson(user).as_object()); }
-
-    void open(MaxCoursesConfig config) {
-        m_page = std::make_unique<MaxCoursesPage>(std::move(config));
-        m_page->resize(1200, 800);
-        m_page->show();
-        m_tester = std::make_unique<QAbstractItemModelTester>(m_page->model(),
-                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
-        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
-        ASSERT_TRUE(level);
-        ASSERT_TRUE(
-            TestSupport::waitUntil([&] { return level->count() > 0 && !m_page->state()->data().loadingTeacherScope; }));
-    }
-    void openSchool() {
-        MaxCoursesConfig config;
-        config.degreeSchoolId = kDegreeSchool;
-        open(config);
-    }
-    void choose(const QString& optionTitle) {
-        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
-        auto* option = m_page->findChild<QComboBox*>("maxCoursesOptionFilter");
-        ASSERT_TRUE(level && option);
-        if (level->currentIndex() != 0) emit level->activated(0);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText(optionTitle) >= 0; }));
-        emit option->activated(option->findText(optionTitle));
-        waitGrid();
-    }
-    void waitGrid() {
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            const auto& d = m_page->state()->data();
-            return !d.loading && !d.courses.isEmpty() && m_page->table()->isVisible();
-        }));
-    }
     int rowOf(const QString& title) const {
         for (int r = 0; r < m_page->model()->rowCount(); ++r)
             if (m_page->model()->index(r, 0).data().toString() == title) return r;
@@ -133,10 +86,6 @@ protected:
             if (f->isVisible()) found = f;
         return found;
     }
-    QString snack() const {
-        QLabel* label = SnackBar::current(m_page.get());
-        return label ? label->text() : QString();
-    }
     QDialog* confirmDialog() const {
         QDialog* found = nullptr;
         for (QDialog* d : m_page->findChildren<QDialog*>("confirmDialog"))
@@ -153,11 +102,7 @@ protected:
     }
     int contextLoads() const { return m_server.count("GET", "/academic-structure/max-courses/context"); }
 
-    FakeApiServer m_server;
-    std::unique_ptr<School> m_school;
     std::atomic<bool> m_refuseDelete{false};
-    std::unique_ptr<MaxCoursesPage> m_page;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 TEST_F(SchoolCoursesJourney, Add_EmbeddedFormSendsSchoolAndPair_ClosesAndGridShowsTheNewCourse) {
@@ -371,9 +316,7 @@ TEST_F(SchoolCoursesJourney, TeacherClasses_PlaceholderWhileTheyLoad_ChipsAfter)
     };
     MaxCoursesConfig config;
     config.degreeSchoolId = kDegreeSchool;
-    m_page = std::make_unique<MaxCoursesPage>(std::move(config));
-    m_page->resize(1200, 800);
-    m_page->show();
+    show(config);
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         for (const RecordedRequest& r : m_server.requests("GET", "/class-rooms"))
             if (r.query.contains("user_id")) return true;

@@ -1,89 +1,24 @@
 // Weekly study hours in the maximum-points grid, driven through the page against a fake back end
 // that keeps the maxima it is sent (stateful collections), the hours set by hand per degree school,
 // level, option and school year, and the degree's scale.
-#include "core/network/network_test_fixture.h"
+#include "features/max_courses/max_courses_journey.h"
 
 #include "features/max_courses/presentation/pages/max_courses_page.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 #include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 
-#include "core/navigation/snack_bar.h"
-#include "core/storage/token_storage.h"
-#include "core/utils/json.h"
-#include "core/utils/json_parse.h"
-
-#include <boost/json.hpp>
-
-#include <QAbstractItemModelTester>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 
 #include <mutex>
 
+using namespace MaxCoursesFake;
+
 namespace {
 
-QString uuid(int n) { return QStringLiteral("22222222-2222-4222-8222-%1").arg(n, 12, 10, QLatin1Char('0')); }
-
-const QString kDegree = uuid(400);
-const QString kDegreeSchool = uuid(900);
-const QString kSchoolYear = uuid(800);
-const QString kLevel = uuid(501);
-const QString kOptionA = uuid(601);
-const QString kOptionB = uuid(602);
 const QString kOverrides = QStringLiteral("/academic-structure/course-study-hours/overrides");
 const QString kConfig = QStringLiteral("/academic-structure/course-study-hours/config");
-
-QByteArray envelope(const Json& data) {
-    JsonObject o;
-    o["success"] = true;
-    o["data"] = data;
-    return JsonText::toBytes(Json(o));
-}
-
-QString textOf(const JsonObject& o, const char* key) {
-    const Json* v = o.if_contains(key);
-    return v ? JsonParse::asText(*v).value_or(QString()) : QString();
-}
-
-JsonObject column(int id, const QString& abbreviation, const QString& start) {
-    JsonObject p;
-    p["id"] = id;
-    p["uuid"] = JsonValue::fromQString(uuid(100 + id));
-    p["title"] = JsonValue::fromQString(abbreviation);
-    p["abbreviation"] = JsonValue::fromQString(abbreviation);
-    p["start_date"] = JsonValue::fromQString(start);
-    JsonObject term;
-    term["id"] = 1;
-    term["uuid"] = JsonValue::fromQString(uuid(300));
-    term["title"] = "Trimestre 1";
-    term["start_date"] = "2025-09-01";
-    p["term"] = term;
-    return p;
-}
-
-JsonObject course(int id, const QString& title, const QString& option) {
-    JsonObject c;
-    c["id"] = id;
-    c["uuid"] = JsonValue::fromQString(uuid(id));
-    c["title"] = JsonValue::fromQString(title);
-    c["level_id"] = JsonValue::fromQString(kLevel);
-    c["option_id"] = JsonValue::fromQString(option);
-    return c;
-}
-
-JsonObject named(int id, const QString& ref, const char* title) {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonValue::fromQString(ref);
-    o["title"] = title;
-    o["degree_id"] = JsonValue::fromQString(kDegree);
-    return o;
-}
 
 // What the back end holds for the hours: overrides per degree school, level, option, year and
 // course, and the degree's scale.
@@ -97,38 +32,20 @@ struct HoursStore {
     bool refuseConfig = false;
 };
 
-class MaxCoursesStudyHoursJourney : public NetworkTest {
+class MaxCoursesStudyHoursJourney : public Journey {
 protected:
     void SetUp() override {
-        useCloud(m_server.baseUrl());
-        TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+        Journey::SetUp();
         signInAsSchool();
         // Maths has a saved first-period maximum of 20; Physique none.
-        JsonObject p1;
-        p1["id"] = 50;
-        p1["uuid"] = JsonValue::fromQString(uuid(50));
-        p1["max"] = 20;
-        p1["course_id"] = JsonValue::fromQString(uuid(1));
-        p1["period_id"] = JsonValue::fromQString(uuid(101));
-        p1["school_year_id"] = JsonValue::fromQString(kSchoolYear);
-        m_server.addCollection("/max-periods", {p1});
+        m_server.addCollection("/max-periods", {maxPeriodRecord(50, 20, 1, 1)});
         m_server.addCollection("/max-exams");
         m_store.scale = 1.5;
         m_store.confirmed = true;
         route();
     }
-    void TearDown() override {
-        m_tester.reset();
-        m_page.reset();
-        m_server.stop();
-        NetworkTest::TearDown();
-    }
-    static void signInAsSchool() {
-        TokenStorage::saveUserData(boost::json::parse(R"({"id":1,"uuid":"u-admin","role":"admin"})").as_object());
-    }
-    static void signInAsSuperAdmin() {
-        TokenStorage::saveUserData(boost::json::parse(R"({"id":1,"roles":[{"name":"super-admin"}]})").as_object());
-    }
+    static void signInAsSchool() { signIn(R"({"id":1,"uuid":"u-admin","role":"admin"})"); }
+    static void signInAsSuperAdmin() { signIn(R"({"id":1,"roles":[{"name":"super-admin"}]})"); }
 
     JsonObject scaleJson() {
         JsonObject c;
@@ -140,59 +57,12 @@ protected:
     }
 
     void route() {
-        m_server.on("GET", "/school-years/current", [](const RecordedRequest&) {
-            JsonObject y;
-            y["id"] = 1;
-            y["uuid"] = JsonValue::fromQString(kSchoolYear);
-            y["title"] = "2025-2026";
-            return FakeApiServer::json(envelope(y));
-        });
-        auto combinations = [] {
-            JsonObject ca, cb;
-            ca["level_id"] = JsonValue::fromQString(kLevel);
-            ca["option_id"] = JsonValue::fromQString(kOptionA);
-            cb["level_id"] = JsonValue::fromQString(kLevel);
-            cb["option_id"] = JsonValue::fromQString(kOptionB);
-            return JsonArray{ca, cb};
-        };
-        m_server.on("GET", "/academic-structure/filters-context", [combinations](const RecordedRequest&) {
-            JsonObject data;
-            data["levels"] = JsonArray{named(1, kLevel, "6e")};
-            data["options"] = JsonArray{named(1, kOptionA, "Sciences"), named(2, kOptionB, "Lettres")};
-            data["class_combinations"] = combinations();
-            return FakeApiServer::json(envelope(data));
-        });
-        // The catalogue lists a super admin works from.
-        m_server.on("GET", "/levels", [](const RecordedRequest&) {
-            return FakeApiServer::json(envelope(JsonArray{named(1, kLevel, "6e")}));
-        });
-        m_server.on("GET", "/options", [](const RecordedRequest&) {
-            return FakeApiServer::json(envelope(JsonArray{named(1, kOptionA, "Sciences"), named(2, kOptionB, "Lettres")}));
-        });
-        m_server.on("GET", "/academic-structure/class-combinations", [combinations](const RecordedRequest&) {
-            JsonObject data;
-            data["class_combinations"] = combinations();
-            return FakeApiServer::json(envelope(data));
-        });
-        m_server.on("GET", "/class-rooms", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
-        m_server.on("GET", "/course-holders", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
-        m_server.on("GET", "/academic-structure/max-courses/context", [this](const RecordedRequest& r) {
+        m_school = std::make_unique<School>(m_server, QList<JsonObject>{course(1, "Maths", kOptionA),
+                                                                         course(2, "Physique", kOptionA),
+                                                                         course(3, "Latin", kOptionB)});
+        // The grid comes with the degree's scale and the hours set by hand for its pair.
+        m_school->extendContext = [this](const RecordedRequest& r, JsonObject& data) {
             const QString option = r.query.value("option_id");
-            JsonObject data;
-            JsonObject year;
-            year["id"] = 1;
-            year["uuid"] = JsonValue::fromQString(kSchoolYear);
-            year["title"] = "2025-2026";
-            data["school_year"] = year;
-            data["courses"] = option == kOptionA ? JsonArray{course(1, "Maths", kOptionA), course(2, "Physique", kOptionA)}
-                                                 : JsonArray{course(3, "Latin", kOptionB)};
-            data["periods"] = JsonArray{column(1, "P1", "2025-09-01"), column(2, "P2", "2025-10-15")};
-            data["exams"] = JsonArray{column(11, "EX1", "2025-12-10")};
-            JsonArray mp, me;
-            for (const JsonObject& o : m_server.collectionRows("/max-periods")) mp.push_back(o);
-            for (const JsonObject& o : m_server.collectionRows("/max-exams")) me.push_back(o);
-            data["max_periods"] = mp;
-            data["max_exams"] = me;
             std::lock_guard lock(m_store.mutex);
             if (m_store.contextCarriesScale && m_store.scale) data["study_hours_config"] = scaleJson();
             JsonArray hours;
@@ -207,8 +77,7 @@ protected:
                     hours.push_back(entry);
                 }
             data["course_study_hours"] = hours;
-            return FakeApiServer::json(envelope(data));
-        });
+        };
         // One override per degree school, level, option, year and course: a second PUT replaces it.
         m_server.on("PUT", kOverrides, [this](const RecordedRequest& r) {
             std::lock_guard lock(m_store.mutex);
@@ -247,92 +116,21 @@ protected:
         });
     }
 
-    void open(MaxCoursesConfig config) {
-        m_tester.reset();
-        m_page = std::make_unique<MaxCoursesPage>(std::move(config));
-        m_page->resize(1200, 800);
-        m_page->show();
-        m_tester = std::make_unique<QAbstractItemModelTester>(m_page->model(),
-                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
-        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
-        ASSERT_TRUE(level);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return level->count() > 0; }));
-    }
-    void openSchool() {
-        MaxCoursesConfig config;
-        config.degreeSchoolId = kDegreeSchool;
-        open(config);
-    }
     void openSuperAdmin() {
         signInAsSuperAdmin();
         MaxCoursesConfig config;
-        config.degree = DegreeModel::fromJson(named(1, kDegree, "Secondaire"));
+        config.degree = DegreeModel::fromJson(degreeJson());
         open(config);
-    }
-    void choose(const QString& optionTitle) {
-        auto* level = m_page->findChild<QComboBox*>("maxCoursesLevelFilter");
-        auto* option = m_page->findChild<QComboBox*>("maxCoursesOptionFilter");
-        ASSERT_TRUE(level && option);
-        if (level->currentIndex() != 0) emit level->activated(0);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return option->isEnabled() && option->findText(optionTitle) >= 0; }));
-        emit option->activated(option->findText(optionTitle));
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            const auto& d = m_page->state()->data();
-            return !d.loading && !d.courses.isEmpty() && d.selectedClassOption &&
-                   d.selectedClassOption->option.title == optionTitle && m_page->table()->isVisible();
-        }));
-    }
-    QModelIndex cell(const QString& courseTitle, const QString& columnTitle) const {
-        auto* model = m_page->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, 0).data().toString() != courseTitle) continue;
-            for (int c = 0; c < model->columnCount(); ++c)
-                if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == columnTitle) return model->index(r, c);
-        }
-        ADD_FAILURE() << "no cell " << courseTitle.toStdString() << "/" << columnTitle.toStdString();
-        return {};
     }
     QString hours(const QString& courseTitle) const { return cell(courseTitle, "H").data().toString(); }
     bool hoursPending(const QString& courseTitle) const {
         return cell(courseTitle, "H").data(MaxCoursesTableModel::PendingRole).toBool();
-    }
-    // Opens the cell's editor as a click would, types and presses Enter (an empty text clears it).
-    void typeInto(const QModelIndex& index, const QString& text, const char* editorName) {
-        ASSERT_TRUE(index.isValid());
-        ASSERT_TRUE(index.flags() & Qt::ItemIsEditable);
-        m_page->table()->setCurrentIndex(index);
-        m_page->table()->edit(index);
-        QLineEdit* editor = nullptr;
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            editor = m_page->table()->findChild<QLineEdit*>(editorName);
-            return editor && editor->isVisible();
-        }));
-        editor->selectAll();
-        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
-        else QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            auto* e = m_page->table()->findChild<QLineEdit*>(editorName);
-            return !e || !e->isVisible();
-        }));
     }
     void typeHours(const QString& courseTitle, const QString& text) { typeInto(cell(courseTitle, "H"), text, "maxCoursesHoursEditor"); }
     void typeMax(const QString& courseTitle, const QString& columnTitle, const QString& text) {
         typeInto(cell(courseTitle, columnTitle), text, "maxCoursesCellEditor");
     }
     bool hoursSaving() const { return !m_page->state()->data().savingStudyHoursKeys.isEmpty(); }
-    QPushButton* saveButton() const { return m_page->findChild<QPushButton*>("maxCoursesSaveButton"); }
-    void clickSave() {
-        QPushButton* button = saveButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return button->isVisible() && button->isEnabled(); }));
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !m_page->state()->data().saving && !m_page->state()->data().loading; }));
-    }
-    QString snack() const {
-        QLabel* label = SnackBar::current(m_page.get());
-        return label ? label->text() : QString();
-    }
     QList<JsonObject> overrides() {
         std::lock_guard lock(m_store.mutex);
         return m_store.overrides;
@@ -344,10 +142,7 @@ protected:
             .toUtf8();
     }
 
-    FakeApiServer m_server;
     HoursStore m_store;
-    std::unique_ptr<MaxCoursesPage> m_page;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 // The strip follows the host's scale, except a decimal the user typed; a scale it was only shown
@@ -449,7 +244,7 @@ TEST_F(MaxCoursesStudyHoursJourney, School_RefusedHoursStayPendingWithTheirPair_
     EXPECT_EQ(saveButton()->text(), "Mettre à jour (0)");
 
     // Refused again by the button's save: the save names the course.
-    clickSave();
+    save();
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         return snack() == "Erreur lors de la sauvegarde: Erreur lors de l'enregistrement des heures pour Physique";
     }));
@@ -467,7 +262,7 @@ TEST_F(MaxCoursesStudyHoursJourney, School_RefusedHoursStayPendingWithTheirPair_
     EXPECT_EQ(hours("Latin"), "-");
 
     m_server.clearRequests();
-    clickSave();
+    save();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack() == "2 modification(s) sauvegardée(s) avec succès"; }));
     QStringList order;
     for (const RecordedRequest& r : m_server.requests())
