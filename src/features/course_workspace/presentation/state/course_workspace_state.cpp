@@ -1,10 +1,10 @@
 #include "features/course_workspace/presentation/state/course_workspace_state.h"
 
-#include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
-
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
 #include "features/academic/data/datasources/periods_remote_datasource.h"
+#include "features/academic/domain/degree_link.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
+#include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/courses/data/datasources/courses_remote_datasource.h"
 #include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
@@ -46,14 +46,6 @@ JsonArray toArray(const std::optional<QList<JsonObject>>& rows) {
     if (rows)
         for (const JsonObject& o : *rows) out.push_back(Json(o));
     return out;
-}
-
-DegreeLink linkOf(qint64 degreeId, const std::optional<QString>& degreeRef, const std::optional<DegreeModel>& degree) {
-    DegreeLink link;
-    link.degreeId = degreeId;
-    link.degreeRef = degreeRef;
-    if (degree) link.nestedDegree = RecordIdentity{degree->id, degree->uuid};
-    return link;
 }
 
 // The two shapes of max records and evaluations, so that the period and exam twins share code.
@@ -839,9 +831,9 @@ QCoro::Task<> CourseWorkspaceState::loadMaxExams() {
 QCoro::Task<QString> CourseWorkspaceState::courseDegreeApiId() const {
     std::optional<DegreeLink> dsLink, levelLink;
     if (const std::optional<DegreeSchoolModel> ds = degreeSchool())
-        dsLink = linkOf(ds->degreeId, ds->degreeRef, ds->degree);
+        dsLink = degreeLinkOf(ds->degreeId, ds->degreeRef, ds->degree);
     if (const CourseModel& c = m_options.course; c.level)
-        levelLink = linkOf(c.level->degreeId, c.level->degreeRef, c.level->degree);
+        levelLink = degreeLinkOf(c.level->degreeId, c.level->degreeRef, c.level->degree);
     co_return co_await DegreeApiId::resolve(std::nullopt, dsLink, levelLink, std::nullopt);
 }
 

@@ -5,6 +5,7 @@
 #include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
 #include "features/academic/data/datasources/terms_remote_datasource.h"
 #include "features/academic/data/models/degree_model.h"
+#include "features/academic/domain/degree_link.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
@@ -53,14 +54,6 @@ std::optional<Model> mapOf(const std::optional<JsonObject>& map) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-DegreeLink linkOf(qint64 degreeId, const std::optional<QString>& degreeRef, const std::optional<DegreeModel>& degree) {
-    DegreeLink link;
-    link.degreeId = degreeId;
-    link.degreeRef = degreeRef;
-    if (degree) link.nestedDegree = RecordIdentity{degree->id, degree->uuid};
-    return link;
 }
 
 bool hasDegree(const ClassRoomModel& c) { return c.degreeSchool && c.degreeSchool->degree; }
@@ -154,11 +147,11 @@ QCoro::Task<std::optional<R::PeriodsExamsTerms>> loadPeriodsAndExams(ApiClient c
         std::optional<RecordIdentity> degreeId;
         if (degree) degreeId = RecordIdentity{degree->id, degree->uuid};
         std::optional<DegreeLink> dsLink, levelLink, optionLink;
-        if (degreeSchool) dsLink = linkOf(degreeSchool->degreeId, degreeSchool->degreeRef, degreeSchool->degree);
+        if (degreeSchool) dsLink = degreeLinkOf(degreeSchool->degreeId, degreeSchool->degreeRef, degreeSchool->degree);
         if (classRoom.level)
-            levelLink = linkOf(classRoom.level->degreeId, classRoom.level->degreeRef, classRoom.level->degree);
+            levelLink = degreeLinkOf(classRoom.level->degreeId, classRoom.level->degreeRef, classRoom.level->degree);
         if (classRoom.option)
-            optionLink = linkOf(classRoom.option->degreeId, classRoom.option->degreeIdText, classRoom.option->degree);
+            optionLink = degreeLinkOf(classRoom.option->degreeId, classRoom.option->degreeIdText, classRoom.option->degree);
         const QString degreeApiId = co_await DegreeApiId::resolve(degreeId, dsLink, levelLink, optionLink);
 
         const TermsRemoteDataSource terms(client);

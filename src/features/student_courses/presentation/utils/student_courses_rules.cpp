@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 
 namespace StudentCoursesRules {
 namespace {
@@ -273,31 +274,27 @@ QList<StudentCourseMaxColumn> buildMaxColumns(const StudentCoursesData& data) {
         if (!order.contains(id)) order.append(id);
     };
     for (const TermModel& t : data.terms) note(t.id);
-    for (const PeriodModel& p : data.periods) {
+    // One column for a period or an exam, filed under its term; gives that term.
+    const auto add = [&byTerm](const auto& record, const QString& letter, const QString& word) {
         StudentCourseMaxColumn col;
-        col.type = StudentCourseMaxColumn::Type::period;
-        col.period = p;
-        col.title = abbrevLabel(p.abbreviation, p.title, QStringLiteral("P"), p.id);
-        col.fullTitle = p.title ? *p.title : (p.abbreviation ? *p.abbreviation : QStringLiteral("Période"));
-        col.startDate = p.startDate;
-        col.endDate = p.endDate;
-        col.sortId = p.id;
-        const qint64 term = p.termId.value_or(0);
-        note(term);
+        if constexpr (std::is_same_v<std::decay_t<decltype(record)>, PeriodModel>) {
+            col.type = StudentCourseMaxColumn::Type::period;
+            col.period = record;
+        } else {
+            col.type = StudentCourseMaxColumn::Type::exam;
+            col.exam = record;
+        }
+        col.title = abbrevLabel(record.abbreviation, record.title, letter, record.id);
+        col.fullTitle = record.title ? *record.title : (record.abbreviation ? *record.abbreviation : word);
+        col.startDate = record.startDate;
+        col.endDate = record.endDate;
+        col.sortId = record.id;
+        const qint64 term = record.termId.value_or(0);
         byTerm[term].append(col);
-    }
-    for (const ExamModel& e : data.exams) {
-        StudentCourseMaxColumn col;
-        col.type = StudentCourseMaxColumn::Type::exam;
-        col.exam = e;
-        col.title = abbrevLabel(e.abbreviation, e.title, QStringLiteral("E"), e.id);
-        col.fullTitle = e.title ? *e.title : (e.abbreviation ? *e.abbreviation : QStringLiteral("Examen"));
-        col.startDate = e.startDate;
-        col.endDate = e.endDate;
-        col.sortId = e.id;
-        const qint64 term = e.termId.value_or(0);
-        byTerm[term].append(col);
-    }
+        return term;
+    };
+    for (const PeriodModel& p : data.periods) note(add(p, QStringLiteral("P"), QStringLiteral("Période")));
+    for (const ExamModel& e : data.exams) add(e, QStringLiteral("E"), QStringLiteral("Examen"));
     // terms known only from their exams come last
     for (const ExamModel& e : data.exams) note(e.termId.value_or(0));
     QList<StudentCourseMaxColumn> out;
