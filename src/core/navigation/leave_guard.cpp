@@ -28,8 +28,9 @@ LeaveGuard* LeaveGuard::install(QWidget* page, std::function<bool()> hasUnsavedW
 
 bool LeaveGuard::guards(const QWidget* scope) const {
     const auto* page = qobject_cast<const QWidget*>(parent());
-    if (!page || !page->isVisible() || !m_hasUnsavedWork) return false;
-    if (scope && page != scope && !scope->isAncestorOf(page)) return false;
+    if (!page || !m_hasUnsavedWork) return false;
+    // Under a scope a page counts even when something covers it: it goes with the scope's page.
+    if (scope ? page != scope && !scope->isAncestorOf(page) : !page->isVisible()) return false;
     return m_hasUnsavedWork();
 }
 

@@ -17,7 +17,8 @@ public:
     // and goes with it.
     static LeaveGuard* install(QWidget* page, std::function<bool()> hasUnsavedWork);
 
-    // Whether a page shown under `scope` (or `scope` itself) holds unsaved work.
+    // Whether a page under `scope` (or `scope` itself), shown or covered by an inner view, holds
+    // unsaved work; without a scope, whether a page on view does.
     static bool hasUnsavedWork(const QWidget* scope);
     // True at once when nothing under `scope` holds unsaved work; else asks the user and is true
     // when he chose to leave without saving.

@@ -437,7 +437,9 @@ TEST_F(HomePageTest, UnsavedWork_LeavingAsksFirst_StayKeepsThePageLeaveMovesOn) 
     EXPECT_EQ(page->selectedIndex(), 4);
     EXPECT_TRUE(guarded);
 
-    // The back action asks the same question; leaving goes back in the history.
+    // Covered by an inner view (hidden), the page still goes with its menu: the back action asks
+    // the same question; leaving goes back in the history.
+    guarded->hide();
     EXPECT_TRUE(page->handleSystemBack());
     settle();
     ASSERT_TRUE(dialogButton("confirmButton"));
