@@ -467,19 +467,9 @@ QCoro::Task<> CourseMaterialsTab::pickAndUploadPdf(Scope scope) {
     }
     if (m_busy) co_return;
     setBusy(true);
-    try {
-        const CourseMaterialsRemoteDataSource source;
-        co_await source.uploadPdf(file->bytes, category, courseApiId, school, file->name, file->name);
-        if (!self) co_return;
-        SnackBar::show(this, QStringLiteral("Fichier PDF ajouté avec succès"));
-        setBusy(false);
-        loadMaterials();
-        co_return;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(e));
-    }
-    setBusy(false);
+    const CourseMaterialsRemoteDataSource source;
+    co_await finishWrite(source.uploadPdf(file->bytes, category, courseApiId, school, file->name, file->name),
+                         QStringLiteral("Fichier PDF ajouté avec succès"));
 }
 
 QCoro::Task<> CourseMaterialsTab::showAddYoutubeDialog(Scope scope) {
@@ -521,21 +511,11 @@ QCoro::Task<> CourseMaterialsTab::showAddYoutubeDialog(Scope scope) {
         co_return;
     }
     if (m_busy) co_return;
+    const std::optional<QString> optionalTitle = title.isEmpty() ? std::nullopt : std::optional<QString>(title);
     setBusy(true);
-    try {
-        const CourseMaterialsRemoteDataSource source;
-        const std::optional<QString> optionalTitle = title.isEmpty() ? std::nullopt : std::optional<QString>(title);
-        co_await source.addYoutubeLink(courseApiId, school, link, optionalTitle);
-        if (!self) co_return;
-        SnackBar::show(this, QStringLiteral("Lien YouTube ajouté avec succès"));
-        setBusy(false);
-        loadMaterials();
-        co_return;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(e));
-    }
-    setBusy(false);
+    const CourseMaterialsRemoteDataSource source;
+    co_await finishWrite(source.addYoutubeLink(courseApiId, school, link, optionalTitle),
+                         QStringLiteral("Lien YouTube ajouté avec succès"));
 }
 
 QCoro::Task<> CourseMaterialsTab::confirmDelete(CourseMaterialModel material) {
@@ -547,11 +527,17 @@ QCoro::Task<> CourseMaterialsTab::confirmDelete(CourseMaterialModel material) {
                                                      QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
     if (!self || !confirmed || m_busy) co_return;
     setBusy(true);
+    const CourseMaterialsRemoteDataSource source;
+    co_await finishWrite(source.deleteMaterial(courseApiId, material.routeId()), QStringLiteral("Ressource supprimée"));
+}
+
+template <typename Result>
+QCoro::Task<> CourseMaterialsTab::finishWrite(QCoro::Task<Result> write, QString success) {
+    QPointer<CourseMaterialsTab> self(this);
     try {
-        const CourseMaterialsRemoteDataSource source;
-        co_await source.deleteMaterial(courseApiId, material.routeId());
+        co_await std::move(write);
         if (!self) co_return;
-        SnackBar::show(this, QStringLiteral("Ressource supprimée"));
+        SnackBar::show(this, success);
         setBusy(false);
         loadMaterials();
         co_return;

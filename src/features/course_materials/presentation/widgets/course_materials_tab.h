@@ -64,6 +64,9 @@ private:
     QCoro::Task<> pickAndUploadPdf(Scope scope);
     QCoro::Task<> showAddYoutubeDialog(Scope scope);
     QCoro::Task<> confirmDelete(CourseMaterialModel material);
+    // Ends a write started while the tab is busy: its success message and a reload, or the error.
+    template <typename Result>
+    QCoro::Task<> finishWrite(QCoro::Task<Result> write, QString success);
     void openMaterial(const CourseMaterialModel& material);
     QCoro::Task<> openOrDownloadPdf(CourseMaterialModel material, bool preview);
     std::optional<QString> schoolFor(Scope scope) const;
