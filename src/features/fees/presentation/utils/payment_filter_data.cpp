@@ -1,6 +1,7 @@
 #include "features/fees/presentation/utils/payment_filter_data.h"
 
 #include "features/courses/domain/course_class_filter_options.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include <algorithm>
@@ -89,6 +90,20 @@ QString PaymentFilterData::apiIdFromList(const QList<PaymentFilterItem>& items, 
 std::optional<QString> PaymentsPageScope::degreeSchoolQueryId() const {
     if (!degreeSchool) return std::nullopt;
     return degreeSchool->apiUuid().value_or(degreeSchool->routeId());
+}
+
+StudentsListQuery PaymentsPageScope::studentsQuery(const QString& search, const PaymentFilterSelection& filter,
+                                                  const QList<PaymentFilterItem>& classItems, int page,
+                                                  int perPage) const {
+    StudentsListQuery query;
+    if (schoolYear) query.schoolYearId = schoolYear->routeId();
+    if (!search.isEmpty()) query.search = search;
+    if (filter.levelId) query.levelId = filters.apiLevelId(*filter.levelId);
+    if (filter.optionId) query.optionId = filters.apiOptionId(*filter.optionId);
+    if (filter.classRoomId) query.classRoomId = PaymentFilterData::apiIdFromList(classItems, *filter.classRoomId);
+    query.page = page;
+    query.perPage = perPage;
+    return query;
 }
 
 QCoro::Task<QList<PaymentFilterItem>> PaymentFilterRequests::classRooms(QString degreeSchoolId, QString levelId,

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+struct StudentsListQuery;
+
 struct PaymentFilterItem {
     qint64 id = 0;
     QString title;
@@ -65,6 +67,10 @@ struct PaymentsPageScope {
 
     // The degree school as the students and class requests name it: its UUID, else its route id.
     std::optional<QString> degreeSchoolQueryId() const;
+    // A page of the year's students as the students tab and the new-payment form ask for it: the
+    // search, then the level, option and class chosen (the class's API id taken from `classItems`).
+    StudentsListQuery studentsQuery(const QString& search, const PaymentFilterSelection& filter,
+                                    const QList<PaymentFilterItem>& classItems, int page, int perPage) const;
     bool ready() const { return degreeSchoolApiId && schoolYearApiId; }
 };
 

@@ -319,15 +319,8 @@ QCoro::Task<> NewPaymentForm::loadStudents(int page) {
     m_searchPause->stop();
     m_loadingStudents = true;
     refreshStudents();
-    StudentsListQuery query;
-    if (m_scope.schoolYear) query.schoolYearId = m_scope.schoolYear->routeId();
-    const QString search = m_search->text().trimmed();
-    if (!search.isEmpty()) query.search = search;
-    if (m_filter.levelId) query.levelId = m_scope.filters.apiLevelId(*m_filter.levelId);
-    if (m_filter.optionId) query.optionId = m_scope.filters.apiOptionId(*m_filter.optionId);
-    if (m_filter.classRoomId) query.classRoomId = PaymentFilterData::apiIdFromList(m_classItems, *m_filter.classRoomId);
-    query.page = std::max(1, page);
-    query.perPage = kStudentsPerPage;
+    const StudentsListQuery query =
+        m_scope.studentsQuery(m_search->text().trimmed(), m_filter, m_classItems, std::max(1, page), kStudentsPerPage);
     try {
         const StudentsRemoteDataSource remote;
         StudentsResponseModel result = co_await remote.getStudents(degreeSchool, kStudentRelations, query);

@@ -226,14 +226,7 @@ QCoro::Task<> PaymentsStudentsTab::loadStudents(std::optional<int> page) {
     m_page = std::max(1, page.value_or(m_page));
     m_loading = true;
     refreshList();
-    StudentsListQuery query;
-    if (m_scope.schoolYear) query.schoolYearId = m_scope.schoolYear->routeId();
-    if (!m_search.isEmpty()) query.search = m_search;
-    if (m_filter.levelId) query.levelId = m_scope.filters.apiLevelId(*m_filter.levelId);
-    if (m_filter.optionId) query.optionId = m_scope.filters.apiOptionId(*m_filter.optionId);
-    if (m_filter.classRoomId) query.classRoomId = PaymentFilterData::apiIdFromList(m_classItems, *m_filter.classRoomId);
-    query.page = m_page;
-    query.perPage = kPerPage;
+    const StudentsListQuery query = m_scope.studentsQuery(m_search, m_filter, m_classItems, m_page, kPerPage);
     try {
         const StudentsRemoteDataSource remote;
         StudentsResponseModel result = co_await remote.getStudents(degreeSchool, kStudentRelations, query);
