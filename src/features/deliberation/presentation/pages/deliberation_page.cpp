@@ -1,7 +1,10 @@
 #include "features/deliberation/presentation/pages/deliberation_page.h"
 
+#include "features/deliberation/presentation/pages/deliberation_school_scope.h"
+
 #include "features/academic/data/datasources/periods_remote_datasource.h"
 #include "features/academic/data/models/school_year_model.h"
+#include "features/academic/domain/degree_link.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/deliberation/domain/deliberation_scope.h"
 #include "features/deliberation/presentation/widgets/delib_shortcut_chip.h"
@@ -360,21 +363,9 @@ QCoro::Task<> DeliberationPage::bootstrap() {
     m_error.reset();
     refresh();
     try {
-        auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
-        if (!degreeSchools || !degreeSchools->state())
-            throw ApiException(QStringLiteral("Sélectionnez une école / section."));
-        const DegreeSchoolModel degreeSchool = *degreeSchools->state();
-        std::optional<qint64> schoolId;
-        std::optional<QString> schoolRouteId;
-        if (auto* schools = Scope::of<SchoolCubit>(this); schools && schools->state()) {
-            schoolId = schools->state()->id;
-            schoolRouteId = schools->state()->routeId();
-        } else if (degreeSchool.schoolId >= 1) {
-            schoolId = degreeSchool.schoolId;
-        }
-        const QList<JsonObject> sources = DegreeSchoolProfileSources::fromContext(this);
-        QPointer<DegreeSchoolCubit> holder(degreeSchools);
-        const QString degreeSchoolId = co_await holder->ensureApiRouteId(sources, schoolId, schoolRouteId);
+        const DeliberationSchoolScope scope = co_await DeliberationSchoolScope::resolve(this);
+        const DegreeSchoolModel& degreeSchool = scope.degreeSchool;
+        const QString& degreeSchoolId = scope.degreeSchoolId;
         if (!self || request != m_loadCounter) co_return;
 
         const ApiClient client;
@@ -384,11 +375,8 @@ QCoro::Task<> DeliberationPage::bootstrap() {
         const std::optional<QString> noLevel;
         const std::optional<QString> noOption;
         const ClassRoomsContextModel context = co_await structure.getClassRoomsContext(degreeSchoolId, noLevel, noOption);
-        DegreeLink link;
-        if (degreeSchool.degree) link.nestedDegree = RecordIdentity{degreeSchool.degree->id, degreeSchool.degree->uuid};
-        link.degreeRef = degreeSchool.degreeRef;
-        link.degreeId = degreeSchool.degreeId;
-        const std::optional<DegreeLink> degreeLink = link;
+        const std::optional<DegreeLink> degreeLink =
+            degreeLinkOf(degreeSchool.degreeId, degreeSchool.degreeRef, degreeSchool.degree);
         const std::optional<RecordIdentity> noDegree;
         const std::optional<DegreeLink> noLink;
         const DegreeApiId::DegreeLoader defaultLoader;

@@ -1,5 +1,7 @@
 #include "features/deliberation/presentation/pages/proclamations_page.h"
 
+#include "features/deliberation/presentation/pages/deliberation_school_scope.h"
+
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -155,21 +157,8 @@ QCoro::Task<> ProclamationsPage::load() {
     const std::optional<bool> currentOnly = m_currentOnly ? std::optional<bool>(true) : std::nullopt;
     const ProclamationsRemoteDataSource dataSource = m_dataSource;
     try {
-        auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
-        if (!degreeSchools || !degreeSchools->state())
-            throw ApiException(QStringLiteral("Sélectionnez une école / section."));
-        const DegreeSchoolModel degreeSchool = *degreeSchools->state();
-        std::optional<qint64> schoolId;
-        std::optional<QString> schoolRouteId;
-        if (auto* schools = Scope::of<SchoolCubit>(this); schools && schools->state()) {
-            schoolId = schools->state()->id;
-            schoolRouteId = schools->state()->routeId();
-        } else if (degreeSchool.schoolId >= 1) {
-            schoolId = degreeSchool.schoolId;
-        }
-        const QList<JsonObject> sources = DegreeSchoolProfileSources::fromContext(this);
-        QPointer<DegreeSchoolCubit> holder(degreeSchools);
-        const QString degreeSchoolId = co_await holder->ensureApiRouteId(sources, schoolId, schoolRouteId);
+        const DeliberationSchoolScope scope = co_await DeliberationSchoolScope::resolve(this);
+        const QString& degreeSchoolId = scope.degreeSchoolId;
         if (!self || request != m_loadCounter) co_return;
         AuthRemoteDataSource auth{ApiClient()};
         const SchoolYearModel schoolYear = co_await auth.getCurrentSchoolYear();
