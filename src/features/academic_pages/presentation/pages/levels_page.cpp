@@ -1,6 +1,7 @@
 #include "features/academic_pages/presentation/pages/levels_page.h"
 
 #include "features/academic/data/datasources/levels_remote_datasource.h"
+#include "features/academic/domain/degree_link.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
@@ -156,11 +157,8 @@ QCoro::Task<> LevelsPage::loadLevels(std::optional<int> page, std::optional<int>
     const QString degreeId = degreeSchool.degreeRef && !degreeSchool.degreeRef->isEmpty()
                                  ? *degreeSchool.degreeRef
                                  : QString::number(degreeSchool.degreeId);
-    DegreeLink link;
-    if (degreeSchool.degree) link.nestedDegree = RecordIdentity{degreeSchool.degree->id, degreeSchool.degree->uuid};
-    link.degreeRef = degreeSchool.degreeRef;
-    link.degreeId = degreeSchool.degreeId;
-    const std::optional<DegreeLink> degreeLink = link;
+    const std::optional<DegreeLink> degreeLink =
+        degreeLinkOf(degreeSchool.degreeId, degreeSchool.degreeRef, degreeSchool.degree);
     const std::optional<QString> search = m_search.isEmpty() ? std::nullopt : std::optional(m_search);
     const int pageNumber = m_page;
     const int size = m_perPage;
