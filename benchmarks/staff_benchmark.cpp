@@ -22,6 +22,7 @@
 #include "features/staff/presentation/pages/agents_page.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "loopback_server.h"
 #include "paint_wait.h"
 #include "paired_measure.h"
 
@@ -45,39 +46,6 @@ namespace {
 
 constexpr const char* kDegreeSchool = "9b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f";
 
-class TinyHttpServer : public QTcpServer {
-public:
-    std::function<QByteArray(const QString& path, const QUrlQuery& query)> body;
-    int delayMs = 0;
-    int requests = 0;
-
-    TinyHttpServer() {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n")) return;
-                    const QUrl url(QString::fromUtf8(buffer->left(buffer->indexOf("\r\n")).split(' ').value(1)));
-                    const QByteArray answer = body(url.path(), QUrlQuery(url));
-                    ++requests;
-                    QPointer<QTcpSocket> guard(socket);
-                    QTimer::singleShot(delayMs, this, [guard, answer] {
-                        if (!guard) return;
-                        guard->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                     "Content-Length: " +
-                                     QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
-                        guard->disconnectFromHost();
-                    });
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(serverPort()); }
-};
-
 class FixedDegreeSchoolCubit : public DegreeSchoolCubit {
 public:
     FixedDegreeSchoolCubit() : DegreeSchoolCubit(DegreeSchoolLookups{}) {
@@ -87,16 +55,6 @@ public:
         emitState(DegreeSchoolModel::fromJson(o));
     }
 };
-
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 QString userUuid(int i) { return QStringLiteral("a0000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')); }
 

@@ -17,6 +17,7 @@
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
 #include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
+#include "loopback_server.h"
 #include "paint_wait.h"
 #include "paired_measure.h"
 
@@ -39,49 +40,6 @@ namespace {
 
 constexpr const char* kDegreeSchool = "9b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f";
 constexpr const char* kTeacher = "a0000000-0000-4000-8000-000000000500";
-
-class TinyHttpServer : public QTcpServer {
-public:
-    std::function<QByteArray(const QString& path, const QUrlQuery& query)> body;
-    int delayMs = 0;
-    int requests = 0;
-
-    TinyHttpServer() {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n")) return;
-                    const QUrl url(QString::fromUtf8(buffer->left(buffer->indexOf("\r\n")).split(' ').value(1)));
-                    const QByteArray answer = body(url.path(), QUrlQuery(url));
-                    ++requests;
-                    QPointer<QTcpSocket> guard(socket);
-                    QTimer::singleShot(delayMs, this, [guard, answer] {
-                        if (!guard) return;
-                        guard->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                     "Content-Length: " +
-                                     QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
-                        guard->disconnectFromHost();
-                    });
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(serverPort()); }
-};
-
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 120000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 QString uuid(char kind, int n) {
     return QStringLiteral("%1%2-0000-4000-8000-%3").arg(QLatin1Char(kind)).arg(n, 7, 10, QLatin1Char('0')).arg(n, 12, 10, QLatin1Char('0'));
@@ -189,10 +147,12 @@ int main(int argc, char** argv) {
                                                                QString::fromLatin1(kTeacher), false, false, [](bool) {});
             layout->addWidget(section);
             AgentTeachingAssignmentSectionState* state = section->state();
-            spinUntil([&] {
-                return !state->isLoading() && !state->isLoadingCourseMetas() && state->assignments().size() == 10 &&
-                       state->totalAssignedHours() > 0;
-            });
+            spinUntil(
+                [&] {
+                    return !state->isLoading() && !state->isLoadingCourseMetas() &&
+                           state->assignments().size() == 10 && state->totalAssignedHours() > 0;
+                },
+                120000);
             complete = complete && state->assignments().size() == 10 && state->occupied().size() > 0;
             PaintWait(section).run();
             lastMs = t.nsecsElapsed() / 1e6;
@@ -205,7 +165,7 @@ int main(int argc, char** argv) {
             QCoro::connect(source.getUserDegreeAssignmentsByDegreeSchoolPaginated(
                                QString::fromLatin1(kDegreeSchool), 1, 15, QStringLiteral("user,role")),
                            &app, [&](const PaginatedResult<JsonObject>&) { done = true; });
-            spinUntil([&] { return done; });
+            spinUntil([&] { return done; }, 120000);
         });
     std::printf("teaching_section_ready_200ms: %d request(s), about %.0f sequential wave(s) of 200 ms (last run %.0f ms)\n",
                 requests, lastMs / 200.0, lastMs);

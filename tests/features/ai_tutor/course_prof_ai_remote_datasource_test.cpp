@@ -2,6 +2,7 @@
 // unwrapping of a single "data", the bodies sent and the refusals with their French texts.
 #include "features/ai_tutor/data/datasources/course_prof_ai_remote_datasource.h"
 
+#include "core/network/network_test_fixture.h"
 #include "support/fake_api_server.h"
 #include "support/test_support.h"
 
@@ -22,16 +23,6 @@ protected:
     void SetUp() override {
         ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
         ApiBaseUrlService::instance().init();
-    }
-
-    template <class T>
-    static QString failureOf(QCoro::Task<T> task) {
-        try {
-            TestSupport::await(std::move(task));
-        } catch (const ApiException& e) {
-            return e.message();
-        }
-        return QStringLiteral("(pas d'erreur)");
     }
 
     FakeApiServer server;
@@ -122,12 +113,12 @@ TEST_F(CourseProfAiRemoteTest, Refusals_MessageThenFirstValidationErrorThenFixed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
         server.onJson(QStringLiteral("POST"), path, c.body);
-        EXPECT_EQ(failureOf(source.sendMessage(QStringLiteral("Q"), kConversation, kCourse, std::nullopt)), c.failure);
+        EXPECT_EQ(failureOf(source.sendMessage(QStringLiteral("Q"), kConversation, kCourse, std::nullopt)).message(), c.failure);
     }
     server.onJson(QStringLiteral("GET"), listPath, R"({"success": true, "data": {"items": []}})");
-    EXPECT_EQ(failureOf(source.listConversations(kCourse)), QStringLiteral("Erreur lors du chargement des conversations"));
+    EXPECT_EQ(failureOf(source.listConversations(kCourse)).message(), QStringLiteral("Erreur lors du chargement des conversations"));
     server.onJson(QStringLiteral("DELETE"), onePath, R"({"success": false})");
-    EXPECT_EQ(failureOf(source.deleteConversation(kConversation, kCourse)), QStringLiteral("Erreur lors de la suppression"));
+    EXPECT_EQ(failureOf(source.deleteConversation(kConversation, kCourse)).message(), QStringLiteral("Erreur lors de la suppression"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // multipart upload and the video link bodies, and the Base64 download with its refusals.
 #include "features/course_materials/data/datasources/course_materials_remote_datasource.h"
 
+#include "core/network/network_test_fixture.h"
 #include "support/fake_api_server.h"
 #include "support/test_support.h"
 
@@ -25,16 +26,6 @@ protected:
     void SetUp() override {
         ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
         ApiBaseUrlService::instance().init();
-    }
-
-    template <class T>
-    static QString failureOf(QCoro::Task<T> task) {
-        try {
-            TestSupport::await(std::move(task));
-        } catch (const ApiException& e) {
-            return e.message();
-        }
-        return QStringLiteral("(pas d'erreur)");
     }
 
     static QMap<QString, QString> textParts(const RecordedRequest& r) {
@@ -184,12 +175,12 @@ TEST_F(CourseMaterialsRemoteTest, Refusals_ServerMessageElseFixedText) {
     server.onJson(QStringLiteral("POST"), materialsPath, R"({"success": false, "message": "Fichier trop volumineux"})");
     server.onJson(QStringLiteral("DELETE"), materialsPath + QStringLiteral("/9"), R"({"success": "true"})");
 
-    EXPECT_EQ(failureOf(source.getMaterials(CourseMaterialCategory::plan, kCourse, std::nullopt)),
+    EXPECT_EQ(failureOf(source.getMaterials(CourseMaterialCategory::plan, kCourse, std::nullopt)).message(),
               QStringLiteral("Erreur lors du chargement des matériels pédagogiques"));
     EXPECT_EQ(failureOf(source.uploadPdf("%PDF", CourseMaterialCategory::plan, kCourse, std::nullopt,
-                                         QStringLiteral("a.pdf"), QStringLiteral("a.pdf"))),
+                                         QStringLiteral("a.pdf"), QStringLiteral("a.pdf"))).message(),
               QStringLiteral("Fichier trop volumineux"));
-    EXPECT_EQ(failureOf(source.deleteMaterial(kCourse, QStringLiteral("9"))),
+    EXPECT_EQ(failureOf(source.deleteMaterial(kCourse, QStringLiteral("9"))).message(),
               QStringLiteral("Erreur lors de la suppression"));
 }
 
@@ -217,7 +208,7 @@ TEST_F(CourseMaterialsRemoteTest, DownloadPdf_Base64Answers_BytesOrFrenchRefusal
                       pdf);
             EXPECT_EQ(server.last()->query.value(QStringLiteral("base64")), QStringLiteral("1"));
         } else {
-            EXPECT_EQ(failureOf(source.downloadPdf(kCourse, QStringLiteral("2d9c8b6a-4e3f-4071-9cad-9e8f7a6b5c43"))),
+            EXPECT_EQ(failureOf(source.downloadPdf(kCourse, QStringLiteral("2d9c8b6a-4e3f-4071-9cad-9e8f7a6b5c43"))).message(),
                       c.failure);
         }
     }
