@@ -13,6 +13,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/widgets/busy_overlay.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "platform/plugin_registry.h"
 
@@ -32,15 +33,6 @@
 #include <QToolButton>
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);  // titles and descriptions come from the server
-    label->setText(text);
-    label->setWordWrap(true);
-    if (name) label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 // The preview of a tile: the video's picture through the persistent cache, a dark box with a
 // play badge when there is none, or the red PDF box.
@@ -140,7 +132,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(4);
-        auto* title = plainLabel(material.title, info, "courseMaterialTitle");
+        auto* title = PlainLabel::create(material.title, info, "courseMaterialTitle");
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
@@ -148,14 +140,14 @@ public:
         QString type = m_isVideo ? QStringLiteral("Vidéo YouTube") : QStringLiteral("Document PDF");
         if (!m_isVideo && material.fileName && !material.fileName->isEmpty())
             type += QStringLiteral(" · ") + *material.fileName;
-        auto* typeLine = plainLabel(type, info, "courseMaterialType");
+        auto* typeLine = PlainLabel::create(type, info, "courseMaterialType");
         typeLine->setWordWrap(false);
         texts->addWidget(typeLine);
         if (material.description && !material.description->trimmed().isEmpty())
-            texts->addWidget(plainLabel(material.description->trimmed(), info, "courseMaterialDescription"));
-        auto* hint = plainLabel(m_isVideo ? QStringLiteral("Appuyer pour lire")
-                                          : QStringLiteral("Appuyer pour ouvrir · icône pour télécharger"),
-                                info, "courseMaterialHint");
+            texts->addWidget(PlainLabel::create(material.description->trimmed(), info, "courseMaterialDescription"));
+        auto* hint = PlainLabel::create(m_isVideo ? QStringLiteral("Appuyer pour lire")
+                                                  : QStringLiteral("Appuyer pour ouvrir · icône pour télécharger"),
+                                        info, "courseMaterialHint");
         hint->setStyleSheet(QStringLiteral("color: #6B7280;"));
         texts->addWidget(hint);
         row->addLayout(texts, 1);
@@ -250,7 +242,7 @@ CourseMaterialsTab::CourseMaterialsTab(CourseModel course, CourseMaterialCategor
     auto* icon = new QLabel(errorPage);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(40, 40));
     errorLayout->addWidget(icon, 0, Qt::AlignHCenter);
-    m_errorText = plainLabel(QString(), errorPage, "courseMaterialsError");
+    m_errorText = PlainLabel::create(QString(), errorPage, "courseMaterialsError");
     m_errorText->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(m_errorText);
     auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
@@ -362,7 +354,7 @@ void CourseMaterialsTab::rebuildList() {
     if (showGlobal) m_listLayout->addWidget(buildSection(Scope::global, m_grouped.global));
     if (showSchool) m_listLayout->addWidget(buildSection(Scope::school, m_grouped.school));
     if (m_grouped.isEmpty() && !m_canManageGlobal && !m_canManageSchool) {
-        auto* hint = plainLabel(emptyCategoryHint(m_category), m_listContent, "courseMaterialsCategoryHint");
+        auto* hint = PlainLabel::create(emptyCategoryHint(m_category), m_listContent, "courseMaterialsCategoryHint");
         hint->setStyleSheet(QStringLiteral("color: #6B7280;"));
         m_listLayout->addWidget(hint);
     }
@@ -391,19 +383,19 @@ QWidget* CourseMaterialsTab::buildSection(Scope scope, const QList<CourseMateria
         emptyHint = manage ? QStringLiteral("Aucune ressource locale. Ajoutez un PDF ou un lien.")
                            : QStringLiteral("Aucune ressource locale disponible.");
     }
-    auto* heading = plainLabel(title, section, "courseMaterialsSectionTitle");
+    auto* heading = PlainLabel::create(title, section, "courseMaterialsSectionTitle");
     QFont f = heading->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.15);
     heading->setFont(f);
     layout->addWidget(heading);
-    auto* sub = plainLabel(subtitle, section, "courseMaterialsSectionSubtitle");
+    auto* sub = PlainLabel::create(subtitle, section, "courseMaterialsSectionSubtitle");
     sub->setStyleSheet(QStringLiteral("color: #6B7280;"));
     layout->addWidget(sub);
     const bool deletable = (scope == Scope::global ? m_canManageGlobal : m_canManageSchool) && !m_readOnly;
     for (const CourseMaterialModel& m : materials) layout->addWidget(buildTile(m, deletable));
     if (materials.isEmpty()) {
-        auto* hint = plainLabel(emptyHint, section, "courseMaterialsEmptyHint");
+        auto* hint = PlainLabel::create(emptyHint, section, "courseMaterialsEmptyHint");
         hint->setStyleSheet(QStringLiteral("color: #6B7280;"));
         layout->addWidget(hint);
     }
@@ -482,7 +474,7 @@ QCoro::Task<> CourseMaterialsTab::showAddYoutubeDialog(Scope scope) {
     dialog->setObjectName(QStringLiteral("addYoutubeDialog"));
     dialog->setWindowTitle(QStringLiteral("Ajouter une vidéo YouTube"));
     auto* form = new QFormLayout(dialog);
-    auto* heading = plainLabel(QStringLiteral("Ajouter une vidéo YouTube"), dialog);
+    auto* heading = PlainLabel::create(QStringLiteral("Ajouter une vidéo YouTube"), dialog);
     form->addRow(heading);
     auto* titleField = new QLineEdit(dialog);
     titleField->setObjectName(QStringLiteral("youtubeTitleField"));

@@ -14,6 +14,7 @@
 #include "core/utils/log.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -34,15 +35,8 @@ namespace {
 
 enum Page { LoadingPage, ErrorPage, EmptyPage, ListPage };
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (name) l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 QLabel* errorLabel(const char* name, QWidget* parent) {
-    auto* l = plainLabel(QString(), parent, name);
+    auto* l = PlainLabel::create(QString(), parent, name, false);
     l->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
     l->setWordWrap(true);
     l->hide();
@@ -78,21 +72,21 @@ public:
         const int windowWidth = parent ? parent->window()->width() : 800;
         setFixedWidth(std::min(400, int(windowWidth * 0.9)));
         auto* column = new QVBoxLayout(this);
-        auto* heading = plainLabel(QStringLiteral("Ajouter un titulaire de cours"), this);
+        auto* heading = PlainLabel::create(QStringLiteral("Ajouter un titulaire de cours"), this, {}, false);
         QFont f = heading->font();
         f.setBold(true);
         heading->setFont(f);
         heading->setWordWrap(true);
         column->addWidget(heading);
-        auto* note = plainLabel(
+        auto* note = PlainLabel::create(
             QStringLiteral(
                 "Un seul titulaire actif par classe. L'ajout désactivera automatiquement le titulaire actuel."),
-            this);
+            this, {}, false);
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("font-size: 11px;"));
         column->addWidget(note);
 
-        column->addWidget(plainLabel(QStringLiteral("Classe"), this));
+        column->addWidget(PlainLabel::create(QStringLiteral("Classe"), this, {}, false));
         m_classRoom = context.resolvedSelectedClassRoom();
         if (context.classRoomLocked && m_classRoom) {
             auto* field = new QLineEdit(formatClassRoomDisplay(*m_classRoom), this);
@@ -116,7 +110,7 @@ public:
         m_classError = errorLabel("holderClassError", this);
         column->addWidget(m_classError);
 
-        column->addWidget(plainLabel(QStringLiteral("Enseignant"), this));
+        column->addWidget(PlainLabel::create(QStringLiteral("Enseignant"), this, {}, false));
         m_teacherCombo = new QComboBox(this);
         m_teacherCombo->setObjectName(QStringLiteral("holderTeacherCombo"));
         m_teacherCombo->setPlaceholderText(QStringLiteral("Sélectionnez un enseignant"));
@@ -199,13 +193,13 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
 
     auto* heading = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    auto* title = plainLabel(QStringLiteral("Titulaires de cours"), this);
+    auto* title = PlainLabel::create(QStringLiteral("Titulaires de cours"), this, {}, false);
     QFont f = title->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.15);
     title->setFont(f);
     titles->addWidget(title);
-    m_countLine = plainLabel(QString(), this, "holdersCountLine");
+    m_countLine = PlainLabel::create(QString(), this, "holdersCountLine", false);
     m_countLine->setStyleSheet(QStringLiteral("font-size: 11px;"));
     titles->addWidget(m_countLine);
     heading->addLayout(titles, 1);
@@ -225,7 +219,7 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
     auto* errorPage = new QWidget(m_body);
     auto* errorColumn = new QVBoxLayout(errorPage);
     errorColumn->addStretch(1);
-    m_errorText = plainLabel(QString(), errorPage, "holdersError");
+    m_errorText = PlainLabel::create(QString(), errorPage, "holdersError", false);
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));
@@ -243,8 +237,9 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
     auto* emptyIcon = new QLabel(emptyPage);
     emptyIcon->setPixmap(AppIcons::pixmap(QStringLiteral("person_outline"), 40, QColor(0x9e, 0x9e, 0x9e)));
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(plainLabel(QStringLiteral("Aucun titulaire pour cette classe"), emptyPage, "holdersEmpty"),
-                           0, Qt::AlignHCenter);
+    emptyColumn->addWidget(
+        PlainLabel::create(QStringLiteral("Aucun titulaire pour cette classe"), emptyPage, "holdersEmpty", false), 0,
+        Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     m_body->addWidget(emptyPage);
 
@@ -305,12 +300,13 @@ void CourseHoldersTab::refresh() {
         delete item;
     }
     if (active > 0) {
-        m_list->addWidget(plainLabel(QStringLiteral("Titulaire actuel"), m_listPage, "holdersActiveCaption"));
+        m_list->addWidget(
+            PlainLabel::create(QStringLiteral("Titulaire actuel"), m_listPage, "holdersActiveCaption", false));
         for (const auto& h : m_holders)
             if (holderIsActive(h)) m_list->addWidget(buildCard(h, m_canManage));
     }
     if (active < m_holders.size()) {
-        m_list->addWidget(plainLabel(QStringLiteral("Historique"), m_listPage, "holdersHistoryCaption"));
+        m_list->addWidget(PlainLabel::create(QStringLiteral("Historique"), m_listPage, "holdersHistoryCaption", false));
         for (const auto& h : m_holders)
             if (!holderIsActive(h)) m_list->addWidget(buildCard(h, false));
     }
@@ -363,7 +359,8 @@ QWidget* CourseHoldersTab::buildCard(const CourseHolderModel& holder, bool showD
     nf.setWeight(QFont::DemiBold);
     name->setFont(nf);
     first->addWidget(name, 1);
-    auto* chip = plainLabel(active ? QStringLiteral("Actif") : QStringLiteral("Inactif"), card, "holderStatus");
+    auto* chip =
+        PlainLabel::create(active ? QStringLiteral("Actif") : QStringLiteral("Inactif"), card, "holderStatus", false);
     chip->setStyleSheet(
         active ? QStringLiteral("color: #2e7d32; border: 1px solid #2e7d32; border-radius: 8px; padding: 0 6px;")
                : QStringLiteral("color: #616161; border: 1px solid #9e9e9e; border-radius: 8px; padding: 0 6px;"));

@@ -8,6 +8,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_icons.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -23,13 +24,6 @@ namespace {
 enum ClassLine { ClassLoading, NoClass, ClassTitle, ClassCombo };
 enum Body { BodyLoading, BodyError, BodySelectClass, BodyNone, BodyGrid };
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (name) l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 QWidget* notice(const char* icon, const QString& text, const char* name, QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* col = new QVBoxLayout(page);
@@ -37,7 +31,7 @@ QWidget* notice(const char* icon, const QString& text, const char* name, QWidget
     auto* i = new QLabel(page);
     i->setPixmap(AppIcons::pixmap(QLatin1String(icon), 40, QColor(0x9e, 0x9e, 0x9e)));
     col->addWidget(i, 0, Qt::AlignHCenter);
-    auto* l = plainLabel(text, page, name);
+    auto* l = PlainLabel::create(text, page, name, false);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignCenter);
     col->addWidget(l);
@@ -57,11 +51,11 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
     auto* classLoading = new LoadingIndicator(m_classLine);
     classLoading->setObjectName(QStringLiteral("scheduleClassLoading"));
     m_classLine->addWidget(classLoading);
-    auto* noClass =
-        plainLabel(QStringLiteral("Aucune classe disponible pour ce cours"), m_classLine, "scheduleNoClass");
+    auto* noClass = PlainLabel::create(QStringLiteral("Aucune classe disponible pour ce cours"), m_classLine,
+                                       "scheduleNoClass", false);
     noClass->setStyleSheet(QStringLiteral("color: #c62828;"));
     m_classLine->addWidget(noClass);
-    m_classTitle = plainLabel(QString(), m_classLine, "scheduleClassTitle");
+    m_classTitle = PlainLabel::create(QString(), m_classLine, "scheduleClassTitle", false);
     QFont tf = m_classTitle->font();
     tf.setBold(true);
     m_classTitle->setFont(tf);
@@ -69,7 +63,7 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
     auto* comboRow = new QWidget(m_classLine);
     auto* comboLayout = new QHBoxLayout(comboRow);
     comboLayout->setContentsMargins(0, 0, 0, 0);
-    comboLayout->addWidget(plainLabel(QStringLiteral("Classe"), comboRow));
+    comboLayout->addWidget(PlainLabel::create(QStringLiteral("Classe"), comboRow, {}, false));
     m_classCombo = new QComboBox(comboRow);
     m_classCombo->setObjectName(QStringLiteral("scheduleClassCombo"));
     m_classCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -89,7 +83,7 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
     auto* errorPage = new QWidget(m_body);
     auto* errorColumn = new QVBoxLayout(errorPage);
     errorColumn->addStretch(1);
-    m_errorText = plainLabel(QString(), errorPage, "scheduleError");
+    m_errorText = PlainLabel::create(QString(), errorPage, "scheduleError", false);
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));

@@ -16,6 +16,7 @@
 #include "core/utils/quill_delta.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/tappable_card.h"
 
 #include <QComboBox>
@@ -34,13 +35,6 @@ using namespace CourseWorkspaceLookups;
 namespace {
 
 enum Page { LoadingPage, ErrorPage, EmptyPage, ListPage };
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (name) l->setObjectName(QLatin1String(name));
-    return l;
-}
 
 QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
     auto* page = new QWidget(parent);
@@ -80,7 +74,7 @@ EvaluationsTab::EvaluationsTab(ApiClient api, QWidget* parent) : QWidget(parent)
     column->setSpacing(8);
 
     auto* heading = new QHBoxLayout;
-    auto* title = plainLabel(QStringLiteral("Évaluations"), this);
+    auto* title = PlainLabel::create(QStringLiteral("Évaluations"), this, {}, false);
     QFont f = title->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.15);
@@ -123,7 +117,7 @@ EvaluationsTab::EvaluationsTab(ApiClient api, QWidget* parent) : QWidget(parent)
     loading->setObjectName(QStringLiteral("evaluationsLoading"));
     m_body->addWidget(loading);
 
-    m_errorText = plainLabel(QString(), nullptr, "evaluationsError");
+    m_errorText = PlainLabel::create(QString(), nullptr, "evaluationsError", false);
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));
@@ -132,11 +126,12 @@ EvaluationsTab::EvaluationsTab(ApiClient api, QWidget* parent) : QWidget(parent)
     connect(retry, &QPushButton::clicked, this, &EvaluationsTab::evaluationsChanged);
     m_body->addWidget(centred(m_body, {iconLabel("error_outline", 40, nullptr), m_errorText, retry}));
 
-    auto* emptyTitle = plainLabel(QStringLiteral("Aucune évaluation"), nullptr, "evaluationsEmpty");
+    auto* emptyTitle = PlainLabel::create(QStringLiteral("Aucune évaluation"), nullptr, "evaluationsEmpty", false);
     QFont ef = emptyTitle->font();
     ef.setBold(true);
     emptyTitle->setFont(ef);
-    auto* hint = plainLabel(QStringLiteral("Appuyez sur « Ajouter » pour créer une évaluation"), nullptr);
+    auto* hint =
+        PlainLabel::create(QStringLiteral("Appuyez sur « Ajouter » pour créer une évaluation"), nullptr, {}, false);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     m_body->addWidget(centred(m_body, {iconLabel("assignment", 48, nullptr), emptyTitle, hint}));
@@ -254,14 +249,14 @@ void EvaluationsTab::rebuildList() {
     const auto periodic = filteredPeriodEvaluations();
     const auto exams = filteredExamEvaluations();
     if (!periodic.isEmpty()) {
-        m_list->addWidget(plainLabel(QStringLiteral("Périodiques · %1").arg(periodic.size()), m_listPage,
-                                     "periodEvaluationsCaption"));
+        m_list->addWidget(PlainLabel::create(QStringLiteral("Périodiques · %1").arg(periodic.size()), m_listPage,
+                                             "periodEvaluationsCaption", false));
         for (const auto& e : periodic) m_list->addWidget(buildCard(&e, nullptr));
         m_list->addSpacing(12);
     }
     if (!exams.isEmpty()) {
-        m_list->addWidget(
-            plainLabel(QStringLiteral("Examens · %1").arg(exams.size()), m_listPage, "examEvaluationsCaption"));
+        m_list->addWidget(PlainLabel::create(QStringLiteral("Examens · %1").arg(exams.size()), m_listPage,
+                                             "examEvaluationsCaption", false));
         for (const auto& e : exams) m_list->addWidget(buildCard(nullptr, &e));
     }
     m_list->addStretch(1);
@@ -309,7 +304,7 @@ QWidget* EvaluationsTab::buildCard(const PeriodEvaluationModel* periodEval, cons
     tf.setWeight(QFont::DemiBold);
     titleLabel->setFont(tf);
     first->addWidget(titleLabel, 1);
-    auto* chip = plainLabel(QStringLiteral("/ ") + formatDecimal(max), card, "evaluationCardMax");
+    auto* chip = PlainLabel::create(QStringLiteral("/ ") + formatDecimal(max), card, "evaluationCardMax", false);
     chip->setStyleSheet(
         QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 1px 6px;").arg(colour));
     first->addWidget(chip);

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,18 +20,11 @@ using namespace CourseWorkspaceLookups;
 
 namespace {
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (name) l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 QWidget* totalBlock(const QString& caption, QLabel* value, QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(plainLabel(caption, w), 0, Qt::AlignHCenter);
+    col->addWidget(PlainLabel::create(caption, w, {}, false), 0, Qt::AlignHCenter);
     QFont f = value->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
@@ -54,7 +48,7 @@ PonderationTab::PonderationTab(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
-    auto* heading = plainLabel(QStringLiteral("Pondération du cours"), this);
+    auto* heading = PlainLabel::create(QStringLiteral("Pondération du cours"), this, {}, false);
     QFont hf = heading->font();
     hf.setBold(true);
     hf.setPointSizeF(hf.pointSizeF() * 1.15);
@@ -69,8 +63,8 @@ PonderationTab::PonderationTab(QWidget* parent) : QWidget(parent) {
     summary->setObjectName(QStringLiteral("ponderationSummary"));
     summary->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(summary);
-    m_periodTotal = plainLabel(QString(), nullptr, "ponderationPeriodTotal");
-    m_examTotal = plainLabel(QString(), nullptr, "ponderationExamTotal");
+    m_periodTotal = PlainLabel::create(QString(), nullptr, "ponderationPeriodTotal", false);
+    m_examTotal = PlainLabel::create(QString(), nullptr, "ponderationExamTotal", false);
     row->addWidget(totalBlock(QStringLiteral("Total Périodes"), m_periodTotal, summary), 1);
     auto* divider = new QFrame(summary);
     divider->setFrameShape(QFrame::VLine);
@@ -97,7 +91,8 @@ PonderationTab::PonderationTab(QWidget* parent) : QWidget(parent) {
     auto* icon = new QLabel(empty);
     icon->setPixmap(AppIcons::pixmap(QStringLiteral("bar_chart"), 40, QColor(0x9e, 0x9e, 0x9e)));
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* emptyText = plainLabel(QStringLiteral("Aucune période ou examen défini pour ce degré"), empty);
+    auto* emptyText =
+        PlainLabel::create(QStringLiteral("Aucune période ou examen défini pour ce degré"), empty, {}, false);
     emptyText->setWordWrap(true);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);

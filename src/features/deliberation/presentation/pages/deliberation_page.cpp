@@ -30,6 +30,7 @@
 #include "core/utils/log.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -53,14 +54,6 @@ const QString kExam = QStringLiteral("exam");
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));
     return colour;
-}
-
-QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
 }
 
 void clearLayout(QLayout* layout) {
@@ -106,9 +99,9 @@ DeliberationPage::DeliberationPage(QWidget* parent) : QWidget(parent) {
     auto* openingLayout = new QVBoxLayout(m_openingView);
     openingLayout->addStretch(1);
     openingLayout->addWidget(new LoadingIndicator(m_openingView), 0, Qt::AlignCenter);
-    openingLayout->addWidget(plainLabel(QStringLiteral("Chargement du détail…"), QStringLiteral("openingDetailText"),
-                                        m_openingView),
-                             0, Qt::AlignCenter);
+    openingLayout->addWidget(
+        PlainLabel::create(QStringLiteral("Chargement du détail…"), m_openingView, QStringLiteral("openingDetailText")),
+        0, Qt::AlignCenter);
     openingLayout->addStretch(1);
     m_stack->addWidget(m_openingView);
 
@@ -146,20 +139,21 @@ void DeliberationPage::buildMainView() {
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
-    auto* title = plainLabel(QStringLiteral("Délibération"), QStringLiteral("deliberationTitle"), m_mainView);
+    auto* title = PlainLabel::create(QStringLiteral("Délibération"), m_mainView, QStringLiteral("deliberationTitle"));
     QFont titleFont = theme.font(AppTheme::TextRole::titleLarge);
     titleFont.setBold(true);
     title->setFont(titleFont);
     column->addWidget(title);
-    column->addWidget(plainLabel(QStringLiteral("Sélectionnez une ou plusieurs classes, contrôlez, consultez le détail, "
-                                                "puis validez la proclamation uniquement si tout est en ordre."),
-                                 QStringLiteral("deliberationIntro"), m_mainView));
+    column->addWidget(
+        PlainLabel::create(QStringLiteral("Sélectionnez une ou plusieurs classes, contrôlez, consultez le détail, "
+                                          "puis validez la proclamation uniquement si tout est en ordre."),
+                           m_mainView, QStringLiteral("deliberationIntro")));
 
-    m_errorLabel = plainLabel(QString(), QStringLiteral("deliberationError"), m_mainView);
+    m_errorLabel = PlainLabel::create(QString(), m_mainView, QStringLiteral("deliberationError"));
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     column->addWidget(m_errorLabel);
 
-    auto* caption = plainLabel(QStringLiteral("Cible"), QStringLiteral("targetCaption"), m_mainView);
+    auto* caption = PlainLabel::create(QStringLiteral("Cible"), m_mainView, QStringLiteral("targetCaption"));
     QFont small = caption->font();
     small.setBold(true);
     small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -169,7 +163,7 @@ void DeliberationPage::buildMainView() {
     m_targetChips->setObjectName(QStringLiteral("targetChips"));
     new FlowLayout(m_targetChips, 8);
     column->addWidget(m_targetChips);
-    m_targetCaption = plainLabel(QString(), QStringLiteral("targetItemsCaption"), m_mainView);
+    m_targetCaption = PlainLabel::create(QString(), m_mainView, QStringLiteral("targetItemsCaption"));
     column->addWidget(m_targetCaption);
     m_itemChips = new QWidget(m_mainView);
     m_itemChips->setObjectName(QStringLiteral("targetItemChips"));
@@ -177,7 +171,7 @@ void DeliberationPage::buildMainView() {
     column->addWidget(m_itemChips);
 
     auto* classesRow = new QHBoxLayout;
-    m_classesCount = plainLabel(QString(), QStringLiteral("classesCount"), m_mainView);
+    m_classesCount = PlainLabel::create(QString(), m_mainView, QStringLiteral("classesCount"));
     QFont bold = m_classesCount->font();
     bold.setBold(true);
     m_classesCount->setFont(bold);
@@ -196,9 +190,10 @@ void DeliberationPage::buildMainView() {
     connect(m_allButton, &QPushButton::clicked, this, &DeliberationPage::selectAllClasses);
     connect(m_noneButton, &QPushButton::clicked, this, &DeliberationPage::clearClassSelection);
 
-    m_noClassesText = plainLabel(QStringLiteral("Aucune classe avec des élèves inscrits pour cette section. Les classes "
-                                                "vides n'apparaissent pas à la délibération."),
-                                 QStringLiteral("noClassesText"), m_mainView);
+    m_noClassesText =
+        PlainLabel::create(QStringLiteral("Aucune classe avec des élèves inscrits pour cette section. Les classes "
+                                          "vides n'apparaissent pas à la délibération."),
+                           m_mainView, QStringLiteral("noClassesText"));
     column->addWidget(m_noClassesText);
     m_classChips = new QWidget(m_mainView);
     m_classChips->setObjectName(QStringLiteral("classChips"));
@@ -227,12 +222,12 @@ void DeliberationPage::buildMainView() {
     connect(m_proclaimButton, &QPushButton::clicked, this,
             [this] { QCoro::connect(runProclaimReady(), this, [] {}); });
 
-    m_failuresPanel = plainLabel(QString(), QStringLiteral("proclaimFailures"), m_mainView);
+    m_failuresPanel = PlainLabel::create(QString(), m_mainView, QStringLiteral("proclaimFailures"));
     m_failuresPanel->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 10px; }")
                                        .arg(withAlpha(QColor(0xE6, 0x51, 0x00), 0.15).name(QColor::HexArgb)));
     column->addWidget(m_failuresPanel);
 
-    m_summary = plainLabel(QString(), QStringLiteral("deliberationSummary"), m_mainView);
+    m_summary = PlainLabel::create(QString(), m_mainView, QStringLiteral("deliberationSummary"));
     column->addWidget(m_summary);
     column->addStretch(1);
 
@@ -621,8 +616,8 @@ void DeliberationPage::refreshTarget() {
         clearLayout(itemsLayout);
         if (periods) {
             if (m_periods.isEmpty())
-                itemsLayout->addWidget(plainLabel(QStringLiteral("Aucune période pour cette section."),
-                                                  QStringLiteral("noItemsText"), m_itemChips));
+                itemsLayout->addWidget(PlainLabel::create(QStringLiteral("Aucune période pour cette section."),
+                                                          m_itemChips, QStringLiteral("noItemsText")));
             for (int i = 0; i < m_periods.size(); ++i) {
                 auto* chip = new DelibShortcutChip(QStringLiteral("calendar_month"),
                                               DeliberationScope::periodLabel(m_periods[i]), false, m_itemChips);
@@ -634,8 +629,8 @@ void DeliberationPage::refreshTarget() {
             }
         } else {
             if (m_exams.isEmpty())
-                itemsLayout->addWidget(plainLabel(QStringLiteral("Aucun examen pour cette section."),
-                                                  QStringLiteral("noItemsText"), m_itemChips));
+                itemsLayout->addWidget(PlainLabel::create(QStringLiteral("Aucun examen pour cette section."),
+                                                          m_itemChips, QStringLiteral("noItemsText")));
             for (int i = 0; i < m_exams.size(); ++i) {
                 auto* chip = new DelibShortcutChip(QStringLiteral("assignment"), DeliberationScope::examLabel(m_exams[i]),
                                               false, m_itemChips);

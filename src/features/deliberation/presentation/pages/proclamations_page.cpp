@@ -15,6 +15,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QBoxLayout>
@@ -25,14 +26,6 @@
 #include <QStackedWidget>
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 const JsonObject* objectAt(const JsonObject& entry, std::string_view key) {
     return JsonParse::asObjectMapOrNull(JsonParse::field(entry, key));
@@ -89,12 +82,12 @@ ProclamationsPage::ProclamationsPage(std::optional<QString> classRoomId, QWidget
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    m_title = plainLabel(QString(), QStringLiteral("proclamationsTitle"), content);
+    m_title = PlainLabel::create(QString(), content, QStringLiteral("proclamationsTitle"));
     QFont titleFont = theme.font(AppTheme::TextRole::titleLarge);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     column->addWidget(m_title);
-    m_explanation = plainLabel(QString(), QStringLiteral("proclamationsExplanation"), content);
+    m_explanation = PlainLabel::create(QString(), content, QStringLiteral("proclamationsExplanation"));
     column->addWidget(m_explanation);
     m_switch = new QCheckBox(QStringLiteral("Uniquement les versions courantes"), content);
     m_switch->setObjectName(QStringLiteral("currentOnlySwitch"));
@@ -107,11 +100,11 @@ ProclamationsPage::ProclamationsPage(std::optional<QString> classRoomId, QWidget
     auto* loadingLayout = new QVBoxLayout(m_loadingView);
     loadingLayout->addWidget(new LoadingIndicator(m_loadingView), 0, Qt::AlignHCenter | Qt::AlignTop);
     m_body->addWidget(m_loadingView);
-    m_errorLabel = plainLabel(QString(), QStringLiteral("proclamationsError"), m_body);
+    m_errorLabel = PlainLabel::create(QString(), m_body, QStringLiteral("proclamationsError"));
     m_errorLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     m_body->addWidget(m_errorLabel);
-    m_emptyLabel = plainLabel(QString(), QStringLiteral("proclamationsEmpty"), m_body);
+    m_emptyLabel = PlainLabel::create(QString(), m_body, QStringLiteral("proclamationsEmpty"));
     m_emptyLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_body->addWidget(m_emptyLabel);
     m_list = new QWidget(m_body);
@@ -224,12 +217,12 @@ void ProclamationsPage::refresh() {
                                          current ? theme.primary : theme.secondaryText));
         layout->addWidget(mark, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
-        auto* title = plainLabel(entryTitle(entry, scoped), QStringLiteral("proclamationTitle"), card);
+        auto* title = PlainLabel::create(entryTitle(entry, scoped), card, QStringLiteral("proclamationTitle"));
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
         texts->addWidget(title);
-        auto* subtitle = plainLabel(entrySubtitle(entry), QStringLiteral("proclamationSubtitle"), card);
+        auto* subtitle = PlainLabel::create(entrySubtitle(entry), card, QStringLiteral("proclamationSubtitle"));
         subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 3 + 4);
         texts->addWidget(subtitle);
         layout->addLayout(texts, 1);

@@ -6,6 +6,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/plain_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -16,14 +17,6 @@ namespace {
 QString rgba(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));
     return colour.name(QColor::HexArgb);
-}
-
-QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
 }
 
 const QString kBlockedText = QStringLiteral(
@@ -41,7 +34,7 @@ StatChip::StatChip(const QString& label, const QString& value, bool highlighted,
     setObjectName(QStringLiteral("statChip"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_text = plainLabel(label + QStringLiteral(" : ") + value, QStringLiteral("statChipText"), this);
+    m_text = PlainLabel::create(label + QStringLiteral(" : ") + value, this, QStringLiteral("statChipText"));
     m_text->setWordWrap(false);
     const AppTheme& theme = AppTheme::current();
     const QString background = highlighted ? rgba(theme.isDark ? QColor(0x8C, 0x1D, 0x18) : QColor(0xF9, 0xDE, 0xDC), 0.6)
@@ -84,8 +77,8 @@ DeliberationClassDetailContent::DeliberationClassDetailContent(ClassCheckResult 
         if (onBack) onBack();
     });
     heading->addWidget(back, 0, Qt::AlignTop);
-    auto* title = plainLabel(DeliberationScope::classLevelOptionLabel(m_result.classRoom()),
-                             QStringLiteral("detailClassLabel"), this);
+    auto* title = PlainLabel::create(DeliberationScope::classLevelOptionLabel(m_result.classRoom()), this,
+                                     QStringLiteral("detailClassLabel"));
     QFont titleFont = theme.font(AppTheme::TextRole::titleLarge);
     titleFont.setBold(true);
     title->setFont(titleFont);
@@ -94,13 +87,13 @@ DeliberationClassDetailContent::DeliberationClassDetailContent(ClassCheckResult 
     layout->addLayout(heading);
 
     if (!scopeLabel.isEmpty()) {
-        auto* scope = plainLabel(scopeLabel, QStringLiteral("detailScopeLabel"), this);
+        auto* scope = PlainLabel::create(scopeLabel, this, QStringLiteral("detailScopeLabel"));
         scope->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme.secondaryText.name()));
         layout->addWidget(scope);
     }
 
     if (m_result.error()) {
-        auto* error = plainLabel(*m_result.error(), QStringLiteral("detailError"), this);
+        auto* error = PlainLabel::create(*m_result.error(), this, QStringLiteral("detailError"));
         error->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
         layout->addWidget(error);
         layout->addStretch(1);
@@ -122,17 +115,18 @@ DeliberationClassDetailContent::DeliberationClassDetailContent(ClassCheckResult 
     flow->addWidget(new StatChip(QStringLiteral("Statut"), statusText(m_result), statusHighlighted, chips));
     layout->addWidget(chips);
 
-    layout->addWidget(plainLabel(explanation(m_result), QStringLiteral("detailExplanation"), this));
+    layout->addWidget(PlainLabel::create(explanation(m_result), this, QStringLiteral("detailExplanation")));
 
     if (m_result.matrix().isNotEmpty()) {
-        auto* matrixTitle = plainLabel(QStringLiteral("Tableau de délibération"), QStringLiteral("detailMatrixTitle"), this);
+        auto* matrixTitle =
+            PlainLabel::create(QStringLiteral("Tableau de délibération"), this, QStringLiteral("detailMatrixTitle"));
         QFont bold = matrixTitle->font();
         bold.setBold(true);
         matrixTitle->setFont(bold);
         layout->addWidget(matrixTitle);
         layout->addWidget(new DeliberationMatrixTable(m_result.matrix(), this), 1);
     } else {
-        auto* notice = plainLabel(kMissingMatrixNotice, QStringLiteral("detailMissingMatrix"), this);
+        auto* notice = PlainLabel::create(kMissingMatrixNotice, this, QStringLiteral("detailMissingMatrix"));
         notice->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 10px; "
                                              "font-size: 9pt; font-weight: 600; }")
                                   .arg(rgba(theme.primary, 0.08)));

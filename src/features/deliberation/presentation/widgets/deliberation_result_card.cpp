@@ -4,6 +4,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/plain_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -14,14 +15,6 @@ namespace {
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));
     return colour;
-}
-
-QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
 }
 
 QColor borderOf(const ClassCheckResult& result) {
@@ -53,13 +46,13 @@ DeliberationResultCard::DeliberationResultCard(const ClassCheckResult& result, Q
     setStyleSheet(QStringLiteral("QFrame#resultCard { border: 1.5px solid %1; border-radius: 10px; }").arg(border));
     auto* row = new QHBoxLayout(this);
     auto* texts = new QVBoxLayout;
-    auto* title = plainLabel(DeliberationScope::classLevelOptionLabel(result.classRoom()),
-                             QStringLiteral("resultCardTitle"), this);
+    auto* title = PlainLabel::create(DeliberationScope::classLevelOptionLabel(result.classRoom()), this,
+                                     QStringLiteral("resultCardTitle"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     texts->addWidget(title);
-    texts->addWidget(plainLabel(subtitle(result), QStringLiteral("resultCardSubtitle"), this));
+    texts->addWidget(PlainLabel::create(subtitle(result), this, QStringLiteral("resultCardSubtitle")));
     row->addLayout(texts, 1);
     auto* eye = new QToolButton(this);
     eye->setObjectName(QStringLiteral("resultCardDetail"));

@@ -15,6 +15,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -35,14 +36,6 @@ const QString kStudentRelations = QStringLiteral(
     "registrations.schoolYear");
 
 enum TrancheState { kNoStudent = 0, kLoading, kFailed, kEmpty, kReady };
-
-QLabel* plain(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 QString money(qint64 cents, const QString& symbol) {
     return MoneyFormat::format(PaymentAmounts::fromCents(cents)) + QLatin1Char(' ') + symbol;
@@ -93,7 +86,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
                                      {}, this);
     top->addWidget(m_close);
     column->addLayout(top);
-    m_errorLabel = plain(QStringLiteral("paymentFormError"), this);
+    m_errorLabel = PlainLabel::create(QString(), this, QStringLiteral("paymentFormError"));
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     column->addWidget(m_errorLabel);
 
@@ -134,7 +127,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
         [this] { loadStudents((m_studentsMeta ? m_studentsMeta->currentPage : 2) - 1); }, listHost);
     m_paging->setObjectName(QStringLiteral("paymentFormStudentsPaging"));
     listColumn->addWidget(m_paging);
-    m_studentsCount = plain(QStringLiteral("paymentFormStudentsCount"), listHost);
+    m_studentsCount = PlainLabel::create(QString(), listHost, QStringLiteral("paymentFormStudentsCount"));
     listColumn->addWidget(m_studentsCount);
     m_studentsStack->addWidget(listHost);
     picker->addWidget(m_studentsStack);
@@ -142,7 +135,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
 
     m_chosen = new QFrame(this);
     auto* chosen = new QHBoxLayout(m_chosen);
-    m_chosenLabel = plain(QStringLiteral("paymentFormSelectedStudent"), m_chosen);
+    m_chosenLabel = PlainLabel::create(QString(), m_chosen, QStringLiteral("paymentFormSelectedStudent"));
     chosen->addWidget(m_chosenLabel, 1);
     auto* change = HomeIconButton::create(QStringLiteral("paymentFormChangeStudent"), QStringLiteral("close"),
                                           QStringLiteral("Changer d'élève"), {}, m_chosen);
@@ -157,14 +150,14 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_tranches->addWidget(loading);
     auto* failed = new QWidget(m_tranches);
     auto* failedRow = new QHBoxLayout(failed);
-    m_tranchesError = plain(QStringLiteral("paymentFormTranchesError"), failed);
+    m_tranchesError = PlainLabel::create(QString(), failed, QStringLiteral("paymentFormTranchesError"));
     m_tranchesError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     failedRow->addWidget(m_tranchesError, 1);
     auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
     retry->setObjectName(QStringLiteral("paymentFormTranchesRetry"));
     failedRow->addWidget(retry);
     m_tranches->addWidget(failed);
-    auto* none = plain(QStringLiteral("paymentFormNoTranche"), m_tranches);
+    auto* none = PlainLabel::create(QString(), m_tranches, QStringLiteral("paymentFormNoTranche"));
     none->setText(QStringLiteral("Aucune tranche de paiement disponible pour cet étudiant"));
     m_tranches->addWidget(none);
     auto* ready = new QWidget(m_tranches);
@@ -182,9 +175,9 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_trancheCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_trancheCombo->setMinimumContentsLength(10);
     readyColumn->addWidget(m_trancheCombo);
-    m_trancheCount = plain(QStringLiteral("paymentFormTrancheCount"), ready);
+    m_trancheCount = PlainLabel::create(QString(), ready, QStringLiteral("paymentFormTrancheCount"));
     readyColumn->addWidget(m_trancheCount);
-    m_remaining = plain(QStringLiteral("paymentFormRemaining"), ready);
+    m_remaining = PlainLabel::create(QString(), ready, QStringLiteral("paymentFormRemaining"));
     readyColumn->addWidget(m_remaining);
     readyColumn->addWidget(new QLabel(QStringLiteral("Montant à payer"), ready));
     m_amount = new QLineEdit(ready);

@@ -7,6 +7,7 @@
 #include "core/utils/money_format.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -15,14 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plain(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -35,23 +28,24 @@ PaymentCard::PaymentCard(const PaymentModel& payment, bool busy, Actions actions
     row->addWidget(badge, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
-    auto* name = plain(QStringLiteral("paymentCardName"), studentName(payment.student), this);
+    auto* name = PlainLabel::create(studentName(payment.student), this, QStringLiteral("paymentCardName"));
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
     column->addWidget(name);
-    column->addWidget(plain(QStringLiteral("paymentCardDetails"), detailsLine(payment), this));
+    column->addWidget(PlainLabel::create(detailsLine(payment), this, QStringLiteral("paymentCardDetails")));
     const QString symbol = PaymentInstallmentEntries::currencySymbol(payment.classInstallment);
     auto* amounts = new QHBoxLayout;
-    auto* paid = plain(QStringLiteral("paymentCardPaid"),
-                       QStringLiteral("Payé ") + MoneyFormat::format(payment.amount) + QLatin1Char(' ') + symbol, this);
+    auto* paid =
+        PlainLabel::create(QStringLiteral("Payé ") + MoneyFormat::format(payment.amount) + QLatin1Char(' ') + symbol,
+                           this, QStringLiteral("paymentCardPaid"));
     paid->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppTheme::current().primary.name()));
     amounts->addWidget(paid);
     if (payment.remainingAmount) {
         const double remaining = *payment.remainingAmount;
-        auto* rest = plain(QStringLiteral("paymentCardRemaining"),
-                           QStringLiteral("Reste ") + MoneyFormat::format(std::max(0.0, remaining)) + QLatin1Char(' ') + symbol,
-                           this);
+        auto* rest = PlainLabel::create(
+            QStringLiteral("Reste ") + MoneyFormat::format(std::max(0.0, remaining)) + QLatin1Char(' ') + symbol, this,
+            QStringLiteral("paymentCardRemaining"));
         rest->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
                                 .arg(remaining > 0 ? AppTheme::current().error.name() : QStringLiteral("#2E7D32")));
         amounts->addWidget(rest);

@@ -10,6 +10,7 @@
 #include "core/utils/money_format.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plain(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 QWidget* block(const QString& title, QLabel* value, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -66,22 +59,25 @@ PaymentDetailDialog::PaymentDetailDialog(const PaymentModel& payment, std::optio
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     column->addLayout(header);
-    column->addWidget(plain(QStringLiteral("paymentDetailName"), PaymentCard::studentName(payment.student), this));
-    column->addWidget(plain(QStringLiteral("paymentDetailLine"), PaymentCard::detailsLine(payment, true), this));
+    column->addWidget(
+        PlainLabel::create(PaymentCard::studentName(payment.student), this, QStringLiteral("paymentDetailName")));
+    column->addWidget(
+        PlainLabel::create(PaymentCard::detailsLine(payment, true), this, QStringLiteral("paymentDetailLine")));
 
     auto* amounts = new QFrame(this);
     amounts->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(amounts);
     const qint64 trancheCents =
         payment.classInstallment ? PaymentAmounts::parseCents(payment.classInstallment->amount).value_or(0) : 0;
-    auto* tranche = plain(QStringLiteral("paymentDetailTranche"),
-                          MoneyFormat::format(PaymentAmounts::fromCents(trancheCents)) + QLatin1Char(' ') + m_symbol, nullptr);
+    auto* tranche =
+        PlainLabel::create(MoneyFormat::format(PaymentAmounts::fromCents(trancheCents)) + QLatin1Char(' ') + m_symbol,
+                           nullptr, QStringLiteral("paymentDetailTranche"));
     row->addWidget(block(QStringLiteral("Tranche"), tranche, amounts), 1);
-    auto* paid = plain(QStringLiteral("paymentDetailPaid"),
-                       MoneyFormat::format(payment.amount) + QLatin1Char(' ') + m_symbol, nullptr);
+    auto* paid = PlainLabel::create(MoneyFormat::format(payment.amount) + QLatin1Char(' ') + m_symbol, nullptr,
+                                    QStringLiteral("paymentDetailPaid"));
     paid->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(AppTheme::current().primary.name()));
     row->addWidget(block(QStringLiteral("Payé"), paid, amounts), 1);
-    m_remaining = plain(QStringLiteral("paymentDetailRemaining"), QStringLiteral("—"), nullptr);
+    m_remaining = PlainLabel::create(QStringLiteral("—"), nullptr, QStringLiteral("paymentDetailRemaining"));
     QWidget* restBlock = block(QStringLiteral("Reste"), m_remaining, amounts);
     row->addWidget(restBlock, 1);
     column->addWidget(amounts);
@@ -100,11 +96,11 @@ PaymentDetailDialog::PaymentDetailDialog(const PaymentModel& payment, std::optio
     }
 
     if (payment.degreeSchool)
-        column->addWidget(plain(QStringLiteral("paymentDetailProgram"),
-                                QStringLiteral("Programme ") + payment.degreeSchool->title, this));
+        column->addWidget(PlainLabel::create(QStringLiteral("Programme ") + payment.degreeSchool->title, this,
+                                             QStringLiteral("paymentDetailProgram")));
     if (payment.schoolYear)
-        column->addWidget(
-            plain(QStringLiteral("paymentDetailYear"), QStringLiteral("Année ") + payment.schoolYear->title, this));
+        column->addWidget(PlainLabel::create(QStringLiteral("Année ") + payment.schoolYear->title, this,
+                                             QStringLiteral("paymentDetailYear")));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);

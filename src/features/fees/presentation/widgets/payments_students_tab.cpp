@@ -19,6 +19,7 @@
 #include "core/utils/money_format.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 
@@ -39,14 +40,6 @@ namespace {
 const QString kStudentRelations = QStringLiteral(
     "person,studentID,registrations.classRoom.level,registrations.classRoom.option,registrations.classRoom.degreeSchool,"
     "registrations.schoolYear");
-
-QLabel* plain(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 QString money(qint64 cents, const QString& symbol) {
     return MoneyFormat::format(PaymentAmounts::fromCents(cents)) + QLatin1Char(' ') + symbol;
@@ -86,12 +79,12 @@ public:
         auto* badge = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), this);
         head->addWidget(badge);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(plain(QStringLiteral("studentCardTitle"), name, this));
+        texts->addWidget(PlainLabel::create(name, this, QStringLiteral("studentCardTitle")));
         auto* sub = new QHBoxLayout;
-        auto* klass = plain(QStringLiteral("studentCardClass"), classLabel, this);
+        auto* klass = PlainLabel::create(classLabel, this, QStringLiteral("studentCardClass"));
         klass->setVisible(!classLabel.isEmpty());
         sub->addWidget(klass);
-        count = plain(QStringLiteral("studentCardCount"), QString(), this);
+        count = PlainLabel::create(QString(), this, QStringLiteral("studentCardCount"));
         sub->addWidget(count);
         sub->addStretch(1);
         texts->addLayout(sub);
@@ -151,7 +144,8 @@ PaymentsStudentsTab::PaymentsStudentsTab(const PaymentsPageScope& scope, QWidget
     auto* loading = new LoadingIndicator(m_stack);
     loading->setObjectName(QStringLiteral("paymentsStudentsLoading"));
     m_stack->addWidget(loading);
-    auto* empty = plain(QStringLiteral("paymentsStudentsEmpty"), QStringLiteral("Aucun étudiant trouvé"), m_stack);
+    auto* empty =
+        PlainLabel::create(QStringLiteral("Aucun étudiant trouvé"), m_stack, QStringLiteral("paymentsStudentsEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(empty);
     auto* listHost = new QWidget(m_stack);
@@ -357,7 +351,7 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
         auto* row = new QWidget(body);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* text = plain(QStringLiteral("studentCardError"), *state.error, row);
+        auto* text = PlainLabel::create(*state.error, row, QStringLiteral("studentCardError"));
         text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
         line->addWidget(text, 1);
         auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), row);
@@ -369,8 +363,8 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
     }
     if (!state.entries || state.entries->isEmpty()) {
         if (state.entries)
-            card->bodyLayout->addWidget(
-                plain(QStringLiteral("studentCardEmpty"), QStringLiteral("Aucune tranche définie pour cet élève."), body));
+            card->bodyLayout->addWidget(PlainLabel::create(QStringLiteral("Aucune tranche définie pour cet élève."),
+                                                           body, QStringLiteral("studentCardEmpty")));
         return;
     }
     for (const PaymentInstallmentEntry& entry : *state.entries) {
@@ -379,11 +373,11 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
         box->setFrameShape(QFrame::StyledPanel);
         auto* column = new QVBoxLayout(box);
         auto* head = new QHBoxLayout;
-        head->addWidget(
-            plain(QStringLiteral("installmentCardTitle"), PaymentInstallmentEntries::trancheTitle(entry.classInstallment), box),
-            1);
+        head->addWidget(PlainLabel::create(PaymentInstallmentEntries::trancheTitle(entry.classInstallment), box,
+                                           QStringLiteral("installmentCardTitle")),
+                        1);
         const QString status = statusLabel(entry);
-        auto* statusText = plain(QStringLiteral("installmentCardStatus"), status, box);
+        auto* statusText = PlainLabel::create(status, box, QStringLiteral("installmentCardStatus"));
         statusText->setWordWrap(false);
         statusText->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
                                       .arg(status == u"Soldé"     ? kGreen
@@ -396,7 +390,7 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
         const auto metric = [&](const QString& name, const QString& label, const QString& value, const QString& colour) {
             auto* cell = new QVBoxLayout;
             cell->addWidget(new QLabel(label, box));
-            auto* v = plain(name, value, box);
+            auto* v = PlainLabel::create(value, box, name);
             v->setStyleSheet(QStringLiteral("font-weight: bold;") +
                              (colour.isEmpty() ? QString() : QStringLiteral(" color: %1;").arg(colour)));
             cell->addWidget(v);
@@ -443,19 +437,21 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
     dialog->setWindowTitle(QStringLiteral("Effectuer un paiement"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(plain(QStringLiteral("collectStudent"), QStringLiteral("Étudiant: ") + student.displayName(), dialog));
+    column->addWidget(PlainLabel::create(QStringLiteral("Étudiant: ") + student.displayName(), dialog,
+                                         QStringLiteral("collectStudent")));
     const QString title = entry.classInstallment.paymentInstallment && !entry.classInstallment.paymentInstallment->title.isEmpty()
                               ? entry.classInstallment.paymentInstallment->title
                               : QStringLiteral("N/A");
-    column->addWidget(plain(QStringLiteral("collectTranche"), QStringLiteral("Tranche: ") + title, dialog));
-    column->addWidget(plain(QStringLiteral("collectRemaining"),
-                            QStringLiteral("Reste à payer: ") + money(entry.remainingCents, symbol), dialog));
+    column->addWidget(
+        PlainLabel::create(QStringLiteral("Tranche: ") + title, dialog, QStringLiteral("collectTranche")));
+    column->addWidget(PlainLabel::create(QStringLiteral("Reste à payer: ") + money(entry.remainingCents, symbol),
+                                         dialog, QStringLiteral("collectRemaining")));
     column->addWidget(new QLabel(QStringLiteral("Montant"), dialog));
     auto* amount = new QLineEdit(dialog);
     amount->setObjectName(QStringLiteral("collectAmount"));
     amount->setPlaceholderText(QStringLiteral("Montant à payer"));
     column->addWidget(amount);
-    auto* error = plain(QStringLiteral("collectError"), QString(), dialog);
+    auto* error = PlainLabel::create(QString(), dialog, QStringLiteral("collectError"));
     error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     error->hide();
     column->addWidget(error);

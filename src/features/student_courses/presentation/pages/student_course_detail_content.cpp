@@ -12,6 +12,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -25,15 +26,6 @@
 #include <QToolButton>
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
 
 QString textOf(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
 
@@ -49,8 +41,8 @@ QWidget* holderCard(const CourseHolderModel& holder, QWidget* parent) {
     top->addWidget(avatar);
     QString name;
     if (holder.teacher) name = textOf(*holder.teacher, "name");
-    auto* nameLabel = plainLabel(name.isEmpty() ? QStringLiteral("Non renseigné") : name, card,
-                                 QStringLiteral("holderName"));
+    auto* nameLabel =
+        PlainLabel::create(name.isEmpty() ? QStringLiteral("Non renseigné") : name, card, QStringLiteral("holderName"));
     QFont bold = nameLabel->font();
     bold.setBold(true);
     nameLabel->setFont(bold);
@@ -73,7 +65,7 @@ QWidget* holderCard(const CourseHolderModel& holder, QWidget* parent) {
         auto* glyph = new QLabel(row);
         glyph->setPixmap(card->style()->standardIcon(icon).pixmap(14, 14));
         rowLayout->addWidget(glyph);
-        auto* label = plainLabel(text, row, QStringLiteral("holderInfoText"));
+        auto* label = PlainLabel::create(text, row, QStringLiteral("holderInfoText"));
         label->setStyleSheet(QStringLiteral("color:#6B7280;"));
         rowLayout->addWidget(label, 1);
         layout->addWidget(row);
@@ -111,7 +103,7 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     });
     header->addWidget(back, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout();
-    auto* title = plainLabel(m_course.title, this, QStringLiteral("studentCourseTitle"));
+    auto* title = PlainLabel::create(m_course.title, this, QStringLiteral("studentCourseTitle"));
     QFont bold = title->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -123,7 +115,7 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     if (m_course.option && !m_course.option->title.isEmpty()) parts << m_course.option->title;
     const QString subtitle = parts.join(QStringLiteral(" · "));
     if (!subtitle.isEmpty()) {
-        auto* sub = plainLabel(subtitle, this, QStringLiteral("studentCourseSubtitle"));
+        auto* sub = PlainLabel::create(subtitle, this, QStringLiteral("studentCourseSubtitle"));
         sub->setStyleSheet(QStringLiteral("color:#6B7280;"));
         titles->addWidget(sub);
     }
@@ -144,7 +136,7 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     auto* errorPage = new QWidget(m_holderStack);
     auto* errorLayout = new QVBoxLayout(errorPage);
     errorLayout->addStretch();
-    m_holderErrorText = plainLabel(QString(), errorPage, QStringLiteral("studentCourseHolderError"));
+    m_holderErrorText = PlainLabel::create(QString(), errorPage, QStringLiteral("studentCourseHolderError"));
     m_holderErrorText->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(m_holderErrorText);
     auto* retry = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Réessayer"), errorPage);
@@ -159,12 +151,12 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     auto* empty = new QWidget(m_holderStack);
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch();
-    auto* emptyTitle = plainLabel(QStringLiteral("Aucun titulaire assigné à ce cours"), empty,
-                                  QStringLiteral("studentCourseNoHolder"));
+    auto* emptyTitle = PlainLabel::create(QStringLiteral("Aucun titulaire assigné à ce cours"), empty,
+                                          QStringLiteral("studentCourseNoHolder"));
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyTitle);
-    auto* emptyHint = plainLabel(QStringLiteral("L'enseignant responsable du cours n'a pas encore été renseigné."),
-                                 empty);
+    auto* emptyHint =
+        PlainLabel::create(QStringLiteral("L'enseignant responsable du cours n'a pas encore été renseigné."), empty);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyHint->setStyleSheet(QStringLiteral("color:#6B7280;"));
     emptyLayout->addWidget(emptyHint);

@@ -5,6 +5,7 @@
 
 #include "core/network/user_facing_error.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QHeaderView>
@@ -53,13 +54,6 @@ private:
     static constexpr int kChevronWidth = 14;
 };
 
-QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
 
 StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
@@ -77,7 +71,7 @@ StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
     m_errorPage = new QWidget(m_stack);
     auto* errorColumn = new QVBoxLayout(m_errorPage);
     errorColumn->addStretch();
-    m_errorText = plainLabel(QString(), QStringLiteral("studentCoursesError"), m_errorPage);
+    m_errorText = PlainLabel::create(QString(), m_errorPage, QStringLiteral("studentCoursesError"), false);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
     errorColumn->addWidget(m_errorText);
@@ -95,8 +89,8 @@ StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
     auto* emptyContent = new QWidget;
     auto* emptyColumn = new QVBoxLayout(emptyContent);
     emptyColumn->addSpacing(120);
-    auto* emptyText = plainLabel(QStringLiteral("Aucun cours pour cette classe"),
-                                 QStringLiteral("studentCoursesEmpty"), emptyContent);
+    auto* emptyText = PlainLabel::create(QStringLiteral("Aucun cours pour cette classe"), emptyContent,
+                                         QStringLiteral("studentCoursesEmpty"), false);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch();
@@ -105,15 +99,17 @@ StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    auto* heading = plainLabel(QStringLiteral("Cours de la classe"), QStringLiteral("studentCoursesHeading"), content);
+    auto* heading = PlainLabel::create(QStringLiteral("Cours de la classe"), content,
+                                       QStringLiteral("studentCoursesHeading"), false);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    m_classLabel = plainLabel(QString(), QStringLiteral("studentCoursesClass"), content);
+    m_classLabel = PlainLabel::create(QString(), content, QStringLiteral("studentCoursesClass"), false);
     column->addWidget(m_classLabel);
-    m_noColumnsNote = plainLabel(QStringLiteral("Points max : aucune période ou examen configuré pour ce diplôme."),
-                                 QStringLiteral("studentCoursesNoColumns"), content);
+    m_noColumnsNote =
+        PlainLabel::create(QStringLiteral("Points max : aucune période ou examen configuré pour ce diplôme."), content,
+                           QStringLiteral("studentCoursesNoColumns"), false);
     m_noColumnsNote->setWordWrap(true);
     column->addWidget(m_noColumnsNote);
 
