@@ -71,6 +71,12 @@ protected:
         QLabel* bar = SnackBar::current(&window);
         return bar ? bar->text() : QString();
     }
+    // The snack bar's text once one shows: on a loaded machine it can follow the card's removal
+    // by a turn of the event loop.
+    QString shownSnack() {
+        TestSupport::waitUntil([&] { return !snack().isEmpty(); });
+        return snack();
+    }
 
     QWidget window;
     SyncConflictsPage* page = nullptr;
@@ -143,7 +149,7 @@ TEST_F(SyncConflictsPageTest, Discard_Clicked_CardGoesAndPendingCountDrops) {
     QTest::mouseClick(find<QPushButton>(card(0), "discardButton"), Qt::LeftButton);
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cardCount() == 0 && !page->isLoading(); }));
-    EXPECT_EQ(snack(), QStringLiteral("Conflit résolu."));
+    EXPECT_EQ(shownSnack(), QStringLiteral("Conflit résolu."));
     EXPECT_EQ(SyncCoordinator::instance().pendingCount(), 0);
     EXPECT_EQ(count(QStringLiteral("local_entities")), 0);
     EXPECT_EQ(page->findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("syncConflictsEmpty"));
@@ -181,7 +187,7 @@ TEST_F(SyncConflictsPageTest, EditMatricule_NewNumberSaved_SentAgainAndResolved)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cardCount() == 0 && !SyncCoordinator::instance().isBusy(); }));
     EXPECT_EQ(posted(), (QStringList{"DUP-1", "M-2026-7"}));
     EXPECT_EQ(count(QStringLiteral("pending_sync")), 0);
-    EXPECT_EQ(snack(), QStringLiteral("Conflit résolu."));
+    EXPECT_EQ(shownSnack(), QStringLiteral("Conflit résolu."));
 }
 
 TEST_F(SyncConflictsPageTest, Enroll_Confirmed_ExistingStudentEnrolled) {
@@ -202,7 +208,7 @@ TEST_F(SyncConflictsPageTest, Enroll_Confirmed_ExistingStudentEnrolled) {
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cardCount() == 0; }));
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/registrations/existing-student")), 1);
-    EXPECT_EQ(snack(), QStringLiteral("Conflit résolu."));
+    EXPECT_EQ(shownSnack(), QStringLiteral("Conflit résolu."));
 }
 
 TEST_F(SyncConflictsPageTest, Enroll_ServerRefuses_ErrorShownCardUsableAgain) {
