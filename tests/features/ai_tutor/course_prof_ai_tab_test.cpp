@@ -191,7 +191,10 @@ TEST_F(CourseProfAiTabTest, FirstQuestion_CreatesConversationShowsTypingAndEndsO
     ASSERT_EQ(tab->conversations().size(), 1);
     ASSERT_TRUE(tab->selected());
     EXPECT_EQ(tab->selected()->title, QStringLiteral("Les fractions"));
-    EXPECT_EQ(bubbles(tab), (QStringList{QStringLiteral("Comment additionner ?"), QStringLiteral("Voici <b>la</b> réponse.")}));
+    // The stored record is drawn once its read has answered, which can follow the send's end.
+    const QStringList answered{QStringLiteral("Comment additionner ?"), QStringLiteral("Voici <b>la</b> réponse.")};
+    TestSupport::waitUntil([&] { return bubbles(tab) == answered; });
+    EXPECT_EQ(bubbles(tab), answered);
     for (auto* label : tab->findChildren<QLabel*>(QStringLiteral("courseAiTutorBubble")))
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(posts(QStringLiteral("/ai/conversations")), 1);
