@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -150,29 +152,31 @@ TEST_F(EssentialSetupLoadTest, CheckWithoutAnswer_StatusUnknown_NoWizardNoBadge)
 
 TEST_F(EssentialSetupLoadTest, OtherDegreeSchools_AskedTogether_ResultInTheirOrder) {
     const char* kUuidC = "33333333-3333-4333-8333-333333333333";
-    // Everything is set up, but B has no options (its answer is slow) and C has no hours.
+    // Everything is set up, but B has no options (its answer is held) and C has no hours.
     const QByteArray some = R"({"success":true,"data":[{"id":1}]})";
     const QByteArray none = R"({"success":true,"data":[]})";
     const QByteArray days = R"({"success":true,"data":{"catalog":[],"study_days":[],"selected_ids":["1"]}})";
     server.onJson("GET", QStringLiteral("/option-degree-schools/degree-school/*"), some);
     server.onJson("GET", QStringLiteral("/study-days/degree-school/*"), days);
     server.onJson("GET", QStringLiteral("/study-hours/degree-school/*"), some);
-    std::atomic<qint64> slowAskedAt{0};
-    std::atomic<int> askedWhileSlowPending{0};
-    QElapsedTimer clock;
-    clock.start();
+    // B's answer is held until C's three checks have arrived (or 10 s pass): asked one after the
+    // other, C would only be asked once B had answered.
+    std::atomic<int> askedOfC{0};
+    std::atomic<int> askedOfCBeforeBAnswered{-1};
     server.on("GET", QStringLiteral("/option-degree-schools/degree-school/") + kUuidB, [&](const RecordedRequest&) {
-        slowAskedAt = clock.elapsed();
-        FakeResponse r = FakeApiServer::json(none);
-        r.delayMs = 1500;
-        return r;
+        QElapsedTimer waited;
+        waited.start();
+        while (askedOfC.load() < 3 && waited.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        askedOfCBeforeBAnswered = askedOfC.load();
+        return FakeApiServer::json(none);
     });
     const std::pair<const char*, QByteArray> ofC[] = {{"/option-degree-schools/degree-school/", some},
                                                       {"/study-days/degree-school/", days},
                                                       {"/study-hours/degree-school/", none}};
     for (const auto& [path, body] : ofC) {
         server.on("GET", QLatin1String(path) + QLatin1String(kUuidC), [&, answer = body](const RecordedRequest&) {
-            if (slowAskedAt > 0 && clock.elapsed() - slowAskedAt < 1500) ++askedWhileSlowPending;
+            ++askedOfC;
             return FakeApiServer::json(answer);
         });
     }
@@ -186,8 +190,8 @@ TEST_F(EssentialSetupLoadTest, OtherDegreeSchools_AskedTogether_ResultInTheirOrd
     ASSERT_EQ(status.missing.size(), 2);
     EXPECT_EQ(status.missing[0].label(), "Options — Secondaire");
     EXPECT_EQ(status.missing[1].label(), "Heures d'étude — Maternelle");
-    // C was asked while B's slow answer was still awaited
-    EXPECT_EQ(askedWhileSlowPending.load(), 3);
+    // C was asked while B's answer was still awaited
+    EXPECT_EQ(askedOfCBeforeBAnswered.load(), 3);
 }
 
 TEST_F(EssentialSetupLoadTest, Skip_PerSchoolUntilCleared_AndReadForEveryUser) {
