@@ -11,13 +11,9 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QToolButton>
 
 namespace {
 
@@ -51,23 +47,8 @@ CreateTermForm::CreateTermForm(std::optional<TermModel> term, QList<TermModel> a
     m_dates = new DateRangeFields(QStringLiteral("term"), this);
     column->addWidget(m_dates);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("termFormCancel"));
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("termFormSave"));
-    m_spinner = new CircularSpinner(16, 2, m_save);
-    m_spinner->setObjectName(QStringLiteral("termFormSpinner"));
-    auto* spinnerBox = new QHBoxLayout(m_save);
-    spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    m_buttons = FormSaveButtons::add(
+        column, QStringLiteral("term"), this, [this] { m_onCancel(); }, [this] { save(); });
     connect(m_dates, &DateRangeFields::startClicked, this, [this] { selectStartDate(); });
     connect(m_dates, &DateRangeFields::endClicked, this, [this] { selectEndDate(); });
 
@@ -86,12 +67,7 @@ QString CreateTermForm::keyFor(const std::optional<TermModel>& term) {
 std::optional<QDate> CreateTermForm::startDay() const { return m_dates->start(); }
 std::optional<QDate> CreateTermForm::endDay() const { return m_dates->end(); }
 
-void CreateTermForm::refresh() {
-    m_cancel->setEnabled(!m_saving);
-    m_save->setEnabled(!m_saving);
-    m_save->setText(m_saving ? QString() : QStringLiteral("Enregistrer"));
-    m_spinner->setVisible(m_saving);
-}
+void CreateTermForm::refresh() { m_buttons.setSaving(m_saving); }
 
 QCoro::Task<> CreateTermForm::selectStartDate() {
     const QDate initial = m_dates->start().value_or(QDate::currentDate());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "features/academic/data/models/term_model.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,10 +17,8 @@
 #include <functional>
 #include <optional>
 
-class CircularSpinner;
 class CustomTextField;
 class DateRangeFields;
-class QPushButton;
 
 class CreateTermForm : public QFrame {
     Q_OBJECT
@@ -50,7 +49,5 @@ private:
 
     CustomTextField* m_title;
     DateRangeFields* m_dates;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    FormSaveButtons m_buttons;
 };
