@@ -2,7 +2,7 @@
 // UUID as well as by its number, a period sharing a day with a sibling or leaving its term refused
 // with the exact messages, the last-day picker refused when the term ends on the first day, a
 // valid period created, and a section change that reloads the terms and drops the term filter.
-#include "academic_pages_test_support.h"
+#include "term_dated_test_support.h"
 
 #include "features/academic_pages/presentation/pages/all_periods_page.h"
 #include "features/academic_pages/presentation/widgets/create_period_form.h"
@@ -11,7 +11,6 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/search_bar.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -23,24 +22,6 @@ namespace {
 constexpr const char* kPrimaire = "d1000000-0000-4000-8000-000000000001";
 constexpr const char* kSecondaire = "d2000000-0000-4000-8000-000000000002";
 constexpr const char* kTerm1 = "70000000-0000-4000-8000-000000000001";
-
-DegreeModel section(const char* uuid) {
-    JsonObject o;
-    o["uuid"] = uuid;
-    o["title"] = "Section";
-    return DegreeModel::fromJson(o);
-}
-
-JsonObject termRow(qint64 id, const QString& title, const char* start, const char* end, const char* degree) {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonValue::fromQString(QStringLiteral("70000000-0000-4000-8000-%1").arg(id, 12, 10, QLatin1Char('0')));
-    o["title"] = JsonValue::fromQString(title);
-    o["start_date"] = start;
-    o["end_date"] = end;
-    o["degree_id"] = degree;
-    return o;
-}
 
 JsonObject periodRow(qint64 id, const QString& title, const char* start, const char* end, const Json& termId,
                      std::optional<JsonObject> term, const char* degree) {
@@ -54,17 +35,6 @@ JsonObject periodRow(qint64 id, const QString& title, const char* start, const c
     o["degree_id"] = degree;
     if (term) o["term"] = *term;
     return o;
-}
-
-void pickDay(QWidget* button, const QDate& day) {
-    click(button);
-    QDialog* picker = dialog(QStringLiteral("datePickerDialog"));
-    ASSERT_TRUE(picker);
-    auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
-    ASSERT_TRUE(calendar);
-    calendar->setSelectedDate(day);
-    click(picker->findChild<QPushButton*>(QStringLiteral("datePickerOk")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
 }
 
 class AllPeriodsPageTest : public NetworkTest {
@@ -85,20 +55,9 @@ protected:
              periodRow(3, QStringLiteral("Période 2"), "2025-12-15", "2026-01-10", Json(kTerm1), t1, kPrimaire),
              periodRow(9, QStringLiteral("Période A"), "2025-09-01", "2025-11-30", Json(9), t9, kSecondaire)},
             {.defaultPerPage = 1000});
-        server.on("GET", "/terms/degree/*", [this](const RecordedRequest& r) {
-            const QString degree = r.relativePath.section(u'/', -1);
-            JsonArray rows;
-            for (const JsonObject& row : terms)
-                if (text(row, "degree_id") == degree) rows.push_back(Json(row));
-            return FakeApiServer::json(envelope(Json(rows)));
-        });
-        server.on("GET", "/periods/degree/*", [this](const RecordedRequest& r) {
-            const QString degree = r.relativePath.section(u'/', -1);
-            JsonArray rows;
-            for (const JsonObject& row : server.collectionRows(QStringLiteral("/periods")))
-                if (text(row, "degree_id") == degree) rows.push_back(Json(row));
-            return FakeApiServer::json(envelope(Json(rows)));
-        });
+        serveByDegree(server, QStringLiteral("/terms"), [this] { return terms; });
+        serveByDegree(server, QStringLiteral("/periods"),
+                      [this] { return server.collectionRows(QStringLiteral("/periods")); });
         new QVBoxLayout(&host);
         host.resize(1100, 900);
         Scope::provide<SectionCubit>(&host, &sections);

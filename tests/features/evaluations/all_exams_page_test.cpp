@@ -3,7 +3,7 @@
 // exam sharing a day with another one (also when a clock change falls between them, and when the
 // server writes the other exam's days as date-times), then sends the exact POST; a deletion after
 // confirmation; a section change reloads the list the overlap check uses.
-#include "features/academic_pages/academic_pages_test_support.h"
+#include "features/academic_pages/term_dated_test_support.h"
 
 #include "features/evaluations/presentation/pages/all_exams_page.h"
 #include "features/evaluations/presentation/widgets/create_exam_form.h"
@@ -11,7 +11,6 @@
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/custom_text_field.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -27,24 +26,6 @@ constexpr const char* kSecondaire = "d2000000-0000-4000-8000-000000000002";
 constexpr const char* kPrimaire = "d1000000-0000-4000-8000-000000000001";
 constexpr const char* kTerm2 = "70000000-0000-4000-8000-000000000002";
 
-DegreeModel section(const char* uuid) {
-    JsonObject o;
-    o["uuid"] = uuid;
-    o["title"] = "Section";
-    return DegreeModel::fromJson(o);
-}
-
-JsonObject termRow(qint64 id, const char* title, const char* start, const char* end, const char* degree) {
-    JsonObject o;
-    o["id"] = id;
-    o["uuid"] = JsonValue::fromQString(QStringLiteral("70000000-0000-4000-8000-%1").arg(id, 12, 10, QLatin1Char('0')));
-    o["title"] = title;
-    o["start_date"] = start;
-    o["end_date"] = end;
-    o["degree_id"] = degree;
-    return o;
-}
-
 JsonObject examRow(qint64 id, const char* title, const char* abbreviation, const char* start, const char* end,
                    const JsonObject& term, const char* degree) {
     JsonObject o;
@@ -58,17 +39,6 @@ JsonObject examRow(qint64 id, const char* title, const char* abbreviation, const
     o["term"] = term;
     o["degree_id"] = degree;
     return o;
-}
-
-void pickDay(QWidget* button, const QDate& day) {
-    click(button);
-    QDialog* picker = dialog(QStringLiteral("datePickerDialog"));
-    ASSERT_TRUE(picker);
-    auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
-    ASSERT_TRUE(calendar);
-    calendar->setSelectedDate(day);
-    click(picker->findChild<QPushButton*>(QStringLiteral("datePickerOk")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
 }
 
 class AllExamsPageTest : public NetworkTest {
@@ -93,20 +63,9 @@ protected:
              examRow(3, nullptr, nullptr, nullptr, nullptr, t2, kSecondaire),
              examRow(9, "Examen primaire", "EXP", "2025-10-01", "2025-10-05", t9, kPrimaire)},
             {.defaultPerPage = 1000});
-        server.on("GET", "/terms/degree/*", [this](const RecordedRequest& r) {
-            const QString degree = r.relativePath.section(u'/', -1);
-            JsonArray rows;
-            for (const JsonObject& row : terms)
-                if (text(row, "degree_id") == degree) rows.push_back(Json(row));
-            return FakeApiServer::json(envelope(Json(rows)));
-        });
-        server.on("GET", "/exams/degree/*", [this](const RecordedRequest& r) {
-            const QString degree = r.relativePath.section(u'/', -1);
-            JsonArray rows;
-            for (const JsonObject& row : server.collectionRows(QStringLiteral("/exams")))
-                if (text(row, "degree_id") == degree) rows.push_back(Json(row));
-            return FakeApiServer::json(envelope(Json(rows)));
-        });
+        serveByDegree(server, QStringLiteral("/terms"), [this] { return terms; });
+        serveByDegree(server, QStringLiteral("/exams"),
+                      [this] { return server.collectionRows(QStringLiteral("/exams")); });
         new QVBoxLayout(&host);
         host.resize(1100, 900);
         Scope::provide<SectionCubit>(&host, &sections);

@@ -1,0 +1,56 @@
+// What the tests of the term-dated catalogues (periods, exams) share: a section, a term row of the
+// HTTP fake, the routes that list one section's terms or records, and a day picked in the calendar.
+#pragma once
+
+#include "academic_pages_test_support.h"
+
+#include "features/academic/data/models/degree_model.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+
+#include <functional>
+
+namespace AcademicPages {
+
+inline DegreeModel section(const char* uuid) {
+    JsonObject o;
+    o["uuid"] = uuid;
+    o["title"] = "Section";
+    return DegreeModel::fromJson(o);
+}
+
+inline JsonObject termRow(qint64 id, const QString& title, const char* start, const char* end, const char* degree) {
+    JsonObject o;
+    o["id"] = id;
+    o["uuid"] = JsonValue::fromQString(QStringLiteral("70000000-0000-4000-8000-%1").arg(id, 12, 10, QLatin1Char('0')));
+    o["title"] = JsonValue::fromQString(title);
+    o["start_date"] = start;
+    o["end_date"] = end;
+    o["degree_id"] = degree;
+    return o;
+}
+
+// Answers GET "<path>/degree/<uuid>" with the rows of `rows()` whose "degree_id" is that uuid.
+inline void serveByDegree(FakeApiServer& server, const QString& path, std::function<QList<JsonObject>()> rows) {
+    server.on("GET", path + QStringLiteral("/degree/*"), [rows = std::move(rows)](const RecordedRequest& r) {
+        const QString degree = r.relativePath.section(u'/', -1);
+        JsonArray out;
+        for (const JsonObject& row : rows())
+            if (text(row, "degree_id") == degree) out.push_back(Json(row));
+        return FakeApiServer::json(envelope(Json(out)));
+    });
+}
+
+inline void pickDay(QWidget* button, const QDate& day) {
+    click(button);
+    QDialog* picker = dialog(QStringLiteral("datePickerDialog"));
+    ASSERT_TRUE(picker);
+    auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+    ASSERT_TRUE(calendar);
+    calendar->setSelectedDate(day);
+    click(picker->findChild<QPushButton*>(QStringLiteral("datePickerOk")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
+}
+
+}  // namespace AcademicPages
