@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <memory>
+
 using namespace AcademicPages;
 
 namespace {
@@ -178,6 +181,45 @@ TEST_F(AllPeriodsPageTest, SectionChange_ReloadsTermsAndPeriods_DropsTheTermFilt
     auto* combo = child<QComboBox>(page->form(), "periodTermCombo");
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), "Semestre A");
+}
+
+// A refused save leaves the form as typed with its buttons back, and the retry is the same period
+// to the server (one client UUID per submission until it succeeds).
+TEST_F(AllPeriodsPageTest, RefusedSave_KeepsTheFormAsTyped_AndTheRetrySendsTheSameUuid) {
+    auto posts = std::make_shared<std::atomic<int>>(0);
+    server.addCollection(
+        "/periods", server.collectionRows(QStringLiteral("/periods")),
+        {.defaultPerPage = 1000, .beforeWrite = [posts](const RecordedRequest& r) -> std::optional<FakeResponse> {
+             if (r.method == QLatin1String("POST") && ++*posts == 1)
+                 return FakeApiServer::json(R"({"success":false,"message":"Période refusée par le serveur"})", 422);
+             return std::nullopt;
+         }});
+    click(child(page, "periodsAddButton"));
+    ASSERT_TRUE(page->form());
+    typeText(child<CustomTextField>(page->form(), "periodTitleField")->lineEdit(), QStringLiteral("Période 4"));
+    chooseFormTerm(QStringLiteral("Trimestre 2"));
+    pickDay(child(page->form(), "periodStartButton"), QDate(2026, 2, 16));
+    pickDay(child(page->form(), "periodEndButton"), QDate(2026, 3, 20));
+    auto* save = child<QPushButton>(page->form(), "periodFormSave");
+    ASSERT_TRUE(save);
+    click(save);
+    ASSERT_TRUE(waitForSnack(page, "Période refusée par le serveur"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return save->isEnabled(); }));
+    EXPECT_EQ(save->text(), "Enregistrer");
+    EXPECT_FALSE(child(page->form(), "periodFormSpinner")->isVisible());
+    EXPECT_TRUE(child(page->form(), "periodFormCancel")->isEnabled());
+    EXPECT_TRUE(page->isFormShown());
+    EXPECT_EQ(child<CustomTextField>(page->form(), "periodTitleField")->text(), "Période 4");
+    EXPECT_EQ(page->form()->startDay(), QDate(2026, 2, 16));
+    EXPECT_EQ(page->form()->endDay(), QDate(2026, 3, 20));
+
+    click(save);
+    ASSERT_TRUE(waitForSnack(page, "Période créée avec succès"));
+    const QList<RecordedRequest> sent = server.requests("POST", "/periods");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_FALSE(text(parse(sent[0].body).at("uuid")).isEmpty());
+    EXPECT_EQ(text(parse(sent[1].body).at("uuid")), text(parse(sent[0].body).at("uuid")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->periods().size() == 4 && !page->isFormShown(); }));
 }
 
 TEST(AllPeriodsPageNames, AbbreviationTitleOrNumber) {

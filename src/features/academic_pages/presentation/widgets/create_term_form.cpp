@@ -6,7 +6,6 @@
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
@@ -19,6 +18,18 @@ namespace {
 
 const QDate kFirstDay(2020, 1, 1);
 const QDate kLastDay(2100, 1, 1);
+
+// Sends the term: an update of `termId` when given, else a creation.
+QCoro::Task<> sendTerm(QString degreeId, QString start, QString end, QString title, std::optional<QString> termId,
+                       std::optional<QString> uuid, std::optional<QString> clientUuid) {
+    const TermsRemoteDataSource remote;
+    if (termId) {
+        const QString id = *termId;
+        co_await remote.updateTerm(degreeId, start, end, id, title, uuid);
+    } else {
+        co_await remote.createTerm(degreeId, start, end, title, clientUuid);
+    }
+}
 
 }  // namespace
 
@@ -111,29 +122,21 @@ QCoro::Task<> CreateTermForm::save() {
     const QString start = startDay->toString(QStringLiteral("yyyy-MM-dd"));
     const QString end = endDay->toString(QStringLiteral("yyyy-MM-dd"));
     const QString degreeId = section->apiUuid().value_or(section->routeId());
-    try {
-        const TermsRemoteDataSource remote;
-        if (m_term) {
-            const QString id = m_term->apiUuid().value_or(m_term->routeId());
-            const std::optional<QString> uuid = m_term->uuid;
-            co_await remote.updateTerm(degreeId, start, end, id, title, uuid);
-            if (!self) co_return;
-            SnackBar::success(this, QStringLiteral("Trimestre modifié avec succès"));
-        } else {
-            if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-            const std::optional<QString> clientUuid = m_clientUuid;
-            co_await remote.createTerm(degreeId, start, end, title, clientUuid);
-            if (!self) co_return;
-            SnackBar::success(this, QStringLiteral("Trimestre créé avec succès"));
-        }
-        m_saving = false;
-        refresh();
-        if (m_onSaved) m_onSaved();
-        co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    std::optional<QString> termId, uuid, clientUuid;
+    if (m_term) {
+        termId = m_term->apiUuid().value_or(m_term->routeId());
+        uuid = m_term->uuid;
+    } else {
+        if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
+        clientUuid = m_clientUuid;
     }
+    QCoro::Task<> sending = sendTerm(degreeId, start, end, title, termId, uuid, clientUuid);
+    const QString success =
+        m_term ? QStringLiteral("Trimestre modifié avec succès") : QStringLiteral("Trimestre créé avec succès");
+    QCoro::Task<bool> reporting = FormSaveButtons::report(this, std::move(sending), success);
+    const bool saved = co_await std::move(reporting);
+    if (!self) co_return;
     m_saving = false;
     refresh();
+    if (saved && m_onSaved) m_onSaved();
 }

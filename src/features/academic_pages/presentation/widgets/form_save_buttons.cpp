@@ -1,8 +1,11 @@
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 
 FormSaveButtons FormSaveButtons::add(QBoxLayout* column, const QString& prefix, QWidget* card,
@@ -32,4 +35,18 @@ void FormSaveButtons::setSaving(bool saving) const {
     save->setEnabled(!saving);
     save->setText(saving ? QString() : QStringLiteral("Enregistrer"));
     spinner->setVisible(saving);
+}
+
+QCoro::Task<bool> FormSaveButtons::report(QWidget* card, QCoro::Task<> sending, QString success) {
+    QPointer<QWidget> self(card);
+    try {
+        co_await std::move(sending);
+        if (!self) co_return false;
+        SnackBar::success(self, success);
+        co_return true;
+    } catch (...) {
+        if (!self) co_return false;
+        SnackBar::error(self, UserFacingError::message(std::current_exception()));
+    }
+    co_return false;
 }

@@ -5,7 +5,6 @@
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
@@ -253,23 +252,16 @@ QCoro::Task<> TermDatedForm::save() {
     if (!count.isEmpty()) values.evaluationsCount = count.toLongLong();
     values.degreeId = chosenSection->apiUuid().value_or(chosenSection->routeId());
     values.termId = termValue(*term);
-    try {
-        if (!m_editing) {
-            if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-            values.clientUuid = m_clientUuid;
-        }
-        QCoro::Task<> sending = send(std::move(values));
-        co_await std::move(sending);
-        if (!self) co_return;
-        SnackBar::success(this, m_editing ? m_texts.modified : m_texts.created);
-        m_saving = false;
-        refresh();
-        if (m_onSaved) m_onSaved();
-        co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    if (!m_editing) {
+        if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
+        values.clientUuid = m_clientUuid;
     }
+    QCoro::Task<> sending = send(std::move(values));
+    const QString success = m_editing ? m_texts.modified : m_texts.created;
+    QCoro::Task<bool> reporting = FormSaveButtons::report(this, std::move(sending), success);
+    const bool saved = co_await std::move(reporting);
+    if (!self) co_return;
     m_saving = false;
     refresh();
+    if (saved && m_onSaved) m_onSaved();
 }
