@@ -38,8 +38,8 @@ signals:
 
 protected:
     struct Frame {
-        QString objectName;   // the content's own
-        QString role;         // the greeting's role line
+        QString objectName;  // the content's own
+        QString role;        // the greeting's role line
         QString greeting;
         QString loadingName;  // the spinner's box
         QString scrollName;

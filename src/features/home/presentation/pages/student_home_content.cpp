@@ -73,8 +73,8 @@ QCoro::Task<> StudentHomeContent::fetchValues() {
     if (studentId) {
         // Second wave: the week's attendance, the grades and the announcements of the student.
         const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime::currentDateTime());
-        auto attendanceTask = HomeSafeRequest::run(remote.getAttendanceSummary(
-            *studentId, monday.date(), StudentAttendanceWeekTable::weekEnd(monday).date()));
+        auto attendanceTask = HomeSafeRequest::run(
+            remote.getAttendanceSummary(*studentId, monday.date(), StudentAttendanceWeekTable::weekEnd(monday).date()));
         auto gradesTask = HomeSafeRequest::run(remote.getEvaluations(*studentId));
         auto announcementsTask = HomeSafeRequest::run(remote.getAnnouncementsByStudent(*studentId, 3));
         const std::optional<StudentAttendanceSummaryModel> attendance = co_await std::move(attendanceTask);
@@ -122,8 +122,8 @@ QWidget* StudentHomeContent::classHeader(QWidget* parent) const {
     if (!titular.isEmpty())
         line = HomeContentParts::NamedText{QStringLiteral("Titulaire : ") + titular,
                                            QStringLiteral("studentClassTitular")};
-    auto* card = HomeContentParts::classHeaderCard({label.toUpper(), QStringLiteral("studentClassLabel")}, line, 2,
-                                                   parent);
+    auto* card =
+        HomeContentParts::classHeaderCard({label.toUpper(), QStringLiteral("studentClassLabel")}, line, 2, parent);
     card->setObjectName(QStringLiteral("studentClassHeader"));
     return card;
 }

@@ -101,8 +101,7 @@ QCoro::Task<> TeacherHomeContent::fetchValues() {
     const std::optional<QString> sectionId = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(this);
     if (!self) co_return;
 
-    const ClassRoomsQuery classQuery{
-        .userId = scope.preferredUserId, .perPage = 100, .withRelations = kClassRelations};
+    const ClassRoomsQuery classQuery{.userId = scope.preferredUserId, .perPage = 100, .withRelations = kClassRelations};
     const CourseHolderFilters holderFilters{.schoolYearId = schoolYearId,
                                             .userId = scope.preferredUserId,
                                             .degreeSchoolId = sectionId,
@@ -114,8 +113,8 @@ QCoro::Task<> TeacherHomeContent::fetchValues() {
     auto classesTask = listOrEmpty(classRooms.getClassRooms(classQuery));
     auto holdersTask = listOrEmpty(courseHolders.getCourseHolders(holderFilters));
     auto schedulesTask = listOrEmpty(schedulesRemote.getSchedules());
-    auto announcementsTask = HomeSafeRequest::run(announcementsRemote.getAnnouncements(
-        3, AnnouncementsRemoteDataSource::kShortRelations, announcementFilters));
+    auto announcementsTask = HomeSafeRequest::run(
+        announcementsRemote.getAnnouncements(3, AnnouncementsRemoteDataSource::kShortRelations, announcementFilters));
     QList<ClassRoomModel> classes = co_await std::move(classesTask);
     QList<CourseHolderModel> holders = co_await std::move(holdersTask);
     const QList<ScheduleModel> schedules = co_await std::move(schedulesTask);
