@@ -11,7 +11,9 @@ namespace {
 
 enum Page { LoadingPage, ErrorPage, DataPage, EmptyPage };  // in the order they are added
 
-QLabel* centredLabel(const QString& text, QWidget* parent, const QString& name) {
+}  // namespace
+
+QLabel* StudentGradingStates::centredLabel(const QString& text, QWidget* parent, const QString& name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
@@ -19,8 +21,6 @@ QLabel* centredLabel(const QString& text, QWidget* parent, const QString& name) 
     label->setTextFormat(Qt::PlainText);
     return label;
 }
-
-}  // namespace
 
 StudentGradingStates::StudentGradingStates(QString prefix, std::function<void()> onRetry, QWidget* parent)
     : QStackedWidget(parent), m_prefix(std::move(prefix)) {

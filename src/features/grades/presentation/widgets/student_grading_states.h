@@ -35,6 +35,9 @@ public:
     void showGrid(StudentGradingGrid grid, const StudentGradingGridView::Widths& widths);
     void showData();
 
+    // A centred, wrapped plain-text label, as the grades views write their notices.
+    static QLabel* centredLabel(const QString& text, QWidget* parent, const QString& name);
+
 private:
     QString m_prefix;
     LoadingIndicator* m_spinner;
