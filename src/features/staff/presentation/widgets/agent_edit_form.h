@@ -11,30 +11,22 @@
 #pragma once
 
 #include "features/staff/presentation/widgets/agent_field_errors.h"
+#include "features/staff/presentation/widgets/agent_person_fields.h"
 
 #include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/city_model.h"
 
 #include "core/utils/json.h"
 
-#include <qcoro/qcorotask.h>
-
-#include <QDate>
-#include <QMap>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
-class AddressFormFields;
 class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 class AgentEditForm : public QWidget {
@@ -67,19 +59,11 @@ private:
     QWidget* labeled(const QString& label, QWidget* field);
     void setFieldError(QLineEdit* field, const std::optional<QString>& message);
     void rebuildRoleBoxes();
-    void buildAddress(bool mobile);
-    QCoro::Task<> selectBirthDate();
     void refresh();
 
     bool m_hasAccount = false;
     bool m_busy = false;
-    bool m_coordinatesShown = false;
     QStringList m_selectedRoles;
-    std::optional<QString> m_gender;
-    std::optional<QDate> m_birthDate;
-    std::optional<QString> m_cityId;
-    QList<CityModel> m_cities;
-    bool m_addressMobile = false;
 
     QLabel* m_accountTitle;
     QLabel* m_accountNote;
@@ -92,15 +76,6 @@ private:
     QVBoxLayout* m_rolesLayout;
     QList<QCheckBox*> m_roleBoxes;
     QLabel* m_rolesError;
-    QLineEdit* m_lastName;
-    QLineEdit* m_middleName;
-    QLineEdit* m_firstName;
-    QComboBox* m_genderCombo;
-    QPushButton* m_coordinatesToggle;
-    QWidget* m_coordinatesBlock;
-    QLineEdit* m_birthPlace;
-    QPushButton* m_birthDateButton;
-    QVBoxLayout* m_addressHolder;
-    QPointer<AddressFormFields> m_address;
     AgentFieldErrors m_fieldErrors;
+    AgentPersonFields m_person;
 };

@@ -9,13 +9,11 @@
 #include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/existing_person_views.h"
-#include "features/staff/presentation/widgets/agent_address_fields.h"
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
-#include "core/theme/app_icons.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
@@ -104,6 +102,25 @@ std::optional<QString> composedPhone(const QString& localText) {
     const QString digits = PhoneNumberUtils::digits(localText);
     if (digits.isEmpty()) return std::nullopt;
     return QStringLiteral("+243") + digits;
+}
+
+bool usableEmail(const QString& email) { return !email.isEmpty() && email.contains(QLatin1Char('@')); }
+
+// The person already on the server with this e-mail, else with this phone; none when neither is
+// known there.
+QCoro::Task<std::optional<JsonObject>> findByContact(QString email, std::optional<QString> phone) {
+    AuthRemoteDataSource source;
+    std::optional<JsonObject> found;
+    if (usableEmail(email)) {
+        const std::optional<QString> byEmail = email;
+        const std::optional<QString> noPhone;
+        found = co_await source.lookupUserByContact(byEmail, noPhone);
+    }
+    if (!found && phone) {
+        const std::optional<QString> noEmail;
+        found = co_await source.lookupUserByContact(noEmail, phone);
+    }
+    co_return found;
 }
 
 }  // namespace
@@ -197,7 +214,10 @@ void CreateAgentForm::setFieldError(QLineEdit* field, const std::optional<QStrin
 
 CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     : QWidget(parent), m_callbacks(std::move(callbacks)),
-      m_phoneController(std::make_unique<PhoneNumberInputController>()) {
+      m_phoneController(std::make_unique<PhoneNumberInputController>()),
+      m_person(this, m_fieldErrors, QString(),
+               {[this](const QString& label, QWidget* field) { return row(label, field); }, sectionTitle},
+               [this] { refresh(); }) {
     auto* column = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
@@ -287,22 +307,11 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_passwordBlock = new QWidget(this);
     auto* passwordColumn = new QVBoxLayout(m_passwordBlock);
     passwordColumn->setContentsMargins(0, 0, 0, 0);
-    m_password = lineEdit(QStringLiteral("passwordField"), QStringLiteral("Minimum 8 caractères"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_passwordConfirm = lineEdit(QStringLiteral("passwordConfirmField"), QStringLiteral("Répéter le mot de passe"));
-    m_passwordConfirm->setEchoMode(QLineEdit::Password);
-    auto eye = [this](QLineEdit* edit, bool* hidden, const QString& name) {
-        auto* action = edit->addAction(AppIcons::icon(QStringLiteral("visibility")), QLineEdit::TrailingPosition);
-        action->setObjectName(name);
-        action->setToolTip(QStringLiteral("Afficher / masquer"));
-        connect(action, &QAction::triggered, this, [edit, hidden, action] {
-            *hidden = !*hidden;
-            edit->setEchoMode(*hidden ? QLineEdit::Password : QLineEdit::Normal);
-            action->setIcon(AppIcons::icon(*hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
-        });
-    };
-    eye(m_password, &m_passwordHidden, QStringLiteral("passwordEye"));
-    eye(m_passwordConfirm, &m_confirmHidden, QStringLiteral("passwordConfirmEye"));
+    m_password = m_fieldErrors.passwordEdit(this, QStringLiteral("passwordField"), QStringLiteral("Minimum 8 caractères"),
+                                            QStringLiteral("passwordEye"));
+    m_passwordConfirm = m_fieldErrors.passwordEdit(this, QStringLiteral("passwordConfirmField"),
+                                                   QStringLiteral("Répéter le mot de passe"),
+                                                   QStringLiteral("passwordConfirmEye"));
     passwordColumn->addWidget(row(QStringLiteral("MOT DE PASSE *"), m_password));
     passwordColumn->addWidget(row(QStringLiteral("CONFIRMER MOT DE PASSE *"), m_passwordConfirm));
     column->addWidget(m_passwordBlock);
@@ -311,23 +320,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_identityBlock = new QWidget(this);
     auto* identity = new QVBoxLayout(m_identityBlock);
     identity->setContentsMargins(0, 0, 0, 0);
-    identity->addWidget(sectionTitle(QStringLiteral("Renseignements sur l'agent"), m_identityBlock));
-    m_lastName = lineEdit(QStringLiteral("lastNameField"), QStringLiteral("Kabasele"));
-    m_middleName = lineEdit(QStringLiteral("middleNameField"), QStringLiteral("Middle"));
-    m_firstName = lineEdit(QStringLiteral("firstNameField"), QStringLiteral("Jean"));
-    m_genderCombo = new QComboBox(this);
-    m_genderCombo->setObjectName(QStringLiteral("genderCombo"));
-    m_genderCombo->setPlaceholderText(QStringLiteral("Sélectionner"));
-    m_genderCombo->addItem(QStringLiteral("Masculin"), QStringLiteral("male"));
-    m_genderCombo->addItem(QStringLiteral("Féminin"), QStringLiteral("female"));
-    m_genderCombo->addItem(QStringLiteral("Autre"), QStringLiteral("other"));
-    m_genderCombo->setCurrentIndex(-1);
-    connect(m_genderCombo, &QComboBox::activated, this,
-            [this] { m_gender = m_genderCombo->currentData().toString(); });
-    identity->addWidget(row(QStringLiteral("1. NOM *"), m_lastName));
-    identity->addWidget(row(QStringLiteral("2. POST-NOM"), m_middleName));
-    identity->addWidget(row(QStringLiteral("3. PRÉNOM *"), m_firstName));
-    identity->addWidget(row(QStringLiteral("4. GENRE"), m_genderCombo));
+    m_person.buildIdentity(identity, QStringLiteral("Sélectionner"));
     column->addWidget(m_identityBlock);
 
     // Roles.
@@ -419,32 +412,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     column->addLayout(m_teacherHolder);
 
     // Birth data and address, on demand.
-    m_coordinatesToggle = new QPushButton(this);
-    m_coordinatesToggle->setObjectName(QStringLiteral("coordinatesToggle"));
-    m_coordinatesToggle->setFlat(true);
-    connect(m_coordinatesToggle, &QPushButton::clicked, this, [this] {
-        m_coordinatesShown = !m_coordinatesShown;
-        refresh();
-    });
-    column->addWidget(m_coordinatesToggle, 0, Qt::AlignLeft);
-    m_coordinatesBlock = new QWidget(this);
-    m_coordinatesBlock->setObjectName(QStringLiteral("coordinatesBlock"));
-    auto* coordinates = new QVBoxLayout(m_coordinatesBlock);
-    coordinates->setContentsMargins(0, 0, 0, 0);
-    coordinates->addWidget(sectionTitle(QStringLiteral("Informations de naissance"), m_coordinatesBlock));
-    m_birthPlace = lineEdit(QStringLiteral("birthPlaceField"), QStringLiteral("Kinshasa"));
-    coordinates->addWidget(row(QStringLiteral("5. LIEU DE NAISSANCE"), m_birthPlace));
-    m_birthDateButton = new QPushButton(m_coordinatesBlock);
-    m_birthDateButton->setObjectName(QStringLiteral("birthDateButton"));
-    m_birthDateButton->setFlat(true);
-    connect(m_birthDateButton, &QPushButton::clicked, this, [this] { QCoro::connect(selectBirthDate(), this, [] {}); });
-    coordinates->addWidget(row(QStringLiteral("6. DATE DE NAISSANCE"), m_birthDateButton));
-    coordinates->addWidget(sectionTitle(QStringLiteral("Coordonnées et Localisation"), m_coordinatesBlock));
-    m_addressHolder = new QVBoxLayout;
-    m_addressHolder->setContentsMargins(0, 0, 0, 0);
-    coordinates->addLayout(m_addressHolder);
-    buildAddress(ResponsiveHelper::isMobile(this));
-    column->addWidget(m_coordinatesBlock);
+    m_person.buildCoordinates(column);
 
     // Actions.
     auto* actions = new QHBoxLayout;
@@ -478,22 +446,7 @@ void CreateAgentForm::changeEvent(QEvent* event) { QWidget::changeEvent(event); 
 
 void CreateAgentForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (ResponsiveHelper::isMobile(this) != m_addressMobile) {
-        buildAddress(!m_addressMobile);
-        refresh();
-    }
-}
-
-// The address block has a labelled-row form for wide windows and a card form for phones; crossing
-// the width rebuilds it with what was typed.
-void CreateAgentForm::buildAddress(bool mobile) {
-    m_addressMobile = mobile;
-    m_address = AgentAddressFields::rebuild(m_address, mobile, m_cityId, m_cities, QStringLiteral("addressFields"),
-                                            m_coordinatesBlock);
-    connect(m_address, &AddressFormFields::cityChanged, this, [this](const QString& id) {
-        m_cityId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-    });
-    m_addressHolder->addWidget(m_address);
+    if (m_person.followWidth()) refresh();
 }
 
 QCoro::Task<> CreateAgentForm::loadCities() {
@@ -503,8 +456,7 @@ QCoro::Task<> CreateAgentForm::loadCities() {
         AuthRemoteDataSource source;
         QList<CityModel> cities = co_await source.getCities();
         if (!self) co_return;
-        m_cities = std::move(cities);
-        m_address->setCities(m_cities);
+        m_person.setCities(cities);
     } catch (const std::exception& e) {
         if (!self) co_return;
         Log::warning(QStringLiteral("[CreateAgentForm] Villes non chargées: ") + QString::fromUtf8(e.what()));
@@ -705,14 +657,14 @@ void CreateAgentForm::applyExistingUserToForm(const JsonObject& user) {
     QString phone = text(user, "phone");
     if (phone.isEmpty()) phone = text(person, "phone");
     if (!phone.isEmpty()) m_phoneController->setFromStored(phone);
-    if (const QString last = text(person, "last_name"); !last.isEmpty()) m_lastName->setText(last);
-    if (const QString first = text(person, "first_name"); !first.isEmpty()) m_firstName->setText(first);
-    if (const QString middle = text(person, "middle_name"); !middle.isEmpty()) m_middleName->setText(middle);
-    m_gender = normalizeGender(JsonParse::asText(person, "gender"));
-    if (const QString place = text(birth, "place_of_birth"); !place.isEmpty()) m_birthPlace->setText(place);
+    if (const QString last = text(person, "last_name"); !last.isEmpty()) m_person.lastName()->setText(last);
+    if (const QString first = text(person, "first_name"); !first.isEmpty()) m_person.firstName()->setText(first);
+    if (const QString middle = text(person, "middle_name"); !middle.isEmpty()) m_person.middleName()->setText(middle);
+    m_person.setGender(normalizeGender(JsonParse::asText(person, "gender")));
+    if (const QString place = text(birth, "place_of_birth"); !place.isEmpty()) m_person.birthPlace()->setText(place);
     if (const QString date = text(birth, "date_of_birth"); !date.isEmpty()) {
         const QDate read = QDate::fromString(date.left(10), Qt::ISODate);
-        m_birthDate = read.isValid() ? std::optional<QDate>(read) : std::nullopt;
+        m_person.setBirthDate(read.isValid() ? std::optional<QDate>(read) : std::nullopt);
     }
     m_applyingExistingUser = false;
 }
@@ -721,23 +673,11 @@ QCoro::Task<> CreateAgentForm::lookupContact() {
     QPointer self(this);
     const QString email = m_email->text().trimmed();
     const std::optional<QString> phone = composedPhone(m_phone->text());
-    const bool emailUsable = !email.isEmpty() && email.contains(QLatin1Char('@'));
-    if (!emailUsable && !phone) co_return;
+    if (!usableEmail(email) && !phone) co_return;
     m_lookupRunning = true;
     refresh();
     try {
-        AuthRemoteDataSource source;
-        std::optional<JsonObject> found;
-        if (emailUsable) {
-            const std::optional<QString> byEmail = email;
-            const std::optional<QString> noPhone;
-            found = co_await source.lookupUserByContact(byEmail, noPhone);
-        }
-        if (!found && phone) {
-            const std::optional<QString> noEmail;
-            const std::optional<QString> byPhone = phone;
-            found = co_await source.lookupUserByContact(noEmail, byPhone);
-        }
+        std::optional<JsonObject> found = co_await findByContact(email, phone);
         if (!self) co_return;
         if (found) applyExistingUserToForm(*found);
         m_lookupRunning = false;
@@ -775,13 +715,7 @@ bool CreateAgentForm::validateFields() {
         setFieldError(m_password, std::nullopt);
         setFieldError(m_passwordConfirm, std::nullopt);
     }
-    check(m_lastName, m_lastName->text().trimmed().isEmpty()
-                          ? std::optional<QString>(QStringLiteral("Le nom est requis"))
-                          : std::nullopt);
-    check(m_firstName, m_firstName->text().trimmed().isEmpty()
-                           ? std::optional<QString>(QStringLiteral("Le prénom est requis"))
-                           : std::nullopt);
-    if (m_coordinatesShown && !m_address->validate()) ok = false;
+    if (!m_person.validate()) ok = false;
     return ok;
 }
 
@@ -832,24 +766,14 @@ QCoro::Task<> CreateAgentForm::submitForm() {
     try {
         // The coordinates are read before anything is sent: a wrong one sends nothing at all.
         std::optional<double> latitude, longitude, altitude;
-        if (m_coordinatesShown) {
-            latitude = coordinate(m_address->latitude(), QStringLiteral("Latitude"));
-            longitude = coordinate(m_address->longitude(), QStringLiteral("Longitude"));
-            altitude = coordinate(m_address->altitude(), QStringLiteral("Altitude"));
+        if (m_person.coordinatesShown()) {
+            const AddressFormFields* address = m_person.address();
+            latitude = coordinate(address->latitude(), QStringLiteral("Latitude"));
+            longitude = coordinate(address->longitude(), QStringLiteral("Longitude"));
+            altitude = coordinate(address->altitude(), QStringLiteral("Altitude"));
         }
         if (!m_existingUser) {
-            AuthRemoteDataSource source;
-            std::optional<JsonObject> found;
-            if (!email.isEmpty() && email.contains(QLatin1Char('@'))) {
-                const std::optional<QString> byEmail = email;
-                const std::optional<QString> noPhone;
-                found = co_await source.lookupUserByContact(byEmail, noPhone);
-            }
-            if (!found && phone) {
-                const std::optional<QString> noEmail;
-                const std::optional<QString> byPhone = phone;
-                found = co_await source.lookupUserByContact(noEmail, byPhone);
-            }
+            std::optional<JsonObject> found = co_await findByContact(email, phone);
             if (!self) co_return;
             if (found) {
                 applyExistingUserToForm(*found);
@@ -876,17 +800,19 @@ QCoro::Task<> CreateAgentForm::submitForm() {
             request.password = m_password->text();
             request.passwordConfirmation = m_passwordConfirm->text();
         }
-        request.lastName = m_lastName->text().trimmed();
-        request.firstName = m_firstName->text().trimmed();
-        request.middleName = nonEmpty(m_middleName->text());
-        request.gender = m_gender;
-        if (m_coordinatesShown) {
-            request.placeOfBirth = nonEmpty(m_birthPlace->text());
-            if (m_birthDate) request.dateOfBirth = m_birthDate->toString(QStringLiteral("yyyy-MM-dd"));
-            request.commune = nonEmpty(m_address->commune());
-            request.avenue = nonEmpty(m_address->avenue());
-            request.number = nonEmpty(m_address->number());
-            request.cityId = m_cityId;
+        request.lastName = m_person.lastName()->text().trimmed();
+        request.firstName = m_person.firstName()->text().trimmed();
+        request.middleName = nonEmpty(m_person.middleName()->text());
+        request.gender = m_person.gender();
+        if (m_person.coordinatesShown()) {
+            request.placeOfBirth = nonEmpty(m_person.birthPlace()->text());
+            if (const std::optional<QDate>& birth = m_person.birthDate())
+                request.dateOfBirth = birth->toString(QStringLiteral("yyyy-MM-dd"));
+            const AddressFormFields* address = m_person.address();
+            request.commune = nonEmpty(address->commune());
+            request.avenue = nonEmpty(address->avenue());
+            request.number = nonEmpty(address->number());
+            request.cityId = m_person.cityId();
             request.latitude = latitude;
             request.longitude = longitude;
             request.altitude = altitude;
@@ -994,17 +920,6 @@ QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degre
     if (m_callbacks.onSaved) m_callbacks.onSaved();
 }
 
-QCoro::Task<> CreateAgentForm::selectBirthDate() {
-    QPointer self(this);
-    const QDate today = QDate::currentDate();
-    const QDate initial = m_birthDate.value_or(today.addDays(-6570));
-    const std::optional<QDate> picked =
-        co_await DatePicker::pick(this, QStringLiteral("Date de naissance"), initial, QDate(1900, 1, 1), today);
-    if (!self || !picked || picked == m_birthDate) co_return;
-    m_birthDate = picked;
-    refresh();
-}
-
 QCoro::Task<> CreateAgentForm::selectHireDate() {
     QPointer self(this);
     const QDate today = QDate::currentDate();
@@ -1037,15 +952,16 @@ void CreateAgentForm::refresh() {
     m_existingNotice->setVisible(existing);
     m_passwordBlock->setVisible(m_createAccount && !existing);
     m_identityBlock->setVisible(!existing);
-    const int genderIndex = m_gender ? m_genderCombo->findData(*m_gender) : -1;
-    m_genderCombo->setCurrentIndex(genderIndex);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_password, m_passwordConfirm, m_lastName, m_middleName,
-                                                      m_firstName, m_genderCombo, m_matricule, m_children,
+    for (QWidget* w : std::initializer_list<QWidget*>{m_password, m_passwordConfirm, m_matricule, m_children,
                                                       m_alignedSwitch, m_payrollSwitch, m_hireDateButton,
-                                                      m_hireDateClear, m_gradeCombo, m_functionCombo, m_categoryCombo,
-                                                      m_birthPlace, m_birthDateButton, m_coordinatesToggle})
+                                                      m_hireDateClear, m_gradeCombo, m_functionCombo, m_categoryCombo})
         w->setEnabled(!busy);
-    m_address->setDisabled(busy || m_citiesLoading);
+    AgentPersonFields::View person;
+    person.busy = busy;
+    person.addressDisabled = busy || m_citiesLoading;
+    person.hidden = existing;
+    person.noBirthDate = mobile ? QStringLiteral("Choisir une date") : QStringLiteral("Sélectionner une date");
+    m_person.refresh(person);
     if (m_availability) m_availability->setEditable(!busy);
     if (m_teaching) m_teaching->setEditable(!busy);
     for (QCheckBox* box : std::as_const(m_roleBoxes)) box->setEnabled(!busy);
@@ -1061,13 +977,6 @@ void CreateAgentForm::refresh() {
                                         : QStringLiteral("Choisir une date"));
     m_hireDateLabel->setStyleSheet(m_hireDate ? QString() : QStringLiteral("color:palette(mid);"));
     m_hireDateClear->setVisible(m_hireDate.has_value());
-    m_coordinatesToggle->setVisible(!existing);
-    m_coordinatesToggle->setText(m_coordinatesShown ? QStringLiteral("▴ Masquer les coordonnées")
-                                                    : QStringLiteral("▾ Afficher les coordonnées"));
-    m_coordinatesBlock->setVisible(m_coordinatesShown && !existing);
-    m_birthDateButton->setText(m_birthDate ? m_birthDate->toString(QStringLiteral("dd/MM/yyyy"))
-                               : mobile    ? QStringLiteral("Choisir une date")
-                                           : QStringLiteral("Sélectionner une date"));
     m_cancel->setEnabled(!busy);
     m_close->setEnabled(!busy);
     m_save->setEnabled(!busy);

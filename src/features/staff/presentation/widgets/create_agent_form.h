@@ -20,6 +20,7 @@
 #pragma once
 
 #include "features/staff/presentation/widgets/agent_field_errors.h"
+#include "features/staff/presentation/widgets/agent_person_fields.h"
 
 #include "features/auth/data/models/city_model.h"
 
@@ -39,7 +40,6 @@
 #include <memory>
 #include <optional>
 
-class AddressFormFields;
 class AgentTeachingAssignmentSection;
 class AgentWeeklyAvailabilitySection;
 class PhoneNumberField;
@@ -128,9 +128,7 @@ private:
     bool validateFields();
     void setFieldError(QLineEdit* field, const std::optional<QString>& message);
     void toggleRole(const QString& key, bool on);
-    QCoro::Task<> selectBirthDate();
     QCoro::Task<> selectHireDate();
-    void buildAddress(bool mobile);
     void syncTeacherSections();
     // The weekly availability of a new teacher, once the agent has an id: empty on success, else
     // the orange line that says so.
@@ -150,12 +148,6 @@ private:
     Callbacks m_callbacks;
     std::unique_ptr<PhoneNumberInputController> m_phoneController;
     bool m_createAccount = false;
-    bool m_passwordHidden = true;
-    bool m_confirmHidden = true;
-    std::optional<QString> m_gender;
-    std::optional<QDate> m_birthDate;
-    std::optional<QString> m_cityId;
-    QList<CityModel> m_cities;
     bool m_citiesLoading = false;
     QStringList m_selectedRoles{QStringLiteral("agent")};
     QList<JsonObject> m_grades;
@@ -166,7 +158,6 @@ private:
     std::optional<QString> m_staffCategoryId;
     bool m_catalogLoading = false;
     std::optional<QDate> m_hireDate;
-    bool m_coordinatesShown = false;
     bool m_submitting = false;
     bool m_lookupRunning = false;
     std::optional<JsonObject> m_existingUser;
@@ -189,10 +180,6 @@ private:
     QLineEdit* m_password;
     QLineEdit* m_passwordConfirm;
     QWidget* m_identityBlock;
-    QLineEdit* m_lastName;
-    QLineEdit* m_middleName;
-    QLineEdit* m_firstName;
-    QComboBox* m_genderCombo;
     QFrame* m_rolesFrame;
     QList<QCheckBox*> m_roleBoxes;
     QLabel* m_rolesError;
@@ -207,13 +194,6 @@ private:
     QLineEdit* m_children;
     QCheckBox* m_alignedSwitch;
     QCheckBox* m_payrollSwitch;
-    QPushButton* m_coordinatesToggle;
-    QWidget* m_coordinatesBlock;
-    QLineEdit* m_birthPlace;
-    QPushButton* m_birthDateButton;
-    QPointer<AddressFormFields> m_address;
-    QVBoxLayout* m_addressHolder;
-    bool m_addressMobile = false;
     QVBoxLayout* m_teacherHolder;
     QPointer<AgentWeeklyAvailabilitySection> m_availability;
     QPointer<AgentTeachingAssignmentSection> m_teaching;
@@ -222,4 +202,5 @@ private:
     QPushButton* m_save;
     QToolButton* m_close;
     AgentFieldErrors m_fieldErrors;
+    AgentPersonFields m_person;
 };
