@@ -1,19 +1,13 @@
 #include "features/staff/presentation/widgets/agent_edit_form.h"
 
 #include "features/auth/presentation/widgets/address_form_fields.h"
-#include "features/staff/presentation/widgets/create_agent_form.h"
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 
 #include "core/network/api_exception.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/responsive_helper.h"
-#include "core/utils/role_titles.h"
 
-#include <QCheckBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -44,10 +38,6 @@ std::optional<double> coordinate(const QString& text, const QString& name) {
 
 }  // namespace
 
-QLineEdit* AgentEditForm::lineEdit(const QString& name, const QString& hint) {
-    return m_fieldErrors.lineEdit(this, name, hint);
-}
-
 QWidget* AgentEditForm::labeled(const QString& label, QWidget* field) {
     auto* holder = new QWidget(this);
     auto* column = new QVBoxLayout(holder);
@@ -63,15 +53,15 @@ QWidget* AgentEditForm::labeled(const QString& label, QWidget* field) {
     return holder;
 }
 
-void AgentEditForm::setFieldError(QLineEdit* field, const std::optional<QString>& message) {
-    m_fieldErrors.set(field, message);
-}
-
 AgentEditForm::AgentEditForm(QWidget* parent)
     : QWidget(parent),
       m_person(this, m_fieldErrors, QStringLiteral("edit"),
                {[this](const QString& label, QWidget* field) { return labeled(label, field); }, sectionTitle},
-               [this] { refresh(); }) {
+               [this] { refresh(); }),
+      m_roles(this, QStringLiteral("edit"), [this] {
+          refresh();
+          emit rolesChanged();
+      }) {
     setObjectName(QStringLiteral("agentEditForm"));
     auto* column = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("MODIFICATION DE LA FICHE AGENT"), this);
@@ -88,7 +78,7 @@ AgentEditForm::AgentEditForm(QWidget* parent)
                                this);
     m_accountNote->setWordWrap(true);
     column->addWidget(m_accountNote);
-    m_email = lineEdit(QStringLiteral("editEmailField"), QStringLiteral("agent@exemple.cd"));
+    m_email = m_fieldErrors.lineEdit(this, QStringLiteral("editEmailField"), QStringLiteral("agent@exemple.cd"));
     m_password = m_fieldErrors.passwordEdit(this, QStringLiteral("editPasswordField"), QString());
     m_passwordConfirm = m_fieldErrors.passwordEdit(this, QStringLiteral("editPasswordConfirmField"), QString());
     QWidget* emailRow = labeled(QString(), m_email);
@@ -100,18 +90,11 @@ AgentEditForm::AgentEditForm(QWidget* parent)
     column->addWidget(labeled(QStringLiteral("CONFIRMER MOT DE PASSE"), m_passwordConfirm));
 
     column->addWidget(sectionTitle(QStringLiteral("Rôles *"), this));
-    m_rolesFrame = new QFrame(this);
-    m_rolesFrame->setObjectName(QStringLiteral("editRolesFrame"));
-    m_rolesLayout = new QVBoxLayout(m_rolesFrame);
-    column->addWidget(m_rolesFrame);
-    m_rolesError = new QLabel(QStringLiteral("Veuillez sélectionner au moins un rôle"), this);
-    m_rolesError->setObjectName(QStringLiteral("editRolesError"));
-    m_rolesError->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    column->addWidget(m_rolesError);
+    m_roles.build(column);
 
     m_person.buildIdentity(column, QString());
     m_person.buildCoordinates(column);
-    rebuildRoleBoxes();
+    m_roles.setSelected({});
     refresh();
 }
 
@@ -120,33 +103,6 @@ AgentEditForm::~AgentEditForm() = default;
 void AgentEditForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_person.followWidth();
-}
-
-void AgentEditForm::rebuildRoleBoxes() {
-    for (QCheckBox* box : std::as_const(m_roleBoxes)) {
-        box->hide();
-        box->setParent(nullptr);
-        box->deleteLater();
-    }
-    m_roleBoxes.clear();
-    QStringList keys = CreateAgentForm::roleKeys();
-    // Older role names the agent holds come after the twelve, ticked; unticking removes them.
-    for (const QString& role : std::as_const(m_selectedRoles))
-        if (!keys.contains(role)) keys << role;
-    for (const QString& key : keys) {
-        auto* box = new QCheckBox(RoleTitles::getRoleTitle(key), m_rolesFrame);
-        box->setObjectName(QStringLiteral("editRole_") + key);
-        box->setChecked(m_selectedRoles.contains(key));
-        box->setEnabled(!m_busy);
-        connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
-            if (on && !m_selectedRoles.contains(key)) m_selectedRoles << key;
-            if (!on) m_selectedRoles.removeAll(key);
-            refresh();
-            emit rolesChanged();
-        });
-        m_rolesLayout->addWidget(box);
-        m_roleBoxes << box;
-    }
 }
 
 void AgentEditForm::populate(const JsonObject& entry, const QList<JsonObject>& entries) {
@@ -185,8 +141,7 @@ void AgentEditForm::populate(const JsonObject& entry, const QList<JsonObject>& e
         const QString name = role ? textOf(*role, "name") : QString();
         if (!name.isEmpty() && !roles.contains(name)) roles << name;
     }
-    if (!roles.isEmpty()) m_selectedRoles = roles;
-    rebuildRoleBoxes();
+    m_roles.setSelected(roles.isEmpty() ? m_roles.selected() : roles);
     refresh();
 }
 
@@ -205,7 +160,7 @@ void AgentEditForm::setBusy(bool busy) {
 bool AgentEditForm::validate() {
     bool ok = true;
     auto check = [&](QLineEdit* field, const std::optional<QString>& message) {
-        setFieldError(field, message);
+        m_fieldErrors.set(field, message);
         if (message) ok = false;
     };
     const QString email = m_email->text().trimmed();
@@ -232,7 +187,7 @@ UpdateUserWithPersonRequest AgentEditForm::request(const QString& userId, const 
     UpdateUserWithPersonRequest r;
     r.userId = userId;
     r.degreeSchoolId = degreeSchoolId;
-    r.roleNames = m_selectedRoles;
+    r.roleNames = m_roles.selected();
     // A trailing blank must not reach the server as part of a sign-in address.
     r.email = given(m_email->text().trimmed());
     r.password = given(m_password->text());
@@ -242,7 +197,8 @@ UpdateUserWithPersonRequest AgentEditForm::request(const QString& userId, const 
     r.middleName = given(m_person.middleName()->text());
     r.gender = m_person.gender();
     r.placeOfBirth = given(m_person.birthPlace()->text());
-    if (const std::optional<QDate>& birth = m_person.birthDate()) r.dateOfBirth = birth->toString(QStringLiteral("yyyy-MM-dd"));
+    if (const std::optional<QDate>& birth = m_person.birthDate())
+        r.dateOfBirth = birth->toString(QStringLiteral("yyyy-MM-dd"));
     const AddressFormFields* address = m_person.address();
     r.commune = given(address->commune());
     r.avenue = given(address->avenue());
@@ -265,14 +221,10 @@ void AgentEditForm::refresh() {
     m_passwordConfirm->setPlaceholderText(m_hasAccount ? QStringLiteral("Répéter le nouveau mot de passe")
                                                        : QStringLiteral("Répéter le mot de passe"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_email, m_password, m_passwordConfirm}) w->setEnabled(!m_busy);
-    for (QCheckBox* box : std::as_const(m_roleBoxes)) box->setEnabled(!m_busy);
+    m_roles.refresh(m_busy);
     AgentPersonFields::View person;
     person.busy = m_busy;
     person.addressDisabled = m_busy;
     person.noBirthDate = QStringLiteral("Sélectionner une date");
     m_person.refresh(person);
-    const bool noRole = m_selectedRoles.isEmpty();
-    m_rolesFrame->setStyleSheet(noRole ? QStringLiteral("#editRolesFrame{border:1px solid #DC2626;border-radius:8px;}")
-                                       : QStringLiteral("#editRolesFrame{border:1px solid palette(midlight);border-radius:8px;}"));
-    m_rolesError->setVisible(noRole);
 }

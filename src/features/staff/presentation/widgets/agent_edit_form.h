@@ -12,6 +12,7 @@
 
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 #include "features/staff/presentation/widgets/agent_person_fields.h"
+#include "features/staff/presentation/widgets/agent_role_boxes.h"
 
 #include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/city_model.h"
@@ -23,8 +24,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -43,7 +42,7 @@ public:
 
     // The rules of the fields; shows each failure under its field.
     bool validate();
-    const QStringList& selectedRoles() const { return m_selectedRoles; }
+    const QStringList& selectedRoles() const { return m_roles.selected(); }
     // The update, as the server is sent it; throws an ApiException on a coordinate that is not a
     // number. The e-mail is trimmed; other texts are sent as typed.
     UpdateUserWithPersonRequest request(const QString& userId, const QString& degreeSchoolId) const;
@@ -55,15 +54,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLineEdit* lineEdit(const QString& name, const QString& hint);
     QWidget* labeled(const QString& label, QWidget* field);
-    void setFieldError(QLineEdit* field, const std::optional<QString>& message);
-    void rebuildRoleBoxes();
     void refresh();
 
     bool m_hasAccount = false;
     bool m_busy = false;
-    QStringList m_selectedRoles;
 
     QLabel* m_accountTitle;
     QLabel* m_accountNote;
@@ -72,10 +67,7 @@ private:
     QLineEdit* m_email;
     QLineEdit* m_password;
     QLineEdit* m_passwordConfirm;
-    QFrame* m_rolesFrame;
-    QVBoxLayout* m_rolesLayout;
-    QList<QCheckBox*> m_roleBoxes;
-    QLabel* m_rolesError;
     AgentFieldErrors m_fieldErrors;
     AgentPersonFields m_person;
+    AgentRoleBoxes m_roles;
 };

@@ -15,7 +15,10 @@
 
 AgentPersonFields::AgentPersonFields(QWidget* owner, AgentFieldErrors& errors, QString prefix, Look look,
                                      std::function<void()> changed)
-    : m_owner(owner), m_errors(errors), m_prefix(std::move(prefix)), m_look(std::move(look)),
+    : m_owner(owner),
+      m_errors(errors),
+      m_prefix(std::move(prefix)),
+      m_look(std::move(look)),
       m_changed(std::move(changed)) {}
 
 QString AgentPersonFields::name(const QString& base) const {
@@ -83,8 +86,8 @@ bool AgentPersonFields::followWidth() {
 // keeps what was typed.
 void AgentPersonFields::buildAddress(bool mobile) {
     m_addressMobile = mobile;
-    m_address = AgentAddressFields::rebuild(m_address, mobile, m_cityId, m_cities, name(QStringLiteral("addressFields")),
-                                            m_coordinatesBlock);
+    m_address = AgentAddressFields::rebuild(m_address, mobile, m_cityId, m_cities,
+                                            name(QStringLiteral("addressFields")), m_coordinatesBlock);
     m_address->setDisabled(m_addressDisabled);
     QObject::connect(m_address, &AddressFormFields::cityChanged, m_owner, [this](const QString& id) {
         m_cityId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);

@@ -4,12 +4,13 @@
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
-#include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
+#include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/widgets/agent_field_errors.h"
 #include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
+#include "features/staff/presentation/widgets/agent_view_parts.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/existing_person_views.h"
-#include "features/staff/presentation/widgets/agent_field_errors.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
@@ -21,7 +22,6 @@
 #include "core/utils/phone_number_input_controller.h"
 #include "core/utils/phone_number_utils.h"
 #include "core/utils/responsive_helper.h"
-#include "core/utils/role_titles.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/identification_sheet_row.h"
@@ -32,13 +32,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QResizeEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +56,8 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
     label->setWordWrap(true);
     return label;
 }
+
+using AgentViewParts::iconButton;
 
 QLabel* note(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -193,10 +194,6 @@ QString CreateAgentForm::personDisplayName(const JsonObject& user) {
     return QStringLiteral("Cette personne");
 }
 
-QLineEdit* CreateAgentForm::lineEdit(const QString& name, const QString& hint) {
-    return m_fieldErrors.lineEdit(this, name, hint);
-}
-
 QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
     auto* holder = new QWidget(this);
     auto* column = new QVBoxLayout(holder);
@@ -208,16 +205,17 @@ QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
     return holder;
 }
 
-void CreateAgentForm::setFieldError(QLineEdit* field, const std::optional<QString>& message) {
-    m_fieldErrors.set(field, message);
-}
-
 CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), m_callbacks(std::move(callbacks)),
+    : QWidget(parent),
+      m_callbacks(std::move(callbacks)),
       m_phoneController(std::make_unique<PhoneNumberInputController>()),
       m_person(this, m_fieldErrors, QString(),
                {[this](const QString& label, QWidget* field) { return row(label, field); }, sectionTitle},
-               [this] { refresh(); }) {
+               [this] { refresh(); }),
+      m_roles(this, QString(), [this] {
+          syncTeacherSections();
+          refresh();
+      }) {
     auto* column = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
@@ -227,10 +225,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     title->setStyleSheet(QStringLiteral("font-weight:bold;text-decoration:underline;font-size:16px;"));
     title->setAlignment(Qt::AlignCenter);
     header->addWidget(title, 1);
-    m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setText(QStringLiteral("✕"));
-    m_close->setToolTip(QStringLiteral("Fermer"));
+    m_close = iconButton(QStringLiteral("closeButton"), QStringLiteral("✕"), QStringLiteral("Fermer"), this);
     connect(m_close, &QToolButton::clicked, this, [this] {
         if (m_callbacks.onCancel) m_callbacks.onCancel();
     });
@@ -254,15 +249,13 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     });
 
     // Contact.
-    m_email = lineEdit(QStringLiteral("emailField"), QStringLiteral("agent@exemple.cd"));
+    m_email = m_fieldErrors.lineEdit(this, QStringLiteral("emailField"), QStringLiteral("agent@exemple.cd"));
     auto* emailLine = new QWidget(this);
     auto* emailBox = new QHBoxLayout(emailLine);
     emailBox->setContentsMargins(0, 0, 0, 0);
     emailBox->addWidget(m_email, 1);
-    m_emailLookup = new QToolButton(emailLine);
-    m_emailLookup->setObjectName(QStringLiteral("emailLookupButton"));
-    m_emailLookup->setText(QStringLiteral("🔍"));
-    m_emailLookup->setToolTip(QStringLiteral("Vérifier l'email"));
+    m_emailLookup = iconButton(QStringLiteral("emailLookupButton"), QStringLiteral("🔍"),
+                               QStringLiteral("Vérifier l'email"), emailLine);
     emailBox->addWidget(m_emailLookup);
     m_emailRow = row(QStringLiteral("EMAIL *"), emailLine);
     column->addWidget(m_emailRow);
@@ -284,10 +277,8 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_phone = new PhoneNumberField(*m_phoneController, {}, phoneOptions, phoneLine);
     m_phone->setObjectName(QStringLiteral("phoneField"));
     phoneBox->addWidget(m_phone, 1);
-    m_phoneLookup = new QToolButton(phoneLine);
-    m_phoneLookup->setObjectName(QStringLiteral("phoneLookupButton"));
-    m_phoneLookup->setText(QStringLiteral("🔍"));
-    m_phoneLookup->setToolTip(QStringLiteral("Vérifier le téléphone"));
+    m_phoneLookup = iconButton(QStringLiteral("phoneLookupButton"), QStringLiteral("🔍"),
+                               QStringLiteral("Vérifier le téléphone"), phoneLine);
     phoneBox->addWidget(m_phoneLookup);
     m_lookupSpinner = new CircularSpinner(18, 2, phoneLine);
     m_lookupSpinner->setObjectName(QStringLiteral("lookupSpinner"));
@@ -307,11 +298,11 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_passwordBlock = new QWidget(this);
     auto* passwordColumn = new QVBoxLayout(m_passwordBlock);
     passwordColumn->setContentsMargins(0, 0, 0, 0);
-    m_password = m_fieldErrors.passwordEdit(this, QStringLiteral("passwordField"), QStringLiteral("Minimum 8 caractères"),
-                                            QStringLiteral("passwordEye"));
-    m_passwordConfirm = m_fieldErrors.passwordEdit(this, QStringLiteral("passwordConfirmField"),
-                                                   QStringLiteral("Répéter le mot de passe"),
-                                                   QStringLiteral("passwordConfirmEye"));
+    m_password = m_fieldErrors.passwordEdit(this, QStringLiteral("passwordField"),
+                                            QStringLiteral("Minimum 8 caractères"), QStringLiteral("passwordEye"));
+    m_passwordConfirm =
+        m_fieldErrors.passwordEdit(this, QStringLiteral("passwordConfirmField"),
+                                   QStringLiteral("Répéter le mot de passe"), QStringLiteral("passwordConfirmEye"));
     passwordColumn->addWidget(row(QStringLiteral("MOT DE PASSE *"), m_password));
     passwordColumn->addWidget(row(QStringLiteral("CONFIRMER MOT DE PASSE *"), m_passwordConfirm));
     column->addWidget(m_passwordBlock);
@@ -325,22 +316,8 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
 
     // Roles.
     column->addWidget(sectionTitle(QStringLiteral("Rôles *"), this));
-    m_rolesFrame = new QFrame(this);
-    m_rolesFrame->setObjectName(QStringLiteral("rolesFrame"));
-    auto* roles = new QVBoxLayout(m_rolesFrame);
-    for (const QString& key : roleKeys()) {
-        auto* box = new QCheckBox(RoleTitles::getRoleTitle(key), m_rolesFrame);
-        box->setObjectName(QStringLiteral("role_") + key);
-        box->setChecked(m_selectedRoles.contains(key));
-        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { toggleRole(key, on); });
-        roles->addWidget(box);
-        m_roleBoxes << box;
-    }
-    column->addWidget(m_rolesFrame);
-    m_rolesError = new QLabel(kNoRole, this);
-    m_rolesError->setObjectName(QStringLiteral("rolesError"));
-    m_rolesError->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    column->addWidget(m_rolesError);
+    m_roles.build(column);
+    m_roles.setSelected({QStringLiteral("agent")});
 
     // Payroll profile.
     column->addWidget(sectionTitle(QStringLiteral("Profil paie"), this));
@@ -368,7 +345,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     column->addWidget(row(QStringLiteral("GRADE"), m_gradeCombo));
     column->addWidget(row(QStringLiteral("FONCTION"), m_functionCombo));
     column->addWidget(row(QStringLiteral("CATÉGORIE"), m_categoryCombo));
-    m_matricule = lineEdit(QStringLiteral("matriculeField"), QStringLiteral("MAT-001"));
+    m_matricule = m_fieldErrors.lineEdit(this, QStringLiteral("matriculeField"), QStringLiteral("MAT-001"));
     column->addWidget(row(QStringLiteral("MATRICULE PAIE"), m_matricule));
     auto* hireLine = new QWidget(this);
     auto* hireBox = new QHBoxLayout(hireLine);
@@ -376,10 +353,8 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_hireDateLabel = new QLabel(hireLine);
     m_hireDateLabel->setObjectName(QStringLiteral("hireDateLabel"));
     hireBox->addWidget(m_hireDateLabel, 1);
-    m_hireDateClear = new QToolButton(hireLine);
-    m_hireDateClear->setObjectName(QStringLiteral("hireDateClear"));
-    m_hireDateClear->setText(QStringLiteral("✕"));
-    m_hireDateClear->setToolTip(QStringLiteral("Effacer la date"));
+    m_hireDateClear =
+        iconButton(QStringLiteral("hireDateClear"), QStringLiteral("✕"), QStringLiteral("Effacer la date"), hireLine);
     connect(m_hireDateClear, &QToolButton::clicked, this, [this] {
         m_hireDate.reset();
         refresh();
@@ -392,7 +367,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     hireBox->addWidget(m_hireDateButton);
     column->addWidget(row(QStringLiteral("DATE D’ENGAGEMENT"), hireLine));
     column->addWidget(note(QStringLiteral("Sert au calcul de l’ancienneté"), this));
-    m_children = lineEdit(QStringLiteral("childrenField"), QStringLiteral("0"));
+    m_children = m_fieldErrors.lineEdit(this, QStringLiteral("childrenField"), QStringLiteral("0"));
     m_children->setText(QStringLiteral("0"));
     m_children->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(row(QStringLiteral("ENFANTS À CHARGE"), m_children));
@@ -506,13 +481,6 @@ void CreateAgentForm::fillCatalogCombo(QComboBox* combo, const QList<JsonObject>
     combo->setCurrentIndex(selected ? std::max(0, combo->findData(*selected)) : 0);
 }
 
-void CreateAgentForm::toggleRole(const QString& key, bool on) {
-    if (on && !m_selectedRoles.contains(key)) m_selectedRoles << key;
-    if (!on) m_selectedRoles.removeAll(key);
-    syncTeacherSections();
-    refresh();
-}
-
 AgentWeeklyAvailabilitySection* CreateAgentForm::availabilitySection() const { return m_availability.data(); }
 
 AgentTeachingAssignmentSection* CreateAgentForm::teachingSection() const { return m_teaching.data(); }
@@ -526,7 +494,7 @@ void CreateAgentForm::closeAssignmentPicker() {
 void CreateAgentForm::syncTeacherSections() {
     auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
     const std::optional<DegreeSchoolModel> degreeSchool = degreeSchools ? degreeSchools->state() : std::nullopt;
-    const bool wanted = degreeSchool && AgentDisplay::isAgentTeacherRole(m_selectedRoles);
+    const bool wanted = degreeSchool && AgentDisplay::isAgentTeacherRole(m_roles.selected());
     if (wanted && !m_availability) {
         const QString id = degreeSchool->apiUuid().value_or(degreeSchool->routeId());
         m_teaching = new AgentTeachingAssignmentSection(id, std::nullopt, !m_submitting, ResponsiveHelper::isMobile(this),
@@ -554,7 +522,7 @@ void CreateAgentForm::syncTeacherSections() {
 
 QCoro::Task<std::optional<QString>> CreateAgentForm::applyTeachingAssignments(QString userId) {
     QPointer<AgentTeachingAssignmentSection> section = m_teaching;
-    if (!section || !AgentDisplay::isAgentTeacherRole(m_selectedRoles)) co_return std::nullopt;
+    if (!section || !AgentDisplay::isAgentTeacherRole(m_roles.selected())) co_return std::nullopt;
     co_return co_await section->applyForUser(userId);
 }
 
@@ -598,9 +566,19 @@ QCoro::Task<bool> CreateAgentForm::finishTeacherSteps(QString userId, QString do
     co_return true;
 }
 
+QCoro::Task<> CreateAgentForm::finishCreation(QString userId) {
+    QPointer self(this);
+    const QString done = QStringLiteral("Agent créé avec succès");
+    const bool finished = co_await finishTeacherSteps(userId, done);
+    if (!self) co_return;
+    m_submitting = false;
+    refresh();
+    if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
+}
+
 QCoro::Task<std::optional<QString>> CreateAgentForm::applyAvailability(QString userId) {
     QPointer<AgentWeeklyAvailabilitySection> section = m_availability;
-    if (!section || !AgentDisplay::isAgentTeacherRole(m_selectedRoles)) co_return std::nullopt;
+    if (!section || !AgentDisplay::isAgentTeacherRole(m_roles.selected())) co_return std::nullopt;
     try {
         co_await section->applyForUser(userId);
     } catch (const std::exception& e) {
@@ -693,7 +671,7 @@ QCoro::Task<> CreateAgentForm::lookupContact() {
 bool CreateAgentForm::validateFields() {
     bool ok = true;
     auto check = [&](QLineEdit* field, const std::optional<QString>& message) {
-        setFieldError(field, message);
+        m_fieldErrors.set(field, message);
         if (message) ok = false;
     };
     if (m_createAccount) {
@@ -711,9 +689,9 @@ bool CreateAgentForm::validateFields() {
                   ? std::optional<QString>(QStringLiteral("Les mots de passe ne correspondent pas"))
                   : std::nullopt);
     } else {
-        setFieldError(m_email, std::nullopt);
-        setFieldError(m_password, std::nullopt);
-        setFieldError(m_passwordConfirm, std::nullopt);
+        m_fieldErrors.set(m_email, std::nullopt);
+        m_fieldErrors.set(m_password, std::nullopt);
+        m_fieldErrors.set(m_passwordConfirm, std::nullopt);
     }
     if (!m_person.validate()) ok = false;
     return ok;
@@ -736,7 +714,7 @@ QCoro::Task<> CreateAgentForm::submitForm() {
     QPointer self(this);
     if (m_submitting) co_return;
     if (!m_existingUser && !validateFields()) co_return;
-    if (m_selectedRoles.isEmpty()) {
+    if (m_roles.selected().isEmpty()) {
         SnackBar::error(this, kNoRole);
         co_return;
     }
@@ -755,11 +733,7 @@ QCoro::Task<> CreateAgentForm::submitForm() {
     if (m_createdUserId) {
         // The person and roles are on the server already: only the teacher's steps are retried.
         const QString userId = *m_createdUserId;
-        const bool finished = co_await finishTeacherSteps(userId, QStringLiteral("Agent créé avec succès"));
-        if (!self) co_return;
-        m_submitting = false;
-        refresh();
-        if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
+        co_await finishCreation(userId);
         co_return;
     }
     QString step = kStepLookup;
@@ -793,7 +767,7 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         step = kStepCreate;
         CreateUserWithPersonRequest request;
         request.degreeSchoolId = degreeSchoolId;
-        request.roleNames = m_selectedRoles;
+        request.roleNames = m_roles.selected();
         request.createLoginAccount = m_createAccount;
         if (m_createAccount) {
             request.email = email;
@@ -822,9 +796,10 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         // lost answer names the person already created, never a second one.
         if (m_pendingCreateIds.empty() ||
             JsonParse::field(m_pendingCreateIds, "user_degree_assignment_uuids").as_array().size() !=
-                size_t(m_selectedRoles.size())) {
+                size_t(m_roles.selected().size())) {
             JsonArray roleIds;
-            for (qsizetype i = 0; i < m_selectedRoles.size(); ++i) roleIds.push_back(JsonValue::fromQString(UuidHelper::v4()));
+            for (qsizetype i = 0; i < m_roles.selected().size(); ++i)
+                roleIds.push_back(JsonValue::fromQString(UuidHelper::v4()));
             m_pendingCreateIds = JsonObject{{"user_uuid", JsonValue::fromQString(UuidHelper::v4())},
                                             {"person_uuid", JsonValue::fromQString(UuidHelper::v4())},
                                             {"user_degree_assignment_uuids", std::move(roleIds)}};
@@ -837,11 +812,7 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         if (!self) co_return;
         m_pendingCreateIds = JsonObject();
         Log::info(QStringLiteral("[CreateAgentForm] Agent créé: ") + userId);
-        const bool finished = co_await finishTeacherSteps(userId, QStringLiteral("Agent créé avec succès"));
-        if (!self) co_return;
-        m_submitting = false;
-        refresh();
-        if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
+        co_await finishCreation(userId);
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -864,7 +835,7 @@ QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degre
     const bool confirmed = co_await confirmExistingPerson(user);
     if (!self || !confirmed) co_return;
     const QString name = personDisplayName(user);
-    const QStringList roles = m_selectedRoles;
+    const QStringList roles = m_roles.selected();
     const JsonObject payroll = buildPayrollPayload(payrollInputs());
     QString uuid = JsonParse::asText(user, "uuid").value_or(QString());
     AuthRemoteDataSource source;
@@ -964,11 +935,7 @@ void CreateAgentForm::refresh() {
     m_person.refresh(person);
     if (m_availability) m_availability->setEditable(!busy);
     if (m_teaching) m_teaching->setEditable(!busy);
-    for (QCheckBox* box : std::as_const(m_roleBoxes)) box->setEnabled(!busy);
-    const bool noRole = m_selectedRoles.isEmpty();
-    m_rolesFrame->setStyleSheet(noRole ? QStringLiteral("#rolesFrame{border:1px solid #DC2626;border-radius:8px;}")
-                                       : QStringLiteral("#rolesFrame{border:1px solid palette(midlight);border-radius:8px;}"));
-    m_rolesError->setVisible(noRole);
+    m_roles.refresh(busy);
     m_payrollProgress->setVisible(m_catalogLoading);
     fillCatalogCombo(m_gradeCombo, m_grades, QStringLiteral("— Aucun —"), m_gradeId);
     fillCatalogCombo(m_functionCombo, m_functions, QStringLiteral("— Aucune —"), m_functionId);

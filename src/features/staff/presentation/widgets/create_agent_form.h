@@ -21,6 +21,7 @@
 
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 #include "features/staff/presentation/widgets/agent_person_fields.h"
+#include "features/staff/presentation/widgets/agent_role_boxes.h"
 
 #include "features/auth/data/models/city_model.h"
 
@@ -46,7 +47,6 @@ class PhoneNumberField;
 class PhoneNumberInputController;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -101,7 +101,7 @@ public:
     bool isLookupRunning() const { return m_lookupRunning; }
     bool isExistingUserMode() const { return m_existingUser.has_value(); }
     const std::optional<JsonObject>& existingUser() const { return m_existingUser; }
-    QStringList selectedRoles() const { return m_selectedRoles; }
+    QStringList selectedRoles() const { return m_roles.selected(); }
     PayrollInputs payrollInputs() const;
     bool isCatalogLoading() const { return m_catalogLoading; }
     bool isCitiesLoading() const { return m_citiesLoading; }
@@ -126,8 +126,6 @@ private:
     void setExistingUser(std::optional<JsonObject> user);
     void onContactChanged();
     bool validateFields();
-    void setFieldError(QLineEdit* field, const std::optional<QString>& message);
-    void toggleRole(const QString& key, bool on);
     QCoro::Task<> selectHireDate();
     void syncTeacherSections();
     // The weekly availability of a new teacher, once the agent has an id: empty on success, else
@@ -138,18 +136,18 @@ private:
     QCoro::Task<std::optional<QString>> applyTeachingAssignments(QString userId);
     // Teaching then availability for a user the server has; true when the form may close.
     QCoro::Task<bool> finishTeacherSteps(QString userId, QString done);
+    // The teacher's steps of a created agent, then the form closes when they all went through.
+    QCoro::Task<> finishCreation(QString userId);
     void refresh();
     void refreshExistingNotice();
     void fillCatalogCombo(QComboBox* combo, const QList<JsonObject>& entries, const QString& noneLabel,
                           const std::optional<QString>& selected);
     QWidget* row(const QString& label, QWidget* field);
-    QLineEdit* lineEdit(const QString& name, const QString& hint);
 
     Callbacks m_callbacks;
     std::unique_ptr<PhoneNumberInputController> m_phoneController;
     bool m_createAccount = false;
     bool m_citiesLoading = false;
-    QStringList m_selectedRoles{QStringLiteral("agent")};
     QList<JsonObject> m_grades;
     QList<JsonObject> m_functions;
     QList<JsonObject> m_staffCategories;
@@ -180,9 +178,6 @@ private:
     QLineEdit* m_password;
     QLineEdit* m_passwordConfirm;
     QWidget* m_identityBlock;
-    QFrame* m_rolesFrame;
-    QList<QCheckBox*> m_roleBoxes;
-    QLabel* m_rolesError;
     QProgressBar* m_payrollProgress;
     QComboBox* m_gradeCombo;
     QComboBox* m_functionCombo;
@@ -203,4 +198,5 @@ private:
     QToolButton* m_close;
     AgentFieldErrors m_fieldErrors;
     AgentPersonFields m_person;
+    AgentRoleBoxes m_roles;
 };
