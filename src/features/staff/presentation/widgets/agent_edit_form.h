@@ -26,7 +26,6 @@
 
 class QLabel;
 class QLineEdit;
-class QVBoxLayout;
 
 class AgentEditForm : public QWidget {
     Q_OBJECT

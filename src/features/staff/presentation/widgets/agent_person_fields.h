@@ -44,6 +44,7 @@ public:
         bool addressDisabled = false;
         // The sheet shows a person found elsewhere: the birth data and address are not offered.
         bool hidden = false;
+        // What the date button says while no birth date is chosen.
         QString noBirthDate;
     };
 
