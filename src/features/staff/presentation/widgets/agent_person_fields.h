@@ -1,6 +1,6 @@
 // The person fields both agent sheets hold: the names and the gender, and on demand the birth data
 // and the postal address. The sheet lays them out with its own row and heading look and reads them
-// into its own request; building, filling, the rules and the enabled state are the same on both.
+// into its own request; how they are built, their rules and their enabled state are the same on both.
 //
 // Children, named from the sheet's `prefix` ("" gives "lastNameField", "edit" gives
 // "editLastNameField"): "lastNameField", "middleNameField", "firstNameField", "genderCombo",
