@@ -90,7 +90,7 @@ private:
     void closeDetail();
     bool handleBack();
     void buildPanel(QVBoxLayout* column);
-    void buildList(QVBoxLayout* column);
+    void buildList(QVBoxLayout* column, QWidget* content);
     void refresh();
     void refreshPanel();
     void refreshGrid();

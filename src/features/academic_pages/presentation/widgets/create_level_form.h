@@ -18,10 +18,9 @@
 #include <functional>
 #include <optional>
 
-class CircularSpinner;
 class CustomTextField;
+class FormSaveButtons;
 class QLabel;
-class QPushButton;
 
 class CreateLevelForm : public QFrame {
     Q_OBJECT
@@ -35,7 +34,7 @@ public:
 
     // A new suggested order for a create; ignored once the user typed an order.
     void setSuggestedOrder(std::optional<qint64> suggestedOrder);
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QCoro::Task<> save();
 
 private:
@@ -44,7 +43,6 @@ private:
     std::optional<LevelModel> m_level;
     std::function<void()> m_onSaved;
     std::function<void()> m_onClose;
-    bool m_saving = false;
     bool m_orderEdited = false;
     std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
 
@@ -52,7 +50,5 @@ private:
     CustomTextField* m_abbreviation;
     QLabel* m_counter;
     CustomTextField* m_order;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    FormSaveButtons* m_buttons = nullptr;
 };
