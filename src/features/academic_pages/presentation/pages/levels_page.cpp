@@ -67,16 +67,10 @@ LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
     m_pageSize = PagedListParts::pageSizeRow(column, [this](int size) { loadLevels(1, size); }, content);
     PagedListParts::showPageSize(m_pageSize, kDefaultPerPage);
 
-    const PagedListParts::ListStates states = PagedListParts::listStates(
+    m_list = PagedListParts::listStates(
         QStringLiteral("levels"), QStringLiteral("layers_outlined"), [this] { loadLevels(); },
         [this](int page) { loadLevels(page); }, content);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
+    column->addWidget(m_list.stack);
     column->addStretch(1);
 
     auto* scroll = new RefreshScrollArea(
@@ -159,18 +153,18 @@ QCoro::Task<> LevelsPage::loadLevels(std::optional<int> page, std::optional<int>
 void LevelsPage::refresh() {
     PagedListParts::showPageSize(m_pageSize, m_perPage);
     if (m_loading) {
-        m_stack->setCurrentIndex(PagedListParts::ListStates::Loading);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Loading);
         return;
     }
     if (m_error) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(PagedListParts::ListStates::Error);
+        m_list.errorLabel->setText(*m_error);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Error);
         return;
     }
     if (m_levels.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
+        m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
                                                  : QStringLiteral("Aucun niveau trouvé"));
-        m_stack->setCurrentIndex(PagedListParts::ListStates::Empty);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
         return;
     }
     QList<NumberedLevel> rows;
@@ -181,14 +175,14 @@ void LevelsPage::refresh() {
             {.label = QStringLiteral("TITRE"), .text = [](const NumberedLevel& r) { return r.level.title; }},
             {.label = QStringLiteral("DEGRE"), .text = [](const NumberedLevel& r) { return degreeTitle(r.level); }},
         };
-        m_table->setRecords<NumberedLevel>(rows, columns);
-        m_table->setMeta(m_meta);
-        m_stack->setCurrentIndex(PagedListParts::ListStates::Table);
+        m_list.table->setRecords<NumberedLevel>(rows, columns);
+        m_list.table->setMeta(m_meta);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Table);
         return;
     }
-    clearCards(m_cardsLayout);
+    clearCards(m_list.cardsLayout);
     for (const NumberedLevel& r : rows)
-        m_cardsLayout->addWidget(new MobileListCard(r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}},
+        m_list.cardsLayout->addWidget(new MobileListCard(r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}},
                                                     {.index = QString::number(r.number)}));
-    m_stack->setCurrentIndex(PagedListParts::ListStates::Cards);
+    m_list.stack->setCurrentIndex(PagedListParts::ListStates::Cards);
 }

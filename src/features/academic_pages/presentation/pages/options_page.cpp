@@ -242,16 +242,10 @@ void OptionsPage::buildPanel(QVBoxLayout* column) {
 }
 
 void OptionsPage::buildList(QVBoxLayout* column, QWidget* content) {
-    const PagedListParts::ListStates states = PagedListParts::listStates(
+    m_list = PagedListParts::listStates(
         QStringLiteral("options"), std::nullopt, [this] { loadDisplayedOptions(); },
         [this](int page) { loadDisplayedOptions(page); }, content);
-    m_listStack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_listStack);
+    column->addWidget(m_list.stack);
 }
 
 // ---- loading ------------------------------------------------------------------------------
@@ -675,18 +669,18 @@ void OptionsPage::placeTiles() {
 
 void OptionsPage::refreshList() {
     if (m_loadingDisplayed) {
-        m_listStack->setCurrentIndex(PagedListParts::ListStates::Loading);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Loading);
         return;
     }
     if (m_displayedError) {
-        m_errorLabel->setText(*m_displayedError);
-        m_listStack->setCurrentIndex(PagedListParts::ListStates::Error);
+        m_list.errorLabel->setText(*m_displayedError);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Error);
         return;
     }
     if (m_displayed.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option associée à ce degré scolaire")
+        m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option associée à ce degré scolaire")
                                                  : QStringLiteral("Aucune option trouvée"));
-        m_listStack->setCurrentIndex(PagedListParts::ListStates::Empty);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
         return;
     }
     QList<NumberedOrganised> rows;
@@ -728,13 +722,13 @@ void OptionsPage::refreshList() {
                      return actions;
                  }},
         };
-        m_table->setRecords<NumberedOrganised>(rows, columns,
+        m_list.table->setRecords<NumberedOrganised>(rows, columns,
                                                [this](const NumberedOrganised& r) { openDetail(r.organised); });
-        m_table->setMeta(m_meta);
-        m_listStack->setCurrentIndex(PagedListParts::ListStates::Table);
+        m_list.table->setMeta(m_meta);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Table);
         return;
     }
-    clearCards(m_cardsLayout);
+    clearCards(m_list.cardsLayout);
     for (const NumberedOrganised& r : rows) {
         const QString id = r.organised.routeId();
         QWidget* trailing = nullptr;
@@ -761,12 +755,12 @@ void OptionsPage::refreshList() {
             button->setMenu(menu);
             trailing = button;
         }
-        m_cardsLayout->addWidget(new MobileListCard(
+        m_list.cardsLayout->addWidget(new MobileListCard(
             optionTitle(r.organised),
             {{QStringLiteral("Section"), sectionTitle(r.organised)}, {QStringLiteral("Année"), yearTitle(r.organised)}},
             {.index = QString::number(r.number),
              .onTap = [this, o = r.organised] { openDetail(o); },
              .trailing = trailing}));
     }
-    m_listStack->setCurrentIndex(PagedListParts::ListStates::Cards);
+    m_list.stack->setCurrentIndex(PagedListParts::ListStates::Cards);
 }
