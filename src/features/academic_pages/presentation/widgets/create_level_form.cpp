@@ -42,22 +42,10 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
         m_level ? QStringLiteral("Modifier le niveau") : QStringLiteral("Nouveau niveau"), [this] { m_onClose(); },
         this);
 
-    m_title = new CustomTextField(
-        QStringLiteral("Titre *"),
-        {.hint = QStringLiteral("Ex: 1ère année"), .validator = [](const QString& t) {
-             return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
-         }});
-    m_title->setObjectName(QStringLiteral("levelTitleField"));
-    column->addWidget(m_title);
-
-    m_abbreviation = new CustomTextField(
-        QStringLiteral("Abréviation"),
-        {.hint = QStringLiteral("Ex: 1ère"), .inputFormatters = {InputFilters::lengthLimit(kAbbreviationMax)}});
-    m_abbreviation->setObjectName(QStringLiteral("levelAbbreviationField"));
-    column->addWidget(m_abbreviation);
-    m_counter = new QLabel(this);
-    m_counter->setObjectName(QStringLiteral("levelAbbreviationCounter"));
-    column->addWidget(m_counter, 0, Qt::AlignRight);
+    m_title = FormFields::requiredTitle(column, QStringLiteral("levelTitleField"), QStringLiteral("Ex: 1ère année"));
+    m_abbreviation = FormFields::Abbreviation::add(column, QStringLiteral("levelAbbreviation"),
+                                                   QStringLiteral("Abréviation"), QStringLiteral("Ex: 1ère"), {},
+                                                   kAbbreviationMax, this);
 
     m_order =
         new CustomTextField(QStringLiteral("Ordre *"), {.hint = QStringLiteral("Ex: 1"),
@@ -68,11 +56,11 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
 
     m_buttons = new FormSaveButtons(
         column, QStringLiteral("levelForm"), this, [this] { m_onClose(); }, [this] { save(); }, [this] { refresh(); });
-    connect(m_abbreviation, &CustomTextField::textChanged, this, [this] { refresh(); });
+    connect(m_abbreviation.field, &CustomTextField::textChanged, this, [this] { refresh(); });
 
     if (m_level) {
         m_title->setText(m_level->title);
-        m_abbreviation->setText(m_level->abbreviation.value_or(QString()));
+        m_abbreviation.field->setText(m_level->abbreviation.value_or(QString()));
         m_order->setText(m_level->order ? QString::number(*m_level->order) : QString());
     } else {
         m_order->setText(suggestedOrder ? QString::number(*suggestedOrder) : QString());
@@ -92,7 +80,7 @@ void CreateLevelForm::setSuggestedOrder(std::optional<qint64> suggestedOrder) {
 bool CreateLevelForm::isSaving() const { return m_buttons->isSaving(); }
 
 void CreateLevelForm::refresh() {
-    m_counter->setText(QStringLiteral("%1/%2").arg(m_abbreviation->text().size()).arg(kAbbreviationMax));
+    m_abbreviation.showCount();
     m_buttons->showState(QStringLiteral("Enregistrer"));
 }
 
@@ -108,7 +96,7 @@ QCoro::Task<> CreateLevelForm::save() {
         co_return;
     }
     const QString title = m_title->text().trimmed();
-    const QString abbreviation = m_abbreviation->text().trimmed();
+    const QString abbreviation = m_abbreviation.field->text().trimmed();
     const qint64 order = m_order->text().trimmed().toLongLong();
     const QString degreeId = section->apiRouteId();
     std::function<QCoro::Task<QString>()> send;

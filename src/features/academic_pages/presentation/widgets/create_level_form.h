@@ -11,6 +11,8 @@
 
 #include "features/academic/data/models/level_model.h"
 
+#include "features/academic_pages/presentation/widgets/form_fields.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
@@ -20,7 +22,6 @@
 
 class CustomTextField;
 class FormSaveButtons;
-class QLabel;
 
 class CreateLevelForm : public QFrame {
     Q_OBJECT
@@ -47,8 +48,7 @@ private:
     std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
 
     CustomTextField* m_title;
-    CustomTextField* m_abbreviation;
-    QLabel* m_counter;
+    FormFields::Abbreviation m_abbreviation{};
     CustomTextField* m_order;
     FormSaveButtons* m_buttons = nullptr;
 };

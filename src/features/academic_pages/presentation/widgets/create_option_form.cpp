@@ -30,33 +30,19 @@ CreateOptionForm::CreateOptionForm(std::optional<OptionModel> option, std::funct
         m_option ? QStringLiteral("Modifier l'option") : QStringLiteral("Nouvelle option"), [this] { m_onCancel(); },
         this);
 
-    m_title = new CustomTextField(
-        QStringLiteral("Titre *"),
-        {.hint = QStringLiteral("Ex: Mathématiques"),
-         .validator =
-             [](const QString& t) {
-                 return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
-             },
-         .prefixIcon = QStringLiteral("title")});
-    m_title->setObjectName(QStringLiteral("optionTitleField"));
-    column->addWidget(m_title);
-    m_abbreviation = new CustomTextField(QStringLiteral("Abréviation (optionnel)"),
-                                         {.hint = QStringLiteral("Ex: Math"),
-                                          .prefixIcon = QStringLiteral("short_text"),
-                                          .inputFormatters = {InputFilters::lengthLimit(kAbbreviationMax)}});
-    m_abbreviation->setObjectName(QStringLiteral("optionAbbreviationField"));
-    column->addWidget(m_abbreviation);
-    m_counter = new QLabel(this);
-    m_counter->setObjectName(QStringLiteral("optionAbbreviationCounter"));
-    column->addWidget(m_counter, 0, Qt::AlignRight);
+    m_title = FormFields::requiredTitle(column, QStringLiteral("optionTitleField"), QStringLiteral("Ex: Mathématiques"),
+                                        QStringLiteral("title"));
+    m_abbreviation = FormFields::Abbreviation::add(
+        column, QStringLiteral("optionAbbreviation"), QStringLiteral("Abréviation (optionnel)"),
+        QStringLiteral("Ex: Math"), QStringLiteral("short_text"), kAbbreviationMax, this);
 
     m_buttons = new FormSaveButtons(
         column, QStringLiteral("optionForm"), this, [this] { m_onCancel(); }, [this] { save(); }, [this] { refresh(); });
-    connect(m_abbreviation, &CustomTextField::textChanged, this, [this] { refresh(); });
+    connect(m_abbreviation.field, &CustomTextField::textChanged, this, [this] { refresh(); });
 
     if (m_option) {
         m_title->setText(m_option->title);
-        m_abbreviation->setText(m_option->abbreviation.value_or(QString()));
+        m_abbreviation.field->setText(m_option->abbreviation.value_or(QString()));
         m_sectionId = m_option->sectionId;
     }
     refresh();
@@ -67,7 +53,7 @@ QString CreateOptionForm::keyFor(const std::optional<OptionModel>& option) {
 }
 
 void CreateOptionForm::refresh() {
-    m_counter->setText(QStringLiteral("%1/%2").arg(m_abbreviation->text().size()).arg(kAbbreviationMax));
+    m_abbreviation.showCount();
     m_buttons->showState(m_option ? QStringLiteral("Modifier") : QStringLiteral("Créer"));
 }
 
@@ -83,7 +69,7 @@ QCoro::Task<> CreateOptionForm::save() {
         co_return;
     }
     const QString title = m_title->text().trimmed();
-    const QString abbreviation = m_abbreviation->text().trimmed();
+    const QString abbreviation = m_abbreviation.field->text().trimmed();
     const Json degreeId = JsonValue::fromQString(section->apiUuid().value_or(section->routeId()));
     const std::optional<Json> sectionId = m_sectionId ? std::optional<Json>(Json(*m_sectionId)) : std::optional<Json>();
     std::function<QCoro::Task<QString>()> send;

@@ -8,6 +8,8 @@
 
 #include "features/academic/data/models/option_model.h"
 
+#include "features/academic_pages/presentation/widgets/form_fields.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
@@ -17,7 +19,6 @@
 
 class CustomTextField;
 class FormSaveButtons;
-class QLabel;
 class QPushButton;
 
 class CreateOptionForm : public QFrame {
@@ -42,7 +43,6 @@ private:
     std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
 
     CustomTextField* m_title;
-    CustomTextField* m_abbreviation;
-    QLabel* m_counter;
+    FormFields::Abbreviation m_abbreviation{};
     FormSaveButtons* m_buttons = nullptr;
 };

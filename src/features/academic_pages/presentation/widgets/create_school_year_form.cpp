@@ -1,5 +1,6 @@
 #include "features/academic_pages/presentation/widgets/create_school_year_form.h"
 
+#include "features/academic_pages/presentation/widgets/form_fields.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic/data/datasources/school_years_remote_datasource.h"
 
@@ -42,13 +43,8 @@ CreateSchoolYearForm::CreateSchoolYearForm(std::optional<SchoolYearModel> year, 
         column, QStringLiteral("schoolYearForm"),
         m_year ? QStringLiteral("Modifier l'année scolaire") : QStringLiteral("Nouvelle année scolaire"),
         [this] { m_onCancel(); }, this);
-    m_title = new CustomTextField(
-        QStringLiteral("Titre *"),
-        {.hint = QStringLiteral("Ex: 2025-2026"), .validator = [](const QString& t) {
-             return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
-         }});
-    m_title->setObjectName(QStringLiteral("schoolYearTitleField"));
-    column->addWidget(m_title);
+    m_title =
+        FormFields::requiredTitle(column, QStringLiteral("schoolYearTitleField"), QStringLiteral("Ex: 2025-2026"));
     column->addWidget(new QLabel(QStringLiteral("Date de début *"), this));
     m_startButton = dayButton(QStringLiteral("schoolYearStartButton"), this);
     column->addWidget(m_startButton);
