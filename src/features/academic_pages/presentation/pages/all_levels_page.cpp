@@ -49,7 +49,7 @@ void AllLevelsPage::showAddForm() {
 QCoro::Task<> AllLevelsPage::loadLevels(bool showLoading) {
     const std::optional<DegreeModel> section = m_sections ? m_sections->state() : std::nullopt;
     const std::optional<QString> search = m_search.isEmpty() ? std::nullopt : std::optional(m_search);
-    return loadRecords(showLoading, [section, search](std::function<bool()>) -> QCoro::Task<std::optional<QList<LevelModel>>> {
+    Fetch fetch = [section, search](std::function<bool()>) -> QCoro::Task<std::optional<QList<LevelModel>>> {
         const std::optional<QString> with = QStringLiteral("degree");
         const LevelsRemoteDataSource remote;
         if (section) {
@@ -57,7 +57,8 @@ QCoro::Task<> AllLevelsPage::loadLevels(bool showLoading) {
             co_return co_await remote.getLevelsByDegree(degreeId, with);
         }
         co_return co_await remote.getLevels(search, with);
-    });
+    };
+    return loadRecords(showLoading, std::move(fetch));
 }
 
 void AllLevelsPage::applySort(QList<LevelModel>& levels, const QString& key, bool ascending) {
@@ -91,12 +92,11 @@ std::optional<qint64> AllLevelsPage::suggestedOrder(const QList<LevelModel>& lev
 // ---- form and deletion --------------------------------------------------------------------
 
 QCoro::Task<> AllLevelsPage::deleteLevel(LevelModel level) {
-    Deletion deletion{
-        .id = level.id,
-        .dialogTitle = QStringLiteral("Supprimer le niveau"),
-        .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer le niveau \"") + level.title +
-                    QStringLiteral("\" ?"),
-        .success = QStringLiteral("Niveau \"") + level.title + QStringLiteral("\" supprimé avec succès")};
+    Deletion deletion{.id = level.id,
+                      .dialogTitle = QStringLiteral("Supprimer le niveau"),
+                      .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer le niveau \"") + level.title +
+                                  QStringLiteral("\" ?"),
+                      .success = QStringLiteral("Niveau \"") + level.title + QStringLiteral("\" supprimé avec succès")};
     const QString id = level.apiRouteId();
     return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const LevelsRemoteDataSource remote;

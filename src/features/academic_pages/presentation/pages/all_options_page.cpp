@@ -27,7 +27,8 @@ AllOptionsPage::AllOptionsPage(QWidget* parent)
     auto* searchRow = new QHBoxLayout;
     createSearch(QStringLiteral("Rechercher une option..."), QStringLiteral("optionsSearch"));
     searchRow->addWidget(m_searchBar, 1);
-    createSort({{QStringLiteral("title"), QStringLiteral("Titre")}, {QStringLiteral("degree"), QStringLiteral("Section")}});
+    createSort(
+        {{QStringLiteral("title"), QStringLiteral("Titre")}, {QStringLiteral("degree"), QStringLiteral("Section")}});
     searchRow->addWidget(m_sort);
     m_columnLayout->addLayout(searchRow);
     finishFrame(QStringLiteral("options"), QStringLiteral("tune"));
@@ -45,7 +46,7 @@ void AllOptionsPage::showAddForm() {
 QCoro::Task<> AllOptionsPage::loadOptions(bool showLoading) {
     const std::optional<DegreeModel> section = m_sections ? m_sections->state() : std::nullopt;
     const std::optional<QString> search = m_search.isEmpty() ? std::nullopt : std::optional(m_search);
-    return loadRecords(showLoading, [section, search](std::function<bool()>) -> QCoro::Task<std::optional<QList<OptionModel>>> {
+    Fetch fetch = [section, search](std::function<bool()>) -> QCoro::Task<std::optional<QList<OptionModel>>> {
         const std::optional<QString> with = QStringLiteral("degree,section");
         const OptionsRemoteDataSource remote;
         if (section) {
@@ -53,7 +54,8 @@ QCoro::Task<> AllOptionsPage::loadOptions(bool showLoading) {
             co_return co_await remote.getOptionsByDegree(degreeId, with);
         }
         co_return co_await remote.getOptions(search, with);
-    });
+    };
+    return loadRecords(showLoading, std::move(fetch));
 }
 
 void AllOptionsPage::applySort(QList<OptionModel>& options, const QString& key, bool ascending) {
@@ -79,8 +81,8 @@ QCoro::Task<> AllOptionsPage::deleteOption(OptionModel option) {
     Deletion deletion{
         .id = option.id,
         .dialogTitle = QStringLiteral("Supprimer l'option"),
-        .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer l'option \"") + option.title +
-                    QStringLiteral("\" ?"),
+        .question =
+            QStringLiteral("Êtes-vous sûr de vouloir supprimer l'option \"") + option.title + QStringLiteral("\" ?"),
         .success = QStringLiteral("Option \"") + option.title + QStringLiteral("\" supprimée avec succès"),
         .reloadShowsLoading = true};
     const Json id = JsonValue::fromQString(option.apiUuid().value_or(option.routeId()));
@@ -119,10 +121,9 @@ void AllOptionsPage::refreshList() {
     m_count->setText(QString::number(shown.size()) +
                      (shown.size() >= 2 ? QStringLiteral(" options") : QStringLiteral(" option")));
     m_stack->setCurrentIndex(ListStates::List);
-    showRecords(
-        shown,
-        {{.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
-         {.label = QStringLiteral("NOM"), .text = [](const Numbered& r) { return r.record.title; }}},
-        {QStringLiteral("ACTIONS"), QStringLiteral("optionDeleting"), QStringLiteral("optionMenu_%1")},
-        [](const OptionModel&) { return QList<MobileListCardField>(); });
+    showRecords(shown,
+                {{.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
+                 {.label = QStringLiteral("NOM"), .text = [](const Numbered& r) { return r.record.title; }}},
+                {QStringLiteral("ACTIONS"), QStringLiteral("optionDeleting"), QStringLiteral("optionMenu_%1")},
+                [](const OptionModel&) { return QList<MobileListCardField>(); });
 }

@@ -47,19 +47,18 @@ AllTermsPage::~AllTermsPage() = default;
 
 QCoro::Task<> AllTermsPage::loadTerms(bool showLoading) {
     const std::optional<DegreeModel> section = m_sections ? m_sections->state() : std::nullopt;
-    return loadRecords(
-        showLoading,
-        [section](std::function<bool()> stillLatest) -> QCoro::Task<std::optional<QList<TermModel>>> {
-            const std::optional<QString> with = QStringLiteral("degree");
-            const TermsRemoteDataSource remote;
-            if (section) {
-                const std::optional<RecordIdentity> degree = RecordIdentity{section->id, section->uuid};
-                const QString degreeUuid = co_await DegreeApiId::resolve(degree, {}, {}, {});
-                if (!stillLatest()) co_return std::nullopt;
-                co_return co_await remote.getTermsByDegree(degreeUuid, with);
-            }
-            co_return co_await remote.getTerms(with);
-        });
+    Fetch fetch = [section](std::function<bool()> stillLatest) -> QCoro::Task<std::optional<QList<TermModel>>> {
+        const std::optional<QString> with = QStringLiteral("degree");
+        const TermsRemoteDataSource remote;
+        if (section) {
+            const std::optional<RecordIdentity> degree = RecordIdentity{section->id, section->uuid};
+            const QString degreeUuid = co_await DegreeApiId::resolve(degree, {}, {}, {});
+            if (!stillLatest()) co_return std::nullopt;
+            co_return co_await remote.getTermsByDegree(degreeUuid, with);
+        }
+        co_return co_await remote.getTerms(with);
+    };
+    return loadRecords(showLoading, std::move(fetch));
 }
 
 void AllTermsPage::applySort(QList<TermModel>& terms, const QString& key, bool ascending) {
@@ -73,7 +72,8 @@ void AllTermsPage::applySort(QList<TermModel>& terms, const QString& key, bool a
 }
 
 QList<TermModel> AllTermsPage::filteredTerms() const {
-    return filterRecords([](const TermModel& term, const QString& needle) { return term.title.toLower().contains(needle); });
+    return filterRecords(
+        [](const TermModel& term, const QString& needle) { return term.title.toLower().contains(needle); });
 }
 
 QString AllTermsPage::formatDateRange(const std::optional<QString>& start, const std::optional<QString>& end) {
@@ -87,8 +87,8 @@ QCoro::Task<> AllTermsPage::deleteTerm(TermModel term) {
     Deletion deletion{
         .id = term.id,
         .dialogTitle = QStringLiteral("Supprimer le trimestre"),
-        .question = QStringLiteral("Êtes-vous sûr de vouloir supprimer le trimestre \"") + term.title +
-                    QStringLiteral("\" ?"),
+        .question =
+            QStringLiteral("Êtes-vous sûr de vouloir supprimer le trimestre \"") + term.title + QStringLiteral("\" ?"),
         .success = QStringLiteral("Trimestre \"") + term.title + QStringLiteral("\" supprimé avec succès")};
     const QString id = term.apiUuid().value_or(term.routeId());
     return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
@@ -111,27 +111,28 @@ void AllTermsPage::updateForm() { m_form->setAllTerms(m_records); }
 
 void AllTermsPage::refreshList() {
     const QList<TermModel> shown = filteredTerms();
-    if (!showListState(!m_records.isEmpty(), !shown.isEmpty(),
-                       m_search.isEmpty() ? QStringLiteral("Aucun trimestre") : QStringLiteral("Aucun trimestre trouvé"),
-                       QString::number(shown.size()) +
-                           (shown.size() >= 2 ? QStringLiteral(" trimestres") : QStringLiteral(" trimestre"))))
+    if (!showListState(
+            !m_records.isEmpty(), !shown.isEmpty(),
+            m_search.isEmpty() ? QStringLiteral("Aucun trimestre") : QStringLiteral("Aucun trimestre trouvé"),
+            QString::number(shown.size()) +
+                (shown.size() >= 2 ? QStringLiteral(" trimestres") : QStringLiteral(" trimestre"))))
         return;
     const QDate today = QDate::currentDate();
-    showRecords(
-        shown,
-        {{.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
-         {.label = QStringLiteral("Nom"), .text = [](const Numbered& r) { return r.record.title; }},
-         {.label = QStringLiteral("Période"),
-          .text = [](const Numbered& r) { return formatDateRange(r.record.startDate, r.record.endDate); }},
-         {.label = QStringLiteral("Statut"),
-          .badge = [today](const Numbered& r) -> std::optional<TailwindCellBadge> {
-              const DateRangeStatus status = resolveDateRangeStatus(r.record.startDate, r.record.endDate, today);
-              return TailwindCellBadge{DateRangeStatusCell::label(status), DateRangeStatusCell::colour(status)};
-          }}},
-        {QStringLiteral("Actions"), QStringLiteral("termDeleting"), QStringLiteral("termMenu_%1")},
-        [today](const TermModel& term) -> QList<MobileListCardField> {
-            const DateRangeStatus status = resolveDateRangeStatus(term.startDate, term.endDate, today);
-            return {{QStringLiteral("Période"), formatDateRange(term.startDate, term.endDate)},
-                    {QStringLiteral("Statut"), DateRangeStatusCell::label(status)}};
-        });
+    showRecords(shown,
+                {{.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
+                 {.label = QStringLiteral("Nom"), .text = [](const Numbered& r) { return r.record.title; }},
+                 {.label = QStringLiteral("Période"),
+                  .text = [](const Numbered& r) { return formatDateRange(r.record.startDate, r.record.endDate); }},
+                 {.label = QStringLiteral("Statut"),
+                  .badge = [today](const Numbered& r) -> std::optional<TailwindCellBadge> {
+                      const DateRangeStatus status =
+                          resolveDateRangeStatus(r.record.startDate, r.record.endDate, today);
+                      return TailwindCellBadge{DateRangeStatusCell::label(status), DateRangeStatusCell::colour(status)};
+                  }}},
+                {QStringLiteral("Actions"), QStringLiteral("termDeleting"), QStringLiteral("termMenu_%1")},
+                [today](const TermModel& term) -> QList<MobileListCardField> {
+                    const DateRangeStatus status = resolveDateRangeStatus(term.startDate, term.endDate, today);
+                    return {{QStringLiteral("Période"), formatDateRange(term.startDate, term.endDate)},
+                            {QStringLiteral("Statut"), DateRangeStatusCell::label(status)}};
+                });
 }

@@ -64,7 +64,8 @@ LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
         column->addWidget(shortcuts);
     }
 
-    m_pageSize = PagedListParts::pageSizeRow(column, [this](int size) { loadLevels(1, size); }, content);
+    m_pageSize = PagedListParts::pageSizeRow(
+        column, [this](int size) { loadLevels(1, size); }, content);
     PagedListParts::showPageSize(m_pageSize, kDefaultPerPage);
 
     m_list = PagedListParts::listStates(
@@ -163,7 +164,7 @@ void LevelsPage::refresh() {
     }
     if (m_levels.isEmpty()) {
         m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
-                                                 : QStringLiteral("Aucun niveau trouvé"));
+                                                      : QStringLiteral("Aucun niveau trouvé"));
         m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
         return;
     }
@@ -182,7 +183,7 @@ void LevelsPage::refresh() {
     }
     clearCards(m_list.cardsLayout);
     for (const NumberedLevel& r : rows)
-        m_list.cardsLayout->addWidget(new MobileListCard(r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}},
-                                                    {.index = QString::number(r.number)}));
+        m_list.cardsLayout->addWidget(new MobileListCard(
+            r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}}, {.index = QString::number(r.number)}));
     m_list.stack->setCurrentIndex(PagedListParts::ListStates::Cards);
 }

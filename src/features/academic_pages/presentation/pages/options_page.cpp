@@ -124,7 +124,8 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
         shortcuts->setObjectName(QStringLiteral("optionsShortcuts"));
         column->addWidget(shortcuts);
     }
-    m_pageSize = PagedListParts::pageSizeRow(column, [this](int size) { loadDisplayedOptions(1, size); }, content);
+    m_pageSize = PagedListParts::pageSizeRow(
+        column, [this](int size) { loadDisplayedOptions(1, size); }, content);
     buildList(column, content);
     column->addStretch(1);
     auto* scroll = new RefreshScrollArea(
@@ -679,13 +680,12 @@ void OptionsPage::refreshList() {
     }
     if (m_displayed.isEmpty()) {
         m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option associée à ce degré scolaire")
-                                                 : QStringLiteral("Aucune option trouvée"));
+                                                      : QStringLiteral("Aucune option trouvée"));
         m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
         return;
     }
     QList<NumberedOrganised> rows;
-    for (int i = 0; i < m_displayed.size(); ++i)
-        rows.append({m_displayed[i], PagedListParts::rowNumber(m_meta, i)});
+    for (int i = 0; i < m_displayed.size(); ++i) rows.append({m_displayed[i], PagedListParts::rowNumber(m_meta, i)});
     if (!m_mobile) {
         const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedOrganised>> columns{
@@ -723,7 +723,7 @@ void OptionsPage::refreshList() {
                  }},
         };
         m_list.table->setRecords<NumberedOrganised>(rows, columns,
-                                               [this](const NumberedOrganised& r) { openDetail(r.organised); });
+                                                    [this](const NumberedOrganised& r) { openDetail(r.organised); });
         m_list.table->setMeta(m_meta);
         m_list.stack->setCurrentIndex(PagedListParts::ListStates::Table);
         return;

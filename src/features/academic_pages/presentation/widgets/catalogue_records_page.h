@@ -62,8 +62,8 @@ protected:
     QList<Record> filterRecords(std::function<bool(const Record&, const QString& needle)> matches) const;
     // Draws `shown` numbered from 1: the table of `columns` and the actions on wide windows, else
     // one card per record with `cardFields` and its menu.
-    void showRecords(const QList<Record>& shown, const QList<TailwindColumn<Numbered>>& columns,
-                     const RowNames& names, std::function<QList<MobileListCardField>(const Record&)> cardFields);
+    void showRecords(const QList<Record>& shown, const QList<TailwindColumn<Numbered>>& columns, const RowNames& names,
+                     std::function<QList<MobileListCardField>(const Record&)> cardFields);
 
     // A stable sort by `compare` (negative, zero, positive), reversed when descending.
     template <typename Compare>

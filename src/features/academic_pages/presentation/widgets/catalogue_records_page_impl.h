@@ -104,10 +104,9 @@ void CatalogueRecordsPage<Record, Form>::refreshForm() {
 }
 
 template <typename Record, typename Form>
-void CatalogueRecordsPage<Record, Form>::showRecords(const QList<Record>& shown,
-                                                     const QList<TailwindColumn<Numbered>>& columns,
-                                                     const RowNames& names,
-                                                     std::function<QList<MobileListCardField>(const Record&)> cardFields) {
+void CatalogueRecordsPage<Record, Form>::showRecords(
+    const QList<Record>& shown, const QList<TailwindColumn<Numbered>>& columns, const RowNames& names,
+    std::function<QList<MobileListCardField>(const Record&)> cardFields) {
     QList<Numbered> rows;
     for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
     if (!m_mobile) {

@@ -43,9 +43,9 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
         this);
 
     m_title = FormFields::requiredTitle(column, QStringLiteral("levelTitleField"), QStringLiteral("Ex: 1ère année"));
-    m_abbreviation = FormFields::Abbreviation::add(column, QStringLiteral("levelAbbreviation"),
-                                                   QStringLiteral("Abréviation"), QStringLiteral("Ex: 1ère"), {},
-                                                   kAbbreviationMax, this);
+    m_abbreviation =
+        FormFields::Abbreviation::add(column, QStringLiteral("levelAbbreviation"), QStringLiteral("Abréviation"),
+                                      QStringLiteral("Ex: 1ère"), {}, kAbbreviationMax, this);
 
     m_order =
         new CustomTextField(QStringLiteral("Ordre *"), {.hint = QStringLiteral("Ex: 1"),

@@ -1,7 +1,7 @@
 #include "features/academic_pages/presentation/widgets/create_option_form.h"
 
-#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic/data/datasources/options_remote_datasource.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
@@ -37,7 +37,8 @@ CreateOptionForm::CreateOptionForm(std::optional<OptionModel> option, std::funct
         QStringLiteral("Ex: Math"), QStringLiteral("short_text"), kAbbreviationMax, this);
 
     m_buttons = new FormSaveButtons(
-        column, QStringLiteral("optionForm"), this, [this] { m_onCancel(); }, [this] { save(); }, [this] { refresh(); });
+        column, QStringLiteral("optionForm"), this, [this] { m_onCancel(); }, [this] { save(); },
+        [this] { refresh(); });
     connect(m_abbreviation.field, &CustomTextField::textChanged, this, [this] { refresh(); });
 
     if (m_option) {
@@ -84,8 +85,8 @@ QCoro::Task<> CreateOptionForm::save() {
         };
     } else {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-        send = [title, abbr = abbreviation.isEmpty() ? std::nullopt : std::optional(abbreviation), degreeId,
-                sectionId, clientUuid = m_clientUuid]() -> QCoro::Task<QString> {
+        send = [title, abbr = abbreviation.isEmpty() ? std::nullopt : std::optional(abbreviation), degreeId, sectionId,
+                clientUuid = m_clientUuid]() -> QCoro::Task<QString> {
             const OptionsRemoteDataSource remote;
             co_await remote.createOption(title, abbr, degreeId, sectionId, clientUuid);
             co_return QStringLiteral("Option créée avec succès");

@@ -1,8 +1,8 @@
 #include "features/academic_pages/presentation/widgets/create_school_year_form.h"
 
+#include "features/academic/data/datasources/school_years_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/form_fields.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
-#include "features/academic/data/datasources/school_years_remote_datasource.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/theme/app_icons.h"
@@ -60,7 +60,8 @@ CreateSchoolYearForm::CreateSchoolYearForm(std::optional<SchoolYearModel> year, 
     column->addWidget(m_datesError);
 
     m_buttons = new FormSaveButtons(
-        column, QStringLiteral("schoolYearForm"), this, [this] { m_onCancel(); }, [this] { save(); }, [this] { refresh(); }, false);
+        column, QStringLiteral("schoolYearForm"), this, [this] { m_onCancel(); }, [this] { save(); },
+        [this] { refresh(); }, false);
     connect(m_startButton, &QPushButton::clicked, this, [this] { selectStartDate(); });
     connect(m_endButton, &QPushButton::clicked, this, [this] { selectEndDate(); });
 

@@ -1,9 +1,9 @@
 #include "features/academic_pages/presentation/widgets/create_study_domain_form.h"
 
-#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic/domain/education_base_policy.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
@@ -213,7 +213,8 @@ CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> stu
     }
 
     m_buttons = new FormSaveButtons(
-        column, QStringLiteral("studyDomainForm"), this, [this] { m_onCancel(); }, [this] { save(); }, [this] { refresh(); });
+        column, QStringLiteral("studyDomainForm"), this, [this] { m_onCancel(); }, [this] { save(); },
+        [this] { refresh(); });
 
     syncFromInputs();
     loadLevelsAndOptions();

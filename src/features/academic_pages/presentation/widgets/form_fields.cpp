@@ -34,8 +34,6 @@ Abbreviation Abbreviation::add(QVBoxLayout* column, const QString& prefix, const
     return {field, counter, max};
 }
 
-void Abbreviation::showCount() const {
-    counter->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(max));
-}
+void Abbreviation::showCount() const { counter->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(max)); }
 
 }  // namespace FormFields

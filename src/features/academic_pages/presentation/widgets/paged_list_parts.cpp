@@ -40,7 +40,8 @@ ListStates listStates(const QString& prefix, const std::optional<QString>& empty
     auto* loading = new LoadingIndicator(stack);
     loading->setObjectName(prefix + QStringLiteral("Loading"));
     stack->addWidget(loading);
-    const ErrorState error = errorState(prefix + QStringLiteral("Error"), prefix + QStringLiteral("RetryButton"), stack);
+    const ErrorState error =
+        errorState(prefix + QStringLiteral("Error"), prefix + QStringLiteral("RetryButton"), stack);
     stack->addWidget(error.widget);
     QObject::connect(error.retry, &QPushButton::clicked, stack, [retry = std::move(retry)] { retry(); });
     QLabel* emptyLabel = nullptr;
