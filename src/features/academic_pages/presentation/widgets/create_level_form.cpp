@@ -117,8 +117,5 @@ QCoro::Task<> CreateLevelForm::save() {
             co_return QStringLiteral("Niveau créé avec succès");
         };
     }
-    std::function<void(bool)> onSaved = [onSaved = m_onSaved](bool stillShown) {
-        if (stillShown && onSaved) onSaved();
-    };
-    co_await m_buttons->run(std::move(send), std::move(onSaved));
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

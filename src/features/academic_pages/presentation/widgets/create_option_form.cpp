@@ -92,8 +92,5 @@ QCoro::Task<> CreateOptionForm::save() {
             co_return QStringLiteral("Option créée avec succès");
         };
     }
-    std::function<void(bool)> onSaved = [onSaved = m_onSaved](bool stillShown) {
-        if (stillShown && onSaved) onSaved();
-    };
-    co_await m_buttons->run(std::move(send), std::move(onSaved));
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

@@ -142,8 +142,5 @@ QCoro::Task<> CreateSchoolYearForm::save() {
             co_return QStringLiteral("Année scolaire créée avec succès");
         };
     }
-    std::function<void(bool)> onSaved = [onSaved = m_onSaved](bool stillShown) {
-        if (stillShown && onSaved) onSaved();
-    };
-    co_await m_buttons->run(std::move(send), std::move(onSaved));
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

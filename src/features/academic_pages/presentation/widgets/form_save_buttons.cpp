@@ -61,3 +61,10 @@ QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send,
     m_saving = false;
     m_refresh();
 }
+
+QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send, std::function<void()> onSaved) {
+    std::function<void(bool)> whenShown = [onSaved = std::move(onSaved)](bool stillShown) {
+        if (stillShown && onSaved) onSaved();
+    };
+    return run(std::move(send), std::move(whenShown));
+}

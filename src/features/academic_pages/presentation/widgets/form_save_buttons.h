@@ -30,6 +30,8 @@ public:
     // Sends with the card marked as saving. `send` answers the success message; `onSaved(true)`
     // follows it, or `onSaved(false)` alone when the card was closed while the request ran.
     QCoro::Task<> run(std::function<QCoro::Task<QString>()> send, std::function<void(bool stillShown)> onSaved);
+    // The same where only a save the card still shows is handed on.
+    QCoro::Task<> run(std::function<QCoro::Task<QString>()> send, std::function<void()> onSaved);
 
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* saveButton() const { return m_save; }
