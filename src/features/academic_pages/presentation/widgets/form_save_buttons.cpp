@@ -1,0 +1,70 @@
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/widgets/loading_indicator.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+FormSaveButtons::FormSaveButtons(QVBoxLayout* column, const QString& prefix, QWidget* card,
+                                 std::function<void()> onCancel, std::function<void()> onSave,
+                                 std::function<void()> refresh, bool saveIsDefault)
+    : QObject(card), m_card(card), m_refresh(std::move(refresh)) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), card);
+    m_cancel->setObjectName(prefix + QStringLiteral("Cancel"));
+    m_save = new QPushButton(card);
+    m_save->setObjectName(prefix + QStringLiteral("Save"));
+    m_save->setDefault(saveIsDefault);
+    m_spinner = new CircularSpinner(16, 2, m_save);
+    m_spinner->setObjectName(prefix + QStringLiteral("Spinner"));
+    auto* spinnerBox = new QHBoxLayout(m_save);
+    spinnerBox->setContentsMargins(0, 0, 0, 0);
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    column->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, card, [onCancel = std::move(onCancel)] { onCancel(); });
+    connect(m_save, &QPushButton::clicked, card, [onSave = std::move(onSave)] { onSave(); });
+}
+
+void FormSaveButtons::showState(const QString& idleText, bool saveAllowed) const {
+    m_cancel->setEnabled(!m_saving);
+    m_save->setEnabled(!m_saving && saveAllowed);
+    m_save->setText(m_saving ? QString() : idleText);
+    m_spinner->setVisible(m_saving);
+}
+
+QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send,
+                                   std::function<void(bool stillShown)> onSaved) {
+    QPointer self(this);  // dies with the card
+    m_saving = true;
+    m_refresh();
+    try {
+        const QString success = co_await send();
+        if (!self) {
+            if (onSaved) onSaved(false);
+            co_return;
+        }
+        SnackBar::success(m_card, success);
+        m_saving = false;
+        m_refresh();
+        if (onSaved) onSaved(true);
+        co_return;
+    } catch (...) {
+        if (!self) co_return;
+        SnackBar::error(m_card, UserFacingError::message(std::current_exception()));
+    }
+    m_saving = false;
+    m_refresh();
+}
+
+QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send, std::function<void()> onSaved) {
+    std::function<void(bool)> whenShown = [onSaved = std::move(onSaved)](bool stillShown) {
+        if (stillShown && onSaved) onSaved();
+    };
+    return run(std::move(send), std::move(whenShown));
+}
