@@ -2,6 +2,7 @@
 // a day with another refused with the exact message, the status and date cells, sorting, delete,
 // and a section change that reloads and closes the form.
 #include "academic_pages_test_support.h"
+#include "date_picker_steps.h"
 
 #include "features/academic_pages/presentation/pages/all_terms_page.h"
 #include "features/academic_pages/presentation/widgets/create_term_form.h"
@@ -9,7 +10,6 @@
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/custom_text_field.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -36,17 +36,6 @@ JsonObject termRow(qint64 id, const QString& title, const QString& start, const 
     if (!end.isEmpty()) o["end_date"] = JsonValue::fromQString(end);
     o["degree_id"] = degree;
     return o;
-}
-
-void pickDay(QWidget* button, const QDate& day) {
-    click(button);
-    QDialog* picker = dialog(QStringLiteral("datePickerDialog"));
-    ASSERT_TRUE(picker);
-    auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
-    ASSERT_TRUE(calendar);
-    calendar->setSelectedDate(day);
-    click(picker->findChild<QPushButton*>(QStringLiteral("datePickerOk")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
 }
 
 class AllTermsPageTest : public NetworkTest {

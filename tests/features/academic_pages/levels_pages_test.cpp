@@ -14,7 +14,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace AcademicPages;
 
@@ -178,6 +184,50 @@ TEST_F(AllLevelsPageTest, FailedDelete_GivesTheRowItsActionsBack) {
     ASSERT_TRUE(waitForSnack(page, "Niveau utilisé par des classes"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !table()->actionRect(0, QStringLiteral("delete")).isEmpty(); }));
     EXPECT_EQ(table()->model()->rowCount(), 2);
+}
+
+TEST_F(AllLevelsPageTest, RefusedCreate_KeepsTheCardAsTyped_TheRetryIsTheSameLevel) {
+    open(degree(kPrimaire, QStringLiteral("Primaire")));
+    // The first create is held until the test has seen the card saving, then refused.
+    // Shared with the server's thread, which may outlive a failed test body.
+    auto posts = std::make_shared<std::atomic<int>>(0);
+    auto answerFirst = std::make_shared<std::atomic<bool>>(false);
+    server.on("POST", "/levels", [posts, answerFirst](const RecordedRequest&) {
+        if (++*posts > 1) return FakeApiServer::json(R"({"success":true,"data":{"id":9,"title":"3ème année"}})");
+        for (int waited = 0; !*answerFirst && waited < 10000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return FakeApiServer::json(R"({"success":false,"message":"Titre déjà utilisé"})", 422);
+    });
+    AllLevelsPage::showAddForm();
+    ASSERT_TRUE(page->form());
+    typeText(child<CustomTextField>(page->form(), "levelTitleField")->lineEdit(), QStringLiteral("3ème année"));
+
+    // While the request runs the card can neither be sent again nor closed.
+    click(child(page->form(), "levelFormSave"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page->form(), "levelFormSpinner")->isVisible(); }));
+    EXPECT_TRUE(page->form()->isSaving());
+    EXPECT_FALSE(child(page->form(), "levelFormSave")->isEnabled());
+    EXPECT_FALSE(child(page->form(), "levelFormCancel")->isEnabled());
+    *answerFirst = true;
+
+    // Refused: the server's message, and the card stays open with what was typed.
+    ASSERT_TRUE(waitForSnack(page, "Titre déjà utilisé"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->form()->isSaving(); }));
+    EXPECT_TRUE(page->isFormShown());
+    EXPECT_EQ(child<CustomTextField>(page->form(), "levelTitleField")->text(), "3ème année");
+    EXPECT_EQ(child<QPushButton>(page->form(), "levelFormSave")->text(), "Enregistrer");
+    EXPECT_TRUE(child(page->form(), "levelFormSave")->isEnabled());
+    EXPECT_TRUE(child(page->form(), "levelFormCancel")->isEnabled());
+    EXPECT_FALSE(child(page->form(), "levelFormSpinner")->isVisible());
+
+    // The retry names the same level, so a create the server did keep is not made twice.
+    click(child(page->form(), "levelFormSave"));
+    ASSERT_TRUE(waitForSnack(page, "Niveau créé avec succès"));
+    const QList<RecordedRequest> sent = server.requests("POST", "/levels");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_FALSE(text(parse(sent[0].body).at("uuid")).isEmpty());
+    EXPECT_EQ(text(parse(sent[1].body).at("uuid")), text(parse(sent[0].body).at("uuid")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormShown(); }));
 }
 
 TEST_F(AllLevelsPageTest, WithASection_SearchFiltersOnScreenOnly_WithoutOne_TheNextLoadSendsIt) {

@@ -2,6 +2,7 @@
 // the counts of the page for today, the form that refuses reversed dates, and a deletion that
 // empties a later page going back one page.
 #include "academic_pages_test_support.h"
+#include "date_picker_steps.h"
 
 #include "features/academic_pages/presentation/pages/school_years_page.h"
 #include "features/academic_pages/presentation/widgets/create_school_year_form.h"
@@ -11,7 +12,6 @@
 #include "core/widgets/home_stats_card.h"
 #include "core/widgets/search_bar.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMutex>
 #include <QVBoxLayout>
@@ -28,15 +28,6 @@ JsonObject yearRow(qint64 id, const QString& title, const QDate& start, const QD
     o["start_date"] = JsonValue::fromQString(start.toString(Qt::ISODate));
     o["end_date"] = JsonValue::fromQString(end.toString(Qt::ISODate));
     return o;
-}
-
-void pickDay(QWidget* button, const QDate& day) {
-    click(button);
-    QDialog* picker = dialog(QStringLiteral("datePickerDialog"));
-    ASSERT_TRUE(picker);
-    picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"))->setSelectedDate(day);
-    click(picker->findChild<QPushButton*>(QStringLiteral("datePickerOk")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
 }
 
 class SchoolYearsPageTest : public NetworkTest {

@@ -1,13 +1,12 @@
 // What the tests of the term-dated catalogues (periods, exams) share: a section, a term row of the
-// HTTP fake, the routes that list one section's terms or records, and a day picked in the calendar.
+// HTTP fake, the routes that list one section's terms or records, and a day picked in the calendar
+// (date_picker_steps.h).
 #pragma once
 
 #include "academic_pages_test_support.h"
+#include "date_picker_steps.h"
 
 #include "features/academic/data/models/degree_model.h"
-
-#include <QCalendarWidget>
-#include <QDate>
 
 #include <functional>
 
@@ -40,17 +39,6 @@ inline void serveByDegree(FakeApiServer& server, const QString& path, std::funct
             if (text(row, "degree_id") == degree) out.push_back(Json(row));
         return FakeApiServer::json(envelope(Json(out)));
     });
-}
-
-inline void pickDay(QWidget* button, const QDate& day) {
-    click(button);
-    QDialog* picker = dialog(QStringLiteral("datePickerDialog"));
-    ASSERT_TRUE(picker);
-    auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
-    ASSERT_TRUE(calendar);
-    calendar->setSelectedDate(day);
-    click(picker->findChild<QPushButton*>(QStringLiteral("datePickerOk")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
 }
 
 }  // namespace AcademicPages

@@ -10,27 +10,19 @@
 #pragma once
 
 #include "features/academic/data/models/level_model.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page.h"
+#include "features/academic_pages/presentation/widgets/catalogue_records_page.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QList>
-#include <QPointer>
-#include <QSet>
-#include <QWidget>
 
 #include <optional>
 
-class CatalogueSortButton;
 class CreateLevelForm;
-class CustomSearchBar;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
-class SectionCubit;
-class TailwindDataTable;
 
-class AllLevelsPage : public CataloguePage {
+extern template class CatalogueRecordsPage<LevelModel, CreateLevelForm>;
+
+class AllLevelsPage : public CatalogueRecordsPage<LevelModel, CreateLevelForm> {
     Q_OBJECT
 public:
     explicit AllLevelsPage(QWidget* parent = nullptr);
@@ -40,13 +32,11 @@ public:
     static void showAddForm();
 
     QCoro::Task<> loadLevels(bool showLoading = true);
-    void startEdit(const LevelModel& level);
     QCoro::Task<> deleteLevel(LevelModel level);
 
     // What the list shows now, in order.
     QList<LevelModel> filteredLevels() const;
-    const QList<LevelModel>& levels() const { return m_levels; }
-    CreateLevelForm* form() const { return m_form; }
+    const QList<LevelModel>& levels() const { return m_records; }
 
     static std::optional<qint64> suggestedOrder(const QList<LevelModel>& levels);
     // Sorts in place by "order", "title" or "degree".
@@ -54,20 +44,9 @@ public:
 
 protected:
     QCoro::Task<> reload(bool showLoading) override { return loadLevels(showLoading); }
-    void refreshForm() override;
+    void sortLoaded() override { applySort(m_records, m_sortKey, m_ascending); }
+    CreateLevelForm* createForm() override;
+    void updateForm() override;
+    QCoro::Task<> deleteRecordOf(LevelModel level) override { return deleteLevel(std::move(level)); }
     void refreshList() override;
-    void forgetEdited() override { m_edited.reset(); }
-
-private:
-    void refresh();
-
-    QList<LevelModel> m_levels;
-    QString m_search;
-    QString m_sortKey = QStringLiteral("order");
-    bool m_ascending = true;
-    std::optional<LevelModel> m_edited;
-
-    CreateLevelForm* m_form = nullptr;
-    CustomSearchBar* m_searchBar;
-    CatalogueSortButton* m_sort;
 };

@@ -10,27 +10,17 @@
 #pragma once
 
 #include "features/academic/data/models/option_model.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page.h"
+#include "features/academic_pages/presentation/widgets/catalogue_records_page.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QList>
-#include <QPointer>
-#include <QSet>
-#include <QWidget>
 
-#include <optional>
-
-class CatalogueSortButton;
 class CreateOptionForm;
-class CustomSearchBar;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
-class SectionCubit;
-class TailwindDataTable;
 
-class AllOptionsPage : public CataloguePage {
+extern template class CatalogueRecordsPage<OptionModel, CreateOptionForm>;
+
+class AllOptionsPage : public CatalogueRecordsPage<OptionModel, CreateOptionForm> {
     Q_OBJECT
 public:
     explicit AllOptionsPage(QWidget* parent = nullptr);
@@ -40,33 +30,19 @@ public:
     static void showAddForm();
 
     QCoro::Task<> loadOptions(bool showLoading = true);
-    void startEdit(const OptionModel& option);
     QCoro::Task<> deleteOption(OptionModel option);
 
     // What the list shows now, in order.
     QList<OptionModel> filteredOptions() const;
-    const QList<OptionModel>& options() const { return m_options; }
-    CreateOptionForm* form() const { return m_form; }
+    const QList<OptionModel>& options() const { return m_records; }
 
     // Sorts in place by "title" or "degree" (another key sorts by title).
     static void applySort(QList<OptionModel>& options, const QString& key, bool ascending);
 
 protected:
     QCoro::Task<> reload(bool showLoading) override { return loadOptions(showLoading); }
-    void refreshForm() override;
+    void sortLoaded() override { applySort(m_records, m_sortKey, m_ascending); }
+    CreateOptionForm* createForm() override;
+    QCoro::Task<> deleteRecordOf(OptionModel option) override { return deleteOption(std::move(option)); }
     void refreshList() override;
-    void forgetEdited() override { m_edited.reset(); }
-
-private:
-    void refresh();
-
-    QList<OptionModel> m_options;
-    QString m_search;
-    QString m_sortKey = QStringLiteral("title");
-    bool m_ascending = true;
-    std::optional<OptionModel> m_edited;
-
-    CreateOptionForm* m_form = nullptr;
-    CustomSearchBar* m_searchBar;
-    CatalogueSortButton* m_sort;
 };

@@ -6,6 +6,7 @@
 #include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
 #include "features/academic/domain/education_base_policy.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/centred_column.h"
 #include "features/academic_pages/presentation/widgets/create_study_domain_form.h"
 #include "features/academic_pages/presentation/widgets/create_study_sub_domain_form.h"
 #include "features/academic_pages/presentation/utils/study_domain_rules.h"
@@ -75,14 +76,9 @@ QPushButton* addButton(const QString& name, QWidget* parent) {
 
 AllStudyDomainsPage::AllStudyDomainsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("allStudyDomainsPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
+    const CentredColumn frame = CentredColumn::build(this);
+    m_column = frame.column;
+    QVBoxLayout* column = frame.layout;
 
     m_noSection = plainLabel(QStringLiteral("studyDomainsNoSection"), m_column);
     m_noSection->setText(QStringLiteral("Sélectionnez une section pour gérer ses domaines d'étude."));
@@ -156,15 +152,13 @@ AllStudyDomainsPage::AllStudyDomainsPage(QWidget* parent) : QWidget(parent) {
         cancelEdit();  // a form never follows the user to the other tab
     });
 
-    auto* scroll = new RefreshScrollArea(
-        content,
+    frame.addRefreshArea(
+        QStringLiteral("studyDomainsScroll"),
         [this]() -> QCoro::Task<> {
             co_await loadStudyDomains(false);
             co_await loadStudySubDomains(false);
         },
-        2.5, this);
-    scroll->setObjectName(QStringLiteral("studyDomainsScroll"));
-    root->addWidget(scroll);
+        this);
 
     new ResponsiveWatcher(this, false, [this] {
         const bool mobile = ResponsiveHelper::isMobile(this);

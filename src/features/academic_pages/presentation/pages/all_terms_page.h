@@ -10,28 +10,20 @@
 #pragma once
 
 #include "features/academic/data/models/term_model.h"
-#include "features/academic_pages/presentation/widgets/catalogue_page.h"
+#include "features/academic_pages/presentation/widgets/catalogue_records_page.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QList>
-#include <QPointer>
-#include <QSet>
-#include <QWidget>
 
 #include <optional>
 
-class CatalogueSortButton;
 class CreateTermForm;
-class CustomSearchBar;
-class QLabel;
 class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
-class SectionCubit;
-class TailwindDataTable;
 
-class AllTermsPage : public CataloguePage {
+extern template class CatalogueRecordsPage<TermModel, CreateTermForm>;
+
+class AllTermsPage : public CatalogueRecordsPage<TermModel, CreateTermForm> {
     Q_OBJECT
 public:
     explicit AllTermsPage(QWidget* parent = nullptr);
@@ -39,12 +31,10 @@ public:
 
     QCoro::Task<> loadTerms(bool showLoading = true);
     void toggleAddForm();
-    void startEdit(const TermModel& term);
     QCoro::Task<> deleteTerm(TermModel term);
 
     QList<TermModel> filteredTerms() const;
-    const QList<TermModel>& terms() const { return m_terms; }
-    CreateTermForm* form() const { return m_form; }
+    const QList<TermModel>& terms() const { return m_records; }
 
     // Sorts in place by "start_date" (a missing first day first) or "title".
     static void applySort(QList<TermModel>& terms, const QString& key, bool ascending);
@@ -53,21 +43,13 @@ public:
 
 protected:
     QCoro::Task<> reload(bool showLoading) override { return loadTerms(showLoading); }
+    void sortLoaded() override { applySort(m_records, m_sortKey, m_ascending); }
+    CreateTermForm* createForm() override;
+    void updateForm() override;
+    QCoro::Task<> deleteRecordOf(TermModel term) override { return deleteTerm(std::move(term)); }
     void refreshForm() override;
     void refreshList() override;
-    void forgetEdited() override { m_edited.reset(); }
 
 private:
-    void refresh();
-
-    QList<TermModel> m_terms;
-    QString m_search;
-    QString m_sortKey = QStringLiteral("start_date");
-    bool m_ascending = true;
-    std::optional<TermModel> m_edited;
-
-    CreateTermForm* m_form = nullptr;
-    CustomSearchBar* m_searchBar;
     QPushButton* m_addButton;
-    CatalogueSortButton* m_sort;
 };

@@ -3,6 +3,7 @@
 #include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/centred_column.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
@@ -48,14 +49,9 @@ QString chipLabel(const OptionModel& option) {
 
 LevelClassOptionsPage::LevelClassOptionsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("levelClassOptionsPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
+    const CentredColumn frame = CentredColumn::build(this);
+    m_column = frame.column;
+    QVBoxLayout* column = frame.layout;
     auto* heading = new QLabel(QStringLiteral("Classes (niveau-option)"), m_column);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -103,10 +99,8 @@ LevelClassOptionsPage::LevelClassOptionsPage(QWidget* parent) : QWidget(parent) 
     column->addWidget(m_stack);
     column->addStretch(1);
 
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadData(false); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("levelOptionsScroll"));
-    root->addWidget(scroll);
+    frame.addRefreshArea(
+        QStringLiteral("levelOptionsScroll"), [this]() -> QCoro::Task<> { co_await loadData(false); }, this);
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
 }

@@ -3,6 +3,7 @@
 #include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/academic/domain/degree_link.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
+#include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
 #include "core/network/user_facing_error.h"
@@ -26,10 +27,6 @@
 using namespace CataloguePageParts;
 
 namespace {
-
-const QList<int> kPageSizes{10, 15, 25, 50, 100};
-
-enum StackIndex { kLoading, kError, kEmpty, kTable, kCards };
 
 struct NumberedLevel {
     LevelModel level;
@@ -67,39 +64,14 @@ LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
         column->addWidget(shortcuts);
     }
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch(1);
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
-    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(kDefaultPerPage)));
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
-    connect(m_pageSize, &QComboBox::activated, this,
-            [this](int index) { loadLevels(1, kPageSizes.value(index, kDefaultPerPage)); });
+    m_pageSize = PagedListParts::pageSizeRow(
+        column, [this](int size) { loadLevels(1, size); }, content);
+    PagedListParts::showPageSize(m_pageSize, kDefaultPerPage);
 
-    m_stack = new QStackedWidget(content);
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("levelsLoading"));
-    m_stack->addWidget(loading);
-    const ErrorState error = errorState(QStringLiteral("levelsError"), QStringLiteral("levelsRetryButton"), m_stack);
-    m_errorLabel = error.message;
-    m_stack->addWidget(error.widget);
-    connect(error.retry, &QPushButton::clicked, this, [this] { loadLevels(); });
-    const EmptyState empty = emptyState(QStringLiteral("layers_outlined"), QStringLiteral("levelsEmpty"), m_stack);
-    m_emptyLabel = empty.text;
-    m_stack->addWidget(empty.widget);
-    m_table = new TailwindDataTable(m_stack);
-    m_table->setObjectName(QStringLiteral("levelsTable"));
-    m_table->setOnPage([this](int page) { loadLevels(page); });
-    m_stack->addWidget(m_table);
-    m_cards = new QWidget(m_stack);
-    m_cards->setObjectName(QStringLiteral("levelsCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(m_cards);
-    column->addWidget(m_stack);
+    m_list = PagedListParts::listStates(
+        QStringLiteral("levels"), QStringLiteral("layers_outlined"), [this] { loadLevels(); },
+        [this](int page) { loadLevels(page); }, content);
+    column->addWidget(m_list.stack);
     column->addStretch(1);
 
     auto* scroll = new RefreshScrollArea(
@@ -133,8 +105,7 @@ void LevelsPage::initialize() {
 }
 
 int LevelsPage::rowNumber(const std::optional<PaginationMeta>& meta, int position) {
-    const int from = meta && meta->from && *meta->from > 0 ? *meta->from : 1;
-    return from + position;
+    return PagedListParts::rowNumber(meta, position);
 }
 
 QCoro::Task<> LevelsPage::loadLevels(std::optional<int> page, std::optional<int> perPage) {
@@ -181,20 +152,20 @@ QCoro::Task<> LevelsPage::loadLevels(std::optional<int> page, std::optional<int>
 }
 
 void LevelsPage::refresh() {
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
+    PagedListParts::showPageSize(m_pageSize, m_perPage);
     if (m_loading) {
-        m_stack->setCurrentIndex(kLoading);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Loading);
         return;
     }
     if (m_error) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
+        m_list.errorLabel->setText(*m_error);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Error);
         return;
     }
     if (m_levels.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
-                                                 : QStringLiteral("Aucun niveau trouvé"));
-        m_stack->setCurrentIndex(kEmpty);
+        m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
+                                                      : QStringLiteral("Aucun niveau trouvé"));
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
         return;
     }
     QList<NumberedLevel> rows;
@@ -205,14 +176,14 @@ void LevelsPage::refresh() {
             {.label = QStringLiteral("TITRE"), .text = [](const NumberedLevel& r) { return r.level.title; }},
             {.label = QStringLiteral("DEGRE"), .text = [](const NumberedLevel& r) { return degreeTitle(r.level); }},
         };
-        m_table->setRecords<NumberedLevel>(rows, columns);
-        m_table->setMeta(m_meta);
-        m_stack->setCurrentIndex(kTable);
+        m_list.table->setRecords<NumberedLevel>(rows, columns);
+        m_list.table->setMeta(m_meta);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Table);
         return;
     }
-    clearCards(m_cardsLayout);
+    clearCards(m_list.cardsLayout);
     for (const NumberedLevel& r : rows)
-        m_cardsLayout->addWidget(new MobileListCard(r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}},
-                                                    {.index = QString::number(r.number)}));
-    m_stack->setCurrentIndex(kCards);
+        m_list.cardsLayout->addWidget(new MobileListCard(
+            r.level.title, {{QStringLiteral("Degré"), degreeTitle(r.level)}}, {.index = QString::number(r.number)}));
+    m_list.stack->setCurrentIndex(PagedListParts::ListStates::Cards);
 }

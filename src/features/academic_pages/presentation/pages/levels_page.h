@@ -10,6 +10,8 @@
 #include "features/academic/data/models/level_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 
+#include "features/academic_pages/presentation/widgets/paged_list_parts.h"
+
 #include "core/utils/pagination_meta.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,10 +25,7 @@
 class CustomSearchBar;
 class DegreeSchoolCubit;
 class QComboBox;
-class QLabel;
-class QStackedWidget;
 class QTimer;
-class QVBoxLayout;
 class TailwindDataTable;
 
 class LevelsPage : public QWidget {
@@ -44,7 +43,7 @@ public:
     bool isLoading() const { return m_loading; }
     int currentPage() const { return m_page; }
     int perPage() const { return m_perPage; }
-    TailwindDataTable* table() const { return m_table; }
+    TailwindDataTable* table() const { return m_list.table; }
     // Number of a row of the page: the reply's "from" (1 without one) plus the position.
     static int rowNumber(const std::optional<PaginationMeta>& meta, int position);
 
@@ -67,10 +66,5 @@ private:
     CustomSearchBar* m_searchBar;
     QTimer* m_searchPause;
     QComboBox* m_pageSize;
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
+    PagedListParts::ListStates m_list{};
 };

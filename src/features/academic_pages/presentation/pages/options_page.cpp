@@ -3,6 +3,7 @@
 #include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/academic_pages/presentation/widgets/option_detail_content.h"
+#include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/schools/data/datasources/option_degree_schools_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -48,9 +49,6 @@ QPointer<OptionsPage>& openPage() {
     return page;
 }
 
-const QList<int> kPageSizes{10, 15, 25, 50, 100};
-
-enum ListIndex { kLoading, kError, kEmpty, kTable, kCards };
 enum PanelIndex { kPanelError, kPanelLoading, kPanelGrid, kPanelEmpty };
 
 struct NumberedOrganised {
@@ -126,17 +124,9 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
         shortcuts->setObjectName(QStringLiteral("optionsShortcuts"));
         column->addWidget(shortcuts);
     }
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch(1);
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
-    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
-    connect(m_pageSize, &QComboBox::activated, this,
-            [this](int index) { loadDisplayedOptions(1, kPageSizes.value(index, kDefaultPerPage)); });
-    buildList(column);
+    m_pageSize = PagedListParts::pageSizeRow(
+        column, [this](int size) { loadDisplayedOptions(1, size); }, content);
+    buildList(column, content);
     column->addStretch(1);
     auto* scroll = new RefreshScrollArea(
         content, [this]() -> QCoro::Task<> { co_await loadDisplayedOptions(); }, 2.5, m_views);
@@ -252,29 +242,11 @@ void OptionsPage::buildPanel(QVBoxLayout* column) {
     column->addWidget(m_panel);
 }
 
-void OptionsPage::buildList(QVBoxLayout* column) {
-    m_listStack = new QStackedWidget(this);
-    auto* loading = new LoadingIndicator(m_listStack);
-    loading->setObjectName(QStringLiteral("optionsLoading"));
-    m_listStack->addWidget(loading);
-    const ErrorState error =
-        errorState(QStringLiteral("optionsError"), QStringLiteral("optionsRetryButton"), m_listStack);
-    m_errorLabel = error.message;
-    m_listStack->addWidget(error.widget);
-    connect(error.retry, &QPushButton::clicked, this, [this] { loadDisplayedOptions(); });
-    m_emptyLabel = plainLabel(QStringLiteral("optionsEmpty"), m_listStack);
-    m_emptyLabel->setAlignment(Qt::AlignCenter);
-    m_listStack->addWidget(m_emptyLabel);
-    m_table = new TailwindDataTable(m_listStack);
-    m_table->setObjectName(QStringLiteral("optionsTable"));
-    m_table->setOnPage([this](int page) { loadDisplayedOptions(page); });
-    m_listStack->addWidget(m_table);
-    m_cards = new QWidget(m_listStack);
-    m_cards->setObjectName(QStringLiteral("optionsCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_listStack->addWidget(m_cards);
-    column->addWidget(m_listStack);
+void OptionsPage::buildList(QVBoxLayout* column, QWidget* content) {
+    m_list = PagedListParts::listStates(
+        QStringLiteral("options"), std::nullopt, [this] { loadDisplayedOptions(); },
+        [this](int page) { loadDisplayedOptions(page); }, content);
+    column->addWidget(m_list.stack);
 }
 
 // ---- loading ------------------------------------------------------------------------------
@@ -596,7 +568,7 @@ bool OptionsPage::handleBack() {
 void OptionsPage::refresh() {
     m_views->setCurrentIndex(m_detail ? 1 : 0);
     m_backScope->setEnabled(m_detail.has_value() || isPanelShown());
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
+    PagedListParts::showPageSize(m_pageSize, m_perPage);
     refreshPanel();
     refreshList();
 }
@@ -698,23 +670,22 @@ void OptionsPage::placeTiles() {
 
 void OptionsPage::refreshList() {
     if (m_loadingDisplayed) {
-        m_listStack->setCurrentIndex(kLoading);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Loading);
         return;
     }
     if (m_displayedError) {
-        m_errorLabel->setText(*m_displayedError);
-        m_listStack->setCurrentIndex(kError);
+        m_list.errorLabel->setText(*m_displayedError);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Error);
         return;
     }
     if (m_displayed.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option associée à ce degré scolaire")
-                                                 : QStringLiteral("Aucune option trouvée"));
-        m_listStack->setCurrentIndex(kEmpty);
+        m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option associée à ce degré scolaire")
+                                                      : QStringLiteral("Aucune option trouvée"));
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
         return;
     }
-    const int from = m_meta && m_meta->from && *m_meta->from > 0 ? *m_meta->from : 1;
     QList<NumberedOrganised> rows;
-    for (int i = 0; i < m_displayed.size(); ++i) rows.append({m_displayed[i], from + i});
+    for (int i = 0; i < m_displayed.size(); ++i) rows.append({m_displayed[i], PagedListParts::rowNumber(m_meta, i)});
     if (!m_mobile) {
         const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedOrganised>> columns{
@@ -751,13 +722,13 @@ void OptionsPage::refreshList() {
                      return actions;
                  }},
         };
-        m_table->setRecords<NumberedOrganised>(rows, columns,
-                                               [this](const NumberedOrganised& r) { openDetail(r.organised); });
-        m_table->setMeta(m_meta);
-        m_listStack->setCurrentIndex(kTable);
+        m_list.table->setRecords<NumberedOrganised>(rows, columns,
+                                                    [this](const NumberedOrganised& r) { openDetail(r.organised); });
+        m_list.table->setMeta(m_meta);
+        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Table);
         return;
     }
-    clearCards(m_cardsLayout);
+    clearCards(m_list.cardsLayout);
     for (const NumberedOrganised& r : rows) {
         const QString id = r.organised.routeId();
         QWidget* trailing = nullptr;
@@ -784,12 +755,12 @@ void OptionsPage::refreshList() {
             button->setMenu(menu);
             trailing = button;
         }
-        m_cardsLayout->addWidget(new MobileListCard(
+        m_list.cardsLayout->addWidget(new MobileListCard(
             optionTitle(r.organised),
             {{QStringLiteral("Section"), sectionTitle(r.organised)}, {QStringLiteral("Année"), yearTitle(r.organised)}},
             {.index = QString::number(r.number),
              .onTap = [this, o = r.organised] { openDetail(o); },
              .trailing = trailing}));
     }
-    m_listStack->setCurrentIndex(kCards);
+    m_list.stack->setCurrentIndex(PagedListParts::ListStates::Cards);
 }

@@ -20,6 +20,8 @@
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/schools/data/models/option_degree_school_model.h"
 
+#include "features/academic_pages/presentation/widgets/paged_list_parts.h"
+
 #include "core/utils/pagination_meta.h"
 #include "shell/agent_permissions.h"
 
@@ -73,7 +75,7 @@ public:
     bool isSaving() const { return m_saving; }
     bool hasDetail() const { return m_detail.has_value(); }
     int currentPage() const { return m_page; }
-    TailwindDataTable* table() const { return m_table; }
+    TailwindDataTable* table() const { return m_list.table; }
 
     // "Title / ABBR" of an option, as the detail names it.
     static QString optionDisplayName(const std::optional<OptionModel>& option);
@@ -90,7 +92,7 @@ private:
     void closeDetail();
     bool handleBack();
     void buildPanel(QVBoxLayout* column);
-    void buildList(QVBoxLayout* column);
+    void buildList(QVBoxLayout* column, QWidget* content);
     void refresh();
     void refreshPanel();
     void refreshGrid();
@@ -147,10 +149,5 @@ private:
     CustomSearchBar* m_searchBar = nullptr;
     QTimer* m_searchPause = nullptr;
     QComboBox* m_pageSize = nullptr;
-    QStackedWidget* m_listStack = nullptr;
-    QLabel* m_errorLabel = nullptr;
-    QLabel* m_emptyLabel = nullptr;
-    TailwindDataTable* m_table = nullptr;
-    QWidget* m_cards = nullptr;
-    QVBoxLayout* m_cardsLayout = nullptr;
+    PagedListParts::ListStates m_list{};
 };

@@ -1,21 +1,18 @@
 #include "features/academic_pages/presentation/widgets/create_level_form.h"
 
 #include "features/academic/data/datasources/levels_remote_datasource.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -45,22 +42,10 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
         m_level ? QStringLiteral("Modifier le niveau") : QStringLiteral("Nouveau niveau"), [this] { m_onClose(); },
         this);
 
-    m_title = new CustomTextField(
-        QStringLiteral("Titre *"),
-        {.hint = QStringLiteral("Ex: 1ère année"), .validator = [](const QString& t) {
-             return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
-         }});
-    m_title->setObjectName(QStringLiteral("levelTitleField"));
-    column->addWidget(m_title);
-
-    m_abbreviation = new CustomTextField(
-        QStringLiteral("Abréviation"),
-        {.hint = QStringLiteral("Ex: 1ère"), .inputFormatters = {InputFilters::lengthLimit(kAbbreviationMax)}});
-    m_abbreviation->setObjectName(QStringLiteral("levelAbbreviationField"));
-    column->addWidget(m_abbreviation);
-    m_counter = new QLabel(this);
-    m_counter->setObjectName(QStringLiteral("levelAbbreviationCounter"));
-    column->addWidget(m_counter, 0, Qt::AlignRight);
+    m_title = FormFields::requiredTitle(column, QStringLiteral("levelTitleField"), QStringLiteral("Ex: 1ère année"));
+    m_abbreviation =
+        FormFields::Abbreviation::add(column, QStringLiteral("levelAbbreviation"), QStringLiteral("Abréviation"),
+                                      QStringLiteral("Ex: 1ère"), {}, kAbbreviationMax, this);
 
     m_order =
         new CustomTextField(QStringLiteral("Ordre *"), {.hint = QStringLiteral("Ex: 1"),
@@ -69,29 +54,13 @@ CreateLevelForm::CreateLevelForm(std::optional<LevelModel> level, std::optional<
     m_order->setObjectName(QStringLiteral("levelOrderField"));
     column->addWidget(m_order);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("levelFormCancel"));
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("levelFormSave"));
-    m_save->setDefault(true);
-    m_spinner = new CircularSpinner(16, 2, m_save);
-    m_spinner->setObjectName(QStringLiteral("levelFormSpinner"));
-    auto* spinnerBox = new QHBoxLayout(m_save);
-    spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onClose(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_abbreviation, &CustomTextField::textChanged, this, [this] { refresh(); });
+    m_buttons = new FormSaveButtons(
+        column, QStringLiteral("levelForm"), this, [this] { m_onClose(); }, [this] { save(); }, [this] { refresh(); });
+    connect(m_abbreviation.field, &CustomTextField::textChanged, this, [this] { refresh(); });
 
     if (m_level) {
         m_title->setText(m_level->title);
-        m_abbreviation->setText(m_level->abbreviation.value_or(QString()));
+        m_abbreviation.field->setText(m_level->abbreviation.value_or(QString()));
         m_order->setText(m_level->order ? QString::number(*m_level->order) : QString());
     } else {
         m_order->setText(suggestedOrder ? QString::number(*suggestedOrder) : QString());
@@ -108,16 +77,15 @@ void CreateLevelForm::setSuggestedOrder(std::optional<qint64> suggestedOrder) {
     m_order->setText(suggestedOrder ? QString::number(*suggestedOrder) : QString());
 }
 
+bool CreateLevelForm::isSaving() const { return m_buttons->isSaving(); }
+
 void CreateLevelForm::refresh() {
-    m_counter->setText(QStringLiteral("%1/%2").arg(m_abbreviation->text().size()).arg(kAbbreviationMax));
-    m_cancel->setEnabled(!m_saving);
-    m_save->setEnabled(!m_saving);
-    m_save->setText(m_saving ? QString() : QStringLiteral("Enregistrer"));
-    m_spinner->setVisible(m_saving);
+    m_abbreviation.showCount();
+    m_buttons->showState(QStringLiteral("Enregistrer"));
 }
 
 QCoro::Task<> CreateLevelForm::save() {
-    if (m_saving) co_return;
+    if (isSaving()) co_return;
     const bool titleOk = m_title->validate();
     const bool orderOk = m_order->validate();
     if (!titleOk || !orderOk) co_return;
@@ -127,39 +95,27 @@ QCoro::Task<> CreateLevelForm::save() {
         SnackBar::validation(this, QStringLiteral("Aucune section sélectionnée"));
         co_return;
     }
-    QPointer self(this);
-    m_saving = true;
-    refresh();
     const QString title = m_title->text().trimmed();
-    const QString abbreviation = m_abbreviation->text().trimmed();
+    const QString abbreviation = m_abbreviation.field->text().trimmed();
     const qint64 order = m_order->text().trimmed().toLongLong();
     const QString degreeId = section->apiRouteId();
-    try {
-        const LevelsRemoteDataSource remote;
-        if (m_level) {
-            // An emptied abbreviation is sent as "" so the server clears it instead of keeping the old one.
-            const QString id = m_level->apiRouteId();
-            const std::optional<QString> abbr = abbreviation;
-            const std::optional<QString> uuid = m_level->uuid;
+    std::function<QCoro::Task<QString>()> send;
+    if (m_level) {
+        // An emptied abbreviation is sent as "" so the server clears it instead of keeping the old one.
+        send = [id = m_level->apiRouteId(), title, abbr = std::optional<QString>(abbreviation), order, degreeId,
+                uuid = m_level->uuid]() -> QCoro::Task<QString> {
+            const LevelsRemoteDataSource remote;
             co_await remote.updateLevel(id, title, abbr, order, degreeId, uuid);
-            if (!self) co_return;
-            SnackBar::success(this, QStringLiteral("Niveau modifié avec succès"));
-        } else {
-            if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-            const std::optional<QString> abbr = abbreviation.isEmpty() ? std::nullopt : std::optional(abbreviation);
-            const std::optional<QString> clientUuid = m_clientUuid;
+            co_return QStringLiteral("Niveau modifié avec succès");
+        };
+    } else {
+        if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
+        send = [title, abbr = abbreviation.isEmpty() ? std::nullopt : std::optional(abbreviation), order, degreeId,
+                clientUuid = m_clientUuid]() -> QCoro::Task<QString> {
+            const LevelsRemoteDataSource remote;
             co_await remote.createLevel(title, abbr, order, degreeId, clientUuid);
-            if (!self) co_return;
-            SnackBar::success(this, QStringLiteral("Niveau créé avec succès"));
-        }
-        m_saving = false;
-        refresh();
-        if (m_onSaved) m_onSaved();
-        co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+            co_return QStringLiteral("Niveau créé avec succès");
+        };
     }
-    m_saving = false;
-    refresh();
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

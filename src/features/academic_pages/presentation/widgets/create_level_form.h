@@ -11,6 +11,8 @@
 
 #include "features/academic/data/models/level_model.h"
 
+#include "features/academic_pages/presentation/widgets/form_fields.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
@@ -18,10 +20,8 @@
 #include <functional>
 #include <optional>
 
-class CircularSpinner;
 class CustomTextField;
-class QLabel;
-class QPushButton;
+class FormSaveButtons;
 
 class CreateLevelForm : public QFrame {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
 
     // A new suggested order for a create; ignored once the user typed an order.
     void setSuggestedOrder(std::optional<qint64> suggestedOrder);
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QCoro::Task<> save();
 
 private:
@@ -44,15 +44,11 @@ private:
     std::optional<LevelModel> m_level;
     std::function<void()> m_onSaved;
     std::function<void()> m_onClose;
-    bool m_saving = false;
     bool m_orderEdited = false;
     std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
 
     CustomTextField* m_title;
-    CustomTextField* m_abbreviation;
-    QLabel* m_counter;
+    FormFields::Abbreviation m_abbreviation{};
     CustomTextField* m_order;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    FormSaveButtons* m_buttons = nullptr;
 };

@@ -8,6 +8,8 @@
 
 #include "features/academic/data/models/option_model.h"
 
+#include "features/academic_pages/presentation/widgets/form_fields.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
@@ -15,9 +17,8 @@
 #include <functional>
 #include <optional>
 
-class CircularSpinner;
 class CustomTextField;
-class QLabel;
+class FormSaveButtons;
 class QPushButton;
 
 class CreateOptionForm : public QFrame {
@@ -29,7 +30,7 @@ public:
     // The edited option's UUID (else its route id), "new" for a create.
     static QString keyFor(const std::optional<OptionModel>& option);
     QString key() const { return keyFor(m_option); }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QCoro::Task<> save();
 
 private:
@@ -39,13 +40,9 @@ private:
     std::optional<qint64> m_sectionId;
     std::function<void()> m_onSaved;
     std::function<void()> m_onCancel;
-    bool m_saving = false;
     std::optional<QString> m_clientUuid;  // one per create, kept across failed attempts
 
     CustomTextField* m_title;
-    CustomTextField* m_abbreviation;
-    QLabel* m_counter;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    FormFields::Abbreviation m_abbreviation{};
+    FormSaveButtons* m_buttons = nullptr;
 };

@@ -1,16 +1,16 @@
 #include "features/academic_pages/presentation/widgets/create_school_year_form.h"
 
 #include "features/academic/data/datasources/school_years_remote_datasource.h"
+#include "features/academic_pages/presentation/widgets/form_fields.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/date_picker.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -43,13 +43,8 @@ CreateSchoolYearForm::CreateSchoolYearForm(std::optional<SchoolYearModel> year, 
         column, QStringLiteral("schoolYearForm"),
         m_year ? QStringLiteral("Modifier l'année scolaire") : QStringLiteral("Nouvelle année scolaire"),
         [this] { m_onCancel(); }, this);
-    m_title = new CustomTextField(
-        QStringLiteral("Titre *"),
-        {.hint = QStringLiteral("Ex: 2025-2026"), .validator = [](const QString& t) {
-             return t.trimmed().isEmpty() ? std::optional(QStringLiteral("Le titre est requis")) : std::nullopt;
-         }});
-    m_title->setObjectName(QStringLiteral("schoolYearTitleField"));
-    column->addWidget(m_title);
+    m_title =
+        FormFields::requiredTitle(column, QStringLiteral("schoolYearTitleField"), QStringLiteral("Ex: 2025-2026"));
     column->addWidget(new QLabel(QStringLiteral("Date de début *"), this));
     m_startButton = dayButton(QStringLiteral("schoolYearStartButton"), this);
     column->addWidget(m_startButton);
@@ -64,22 +59,9 @@ CreateSchoolYearForm::CreateSchoolYearForm(std::optional<SchoolYearModel> year, 
     m_datesError->setPalette(palette);
     column->addWidget(m_datesError);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("schoolYearFormCancel"));
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("schoolYearFormSave"));
-    m_spinner = new CircularSpinner(16, 2, m_save);
-    m_spinner->setObjectName(QStringLiteral("schoolYearFormSpinner"));
-    auto* spinnerBox = new QHBoxLayout(m_save);
-    spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    m_buttons = new FormSaveButtons(
+        column, QStringLiteral("schoolYearForm"), this, [this] { m_onCancel(); }, [this] { save(); },
+        [this] { refresh(); }, false);
     connect(m_startButton, &QPushButton::clicked, this, [this] { selectStartDate(); });
     connect(m_endButton, &QPushButton::clicked, this, [this] { selectEndDate(); });
 
@@ -101,10 +83,7 @@ void CreateSchoolYearForm::refresh() {
     m_endButton->setText(m_end ? m_end->toString(QStringLiteral("dd/MM/yyyy"))
                                : QStringLiteral("Sélectionner la date de fin"));
     m_datesError->setVisible(datesReversed());
-    m_cancel->setEnabled(!m_saving);
-    m_save->setEnabled(!m_saving);
-    m_save->setText(m_saving ? QString() : (m_year ? QStringLiteral("Modifier") : QStringLiteral("Créer")));
-    m_spinner->setVisible(m_saving);
+    m_buttons->showState(m_year ? QStringLiteral("Modifier") : QStringLiteral("Créer"));
 }
 
 QCoro::Task<> CreateSchoolYearForm::selectStartDate() {
@@ -134,7 +113,7 @@ QCoro::Task<> CreateSchoolYearForm::selectEndDate() {
 }
 
 QCoro::Task<> CreateSchoolYearForm::save() {
-    if (m_saving) co_return;
+    if (m_buttons->isSaving()) co_return;
     if (!m_title->validate()) co_return;
     if (!m_start || !m_end) {
         SnackBar::validation(this, QStringLiteral("Veuillez sélectionner les dates de début et de fin"));
@@ -145,34 +124,23 @@ QCoro::Task<> CreateSchoolYearForm::save() {
         SnackBar::validation(this, QStringLiteral("La date de fin doit être après la date de début"));
         co_return;
     }
-    QPointer self(this);
-    m_saving = true;
-    refresh();
     const QString title = m_title->text().trimmed();
     const QDate start = *m_start;
     const QDate end = *m_end;
-    try {
-        const SchoolYearsRemoteDataSource remote;
-        if (m_year) {
-            const QString id = m_year->routeId();
+    std::function<QCoro::Task<QString>()> send;
+    if (m_year) {
+        send = [id = m_year->routeId(), title, start, end]() -> QCoro::Task<QString> {
+            const SchoolYearsRemoteDataSource remote;
             co_await remote.updateSchoolYear(id, title, start, end);
-            if (!self) co_return;
-            SnackBar::success(this, QStringLiteral("Année scolaire modifiée avec succès"));
-        } else {
-            if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-            const std::optional<QString> clientUuid = m_clientUuid;
+            co_return QStringLiteral("Année scolaire modifiée avec succès");
+        };
+    } else {
+        if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
+        send = [title, start, end, clientUuid = m_clientUuid]() -> QCoro::Task<QString> {
+            const SchoolYearsRemoteDataSource remote;
             co_await remote.createSchoolYear(title, start, end, clientUuid);
-            if (!self) co_return;
-            SnackBar::success(this, QStringLiteral("Année scolaire créée avec succès"));
-        }
-        m_saving = false;
-        refresh();
-        if (m_onSaved) m_onSaved();
-        co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+            co_return QStringLiteral("Année scolaire créée avec succès");
+        };
     }
-    m_saving = false;
-    refresh();
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

@@ -16,8 +16,8 @@
 #include <functional>
 #include <optional>
 
-class CircularSpinner;
 class CustomTextField;
+class FormSaveButtons;
 class QLabel;
 class QPushButton;
 
@@ -45,14 +45,11 @@ private:
     std::function<void()> m_onCancel;
     std::optional<QDate> m_start;
     std::optional<QDate> m_end;
-    bool m_saving = false;
     std::optional<QString> m_clientUuid;
 
     CustomTextField* m_title;
     QPushButton* m_startButton;
     QPushButton* m_endButton;
     QLabel* m_datesError;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    FormSaveButtons* m_buttons = nullptr;
 };

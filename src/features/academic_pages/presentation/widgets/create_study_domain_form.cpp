@@ -3,12 +3,12 @@
 #include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic/domain/education_base_policy.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
-#include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -18,7 +18,6 @@
 #include "core/widgets/chip.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -208,28 +207,14 @@ CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> stu
             const qsizetype n = m_rows->items().size();
             subCount->setVisible(n > 0);
             subCount->setText(QString::number(n) + QStringLiteral(" sous-domaine(s) seront créés"));
-            addRow->setEnabled(!m_saving);
+            addRow->setEnabled(!isSaving());
         });
         subCount->hide();
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("studyDomainFormCancel"));
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("studyDomainFormSave"));
-    m_save->setDefault(true);
-    m_spinner = new CircularSpinner(16, 2, m_save);
-    m_spinner->setObjectName(QStringLiteral("studyDomainFormSpinner"));
-    auto* spinnerBox = new QHBoxLayout(m_save);
-    spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    m_buttons = new FormSaveButtons(
+        column, QStringLiteral("studyDomainForm"), this, [this] { m_onCancel(); }, [this] { save(); },
+        [this] { refresh(); });
 
     syncFromInputs();
     loadLevelsAndOptions();
@@ -237,6 +222,8 @@ CreateStudyDomainForm::CreateStudyDomainForm(std::optional<StudyDomainModel> stu
 }
 
 CreateStudyDomainForm::~CreateStudyDomainForm() = default;
+
+bool CreateStudyDomainForm::isSaving() const { return m_buttons->isSaving(); }
 
 QString CreateStudyDomainForm::keyFor(const std::optional<StudyDomainModel>& studyDomain, const QString& classKey) {
     // The suggested order is left out of a creation's key: a reload of the list must not replace
@@ -475,11 +462,8 @@ void CreateStudyDomainForm::refresh() {
                                                QStringLiteral(" sélectionnée") + s
                                          : QStringLiteral("Sélectionnez au moins une classe (niveau + option)"));
     m_assignmentCount->setVisible(!m_loading && m_sectionSupported);
-    m_cancel->setEnabled(!m_saving);
-    m_save->setEnabled(!m_saving && m_hasSection && m_sectionSupported);
-    m_save->setText(m_saving ? QString() : QStringLiteral("Enregistrer"));
-    m_spinner->setVisible(m_saving);
-    if (m_rows) m_rows->setBusy(m_saving);
+    m_buttons->showState(QStringLiteral("Enregistrer"), m_hasSection && m_sectionSupported);
+    if (m_rows) m_rows->setBusy(isSaving());
 }
 
 // ---- saving -------------------------------------------------------------------------------
@@ -503,7 +487,7 @@ std::optional<QString> CreateStudyDomainForm::optionApiRouteId(qint64 optionId) 
 }
 
 QCoro::Task<> CreateStudyDomainForm::save() {
-    if (m_saving) co_return;
+    if (isSaving()) co_return;
     const bool nameOk = m_name->validate();
     const bool codeOk = m_code->validate();
     const bool orderOk = m_order->validate();
@@ -522,57 +506,50 @@ QCoro::Task<> CreateStudyDomainForm::save() {
             co_return;
         }
     }
-    QPointer self(this);
-    m_saving = true;
-    refresh();
-    const std::function<void(bool)> onSaved = m_onSaved;  // the card may be closed meanwhile
-    try {
-        const QString title = m_name->text().trimmed();
-        const QString code = m_code->text().trimmed();
-        const qint64 order = m_order->text().trimmed().toLongLong();
-        QList<StudyDomainAssignmentInput> assignments;
-        for (const auto& entry : m_selection) {
-            const std::optional<QString> optionId = optionApiRouteId(entry.first);
-            if (!optionId) throw ApiException(QStringLiteral("Option introuvable"));
-            for (qint64 levelId : entry.second) {
-                const std::optional<QString> levelRef = levelApiRouteId(levelId);
-                if (!levelRef) throw ApiException(QStringLiteral("Niveau introuvable"));
-                assignments.append({JsonValue::fromQString(*levelRef), JsonValue::fromQString(*optionId)});
-            }
+    const QString title = m_name->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    const qint64 order = m_order->text().trimmed().toLongLong();
+    // A class whose level or option is no longer known fails the save like a refused request.
+    QList<StudyDomainAssignmentInput> assignments;
+    std::optional<QString> missing;
+    for (const auto& entry : m_selection) {
+        const std::optional<QString> optionId = optionApiRouteId(entry.first);
+        if (!optionId) {
+            missing = QStringLiteral("Option introuvable");
+            break;
         }
-        const StudyDomainsRemoteDataSource remote;
-        if (!m_studyDomain) {
-            if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-            const std::optional<QString> clientUuid = m_clientUuid;
-            const QList<StudySubDomainInput> subDomains = m_rows ? m_rows->items() : QList<StudySubDomainInput>();
+        for (qint64 levelId : entry.second) {
+            const std::optional<QString> levelRef = levelApiRouteId(levelId);
+            if (!levelRef) {
+                missing = QStringLiteral("Niveau introuvable");
+                break;
+            }
+            assignments.append({JsonValue::fromQString(*levelRef), JsonValue::fromQString(*optionId)});
+        }
+        if (missing) break;
+    }
+    std::function<QCoro::Task<QString>()> send;
+    if (!m_studyDomain) {
+        if (!missing && !m_clientUuid) m_clientUuid = UuidHelper::v4();
+        send = [missing, title, code, order, assignments, clientUuid = m_clientUuid,
+                subDomains = m_rows ? m_rows->items() : QList<StudySubDomainInput>()]() -> QCoro::Task<QString> {
+            if (missing) throw ApiException(*missing);
+            const StudyDomainsRemoteDataSource remote;
             if (!subDomains.isEmpty())
                 co_await remote.createStudyDomainWithSubDomains(title, code, order, assignments, subDomains,
                                                                 clientUuid);
             else
                 co_await remote.createStudyDomain(title, code, order, assignments, clientUuid);
-            if (!self) {
-                if (onSaved) onSaved(false);
-                co_return;
-            }
-            SnackBar::success(this, QStringLiteral("Domaine d'étude créé avec succès"));
-        } else {
-            const QString id = m_studyDomain->apiRouteId();
-            const std::optional<QString> uuid = m_studyDomain->uuid;
+            co_return QStringLiteral("Domaine d'étude créé avec succès");
+        };
+    } else {
+        send = [missing, id = m_studyDomain->apiRouteId(), title, code, order, assignments,
+                uuid = m_studyDomain->uuid]() -> QCoro::Task<QString> {
+            if (missing) throw ApiException(*missing);
+            const StudyDomainsRemoteDataSource remote;
             co_await remote.updateStudyDomain(id, title, code, order, assignments, uuid);
-            if (!self) {
-                if (onSaved) onSaved(false);
-                co_return;
-            }
-            SnackBar::success(this, QStringLiteral("Domaine d'étude modifié avec succès"));
-        }
-        m_saving = false;
-        refresh();
-        if (onSaved) onSaved(true);
-        co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+            co_return QStringLiteral("Domaine d'étude modifié avec succès");
+        };
     }
-    m_saving = false;
-    refresh();
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

@@ -28,8 +28,8 @@
 #include <functional>
 #include <optional>
 
-class CircularSpinner;
 class CustomTextField;
+class FormSaveButtons;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -51,7 +51,7 @@ public:
 
     // A new suggested order for a creation; ignored once the user typed an order.
     void setSuggestedOrder(std::optional<qint64> suggestedOrder);
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     bool isLoading() const { return m_loading; }
     QCoro::Task<> save();
 
@@ -89,7 +89,6 @@ private:
     QList<OptionModel> m_options;
     Selection m_selection;
     std::optional<StudyDomainModel> m_loadedDomain;
-    bool m_saving = false;
     bool m_loading = false;
     bool m_sectionSupported = false;
     bool m_hasSection = false;
@@ -109,7 +108,5 @@ private:
     CustomTextField* m_code;
     CustomTextField* m_order;
     SubDomainRows* m_rows = nullptr;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    FormSaveButtons* m_buttons = nullptr;
 };

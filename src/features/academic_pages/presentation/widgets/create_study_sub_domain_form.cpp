@@ -2,23 +2,21 @@
 
 #include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
 #include "features/academic_pages/presentation/utils/study_domain_rules.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
-#include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -107,29 +105,17 @@ CreateStudySubDomainForm::CreateStudySubDomainForm(std::optional<StudySubDomainM
         column->addWidget(m_code);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("studySubDomainFormCancel"));
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("studySubDomainFormSave"));
-    m_save->setDefault(true);
-    m_spinner = new CircularSpinner(16, 2, m_save);
-    m_spinner->setObjectName(QStringLiteral("studySubDomainFormSpinner"));
-    auto* spinnerBox = new QHBoxLayout(m_save);
-    spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    m_buttons = new FormSaveButtons(
+        column, QStringLiteral("studySubDomainForm"), this, [this] { m_onCancel(); }, [this] { save(); },
+        [this] { refresh(); });
 
     fillParents();
     refresh();
 }
 
 CreateStudySubDomainForm::~CreateStudySubDomainForm() = default;
+
+bool CreateStudySubDomainForm::isSaving() const { return m_buttons->isSaving(); }
 
 QString CreateStudySubDomainForm::keyFor(const std::optional<StudySubDomainModel>& studySubDomain,
                                          const QString& classKey) {
@@ -166,21 +152,18 @@ std::optional<QString> CreateStudySubDomainForm::domainApiRouteId() const {
 void CreateStudySubDomainForm::refresh() {
     // Editing never moves a sub-domain to another parent.
     m_parentCombo->setEnabled(isBulkMode());
-    m_cancel->setEnabled(!m_saving);
-    m_save->setEnabled(!m_saving);
     QString label = QStringLiteral("Enregistrer");
     if (m_rows) {
         const qsizetype n = m_rows->items().size();
         if (n > 0) label += u' ' + QString::number(n) + QStringLiteral(" sous-domaine(s)");
-        m_rows->setBusy(m_saving);
-        m_addRow->setEnabled(!m_saving);
+        m_rows->setBusy(isSaving());
+        m_addRow->setEnabled(!isSaving());
     }
-    m_save->setText(m_saving ? QString() : label);
-    m_spinner->setVisible(m_saving);
+    m_buttons->showState(label);
 }
 
 QCoro::Task<> CreateStudySubDomainForm::save() {
-    if (m_saving) co_return;
+    if (isSaving()) co_return;
     bool valid = true;
     if (m_parentCombo->currentIndex() < 0 || !m_parent) {
         m_parentError->setText(QStringLiteral("Le domaine parent est requis"));
@@ -201,44 +184,29 @@ QCoro::Task<> CreateStudySubDomainForm::save() {
             co_return;
         }
     }
-    QPointer self(this);
-    m_saving = true;
-    refresh();
-    const std::function<void(bool)> onSaved = m_onSaved;  // the card may be closed meanwhile
     const Json parent = JsonValue::fromQString(*parentId);
-    try {
-        const StudySubDomainsRemoteDataSource remote;
-        if (isBulkMode()) {
-            const QList<StudySubDomainInput> items = m_rows->items();
+    std::function<QCoro::Task<QString>()> send;
+    if (isBulkMode()) {
+        const QList<StudySubDomainInput> items = m_rows->items();
+        if (items.size() == 1 && !m_clientUuid) m_clientUuid = UuidHelper::v4();
+        send = [parent, items, clientUuid = m_clientUuid]() -> QCoro::Task<QString> {
             if (items.isEmpty()) throw ApiException(QStringLiteral("Ajoutez au moins un sous-domaine"));
+            const StudySubDomainsRemoteDataSource remote;
             if (items.size() == 1) {
-                if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-                const std::optional<QString> clientUuid = m_clientUuid;
                 const StudySubDomainInput item = items.first();
                 co_await remote.createStudySubDomain(parent, item.title, item.abbreviation, item.order, clientUuid);
             } else {
                 co_await remote.createStudySubDomainsBulk(parent, items);
             }
-        } else {
-            const QString id = m_subDomain->apiRouteId();
-            const QString title = m_title->text().trimmed();
-            const QString code = m_code->text().trimmed();
+            co_return QStringLiteral("Sous-domaine(s) créé(s) avec succès");
+        };
+    } else {
+        send = [id = m_subDomain->apiRouteId(), title = m_title->text().trimmed(),
+                code = m_code->text().trimmed()]() -> QCoro::Task<QString> {
+            const StudySubDomainsRemoteDataSource remote;
             co_await remote.updateStudySubDomain(id, title, code);
-        }
-        if (!self) {
-            if (onSaved) onSaved(false);
-            co_return;
-        }
-        SnackBar::success(this, isBulkMode() ? QStringLiteral("Sous-domaine(s) créé(s) avec succès")
-                                             : QStringLiteral("Sous-domaine modifié avec succès"));
-        m_saving = false;
-        refresh();
-        if (onSaved) onSaved(true);
-        co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+            co_return QStringLiteral("Sous-domaine modifié avec succès");
+        };
     }
-    m_saving = false;
-    refresh();
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

@@ -20,8 +20,8 @@
 #include <functional>
 #include <optional>
 
-class CircularSpinner;
 class CustomTextField;
+class FormSaveButtons;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -46,7 +46,7 @@ public:
     void setStudyDomains(QList<StudyDomainModel> studyDomains);
     std::optional<qint64> selectedParent() const { return m_parent; }
     bool isBulkMode() const { return !m_subDomain.has_value(); }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QCoro::Task<> save();
 
 private:
@@ -59,7 +59,6 @@ private:
     std::optional<qint64> m_parent;
     std::function<void(bool)> m_onSaved;
     std::function<void()> m_onCancel;
-    bool m_saving = false;
     std::optional<QString> m_clientUuid;  // the single create, kept across failed attempts
 
     QComboBox* m_parentCombo;
@@ -68,7 +67,5 @@ private:
     QPushButton* m_addRow = nullptr;
     CustomTextField* m_title = nullptr;
     CustomTextField* m_code = nullptr;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    FormSaveButtons* m_buttons = nullptr;
 };

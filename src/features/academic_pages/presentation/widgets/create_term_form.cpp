@@ -3,6 +3,7 @@
 #include "features/academic/data/datasources/terms_remote_datasource.h"
 #include "features/academic/domain/date_range_validation.h"
 #include "features/academic_pages/presentation/widgets/date_range_fields.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
@@ -12,16 +13,16 @@
 #include "core/widgets/custom_text_field.h"
 
 #include <QBoxLayout>
-#include <QPointer>
 
 namespace {
 
 const QDate kFirstDay(2020, 1, 1);
 const QDate kLastDay(2100, 1, 1);
 
-// Sends the term: an update of `termId` when given, else a creation.
-QCoro::Task<> sendTerm(QString degreeId, QString start, QString end, QString title, std::optional<QString> termId,
-                       std::optional<QString> uuid, std::optional<QString> clientUuid) {
+// Sends the term: an update of `termId` when given, else a creation; answers `success`.
+QCoro::Task<QString> sendTerm(QString degreeId, QString start, QString end, QString title,
+                              std::optional<QString> termId, std::optional<QString> uuid,
+                              std::optional<QString> clientUuid, QString success) {
     const TermsRemoteDataSource remote;
     if (termId) {
         const QString id = *termId;
@@ -29,6 +30,7 @@ QCoro::Task<> sendTerm(QString degreeId, QString start, QString end, QString tit
     } else {
         co_await remote.createTerm(degreeId, start, end, title, clientUuid);
     }
+    co_return success;
 }
 
 }  // namespace
@@ -58,8 +60,9 @@ CreateTermForm::CreateTermForm(std::optional<TermModel> term, QList<TermModel> a
     m_dates = new DateRangeFields(QStringLiteral("term"), this);
     column->addWidget(m_dates);
 
-    m_buttons = FormSaveButtons::add(
-        column, QStringLiteral("term"), this, [this] { m_onCancel(); }, [this] { save(); });
+    m_buttons = new FormSaveButtons(
+        column, QStringLiteral("termForm"), this, [this] { m_onCancel(); }, [this] { save(); }, [this] { refresh(); },
+        false);
     connect(m_dates, &DateRangeFields::startClicked, this, [this] { selectStartDate(); });
     connect(m_dates, &DateRangeFields::endClicked, this, [this] { selectEndDate(); });
 
@@ -78,7 +81,7 @@ QString CreateTermForm::keyFor(const std::optional<TermModel>& term) {
 std::optional<QDate> CreateTermForm::startDay() const { return m_dates->start(); }
 std::optional<QDate> CreateTermForm::endDay() const { return m_dates->end(); }
 
-void CreateTermForm::refresh() { m_buttons.setSaving(m_saving); }
+void CreateTermForm::refresh() { m_buttons->showState(QStringLiteral("Enregistrer")); }
 
 QCoro::Task<> CreateTermForm::selectStartDate() {
     const QDate initial = m_dates->start().value_or(QDate::currentDate());
@@ -94,7 +97,7 @@ QCoro::Task<> CreateTermForm::selectEndDate() {
 }
 
 QCoro::Task<> CreateTermForm::save() {
-    if (m_saving) co_return;
+    if (m_buttons->isSaving()) co_return;
     if (!m_title->validate()) co_return;
     const std::optional<QDate> startDay = m_dates->start();
     const std::optional<QDate> endDay = m_dates->end();
@@ -115,9 +118,6 @@ QCoro::Task<> CreateTermForm::save() {
         SnackBar::validation(this, QStringLiteral("Aucune section sélectionnée"));
         co_return;
     }
-    QPointer self(this);
-    m_saving = true;
-    refresh();
     const QString title = m_title->text().trimmed();
     const QString start = startDay->toString(QStringLiteral("yyyy-MM-dd"));
     const QString end = endDay->toString(QStringLiteral("yyyy-MM-dd"));
@@ -130,13 +130,10 @@ QCoro::Task<> CreateTermForm::save() {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
         clientUuid = m_clientUuid;
     }
-    QCoro::Task<> sending = sendTerm(degreeId, start, end, title, termId, uuid, clientUuid);
     const QString success =
         m_term ? QStringLiteral("Trimestre modifié avec succès") : QStringLiteral("Trimestre créé avec succès");
-    QCoro::Task<bool> reporting = FormSaveButtons::report(this, std::move(sending), success);
-    const bool saved = co_await std::move(reporting);
-    if (!self) co_return;
-    m_saving = false;
-    refresh();
-    if (saved && m_onSaved) m_onSaved();
+    std::function<QCoro::Task<QString>()> send = [=] {
+        return sendTerm(degreeId, start, end, title, termId, uuid, clientUuid, success);
+    };
+    co_await m_buttons->run(std::move(send), m_onSaved);
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "features/academic/data/models/term_model.h"
-#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -19,6 +18,7 @@
 
 class CustomTextField;
 class DateRangeFields;
+class FormSaveButtons;
 
 class CreateTermForm : public QFrame {
     Q_OBJECT
@@ -44,10 +44,9 @@ private:
     QList<TermModel> m_allTerms;
     std::function<void()> m_onSaved;
     std::function<void()> m_onCancel;
-    bool m_saving = false;
     std::optional<QString> m_clientUuid;
 
     CustomTextField* m_title;
     DateRangeFields* m_dates;
-    FormSaveButtons m_buttons;
+    FormSaveButtons* m_buttons;
 };

@@ -8,45 +8,63 @@
 #include <QPointer>
 #include <QPushButton>
 
-FormSaveButtons FormSaveButtons::add(QBoxLayout* column, const QString& prefix, QWidget* card,
-                                     std::function<void()> onCancel, std::function<void()> onSave) {
-    FormSaveButtons buttons;
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    buttons.cancel = new QPushButton(QStringLiteral("Annuler"), card);
-    buttons.cancel->setObjectName(prefix + QStringLiteral("FormCancel"));
-    buttons.save = new QPushButton(QStringLiteral("Enregistrer"), card);
-    buttons.save->setObjectName(prefix + QStringLiteral("FormSave"));
-    buttons.spinner = new CircularSpinner(16, 2, buttons.save);
-    buttons.spinner->setObjectName(prefix + QStringLiteral("FormSpinner"));
-    auto* spinnerBox = new QHBoxLayout(buttons.save);
+FormSaveButtons::FormSaveButtons(QVBoxLayout* column, const QString& prefix, QWidget* card,
+                                 std::function<void()> onCancel, std::function<void()> onSave,
+                                 std::function<void()> refresh, bool saveIsDefault)
+    : QObject(card), m_card(card), m_refresh(std::move(refresh)) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), card);
+    m_cancel->setObjectName(prefix + QStringLiteral("Cancel"));
+    m_save = new QPushButton(card);
+    m_save->setObjectName(prefix + QStringLiteral("Save"));
+    m_save->setDefault(saveIsDefault);
+    m_spinner = new CircularSpinner(16, 2, m_save);
+    m_spinner->setObjectName(prefix + QStringLiteral("Spinner"));
+    auto* spinnerBox = new QHBoxLayout(m_save);
     spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(buttons.spinner, 0, Qt::AlignCenter);
-    row->addWidget(buttons.cancel);
-    row->addWidget(buttons.save);
-    column->addLayout(row);
-    QObject::connect(buttons.cancel, &QPushButton::clicked, card, std::move(onCancel));
-    QObject::connect(buttons.save, &QPushButton::clicked, card, std::move(onSave));
-    return buttons;
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    column->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, card, [onCancel = std::move(onCancel)] { onCancel(); });
+    connect(m_save, &QPushButton::clicked, card, [onSave = std::move(onSave)] { onSave(); });
 }
 
-void FormSaveButtons::setSaving(bool saving) const {
-    cancel->setEnabled(!saving);
-    save->setEnabled(!saving);
-    save->setText(saving ? QString() : QStringLiteral("Enregistrer"));
-    spinner->setVisible(saving);
+void FormSaveButtons::showState(const QString& idleText, bool saveAllowed) const {
+    m_cancel->setEnabled(!m_saving);
+    m_save->setEnabled(!m_saving && saveAllowed);
+    m_save->setText(m_saving ? QString() : idleText);
+    m_spinner->setVisible(m_saving);
 }
 
-QCoro::Task<bool> FormSaveButtons::report(QWidget* card, QCoro::Task<> sending, QString success) {
-    QPointer<QWidget> self(card);
+QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send,
+                                   std::function<void(bool stillShown)> onSaved) {
+    QPointer self(this);  // dies with the card
+    m_saving = true;
+    m_refresh();
     try {
-        co_await std::move(sending);
-        if (!self) co_return false;
-        SnackBar::success(self, success);
-        co_return true;
+        const QString success = co_await send();
+        if (!self) {
+            if (onSaved) onSaved(false);
+            co_return;
+        }
+        SnackBar::success(m_card, success);
+        m_saving = false;
+        m_refresh();
+        if (onSaved) onSaved(true);
+        co_return;
     } catch (...) {
-        if (!self) co_return false;
-        SnackBar::error(self, UserFacingError::message(std::current_exception()));
+        if (!self) co_return;
+        SnackBar::error(m_card, UserFacingError::message(std::current_exception()));
     }
-    co_return false;
+    m_saving = false;
+    m_refresh();
+}
+
+QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send, std::function<void()> onSaved) {
+    std::function<void(bool)> whenShown = [onSaved = std::move(onSaved)](bool stillShown) {
+        if (stillShown && onSaved) onSaved();
+    };
+    return run(std::move(send), std::move(whenShown));
 }

@@ -1,30 +1,46 @@
-// The "Annuler" / "Enregistrer" row that ends a catalogue form card. While a save runs both are
-// off and the save button shows a spinner in place of its text; its outcome is told in a snack bar.
+// The foot of a create/edit card, "Annuler" then the save button whose text gives way to a spinner
+// while the card saves, and the save itself: the card is marked as saving while the request runs,
+// a success is announced and handed on, a failure shows its French message and the card keeps
+// what was typed.
 //
-// Children (of the card): "<prefix>FormCancel", "<prefix>FormSave", "<prefix>FormSpinner".
+// Children of the card: "<prefix>Cancel", "<prefix>Save", "<prefix>Spinner".
 #pragma once
 
 #include <qcoro/qcorotask.h>
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 class CircularSpinner;
-class QBoxLayout;
 class QPushButton;
-class QWidget;
+class QVBoxLayout;
 
-struct FormSaveButtons {
-    QPushButton* cancel = nullptr;
-    QPushButton* save = nullptr;
-    CircularSpinner* spinner = nullptr;
+class FormSaveButtons : public QObject {
+public:
+    // Adds the row to `column`; `refresh` redraws the card when the saving state changes.
+    FormSaveButtons(QVBoxLayout* column, const QString& prefix, QWidget* card, std::function<void()> onCancel,
+                    std::function<void()> onSave, std::function<void()> refresh, bool saveIsDefault = true);
 
-    // Adds the row at the end of `column`; the buttons belong to `card`.
-    static FormSaveButtons add(QBoxLayout* column, const QString& prefix, QWidget* card, std::function<void()> onCancel,
-                               std::function<void()> onSave);
-    void setSaving(bool saving) const;
-    // Awaits `sending`, then shows `success`, or the error's message, over `card`. Answers whether
-    // it was sent; once `card` is gone nothing is shown and the answer is false.
-    static QCoro::Task<bool> report(QWidget* card, QCoro::Task<> sending, QString success);
+    bool isSaving() const { return m_saving; }
+    // Both buttons are disabled while saving, the save button also without `saveAllowed`; it reads
+    // `idleText` when not saving.
+    void showState(const QString& idleText, bool saveAllowed = true) const;
+    // Sends with the card marked as saving. `send` answers the success message; `onSaved(true)`
+    // follows it, or `onSaved(false)` alone when the card was closed while the request ran.
+    QCoro::Task<> run(std::function<QCoro::Task<QString>()> send, std::function<void(bool stillShown)> onSaved);
+    // The same where only a save the card still shows is handed on.
+    QCoro::Task<> run(std::function<QCoro::Task<QString>()> send, std::function<void()> onSaved);
+
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* saveButton() const { return m_save; }
+
+private:
+    QWidget* m_card;
+    std::function<void()> m_refresh;
+    bool m_saving = false;
+    QPushButton* m_cancel;
+    QPushButton* m_save;
+    CircularSpinner* m_spinner;
 };

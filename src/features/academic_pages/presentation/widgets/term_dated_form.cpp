@@ -2,6 +2,7 @@
 
 #include "features/academic/domain/date_range_validation.h"
 #include "features/academic_pages/presentation/widgets/date_range_fields.h"
+#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
@@ -14,7 +15,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 
 namespace {
 
@@ -30,6 +30,12 @@ std::optional<QString> checkEvaluations(const QString& text) {
     const qint64 value = t.toLongLong(&ok);
     if (!ok || value < 0) return QStringLiteral("Veuillez entrer un nombre valide (≥ 0)");
     return std::nullopt;
+}
+
+// Awaits `request`, then answers the text that announces its success.
+QCoro::Task<QString> announcing(QCoro::Task<> request, QString success) {
+    co_await std::move(request);
+    co_return success;
 }
 
 }  // namespace
@@ -91,8 +97,9 @@ TermDatedForm::TermDatedForm(Texts texts, std::optional<Prefill> prefill, QList<
     m_evaluations->setObjectName(prefix + QStringLiteral("EvaluationsField"));
     column->addWidget(m_evaluations);
 
-    m_buttons = FormSaveButtons::add(
-        column, prefix, this, [this] { m_onCancel(); }, [this] { save(); });
+    m_buttons = new FormSaveButtons(
+        column, prefix + QStringLiteral("Form"), this, [this] { m_onCancel(); }, [this] { save(); },
+        [this] { refresh(); }, false);
     connect(m_dates, &DateRangeFields::startClicked, this, [this] { selectStartDate(); });
     connect(m_dates, &DateRangeFields::endClicked, this, [this] { selectEndDate(); });
 
@@ -181,7 +188,7 @@ void TermDatedForm::refreshTerms() {
 std::optional<QDate> TermDatedForm::startDay() const { return m_dates->start(); }
 std::optional<QDate> TermDatedForm::endDay() const { return m_dates->end(); }
 
-void TermDatedForm::refresh() { m_buttons.setSaving(m_saving); }
+void TermDatedForm::refresh() { m_buttons->showState(QStringLiteral("Enregistrer")); }
 
 QCoro::Task<> TermDatedForm::selectStartDate() {
     const std::optional<TermModel> term = selectedTerm();
@@ -213,7 +220,7 @@ QCoro::Task<> TermDatedForm::selectEndDate() {
 }
 
 QCoro::Task<> TermDatedForm::save() {
-    if (m_saving) co_return;
+    if (m_buttons->isSaving()) co_return;
     const bool titleOk = !m_texts.titleRequired || m_title->validate();
     const bool countOk = m_evaluations->validate();
     const bool termOk = m_texts.shownTermOnly ? m_termCombo->currentIndex() >= 0 : m_termId.has_value();
@@ -240,9 +247,6 @@ QCoro::Task<> TermDatedForm::save() {
         SnackBar::error(this, *refusal);
         co_return;
     }
-    QPointer self(this);
-    m_saving = true;
-    refresh();
     Values values;
     values.title = m_title->text().trimmed();
     values.abbreviation = m_abbreviation->text().trimmed();
@@ -256,12 +260,11 @@ QCoro::Task<> TermDatedForm::save() {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
         values.clientUuid = m_clientUuid;
     }
-    QCoro::Task<> sending = send(std::move(values));
     const QString success = m_editing ? m_texts.modified : m_texts.created;
-    QCoro::Task<bool> reporting = FormSaveButtons::report(this, std::move(sending), success);
-    const bool saved = co_await std::move(reporting);
-    if (!self) co_return;
-    m_saving = false;
-    refresh();
-    if (saved && m_onSaved) m_onSaved();
+    // Called once, at once, while the form is shown; the request it starts keeps no pointer to it.
+    std::function<QCoro::Task<QString>()> sending = [this, values = std::move(values), success] {
+        QCoro::Task<> request = send(values);
+        return announcing(std::move(request), success);
+    };
+    co_await m_buttons->run(std::move(sending), m_onSaved);
 }

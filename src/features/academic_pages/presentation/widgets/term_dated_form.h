@@ -11,7 +11,6 @@
 
 #include "features/academic/data/models/degree_model.h"
 #include "features/academic/data/models/term_model.h"
-#include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,6 +23,7 @@
 
 class CustomTextField;
 class DateRangeFields;
+class FormSaveButtons;
 class QComboBox;
 class QLabel;
 
@@ -113,7 +113,6 @@ private:
     std::function<void()> m_onSaved;
     std::function<void()> m_onCancel;
     std::optional<QString> m_termId;
-    bool m_saving = false;
     std::optional<QString> m_clientUuid;
 
     CustomTextField* m_title;
@@ -122,7 +121,7 @@ private:
     QLabel* m_termError;
     DateRangeFields* m_dates;
     CustomTextField* m_evaluations;
-    FormSaveButtons m_buttons;
+    FormSaveButtons* m_buttons;
 };
 
 template <typename Record>

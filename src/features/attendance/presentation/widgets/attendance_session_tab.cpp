@@ -2,7 +2,6 @@
 
 #include "features/attendance/data/datasources/attendance_sessions_remote_datasource.h"
 #include "features/attendance/presentation/utils/attendance_clock.h"
-#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
 #include "features/attendance/presentation/widgets/class_attendance_week_table.h"
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
@@ -11,7 +10,6 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 #include "core/widgets/busy_overlay.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QDialog>
@@ -42,37 +40,15 @@ AttendanceSessionTab::AttendanceSessionTab(AttendanceTabHost host, QWidget* pare
     setObjectName(QStringLiteral("attendanceSessionTab"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack, 1);
-
-    m_stack->addWidget(new LoadingIndicator(m_stack));
-
-    auto* errorPage = new QWidget(m_stack);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch();
-    m_errorView = new QLabel(errorPage);
-    m_errorView->setObjectName(QStringLiteral("attendanceErrorView"));
-    m_errorView->setTextFormat(Qt::PlainText);
-    m_errorView->setAlignment(Qt::AlignCenter);
-    m_errorView->setWordWrap(true);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
-    errorColumn->addWidget(m_errorView);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_stack->addWidget(errorPage);
+    auto* stack = new QStackedWidget(this);
+    outer->addWidget(stack, 1);
+    m_states = addAttendanceStatePages(stack, [this] { QCoro::connect(load(), this, [] {}); });
+    m_states.errorView->setWordWrap(true);
 
     m_page = new QWidget;
     auto* column = new QVBoxLayout(m_page);
-    const AttendanceTabHeader header = addAttendanceTabHeader(column, m_page);
-    m_subtitle = header.subtitle;
-    m_errorLine = header.errorLine;
-    m_chips = header.chips;
-    m_weekBar = header.weekBar;
-    connect(m_weekBar->previousButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(-1), this, [] {}); });
-    connect(m_weekBar->nextButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(1), this, [] {}); });
-    connect(m_weekBar->currentButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(0), this, [] {}); });
+    m_header = addAttendanceTabHeader(column, m_page);
+    m_header.weekBar->onMove(this, [this](int weeks) { QCoro::connect(moveWeek(weeks), this, [] {}); });
     m_grid = new ClassAttendanceWeekTable(m_page);
     column->addWidget(m_grid);
     connect(m_grid, &AttendanceWeekGrid::cellTapped, this, &AttendanceSessionTab::tapCell);
@@ -87,7 +63,7 @@ AttendanceSessionTab::AttendanceSessionTab(AttendanceTabHost host, QWidget* pare
     m_scroll = new RefreshScrollArea(m_page, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->reload();
     });
-    m_stack->addWidget(m_scroll);
+    stack->addWidget(m_scroll);
     m_busy = new BusyOverlay(m_scroll);
 
     auto* footer = new QWidget(this);
@@ -435,7 +411,7 @@ void AttendanceSessionTab::refreshSummary() {
         else
             ++absent;
     }
-    m_chips->setCounts(qint64(m_sessions.size()) + (m_draft ? 1 : 0), present, absent, sick);
+    m_header.chips->setCounts(qint64(m_sessions.size()) + (m_draft ? 1 : 0), present, absent, sick);
 }
 
 void AttendanceSessionTab::refreshFooter() {
@@ -455,24 +431,14 @@ void AttendanceSessionTab::refreshGrid() {
 }
 
 void AttendanceSessionTab::refresh() {
-    if (m_loading && !m_context) {
-        m_stack->setCurrentIndex(0);
-    } else if (m_error && !m_context) {
-        m_errorView->setText(*m_error);
-        m_stack->setCurrentIndex(1);
-    } else {
-        m_stack->setCurrentIndex(2);
-    }
+    if (!m_states.show(m_loading, m_error, m_context.has_value())) m_states.stack->setCurrentIndex(2);
     QStringList subtitle;
     if (m_context && m_context->schoolYear && !m_context->schoolYear->title.trimmed().isEmpty())
         subtitle << m_context->schoolYear->title.trimmed();
     if (!m_host.classLabel.trimmed().isEmpty()) subtitle << m_host.classLabel.trimmed();
-    m_subtitle->setText(subtitle.join(QStringLiteral(" · ")));
-    m_subtitle->setVisible(!subtitle.isEmpty());
-    m_errorLine->setText(m_error.value_or(QString()));
-    m_errorLine->setVisible(m_error.has_value() && m_context.has_value());
-    m_weekBar->setWeek(m_weekStart, currentMonday());
-    m_weekBar->setEnabled(!m_saving);
+    m_header.show(subtitle, m_error, m_context.has_value());
+    m_header.weekBar->setWeek(m_weekStart, currentMonday());
+    m_header.weekBar->setEnabled(!m_saving);
     refreshGrid();
     refreshSummary();
     refreshFooter();

@@ -13,6 +13,7 @@
 
 #include "features/attendance/data/models/attendance_cell_mark.h"
 #include "features/attendance/data/models/attendance_session_model.h"
+#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,13 +24,10 @@
 
 #include <optional>
 
-class AttendanceSummaryChips;
-class AttendanceWeekBar;
 class BusyOverlay;
 class ClassAttendanceWeekTable;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class RefreshScrollArea;
 
 struct AttendanceTabHost {
@@ -60,7 +58,7 @@ public:
     std::optional<AttendanceCellMark> markAt(const QString& columnKey, const QString& studentKey) const;
     QStringList editedSessions() const { return m_edited; }
     const std::optional<ClassAttendanceDraftSession>& draft() const { return m_draft; }
-    AttendanceSummaryChips* summaryChips() const { return m_chips; }
+    AttendanceSummaryChips* summaryChips() const { return m_header.chips; }
 
     // The same as the footer's and the week bar's buttons.
     QCoro::Task<> startNewCall();
@@ -96,15 +94,11 @@ private:
     QStringList m_edited;  // in the order of first edit
     std::optional<ClassAttendanceDraftSession> m_draft;
 
-    QStackedWidget* m_stack;
-    QLabel* m_errorView;
+    AttendanceStatePages m_states;
     QWidget* m_page;
     RefreshScrollArea* m_scroll;
     BusyOverlay* m_busy;
-    QLabel* m_subtitle;
-    QLabel* m_errorLine;
-    AttendanceSummaryChips* m_chips;
-    AttendanceWeekBar* m_weekBar;
+    AttendanceTabHeader m_header;
     ClassAttendanceWeekTable* m_grid;
     QLabel* m_noStudents;
     QPushButton* m_newCall;

@@ -2,9 +2,12 @@
 
 #include "features/attendance/presentation/widgets/attendance_week_grid.h"
 
+#include "core/widgets/loading_indicator.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,7 +27,8 @@ QString tint(const QColor& colour) {
 AttendanceSummaryChips::AttendanceSummaryChips(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    const QColor colours[4] = {palette().color(QPalette::Highlight), AttendanceWeekGrid::colourOf(AttendanceCellState::present),
+    const QColor colours[4] = {palette().color(QPalette::Highlight),
+                               AttendanceWeekGrid::colourOf(AttendanceCellState::present),
                                AttendanceWeekGrid::colourOf(AttendanceCellState::absent),
                                AttendanceWeekGrid::colourOf(AttendanceCellState::sick)};
     for (int i = 0; i < 4; ++i) {
@@ -72,6 +76,12 @@ QString AttendanceWeekBar::weekLabel(const QDate& weekStart) {
     return weekStart.toString(format) + QStringLiteral(" – ") + weekStart.addDays(5).toString(format);
 }
 
+void AttendanceWeekBar::onMove(QObject* context, std::function<void(int weeks)> move) {
+    const std::pair<QPushButton*, int> buttons[] = {{m_previous, -1}, {m_next, 1}, {m_current, 0}};
+    for (const auto& [button, weeks] : buttons)
+        QObject::connect(button, &QPushButton::clicked, context, [move, weeks] { move(weeks); });
+}
+
 void AttendanceWeekBar::setWeek(const QDate& weekStart, const QDate& currentMonday) {
     m_label->setText(weekLabel(weekStart));
     m_next->setEnabled(weekStart < currentMonday);
@@ -101,6 +111,49 @@ AttendanceTabHeader addAttendanceTabHeader(QVBoxLayout* column, QWidget* page) {
     return header;
 }
 
+void AttendanceTabHeader::show(const QStringList& subtitleParts, const std::optional<QString>& error,
+                               bool hasContext) const {
+    subtitle->setText(subtitleParts.join(QStringLiteral(" · ")));
+    subtitle->setVisible(!subtitleParts.isEmpty());
+    errorLine->setText(error.value_or(QString()));
+    errorLine->setVisible(error.has_value() && hasContext);
+}
+
+AttendanceStatePages addAttendanceStatePages(QStackedWidget* stack, std::function<void()> onRetry) {
+    stack->addWidget(new LoadingIndicator(stack));
+    auto* errorPage = new QWidget(stack);
+    auto* errorColumn = new QVBoxLayout(errorPage);
+    errorColumn->addStretch();
+    auto* errorView = new QLabel(errorPage);
+    errorView->setObjectName(QStringLiteral("attendanceErrorView"));
+    errorView->setTextFormat(Qt::PlainText);
+    errorView->setAlignment(Qt::AlignCenter);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    QObject::connect(retry, &QPushButton::clicked, errorPage, [onRetry = std::move(onRetry)] {
+        if (onRetry) onRetry();
+    });
+    errorColumn->addWidget(errorView);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    stack->addWidget(errorPage);
+    return {stack, errorView};
+}
+
+bool AttendanceStatePages::show(bool loading, const std::optional<QString>& error, bool hasContext) const {
+    if (hasContext) return false;
+    if (loading) {
+        stack->setCurrentIndex(0);
+        return true;
+    }
+    if (error) {
+        errorView->setText(*error);
+        stack->setCurrentIndex(1);
+        return true;
+    }
+    return false;
+}
+
 QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent) {
     auto* legend = new QWidget(parent);
     auto* column = new QVBoxLayout(legend);
@@ -114,7 +167,8 @@ QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent) {
                  {AttendanceCellState::sick, "Malade"}};
     for (const auto& item : items) {
         auto* letter = new QLabel(AttendanceWeekGrid::letterOf(item.state), legend);
-        letter->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(AttendanceWeekGrid::colourOf(item.state).name()));
+        letter->setStyleSheet(
+            QStringLiteral("font-weight:bold;color:%1;").arg(AttendanceWeekGrid::colourOf(item.state).name()));
         row->addWidget(letter);
         row->addWidget(new QLabel(QString::fromUtf8(item.label), legend));
         row->addSpacing(12);

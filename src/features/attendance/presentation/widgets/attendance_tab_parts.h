@@ -1,13 +1,18 @@
-// The pieces both attendance tabs share: the header (title, subtitle, error line, summary chips and
-// week bar) and the legend.
+// The pieces both attendance tabs share: the spinner and error pages, the header (title,
+// subtitle, error line, summary chips and week bar) and the legend.
 #pragma once
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 
 // "Séances", "Présent", "Absent", "Malade", each a tinted chip reading "<label> : <count>".
@@ -30,6 +35,9 @@ public:
     void setWeek(const QDate& weekStart, const QDate& currentMonday);
     static QString weekLabel(const QDate& weekStart);
 
+    // The three buttons call `move` with -1, 1 and 0 (back to the current week) while `context` lives.
+    void onMove(QObject* context, std::function<void(int weeks)> move);
+
     QPushButton* previousButton() const { return m_previous; }
     QPushButton* nextButton() const { return m_next; }
     QPushButton* currentButton() const { return m_current; }
@@ -44,12 +52,28 @@ private:
 // The top of an attendance tab, added to `column`: "Présences", "attendanceSubtitle", the red
 // "attendanceErrorLine", the summary chips and the week bar.
 struct AttendanceTabHeader {
-    QLabel* subtitle;
-    QLabel* errorLine;
-    AttendanceSummaryChips* chips;
-    AttendanceWeekBar* weekBar;
+    QLabel* subtitle = nullptr;
+    QLabel* errorLine = nullptr;
+    AttendanceSummaryChips* chips = nullptr;
+    AttendanceWeekBar* weekBar = nullptr;
+
+    // The subtitle's parts joined by " · " (hidden without any); the error line only over a week
+    // already shown.
+    void show(const QStringList& subtitleParts, const std::optional<QString>& error, bool hasContext) const;
 };
 AttendanceTabHeader addAttendanceTabHeader(QVBoxLayout* column, QWidget* page);
+
+// The first two pages of an attendance tab's stack: the spinner, then "attendanceErrorView" over
+// "retryButton", which calls `onRetry`.
+struct AttendanceStatePages {
+    QStackedWidget* stack = nullptr;
+    QLabel* errorView = nullptr;
+
+    // Before the first week arrives: the spinner while it loads, the error after a failure. False
+    // when neither applies and the tab shows a page of its own.
+    bool show(bool loading, const std::optional<QString>& error, bool hasContext) const;
+};
+AttendanceStatePages addAttendanceStatePages(QStackedWidget* stack, std::function<void()> onRetry);
 
 // "P Présent", "A Absent", "M Malade" and the hint under them.
 QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent);

@@ -1,7 +1,6 @@
 #include "features/attendance/presentation/widgets/student_attendance_tab.h"
 
 #include "features/attendance/presentation/utils/attendance_clock.h"
-#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
 #include "features/attendance/presentation/widgets/student_attendance_week_grid.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
@@ -9,7 +8,6 @@
 #include "core/navigation/dialogs.h"
 #include "core/network/user_facing_error.h"
 #include "core/widgets/busy_overlay.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QDialog>
@@ -34,40 +32,19 @@ StudentAttendanceTab::StudentAttendanceTab(QString studentId, QString studentNam
     setObjectName(QStringLiteral("studentAttendanceTab"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
-    m_stack->addWidget(new LoadingIndicator(m_stack));
+    auto* stack = new QStackedWidget(this);
+    outer->addWidget(stack);
+    m_states = addAttendanceStatePages(stack, [this] { QCoro::connect(load(), this, [] {}); });
 
-    auto* errorPage = new QWidget(m_stack);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch();
-    m_errorView = new QLabel(errorPage);
-    m_errorView->setObjectName(QStringLiteral("attendanceErrorView"));
-    m_errorView->setTextFormat(Qt::PlainText);
-    m_errorView->setAlignment(Qt::AlignCenter);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
-    errorColumn->addWidget(m_errorView);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_stack->addWidget(errorPage);
-
-    auto* empty = new QLabel(QStringLiteral("Aucune donnée de présence"), m_stack);
+    auto* empty = new QLabel(QStringLiteral("Aucune donnée de présence"), stack);
     empty->setObjectName(QStringLiteral("noAttendanceLabel"));
     empty->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(empty);
+    stack->addWidget(empty);
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    const AttendanceTabHeader header = addAttendanceTabHeader(column, page);
-    m_subtitle = header.subtitle;
-    m_errorLine = header.errorLine;
-    m_chips = header.chips;
-    m_weekBar = header.weekBar;
-    connect(m_weekBar->previousButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(-1), this, [] {}); });
-    connect(m_weekBar->nextButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(1), this, [] {}); });
-    connect(m_weekBar->currentButton(), &QPushButton::clicked, this, [this] { QCoro::connect(moveWeek(0), this, [] {}); });
+    m_header = addAttendanceTabHeader(column, page);
+    m_header.weekBar->onMove(this, [this](int weeks) { QCoro::connect(moveWeek(weeks), this, [] {}); });
     m_grid = new StudentAttendanceWeekGrid(page);
     column->addWidget(m_grid);
     connect(m_grid, &StudentAttendanceWeekGrid::itemTapped, this, [this](const StudentAttendanceHistoryItemModel& item) {
@@ -78,7 +55,7 @@ StudentAttendanceTab::StudentAttendanceTab(QString studentId, QString studentNam
     m_scroll = new RefreshScrollArea(page, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->reload();
     });
-    m_stack->addWidget(m_scroll);
+    stack->addWidget(m_scroll);
     m_busy = new BusyOverlay(m_scroll);
 
     refresh();
@@ -178,15 +155,7 @@ QCoro::Task<> StudentAttendanceTab::showRecordDetail(StudentAttendanceHistoryIte
 }
 
 void StudentAttendanceTab::refresh() {
-    if (m_loading && !m_context)
-        m_stack->setCurrentIndex(0);
-    else if (m_error && !m_context) {
-        m_errorView->setText(*m_error);
-        m_stack->setCurrentIndex(1);
-    } else if (!m_context)
-        m_stack->setCurrentIndex(2);
-    else
-        m_stack->setCurrentIndex(3);
+    if (!m_states.show(m_loading, m_error, m_context.has_value())) m_states.stack->setCurrentIndex(m_context ? 3 : 2);
     QStringList subtitle;
     if (m_context && m_context->schoolYear && !m_context->schoolYear->title.trimmed().isEmpty())
         subtitle << m_context->schoolYear->title.trimmed();
@@ -194,13 +163,10 @@ void StudentAttendanceTab::refresh() {
         const QString label = m_context->classRoom->displayClassLabel();
         if (!label.isEmpty() && label != QStringLiteral("-")) subtitle << label;
     }
-    m_subtitle->setText(subtitle.join(QStringLiteral(" · ")));
-    m_subtitle->setVisible(!subtitle.isEmpty());
-    m_errorLine->setText(m_error.value_or(QString()));
-    m_errorLine->setVisible(m_error.has_value() && m_context.has_value());
+    m_header.show(subtitle, m_error, m_context.has_value());
     const StudentAttendanceSummaryModel summary = m_context ? m_context->summary : StudentAttendanceSummaryModel{};
-    m_chips->setCounts(summary.totalRecords, summary.presentCount, summary.absentCount, summary.sickCount);
-    m_weekBar->setWeek(m_weekStart, currentMonday());
+    m_header.chips->setCounts(summary.totalRecords, summary.presentCount, summary.absentCount, summary.sickCount);
+    m_header.weekBar->setWeek(m_weekStart, currentMonday());
     m_grid->setWeek(m_studentName, m_weekStart,
                     m_context ? m_context->historyItems : QList<StudentAttendanceHistoryItemModel>());
     m_busy->setBusy(m_refreshing);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "features/attendance/data/models/student_attendance_history_model.h"
+#include "features/attendance/presentation/widgets/attendance_tab_parts.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,11 +15,7 @@
 
 #include <optional>
 
-class AttendanceSummaryChips;
-class AttendanceWeekBar;
 class BusyOverlay;
-class QLabel;
-class QStackedWidget;
 class RefreshScrollArea;
 class StudentAttendanceWeekGrid;
 
@@ -32,7 +29,7 @@ public:
     void setStudent(QString studentId, QString studentName);
 
     StudentAttendanceWeekGrid* grid() const { return m_grid; }
-    AttendanceSummaryChips* summaryChips() const { return m_chips; }
+    AttendanceSummaryChips* summaryChips() const { return m_header.chips; }
     QDate weekStart() const { return m_weekStart; }
     bool isLoading() const { return m_loading; }
     bool isRefreshing() const { return m_refreshing; }
@@ -56,13 +53,9 @@ private:
     std::optional<StudentAttendanceContextModel> m_context;
     QDate m_weekStart;
 
-    QStackedWidget* m_stack;
-    QLabel* m_errorView;
+    AttendanceStatePages m_states;
     RefreshScrollArea* m_scroll;
     BusyOverlay* m_busy;
-    QLabel* m_subtitle;
-    QLabel* m_errorLine;
-    AttendanceSummaryChips* m_chips;
-    AttendanceWeekBar* m_weekBar;
+    AttendanceTabHeader m_header;
     StudentAttendanceWeekGrid* m_grid;
 };

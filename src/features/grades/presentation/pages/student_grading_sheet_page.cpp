@@ -2,6 +2,7 @@
 
 #include "features/grades/domain/student_grading_grid.h"
 #include "features/grades/presentation/widgets/student_grading_grid_view.h"
+#include "features/grades/presentation/widgets/student_grading_states.h"
 
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
@@ -10,53 +11,20 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
-#include "core/widgets/catalogue_page_parts.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-enum Page { LoadingPage, ErrorPage, DataPage, EmptyPage };
-
-QLabel* centredLabel(const QString& text, QWidget* parent, const QString& name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
 
 StudentGradingSheetPage::StudentGradingSheetPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("studentGradingSheetPage"));
     auto* column = new QVBoxLayout(this);
-    m_stack = new QStackedWidget(this);
-    column->addWidget(m_stack);
+    m_states = new StudentGradingStates(
+        QStringLiteral("sheet"), [this] { QCoro::connect(loadInitialData(), this, [] {}); }, this);
+    column->addWidget(m_states);
 
-    auto* loading = new QWidget(m_stack);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    loadingColumn->addStretch();
-    m_stack->addWidget(loading);
-
-    const CataloguePageParts::ErrorState error = CataloguePageParts::errorState(
-        QStringLiteral("sheetErrorText"), QStringLiteral("sheetRetryButton"), m_stack);
-    m_errorText = error.message;
-    m_errorText->setWordWrap(true);
-    connect(error.retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadInitialData(), this, [] {}); });
-    m_stack->addWidget(error.widget);
-
-    auto* data = new QWidget(m_stack);
+    QWidget* data = m_states->dataPage();
     auto* dataColumn = new QVBoxLayout(data);
     dataColumn->setContentsMargins(0, 0, 0, 0);
     m_termFilter = new QComboBox(data);
@@ -71,20 +39,7 @@ StudentGradingSheetPage::StudentGradingSheetPage(QWidget* parent) : QWidget(pare
         refresh();
     });
     dataColumn->addWidget(m_termFilter, 0, Qt::AlignLeft);
-    m_noCourses = centredLabel(QStringLiteral("Aucun cours disponible"), data, QStringLiteral("sheetNoCourses"));
-    dataColumn->addWidget(m_noCourses, 1);
-    m_grid = new StudentGradingGridView(data);
-    dataColumn->addWidget(m_grid, 1);
-    m_stack->addWidget(data);
-
-    auto* empty = new QWidget(m_stack);
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch();
-    emptyColumn->addWidget(centredLabel(QStringLiteral("📊"), empty, QStringLiteral("sheetEmptyIcon")));
-    emptyColumn->addWidget(
-        centredLabel(QStringLiteral("Aucune cotation disponible"), empty, QStringLiteral("sheetEmptyText")));
-    emptyColumn->addStretch();
-    m_stack->addWidget(empty);
+    m_grid = m_states->addGrid(dataColumn);
 
     refresh();
     QCoro::connect(loadInitialData(), this, [] {});
@@ -128,24 +83,9 @@ void StudentGradingSheetPage::rebuildTermFilter() {
 }
 
 void StudentGradingSheetPage::refresh() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(LoadingPage);
-        return;
-    }
-    if (m_error) {
-        m_errorText->setText(*m_error);
-        m_stack->setCurrentIndex(ErrorPage);
-        return;
-    }
-    if (!m_response || m_response->terms.isEmpty()) {
-        m_stack->setCurrentIndex(EmptyPage);
-        return;
-    }
+    if (m_states->showState(m_loading, m_error, !m_response || m_response->terms.isEmpty())) return;
     const QList<StudentTermEvaluationModel> shown =
         m_selectedTerm ? QList<StudentTermEvaluationModel>{*m_selectedTerm} : m_response->terms;
-    StudentGradingGrid grid = StudentGradingGridBuilder::buildOwnSheet(shown);
-    m_noCourses->setVisible(!grid.hasCourses);
-    m_grid->setVisible(grid.hasCourses);
-    m_grid->setGrid(std::move(grid), StudentGradingGridView::Widths{.number = 50, .title = 180, .score = 80});
-    m_stack->setCurrentIndex(DataPage);
+    m_states->showGrid(StudentGradingGridBuilder::buildOwnSheet(shown),
+                       StudentGradingGridView::Widths{.number = 50, .title = 180, .score = 80});
 }

@@ -11,9 +11,8 @@
 #include <optional>
 
 class QComboBox;
-class QLabel;
-class QStackedWidget;
 class StudentGradingGridView;
+class StudentGradingStates;
 
 class StudentGradingSheetPage : public QWidget {
     Q_OBJECT
@@ -38,9 +37,7 @@ private:
     std::optional<QString> m_error;
     int m_loadCounter = 0;
 
-    QStackedWidget* m_stack;
-    QLabel* m_errorText;
+    StudentGradingStates* m_states;
     QComboBox* m_termFilter;
-    QLabel* m_noCourses;
     StudentGradingGridView* m_grid;
 };

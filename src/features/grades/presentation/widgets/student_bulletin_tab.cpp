@@ -1,5 +1,7 @@
 #include "features/grades/presentation/widgets/student_bulletin_tab.h"
 
+#include "features/grades/presentation/widgets/student_grading_states.h"
+
 #include "features/academic/domain/education_base_policy.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 
@@ -27,14 +29,7 @@ namespace {
 
 enum Page { NoticePage, LoadingPage, ErrorPage, NothingPage, ViewerPage };
 
-QLabel* centredLabel(const QString& text, QWidget* parent, const QString& name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+constexpr auto centredLabel = &StudentGradingStates::centredLabel;
 
 QWidget* centredColumn(QWidget* parent, std::initializer_list<QWidget*> items) {
     auto* page = new QWidget(parent);

@@ -3,6 +3,7 @@
 #include "features/grades/domain/student_grading_grid.h"
 #include "features/grades/domain/student_grading_pdf_builder.h"
 #include "features/grades/presentation/widgets/student_grading_grid_view.h"
+#include "features/grades/presentation/widgets/student_grading_states.h"
 
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
 #include "features/classes/data/models/class_room_model.h"
@@ -15,7 +16,6 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
-#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <qcoro/qcorotask.h>
@@ -24,23 +24,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <vector>
 
 namespace {
-
-enum Page { LoadingPage, ErrorPage, DataPage, EmptyPage };
-
-QLabel* centredLabel(const QString& text, QWidget* parent, const QString& name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 CourseRef courseRefOf(const CourseModel& course) {
     CourseRef ref;
@@ -85,26 +73,12 @@ StudentGradingTab::StudentGradingTab(QString routeId, QString studentName, QWidg
     setObjectName(QStringLiteral("studentGradingTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    column->addWidget(m_stack);
+    m_states = new StudentGradingStates(
+        QStringLiteral("grading"), [this] { QCoro::connect(loadInitialData(), this, [] {}); }, this);
+    m_states->spinner()->setObjectName(QStringLiteral("gradingLoading"));
+    column->addWidget(m_states);
 
-    auto* loading = new QWidget(m_stack);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* spinner = new LoadingIndicator(loading);
-    spinner->setObjectName(QStringLiteral("gradingLoading"));
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingColumn->addStretch();
-    m_stack->addWidget(loading);
-
-    const CataloguePageParts::ErrorState error = CataloguePageParts::errorState(
-        QStringLiteral("gradingErrorText"), QStringLiteral("gradingRetryButton"), m_stack);
-    m_errorText = error.message;
-    m_errorText->setWordWrap(true);
-    connect(error.retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadInitialData(), this, [] {}); });
-    m_stack->addWidget(error.widget);
-
-    auto* data = new QWidget(m_stack);
+    QWidget* data = m_states->dataPage();
     auto* dataColumn = new QVBoxLayout(data);
     auto* headingRow = new QHBoxLayout;
     m_heading = new QLabel(data);
@@ -117,20 +91,7 @@ StudentGradingTab::StudentGradingTab(QString routeId, QString studentName, QWidg
     connect(m_printButton, &QPushButton::clicked, this, [this] { QCoro::connect(printGradingSheet(), this, [] {}); });
     headingRow->addWidget(m_printButton);
     dataColumn->addLayout(headingRow);
-    m_noCourses = centredLabel(QStringLiteral("Aucun cours disponible"), data, QStringLiteral("gradingNoCourses"));
-    dataColumn->addWidget(m_noCourses, 1);
-    m_grid = new StudentGradingGridView(data);
-    dataColumn->addWidget(m_grid, 1);
-    m_stack->addWidget(data);
-
-    auto* empty = new QWidget(m_stack);
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch();
-    emptyColumn->addWidget(centredLabel(QStringLiteral("📊"), empty, QStringLiteral("gradingEmptyIcon")));
-    emptyColumn->addWidget(
-        centredLabel(QStringLiteral("Aucune cotation disponible"), empty, QStringLiteral("gradingEmptyText")));
-    emptyColumn->addStretch();
-    m_stack->addWidget(empty);
+    m_grid = m_states->addGrid(dataColumn);
 
     refresh();
     QCoro::connect(loadInitialData(), this, [] {});
@@ -251,30 +212,17 @@ StudentGradingTableData StudentGradingTab::tableData() const {
 }
 
 void StudentGradingTab::refresh() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(LoadingPage);
-        return;
-    }
-    if (m_error) {
-        m_errorText->setText(*m_error);
-        m_stack->setCurrentIndex(ErrorPage);
-        return;
-    }
-    if (!m_response || m_response->terms.isEmpty()) {
-        m_stack->setCurrentIndex(EmptyPage);
-        return;
-    }
+    if (m_states->showState(m_loading, m_error, !m_response || m_response->terms.isEmpty())) return;
     m_heading->setText(QStringLiteral("Notes — ") + StudentGradingLayout::schoolYearLabel(*m_response));
     m_printButton->setEnabled(!m_printing);
     m_printButton->setText(m_printing ? QStringLiteral("…") : QStringLiteral("Imprimer"));
     if (m_gridStale) {
         m_gridStale = false;
-        StudentGradingGrid grid = StudentGradingGridBuilder::build(tableData(), m_response->usesProclamations);
-        m_noCourses->setVisible(!grid.hasCourses);
-        m_grid->setVisible(grid.hasCourses);
-        m_grid->setGrid(std::move(grid), StudentGradingGridView::Widths{});
+        m_states->showGrid(StudentGradingGridBuilder::build(tableData(), m_response->usesProclamations),
+                           StudentGradingGridView::Widths{});
+    } else {
+        m_states->showData();
     }
-    m_stack->setCurrentIndex(DataPage);
 }
 
 QString StudentGradingTab::printFileName(const QString& studentName) {

@@ -16,8 +16,8 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class StudentGradingGridView;
+class StudentGradingStates;
 
 class StudentGradingTab : public QWidget {
     Q_OBJECT
@@ -57,10 +57,8 @@ private:
     int m_loadCounter = 0;
     bool m_gridStale = false;  // a load landed: the grid is built again on the next refresh
 
-    QStackedWidget* m_stack;
-    QLabel* m_errorText;
+    StudentGradingStates* m_states;
     QLabel* m_heading;
     QPushButton* m_printButton;
-    QLabel* m_noCourses;
     StudentGradingGridView* m_grid;
 };

@@ -1,8 +1,6 @@
 #include "features/home/presentation/pages/student_home_content.h"
 
-#include "core/widgets/home_labels.h"
 #include "core/widgets/home_stats_card.h"
-#include "features/academic/presentation/widgets/academic_year_progress.h"
 #include "features/home/data/datasources/student_home_remote_datasource.h"
 #include "features/home/presentation/utils/home_safe_request.h"
 #include "features/home/presentation/utils/home_schedule_rules.h"
@@ -11,23 +9,10 @@
 #include "features/home/presentation/widgets/home_card.h"
 #include "features/home/presentation/widgets/home_content_parts.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
-#include "features/home/presentation/widgets/home_load_state_area.h"
-#include "features/home/presentation/widgets/home_role_greeting.h"
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
-#include "core/network/user_facing_error.h"
-#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/date_time_format.h"
-#include "core/utils/responsive_helper.h"
-#include "core/widgets/entrance_animation.h"
-#include "core/widgets/refresh_scroll_area.h"
-#include "core/widgets/responsive_page_wrapper.h"
-#include "core/widgets/widget_tones.h"
-#include "core/widgets/first_show.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -51,94 +36,56 @@ std::optional<T> flatten(std::optional<std::optional<T>> value) {
 
 StudentHomeContent::StudentHomeContent(HomeMenuCallback navigate, std::function<void()> openAttendanceTab,
                                        QWidget* parent)
-    : QWidget(parent),
-      m_navigate(std::move(navigate)),
-      m_openAttendanceTab(std::move(openAttendanceTab)),
-      m_watcher(new ResponsiveWatcher(this, false, [this] {
-          if (m_grid) m_grid->setColumns(ResponsiveHelper::getDeviceType(this) == DeviceType::desktop ? 4 : 2);
-      })) {
-    setObjectName(QStringLiteral("studentHomeContent"));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    column->setAlignment(Qt::AlignTop);
-    column->addWidget(
-        new HomeRoleGreeting(QStringLiteral("Élève"), QStringLiteral("Bienvenue sur Veltra SCHOOL"), content));
-    column->addSpacing(24);
-    column->addWidget(new AcademicYearProgress(content));
-    column->addSpacing(16);
-    m_state = new HomeLoadStateArea(QStringLiteral("studentHomeLoading"), content);
-    column->addWidget(m_state);
-    column->addStretch(1);
+    : HomeRoleContent({.objectName = QStringLiteral("studentHomeContent"),
+                       .role = QStringLiteral("Élève"),
+                       .greeting = QStringLiteral("Bienvenue sur Veltra SCHOOL"),
+                       .loadingName = QStringLiteral("studentHomeLoading"),
+                       .scrollName = QStringLiteral("studentHomeScroll")},
+                      std::move(navigate), parent),
+      m_openAttendanceTab(std::move(openAttendanceTab)) {}
 
-    m_scroll = new RefreshScrollArea(content, [this]() { return load(); });
-    m_scroll->setObjectName(QStringLiteral("studentHomeScroll"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ResponsivePageWrapper(m_scroll, this));
-    refresh();
-    // Not awaited: the page shows its spinner meanwhile.
-    FirstShow::call(this, [this] { load(); });
-}
-
-void StudentHomeContent::go(int menuIndex) const {
-    if (m_navigate) m_navigate(menuIndex);
-}
-
-QCoro::Task<> StudentHomeContent::load() {
+QCoro::Task<> StudentHomeContent::fetchValues() {
     QPointer self(this);
-    m_loading = true;
-    m_error.reset();
-    refresh();
-    try {
-        const StudentHomeRemoteDataSource remote{ApiClient()};
-        Values next;
+    const StudentHomeRemoteDataSource remote{ApiClient()};
+    Values next;
 
-        // First wave: the class, the two contexts and the student, together.
-        auto classTask = HomeSafeRequest::run(remote.getMyClass());
-        auto schedulesTask = HomeSafeRequest::run(remote.getMySchedulesContext());
-        auto paymentsTask = HomeSafeRequest::run(remote.getMyPaymentsContext());
-        auto studentTask = HomeSafeRequest::run(remote.getCurrentStudentRouteId());
-        const std::optional<ClassRoomModel> myClass = flatten(co_await std::move(classTask));
-        const std::optional<StudentSchedulesContextModel> schedules = flatten(co_await std::move(schedulesTask));
-        const std::optional<StudentPaymentContextModel> payments = flatten(co_await std::move(paymentsTask));
-        const std::optional<QString> studentId = co_await std::move(studentTask);
-        if (!self) co_return;
+    // First wave: the class, the two contexts and the student, together.
+    auto classTask = HomeSafeRequest::run(remote.getMyClass());
+    auto schedulesTask = HomeSafeRequest::run(remote.getMySchedulesContext());
+    auto paymentsTask = HomeSafeRequest::run(remote.getMyPaymentsContext());
+    auto studentTask = HomeSafeRequest::run(remote.getCurrentStudentRouteId());
+    const std::optional<ClassRoomModel> myClass = flatten(co_await std::move(classTask));
+    const std::optional<StudentSchedulesContextModel> schedules = flatten(co_await std::move(schedulesTask));
+    const std::optional<StudentPaymentContextModel> payments = flatten(co_await std::move(paymentsTask));
+    const std::optional<QString> studentId = co_await std::move(studentTask);
+    if (!self) co_return;
 
-        next.classRoom = myClass;
-        if (schedules) {
-            next.todaySchedules = HomeScheduleRules::studentSchedulesForToday(*schedules);
-            if (!next.classRoom) next.classRoom = schedules->classRoom;
-        }
-        if (payments) {
-            next.remainingToPay = StudentPaymentStatsHelper::compute(*payments).formatRemainingToPay();
-            next.nextDue = StudentPaymentStatsHelper::nextDue(*payments);
-        }
-
-        if (studentId) {
-            // Second wave: the week's attendance, the grades and the announcements of the student.
-            const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime::currentDateTime());
-            auto attendanceTask = HomeSafeRequest::run(remote.getAttendanceSummary(
-                *studentId, monday.date(), StudentAttendanceWeekTable::weekEnd(monday).date()));
-            auto gradesTask = HomeSafeRequest::run(remote.getEvaluations(*studentId));
-            auto announcementsTask = HomeSafeRequest::run(remote.getAnnouncementsByStudent(*studentId, 3));
-            const std::optional<StudentAttendanceSummaryModel> attendance = co_await std::move(attendanceTask);
-            const std::optional<StudentEvaluationsResponseModel> grades = co_await std::move(gradesTask);
-            const std::optional<QList<AnnouncementModel>> announcements = co_await std::move(announcementsTask);
-            if (!self) co_return;
-            if (attendance) next.attendanceSummary = *attendance;
-            if (grades) next.overallPercent = StudentHomeGrades::overallPercent(*grades);
-            if (announcements && !announcements->isEmpty()) next.latestAnnouncement = announcements->first();
-        }
-        m_values = std::move(next);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        m_error = UserFacingError::message(e);  // the values of the last load stay, unseen
+    next.classRoom = myClass;
+    if (schedules) {
+        next.todaySchedules = HomeScheduleRules::studentSchedulesForToday(*schedules);
+        if (!next.classRoom) next.classRoom = schedules->classRoom;
     }
-    m_loading = false;
-    refresh();
-    emit loaded();
+    if (payments) {
+        next.remainingToPay = StudentPaymentStatsHelper::compute(*payments).formatRemainingToPay();
+        next.nextDue = StudentPaymentStatsHelper::nextDue(*payments);
+    }
+
+    if (studentId) {
+        // Second wave: the week's attendance, the grades and the announcements of the student.
+        const QDateTime monday = StudentAttendanceWeekTable::mondayOf(QDateTime::currentDateTime());
+        auto attendanceTask = HomeSafeRequest::run(
+            remote.getAttendanceSummary(*studentId, monday.date(), StudentAttendanceWeekTable::weekEnd(monday).date()));
+        auto gradesTask = HomeSafeRequest::run(remote.getEvaluations(*studentId));
+        auto announcementsTask = HomeSafeRequest::run(remote.getAnnouncementsByStudent(*studentId, 3));
+        const std::optional<StudentAttendanceSummaryModel> attendance = co_await std::move(attendanceTask);
+        const std::optional<StudentEvaluationsResponseModel> grades = co_await std::move(gradesTask);
+        const std::optional<QList<AnnouncementModel>> announcements = co_await std::move(announcementsTask);
+        if (!self) co_return;
+        if (attendance) next.attendanceSummary = *attendance;
+        if (grades) next.overallPercent = StudentHomeGrades::overallPercent(*grades);
+        if (announcements && !announcements->isEmpty()) next.latestAnnouncement = announcements->first();
+    }
+    m_values = std::move(next);
 }
 
 QString StudentHomeContent::attendanceValueHtml(const StudentAttendanceSummaryModel& s) {
@@ -152,17 +99,6 @@ QString StudentHomeContent::attendanceValueHtml(const StudentAttendanceSummaryMo
     return html;
 }
 
-void StudentHomeContent::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) refresh();
-}
-
-void StudentHomeContent::refresh() {
-    m_grid = nullptr;
-    m_state->present(
-        m_loading, m_error, [this] { load(); }, [this](QWidget* body, QVBoxLayout* column) { fillBody(body, column); });
-}
-
 void StudentHomeContent::fillBody(QWidget* body, QVBoxLayout* column) {
     column->addWidget(classHeader(body));
     column->addSpacing(16);
@@ -174,7 +110,6 @@ void StudentHomeContent::fillBody(QWidget* body, QVBoxLayout* column) {
 }
 
 QWidget* StudentHomeContent::classHeader(QWidget* parent) const {
-    const AppTheme& theme = AppTheme::current();
     const QString label = m_values.classRoom ? m_values.classRoom->classTitleLabel().trimmed() : QString();
     if (label.isEmpty() || label == QLatin1String("-")) {
         auto* card = HomeContentParts::messageCard(
@@ -183,41 +118,24 @@ QWidget* StudentHomeContent::classHeader(QWidget* parent) const {
         return card;
     }
     const QString titular = m_values.classRoom->teacherDisplayName().value_or(QString()).trimmed();
-    auto* card = new HomeCard(QMargins(16, 16, 16, 16), parent);
+    std::optional<HomeContentParts::NamedText> line;
+    if (!titular.isEmpty())
+        line = HomeContentParts::NamedText{QStringLiteral("Titulaire : ") + titular,
+                                           QStringLiteral("studentClassTitular")};
+    auto* card =
+        HomeContentParts::classHeaderCard({label.toUpper(), QStringLiteral("studentClassLabel")}, line, 2, parent);
     card->setObjectName(QStringLiteral("studentClassHeader"));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("class_outlined"), 24, theme.primary));
-    icon->setFixedSize(24, 24);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* name = HomeLabels::make(label.toUpper(), QStringLiteral("titleMedium"), {.weight = 700}, card);
-    name->setObjectName(QStringLiteral("studentClassLabel"));
-    texts->addWidget(name);
-    if (!titular.isEmpty()) {
-        auto* line = HomeLabels::make(QStringLiteral("Titulaire : ") + titular, QStringLiteral("bodySmall"),
-                                      {.colour = WidgetTones::onSurfaceVariant(theme)}, card);
-        line->setObjectName(QStringLiteral("studentClassTitular"));
-        texts->addWidget(line);
-    }
-    row->addLayout(texts, 1);
-    card->body()->addLayout(row);
-    EntranceAnimation::play(card, {.dy = 100, .durationMs = 400});
     return card;
 }
 
 QWidget* StudentHomeContent::statsGrid(QWidget* parent) {
-    const int columns = ResponsiveHelper::getDeviceType(this) == DeviceType::desktop ? 4 : 2;
-    m_grid = new FixedRatioGrid(columns, 2.5, 8, parent);
-    m_grid->setObjectName(QStringLiteral("studentStatsGrid"));
+    FixedRatioGrid* grid = newStatsGrid(QStringLiteral("studentStatsGrid"), parent);
 
     auto* today =
         new HomeStatsCard(QStringLiteral("Cours aujourd'hui"), QString::number(m_values.todaySchedules.size()), nullptr,
                           QStringLiteral("today_outlined"), kGreen, [this] { go(18); });
     today->setObjectName(QStringLiteral("studentCard_today"));
-    m_grid->addTile(today);
+    grid->addTile(today);
 
     const StudentAttendanceSummaryModel& s = m_values.attendanceSummary;
     auto* attendanceValue = new QLabel(attendanceValueHtml(s));
@@ -231,33 +149,22 @@ QWidget* StudentHomeContent::statsGrid(QWidget* parent) {
                                              if (m_openAttendanceTab) m_openAttendanceTab();
                                          });
     attendance->setObjectName(QStringLiteral("studentCard_attendance"));
-    m_grid->addTile(attendance);
+    grid->addTile(attendance);
 
     auto* remaining = new HomeStatsCard(QStringLiteral("Reste à payer"), m_values.remainingToPay, nullptr,
                                         QStringLiteral("pending_outlined"), kOrange, [this] { go(12); });
     remaining->setObjectName(QStringLiteral("studentCard_remaining"));
-    m_grid->addTile(remaining);
+    grid->addTile(remaining);
 
     auto* average = new HomeStatsCard(QStringLiteral("Moyenne"), m_values.overallPercent.value_or(QStringLiteral("—")),
                                       nullptr, QStringLiteral("grade_outlined"), kPurple, [this] { go(19); });
     average->setObjectName(QStringLiteral("studentCard_average"));
-    m_grid->addTile(average);
-    return m_grid;
+    grid->addTile(average);
+    return grid;
 }
 
 QWidget* StudentHomeContent::todaySection(QWidget* parent) {
     const AppTheme& theme = AppTheme::current();
-    auto* section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("studentTodaySection"));
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(HomeContentParts::sectionTitle(QStringLiteral("Aujourd'hui"), section));
-    if (m_values.todaySchedules.isEmpty()) {
-        column->addWidget(
-            HomeContentParts::messageCard(QStringLiteral("Aucun cours prévu aujourd'hui."), true, section));
-        return section;
-    }
     QList<HomeListEntry*> entries;
     for (const ScheduleModel& s : m_values.todaySchedules) {
         const QString course = s.course ? s.course->title.trimmed() : QString();
@@ -270,8 +177,7 @@ QWidget* StudentHomeContent::todaySection(QWidget* parent) {
         entry->setObjectName(QStringLiteral("studentTodayEntry"));
         entries << entry;
     }
-    column->addWidget(HomeContentParts::listCard(entries, section));
-    return section;
+    return HomeContentParts::todaySection(QStringLiteral("studentTodaySection"), entries, parent);
 }
 
 QWidget* StudentHomeContent::todoSection(QWidget* parent) {
@@ -301,14 +207,7 @@ QWidget* StudentHomeContent::todoSection(QWidget* parent) {
     }
     if (m_values.nextDue && m_values.latestAnnouncement) column->addSpacing(8);
     if (const auto& announcement = m_values.latestAnnouncement) {
-        const QString title = announcement->title.trimmed();
-        const QString date = DateTimeFormat::formatDate(announcement->createdAt);
-        auto* entry = new HomeListEntry({.icon = QStringLiteral("campaign_outlined"),
-                                         .iconColour = theme.primary,
-                                         .title = title.isEmpty() ? QStringLiteral("Annonce") : title,
-                                         .subtitle = date.isEmpty() ? QStringLiteral("Nouvelle annonce") : date,
-                                         .chevron = true,
-                                         .onTap = [this] { go(14); }});
+        auto* entry = HomeContentParts::announcementEntry(*announcement, [this] { go(14); });
         entry->setObjectName(QStringLiteral("studentAnnouncementEntry"));
         column->addWidget(HomeContentParts::listCard({entry}, section));
     }

@@ -18,26 +18,17 @@
 #include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
 #include "features/fees/presentation/utils/student_payment_stats_helper.h"
-#include "shell/home_content_hooks.h"
+#include "features/home/presentation/pages/home_role_content.h"
 #include "features/students/data/models/student_attendance_context_model.h"
 #include "features/timetable/data/models/schedule_model.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class FixedRatioGrid;
-class HomeLoadStateArea;
-class RefreshScrollArea;
-class QVBoxLayout;
-class ResponsiveWatcher;
-
-class StudentHomeContent : public QWidget {
+class StudentHomeContent : public HomeRoleContent {
     Q_OBJECT
 public:
     // `navigate` opens a menu; `openAttendanceTab` opens menu 30 on its attendance tab.
@@ -54,40 +45,21 @@ public:
         std::optional<AnnouncementModel> latestAnnouncement;
     };
 
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
     const Values& values() const { return m_values; }
-    RefreshScrollArea* scrollArea() const { return m_scroll; }
-
-    // Loads everything again (pull to refresh, "Réessayer").
-    QCoro::Task<> load();
 
     // "3P · 1A · 1M" as rich text, or "—" without any record.
     static QString attendanceValueHtml(const StudentAttendanceSummaryModel& summary);
 
-signals:
-    void loaded();
-
 protected:
-    void changeEvent(QEvent* event) override;
+    QCoro::Task<> fetchValues() override;
+    void fillBody(QWidget* body, QVBoxLayout* column) override;
 
 private:
-    void refresh();
-    void fillBody(QWidget* body, QVBoxLayout* column);
     QWidget* classHeader(QWidget* parent) const;
     QWidget* statsGrid(QWidget* parent);
     QWidget* todaySection(QWidget* parent);
     QWidget* todoSection(QWidget* parent);
-    void go(int menuIndex) const;
 
-    HomeMenuCallback m_navigate;
     std::function<void()> m_openAttendanceTab;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     Values m_values;
-
-    RefreshScrollArea* m_scroll = nullptr;
-    HomeLoadStateArea* m_state;
-    FixedRatioGrid* m_grid = nullptr;
-    ResponsiveWatcher* m_watcher;
 };

@@ -1,9 +1,7 @@
 #include "features/home/presentation/pages/teacher_home_content.h"
 
-#include "core/widgets/home_labels.h"
 #include "core/widgets/home_stats_card.h"
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
-#include "features/academic/presentation/widgets/academic_year_progress.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
@@ -14,24 +12,11 @@
 #include "features/home/presentation/widgets/home_card.h"
 #include "features/home/presentation/widgets/home_content_parts.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
-#include "features/home/presentation/widgets/home_load_state_area.h"
-#include "features/home/presentation/widgets/home_role_greeting.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 
-#include "core/network/user_facing_error.h"
-#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/date_time_format.h"
-#include "core/utils/responsive_helper.h"
-#include "core/widgets/entrance_animation.h"
-#include "core/widgets/refresh_scroll_area.h"
-#include "core/widgets/responsive_page_wrapper.h"
-#include "core/widgets/widget_tones.h"
-#include "core/widgets/first_show.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
@@ -68,41 +53,18 @@ QList<T> uniqueBy(const QList<T>& items, Key key) {
 }  // namespace
 
 TeacherHomeContent::TeacherHomeContent(HomeMenuCallback navigate, QWidget* parent)
-    : QWidget(parent), m_navigate(std::move(navigate)), m_watcher(new ResponsiveWatcher(this, false, [this] {
-          if (m_grid) m_grid->setColumns(ResponsiveHelper::getDeviceType(this) == DeviceType::desktop ? 4 : 2);
-      })) {
-    setObjectName(QStringLiteral("teacherHomeContent"));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    column->setAlignment(Qt::AlignTop);
-    column->addWidget(new HomeRoleGreeting(QStringLiteral("Enseignant"),
-                                           QStringLiteral("Votre espace d'enseignement sur Veltra SCHOOL"), content));
-    column->addSpacing(24);
-    column->addWidget(new AcademicYearProgress(content));
-    column->addSpacing(16);
-    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::teacherHome, content)) {
-        shortcuts->setObjectName(QStringLiteral("teacherShortcuts"));
-        column->addWidget(shortcuts);
-    }
-    m_state = new HomeLoadStateArea(QStringLiteral("teacherHomeLoading"), content);
-    column->addWidget(m_state);
-    column->addStretch(1);
-
-    m_scroll = new RefreshScrollArea(content, [this]() { return load(); });
-    m_scroll->setObjectName(QStringLiteral("teacherHomeScroll"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ResponsivePageWrapper(m_scroll, this));
-    refresh();
-    // Not awaited: the page shows its spinner meanwhile.
-    FirstShow::call(this, [this] { load(); });
-}
-
-void TeacherHomeContent::go(int menuIndex) const {
-    if (m_navigate) m_navigate(menuIndex);
-}
+    : HomeRoleContent({.objectName = QStringLiteral("teacherHomeContent"),
+                       .role = QStringLiteral("Enseignant"),
+                       .greeting = QStringLiteral("Votre espace d'enseignement sur Veltra SCHOOL"),
+                       .loadingName = QStringLiteral("teacherHomeLoading"),
+                       .scrollName = QStringLiteral("teacherHomeScroll"),
+                       .extraTop = [](QWidget* content) -> QWidget* {
+                           QWidget* shortcuts =
+                               HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::teacherHome, content);
+                           if (shortcuts) shortcuts->setObjectName(QStringLiteral("teacherShortcuts"));
+                           return shortcuts;
+                       }},
+                      std::move(navigate), parent) {}
 
 qint64 TeacherHomeContent::studentsInMyClasses() const {
     qint64 total = 0;
@@ -117,138 +79,115 @@ qint64 TeacherHomeContent::studentsInMyClasses() const {
     return total;
 }
 
-QCoro::Task<> TeacherHomeContent::load() {
+QCoro::Task<> TeacherHomeContent::fetchValues() {
     QPointer self(this);
-    m_loading = true;
-    m_error.reset();
-    refresh();
+    const TeacherCourseScope scope = co_await TeacherCourseScope::load();
+    if (!self) co_return;
+
+    const ApiClient client;
+    const ClassRoomsRemoteDataSource classRooms{client};
+    const CourseHoldersRemoteDataSource courseHolders{client};
+    const SchedulesRemoteDataSource schedulesRemote{client};
+    const AnnouncementsRemoteDataSource announcementsRemote{client};
+    std::optional<QString> schoolYearId;
     try {
-        const TeacherCourseScope scope = co_await TeacherCourseScope::load();
-        if (!self) co_return;
-
-        const ApiClient client;
-        const ClassRoomsRemoteDataSource classRooms{client};
-        const CourseHoldersRemoteDataSource courseHolders{client};
-        const SchedulesRemoteDataSource schedulesRemote{client};
-        const AnnouncementsRemoteDataSource announcementsRemote{client};
-        std::optional<QString> schoolYearId;
-        try {
-            const CurrentSchoolYearRemoteDataSource years{client};
-            const SchoolYearModel year = co_await years.getCurrentSchoolYear();
-            schoolYearId = year.routeId();
-        } catch (...) {
-            // Without the current year the holders are asked without a year filter.
-        }
-        if (!self) co_return;
-        const std::optional<QString> sectionId = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(this);
-        if (!self) co_return;
-
-        const ClassRoomsQuery classQuery{
-            .userId = scope.preferredUserId, .perPage = 100, .withRelations = kClassRelations};
-        const CourseHolderFilters holderFilters{.schoolYearId = schoolYearId,
-                                                .userId = scope.preferredUserId,
-                                                .degreeSchoolId = sectionId,
-                                                .status = QStringLiteral("active"),
-                                                .withRelations = QStringLiteral("course,classRoom,teacher"),
-                                                .perPage = 300};
-        AnnouncementsQuery announcementFilters;
-        announcementFilters.paginate = false;
-        auto classesTask = listOrEmpty(classRooms.getClassRooms(classQuery));
-        auto holdersTask = listOrEmpty(courseHolders.getCourseHolders(holderFilters));
-        auto schedulesTask = listOrEmpty(schedulesRemote.getSchedules());
-        auto announcementsTask = HomeSafeRequest::run(announcementsRemote.getAnnouncements(
-            3, AnnouncementsRemoteDataSource::kShortRelations, announcementFilters));
-        QList<ClassRoomModel> classes = co_await std::move(classesTask);
-        QList<CourseHolderModel> holders = co_await std::move(holdersTask);
-        const QList<ScheduleModel> schedules = co_await std::move(schedulesTask);
-        const std::optional<AnnouncementsPage> announcements = co_await std::move(announcementsTask);
-        if (!self) co_return;
-
-        if (holders.isEmpty()) {
-            // Nothing for this year: all the teacher's active holders of the section.
-            CourseHolderFilters anyYear = holderFilters;
-            anyYear.schoolYearId.reset();
-            holders = co_await listOrEmpty(courseHolders.getCourseHolders(anyYear));
-            if (!self) co_return;
-        }
-        QList<CourseHolderModel> myHolders;
-        for (const CourseHolderModel& h : holders)
-            if (scope.matchesHolder(h)) myHolders << h;
-        if (myHolders.isEmpty()) myHolders = holders;
-
-        QList<CourseModel> courses;
-        for (const CourseHolderModel& h : myHolders)
-            if (h.course && !h.course->title.trimmed().isEmpty()) courses << *h.course;
-        const QList<CourseModel> myCourses =
-            uniqueBy(courses, [](const CourseModel& c) { return HomeScheduleRules::recordKey(c); });
-
-        QSet<QString> holderCourseKeys;
-        for (const CourseHolderModel& h : myHolders) {
-            QString key;
-            if (h.course)
-                key = HomeScheduleRules::recordKey(*h.course);
-            else if (h.courseRef)
-                key = *h.courseRef;
-            else if (h.courseId >= 1)
-                key = QString::number(h.courseId);
-            key = key.trimmed();
-            if (!key.isEmpty()) holderCourseKeys.insert(key);
-        }
-        const int coursesCount = holderCourseKeys.isEmpty() ? int(myCourses.size()) : int(holderCourseKeys.size());
-
-        if (classes.isEmpty()) {
-            // No class for this teacher: all classes, of which the teacher's own remain below.
-            const ClassRoomsQuery allClasses{.perPage = 100, .withRelations = kClassRelations};
-            classes = co_await listOrEmpty(classRooms.getClassRooms(allClasses));
-            if (!self) co_return;
-        }
-        QList<ClassRoomModel> titular;
-        for (const ClassRoomModel& c : classes)
-            if (scope.matchesClassRoomTitular(c)) titular << c;
-        const QList<ClassRoomModel> myClassRooms =
-            uniqueBy(titular, [](const ClassRoomModel& c) { return HomeScheduleRules::recordKey(c); });
-
-        QSet<QString> scheduleKeys;
-        for (const CourseModel& c : myCourses) {
-            scheduleKeys.insert(HomeScheduleRules::recordKey(c));
-            scheduleKeys.insert(QString::number(c.id));
-            if (c.uuid && !c.uuid->isEmpty()) scheduleKeys.insert(*c.uuid);
-        }
-        for (const CourseHolderModel& h : myHolders) {
-            if (h.courseRef && !h.courseRef->isEmpty()) scheduleKeys.insert(*h.courseRef);
-            if (h.courseId >= 1) scheduleKeys.insert(QString::number(h.courseId));
-        }
-        QList<ScheduleModel> mySchedules;
-        for (const ScheduleModel& s : schedules)
-            if (scheduleKeys.contains(HomeScheduleRules::courseKey(s)) ||
-                (s.classRoom && scope.matchesClassRoomTitular(*s.classRoom)))
-                mySchedules << s;
-
-        Values next;
-        next.coursesCount = coursesCount;
-        next.myClassRooms = myClassRooms;
-        next.todaySchedules = HomeScheduleRules::teacherSchedulesForToday(mySchedules);
-        if (announcements && !announcements->announcements.isEmpty())
-            next.latestAnnouncement = announcements->announcements.first();
-        m_values = std::move(next);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        m_error = UserFacingError::message(e);
+        const CurrentSchoolYearRemoteDataSource years{client};
+        const SchoolYearModel year = co_await years.getCurrentSchoolYear();
+        schoolYearId = year.routeId();
+    } catch (...) {
+        // Without the current year the holders are asked without a year filter.
     }
-    m_loading = false;
-    refresh();
-    emit loaded();
-}
+    if (!self) co_return;
+    const std::optional<QString> sectionId = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(this);
+    if (!self) co_return;
 
-void TeacherHomeContent::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) refresh();
-}
+    const ClassRoomsQuery classQuery{.userId = scope.preferredUserId, .perPage = 100, .withRelations = kClassRelations};
+    const CourseHolderFilters holderFilters{.schoolYearId = schoolYearId,
+                                            .userId = scope.preferredUserId,
+                                            .degreeSchoolId = sectionId,
+                                            .status = QStringLiteral("active"),
+                                            .withRelations = QStringLiteral("course,classRoom,teacher"),
+                                            .perPage = 300};
+    AnnouncementsQuery announcementFilters;
+    announcementFilters.paginate = false;
+    auto classesTask = listOrEmpty(classRooms.getClassRooms(classQuery));
+    auto holdersTask = listOrEmpty(courseHolders.getCourseHolders(holderFilters));
+    auto schedulesTask = listOrEmpty(schedulesRemote.getSchedules());
+    auto announcementsTask = HomeSafeRequest::run(
+        announcementsRemote.getAnnouncements(3, AnnouncementsRemoteDataSource::kShortRelations, announcementFilters));
+    QList<ClassRoomModel> classes = co_await std::move(classesTask);
+    QList<CourseHolderModel> holders = co_await std::move(holdersTask);
+    const QList<ScheduleModel> schedules = co_await std::move(schedulesTask);
+    const std::optional<AnnouncementsPage> announcements = co_await std::move(announcementsTask);
+    if (!self) co_return;
 
-void TeacherHomeContent::refresh() {
-    m_grid = nullptr;
-    m_state->present(
-        m_loading, m_error, [this] { load(); }, [this](QWidget* body, QVBoxLayout* column) { fillBody(body, column); });
+    if (holders.isEmpty()) {
+        // Nothing for this year: all the teacher's active holders of the section.
+        CourseHolderFilters anyYear = holderFilters;
+        anyYear.schoolYearId.reset();
+        holders = co_await listOrEmpty(courseHolders.getCourseHolders(anyYear));
+        if (!self) co_return;
+    }
+    QList<CourseHolderModel> myHolders;
+    for (const CourseHolderModel& h : holders)
+        if (scope.matchesHolder(h)) myHolders << h;
+    if (myHolders.isEmpty()) myHolders = holders;
+
+    QList<CourseModel> courses;
+    for (const CourseHolderModel& h : myHolders)
+        if (h.course && !h.course->title.trimmed().isEmpty()) courses << *h.course;
+    const QList<CourseModel> myCourses =
+        uniqueBy(courses, [](const CourseModel& c) { return HomeScheduleRules::recordKey(c); });
+
+    QSet<QString> holderCourseKeys;
+    for (const CourseHolderModel& h : myHolders) {
+        QString key;
+        if (h.course)
+            key = HomeScheduleRules::recordKey(*h.course);
+        else if (h.courseRef)
+            key = *h.courseRef;
+        else if (h.courseId >= 1)
+            key = QString::number(h.courseId);
+        key = key.trimmed();
+        if (!key.isEmpty()) holderCourseKeys.insert(key);
+    }
+    const int coursesCount = holderCourseKeys.isEmpty() ? int(myCourses.size()) : int(holderCourseKeys.size());
+
+    if (classes.isEmpty()) {
+        // No class for this teacher: all classes, of which the teacher's own remain below.
+        const ClassRoomsQuery allClasses{.perPage = 100, .withRelations = kClassRelations};
+        classes = co_await listOrEmpty(classRooms.getClassRooms(allClasses));
+        if (!self) co_return;
+    }
+    QList<ClassRoomModel> titular;
+    for (const ClassRoomModel& c : classes)
+        if (scope.matchesClassRoomTitular(c)) titular << c;
+    const QList<ClassRoomModel> myClassRooms =
+        uniqueBy(titular, [](const ClassRoomModel& c) { return HomeScheduleRules::recordKey(c); });
+
+    QSet<QString> scheduleKeys;
+    for (const CourseModel& c : myCourses) {
+        scheduleKeys.insert(HomeScheduleRules::recordKey(c));
+        scheduleKeys.insert(QString::number(c.id));
+        if (c.uuid && !c.uuid->isEmpty()) scheduleKeys.insert(*c.uuid);
+    }
+    for (const CourseHolderModel& h : myHolders) {
+        if (h.courseRef && !h.courseRef->isEmpty()) scheduleKeys.insert(*h.courseRef);
+        if (h.courseId >= 1) scheduleKeys.insert(QString::number(h.courseId));
+    }
+    QList<ScheduleModel> mySchedules;
+    for (const ScheduleModel& s : schedules)
+        if (scheduleKeys.contains(HomeScheduleRules::courseKey(s)) ||
+            (s.classRoom && scope.matchesClassRoomTitular(*s.classRoom)))
+            mySchedules << s;
+
+    Values next;
+    next.coursesCount = coursesCount;
+    next.myClassRooms = myClassRooms;
+    next.todaySchedules = HomeScheduleRules::teacherSchedulesForToday(mySchedules);
+    if (announcements && !announcements->announcements.isEmpty())
+        next.latestAnnouncement = announcements->announcements.first();
+    m_values = std::move(next);
 }
 
 void TeacherHomeContent::fillBody(QWidget* body, QVBoxLayout* column) {
@@ -262,7 +201,6 @@ void TeacherHomeContent::fillBody(QWidget* body, QVBoxLayout* column) {
 }
 
 QWidget* TeacherHomeContent::classesHeader(QWidget* parent) const {
-    const AppTheme& theme = AppTheme::current();
     if (m_values.myClassRooms.isEmpty() && m_values.coursesCount == 0) {
         auto* card = HomeContentParts::messageCard(
             QStringLiteral("Vous n'êtes titulaire d'aucune classe pour cette année, et aucun cours ne vous est "
@@ -279,34 +217,16 @@ QWidget* TeacherHomeContent::classesHeader(QWidget* parent) const {
                                            : QString::number(n) + QStringLiteral(" cours attribué") +
                                                  (n >= 2 ? QStringLiteral("s") : QString());
 
-    auto* card = new HomeCard(QMargins(16, 16, 16, 16), parent);
+    auto* card = HomeContentParts::classHeaderCard(
+        {labels.isEmpty() ? QStringLiteral("MES COURS") : QStringLiteral("MES CLASSES"),
+         QStringLiteral("teacherClassesHeading")},
+        HomeContentParts::NamedText{line, QStringLiteral("teacherClassesLine")}, 4, parent);
     card->setObjectName(QStringLiteral("teacherClassesHeader"));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("class_outlined"), 24, theme.primary));
-    icon->setFixedSize(24, 24);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    auto* heading = HomeLabels::make(labels.isEmpty() ? QStringLiteral("MES COURS") : QStringLiteral("MES CLASSES"),
-                                     QStringLiteral("titleMedium"), {.weight = 700}, card);
-    heading->setObjectName(QStringLiteral("teacherClassesHeading"));
-    texts->addWidget(heading);
-    auto* detail =
-        HomeLabels::make(line, QStringLiteral("bodySmall"), {.colour = WidgetTones::onSurfaceVariant(theme)}, card);
-    detail->setObjectName(QStringLiteral("teacherClassesLine"));
-    texts->addWidget(detail);
-    row->addLayout(texts, 1);
-    card->body()->addLayout(row);
-    EntranceAnimation::play(card, {.dy = 100, .durationMs = 400});
     return card;
 }
 
 QWidget* TeacherHomeContent::statsGrid(QWidget* parent) {
-    const int columns = ResponsiveHelper::getDeviceType(this) == DeviceType::desktop ? 4 : 2;
-    m_grid = new FixedRatioGrid(columns, 2.5, 8, parent);
-    m_grid->setObjectName(QStringLiteral("teacherStatsGrid"));
+    FixedRatioGrid* grid = newStatsGrid(QStringLiteral("teacherStatsGrid"), parent);
     const qint64 students = studentsInMyClasses();
     const struct {
         const char* name;
@@ -330,24 +250,13 @@ QWidget* TeacherHomeContent::statsGrid(QWidget* parent) {
         auto* card = new HomeStatsCard(c.label, c.value, nullptr, QString::fromLatin1(c.icon), c.colour,
                                        [this, menu] { go(menu); });
         card->setObjectName(QString::fromLatin1(c.name));
-        m_grid->addTile(card);
+        grid->addTile(card);
     }
-    return m_grid;
+    return grid;
 }
 
 QWidget* TeacherHomeContent::todaySection(QWidget* parent) {
     const AppTheme& theme = AppTheme::current();
-    auto* section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("teacherTodaySection"));
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(HomeContentParts::sectionTitle(QStringLiteral("Aujourd'hui"), section));
-    if (m_values.todaySchedules.isEmpty()) {
-        column->addWidget(
-            HomeContentParts::messageCard(QStringLiteral("Aucun cours prévu aujourd'hui."), true, section));
-        return section;
-    }
     QList<HomeListEntry*> entries;
     for (const ScheduleModel& s : m_values.todaySchedules) {
         const QString course = s.course ? s.course->title.trimmed() : QString();
@@ -366,12 +275,10 @@ QWidget* TeacherHomeContent::todaySection(QWidget* parent) {
         entry->setObjectName(QStringLiteral("teacherTodayEntry"));
         entries << entry;
     }
-    column->addWidget(HomeContentParts::listCard(entries, section));
-    return section;
+    return HomeContentParts::todaySection(QStringLiteral("teacherTodaySection"), entries, parent);
 }
 
 QWidget* TeacherHomeContent::announcementSection(QWidget* parent) {
-    const AppTheme& theme = AppTheme::current();
     auto* section = new QWidget(parent);
     section->setObjectName(QStringLiteral("teacherAnnouncementSection"));
     const auto& announcement = m_values.latestAnnouncement;
@@ -380,14 +287,7 @@ QWidget* TeacherHomeContent::announcementSection(QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(HomeContentParts::sectionTitle(QStringLiteral("Annonces"), section));
-    const QString title = announcement->title.trimmed();
-    const QString date = DateTimeFormat::formatDate(announcement->createdAt);
-    auto* entry = new HomeListEntry({.icon = QStringLiteral("campaign_outlined"),
-                                     .iconColour = theme.primary,
-                                     .title = title.isEmpty() ? QStringLiteral("Annonce") : title,
-                                     .subtitle = date.isEmpty() ? QStringLiteral("Nouvelle annonce") : date,
-                                     .chevron = true,
-                                     .onTap = [this] { go(14); }});
+    auto* entry = HomeContentParts::announcementEntry(*announcement, [this] { go(14); });
     entry->setObjectName(QStringLiteral("teacherAnnouncementEntry"));
     column->addWidget(HomeContentParts::listCard({entry}, section));
     return section;

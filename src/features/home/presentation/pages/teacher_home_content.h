@@ -16,24 +16,15 @@
 
 #include "features/classes/data/models/class_room_model.h"
 #include "features/communication/data/models/announcement_model.h"
-#include "shell/home_content_hooks.h"
+#include "features/home/presentation/pages/home_role_content.h"
 #include "features/timetable/data/models/schedule_model.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
-class FixedRatioGrid;
-class HomeLoadStateArea;
-class RefreshScrollArea;
-class QVBoxLayout;
-class ResponsiveWatcher;
-
-class TeacherHomeContent : public QWidget {
+class TeacherHomeContent : public HomeRoleContent {
     Q_OBJECT
 public:
     explicit TeacherHomeContent(HomeMenuCallback navigate = {}, QWidget* parent = nullptr);
@@ -45,38 +36,20 @@ public:
         std::optional<AnnouncementModel> latestAnnouncement;
     };
 
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
     const Values& values() const { return m_values; }
-    RefreshScrollArea* scrollArea() const { return m_scroll; }
     // The students of the teacher's classes: per class its registrations count, else the total of
     // its registrations page, else the length of its registrations list.
     qint64 studentsInMyClasses() const;
 
-    QCoro::Task<> load();
-
-signals:
-    void loaded();
-
 protected:
-    void changeEvent(QEvent* event) override;
+    QCoro::Task<> fetchValues() override;
+    void fillBody(QWidget* body, QVBoxLayout* column) override;
 
 private:
-    void refresh();
-    void fillBody(QWidget* body, QVBoxLayout* column);
     QWidget* classesHeader(QWidget* parent) const;
     QWidget* statsGrid(QWidget* parent);
     QWidget* todaySection(QWidget* parent);
     QWidget* announcementSection(QWidget* parent);
-    void go(int menuIndex) const;
 
-    HomeMenuCallback m_navigate;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     Values m_values;
-
-    RefreshScrollArea* m_scroll = nullptr;
-    HomeLoadStateArea* m_state;
-    FixedRatioGrid* m_grid = nullptr;
-    ResponsiveWatcher* m_watcher;
 };

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_tones.h"
+#include "core/widgets/whole_widget_tap.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -40,33 +41,13 @@ void HomeCard::changeEvent(QEvent* event) {
 }
 
 void HomeCard::mousePressEvent(QMouseEvent* event) {
-    if (m_onTap && event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QFrame::mousePressEvent(event);
+    if (!WholeWidgetTap::press(m_onTap, m_pressed, event)) QFrame::mousePressEvent(event);
 }
 
 void HomeCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_onTap && m_pressed && event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint())) {
-            auto tap = m_onTap;  // the tap may replace or delete this card
-            tap();
-        }
-        event->accept();
-        return;
-    }
-    QFrame::mouseReleaseEvent(event);
+    if (!WholeWidgetTap::release(m_onTap, m_pressed, this, event)) QFrame::mouseReleaseEvent(event);
 }
 
 void HomeCard::keyPressEvent(QKeyEvent* event) {
-    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        auto tap = m_onTap;
-        tap();
-        event->accept();
-        return;
-    }
-    QFrame::keyPressEvent(event);
+    if (!WholeWidgetTap::key(m_onTap, event)) QFrame::keyPressEvent(event);
 }

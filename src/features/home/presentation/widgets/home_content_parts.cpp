@@ -3,12 +3,16 @@
 #include "features/home/presentation/widgets/home_card.h"
 #include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
+#include "features/communication/data/models/announcement_model.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
+#include "core/widgets/entrance_animation.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -63,6 +67,58 @@ HomeCard* errorCard(const QString& message, std::function<void()> onRetry, QWidg
     });
     card->body()->addWidget(retry, 0, Qt::AlignCenter);
     return card;
+}
+
+HomeCard* classHeaderCard(const NamedText& heading, const std::optional<NamedText>& line, int spacing,
+                          QWidget* parent) {
+    const AppTheme& theme = AppTheme::current();
+    auto* card = new HomeCard(QMargins(16, 16, 16, 16), parent);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("class_outlined"), 24, theme.primary));
+    icon->setFixedSize(24, 24);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(spacing);
+    auto* title = HomeLabels::make(heading.text, QStringLiteral("titleMedium"), {.weight = 700}, card);
+    title->setObjectName(heading.objectName);
+    texts->addWidget(title);
+    if (line) {
+        auto* detail = HomeLabels::make(line->text, QStringLiteral("bodySmall"),
+                                        {.colour = WidgetTones::onSurfaceVariant(theme)}, card);
+        detail->setObjectName(line->objectName);
+        texts->addWidget(detail);
+    }
+    row->addLayout(texts, 1);
+    card->body()->addLayout(row);
+    EntranceAnimation::play(card, {.dy = 100, .durationMs = 400});
+    return card;
+}
+
+QWidget* todaySection(const QString& objectName, const QList<HomeListEntry*>& entries, QWidget* parent) {
+    auto* section = new QWidget(parent);
+    section->setObjectName(objectName);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(sectionTitle(QStringLiteral("Aujourd'hui"), section));
+    if (entries.isEmpty())
+        column->addWidget(messageCard(QStringLiteral("Aucun cours prévu aujourd'hui."), true, section));
+    else
+        column->addWidget(listCard(entries, section));
+    return section;
+}
+
+HomeListEntry* announcementEntry(const AnnouncementModel& announcement, std::function<void()> onTap) {
+    const QString title = announcement.title.trimmed();
+    const QString date = DateTimeFormat::formatDate(announcement.createdAt);
+    return new HomeListEntry({.icon = QStringLiteral("campaign_outlined"),
+                              .iconColour = AppTheme::current().primary,
+                              .title = title.isEmpty() ? QStringLiteral("Annonce") : title,
+                              .subtitle = date.isEmpty() ? QStringLiteral("Nouvelle annonce") : date,
+                              .chevron = true,
+                              .onTap = std::move(onTap)});
 }
 
 }  // namespace HomeContentParts

@@ -6,6 +6,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/widget_tones.h"
+#include "core/widgets/whole_widget_tap.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -73,34 +74,13 @@ void HomeListEntry::paintEvent(QPaintEvent*) {
 }
 
 void HomeListEntry::mousePressEvent(QMouseEvent* event) {
-    if (m_options.onTap && event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!WholeWidgetTap::press(m_options.onTap, m_pressed, event)) QWidget::mousePressEvent(event);
 }
 
 void HomeListEntry::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_options.onTap && m_pressed && event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint())) {
-            auto tap = m_options.onTap;  // the tap may rebuild the list that holds this entry
-            tap();
-        }
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
+    if (!WholeWidgetTap::release(m_options.onTap, m_pressed, this, event)) QWidget::mouseReleaseEvent(event);
 }
 
 void HomeListEntry::keyPressEvent(QKeyEvent* event) {
-    if (m_options.onTap &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        auto tap = m_options.onTap;
-        tap();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!WholeWidgetTap::key(m_options.onTap, event)) QWidget::keyPressEvent(event);
 }

@@ -5,9 +5,10 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/staff/presentation/utils/agent_display.h"
-#include "features/staff/presentation/widgets/agent_edit_form.h"
 #include "features/staff/presentation/utils/assignment_picker_overlay.h"
+#include "features/staff/presentation/widgets/agent_edit_form.h"
 #include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
+#include "features/staff/presentation/widgets/agent_view_parts.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 
 #include "shell/agent_permissions.h"
@@ -44,20 +45,8 @@ const JsonObject& objectOf(const JsonObject* map, std::string_view key) {
     return found ? *found : empty;
 }
 
-QLabel* plain(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QToolButton* iconButton(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(tip);
-    return button;
-}
+using AgentViewParts::iconButton;
+using AgentViewParts::plain;
 
 }  // namespace
 

@@ -11,31 +11,21 @@
 #pragma once
 
 #include "features/staff/presentation/widgets/agent_field_errors.h"
+#include "features/staff/presentation/widgets/agent_person_fields.h"
+#include "features/staff/presentation/widgets/agent_role_boxes.h"
 
 #include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/city_model.h"
 
 #include "core/utils/json.h"
 
-#include <qcoro/qcorotask.h>
-
-#include <QDate>
-#include <QMap>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
-class AddressFormFields;
-class QCheckBox;
-class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
 
 class AgentEditForm : public QWidget {
     Q_OBJECT
@@ -51,7 +41,7 @@ public:
 
     // The rules of the fields; shows each failure under its field.
     bool validate();
-    const QStringList& selectedRoles() const { return m_selectedRoles; }
+    const QStringList& selectedRoles() const { return m_roles.selected(); }
     // The update, as the server is sent it; throws an ApiException on a coordinate that is not a
     // number. The e-mail is trimmed; other texts are sent as typed.
     UpdateUserWithPersonRequest request(const QString& userId, const QString& degreeSchoolId) const;
@@ -63,23 +53,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLineEdit* lineEdit(const QString& name, const QString& hint);
     QWidget* labeled(const QString& label, QWidget* field);
-    void setFieldError(QLineEdit* field, const std::optional<QString>& message);
-    void rebuildRoleBoxes();
-    void buildAddress(bool mobile);
-    QCoro::Task<> selectBirthDate();
     void refresh();
 
     bool m_hasAccount = false;
     bool m_busy = false;
-    bool m_coordinatesShown = false;
-    QStringList m_selectedRoles;
-    std::optional<QString> m_gender;
-    std::optional<QDate> m_birthDate;
-    std::optional<QString> m_cityId;
-    QList<CityModel> m_cities;
-    bool m_addressMobile = false;
 
     QLabel* m_accountTitle;
     QLabel* m_accountNote;
@@ -88,19 +66,7 @@ private:
     QLineEdit* m_email;
     QLineEdit* m_password;
     QLineEdit* m_passwordConfirm;
-    QFrame* m_rolesFrame;
-    QVBoxLayout* m_rolesLayout;
-    QList<QCheckBox*> m_roleBoxes;
-    QLabel* m_rolesError;
-    QLineEdit* m_lastName;
-    QLineEdit* m_middleName;
-    QLineEdit* m_firstName;
-    QComboBox* m_genderCombo;
-    QPushButton* m_coordinatesToggle;
-    QWidget* m_coordinatesBlock;
-    QLineEdit* m_birthPlace;
-    QPushButton* m_birthDateButton;
-    QVBoxLayout* m_addressHolder;
-    QPointer<AddressFormFields> m_address;
     AgentFieldErrors m_fieldErrors;
+    AgentPersonFields m_person;
+    AgentRoleBoxes m_roles;
 };

@@ -1,5 +1,8 @@
 #include "features/staff/presentation/widgets/agent_field_errors.h"
 
+#include "core/theme/app_icons.h"
+
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -14,6 +17,21 @@ QLineEdit* AgentFieldErrors::lineEdit(QWidget* owner, const QString& name, const
     error->hide();
     m_errors.insert(edit, error);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] { set(edit, std::nullopt); });
+    return edit;
+}
+
+QLineEdit* AgentFieldErrors::passwordEdit(QWidget* owner, const QString& name, const QString& hint,
+                                          const QString& eyeName) {
+    QLineEdit* edit = lineEdit(owner, name, hint);
+    edit->setEchoMode(QLineEdit::Password);
+    auto* eye = edit->addAction(AppIcons::icon(QStringLiteral("visibility")), QLineEdit::TrailingPosition);
+    eye->setObjectName(eyeName);
+    eye->setToolTip(QStringLiteral("Afficher / masquer"));
+    QObject::connect(eye, &QAction::triggered, edit, [edit, eye] {
+        const bool hide = edit->echoMode() != QLineEdit::Password;
+        edit->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+        eye->setIcon(AppIcons::icon(hide ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
+    });
     return edit;
 }
 

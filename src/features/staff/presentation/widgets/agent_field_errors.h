@@ -15,6 +15,9 @@ class AgentFieldErrors {
 public:
     // A text field named `name` with its hidden error line named `<name>Error`, both owned by `owner`.
     QLineEdit* lineEdit(QWidget* owner, const QString& name, const QString& hint);
+    // The same for a password: typed hidden, with an eye at its end (named `eyeName`) that shows
+    // and hides it again.
+    QLineEdit* passwordEdit(QWidget* owner, const QString& name, const QString& hint, const QString& eyeName = {});
     // Shows `message` under `field`, or hides the line when there is none.
     void set(QLineEdit* field, const std::optional<QString>& message) const;
     // The error line of `field`; nullptr for a field not made here.

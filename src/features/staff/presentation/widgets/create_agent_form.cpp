@@ -4,18 +4,17 @@
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
-#include "features/staff/presentation/utils/agent_display.h"
 #include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
+#include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/widgets/agent_field_errors.h"
 #include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
+#include "features/staff/presentation/widgets/agent_view_parts.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
 #include "features/staff/presentation/widgets/existing_person_views.h"
-#include "features/staff/presentation/widgets/agent_address_fields.h"
-#include "features/staff/presentation/widgets/agent_field_errors.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
-#include "core/theme/app_icons.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
@@ -23,7 +22,6 @@
 #include "core/utils/phone_number_input_controller.h"
 #include "core/utils/phone_number_utils.h"
 #include "core/utils/responsive_helper.h"
-#include "core/utils/role_titles.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/identification_sheet_row.h"
@@ -34,13 +32,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QResizeEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +56,8 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
     label->setWordWrap(true);
     return label;
 }
+
+using AgentViewParts::iconButton;
 
 QLabel* note(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -104,6 +103,25 @@ std::optional<QString> composedPhone(const QString& localText) {
     const QString digits = PhoneNumberUtils::digits(localText);
     if (digits.isEmpty()) return std::nullopt;
     return QStringLiteral("+243") + digits;
+}
+
+bool usableEmail(const QString& email) { return !email.isEmpty() && email.contains(QLatin1Char('@')); }
+
+// The person already on the server with this e-mail, else with this phone; none when neither is
+// known there.
+QCoro::Task<std::optional<JsonObject>> findByContact(QString email, std::optional<QString> phone) {
+    AuthRemoteDataSource source;
+    std::optional<JsonObject> found;
+    if (usableEmail(email)) {
+        const std::optional<QString> byEmail = email;
+        const std::optional<QString> noPhone;
+        found = co_await source.lookupUserByContact(byEmail, noPhone);
+    }
+    if (!found && phone) {
+        const std::optional<QString> noEmail;
+        found = co_await source.lookupUserByContact(noEmail, phone);
+    }
+    co_return found;
 }
 
 }  // namespace
@@ -176,10 +194,6 @@ QString CreateAgentForm::personDisplayName(const JsonObject& user) {
     return QStringLiteral("Cette personne");
 }
 
-QLineEdit* CreateAgentForm::lineEdit(const QString& name, const QString& hint) {
-    return m_fieldErrors.lineEdit(this, name, hint);
-}
-
 QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
     auto* holder = new QWidget(this);
     auto* column = new QVBoxLayout(holder);
@@ -191,13 +205,17 @@ QWidget* CreateAgentForm::row(const QString& label, QWidget* field) {
     return holder;
 }
 
-void CreateAgentForm::setFieldError(QLineEdit* field, const std::optional<QString>& message) {
-    m_fieldErrors.set(field, message);
-}
-
 CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), m_callbacks(std::move(callbacks)),
-      m_phoneController(std::make_unique<PhoneNumberInputController>()) {
+    : QWidget(parent),
+      m_callbacks(std::move(callbacks)),
+      m_phoneController(std::make_unique<PhoneNumberInputController>()),
+      m_person(this, m_fieldErrors, QString(),
+               {[this](const QString& label, QWidget* field) { return row(label, field); }, sectionTitle},
+               [this] { refresh(); }),
+      m_roles(this, QString(), [this] {
+          syncTeacherSections();
+          refresh();
+      }) {
     auto* column = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
@@ -207,10 +225,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     title->setStyleSheet(QStringLiteral("font-weight:bold;text-decoration:underline;font-size:16px;"));
     title->setAlignment(Qt::AlignCenter);
     header->addWidget(title, 1);
-    m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setText(QStringLiteral("✕"));
-    m_close->setToolTip(QStringLiteral("Fermer"));
+    m_close = iconButton(QStringLiteral("closeButton"), QStringLiteral("✕"), QStringLiteral("Fermer"), this);
     connect(m_close, &QToolButton::clicked, this, [this] {
         if (m_callbacks.onCancel) m_callbacks.onCancel();
     });
@@ -234,15 +249,13 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     });
 
     // Contact.
-    m_email = lineEdit(QStringLiteral("emailField"), QStringLiteral("agent@exemple.cd"));
+    m_email = m_fieldErrors.lineEdit(this, QStringLiteral("emailField"), QStringLiteral("agent@exemple.cd"));
     auto* emailLine = new QWidget(this);
     auto* emailBox = new QHBoxLayout(emailLine);
     emailBox->setContentsMargins(0, 0, 0, 0);
     emailBox->addWidget(m_email, 1);
-    m_emailLookup = new QToolButton(emailLine);
-    m_emailLookup->setObjectName(QStringLiteral("emailLookupButton"));
-    m_emailLookup->setText(QStringLiteral("🔍"));
-    m_emailLookup->setToolTip(QStringLiteral("Vérifier l'email"));
+    m_emailLookup = iconButton(QStringLiteral("emailLookupButton"), QStringLiteral("🔍"),
+                               QStringLiteral("Vérifier l'email"), emailLine);
     emailBox->addWidget(m_emailLookup);
     m_emailRow = row(QStringLiteral("EMAIL *"), emailLine);
     column->addWidget(m_emailRow);
@@ -264,10 +277,8 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_phone = new PhoneNumberField(*m_phoneController, {}, phoneOptions, phoneLine);
     m_phone->setObjectName(QStringLiteral("phoneField"));
     phoneBox->addWidget(m_phone, 1);
-    m_phoneLookup = new QToolButton(phoneLine);
-    m_phoneLookup->setObjectName(QStringLiteral("phoneLookupButton"));
-    m_phoneLookup->setText(QStringLiteral("🔍"));
-    m_phoneLookup->setToolTip(QStringLiteral("Vérifier le téléphone"));
+    m_phoneLookup = iconButton(QStringLiteral("phoneLookupButton"), QStringLiteral("🔍"),
+                               QStringLiteral("Vérifier le téléphone"), phoneLine);
     phoneBox->addWidget(m_phoneLookup);
     m_lookupSpinner = new CircularSpinner(18, 2, phoneLine);
     m_lookupSpinner->setObjectName(QStringLiteral("lookupSpinner"));
@@ -287,22 +298,11 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_passwordBlock = new QWidget(this);
     auto* passwordColumn = new QVBoxLayout(m_passwordBlock);
     passwordColumn->setContentsMargins(0, 0, 0, 0);
-    m_password = lineEdit(QStringLiteral("passwordField"), QStringLiteral("Minimum 8 caractères"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_passwordConfirm = lineEdit(QStringLiteral("passwordConfirmField"), QStringLiteral("Répéter le mot de passe"));
-    m_passwordConfirm->setEchoMode(QLineEdit::Password);
-    auto eye = [this](QLineEdit* edit, bool* hidden, const QString& name) {
-        auto* action = edit->addAction(AppIcons::icon(QStringLiteral("visibility")), QLineEdit::TrailingPosition);
-        action->setObjectName(name);
-        action->setToolTip(QStringLiteral("Afficher / masquer"));
-        connect(action, &QAction::triggered, this, [edit, hidden, action] {
-            *hidden = !*hidden;
-            edit->setEchoMode(*hidden ? QLineEdit::Password : QLineEdit::Normal);
-            action->setIcon(AppIcons::icon(*hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
-        });
-    };
-    eye(m_password, &m_passwordHidden, QStringLiteral("passwordEye"));
-    eye(m_passwordConfirm, &m_confirmHidden, QStringLiteral("passwordConfirmEye"));
+    m_password = m_fieldErrors.passwordEdit(this, QStringLiteral("passwordField"),
+                                            QStringLiteral("Minimum 8 caractères"), QStringLiteral("passwordEye"));
+    m_passwordConfirm =
+        m_fieldErrors.passwordEdit(this, QStringLiteral("passwordConfirmField"),
+                                   QStringLiteral("Répéter le mot de passe"), QStringLiteral("passwordConfirmEye"));
     passwordColumn->addWidget(row(QStringLiteral("MOT DE PASSE *"), m_password));
     passwordColumn->addWidget(row(QStringLiteral("CONFIRMER MOT DE PASSE *"), m_passwordConfirm));
     column->addWidget(m_passwordBlock);
@@ -311,43 +311,13 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_identityBlock = new QWidget(this);
     auto* identity = new QVBoxLayout(m_identityBlock);
     identity->setContentsMargins(0, 0, 0, 0);
-    identity->addWidget(sectionTitle(QStringLiteral("Renseignements sur l'agent"), m_identityBlock));
-    m_lastName = lineEdit(QStringLiteral("lastNameField"), QStringLiteral("Kabasele"));
-    m_middleName = lineEdit(QStringLiteral("middleNameField"), QStringLiteral("Middle"));
-    m_firstName = lineEdit(QStringLiteral("firstNameField"), QStringLiteral("Jean"));
-    m_genderCombo = new QComboBox(this);
-    m_genderCombo->setObjectName(QStringLiteral("genderCombo"));
-    m_genderCombo->setPlaceholderText(QStringLiteral("Sélectionner"));
-    m_genderCombo->addItem(QStringLiteral("Masculin"), QStringLiteral("male"));
-    m_genderCombo->addItem(QStringLiteral("Féminin"), QStringLiteral("female"));
-    m_genderCombo->addItem(QStringLiteral("Autre"), QStringLiteral("other"));
-    m_genderCombo->setCurrentIndex(-1);
-    connect(m_genderCombo, &QComboBox::activated, this,
-            [this] { m_gender = m_genderCombo->currentData().toString(); });
-    identity->addWidget(row(QStringLiteral("1. NOM *"), m_lastName));
-    identity->addWidget(row(QStringLiteral("2. POST-NOM"), m_middleName));
-    identity->addWidget(row(QStringLiteral("3. PRÉNOM *"), m_firstName));
-    identity->addWidget(row(QStringLiteral("4. GENRE"), m_genderCombo));
+    m_person.buildIdentity(identity, QStringLiteral("Sélectionner"));
     column->addWidget(m_identityBlock);
 
     // Roles.
     column->addWidget(sectionTitle(QStringLiteral("Rôles *"), this));
-    m_rolesFrame = new QFrame(this);
-    m_rolesFrame->setObjectName(QStringLiteral("rolesFrame"));
-    auto* roles = new QVBoxLayout(m_rolesFrame);
-    for (const QString& key : roleKeys()) {
-        auto* box = new QCheckBox(RoleTitles::getRoleTitle(key), m_rolesFrame);
-        box->setObjectName(QStringLiteral("role_") + key);
-        box->setChecked(m_selectedRoles.contains(key));
-        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { toggleRole(key, on); });
-        roles->addWidget(box);
-        m_roleBoxes << box;
-    }
-    column->addWidget(m_rolesFrame);
-    m_rolesError = new QLabel(kNoRole, this);
-    m_rolesError->setObjectName(QStringLiteral("rolesError"));
-    m_rolesError->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    column->addWidget(m_rolesError);
+    m_roles.build(column);
+    m_roles.setSelected({QStringLiteral("agent")});
 
     // Payroll profile.
     column->addWidget(sectionTitle(QStringLiteral("Profil paie"), this));
@@ -375,7 +345,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     column->addWidget(row(QStringLiteral("GRADE"), m_gradeCombo));
     column->addWidget(row(QStringLiteral("FONCTION"), m_functionCombo));
     column->addWidget(row(QStringLiteral("CATÉGORIE"), m_categoryCombo));
-    m_matricule = lineEdit(QStringLiteral("matriculeField"), QStringLiteral("MAT-001"));
+    m_matricule = m_fieldErrors.lineEdit(this, QStringLiteral("matriculeField"), QStringLiteral("MAT-001"));
     column->addWidget(row(QStringLiteral("MATRICULE PAIE"), m_matricule));
     auto* hireLine = new QWidget(this);
     auto* hireBox = new QHBoxLayout(hireLine);
@@ -383,10 +353,8 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     m_hireDateLabel = new QLabel(hireLine);
     m_hireDateLabel->setObjectName(QStringLiteral("hireDateLabel"));
     hireBox->addWidget(m_hireDateLabel, 1);
-    m_hireDateClear = new QToolButton(hireLine);
-    m_hireDateClear->setObjectName(QStringLiteral("hireDateClear"));
-    m_hireDateClear->setText(QStringLiteral("✕"));
-    m_hireDateClear->setToolTip(QStringLiteral("Effacer la date"));
+    m_hireDateClear =
+        iconButton(QStringLiteral("hireDateClear"), QStringLiteral("✕"), QStringLiteral("Effacer la date"), hireLine);
     connect(m_hireDateClear, &QToolButton::clicked, this, [this] {
         m_hireDate.reset();
         refresh();
@@ -399,7 +367,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     hireBox->addWidget(m_hireDateButton);
     column->addWidget(row(QStringLiteral("DATE D’ENGAGEMENT"), hireLine));
     column->addWidget(note(QStringLiteral("Sert au calcul de l’ancienneté"), this));
-    m_children = lineEdit(QStringLiteral("childrenField"), QStringLiteral("0"));
+    m_children = m_fieldErrors.lineEdit(this, QStringLiteral("childrenField"), QStringLiteral("0"));
     m_children->setText(QStringLiteral("0"));
     m_children->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(row(QStringLiteral("ENFANTS À CHARGE"), m_children));
@@ -419,32 +387,7 @@ CreateAgentForm::CreateAgentForm(Callbacks callbacks, QWidget* parent)
     column->addLayout(m_teacherHolder);
 
     // Birth data and address, on demand.
-    m_coordinatesToggle = new QPushButton(this);
-    m_coordinatesToggle->setObjectName(QStringLiteral("coordinatesToggle"));
-    m_coordinatesToggle->setFlat(true);
-    connect(m_coordinatesToggle, &QPushButton::clicked, this, [this] {
-        m_coordinatesShown = !m_coordinatesShown;
-        refresh();
-    });
-    column->addWidget(m_coordinatesToggle, 0, Qt::AlignLeft);
-    m_coordinatesBlock = new QWidget(this);
-    m_coordinatesBlock->setObjectName(QStringLiteral("coordinatesBlock"));
-    auto* coordinates = new QVBoxLayout(m_coordinatesBlock);
-    coordinates->setContentsMargins(0, 0, 0, 0);
-    coordinates->addWidget(sectionTitle(QStringLiteral("Informations de naissance"), m_coordinatesBlock));
-    m_birthPlace = lineEdit(QStringLiteral("birthPlaceField"), QStringLiteral("Kinshasa"));
-    coordinates->addWidget(row(QStringLiteral("5. LIEU DE NAISSANCE"), m_birthPlace));
-    m_birthDateButton = new QPushButton(m_coordinatesBlock);
-    m_birthDateButton->setObjectName(QStringLiteral("birthDateButton"));
-    m_birthDateButton->setFlat(true);
-    connect(m_birthDateButton, &QPushButton::clicked, this, [this] { QCoro::connect(selectBirthDate(), this, [] {}); });
-    coordinates->addWidget(row(QStringLiteral("6. DATE DE NAISSANCE"), m_birthDateButton));
-    coordinates->addWidget(sectionTitle(QStringLiteral("Coordonnées et Localisation"), m_coordinatesBlock));
-    m_addressHolder = new QVBoxLayout;
-    m_addressHolder->setContentsMargins(0, 0, 0, 0);
-    coordinates->addLayout(m_addressHolder);
-    buildAddress(ResponsiveHelper::isMobile(this));
-    column->addWidget(m_coordinatesBlock);
+    m_person.buildCoordinates(column);
 
     // Actions.
     auto* actions = new QHBoxLayout;
@@ -478,22 +421,7 @@ void CreateAgentForm::changeEvent(QEvent* event) { QWidget::changeEvent(event); 
 
 void CreateAgentForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (ResponsiveHelper::isMobile(this) != m_addressMobile) {
-        buildAddress(!m_addressMobile);
-        refresh();
-    }
-}
-
-// The address block has a labelled-row form for wide windows and a card form for phones; crossing
-// the width rebuilds it with what was typed.
-void CreateAgentForm::buildAddress(bool mobile) {
-    m_addressMobile = mobile;
-    m_address = AgentAddressFields::rebuild(m_address, mobile, m_cityId, m_cities, QStringLiteral("addressFields"),
-                                            m_coordinatesBlock);
-    connect(m_address, &AddressFormFields::cityChanged, this, [this](const QString& id) {
-        m_cityId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-    });
-    m_addressHolder->addWidget(m_address);
+    if (m_person.followWidth()) refresh();
 }
 
 QCoro::Task<> CreateAgentForm::loadCities() {
@@ -503,8 +431,7 @@ QCoro::Task<> CreateAgentForm::loadCities() {
         AuthRemoteDataSource source;
         QList<CityModel> cities = co_await source.getCities();
         if (!self) co_return;
-        m_cities = std::move(cities);
-        m_address->setCities(m_cities);
+        m_person.setCities(cities);
     } catch (const std::exception& e) {
         if (!self) co_return;
         Log::warning(QStringLiteral("[CreateAgentForm] Villes non chargées: ") + QString::fromUtf8(e.what()));
@@ -554,13 +481,6 @@ void CreateAgentForm::fillCatalogCombo(QComboBox* combo, const QList<JsonObject>
     combo->setCurrentIndex(selected ? std::max(0, combo->findData(*selected)) : 0);
 }
 
-void CreateAgentForm::toggleRole(const QString& key, bool on) {
-    if (on && !m_selectedRoles.contains(key)) m_selectedRoles << key;
-    if (!on) m_selectedRoles.removeAll(key);
-    syncTeacherSections();
-    refresh();
-}
-
 AgentWeeklyAvailabilitySection* CreateAgentForm::availabilitySection() const { return m_availability.data(); }
 
 AgentTeachingAssignmentSection* CreateAgentForm::teachingSection() const { return m_teaching.data(); }
@@ -574,7 +494,7 @@ void CreateAgentForm::closeAssignmentPicker() {
 void CreateAgentForm::syncTeacherSections() {
     auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this);
     const std::optional<DegreeSchoolModel> degreeSchool = degreeSchools ? degreeSchools->state() : std::nullopt;
-    const bool wanted = degreeSchool && AgentDisplay::isAgentTeacherRole(m_selectedRoles);
+    const bool wanted = degreeSchool && AgentDisplay::isAgentTeacherRole(m_roles.selected());
     if (wanted && !m_availability) {
         const QString id = degreeSchool->apiUuid().value_or(degreeSchool->routeId());
         m_teaching = new AgentTeachingAssignmentSection(id, std::nullopt, !m_submitting, ResponsiveHelper::isMobile(this),
@@ -602,7 +522,7 @@ void CreateAgentForm::syncTeacherSections() {
 
 QCoro::Task<std::optional<QString>> CreateAgentForm::applyTeachingAssignments(QString userId) {
     QPointer<AgentTeachingAssignmentSection> section = m_teaching;
-    if (!section || !AgentDisplay::isAgentTeacherRole(m_selectedRoles)) co_return std::nullopt;
+    if (!section || !AgentDisplay::isAgentTeacherRole(m_roles.selected())) co_return std::nullopt;
     co_return co_await section->applyForUser(userId);
 }
 
@@ -646,9 +566,19 @@ QCoro::Task<bool> CreateAgentForm::finishTeacherSteps(QString userId, QString do
     co_return true;
 }
 
+QCoro::Task<> CreateAgentForm::finishCreation(QString userId) {
+    QPointer self(this);
+    const QString done = QStringLiteral("Agent créé avec succès");
+    const bool finished = co_await finishTeacherSteps(userId, done);
+    if (!self) co_return;
+    m_submitting = false;
+    refresh();
+    if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
+}
+
 QCoro::Task<std::optional<QString>> CreateAgentForm::applyAvailability(QString userId) {
     QPointer<AgentWeeklyAvailabilitySection> section = m_availability;
-    if (!section || !AgentDisplay::isAgentTeacherRole(m_selectedRoles)) co_return std::nullopt;
+    if (!section || !AgentDisplay::isAgentTeacherRole(m_roles.selected())) co_return std::nullopt;
     try {
         co_await section->applyForUser(userId);
     } catch (const std::exception& e) {
@@ -705,14 +635,14 @@ void CreateAgentForm::applyExistingUserToForm(const JsonObject& user) {
     QString phone = text(user, "phone");
     if (phone.isEmpty()) phone = text(person, "phone");
     if (!phone.isEmpty()) m_phoneController->setFromStored(phone);
-    if (const QString last = text(person, "last_name"); !last.isEmpty()) m_lastName->setText(last);
-    if (const QString first = text(person, "first_name"); !first.isEmpty()) m_firstName->setText(first);
-    if (const QString middle = text(person, "middle_name"); !middle.isEmpty()) m_middleName->setText(middle);
-    m_gender = normalizeGender(JsonParse::asText(person, "gender"));
-    if (const QString place = text(birth, "place_of_birth"); !place.isEmpty()) m_birthPlace->setText(place);
+    if (const QString last = text(person, "last_name"); !last.isEmpty()) m_person.lastName()->setText(last);
+    if (const QString first = text(person, "first_name"); !first.isEmpty()) m_person.firstName()->setText(first);
+    if (const QString middle = text(person, "middle_name"); !middle.isEmpty()) m_person.middleName()->setText(middle);
+    m_person.setGender(normalizeGender(JsonParse::asText(person, "gender")));
+    if (const QString place = text(birth, "place_of_birth"); !place.isEmpty()) m_person.birthPlace()->setText(place);
     if (const QString date = text(birth, "date_of_birth"); !date.isEmpty()) {
         const QDate read = QDate::fromString(date.left(10), Qt::ISODate);
-        m_birthDate = read.isValid() ? std::optional<QDate>(read) : std::nullopt;
+        m_person.setBirthDate(read.isValid() ? std::optional<QDate>(read) : std::nullopt);
     }
     m_applyingExistingUser = false;
 }
@@ -721,23 +651,11 @@ QCoro::Task<> CreateAgentForm::lookupContact() {
     QPointer self(this);
     const QString email = m_email->text().trimmed();
     const std::optional<QString> phone = composedPhone(m_phone->text());
-    const bool emailUsable = !email.isEmpty() && email.contains(QLatin1Char('@'));
-    if (!emailUsable && !phone) co_return;
+    if (!usableEmail(email) && !phone) co_return;
     m_lookupRunning = true;
     refresh();
     try {
-        AuthRemoteDataSource source;
-        std::optional<JsonObject> found;
-        if (emailUsable) {
-            const std::optional<QString> byEmail = email;
-            const std::optional<QString> noPhone;
-            found = co_await source.lookupUserByContact(byEmail, noPhone);
-        }
-        if (!found && phone) {
-            const std::optional<QString> noEmail;
-            const std::optional<QString> byPhone = phone;
-            found = co_await source.lookupUserByContact(noEmail, byPhone);
-        }
+        std::optional<JsonObject> found = co_await findByContact(email, phone);
         if (!self) co_return;
         if (found) applyExistingUserToForm(*found);
         m_lookupRunning = false;
@@ -753,7 +671,7 @@ QCoro::Task<> CreateAgentForm::lookupContact() {
 bool CreateAgentForm::validateFields() {
     bool ok = true;
     auto check = [&](QLineEdit* field, const std::optional<QString>& message) {
-        setFieldError(field, message);
+        m_fieldErrors.set(field, message);
         if (message) ok = false;
     };
     if (m_createAccount) {
@@ -771,17 +689,11 @@ bool CreateAgentForm::validateFields() {
                   ? std::optional<QString>(QStringLiteral("Les mots de passe ne correspondent pas"))
                   : std::nullopt);
     } else {
-        setFieldError(m_email, std::nullopt);
-        setFieldError(m_password, std::nullopt);
-        setFieldError(m_passwordConfirm, std::nullopt);
+        m_fieldErrors.set(m_email, std::nullopt);
+        m_fieldErrors.set(m_password, std::nullopt);
+        m_fieldErrors.set(m_passwordConfirm, std::nullopt);
     }
-    check(m_lastName, m_lastName->text().trimmed().isEmpty()
-                          ? std::optional<QString>(QStringLiteral("Le nom est requis"))
-                          : std::nullopt);
-    check(m_firstName, m_firstName->text().trimmed().isEmpty()
-                           ? std::optional<QString>(QStringLiteral("Le prénom est requis"))
-                           : std::nullopt);
-    if (m_coordinatesShown && !m_address->validate()) ok = false;
+    if (!m_person.validate()) ok = false;
     return ok;
 }
 
@@ -802,7 +714,7 @@ QCoro::Task<> CreateAgentForm::submitForm() {
     QPointer self(this);
     if (m_submitting) co_return;
     if (!m_existingUser && !validateFields()) co_return;
-    if (m_selectedRoles.isEmpty()) {
+    if (m_roles.selected().isEmpty()) {
         SnackBar::error(this, kNoRole);
         co_return;
     }
@@ -821,35 +733,21 @@ QCoro::Task<> CreateAgentForm::submitForm() {
     if (m_createdUserId) {
         // The person and roles are on the server already: only the teacher's steps are retried.
         const QString userId = *m_createdUserId;
-        const bool finished = co_await finishTeacherSteps(userId, QStringLiteral("Agent créé avec succès"));
-        if (!self) co_return;
-        m_submitting = false;
-        refresh();
-        if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
+        co_await finishCreation(userId);
         co_return;
     }
     QString step = kStepLookup;
     try {
         // The coordinates are read before anything is sent: a wrong one sends nothing at all.
         std::optional<double> latitude, longitude, altitude;
-        if (m_coordinatesShown) {
-            latitude = coordinate(m_address->latitude(), QStringLiteral("Latitude"));
-            longitude = coordinate(m_address->longitude(), QStringLiteral("Longitude"));
-            altitude = coordinate(m_address->altitude(), QStringLiteral("Altitude"));
+        if (m_person.coordinatesShown()) {
+            const AddressFormFields* address = m_person.address();
+            latitude = coordinate(address->latitude(), QStringLiteral("Latitude"));
+            longitude = coordinate(address->longitude(), QStringLiteral("Longitude"));
+            altitude = coordinate(address->altitude(), QStringLiteral("Altitude"));
         }
         if (!m_existingUser) {
-            AuthRemoteDataSource source;
-            std::optional<JsonObject> found;
-            if (!email.isEmpty() && email.contains(QLatin1Char('@'))) {
-                const std::optional<QString> byEmail = email;
-                const std::optional<QString> noPhone;
-                found = co_await source.lookupUserByContact(byEmail, noPhone);
-            }
-            if (!found && phone) {
-                const std::optional<QString> noEmail;
-                const std::optional<QString> byPhone = phone;
-                found = co_await source.lookupUserByContact(noEmail, byPhone);
-            }
+            std::optional<JsonObject> found = co_await findByContact(email, phone);
             if (!self) co_return;
             if (found) {
                 applyExistingUserToForm(*found);
@@ -869,24 +767,26 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         step = kStepCreate;
         CreateUserWithPersonRequest request;
         request.degreeSchoolId = degreeSchoolId;
-        request.roleNames = m_selectedRoles;
+        request.roleNames = m_roles.selected();
         request.createLoginAccount = m_createAccount;
         if (m_createAccount) {
             request.email = email;
             request.password = m_password->text();
             request.passwordConfirmation = m_passwordConfirm->text();
         }
-        request.lastName = m_lastName->text().trimmed();
-        request.firstName = m_firstName->text().trimmed();
-        request.middleName = nonEmpty(m_middleName->text());
-        request.gender = m_gender;
-        if (m_coordinatesShown) {
-            request.placeOfBirth = nonEmpty(m_birthPlace->text());
-            if (m_birthDate) request.dateOfBirth = m_birthDate->toString(QStringLiteral("yyyy-MM-dd"));
-            request.commune = nonEmpty(m_address->commune());
-            request.avenue = nonEmpty(m_address->avenue());
-            request.number = nonEmpty(m_address->number());
-            request.cityId = m_cityId;
+        request.lastName = m_person.lastName()->text().trimmed();
+        request.firstName = m_person.firstName()->text().trimmed();
+        request.middleName = nonEmpty(m_person.middleName()->text());
+        request.gender = m_person.gender();
+        if (m_person.coordinatesShown()) {
+            request.placeOfBirth = nonEmpty(m_person.birthPlace()->text());
+            if (const std::optional<QDate>& birth = m_person.birthDate())
+                request.dateOfBirth = birth->toString(QStringLiteral("yyyy-MM-dd"));
+            const AddressFormFields* address = m_person.address();
+            request.commune = nonEmpty(address->commune());
+            request.avenue = nonEmpty(address->avenue());
+            request.number = nonEmpty(address->number());
+            request.cityId = m_person.cityId();
             request.latitude = latitude;
             request.longitude = longitude;
             request.altitude = altitude;
@@ -896,9 +796,10 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         // lost answer names the person already created, never a second one.
         if (m_pendingCreateIds.empty() ||
             JsonParse::field(m_pendingCreateIds, "user_degree_assignment_uuids").as_array().size() !=
-                size_t(m_selectedRoles.size())) {
+                size_t(m_roles.selected().size())) {
             JsonArray roleIds;
-            for (qsizetype i = 0; i < m_selectedRoles.size(); ++i) roleIds.push_back(JsonValue::fromQString(UuidHelper::v4()));
+            for (qsizetype i = 0; i < m_roles.selected().size(); ++i)
+                roleIds.push_back(JsonValue::fromQString(UuidHelper::v4()));
             m_pendingCreateIds = JsonObject{{"user_uuid", JsonValue::fromQString(UuidHelper::v4())},
                                             {"person_uuid", JsonValue::fromQString(UuidHelper::v4())},
                                             {"user_degree_assignment_uuids", std::move(roleIds)}};
@@ -911,11 +812,7 @@ QCoro::Task<> CreateAgentForm::submitForm() {
         if (!self) co_return;
         m_pendingCreateIds = JsonObject();
         Log::info(QStringLiteral("[CreateAgentForm] Agent créé: ") + userId);
-        const bool finished = co_await finishTeacherSteps(userId, QStringLiteral("Agent créé avec succès"));
-        if (!self) co_return;
-        m_submitting = false;
-        refresh();
-        if (finished && m_callbacks.onSaved) m_callbacks.onSaved();
+        co_await finishCreation(userId);
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -938,7 +835,7 @@ QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degre
     const bool confirmed = co_await confirmExistingPerson(user);
     if (!self || !confirmed) co_return;
     const QString name = personDisplayName(user);
-    const QStringList roles = m_selectedRoles;
+    const QStringList roles = m_roles.selected();
     const JsonObject payroll = buildPayrollPayload(payrollInputs());
     QString uuid = JsonParse::asText(user, "uuid").value_or(QString());
     AuthRemoteDataSource source;
@@ -994,17 +891,6 @@ QCoro::Task<> CreateAgentForm::assignExistingUser(JsonObject user, QString degre
     if (m_callbacks.onSaved) m_callbacks.onSaved();
 }
 
-QCoro::Task<> CreateAgentForm::selectBirthDate() {
-    QPointer self(this);
-    const QDate today = QDate::currentDate();
-    const QDate initial = m_birthDate.value_or(today.addDays(-6570));
-    const std::optional<QDate> picked =
-        co_await DatePicker::pick(this, QStringLiteral("Date de naissance"), initial, QDate(1900, 1, 1), today);
-    if (!self || !picked || picked == m_birthDate) co_return;
-    m_birthDate = picked;
-    refresh();
-}
-
 QCoro::Task<> CreateAgentForm::selectHireDate() {
     QPointer self(this);
     const QDate today = QDate::currentDate();
@@ -1037,22 +923,19 @@ void CreateAgentForm::refresh() {
     m_existingNotice->setVisible(existing);
     m_passwordBlock->setVisible(m_createAccount && !existing);
     m_identityBlock->setVisible(!existing);
-    const int genderIndex = m_gender ? m_genderCombo->findData(*m_gender) : -1;
-    m_genderCombo->setCurrentIndex(genderIndex);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_password, m_passwordConfirm, m_lastName, m_middleName,
-                                                      m_firstName, m_genderCombo, m_matricule, m_children,
+    for (QWidget* w : std::initializer_list<QWidget*>{m_password, m_passwordConfirm, m_matricule, m_children,
                                                       m_alignedSwitch, m_payrollSwitch, m_hireDateButton,
-                                                      m_hireDateClear, m_gradeCombo, m_functionCombo, m_categoryCombo,
-                                                      m_birthPlace, m_birthDateButton, m_coordinatesToggle})
+                                                      m_hireDateClear, m_gradeCombo, m_functionCombo, m_categoryCombo})
         w->setEnabled(!busy);
-    m_address->setDisabled(busy || m_citiesLoading);
+    AgentPersonFields::View person;
+    person.busy = busy;
+    person.addressDisabled = busy || m_citiesLoading;
+    person.hidden = existing;
+    person.noBirthDate = mobile ? QStringLiteral("Choisir une date") : QStringLiteral("Sélectionner une date");
+    m_person.refresh(person);
     if (m_availability) m_availability->setEditable(!busy);
     if (m_teaching) m_teaching->setEditable(!busy);
-    for (QCheckBox* box : std::as_const(m_roleBoxes)) box->setEnabled(!busy);
-    const bool noRole = m_selectedRoles.isEmpty();
-    m_rolesFrame->setStyleSheet(noRole ? QStringLiteral("#rolesFrame{border:1px solid #DC2626;border-radius:8px;}")
-                                       : QStringLiteral("#rolesFrame{border:1px solid palette(midlight);border-radius:8px;}"));
-    m_rolesError->setVisible(noRole);
+    m_roles.refresh(busy);
     m_payrollProgress->setVisible(m_catalogLoading);
     fillCatalogCombo(m_gradeCombo, m_grades, QStringLiteral("— Aucun —"), m_gradeId);
     fillCatalogCombo(m_functionCombo, m_functions, QStringLiteral("— Aucune —"), m_functionId);
@@ -1061,13 +944,6 @@ void CreateAgentForm::refresh() {
                                         : QStringLiteral("Choisir une date"));
     m_hireDateLabel->setStyleSheet(m_hireDate ? QString() : QStringLiteral("color:palette(mid);"));
     m_hireDateClear->setVisible(m_hireDate.has_value());
-    m_coordinatesToggle->setVisible(!existing);
-    m_coordinatesToggle->setText(m_coordinatesShown ? QStringLiteral("▴ Masquer les coordonnées")
-                                                    : QStringLiteral("▾ Afficher les coordonnées"));
-    m_coordinatesBlock->setVisible(m_coordinatesShown && !existing);
-    m_birthDateButton->setText(m_birthDate ? m_birthDate->toString(QStringLiteral("dd/MM/yyyy"))
-                               : mobile    ? QStringLiteral("Choisir une date")
-                                           : QStringLiteral("Sélectionner une date"));
     m_cancel->setEnabled(!busy);
     m_close->setEnabled(!busy);
     m_save->setEnabled(!busy);

@@ -20,6 +20,8 @@
 #pragma once
 
 #include "features/staff/presentation/widgets/agent_field_errors.h"
+#include "features/staff/presentation/widgets/agent_person_fields.h"
+#include "features/staff/presentation/widgets/agent_role_boxes.h"
 
 #include "features/auth/data/models/city_model.h"
 
@@ -39,14 +41,12 @@
 #include <memory>
 #include <optional>
 
-class AddressFormFields;
 class AgentTeachingAssignmentSection;
 class AgentWeeklyAvailabilitySection;
 class PhoneNumberField;
 class PhoneNumberInputController;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -101,7 +101,7 @@ public:
     bool isLookupRunning() const { return m_lookupRunning; }
     bool isExistingUserMode() const { return m_existingUser.has_value(); }
     const std::optional<JsonObject>& existingUser() const { return m_existingUser; }
-    QStringList selectedRoles() const { return m_selectedRoles; }
+    QStringList selectedRoles() const { return m_roles.selected(); }
     PayrollInputs payrollInputs() const;
     bool isCatalogLoading() const { return m_catalogLoading; }
     bool isCitiesLoading() const { return m_citiesLoading; }
@@ -126,11 +126,7 @@ private:
     void setExistingUser(std::optional<JsonObject> user);
     void onContactChanged();
     bool validateFields();
-    void setFieldError(QLineEdit* field, const std::optional<QString>& message);
-    void toggleRole(const QString& key, bool on);
-    QCoro::Task<> selectBirthDate();
     QCoro::Task<> selectHireDate();
-    void buildAddress(bool mobile);
     void syncTeacherSections();
     // The weekly availability of a new teacher, once the agent has an id: empty on success, else
     // the orange line that says so.
@@ -140,24 +136,18 @@ private:
     QCoro::Task<std::optional<QString>> applyTeachingAssignments(QString userId);
     // Teaching then availability for a user the server has; true when the form may close.
     QCoro::Task<bool> finishTeacherSteps(QString userId, QString done);
+    // The teacher's steps of a created agent, then the form closes when they all went through.
+    QCoro::Task<> finishCreation(QString userId);
     void refresh();
     void refreshExistingNotice();
     void fillCatalogCombo(QComboBox* combo, const QList<JsonObject>& entries, const QString& noneLabel,
                           const std::optional<QString>& selected);
     QWidget* row(const QString& label, QWidget* field);
-    QLineEdit* lineEdit(const QString& name, const QString& hint);
 
     Callbacks m_callbacks;
     std::unique_ptr<PhoneNumberInputController> m_phoneController;
     bool m_createAccount = false;
-    bool m_passwordHidden = true;
-    bool m_confirmHidden = true;
-    std::optional<QString> m_gender;
-    std::optional<QDate> m_birthDate;
-    std::optional<QString> m_cityId;
-    QList<CityModel> m_cities;
     bool m_citiesLoading = false;
-    QStringList m_selectedRoles{QStringLiteral("agent")};
     QList<JsonObject> m_grades;
     QList<JsonObject> m_functions;
     QList<JsonObject> m_staffCategories;
@@ -166,7 +156,6 @@ private:
     std::optional<QString> m_staffCategoryId;
     bool m_catalogLoading = false;
     std::optional<QDate> m_hireDate;
-    bool m_coordinatesShown = false;
     bool m_submitting = false;
     bool m_lookupRunning = false;
     std::optional<JsonObject> m_existingUser;
@@ -189,13 +178,6 @@ private:
     QLineEdit* m_password;
     QLineEdit* m_passwordConfirm;
     QWidget* m_identityBlock;
-    QLineEdit* m_lastName;
-    QLineEdit* m_middleName;
-    QLineEdit* m_firstName;
-    QComboBox* m_genderCombo;
-    QFrame* m_rolesFrame;
-    QList<QCheckBox*> m_roleBoxes;
-    QLabel* m_rolesError;
     QProgressBar* m_payrollProgress;
     QComboBox* m_gradeCombo;
     QComboBox* m_functionCombo;
@@ -207,13 +189,6 @@ private:
     QLineEdit* m_children;
     QCheckBox* m_alignedSwitch;
     QCheckBox* m_payrollSwitch;
-    QPushButton* m_coordinatesToggle;
-    QWidget* m_coordinatesBlock;
-    QLineEdit* m_birthPlace;
-    QPushButton* m_birthDateButton;
-    QPointer<AddressFormFields> m_address;
-    QVBoxLayout* m_addressHolder;
-    bool m_addressMobile = false;
     QVBoxLayout* m_teacherHolder;
     QPointer<AgentWeeklyAvailabilitySection> m_availability;
     QPointer<AgentTeachingAssignmentSection> m_teaching;
@@ -222,4 +197,6 @@ private:
     QPushButton* m_save;
     QToolButton* m_close;
     AgentFieldErrors m_fieldErrors;
+    AgentPersonFields m_person;
+    AgentRoleBoxes m_roles;
 };

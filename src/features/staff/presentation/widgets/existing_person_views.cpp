@@ -1,6 +1,7 @@
 #include "features/staff/presentation/widgets/existing_person_views.h"
 
 #include "features/staff/presentation/utils/agent_display.h"
+#include "features/staff/presentation/widgets/agent_view_parts.h"
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
 #include "core/utils/json_parse.h"
@@ -29,12 +30,7 @@ const JsonObject& objectOf(const JsonObject& map, std::string_view key) {
     return found ? *found : empty;
 }
 
-QLabel* plain(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+using AgentViewParts::plain;
 
 void infoRow(QVBoxLayout* column, const QString& label, const QString& value, bool emphasize, QWidget* parent) {
     auto* line = new QWidget(parent);

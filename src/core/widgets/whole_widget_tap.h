@@ -1,0 +1,23 @@
+// The tap of a widget whose whole surface is a button: a left press, then a release inside it,
+// or Enter, Return or Space while it has the focus. Each handler returns true when it took the
+// event; the widget hands the others to its base class.
+//
+//     void HomeCard::mousePressEvent(QMouseEvent* e) {
+//         if (!WholeWidgetTap::press(m_onTap, m_pressed, e)) QFrame::mousePressEvent(e);
+//     }
+#pragma once
+
+#include <functional>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWidget;
+
+namespace WholeWidgetTap {
+
+bool press(const std::function<void()>& onTap, bool& pressed, QMouseEvent* event);
+// The tap runs from a copy: it may delete `widget` (and `onTap` with it).
+bool release(const std::function<void()>& onTap, bool& pressed, const QWidget* widget, QMouseEvent* event);
+bool key(const std::function<void()>& onTap, QKeyEvent* event);
+
+}  // namespace WholeWidgetTap

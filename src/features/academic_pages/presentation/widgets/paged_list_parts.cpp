@@ -1,0 +1,74 @@
+#include "features/academic_pages/presentation/widgets/paged_list_parts.h"
+
+#include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/tailwind_data_table.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace PagedListParts {
+
+const QList<int>& pageSizes() {
+    static const QList<int> sizes{10, 15, 25, 50, 100};
+    return sizes;
+}
+
+QComboBox* pageSizeRow(QVBoxLayout* column, std::function<void(int size)> onSize, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(new QLabel(QStringLiteral("Afficher :"), parent));
+    auto* picker = new QComboBox(parent);
+    picker->setObjectName(QStringLiteral("pageSizeCombo"));
+    for (int size : pageSizes()) picker->addItem(QString::number(size), size);
+    row->addWidget(picker);
+    column->addLayout(row);
+    QObject::connect(picker, &QComboBox::activated, picker,
+                     [picker, onSize = std::move(onSize)](int index) { onSize(picker->itemData(index).toInt()); });
+    return picker;
+}
+
+void showPageSize(QComboBox* picker, int perPage) { picker->setCurrentIndex(int(pageSizes().indexOf(perPage))); }
+
+ListStates listStates(const QString& prefix, const std::optional<QString>& emptyIcon, std::function<void()> retry,
+                      std::function<void(int page)> onPage, QWidget* parent) {
+    using namespace CataloguePageParts;
+    auto* stack = new QStackedWidget(parent);
+    auto* loading = new LoadingIndicator(stack);
+    loading->setObjectName(prefix + QStringLiteral("Loading"));
+    stack->addWidget(loading);
+    const ErrorState error =
+        errorState(prefix + QStringLiteral("Error"), prefix + QStringLiteral("RetryButton"), stack);
+    stack->addWidget(error.widget);
+    QObject::connect(error.retry, &QPushButton::clicked, stack, [retry = std::move(retry)] { retry(); });
+    QLabel* emptyLabel = nullptr;
+    if (emptyIcon) {
+        const EmptyState empty = emptyState(*emptyIcon, prefix + QStringLiteral("Empty"), stack);
+        emptyLabel = empty.text;
+        stack->addWidget(empty.widget);
+    } else {
+        emptyLabel = plainLabel(prefix + QStringLiteral("Empty"), stack);
+        emptyLabel->setAlignment(Qt::AlignCenter);
+        stack->addWidget(emptyLabel);
+    }
+    auto* table = new TailwindDataTable(stack);
+    table->setObjectName(prefix + QStringLiteral("Table"));
+    table->setOnPage(std::move(onPage));
+    stack->addWidget(table);
+    auto* cards = new QWidget(stack);
+    cards->setObjectName(prefix + QStringLiteral("Cards"));
+    auto* cardsLayout = new QVBoxLayout(cards);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(cards);
+    return {stack, error.message, emptyLabel, table, cards, cardsLayout};
+}
+
+int rowNumber(const std::optional<PaginationMeta>& meta, int position) {
+    const int from = meta && meta->from && *meta->from > 0 ? *meta->from : 1;
+    return from + position;
+}
+
+}  // namespace PagedListParts

@@ -1,0 +1,50 @@
+// Pieces the school-side lists that the server pages (levels, options) share: the page-size
+// picker, the list's states, and the number of a row of a page.
+#pragma once
+
+#include "core/utils/pagination_meta.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+class TailwindDataTable;
+
+namespace PagedListParts {
+
+// The sizes a page can take.
+const QList<int>& pageSizes();
+// A row added to `column`: "Afficher :" and the page-size picker "pageSizeCombo" at its right;
+// `onSize` hears the size the user picks.
+QComboBox* pageSizeRow(QVBoxLayout* column, std::function<void(int size)> onSize, QWidget* parent);
+// Shows `perPage` in the picker.
+void showPageSize(QComboBox* picker, int perPage);
+
+// The states of a paged list, in this order: loading, error (with "Réessayer", which calls
+// `retry`), empty, the table (its page bar loads through `onPage`) and the cards of narrow
+// windows. Named `<prefix>Loading`, `<prefix>Error`, `<prefix>RetryButton`, `<prefix>Empty`,
+// `<prefix>Table` and `<prefix>Cards`. The empty state is `emptyIcon` above its text, or its text
+// alone without an icon.
+struct ListStates {
+    enum Index { Loading, Error, Empty, Table, Cards };
+    QStackedWidget* stack;
+    QLabel* errorLabel;
+    QLabel* emptyLabel;
+    TailwindDataTable* table;
+    QWidget* cards;
+    QVBoxLayout* cardsLayout;
+};
+ListStates listStates(const QString& prefix, const std::optional<QString>& emptyIcon, std::function<void()> retry,
+                      std::function<void(int page)> onPage, QWidget* parent);
+
+// Number of a row of the page: the reply's "from" (1 without one) plus the position.
+int rowNumber(const std::optional<PaginationMeta>& meta, int position);
+
+}  // namespace PagedListParts

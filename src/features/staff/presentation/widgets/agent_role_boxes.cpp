@@ -1,0 +1,64 @@
+#include "features/staff/presentation/widgets/agent_role_boxes.h"
+
+#include "features/staff/presentation/widgets/create_agent_form.h"
+
+#include "core/utils/role_titles.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+AgentRoleBoxes::AgentRoleBoxes(QWidget* owner, QString prefix, std::function<void()> toggled)
+    : m_owner(owner), m_prefix(std::move(prefix)), m_toggled(std::move(toggled)) {}
+
+QString AgentRoleBoxes::name(const QString& base) const {
+    if (m_prefix.isEmpty()) return base;
+    return m_prefix + base.left(1).toUpper() + base.mid(1);
+}
+
+void AgentRoleBoxes::build(QVBoxLayout* column) {
+    m_frame = new QFrame(m_owner);
+    m_frame->setObjectName(name(QStringLiteral("rolesFrame")));
+    m_layout = new QVBoxLayout(m_frame);
+    column->addWidget(m_frame);
+    m_error = new QLabel(QStringLiteral("Veuillez sélectionner au moins un rôle"), m_owner);
+    m_error->setObjectName(name(QStringLiteral("rolesError")));
+    m_error->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    column->addWidget(m_error);
+}
+
+void AgentRoleBoxes::setSelected(QStringList roles) {
+    m_selected = std::move(roles);
+    for (QCheckBox* box : std::as_const(m_boxes)) {
+        box->hide();
+        box->setParent(nullptr);
+        box->deleteLater();
+    }
+    m_boxes.clear();
+    QStringList keys = CreateAgentForm::roleKeys();
+    for (const QString& role : std::as_const(m_selected))
+        if (!keys.contains(role)) keys << role;
+    for (const QString& key : keys) {
+        auto* box = new QCheckBox(RoleTitles::getRoleTitle(key), m_frame);
+        box->setObjectName(name(QStringLiteral("role_")) + key);
+        box->setChecked(m_selected.contains(key));
+        box->setEnabled(!m_busy);
+        QObject::connect(box, &QCheckBox::toggled, m_owner, [this, key](bool on) {
+            if (on && !m_selected.contains(key)) m_selected << key;
+            if (!on) m_selected.removeAll(key);
+            m_toggled();
+        });
+        m_layout->addWidget(box);
+        m_boxes << box;
+    }
+}
+
+void AgentRoleBoxes::refresh(bool busy) {
+    m_busy = busy;
+    for (QCheckBox* box : std::as_const(m_boxes)) box->setEnabled(!busy);
+    const QString border = m_selected.isEmpty() ? QStringLiteral("#DC2626") : QStringLiteral("palette(midlight)");
+    m_frame->setStyleSheet(QLatin1Char('#') + m_frame->objectName() + QStringLiteral("{border:1px solid ") + border +
+                           QStringLiteral(";border-radius:8px;}"));
+    m_error->setVisible(m_selected.isEmpty());
+}
