@@ -1,12 +1,12 @@
 #include "features/auth/presentation/pages/change_password_page.h"
 
-#include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/busy_button_ring.h"
+#include "features/auth/presentation/pages/password_page_request.h"
 #include "features/auth/presentation/widgets/password_code_fields.h"
 #include "features/auth/presentation/widgets/password_page_frame.h"
 
@@ -119,26 +119,15 @@ QCoro::Task<> ChangePasswordPage::sendCode() {
 
 QCoro::Task<> ChangePasswordPage::submit() {
     if (!m_codeFields->validate()) co_return;
-    QPointer<ChangePasswordPage> self(this);
-    m_submitting = true;
-    refresh();
-    std::optional<QString> failure;
-    AuthRemoteDataSource auth = m_auth;  // the page may close before the answer
-    const QString newPassword = m_codeFields->newPassword();
-    const QString confirmation = m_codeFields->confirmation();
-    const QString code = m_codeFields->code();
-    try {
-        co_await auth.changePasswordWithOtp(newPassword, confirmation, code);
-    } catch (const std::exception& e) {
-        failure = UserFacingError::message(e);
-    }
-    if (!self) co_return;
-    m_submitting = false;
-    refresh();
-    if (failure) {
-        SnackBar::error(this, *failure);
-        co_return;
-    }
-    SnackBar::show(this, QStringLiteral("Mot de passe modifié avec succès."));
-    if (Navigator* navigator = Navigator::of(this)) navigator->popRoute(this, true);
+    // Copies: the page may close before the answer.
+    std::function<QCoro::Task<>()> request = [auth = m_auth, newPassword = m_codeFields->newPassword(),
+                    confirmation = m_codeFields->confirmation(), code = m_codeFields->code()]() mutable {
+        return auth.changePasswordWithOtp(newPassword, confirmation, code);
+    };
+    std::function<void(bool)> setBusy = [this](bool busy) {
+        m_submitting = busy;
+        refresh();
+    };
+    const QString success = QStringLiteral("Mot de passe modifié avec succès.");
+    co_await runPasswordPageRequest(this, setBusy, request, success);
 }

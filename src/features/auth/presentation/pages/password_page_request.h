@@ -1,0 +1,16 @@
+// The last step shared by the two password pages: the request that sets the new password.
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Shows the page busy through setBusy while the request started by startRequest runs, then
+// either the error in a snack bar, or the success message and the page's route closed with true.
+// Nothing is touched once the page is gone, so startRequest must capture copies, never the page.
+QCoro::Task<> runPasswordPageRequest(QWidget* page, std::function<void(bool)> setBusy,
+                                     std::function<QCoro::Task<>()> startRequest, QString successMessage);
