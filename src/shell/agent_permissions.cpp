@@ -39,49 +39,25 @@ constexpr Names kStaffRoles{"prefet",
                             "admin",
                             "veltra"};
 constexpr Names kTreasuryApproverRoles{"prefet", "admin", "super-admin", "super_admin", "super admin"};
-constexpr Names kNonHrRoles{"prefet",
-                            "proviseur",
-                            "directeur",
-                            "admin",
-                            "veltra",
-                            "visiteur",
-                            "charge_inscription_eleve",
-                            "directionetude",
-                            "secretaire_receptioniste",
-                            "secretary",
-                            "dd",
-                            "directiondiscipline",
-                            "promoteur",
-                            "enseignant",
-                            "teacher",
-                            "charge_recouvrement_paiement_eleve",
-                            "assistantfinancier",
-                            "caissier",
-                            "accountant",
-                            "directionfinance",
-                            "super_admin"};
-constexpr Names kNonFinanceRoles{"prefet",
-                                 "proviseur",
-                                 "directeur",
-                                 "admin",
-                                 "veltra",
-                                 "visiteur",
-                                 "charge_inscription_eleve",
-                                 "directionetude",
-                                 "secretaire_receptioniste",
-                                 "secretary",
-                                 "dd",
-                                 "directiondiscipline",
-                                 "promoteur",
-                                 "enseignant",
-                                 "teacher",
-                                 "charge_recouvrement_paiement_eleve",
-                                 "assistantfinancier",
-                                 "super_admin",
-                                 "charge_rh",
-                                 "charge_ressources_humaines",
-                                 "rh",
-                                 "ressources_humaines"};
+// Every role but the finance and HR ones: any of them makes an agent more than finance-only or HR-only.
+constexpr Names kNonFinanceNonHrRoles{"prefet",
+                                      "proviseur",
+                                      "directeur",
+                                      "admin",
+                                      "veltra",
+                                      "visiteur",
+                                      "charge_inscription_eleve",
+                                      "directionetude",
+                                      "secretaire_receptioniste",
+                                      "secretary",
+                                      "dd",
+                                      "directiondiscipline",
+                                      "promoteur",
+                                      "enseignant",
+                                      "teacher",
+                                      "charge_recouvrement_paiement_eleve",
+                                      "assistantfinancier",
+                                      "super_admin"};
 
 // Menu sets.
 const QSet<int> kBaseMenus{0, 1};
@@ -97,11 +73,10 @@ bool has(const QSet<QString>& names, Names set) {
     return false;
 }
 
-bool hasOnly(const QSet<QString>& names, Names allowedOutside, Names required) {
+// A role of `required`, and none of `excluded` (the other side) nor of any other staff role.
+bool hasOnly(const QSet<QString>& names, Names excluded, Names required) {
     if (names.isEmpty()) return false;
-    for (const char* member : allowedOutside) {
-        if (names.contains(QLatin1String(member))) return false;
-    }
+    if (has(names, kNonFinanceNonHrRoles) || has(names, excluded)) return false;
     return has(names, required);
 }
 
@@ -265,10 +240,10 @@ AgentPermissions AgentPermissions::fromRoleNames(const QSet<QString>& names) {
     return p;
 }
 
-bool AgentPermissions::isRhOnlyAgent(const QSet<QString>& names) { return hasOnly(names, kNonHrRoles, kHrRoles); }
+bool AgentPermissions::isRhOnlyAgent(const QSet<QString>& names) { return hasOnly(names, kFinanceRoles, kHrRoles); }
 
 bool AgentPermissions::isFinanceOnlyAgent(const QSet<QString>& names) {
-    return hasOnly(names, kNonFinanceRoles, kFinanceRoles);
+    return hasOnly(names, kHrRoles, kFinanceRoles);
 }
 
 bool AgentPermissions::hasExpandingStaffRole(const QSet<QString>& names) {
