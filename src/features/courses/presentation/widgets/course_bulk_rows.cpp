@@ -1,8 +1,8 @@
 #include "features/courses/presentation/widgets/course_bulk_rows.h"
+#include "features/courses/presentation/widgets/course_form_error_line.h"
 
 #include "core/network/api_exception.h"
 #include "core/theme/app_icons.h"
-#include "core/theme/app_theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -14,25 +14,8 @@
 
 #include <limits>
 
-namespace {
-
-QLabel* errorLine(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().error);
-    label->setPalette(p);
-    label->hide();
-    return label;
-}
-
-void showError(QLabel* label, const std::optional<QString>& text) {
-    label->setText(text.value_or(QString()));
-    label->setVisible(text.has_value());
-}
-
-}  // namespace
+using CourseFormErrors::errorLine;
+using CourseFormErrors::showError;
 
 CourseBulkRows::CourseBulkRows(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("courseBulkRows"));

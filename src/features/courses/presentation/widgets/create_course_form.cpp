@@ -7,13 +7,13 @@
 #include "features/courses/data/datasources/courses_remote_datasource.h"
 #include "features/courses/domain/course_class_label.h"
 #include "features/courses/presentation/widgets/course_bulk_rows.h"
+#include "features/courses/presentation/widgets/course_form_error_line.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
-#include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/uuid_helper.h"
@@ -34,21 +34,8 @@
 
 namespace {
 
-QLabel* errorLine(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().error);
-    label->setPalette(p);
-    label->hide();
-    return label;
-}
-
-void showError(QLabel* label, const std::optional<QString>& text) {
-    label->setText(text.value_or(QString()));
-    label->setVisible(text.has_value());
-}
+using CourseFormErrors::errorLine;
+using CourseFormErrors::showError;
 
 QComboBox* combo(const QString& name, QWidget* parent) {
     auto* box = new QComboBox(parent);
