@@ -1,5 +1,8 @@
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
 
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/tablet_sidebar_provider.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +11,18 @@ FixedRatioGrid::FixedRatioGrid(int columns, double ratio, int spacing, QWidget* 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+int FixedRatioGrid::statsColumns(const QWidget* context) {
+    switch (ResponsiveHelper::getDeviceType(context)) {
+        case DeviceType::mobile:
+            return 2;
+        case DeviceType::desktop:
+            return 4;
+        case DeviceType::tablet:
+            return TabletSidebarProvider::maybeOf(context).value_or(false) ? 2 : 3;
+    }
+    return 2;
 }
 
 void FixedRatioGrid::addTile(QWidget* tile) {

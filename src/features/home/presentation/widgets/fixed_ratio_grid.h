@@ -10,6 +10,10 @@ class FixedRatioGrid : public QWidget {
 public:
     FixedRatioGrid(int columns, double ratio, int spacing, QWidget* parent = nullptr);
 
+    // The columns of a statistics grid shown in `context`: 2 on mobile, 4 on desktop, and on tablet
+    // 3, or 2 while the sidebar is expanded.
+    static int statsColumns(const QWidget* context);
+
     // The grid takes ownership; tiles keep the order they were added in.
     void addTile(QWidget* tile);
     const QList<QWidget*>& tiles() const { return m_tiles; }

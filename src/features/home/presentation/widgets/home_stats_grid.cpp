@@ -15,7 +15,6 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
-#include "core/widgets/tablet_sidebar_provider.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -89,15 +88,7 @@ QCoro::Task<> HomeStatsGrid::loadStats() {
 
 int HomeStatsGrid::columnCount() const {
     if (m_rhOnly) return 1;
-    switch (ResponsiveHelper::getDeviceType(this)) {
-        case DeviceType::mobile:
-            return 2;
-        case DeviceType::desktop:
-            return 4;
-        case DeviceType::tablet:
-            return TabletSidebarProvider::maybeOf(this).value_or(false) ? 2 : 3;
-    }
-    return 2;
+    return FixedRatioGrid::statsColumns(this);
 }
 
 void HomeStatsGrid::updateColumns() {

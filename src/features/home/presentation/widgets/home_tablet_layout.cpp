@@ -1,38 +1,12 @@
 #include "features/home/presentation/widgets/home_tablet_layout.h"
 
-#include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/home_expandable_sidebar.h"
-#include "features/home/presentation/widgets/home_frame.h"
-#include "features/home/presentation/widgets/home_tablet_collapsed_content.h"
 #include "features/home/presentation/widgets/home_tablet_expanded_content.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 HomeTabletLayout::HomeTabletLayout(bool isSidebarExpanded, int selectedIndex, std::function<void(bool)> onSidebarToggle,
                                    OnPageSelected onPageSelected, QWidget* parent)
-    : HomeShellLayout(selectedIndex, std::move(onPageSelected), parent),
-      m_expanded(isSidebarExpanded),
-      m_onSidebarToggle(std::move(onSidebarToggle)) {
+    : HomeWideLayout(selectedIndex, isSidebarExpanded, std::move(onSidebarToggle), std::move(onPageSelected), parent) {
     setObjectName(QStringLiteral("homeTabletLayout"));
-    QWidget* body = HomeFrame::centred(this, kMaxWidth);
-    m_full = new HomeTabletExpandedContent(selectedIndex, m_onPageSelected, body);
-    m_rail = new HomeTabletCollapsedContent(selectedIndex, m_onPageSelected, body);
-    m_sidebar = buildSidebarBody(
-        body, m_expanded,
-        [this] {
-            if (m_onSidebarToggle) m_onSidebarToggle(!m_expanded);
-        },
-        m_full, m_rail);
+    m_full = buildBody<HomeTabletExpandedContent>();
     m_sidebar->setObjectName(QStringLiteral("homeTabletNavigationRail"));
-}
-
-void HomeTabletLayout::setSidebarExpanded(bool expanded) {
-    m_expanded = expanded;
-    m_sidebar->setExpanded(expanded);
-}
-
-void HomeTabletLayout::selectedIndexChanged() {
-    m_full->setSelectedIndex(selectedIndex());
-    m_rail->setSelectedIndex(selectedIndex());
 }

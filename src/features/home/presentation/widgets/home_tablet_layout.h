@@ -4,34 +4,22 @@
 // around it.
 #pragma once
 
-#include "features/home/presentation/widgets/home_shell_layout.h"
+#include "features/home/presentation/widgets/home_wide_layout.h"
 
 class HomeExpandableSidebar;
-class HomeTabletCollapsedContent;
 class HomeTabletExpandedContent;
 
-class HomeTabletLayout : public HomeShellLayout {
+class HomeTabletLayout : public HomeWideLayout {
     Q_OBJECT
 public:
-    static constexpr int kMaxWidth = 1920;
-
     HomeTabletLayout(bool isSidebarExpanded, int selectedIndex, std::function<void(bool)> onSidebarToggle,
                      OnPageSelected onPageSelected, QWidget* parent = nullptr);
 
     DeviceType deviceType() const override { return DeviceType::tablet; }
-    void setSidebarExpanded(bool expanded) override;
 
     HomeExpandableSidebar* navigationRail() const { return m_sidebar; }
     HomeTabletExpandedContent* expandedContent() const { return m_full; }
-    HomeTabletCollapsedContent* rail() const { return m_rail; }
-
-protected:
-    void selectedIndexChanged() override;
 
 private:
-    bool m_expanded;
-    std::function<void(bool)> m_onSidebarToggle;
-    HomeExpandableSidebar* m_sidebar;
     HomeTabletExpandedContent* m_full;
-    HomeTabletCollapsedContent* m_rail;
 };

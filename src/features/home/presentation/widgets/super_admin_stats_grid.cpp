@@ -12,7 +12,6 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
-#include "core/widgets/tablet_sidebar_provider.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -95,15 +94,7 @@ QCoro::Task<> SuperAdminStatsGrid::loadStats() {
 }
 
 int SuperAdminStatsGrid::columnCount() const {
-    switch (ResponsiveHelper::getDeviceType(this)) {
-        case DeviceType::mobile:
-            return 2;
-        case DeviceType::desktop:
-            return 4;
-        case DeviceType::tablet:
-            return TabletSidebarProvider::maybeOf(this).value_or(false) ? 2 : 3;
-    }
-    return 2;
+    return FixedRatioGrid::statsColumns(this);
 }
 
 void SuperAdminStatsGrid::changeEvent(QEvent* event) {

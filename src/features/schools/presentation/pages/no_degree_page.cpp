@@ -18,23 +18,11 @@
 NoDegreePage::NoDegreePage(QString schoolRef, SchoolModel school, QWidget* parent)
     : QWidget(parent), m_schoolRef(std::move(schoolRef)), m_school(std::move(school)) {
     setObjectName(QStringLiteral("noDegreePage"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto* body = new ResponsiveColumn({std::nullopt, 500, 600}, {24, 32, 32}, true, this);
-    page->addWidget(body);
-    QVBoxLayout* column = body->column();
-    column->setSpacing(20);
+    const auto [column, icon, title] =
+        SchoolPageParts::emptyStateHeader(this, QStringLiteral("menu_book_outlined"),
+                                          QStringLiteral("Aucune Section Scolaire"), QStringLiteral("noDegreeTitle"));
 
     const AppTheme& theme = AppTheme::current();
-    QLabel* icon = SchoolPageParts::iconBadge(QStringLiteral("menu_book_outlined"), 120, 64,
-                                              WidgetTones::withOpacity(theme.primary, 0.10), theme.primary, this);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* title =
-        SchoolPageParts::label(QStringLiteral("Aucune Section Scolaire"), QStringLiteral("headlineSmall"), this);
-    title->setObjectName(QStringLiteral("noDegreeTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-
     auto* badge = new QFrame(this);
     badge->setObjectName(QStringLiteral("noDegreeSchoolBadge"));
     badge->setStyleSheet(QStringLiteral("#noDegreeSchoolBadge { background: %1; border-radius: 12px; }")
@@ -51,13 +39,11 @@ NoDegreePage::NoDegreePage(QString schoolRef, SchoolModel school, QWidget* paren
     badgeRow->addWidget(name, 1);
     column->addWidget(badge);
 
-    QLabel* text =
-        SchoolPageParts::mutedLabel(QStringLiteral("Votre école n'a aucune section organisée.\n"
-                                                   "Sélectionnez les sections que vous organisez pour commencer."),
-                                    QStringLiteral("bodyMedium"), this);
-    text->setObjectName(QStringLiteral("noDegreeText"));
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
+    QLabel* text = SchoolPageParts::emptyStateText(
+        column,
+        QStringLiteral("Votre école n'a aucune section organisée.\n"
+                       "Sélectionnez les sections que vous organisez pour commencer."),
+        QStringLiteral("noDegreeText"), this);
     m_buttonSlot = new QVBoxLayout;
     column->addLayout(m_buttonSlot);
 

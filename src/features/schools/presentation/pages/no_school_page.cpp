@@ -6,9 +6,7 @@
 #include "features/schools/presentation/widgets/school_page_parts.h"
 
 #include "core/navigation/navigator.h"
-#include "core/theme/app_theme.h"
 #include "core/widgets/custom_button.h"
-#include "core/widgets/widget_tones.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -16,27 +14,12 @@
 
 NoSchoolPage::NoSchoolPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("noSchoolPage"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto* body = new ResponsiveColumn({std::nullopt, 500, 600}, {24, 32, 32}, true, this);
-    page->addWidget(body);
-    QVBoxLayout* column = body->column();
-    column->setSpacing(20);
-
-    const AppTheme& theme = AppTheme::current();
-    QLabel* icon = SchoolPageParts::iconBadge(QStringLiteral("school_outlined"), 120, 64,
-                                              WidgetTones::withOpacity(theme.primary, 0.10), theme.primary, this);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* title = SchoolPageParts::label(QStringLiteral("Aucune école"), QStringLiteral("headlineSmall"), this);
-    title->setObjectName(QStringLiteral("noSchoolTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    QLabel* text = SchoolPageParts::mutedLabel(QStringLiteral("Vous n'avez aucune école associée à votre compte.\n"
-                                                              "Créez votre première école pour commencer."),
-                                               QStringLiteral("bodyMedium"), this);
-    text->setObjectName(QStringLiteral("noSchoolText"));
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
+    const auto [column, icon, title] = SchoolPageParts::emptyStateHeader(
+        this, QStringLiteral("school_outlined"), QStringLiteral("Aucune école"), QStringLiteral("noSchoolTitle"));
+    QLabel* text = SchoolPageParts::emptyStateText(column,
+                                                   QStringLiteral("Vous n'avez aucune école associée à votre compte.\n"
+                                                                  "Créez votre première école pour commencer."),
+                                                   QStringLiteral("noSchoolText"), this);
     m_buttonSlot = new QVBoxLayout;
     column->addLayout(m_buttonSlot);
 

@@ -100,6 +100,33 @@ void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& te
     }(owner, slot, text, name, std::move(onTap));
 }
 
+EmptyStateHeader emptyStateHeader(QWidget* page, const QString& iconName, const QString& title,
+                                  const QString& titleName) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new ResponsiveColumn({std::nullopt, 500, 600}, {24, 32, 32}, true, page);
+    outer->addWidget(body);
+    QVBoxLayout* column = body->column();
+    column->setSpacing(20);
+
+    const AppTheme& theme = AppTheme::current();
+    QLabel* icon = iconBadge(iconName, 120, 64, WidgetTones::withOpacity(theme.primary, 0.10), theme.primary, page);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel* heading = label(title, QStringLiteral("headlineSmall"), page);
+    heading->setObjectName(titleName);
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    return {column, icon, heading};
+}
+
+QLabel* emptyStateText(QVBoxLayout* column, const QString& text, const QString& name, QWidget* page) {
+    QLabel* explanation = mutedLabel(text, QStringLiteral("bodyMedium"), page);
+    explanation->setObjectName(name);
+    explanation->setAlignment(Qt::AlignCenter);
+    column->addWidget(explanation);
+    return explanation;
+}
+
 QWidget* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);

@@ -45,6 +45,18 @@ bool isButtonBusy(const QWidget* button);
 // to `slot` and faded in, only for a user who may create a school.
 void addSchoolCreatorAction(QWidget* owner, QVBoxLayout* slot, const QString& text, const QString& name,
                             std::function<void()> onTap);
+// The top of an empty-state page (no school, no section): the centred column (at most 500 then 600
+// wide) filling `page`, with the round icon badge in the primary tint and the centred title named
+// `titleName` in it.
+struct EmptyStateHeader {
+    QVBoxLayout* column;
+    QLabel* icon;
+    QLabel* title;
+};
+EmptyStateHeader emptyStateHeader(QWidget* page, const QString& iconName, const QString& title,
+                                  const QString& titleName);
+// The centred muted explanation named `name` of an empty-state page, added to `column`.
+QLabel* emptyStateText(QVBoxLayout* column, const QString& text, const QString& name, QWidget* page);
 // A horizontal line in the divider colour.
 QWidget* divider(QWidget* parent = nullptr);
 // A block with `message` in the error colour and an outlined "Réessayer" button named `retryName`
