@@ -21,20 +21,17 @@
 #include "features/academic_pages/presentation/pages/all_periods_page.h"
 #include "features/academic_pages/presentation/pages/levels_page.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
+#include "loopback_server.h"
 #include "paint_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -47,41 +44,6 @@
 namespace {
 
 constexpr const char* kDegree = "d2000000-0000-4000-8000-000000000002";
-
-// Answers GET requests with a body built from the path and query, after a delay chosen per request.
-class TinyHttpServer : public QTcpServer {
-public:
-    std::function<QByteArray(const QString& path, const QUrlQuery& query)> body;
-    std::function<int(int index)> delayMs = [](int) { return 0; };
-    int requests = 0;
-
-    TinyHttpServer() {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n")) return;
-                    const QUrl url(QString::fromUtf8(buffer->left(buffer->indexOf("\r\n")).split(' ').value(1)));
-                    const QByteArray answer = body(url.path(), QUrlQuery(url));
-                    const int index = requests++;
-                    QPointer<QTcpSocket> guard(socket);
-                    QTimer::singleShot(delayMs(index), this, [guard, answer] {
-                        if (!guard) return;
-                        guard->write(
-                            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                            "Content-Length: " +
-                            QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
-                        guard->disconnectFromHost();
-                    });
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(serverPort()); }
-};
 
 class FixedDegreeSchoolCubit : public DegreeSchoolCubit {
 public:
@@ -98,16 +60,6 @@ void spinFor(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 double ms(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
@@ -205,7 +157,7 @@ int main(int argc, char** argv) {
         auto* field = page->findChild<CustomSearchBar*>(QStringLiteral("levelsSearch"))->field();
         const int before = server.requests;
         // The i-th search request waits (13 - i) x 60 ms: the earliest answers arrive last.
-        server.delayMs = [before](int index) { return std::max(0, 13 - (index - before)) * 60; };
+        server.delayFor = [before](int index) { return std::max(0, 13 - (index - before)) * 60; };
         for (const QChar c : query) {
             field->insert(QString(c));
             spinFor(1000 / 13);
@@ -217,7 +169,7 @@ int main(int argc, char** argv) {
 
         // Anchor: a request per keystroke, each answer stored when it arrives.
         const int anchorBefore = server.requests;
-        server.delayMs = [anchorBefore](int index) { return std::max(0, 13 - (index - anchorBefore)) * 60; };
+        server.delayFor = [anchorBefore](int index) { return std::max(0, 13 - (index - anchorBefore)) * 60; };
         QString anchorShown;
         int pending = 0;
         QString typed;
@@ -241,7 +193,7 @@ int main(int argc, char** argv) {
         std::printf("ratio=%.3f target: 1-2 requests %s levels_search_requests\n",
                     double(projectRequests) / double(std::max(1, anchorRequests)),
                     projectRequests >= 1 && projectRequests <= 2 && shown == query ? "ok" : "OVER");
-        server.delayMs = [](int) { return 0; };
+        server.delayFor = nullptr;
     }
 
     // ---- 3,000 periods ----------------------------------------------------------------------

@@ -8,15 +8,13 @@
 #include "core/network/api_base_url_service.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/courses/domain/course_table_grouping.h"
+#include "loopback_server.h"
 #include "paired_measure.h"
 
 #include <boost/json.hpp>
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <qcoro/qcorotask.h>
@@ -44,40 +42,6 @@ QByteArray holdersPage(int from, int to, int page, int lastPage, int perPage, in
            R"(,"total":)" + QByteArray::number(total) + "}}";
     return out;
 }
-
-// Answers GET /course-holders with pages of `pageSize`, whatever the request asks.
-class PagingServer : public QTcpServer {
-public:
-    int total = 1000;
-    int pageSize = 15;
-    int requests = 0;
-    PagingServer() {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n")) return;
-                    ++requests;
-                    const QString target = QString::fromUtf8(buffer->left(buffer->indexOf("\r\n")).split(' ').value(1));
-                    const int q = target.indexOf(u'?');
-                    const QUrlQuery query(q < 0 ? QString() : target.mid(q + 1));
-                    const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
-                    const int last = (total + pageSize - 1) / pageSize;
-                    const QByteArray body = holdersPage((page - 1) * pageSize + 1, std::min(total, page * pageSize),
-                                                        page, last, pageSize, total);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                  "Content-Length: " +
-                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(serverPort()); }
-};
 
 int listHolders() {
     QEventLoop loop;
@@ -127,23 +91,30 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int reps = PairedMeasure::repetitions(argc, argv, 9);
 
-    PagingServer server;
+    // Answers GET /course-holders with pages of `pageSize`, whatever the request asks.
+    const int total = 1000;
+    int pageSize = 15;
+    TinyHttpServer server;
+    server.body = [&pageSize, total](const QString&, const QUrlQuery& query) {
+        const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+        const int last = (total + pageSize - 1) / pageSize;
+        return holdersPage((page - 1) * pageSize + 1, std::min(total, page * pageSize), page, last, pageSize, total);
+    };
     ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
     ApiBaseUrlService::instance().init();
 
     server.requests = 0;
-    server.pageSize = 15;
     const int paged = listHolders();
     const int pagedRequests = server.requests;
     std::printf("holders_paged: %d holders in %d requests\n", paged, pagedRequests);
     PairedMeasure::compare(
         "holders_paged", "same holders in one answer", reps, 20.0,
         [&] {
-            server.pageSize = 15;
+            pageSize = 15;
             listHolders();
         },
         [&] {
-            server.pageSize = 1000;
+            pageSize = 1000;
             listHolders();
         });
 

@@ -10,16 +10,15 @@
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
 #include "features/schools/presentation/state/school_essential_setup_controller.h"
+#include "loopback_server.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,47 +32,16 @@ namespace {
 constexpr int kDegreeSchools = 4;
 constexpr int kLatencyMs = 200;
 
-// Answers every GET after `delayMs`, by path prefix.
-class SlowHttpServer : public QTcpServer {
-public:
-    int delayMs = kLatencyMs;
-    int requests = 0;
-    SlowHttpServer() {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n")) return;
-                    ++requests;
-                    const QByteArray path = buffer->left(buffer->indexOf("\r\n")).split(' ').value(1);
-                    const QByteArray body = answerFor(path);
-                    buffer->clear();
-                    QTimer::singleShot(delayMs, socket, [socket, body] {
-                        socket->write(
-                            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                            "Content-Length: " +
-                            QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                        socket->disconnectFromHost();
-                    });
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(serverPort()); }
-
-private:
-    static QByteArray answerFor(const QByteArray& path) {
-        if (path.contains("/option-degree-schools/degree-school/"))
-            return R"({"success":true,"data":[{"id":1,"option_id":1}]})";
-        if (path.contains("/study-days/degree-school/"))
-            return R"({"success":true,"data":{"catalog":[],"study_days":[],"selected_ids":["1"]}})";
-        if (path.contains("/study-hours/degree-school/")) return R"({"success":true,"data":[{"id":1,"title":"1H"}]})";
-        return R"({"success":true,"data":[]})";
-    }
-};
+// What every GET is answered, by path prefix.
+QByteArray answerFor(const QString& path) {
+    if (path.contains(QLatin1String("/option-degree-schools/degree-school/")))
+        return R"({"success":true,"data":[{"id":1,"option_id":1}]})";
+    if (path.contains(QLatin1String("/study-days/degree-school/")))
+        return R"({"success":true,"data":{"catalog":[],"study_days":[],"selected_ids":["1"]}})";
+    if (path.contains(QLatin1String("/study-hours/degree-school/")))
+        return R"({"success":true,"data":[{"id":1,"title":"1H"}]})";
+    return R"({"success":true,"data":[]})";
+}
 
 template <typename T>
 T await(QCoro::Task<T> task) {
@@ -117,7 +85,9 @@ double ms(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
-    SlowHttpServer server;
+    TinyHttpServer server;
+    server.delayMs = kLatencyMs;
+    server.body = [](const QString& path, const QUrlQuery&) { return answerFor(path); };
     ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
     ApiBaseUrlService::instance().init();
 

@@ -20,6 +20,7 @@
 #include "core/widgets/tailwind_data_table.h"
 #include "features/schools/presentation/pages/cities_page.h"
 #include "features/schools/presentation/pages/schools_page.h"
+#include "loopback_server.h"
 #include "paint_wait.h"
 
 #include <QApplication>
@@ -27,14 +28,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,35 +42,6 @@
 #include <vector>
 
 namespace {
-
-// Answers GET requests by path (query ignored) with fixed JSON bodies.
-class TinyHttpServer : public QTcpServer {
-public:
-    QMap<QString, QByteArray> bodies;
-    TinyHttpServer() {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n")) return;
-                    const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
-                    QString path = QString::fromUtf8(line.value(1));
-                    path = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
-                    const QByteArray body = bodies.value(path, R"({"success":true,"data":[]})");
-                    socket->write(
-                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                        "Content-Length: " +
-                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(serverPort()); }
-};
 
 QByteArray schoolsAnswer(int count) {
     QByteArray out = R"({"success":true,"message":"ok","data":[)";
@@ -115,16 +84,6 @@ QByteArray listAnswer(const std::function<QByteArray(int)>& row, int count) {
         out += row(i);
     }
     return out + "]}";
-}
-
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 double rssMb() {
@@ -220,23 +179,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(ThemeMode::light);
+    // Fixed JSON bodies by path (query ignored).
+    QMap<QString, QByteArray> bodies;
     TinyHttpServer server;
+    server.body = [&bodies](const QString& path, const QUrlQuery&) {
+        return bodies.value(path, R"({"success":true,"data":[]})");
+    };
     ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
     ApiBaseUrlService::instance().init();
 
     // Schools.
     constexpr int kSchools = 5000;
-    server.bodies.insert(QStringLiteral("/api/v1/schools"), schoolsAnswer(kSchools));
+    bodies.insert(QStringLiteral("/api/v1/schools"), schoolsAnswer(kSchools));
     {
         QElapsedTimer clock;
         clock.start();
-        const auto parsed = JsonText::parse(server.bodies.value(QStringLiteral("/api/v1/schools")));
+        const auto parsed = JsonText::parse(bodies.value(QStringLiteral("/api/v1/schools")));
         QList<SchoolModel> schools;
         for (const Json& row : parsed->as_object().at("data").as_array()) schools.append(SchoolModel::fromJson(row));
         SchoolListIndex index;
         index.setSchools(std::move(schools));
         std::printf("%-22s %9.2f ms  (%d schools, %lld bytes)\n", "schools_parse_only", ms(clock), kSchools,
-                    qlonglong(server.bodies.value(QStringLiteral("/api/v1/schools")).size()));
+                    qlonglong(bodies.value(QStringLiteral("/api/v1/schools")).size()));
     }
     {
         QWidget window;
@@ -270,7 +234,7 @@ int main(int argc, char** argv) {
 
     // Geography.
     constexpr int kCountries = 60, kProvinces = 500, kCities = 10000;
-    server.bodies.insert(
+    bodies.insert(
         QStringLiteral("/api/v1/countries"),
         listAnswer(
             [](int i) {
@@ -283,7 +247,7 @@ int main(int argc, char** argv) {
             kCountries));
     // Provinces name their country by UUID or by numeric id, cities their province the same way:
     // the lookups are exercised in both forms.
-    server.bodies.insert(
+    bodies.insert(
         QStringLiteral("/api/v1/provinces"),
         listAnswer(
             [](int i) {
@@ -299,7 +263,7 @@ int main(int argc, char** argv) {
                     .toUtf8();
             },
             kProvinces));
-    server.bodies.insert(
+    bodies.insert(
         QStringLiteral("/api/v1/cities"),
         listAnswer(
             [](int i) {
