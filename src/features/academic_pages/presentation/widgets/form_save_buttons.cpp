@@ -2,6 +2,7 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -19,11 +20,8 @@ FormSaveButtons::FormSaveButtons(QVBoxLayout* column, const QString& prefix, QWi
     m_save = new QPushButton(card);
     m_save->setObjectName(prefix + QStringLiteral("Save"));
     m_save->setDefault(saveIsDefault);
-    m_spinner = new CircularSpinner(16, 2, m_save);
-    m_spinner->setObjectName(prefix + QStringLiteral("Spinner"));
-    auto* spinnerBox = new QHBoxLayout(m_save);
-    spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_ring = new BusyButtonRing(m_save, 16, 2);
+    m_ring->ring()->setObjectName(prefix + QStringLiteral("Spinner"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
@@ -33,9 +31,10 @@ FormSaveButtons::FormSaveButtons(QVBoxLayout* column, const QString& prefix, QWi
 
 void FormSaveButtons::showState(const QString& idleText, bool saveAllowed) const {
     m_cancel->setEnabled(!m_saving);
-    m_save->setEnabled(!m_saving && saveAllowed);
-    m_save->setText(m_saving ? QString() : idleText);
-    m_spinner->setVisible(m_saving);
+    m_ring->setBusy(m_saving);
+    if (m_saving) return;
+    m_save->setText(idleText);
+    m_save->setEnabled(saveAllowed);
 }
 
 QCoro::Task<> FormSaveButtons::run(std::function<QCoro::Task<QString>()> send,

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class CircularSpinner;
+class BusyButtonRing;
 class QPushButton;
 class QVBoxLayout;
 
@@ -42,5 +42,5 @@ private:
     bool m_saving = false;
     QPushButton* m_cancel;
     QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    BusyButtonRing* m_ring;
 };

@@ -17,10 +17,11 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/busy_button_ring.h"
+#include "core/widgets/loading_indicator.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/home_icon_button.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -270,11 +271,8 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     m_cancel->setObjectName(QStringLiteral("courseFormCancel"));
     m_save = new QPushButton(QStringLiteral("Enregistrer"), body);
     m_save->setObjectName(QStringLiteral("courseFormSave"));
-    m_spinner = new CircularSpinner(16, 2, m_save);
-    m_spinner->setObjectName(QStringLiteral("courseFormSpinner"));
-    auto* spinnerBox = new QHBoxLayout(m_save);
-    spinnerBox->setContentsMargins(0, 0, 0, 0);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_saveRing = new BusyButtonRing(m_save, 16, 2);
+    m_saveRing->ring()->setObjectName(QStringLiteral("courseFormSpinner"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
@@ -796,11 +794,9 @@ void CreateCourseForm::refresh() {
     refreshClassChoice();
     refreshAttachment();
     m_cancel->setEnabled(!m_saving);
+    m_saveRing->setBusy(m_saving);
     m_save->setEnabled(!m_saving);
-    m_spinner->setVisible(m_saving);
-    if (m_saving) {
-        m_save->setText(QString());
-    } else {
+    if (!m_saving) {
         const int count = m_bulk ? m_bulk->distinctCount() : 0;
         m_save->setText(count > 0 ? QStringLiteral("Enregistrer %1").arg(count) : QStringLiteral("Enregistrer"));
     }

@@ -34,7 +34,7 @@
 
 class Chip;
 class CourseBulkRows;
-class CircularSpinner;
+class BusyButtonRing;
 class CustomTextField;
 class QComboBox;
 class QLabel;
@@ -160,5 +160,5 @@ private:
     CourseBulkRows* m_bulk = nullptr;
     QPushButton* m_cancel;
     QPushButton* m_save;
-    CircularSpinner* m_spinner;
+    BusyButtonRing* m_saveRing;
 };
