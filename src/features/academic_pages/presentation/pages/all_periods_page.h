@@ -31,9 +31,6 @@ public:
     explicit AllPeriodsPage(QWidget* parent = nullptr);
     ~AllPeriodsPage() override;
 
-    QCoro::Task<> loadPeriods(bool showLoading = true) { return loadRecords(showLoading); }
-    QCoro::Task<> deletePeriod(PeriodModel period) { return deleteOne(std::move(period)); }
-    QList<PeriodModel> filteredPeriods() const { return filteredRecords(); }
     const QList<PeriodModel>& periods() const { return records(); }
     // The abbreviation, else the title, else "Période <id>".
     static QString periodName(const PeriodModel& period) { return recordName(period); }

@@ -65,7 +65,6 @@ public:
     void chooseTerm(std::optional<TermModel> term);
     void setSort(const QString& key, bool ascending);
 
-    QList<Record> filteredRecords() const;
     QList<TermModel> filteredTerms() const;
     const QList<Record>& records() const { return m_records; }
     const QList<TermModel>& terms() const { return m_terms; }

@@ -216,21 +216,6 @@ QList<TermModel> TermDatedCataloguePage<Traits>::filteredTerms() const {
 }
 
 template <typename Traits>
-QList<typename Traits::Record> TermDatedCataloguePage<Traits>::filteredRecords() const {
-    const QString needle = m_search.toLower();
-    QList<Record> out;
-    out.reserve(m_records.size());
-    for (const Record& r : m_records) {
-        if (m_chosenTerm && !belongsTo(r, *m_chosenTerm)) continue;
-        if (!needle.isEmpty() && !r.title.value_or(QString()).toLower().contains(needle) &&
-            !r.abbreviation.value_or(QString()).toLower().contains(needle))
-            continue;
-        out << r;
-    }
-    return out;
-}
-
-template <typename Traits>
 void TermDatedCataloguePage<Traits>::chooseTerm(std::optional<TermModel> term) {
     m_chosenTerm = std::move(term);
     refreshFilter();

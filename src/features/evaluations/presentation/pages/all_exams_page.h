@@ -31,10 +31,5 @@ public:
     explicit AllExamsPage(QWidget* parent = nullptr);
     ~AllExamsPage() override;
 
-    QCoro::Task<> loadExams(bool showLoading = true) { return loadRecords(showLoading); }
-    QCoro::Task<> deleteExam(ExamModel exam) { return deleteOne(std::move(exam)); }
-    QList<ExamModel> filteredExams() const { return filteredRecords(); }
     const QList<ExamModel>& exams() const { return records(); }
-    // The abbreviation, else the title, else "Examen <id>".
-    static QString examName(const ExamModel& exam) { return recordName(exam); }
 };
