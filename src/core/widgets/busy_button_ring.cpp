@@ -8,7 +8,7 @@
 #include <QEvent>
 
 BusyButtonRing::BusyButtonRing(QAbstractButton* button, int diameter, double stroke)
-    : QObject(button), m_button(button), m_ring(new CircularSpinner(diameter, stroke, button)) {
+    : QObject(button), m_button(button), m_watched(button), m_ring(new CircularSpinner(diameter, stroke, button)) {
     m_ring->setObjectName(button->objectName() + QStringLiteral("Ring"));
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (auto* custom = qobject_cast<CustomButton*>(button)) {
@@ -56,7 +56,9 @@ void BusyButtonRing::setBusy(bool busy) {
 }
 
 bool BusyButtonRing::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_button && event->type() == QEvent::Resize) place();
+    // Compared by address only: the button may be half destroyed (its focus leaves in ~QWidget),
+    // when reading it through the QPointer would cast an object that is no button any more.
+    if (event->type() == QEvent::Resize && watched == m_watched) place();
     return QObject::eventFilter(watched, event);
 }
 

@@ -27,6 +27,7 @@ private:
     void place();
 
     QPointer<QAbstractButton> m_button;
+    const QObject* m_watched;  // the button, never read through
     CircularSpinner* m_ring;
     QString m_label;
     QIcon m_icon;

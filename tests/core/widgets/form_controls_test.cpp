@@ -1,7 +1,9 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/phone_number_input_controller.h"
+#include "core/widgets/busy_button_ring.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/loading_indicator.h"
 #include "core/widgets/phone_number_field.h"
 #include "core/widgets/search_bar.h"
 
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -224,4 +227,26 @@ TEST_F(FieldFixture, SearchBar_ReportsEveryChangeAndFilterOnlyWhenGiven) {
     auto* plain = show(new CustomSearchBar(QStringLiteral("Rechercher"), [](const QString&) {}));
     EXPECT_EQ(plain->findChild<QToolButton*>(QStringLiteral("filterButton")), nullptr);
     EXPECT_EQ(plain->field()->height(), 44);
+}
+
+TEST_F(FieldFixture, BusyRing_TakesTheLabelWhileBusy_AndAFocusedButtonGoesAwayCleanly) {
+    auto* button = show(new QPushButton(QStringLiteral("Enregistrer")));
+    auto* ring = new BusyButtonRing(button, 16, 2);
+
+    ring->setBusy(true);
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(ring->ring()->isVisible());
+    ring->setBusy(false);
+    EXPECT_EQ(button->text(), "Enregistrer");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(ring->ring()->isVisible());
+
+    // The focus leaves while the button is half destroyed; the ring must not read it as a button
+    // then (the sanitizer build fails on that read).
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    delete button;
 }
