@@ -23,8 +23,10 @@ PACKAGES=(
   fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev python3-openpyxl
-  # offscreen/xcb runtime; Xvfb for scripts/measure_first_frame.py
+  # offscreen/xcb runtime; Xvfb for scripts/measure_first_frame.py and the start-up test
   libxcb-cursor0 xvfb
+  # the start-up test's own D-Bus session and its screenshots of the real window (xwd, convert)
+  dbus-x11 x11-apps imagemagick
 )
 
 if [ "${1:-}" = "fuzz" ]; then
