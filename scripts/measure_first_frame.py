@@ -6,7 +6,9 @@ Two figures, each beside the same figure of the anchor (build/benchmarks/bare_wi
   - process start to the first frame: the program, started with VELTRA_FIRST_FRAME_PROBE=1,
     prints the monotonic clock at its first paint (the app: the brand splash) and quits; this
     script reads the same clock just before starting the process;
-  - resident memory (VmRSS) 3 s after start: the app then shows the sign-in page.
+  - resident memory (VmRSS) at the sign-in page: the app, started with VELTRA_REPORT_SCREENS=1,
+    reports its first paint of the sign-in page; the memory is read then (and no sooner than 3 s
+    after start), the anchor's 3 s after its start.
 Each run gets fresh, empty settings folders, so nothing of the user's own session is read or
 touched. The default platform is a private Xvfb server (scripts/deps.sh installs it).
 
@@ -28,11 +30,12 @@ def fresh_env(home: str, platform: str, display: str | None) -> dict:
     runtime = os.path.join(home, "runtime")
     os.mkdir(runtime, 0o700)
     config = os.path.join(home, "config")
-    # The onboarding was seen, so the app comes to the sign-in page.
+    # The onboarding was seen, stored as the app stores a flag (a "b:" tag), so the app comes to
+    # the sign-in page.
     prefs = os.path.join(config, "Veltra", "Veltra SCHOOL")
     os.makedirs(prefs)
     with open(os.path.join(prefs, "preferences.ini"), "w") as f:
-        f.write("[General]\nonboarding_seen=true\n")
+        f.write("[General]\nonboarding_seen=b:1\n")
     env = dict(os.environ,
                HOME=home,
                XDG_CONFIG_HOME=config,
@@ -57,12 +60,29 @@ def first_frame_ms(binary: str, platform: str, display: str | None) -> float:
         sys.exit(f"{binary}: no first frame reported (exit {out.returncode}):\n{out.stdout}\n{out.stderr}")
 
 
-def resident_mib(binary: str, platform: str, display: str | None, after_s: float) -> float:
+def resident_mib(binary: str, platform: str, display: str | None, after_s: float, screen: str | None) -> float:
+    """VmRSS of the program: once it reports `screen` (and no sooner than `after_s`), else at `after_s`."""
     with tempfile.TemporaryDirectory() as home:
         env = fresh_env(home, platform, display)
-        process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if screen:
+            env["VELTRA_REPORT_SCREENS"] = "1"
+        started = time.monotonic()
+        process = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE if screen else subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, text=True)
         try:
-            time.sleep(after_s)
+            if screen:
+                seen = False
+                for line in process.stdout:
+                    if line.startswith(f"screen={screen} "):
+                        seen = True
+                        break
+                    if time.monotonic() - started > 30:
+                        break
+                if not seen:
+                    sys.exit(f"{binary}: {screen} never reported (exit {process.poll()})")
+            remaining = after_s - (time.monotonic() - started)
+            if remaining > 0:
+                time.sleep(remaining)
             if process.poll() is not None:
                 sys.exit(f"{binary} ended before the memory was read (exit {process.returncode})")
             with open(f"/proc/{process.pid}/status") as f:
@@ -124,15 +144,15 @@ def main() -> None:
             frames["anchor"].append(first_frame_ms(args.anchor, args.platform, display))
         memory_runs = max(3, args.runs // 2)
         for _ in range(memory_runs):
-            memory["app"].append(resident_mib(args.binary, args.platform, display, args.memory_after))
-            memory["anchor"].append(resident_mib(args.anchor, args.platform, display, args.memory_after))
+            memory["app"].append(resident_mib(args.binary, args.platform, display, args.memory_after, "signInPage"))
+            memory["anchor"].append(resident_mib(args.anchor, args.platform, display, args.memory_after, None))
     finally:
         if server:
             server.kill()
             server.wait()
     print(f"platform {args.platform}, {args.runs} first-frame runs and {memory_runs} memory runs each, interleaved")
     report("process start -> first frame", "ms", frames["app"], frames["anchor"], 2.0)
-    report(f"resident memory {args.memory_after:g} s after start", "MiB", memory["app"], memory["anchor"], 2.5)
+    report(f"resident memory at the sign-in page (>= {args.memory_after:g} s after start)", "MiB", memory["app"], memory["anchor"], 2.5)
 
 
 if __name__ == "__main__":

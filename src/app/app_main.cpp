@@ -2,9 +2,9 @@
 
 #include "app/injection_container.h"
 #include "app/my_app.h"
-#include "core/local/local_data_module.h"
 #include "core/di/first_frame_gate.h"
 #include "core/di/startup_hooks.h"
+#include "core/local/local_data_module.h"
 #include "core/navigation/app_navigator.h"
 #include "core/network/api_base_url_service.h"
 #include "core/storage/token_storage.h"
@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 
@@ -68,6 +69,19 @@ void installFirstFrameObserver() {
     });
 }
 
+// An address the user named that cannot be used is said once and the built-in one kept.
+void applyApiBaseUrlOverride(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc && argv && argv[i]; ++i) arguments << QString::fromUtf8(argv[i]);
+    const QString url = AppMain::apiBaseUrlArgument(arguments, qEnvironmentVariable("VELTRA_API_BASE_URL"));
+    if (url.isEmpty()) return;
+    if (!ApiBaseUrlService::instance().overrideCloudBaseUrl(url)) {
+        Log::warning(QStringLiteral("[Démarrage] Adresse du serveur inutilisable (%1) : l'adresse par défaut est "
+                                    "gardée. Donnez une adresse https, ou http sur cette machine ou le réseau local.")
+                         .arg(url));
+    }
+}
+
 template <typename F>
 void swallow(const F& step) {
     try {
@@ -79,6 +93,19 @@ void swallow(const F& step) {
 }  // namespace
 
 namespace AppMain {
+
+QString apiBaseUrlArgument(const QStringList& arguments, const QString& environment) {
+    QString url;
+    const QLatin1String option("--api-base-url");
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (arg == option && i + 1 < arguments.size())
+            url = arguments.at(++i);
+        else if (arg.startsWith(option + u'='))
+            url = arg.mid(option.size() + 1);
+    }
+    return url.isEmpty() ? environment.trimmed() : url.trimmed();
+}
 
 bool installFrenchLocale() {
     // The app always runs in French, whatever the system says.
@@ -161,9 +188,10 @@ QCoro::Task<> bootstrapSecondaryServices() {
     }
 }
 
-int start(int /*argc*/, char** /*argv*/, PluginRegistry* registry, QMainWindow* window) {
+int start(int argc, char** argv, PluginRegistry* registry, QMainWindow* window) {
     if (!window) return 1;
     if (registry) Plugins::install(*registry);
+    applyApiBaseUrlOverride(argc, argv);
     installFrenchLocale();
     installFirstFrameObserver();
     Features::registerAll();

@@ -10,13 +10,20 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QStringList>
+
 class QMainWindow;
 struct PluginRegistry;
 
 namespace AppMain {
 // Takes over the window (already created by the host) and starts the app; returns 0 when started.
-// The command line is accepted but not read.
+// The command line may name the back end: `--api-base-url URL` (see apiBaseUrlArgument).
 int start(int argc, char** argv, PluginRegistry* registry, QMainWindow* window);
+
+// The back end the user named at start, in place of the built-in cloud URL: `--api-base-url URL`
+// or `--api-base-url=URL` on the command line (the last one wins), else `environment` (the host
+// passes VELTRA_API_BASE_URL); empty when neither names one.
+QString apiBaseUrlArgument(const QStringList& arguments, const QString& environment);
 
 // The steps of start(), for tests.
 QCoro::Task<> startUp(QMainWindow* window);

@@ -215,3 +215,26 @@ TEST_F(AppStartTest, ThemeChange_AfterStart_FadesAndKeepsTheRoutes) {
         [&] { return !window.centralWidget()->findChild<QWidget*>(QStringLiteral("themeChangeFade")); }, 2000));
     Animations::setEnabled(false);
 }
+
+TEST(AppStartArguments, ApiBaseUrlArgument_CommandLineThenEnvironment) {
+    const QString env = QStringLiteral("http://127.0.0.1:9000/api/v1");
+    struct Case {
+        QStringList arguments;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("--api-base-url"), QStringLiteral("http://127.0.0.1:8765/api/v1")},
+         QStringLiteral("http://127.0.0.1:8765/api/v1")},
+        {{QStringLiteral("--api-base-url=https://api.ecole.org/api/v1")}, QStringLiteral("https://api.ecole.org/api/v1")},
+        // the last one named wins; other arguments are left alone
+        {{QStringLiteral("--api-base-url=http://a.local/api/v1"), QStringLiteral("--other"),
+          QStringLiteral("--api-base-url"), QStringLiteral("http://b.local/api/v1")},
+         QStringLiteral("http://b.local/api/v1")},
+        // a switch without its value names nothing: the environment holds
+        {{QStringLiteral("--api-base-url")}, env},
+        {{}, env},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppMain::apiBaseUrlArgument(c.arguments, env), c.expected) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(AppMain::apiBaseUrlArgument({}, {}), QString());
+}

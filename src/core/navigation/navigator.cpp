@@ -1,5 +1,7 @@
 #include "core/navigation/navigator.h"
 
+#include "core/utils/screen_report.h"
+
 #include <QStackedWidget>
 
 #include <coroutine>
@@ -60,6 +62,7 @@ void Navigator::push(QWidget* route) {
     m_stack->addWidget(route);
     m_routes.append(route);
     m_stack->setCurrentWidget(route);
+    ScreenReport::watch(route);
     route->setFocus();
     emit changed();
 }
@@ -105,6 +108,7 @@ void Navigator::replace(QWidget* route) {
     m_stack->addWidget(route);
     m_routes.append(route);
     m_stack->setCurrentWidget(route);
+    ScreenReport::watch(route);
     removeRoute(old, {});
     emit changed();
 }
@@ -115,6 +119,7 @@ void Navigator::replaceAll(QWidget* route) {
     m_stack->addWidget(route);
     m_routes.append(route);
     m_stack->setCurrentWidget(route);
+    ScreenReport::watch(route);
     for (auto it = old.rbegin(); it != old.rend(); ++it) removeRoute(*it, {});
     emit changed();
 }

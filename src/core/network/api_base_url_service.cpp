@@ -36,6 +36,23 @@ void ApiBaseUrlService::resetForTests(const QString& cloudBaseUrl, const QString
     m_localSchoolName.reset();
 }
 
+bool ApiBaseUrlService::overrideCloudBaseUrl(const QString& url) {
+    const QString normalized = normalize(url);
+    const QUrl parsed(normalized, QUrl::StrictMode);
+    if (normalized.isEmpty() || !parsed.isValid() || parsed.host().isEmpty() || parsed.hasQuery() ||
+        parsed.hasFragment())
+        return false;
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("http")) {
+        if (!LanNetwork::isPlainHttpAllowedHost(parsed.host().toLower())) return false;
+    } else if (scheme != QLatin1String("https")) {
+        return false;
+    }
+    m_cloudBaseUrl = normalized;
+    if (m_isInitialized) emit changed();
+    return true;
+}
+
 QString ApiBaseUrlService::normalize(const QString& url) {
     // Blanks before the trailing slashes go too ("http://h/api/v1 /"), so normalizing twice changes nothing.
     QString out = url.trimmed();

@@ -36,6 +36,11 @@ public:
     std::optional<QString> localSchoolName() const { return m_localSchoolName; }
 
     QString cloudBaseUrl() const { return m_cloudBaseUrl; }
+    // The cloud base URL given at run time (the host's --api-base-url, or VELTRA_API_BASE_URL) in
+    // place of the built-in one: an http(s) address with a host and no query; plain http only for a
+    // loopback or private-network host, since the session token travels in it. False, changing
+    // nothing, for any other text.
+    bool overrideCloudBaseUrl(const QString& url);
     QString cloudDomain() const { return m_cloudDomain; }
 
     // Trims and drops every trailing "/".

@@ -5,6 +5,7 @@
 #include "core/state/cubit.h"
 #include "core/storage/onboarding_storage.h"
 #include "core/utils/animations.h"
+#include "core/utils/screen_report.h"
 #include "core/widgets/brand_intro_splash.h"
 #include "core/widgets/web_native_app_prompt.h"
 
@@ -103,6 +104,7 @@ AuthWrapper::AuthWrapper(Session session, QWidget* parent) : QWidget(parent), m_
     black.setColor(QPalette::Window, Qt::black);
     m_black->setPalette(black);
     m_screens->addWidget(m_black);
+    ScreenReport::watch(m_black);
 
     auto* destination = new QWidget;
     destination->setObjectName(QStringLiteral("authDestination"));
@@ -257,6 +259,7 @@ void AuthWrapper::showDestination() {
     }
     host->layout()->addWidget(page);
     m_hosts->setCurrentWidget(host);
+    ScreenReport::watch(page);
     m_page = page;
     m_pageKind = m_kind;
     if (previous) {

@@ -141,3 +141,35 @@ TEST(LanNetwork, IsLanApiTarget_LanModeOrPrivateHost) {
     s.setLocal(QStringLiteral("http://192.168.1.4:8000"), std::nullopt, std::nullopt);
     EXPECT_TRUE(LanNetwork::isLanApiTarget(QStringLiteral("https://api.example.org/api/v1")));
 }
+
+// The back end named at start in place of the built-in cloud URL.
+class CloudOverrideTest : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(CloudOverrideTest, OverrideCloudBaseUrl_Address_TakenOnlyWhenSafe) {
+    const auto& c = GetParam();
+    auto& service = freshService();
+    EXPECT_EQ(service.overrideCloudBaseUrl(QString::fromUtf8(c.url)), c.usable) << c.url;
+    service.init();
+    if (c.usable) EXPECT_EQ(service.active(), ApiBaseUrlService::normalize(QString::fromUtf8(c.url)));
+    else EXPECT_EQ(service.active(), kCloud) << "a refused address changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, CloudOverrideTest,
+    ::testing::Values(UrlCase{"http://127.0.0.1:8765/api/v1/", true}, UrlCase{"https://api.ecole.org/api/v1", true},
+                      UrlCase{"http://192.168.1.10:9000/api/v1", true},
+                      // the token would cross the internet in the clear
+                      UrlCase{"http://api.ecole.org/api/v1", false}, UrlCase{"ftp://127.0.0.1/api", false},
+                      UrlCase{"127.0.0.1:8765/api/v1", false}, UrlCase{"http://127.0.0.1:8765/api/v1?x=1", false},
+                      UrlCase{"", false}, UrlCase{"  ", false}));
+
+TEST(CloudOverride, LanModeStillWinsOverTheNamedCloud) {
+    auto& service = freshService();
+    ASSERT_TRUE(service.overrideCloudBaseUrl(QStringLiteral("http://127.0.0.1:8765/api/v1")));
+    service.init();
+    EXPECT_EQ(service.cloudBaseUrl(), QStringLiteral("http://127.0.0.1:8765/api/v1"));
+    service.setLocal(QStringLiteral("http://192.168.1.10:8000/api/v1"), std::nullopt, std::nullopt);
+    EXPECT_EQ(service.active(), QStringLiteral("http://192.168.1.10:8000/api/v1"));
+    service.setCloud();
+    EXPECT_EQ(service.active(), QStringLiteral("http://127.0.0.1:8765/api/v1"));
+}
