@@ -12,6 +12,7 @@
 #include "core/utils/log.h"
 #include "core/utils/pdf_fonts.h"
 #include "core/widgets/brand_intro_splash.h"
+#include "core/widgets/wheel_guard.h"
 #include "features/features.h"
 #include "platform/plugin_registry.h"
 
@@ -193,6 +194,7 @@ int start(int argc, char** argv, PluginRegistry* registry, QMainWindow* window) 
     if (registry) Plugins::install(*registry);
     applyApiBaseUrlOverride(argc, argv);
     installFrenchLocale();
+    WheelGuard::install();
     installFirstFrameObserver();
     Features::registerAll();
     auto& hooks = StartupHooks::instance();

@@ -84,10 +84,10 @@ QCoro::Task<std::optional<QString>> TokenStorage::getToken() {
     co_return token;
 }
 
-QCoro::Task<> TokenStorage::saveToken(QString token) {
+QCoro::Task<> TokenStorage::saveToken(QString token, QString issuedBy) {
     memory().cachedToken = token;
     memory().tokenLoaded = true;
-    memory().tokenServer = originOf(ApiBaseUrlService::instance().active());
+    memory().tokenServer = originOf(issuedBy.isEmpty() ? ApiBaseUrlService::instance().active() : issuedBy);
     Preferences::instance().setString(kTokenServerKey, memory().tokenServer);
     const bool ok = co_await SecretStore::instance().write(kTokenKey, token);
     if (!ok) Log::warning(QStringLiteral("[TokenStorage] Le jeton de session n'a pas pu être conservé."));

@@ -17,8 +17,10 @@ enum class UserAuthProvider { email, google, phone };
 class TokenStorage {
 public:
     static QCoro::Task<std::optional<QString>> getToken();
-    // Binds the token to the server of the active base URL.
-    static QCoro::Task<> saveToken(QString token);
+    // Binds the token to the server that issued it: `issuedBy` is the base URL the sign-in request
+    // went to (the active base URL when empty). A sign-in answered after a switch of server stays
+    // with the server that answered it.
+    static QCoro::Task<> saveToken(QString token, QString issuedBy = {});
     static QCoro::Task<> deleteToken();
 
     // The loaded token when it belongs to the server of `baseUrl`, else none.

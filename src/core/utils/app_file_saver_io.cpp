@@ -23,12 +23,6 @@ void reveal(const QString& path) {
     if (auto* sharing = Plugins::registry().sharing) sharing->revealFile(path);
 }
 
-QString numbered(const QFileInfo& info, int n) {
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
-    return QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix.isEmpty() ? QString() : u'.' + suffix);
-}
-
 bool taken(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
@@ -47,7 +41,7 @@ QString uniquePath(const QString& path) {
     if (!taken(path)) return path;
     const QFileInfo info(path);
     for (int n = 1;; ++n) {
-        const QString candidate = info.dir().filePath(numbered(info, n));
+        const QString candidate = info.dir().filePath(FileNames::numbered(info.fileName(), n));
         if (!taken(candidate)) return candidate;
     }
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 // ext4, btrfs and most other file systems limit a name to 255 bytes, whatever the characters.
@@ -89,6 +91,15 @@ QString sanitize(const QString& name, const QString& fallback) {
     if (out.isEmpty()) return fallback.isEmpty() ? QStringLiteral("document") : sanitize(fallback, {});
     if (isReservedDeviceName(out)) out.prepend(u'_');
     return out;
+}
+
+QString numbered(const QString& name, int n) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString stem = name.left(name.size() - extension.size());
+    const QString tag = u'_' + QString::number(n);
+    const qsizetype room = std::max<qsizetype>(0, kMaxBytes - utf8Size(extension) - tag.size());
+    return leftUtf8(stem, room) + tag + extension;
 }
 
 }  // namespace FileNames

@@ -12,4 +12,8 @@ namespace FileNames {
 // boundary, keeping its extension. A name with nothing left becomes `fallback`.
 QString sanitize(const QString& name, const QString& fallback = QStringLiteral("document"));
 
+// The `n`-th other name for a file whose name is taken: "stem_n.ext", the stem shortened on a
+// character boundary so that the whole stays within 255 UTF-8 bytes.
+QString numbered(const QString& name, int n);
+
 }  // namespace FileNames

@@ -179,6 +179,13 @@ std::optional<qint64> JsonParse::asInt(const Json& value) {
 
 qint64 JsonParse::asIntOr(const Json& value, qint64 fallback) { return asInt(value).value_or(fallback); }
 
+std::optional<int> JsonParse::numberAsInt(const Json& value) {
+    if (!value.is_int64() && !value.is_uint64() && !value.is_double()) return std::nullopt;
+    const std::optional<qint64> v = asInt(value);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(*v);
+}
+
 std::optional<double> JsonParse::asDouble(const Json& value) {
     switch (value.kind()) {
         case boost::json::kind::double_:

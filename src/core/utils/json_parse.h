@@ -20,6 +20,9 @@ public:
     // Integers as they are, reals truncated toward zero, texts parsed as decimal integers.
     static std::optional<qint64> asInt(const Json& value);
     static qint64 asIntOr(const Json& value, qint64 fallback);
+    // A JSON number (not a text) truncated toward zero to an int; none for anything else, and for a
+    // number beyond the range of int (1e300, an infinity), which no cast may be handed.
+    static std::optional<int> numberAsInt(const Json& value);
     // Reals as they are, integers converted, texts parsed as decimal numbers ("12,5" is not one).
     static std::optional<double> asDouble(const Json& value);
     static double asDoubleOr(const Json& value, double fallback = 0.0);

@@ -1,5 +1,7 @@
 #include "core/utils/quill_delta.h"
 
+#include "core/utils/json_parse.h"
+
 #include <boost/json.hpp>
 
 #include <QFont>
@@ -29,10 +31,7 @@ struct Line {
 std::optional<int> intAttribute(const JsonObject& attributes, const char* key) {
     const auto* v = attributes.if_contains(key);
     if (!v) return std::nullopt;
-    if (v->is_int64()) return int(v->as_int64());
-    if (v->is_uint64()) return int(v->as_uint64());
-    if (v->is_double() && std::isfinite(v->as_double())) return int(std::trunc(v->as_double()));
-    return std::nullopt;
+    return JsonParse::numberAsInt(*v);
 }
 
 bool isTrue(const JsonObject& attributes, const char* key) {

@@ -1,6 +1,7 @@
 #include "core/utils/quill_pdf.h"
 
 #include "core/utils/json.h"
+#include "core/utils/json_parse.h"
 #include "core/utils/pdf_fonts.h"
 
 #include <boost/json.hpp>
@@ -23,10 +24,7 @@ struct PdfLine {
     std::optional<int> number(const char* key) const {
         const auto* v = attributes.if_contains(key);
         if (!v) return std::nullopt;
-        if (v->is_int64()) return int(v->as_int64());
-        if (v->is_uint64()) return int(v->as_uint64());
-        if (v->is_double() && std::isfinite(v->as_double())) return int(std::trunc(v->as_double()));
-        return std::nullopt;
+        return JsonParse::numberAsInt(*v);
     }
     std::optional<int> indent() const { return number("indent"); }
     std::optional<int> headerLevel() const { return number("header"); }

@@ -54,6 +54,23 @@ TEST_F(AppFileSaverTest, SameNameThreeTimes_NumberedCopiesNothingReplaced) {
     EXPECT_EQ(FakePlugins::get().fileSelection.calls, 0);
 }
 
+// A name at the 255-byte limit of the file system: its numbered copy shortens the name, not the
+// number, and stays within the limit ("é" is two bytes: the cut never halves it).
+TEST_F(AppFileSaverTest, NameAtTheLengthLimitSavedTwice_CopyStaysWithinTheLimit) {
+    const QString name = QString(125, QChar(u'é')) + QStringLiteral("x.pdf");  // 250 + 1 + 4 bytes
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    const auto first = save(name, "un");
+    const auto second = save(name, "deux");
+
+    ASSERT_EQ(first.outcome, AppFileSaveOutcome::saved);
+    ASSERT_EQ(second.outcome, AppFileSaveOutcome::saved);
+    const QString copy = QFileInfo(*second.path).fileName();
+    EXPECT_LE(copy.toUtf8().size(), 255);
+    EXPECT_EQ(copy, QString(124, QChar(u'é')) + QStringLiteral("_1.pdf"));
+    EXPECT_EQ(read(*first.path), "un");
+    EXPECT_EQ(read(*second.path), "deux");
+}
+
 TEST_F(AppFileSaverTest, UnsafeNames_WrittenInsideTheDownloadsFolder) {
     for (const QString& name : {QStringLiteral("../x.pdf"), QStringLiteral("../../etc/passwd"), QStringLiteral("a/b"),
                                 QStringLiteral("con"), QStringLiteral("..")}) {

@@ -92,6 +92,16 @@ INSTANTIATE_TEST_SUITE_P(Values, AsDoubleTest,
                                            DoubleCase{"\"0.001e312\"", std::nullopt},
                                            DoubleCase{"\"0.001e310\"", 1e307}));
 
+// Every number the server sends as a count, a level or a size goes through one checked cast.
+TEST(JsonParse, NumberAsInt_BeyondIntOrNotANumber_GivesNone) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"3", 3},          {"-3.9", -3},           {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"2147483648", {}}, {"1e300", {}},         {"-1e30", {}},              {"1e999", {}},
+        {"\"3\"", {}},     {"18446744073709551615", {}}, {"null", {}},        {"true", {}},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(JsonParse::numberAsInt(json(text)), expected) << text;
+}
+
 TEST(JsonParse, Fallbacks_AbsentOrBadValue_GiveFallback) {
     const JsonObject map = object(R"({"n":"x","d":"1,5","ok":"4"})");
     EXPECT_EQ(JsonParse::asIntOr(JsonParse::field(map, "missing"), 9), 9);

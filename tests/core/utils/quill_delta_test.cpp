@@ -22,6 +22,10 @@ struct Statement {
 
 // Stored statements, what reading them into the editor and writing them back gives, and their text.
 const Statement kStatements[] = {
+    // A level or an indent beyond any int (a damaged statement) is no level and no indent.
+    {"header_and_indent_out_of_range",
+     R"([{"insert":"Titre"},{"insert":"\n","attributes":{"header":1e300,"indent":-1e30}}])",
+     R"([{"insert":"Titre\n"}])", "Titre", "Titre"},
     {"plain_line", R"([{"insert":"Calculez 2 + 2\n"}])", R"([{"insert":"Calculez 2 + 2\n"}])", "Calculez 2 + 2",
      "Calculez 2 + 2"},
     {"bold_and_italic",

@@ -12,7 +12,8 @@ namespace {
 QString describe(const AuthState& state) {
     if (std::holds_alternative<AuthInitial>(state)) return QStringLiteral("Initial");
     if (std::holds_alternative<AuthLoading>(state)) return QStringLiteral("Loading");
-    if (std::holds_alternative<AuthUnauthenticated>(state)) return QStringLiteral("Unauthenticated");
+    if (const auto* s = std::get_if<AuthUnauthenticated>(&state))
+        return s->notice.isEmpty() ? QStringLiteral("Unauthenticated") : QStringLiteral("Unauthenticated(%1)").arg(s->notice);
     if (const auto* s = std::get_if<AuthAuthenticated>(&state))
         return QStringLiteral("Authenticated(%1)").arg(s->user.id);
     if (const auto* s = std::get_if<AuthEmailVerificationRequired>(&state))
@@ -336,7 +337,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   userJson(),
                                   {get("/auth/me", R"({"message":"Unauthenticated."})", 401)},
                                   false,
-                                  {"Authenticated(" + kUser + ")", "Unauthenticated"},
+                                  {"Authenticated(" + kUser + ")",
+                                   "Unauthenticated(Votre session a expiré. Veuillez vous reconnecter.)"},
+                                  false},
+                      RestoreCase{"no_cache_token_revoked",
+                                  kToken,
+                                  std::nullopt,
+                                  {get("/auth/me", R"({"message":"Unauthenticated."})", 401)},
+                                  false,
+                                  {"Unauthenticated(Votre session a expiré. Veuillez vous reconnecter.)"},
                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 

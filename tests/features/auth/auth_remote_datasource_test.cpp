@@ -114,6 +114,30 @@ TEST_F(AuthRemoteDataSourceTest, Login_SessionStored_NextRequestCarriesTheToken)
     EXPECT_EQ(loggedCount(QStringLiteral("Token sauvegardé avec succès")), 1);
 }
 
+// The user switches server while the sign-in is on its way: the answer's token belongs to the
+// server that issued it, and the server switched to never receives it.
+TEST_F(AuthRemoteDataSourceTest, Login_ServerSwitchedBeforeTheAnswer_TokenStaysWithTheIssuingServer) {
+    server.on(QStringLiteral("POST"), QStringLiteral("/login"), [](const RecordedRequest&) {
+        FakeResponse answer;
+        answer.body = loginAnswer();
+        answer.delayMs = 300;
+        return answer;
+    });
+    FakeApiServer other;
+    other.onJson(QStringLiteral("GET"), QStringLiteral("/register/status"), status("approved"));
+    auto signingIn = remote->login(QStringLiteral("awa@ecole.example"), kPassword);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests().size() == 1; }));
+    useCloud(other.baseUrl());
+
+    TestSupport::await(std::move(signingIn));
+    TestSupport::await(remote->getRegistrationStatus());
+
+    EXPECT_EQ(TokenStorage::cachedTokenFor(server.baseUrl()), std::optional<QString>(kToken));
+    EXPECT_EQ(TokenStorage::cachedTokenFor(other.baseUrl()), std::nullopt);
+    ASSERT_TRUE(other.last().has_value());
+    EXPECT_FALSE(other.last()->hasHeader(QStringLiteral("Authorization")));
+}
+
 TEST_F(AuthRemoteDataSourceTest, LoginWithMatricule_Answer_SendsAFreshUuidAndReadsTheEnvelopeOnly) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/auth/matricule/login"), loginAnswer());
     const AuthDataModel auth = TestSupport::await(remote->loginWithMatricule(QStringLiteral("MAT-001")));

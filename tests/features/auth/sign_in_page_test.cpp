@@ -105,6 +105,24 @@ TEST_F(SignInPageTest, EmailSignIn_FromTheFirstScreen_HomeStandsAloneWithNoWayBa
     AuthWrapper::setTimingsForTests(std::nullopt);
 }
 
+// The server ended the session at restart: the sign-in page says why, until the user tries again.
+TEST_F(SignInPageTest, SessionEndedByTheServer_PageSaysWhyUntilTheNextAttempt) {
+    seedSession(kToken, std::nullopt);
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/auth/me"), R"({"message":"Unauthenticated."})", 401);
+    bloc()->add(CheckAuthStatusEvent{});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return std::holds_alternative<AuthUnauthenticated>(bloc()->state()); }));
+
+    auto* page = openSignIn();
+    auto* notice = page->findChild<QLabel*>(QStringLiteral("sessionNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("Votre session a expiré. Veuillez vous reconnecter."));
+
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/login"), R"({"message":"Refusé"})", 401);
+    signIn(page, QStringLiteral("awa@ecole.example"), kPassword);
+    EXPECT_FALSE(notice->isVisible());
+}
+
 TEST_F(SignInPageTest, EmailSignIn_SpacesAroundTheEmail_SentTrimmedAndThePasswordAsTyped) {
     server.onJson(QStringLiteral("POST"), QStringLiteral("/login"), R"({"message":"Serveur occupé"})", 503);
     SignInPage* page = openSignIn();

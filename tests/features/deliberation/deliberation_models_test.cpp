@@ -94,6 +94,9 @@ TEST(DeliberationMatrix, WrongTypes_MakeTheCheckAFailureWithAFrenchReason) {
         R"({"students_count":3,"matrix":{"courses":[{"id":"c","max":"20"}]}})",
         R"({"students_count":3,"matrix":{"students":[{"cells":"none"}]}})",
         R"({"students_count":"3","matrix":{}})",
+        // numbers beyond what the fields hold: never cast, never an infinity
+        R"({"students_count":3,"matrix":{"courses_max_sum":1e999}})",
+        R"({"students_count":3,"matrix":{"students":[{"place":1e30}]}})",
     };
     const ClassRoomModel room = classRoom(R"({"id":4,"title":"6e A"})");
     for (const char* json : broken) {

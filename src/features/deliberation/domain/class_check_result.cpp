@@ -12,12 +12,7 @@ namespace {
 bool isNumber(const Json& value) { return value.is_int64() || value.is_uint64() || value.is_double(); }
 
 // A JSON number truncated to an integer; none for anything else.
-std::optional<int> count(const Json& value) {
-    if (value.is_int64()) return int(value.get_int64());
-    if (value.is_uint64()) return int(value.get_uint64());
-    if (value.is_double()) return int(std::trunc(value.get_double()));
-    return std::nullopt;
-}
+std::optional<int> count(const Json& value) { return JsonParse::numberAsInt(value); }
 
 const JsonObject* summaryOf(const JsonObject& data) {
     const Json& summary = JsonParse::field(data, "summary");

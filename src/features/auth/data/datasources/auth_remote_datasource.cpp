@@ -1,6 +1,7 @@
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 
 #include "core/di/session_hooks.h"
+#include "core/network/api_base_url_service.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
@@ -83,10 +84,10 @@ std::optional<QString> storedPushToken() {
 
 }  // namespace
 
-QCoro::Task<> AuthRemoteDataSource::storeSession(AuthDataModel auth, SessionCall call) {
+QCoro::Task<> AuthRemoteDataSource::storeSession(AuthDataModel auth, SessionCall call, QString issuedBy) {
     // The client reads the token from TokenStorage on every request, so saving it is what makes
-    // the following requests carry it.
-    co_await TokenStorage::saveToken(auth.token);
+    // the following requests carry it — to the server that issued it only.
+    co_await TokenStorage::saveToken(auth.token, std::move(issuedBy));
     try {
         TokenStorage::saveUserData(auth.user.toJson());
     } catch (const ApiException&) {
@@ -106,6 +107,7 @@ QCoro::Task<> AuthRemoteDataSource::storeSession(AuthDataModel auth, SessionCall
 
 QCoro::Task<AuthDataModel> AuthRemoteDataSource::login(QString email, QString password) {
     std::optional<AuthDataModel> auth;
+    QString issuedBy;
     try {
         JsonObject credentials;
         credentials["email"] = JsonValue::fromQString(email);
@@ -113,6 +115,9 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::login(QString email, QString pa
         credentials["device_name"] = JsonValue::fromQString(kDeviceName);
         password.clear();
         std::optional<Json> body(Json(std::move(credentials)));
+        // The server this request goes to: the token it answers with belongs to it, whatever
+        // server the user switches to before the answer.
+        issuedBy = ApiBaseUrlService::instance().active();
         const ApiResponse response = co_await m_client.post(ApiEndpoints::login(), std::move(body));
         const JsonObject* answer = answerObject(response);
         if (!answer) throw ApiException(QStringLiteral("Réponse API invalide: ") + describe(response.data));
@@ -127,18 +132,22 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::login(QString email, QString pa
         if (lower.contains(kNullIsNotAType)) throw ApiException(kNullParsing + text);
         throw ApiException(text);
     }
-    co_await storeSession(*auth, SessionCall::login);
+    co_await storeSession(*auth, SessionCall::login, std::move(issuedBy));
     co_return std::move(*auth);
 }
 
 QCoro::Task<AuthDataModel> AuthRemoteDataSource::loginWithMatricule(QString matricule) {
     std::optional<AuthDataModel> auth;
+    QString issuedBy;
     try {
         JsonObject fields;
         fields["matricule"] = JsonValue::fromQString(matricule);
         fields["uuid"] = JsonValue::fromQString(UuidHelper::v4());
         fields["device_name"] = JsonValue::fromQString(kDeviceName);
         std::optional<Json> body(Json(std::move(fields)));
+        // The server this request goes to: the token it answers with belongs to it, whatever
+        // server the user switches to before the answer.
+        issuedBy = ApiBaseUrlService::instance().active();
         const ApiResponse response = co_await m_client.post(ApiEndpoints::matriculeLogin(), std::move(body));
         const JsonObject* answer = answerObject(response);
         if (!answer) throw ApiException(QStringLiteral("Réponse API invalide: ") + describe(response.data));
@@ -154,12 +163,13 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::loginWithMatricule(QString matr
     } catch (const std::exception& e) {
         rethrowAsApiException(e);
     }
-    co_await storeSession(*auth, SessionCall::matricule);
+    co_await storeSession(*auth, SessionCall::matricule, std::move(issuedBy));
     co_return std::move(*auth);
 }
 
 QCoro::Task<AuthDataModel> AuthRemoteDataSource::register_(SignUpData data) {
     std::optional<AuthDataModel> auth;
+    QString issuedBy;
     try {
         const auto text = [](const QString& s) { return Json(JsonValue::fromQString(s)); };
         const auto given = [](const std::optional<QString>& s) { return s && !s->isEmpty(); };
@@ -184,6 +194,9 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::register_(SignUpData data) {
         if (data.altitude) fields["altitude"] = *data.altitude;
         if (given(data.regimeUuid)) fields["regime_uuid"] = text(*data.regimeUuid);
         std::optional<Json> body(Json(std::move(fields)));
+        // The server this request goes to: the token it answers with belongs to it, whatever
+        // server the user switches to before the answer.
+        issuedBy = ApiBaseUrlService::instance().active();
         const ApiResponse response = co_await m_client.post(ApiEndpoints::register_(), std::move(body));
         const JsonObject* answer = answerObject(response);
         if (!answer) throw ApiException(QStringLiteral("Réponse API invalide: ") + describe(response.data));
@@ -195,7 +208,7 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::register_(SignUpData data) {
         if (description.contains(kNullIsNotAType)) throw ApiException(kNullParsing + description);
         throw ApiException(description);
     }
-    co_await storeSession(*auth, SessionCall::registration);
+    co_await storeSession(*auth, SessionCall::registration, std::move(issuedBy));
     co_return std::move(*auth);
 }
 

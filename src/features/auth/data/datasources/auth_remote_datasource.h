@@ -97,7 +97,7 @@ public:
 
 private:
     enum class SessionCall { login, matricule, registration };
-    static QCoro::Task<> storeSession(AuthDataModel auth, SessionCall call);  // no member: safe after any await
+    static QCoro::Task<> storeSession(AuthDataModel auth, SessionCall call, QString issuedBy);  // no member: safe after any await
     // The school's degree school that a create answer did not return, last match first; none
     // when nothing matches or the look-up fails.
     QCoro::Task<std::optional<DegreeSchoolModel>> recoverCreatedDegreeSchool(QString degreeId, QString schoolId,

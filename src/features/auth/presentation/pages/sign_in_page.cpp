@@ -69,6 +69,15 @@ SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
         if (QWidget* w = banner()) column->addWidget(w);
     }
 
+    // Why the user lands here when the server ended their session (the bloc says it once).
+    m_notice = new QLabel(m_frame);
+    m_notice->setObjectName(QStringLiteral("sessionNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setProperty("tone", "error");
+    m_notice->hide();
+    column->addWidget(m_notice);
+
     m_fields = new SignInFormFields([this] { navigateToForgotPassword(); }, m_frame);
     column->addWidget(m_fields);
     // Enter in either field sends the form, like the button.
@@ -115,6 +124,7 @@ SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
     m_bloc = Scope::of<AuthBloc>(this);
     if (m_bloc) {
         connect(m_bloc, &StateHolder::changed, this, &SignInPage::onAuthStateChanged);
+        showNotice();
     } else {
         Log::error(QStringLiteral("[SignInPage] Aucun AuthBloc au-dessus de la page de connexion."));
     }
@@ -143,6 +153,7 @@ void SignInPage::onAuthStateChanged() {
     const bool ownSignIn = m_awaitingOwnSignIn;
     if (!std::holds_alternative<AuthLoading>(state)) m_awaitingOwnSignIn = false;
     refresh();
+    showNotice();
 
     if (const auto* error = std::get_if<AuthError>(&state)) {
         if (ownSignIn) applyError(*error);
@@ -155,6 +166,14 @@ void SignInPage::onAuthStateChanged() {
     } else if (const auto* s = std::get_if<AuthAuthenticated>(&state)) {
         leaveFor(AuthWrapper::homePage().create(), s->user);
     }
+}
+
+void SignInPage::showNotice() {
+    // Shown until the user tries again (signInWithPassword hides it).
+    const auto* signedOut = m_bloc ? std::get_if<AuthUnauthenticated>(&m_bloc->state()) : nullptr;
+    if (!signedOut || signedOut->notice.isEmpty()) return;
+    m_notice->setText(signedOut->notice);
+    m_notice->show();
 }
 
 void SignInPage::applyError(const AuthError& error) {
@@ -180,6 +199,7 @@ void SignInPage::leaveFor(QWidget* next, const UserModel& user) {
 
 void SignInPage::signInWithPassword() {
     if (!m_bloc) return;
+    m_notice->hide();
     // Server messages describe the last attempt: the new one is checked afresh.
     m_fields->emailField()->setExternalError(std::nullopt);
     m_fields->passwordField()->setExternalError(std::nullopt);

@@ -13,10 +13,10 @@
 #include <QPointer>
 #include <QWidget>
 
-
 class AuthBloc;
 class AuthPageFrame;
 class CustomButton;
+class QLabel;
 class QStackedLayout;
 class SignInFooter;
 class SignInFormFields;
@@ -49,6 +49,9 @@ private:
     QPointer<AuthBloc> m_bloc;
     AuthPageFrame* m_frame;
     SignInHeader* m_header;
+    void showNotice();
+
+    QLabel* m_notice = nullptr;
     SignInFormFields* m_fields;
     QStackedLayout* m_submitSlot;
     CustomButton* m_submit;

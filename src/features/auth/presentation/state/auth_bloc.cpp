@@ -21,6 +21,7 @@ Overloaded(F...) -> Overloaded<F...>;
 bool hasToken(const std::optional<QString>& token) { return token && !token->isEmpty(); }
 
 const QString kSessionRefused = QStringLiteral("Session expirée. Veuillez vous reconnecter.");
+const QString kSessionExpired = QStringLiteral("Votre session a expiré. Veuillez vous reconnecter.");
 
 }  // namespace
 
@@ -158,7 +159,8 @@ QCoro::Task<> AuthBloc::onCheckAuthStatus() {
         // refused the token (the repository then ended the stored session).
         const bool sessionEnded = !hasToken(co_await TokenStorage::getToken());
         if (!self) co_return;
-        if (!cachedShown || sessionEnded) emitState(AuthUnauthenticated{});
+        if (sessionEnded) emitState(AuthUnauthenticated{kSessionExpired});
+        else if (!cachedShown) emitState(AuthUnauthenticated{});
     } catch (const std::exception& e) {
         if (!self) co_return;
         const QString text = QString::fromUtf8(e.what());
@@ -244,7 +246,9 @@ QCoro::Task<> AuthBloc::onRefreshRegistrationStatus() {
     std::optional<UserModel> user = co_await repository->getCurrentUser();
     if (!self) co_return;
     if (!user) {
-        emitState(AuthUnauthenticated{});
+        const bool sessionEnded = !hasToken(co_await TokenStorage::getToken());
+        if (!self) co_return;
+        emitState(AuthUnauthenticated{sessionEnded ? kSessionExpired : QString()});
         co_return;
     }
     co_await emitAuthenticated(std::move(*user));

@@ -18,6 +18,9 @@ struct AuthLoading {
     bool operator==(const AuthLoading&) const = default;
 };
 struct AuthUnauthenticated {
+    // Why the user is signed out, when it was not their own doing (the server ended the session);
+    // the sign-in page shows it. Empty for a plain sign-out or no session at all.
+    QString notice;
     bool operator==(const AuthUnauthenticated&) const = default;
 };
 struct AuthAuthenticated {

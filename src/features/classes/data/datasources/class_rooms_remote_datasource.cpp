@@ -330,7 +330,7 @@ QCoro::Task<BulletinAssemblyStep> ClassRoomsRemoteDataSource::assembleBulletinsP
     BulletinAssemblyStep step;
     step.token = JsonParse::asText(*data, "token").value_or(QString()).trimmed();
     if (step.token.isEmpty()) throw ApiException(QStringLiteral("Jeton d'assemblage manquant."));
-    step.receivedParts = int(JsonParse::asDouble(JsonParse::field(*data, "received_parts")).value_or(0.0));
+    step.receivedParts = JsonParse::numberAsInt(JsonParse::field(*data, "received_parts")).value_or(0);
     co_return step;
 }
 

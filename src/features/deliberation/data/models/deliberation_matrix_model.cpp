@@ -21,7 +21,8 @@ std::optional<double> number(const JsonObject& json, std::string_view key) {
     if (value.is_null()) return std::nullopt;
     if (value.is_int64()) return double(value.get_int64());
     if (value.is_uint64()) return double(value.get_uint64());
-    if (value.is_double()) return value.get_double();
+    // A number beyond the range of a double reads as an infinity ("1e999"): as unusable as a text.
+    if (value.is_double() && std::isfinite(value.get_double())) return value.get_double();
     JsonFields::throwTypeError(key, "nombre", value);
 }
 
@@ -97,7 +98,11 @@ DeliberationMatrixStudent DeliberationMatrixStudent::fromJson(const JsonObject& 
     s.cells = objects<DeliberationMatrixCell>(json, "cells");
     s.obtainedTotalDisplay = optionalText(json, "obtained_total_display");
     s.percentageDisplay = optionalText(json, "percentage_display");
-    if (const std::optional<double> place = number(json, "place")) s.place = qint64(std::trunc(*place));
+    if (const std::optional<double> place = number(json, "place")) {
+        // 2^63 and beyond do not fit: such a rank is no rank.
+        if (std::abs(*place) >= 9223372036854775808.0) JsonFields::throwTypeError("place", "rang", json.at("place"));
+        s.place = qint64(std::trunc(*place));
+    }
     s.status = textOr(json, "status", QStringLiteral("pending"));
     s.statusLabel = textOr(json, "status_label", QStringLiteral("En attente"));
     return s;

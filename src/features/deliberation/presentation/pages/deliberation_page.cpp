@@ -69,11 +69,7 @@ void clearLayout(QLayout* layout) {
 }
 
 int truncatedCount(const JsonObject& data, std::string_view key) {
-    const Json& value = JsonParse::field(data, key);
-    if (value.is_int64()) return int(value.get_int64());
-    if (value.is_uint64()) return int(value.get_uint64());
-    if (value.is_double()) return int(std::trunc(value.get_double()));
-    return 0;
+    return JsonParse::numberAsInt(JsonParse::field(data, key)).value_or(0);
 }
 
 QString classApiId(const ClassRoomModel& room) { return room.apiUuid().value_or(room.routeId()); }
