@@ -105,6 +105,7 @@ MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields,
     if (options.index) {
         m_index = new QLabel(*options.index, m_frame);
         m_index->setObjectName(QStringLiteral("cardIndex"));
+        m_index->setTextFormat(Qt::PlainText);
         m_index->setFixedSize(20, 20);
         m_index->setAlignment(Qt::AlignCenter);
         titleRow->addWidget(m_index, 0, Qt::AlignTop);
@@ -136,10 +137,13 @@ MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields,
         if (f.value.isEmpty()) continue;
         auto* label = new QLabel(f.label, m_frame);
         label->setObjectName(QStringLiteral("cardFieldLabel"));
+        label->setTextFormat(Qt::PlainText);
         label->setFixedWidth(68);
         label->setWordWrap(true);
         auto* value = new QLabel(f.value, m_frame);
+        // Values come from the server or the user: shown as written, never as markup.
         value->setObjectName(QStringLiteral("cardFieldValue"));
+        value->setTextFormat(Qt::PlainText);
         value->setWordWrap(true);
         grid->addWidget(label, row, 0, Qt::AlignTop);
         grid->addWidget(value, row, 1);

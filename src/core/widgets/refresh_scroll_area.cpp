@@ -62,13 +62,20 @@ void RefreshScrollArea::resizeEvent(QResizeEvent* event) {
 void RefreshScrollArea::wheelEvent(QWheelEvent* event) {
     const int dy = event->pixelDelta().isNull() ? event->angleDelta().y() : event->pixelDelta().y() * 2;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastWheelMs > kWheelPauseMs) m_wheelPull = 0;
+    if (now - m_lastWheelMs > kWheelPauseMs) {
+        m_wheelPull = 0;
+        m_gestureFromTop = atTop();
+        m_gestureSpent = false;
+    }
     m_lastWheelMs = now;
     if (dy > 0 && atTop()) {
-        m_wheelPull += dy;
-        if (m_wheelPull >= kWheelThreshold) {
-            m_wheelPull = 0;
-            refresh();
+        if (m_gestureFromTop && !m_gestureSpent && !m_refreshing) {
+            m_wheelPull += dy;
+            if (m_wheelPull >= kWheelThreshold) {
+                m_wheelPull = 0;
+                m_gestureSpent = true;
+                refresh();
+            }
         }
         event->accept();
         return;

@@ -1,6 +1,7 @@
 // A vertical scroll view whose content the user can refresh by pulling it down: a wheel or
 // touchpad pull past the top, a mouse drag down from the top, or F5. A spinner shows at the top
-// until the refresh action has finished; a pull while one runs is ignored. The content fills the
+// until the refresh action has finished; a pull while one runs is ignored, and one wheel gesture
+// refreshes once at most. The content fills the
 // width and never scrolls sideways.
 #pragma once
 
@@ -48,6 +49,10 @@ private:
     bool m_refreshing = false;
     int m_wheelPull = 0;
     qint64 m_lastWheelMs = 0;
+    // One wheel gesture (steps closer than the pause) pulls at most once, and only when it began
+    // at the top: a user scrolling up to the top, or on after a refresh, is not pulling.
+    bool m_gestureFromTop = false;
+    bool m_gestureSpent = false;
     bool m_dragging = false;
     QPoint m_dragStart;
 };

@@ -8,6 +8,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/quill_toolbar_theme.h"
+#include "support/markup_audit.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,13 @@ TEST(MobileListCardTest, Fields_EmptyValuesLeftOutAndEmptyTitleIsNA) {
     EXPECT_EQ(full.shownFieldLabels(), (QStringList{"Classe", "Matricule"}));
     EXPECT_EQ(full.findChild<QLabel*>(QStringLiteral("cardIndex")), nullptr);
     EXPECT_EQ(full.findChild<QLabel*>(QStringLiteral("cardFieldLabel"))->width(), 68);
+}
+
+TEST(MobileListCardTest, MarkupInValues_ShownAsWritten) {
+    MobileListCard card(QStringLiteral("<b>Amani</b>"), {{QStringLiteral("Classe"), QStringLiteral("<i>6e A</i>")}},
+                        {.index = QStringLiteral("<u>3</u>")});
+    EXPECT_EQ(MarkupAudit::labelsRenderingMarkup(&card), QStringList());
+    EXPECT_EQ(card.findChild<QLabel*>(QStringLiteral("cardFieldValue"))->text(), QStringLiteral("<i>6e A</i>"));
 }
 
 TEST(MobileListCardTest, Tap_ByClickOrKeyboardOnlyWhenGiven) {

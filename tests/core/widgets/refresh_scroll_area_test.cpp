@@ -75,6 +75,31 @@ TEST(RefreshScrollArea, WheelPullPastTheTop_RunsOnceWhileRunning) {
     EXPECT_FALSE(h.area->indicator()->isVisible());
 }
 
+// A wheel gesture goes on after its refresh (a flick gives many steps): it refreshes once. Scrolling
+// up to the top is not a pull either; a new gesture at the top is.
+TEST(RefreshScrollArea, OneWheelGesture_RefreshesOnceAndOnlyWhenItBeganAtTheTop) {
+    Harness h;
+    QSignalSpy finished(h.area, &RefreshScrollArea::refreshFinished);
+    wheel(h.area->viewport(), 120);
+    wheel(h.area->viewport(), 120);
+    ASSERT_EQ(h.runs, 1);
+    h.gate.start(0);
+    ASSERT_TRUE(finished.wait(2000));
+    for (int i = 0; i < 6; ++i) wheel(h.area->viewport(), 120);  // the same gesture goes on
+    EXPECT_EQ(h.runs, 1);
+
+    QTest::qWait(450);  // a pause ends the gesture
+    h.area->verticalScrollBar()->setValue(60);
+    for (int i = 0; i < 8; ++i) wheel(h.area->viewport(), 120);  // scrolled up to the top, then on
+    EXPECT_TRUE(h.area->verticalScrollBar()->value() == h.area->verticalScrollBar()->minimum());
+    EXPECT_EQ(h.runs, 1);
+
+    QTest::qWait(450);
+    wheel(h.area->viewport(), 120);
+    wheel(h.area->viewport(), 120);
+    EXPECT_EQ(h.runs, 2);
+}
+
 TEST(RefreshScrollArea, PullOnlyAtTheTop_DragAndF5) {
     Harness h;
     // Scrolled down: wheeling up scrolls back first.

@@ -6,6 +6,7 @@
 #include "core/di/session_events.h"
 #include "core/widgets/custom_button.h"
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
+#include "support/markup_audit.h"
 
 #include <QToolButton>
 #include <QUrlQuery>
@@ -100,6 +101,14 @@ TEST_F(PendingPageTest, Waiting_ShowsTheSchoolAndTheContacts_InTheirOrder) {
     }
     EXPECT_EQ(tiles, (QStringList{"contactTile_whatsapp", "contactTile_email", "contactTile_phone"}));
     EXPECT_NE(page->findChild<QWidget*>("remindAdminsButton"), nullptr);
+}
+
+TEST_F(PendingPageTest, MarkupFromTheServer_ShownAsWritten) {
+    server.onJson("GET", "/customer-support",
+                  envelope(R"({"email":"<b>aide</b>@ecole.example","phone":"<i>+243</i> 990 000 000"})"));
+    open(status("pending", "<b>EP</b> Lumière"));
+    EXPECT_EQ(MarkupAudit::labelsRenderingMarkup(page), QStringList());
+    EXPECT_TRUE(textOf("pendingMessage").contains(QStringLiteral("« <b>EP</b> Lumière »")));
 }
 
 TEST_F(PendingPageTest, Contacts_BlankOnesGetNoTile_NoneShowsTheNoticeWithoutReminder) {

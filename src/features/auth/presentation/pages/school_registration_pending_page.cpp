@@ -60,7 +60,10 @@ SchoolRegistrationPendingPage::Timings timings() {
 QString trimmed(const std::optional<QString>& text) { return text.value_or(QString()).trimmed(); }
 
 QLabel* text(const QString& value, const char* role, QWidget* parent, const char* name = nullptr) {
-    auto* label = new QLabel(value, parent);
+    // Messages and contacts come from the server: shown as written, never as markup.
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(value);
     if (name) label->setObjectName(QString::fromLatin1(name));
     label->setProperty("role", role);
     label->setWordWrap(true);
@@ -88,9 +91,11 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* name = new QLabel(title, this);
+        name->setTextFormat(Qt::PlainText);
         name->setObjectName(QStringLiteral("contactTitle"));
         name->setProperty("role", "titleSmall");
         auto* detail = new QLabel(value, this);
+        detail->setTextFormat(Qt::PlainText);
         detail->setObjectName(QStringLiteral("contactValue"));
         detail->setProperty("role", "bodySmall");
         detail->setWordWrap(true);
