@@ -1,5 +1,6 @@
 #include "core/widgets/wheel_guard.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -14,16 +15,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Wheel || !WheelGuard::passesToPage(watched)) return false;
-        // Handed to the widget's parent as if the field had ignored it: the scroll area around
-        // the form scrolls, the field keeps its value.
+        // Handed to the scroll area around the field, as if the field had ignored it: the form
+        // scrolls, the field keeps its value. With no scroll area around, nothing moves.
         auto* field = static_cast<QWidget*>(watched);
-        if (QWidget* parent = field->parentWidget()) {
+        QAbstractScrollArea* area = nullptr;
+        for (QWidget* w = field->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QAbstractScrollArea*>(w);
+        if (area) {
             auto* wheel = static_cast<QWheelEvent*>(event);
-            const QPointF at = field->mapTo(parent, wheel->position());
+            QWidget* viewport = area->viewport();
+            const QPointF at = viewport->mapFromGlobal(wheel->globalPosition());
             QWheelEvent forwarded(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
                                   wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
                                   wheel->source());
-            QCoreApplication::sendEvent(parent, &forwarded);
+            QCoreApplication::sendEvent(viewport, &forwarded);
         }
         return true;
     }
