@@ -1,26 +1,23 @@
 #include "features/fees/presentation/utils/payment_amounts.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/money_cents.h"
 
 #include <boost/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 
-qint64 PaymentAmounts::toCents(double amount) {
-    if (!std::isfinite(amount)) return 0;
-    return qint64(std::llround(amount * 100.0));
-}
+// The cents themselves are the core money type's; an amount it refuses (NaN, beyond the bound)
+// counts as 0 here, as a missing amount always did, instead of wrapping around.
+qint64 PaymentAmounts::toCents(double amount) { return MoneyCents::fromAmount(amount).value_or(MoneyCents()).cents(); }
 
 double PaymentAmounts::fromCents(qint64 cents) { return double(cents) / 100.0; }
 
 std::optional<qint64> PaymentAmounts::parseCents(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return toCents(value);
+    const std::optional<MoneyCents> cents = MoneyCents::fromServerText(text);
+    if (!cents) return std::nullopt;
+    return cents->cents();
 }
 
 PaymentAmounts::TrancheBalance PaymentAmounts::balance(const ClassInstallmentModel& installment,
