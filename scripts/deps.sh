@@ -21,12 +21,16 @@ PACKAGES=(
   fonts-noto-core
   # colour emoji for the greetings (a fresh machine has none and shows an empty box)
   fonts-noto-color-emoji
+  # HTTP server of the demo back end (scripts/run.sh) and of the tests' fake back end
+  libcpp-httplib-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev python3-openpyxl
+  libgtest-dev libgmock-dev libbenchmark-dev python3-openpyxl
   # offscreen/xcb runtime; Xvfb for scripts/measure_first_frame.py and the start-up test
   libxcb-cursor0 xvfb
   # the start-up test's own D-Bus session and its screenshots of the real window (xwd, convert)
   dbus-x11 x11-apps imagemagick
+  # keys typed into the real program by the demo sign-in test (tests/host/)
+  xdotool
 )
 
 if [ "${1:-}" = "fuzz" ]; then

@@ -1,0 +1,385 @@
+#include "demo_server/demo_api.h"
+
+#include "core/utils/pagination_slice.h"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+
+namespace DemoJson {
+
+qint64 id(const JsonObject& row, const char* key) {
+    const Json* v = row.if_contains(key);
+    if (!v) return 0;
+    if (v->is_int64()) return v->get_int64();
+    if (v->is_uint64()) return qint64(v->get_uint64());
+    if (v->is_double()) return qint64(v->get_double());
+    if (v->is_string()) return JsonValue::toQString(v->get_string()).toLongLong();
+    return 0;
+}
+
+QString text(const JsonObject& row, const char* key) {
+    const Json* v = row.if_contains(key);
+    if (!v || v->is_null()) return {};
+    if (v->is_string()) return JsonValue::toQString(v->get_string());
+    if (v->is_int64()) return QString::number(v->get_int64());
+    if (v->is_uint64()) return QString::number(v->get_uint64());
+    if (v->is_double()) return QString::number(v->get_double());
+    if (v->is_bool()) return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
+double number(const JsonObject& row, const char* key) {
+    const Json* v = row.if_contains(key);
+    if (!v) return 0;
+    if (v->is_double()) return v->get_double();
+    if (v->is_int64()) return double(v->get_int64());
+    if (v->is_uint64()) return double(v->get_uint64());
+    if (v->is_string()) return JsonValue::toQString(v->get_string()).toDouble();
+    return 0;
+}
+
+bool sameText(const Json* v, const QString& text) {
+    if (!v || v->is_null()) return false;
+    if (v->is_string()) return JsonValue::toQString(v->get_string()) == text;
+    if (v->is_int64()) return QString::number(v->get_int64()) == text;
+    if (v->is_uint64()) return QString::number(v->get_uint64()) == text;
+    if (v->is_bool()) return (v->get_bool() ? QStringLiteral("true") : QStringLiteral("false")) == text ||
+                             (v->get_bool() ? QStringLiteral("1") : QStringLiteral("0")) == text;
+    return false;
+}
+
+Json str(const QString& text) { return JsonValue::fromQString(text); }
+
+}  // namespace DemoJson
+
+namespace {
+
+QStringList splitPath(const QString& path) { return path.split(u'/', Qt::SkipEmptyParts); }
+
+// Query keys that steer the answer rather than filter the rows.
+bool isControlKey(const QString& key) {
+    static const QSet<QString> keys{
+        QStringLiteral("page"),     QStringLiteral("per_page"), QStringLiteral("paginate"), QStringLiteral("with"),
+        QStringLiteral("search"),   QStringLiteral("q"),        QStringLiteral("order"),    QStringLiteral("sort"),
+        QStringLiteral("order_by"), QStringLiteral("direction"), QStringLiteral("limit"),   QStringLiteral("include")};
+    return keys.contains(key) || key.startsWith(QLatin1String("with"));
+}
+
+bool containsText(const JsonObject& row, const QString& needle) {
+    for (const auto& entry : row) {
+        if (entry.value().is_string() &&
+            JsonValue::toQString(entry.value().get_string()).contains(needle, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+int queryInt(const DemoRequest& req, const QString& key, int fallback) {
+    bool ok = false;
+    const int value = req.query.value(key).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+QByteArray envelopeBytes(bool success, const QString& message, const Json* data) {
+    JsonObject out;
+    out["success"] = success;
+    out["message"] = JsonValue::fromQString(message);
+    if (data) out["data"] = *data;
+    return JsonText::toBytes(out);
+}
+
+}  // namespace
+
+QString DemoRequest::field(const char* key) const {
+    if (json) {
+        if (const Json* v = json->if_contains(key); v && !v->is_null()) {
+            JsonObject one;
+            one[key] = *v;
+            return DemoJson::text(one, key).trimmed();
+        }
+    }
+    for (const DemoFilePart& part : files)
+        if (part.name == QLatin1String(key) && part.filename.isEmpty()) return QString::fromUtf8(part.content).trimmed();
+    return {};
+}
+
+DemoApi::DemoApi(DemoStore& store) : m_store(store) {}
+
+void DemoApi::on(const char* method, const QString& pattern, Handler handler, bool open) {
+    m_routes.push_back({QString::fromLatin1(method), splitPath(pattern), std::move(handler), open});
+}
+
+DemoResponse DemoApi::handle(DemoRequest request) {
+    const QStringList segments = splitPath(request.path);
+    // The most literal route wins ("/students/me" before "/students/*"), then the later one.
+    const Route* best = nullptr;
+    int bestLiterals = -1;
+    QStringList bestParams;
+    bool pathKnown = false;
+    for (const Route& route : m_routes) {
+        if (route.segments.size() != segments.size()) continue;
+        QStringList params;
+        int literals = 0;
+        bool match = true;
+        for (qsizetype i = 0; i < segments.size() && match; ++i) {
+            if (route.segments[i] == QLatin1String("*")) params << segments[i];
+            else if (route.segments[i] == segments[i]) ++literals;
+            else match = false;
+        }
+        if (!match) continue;
+        pathKnown = true;
+        if (route.method.compare(request.method, Qt::CaseInsensitive) != 0) continue;
+        if (literals >= bestLiterals) {  // a later route wins a tie
+            best = &route;
+            bestLiterals = literals;
+            bestParams = params;
+        }
+    }
+    if (!best) {
+        if (pathKnown) return failure(405, QStringLiteral("Méthode non autorisée sur cette route"));
+        return failure(404, QStringLiteral("Route introuvable : ") + request.method + u' ' + request.path);
+    }
+    if (!best->open && !request.user) return failure(401, QStringLiteral("Non authentifié."));
+    request.params = bestParams;
+    return best->handler(request);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void DemoApi::relate(const QString& collection, std::vector<DemoRelation> relations) {
+    m_relations[collection] = std::move(relations);
+}
+
+JsonObject DemoApi::present(const QString& collection, const JsonObject& row, int depth) const {
+    JsonObject out = row;
+    if (depth <= 0) return out;
+    const auto it = m_relations.constFind(collection);
+    if (it == m_relations.cend()) return out;
+    for (const DemoRelation& rel : *it) {
+        if (rel.many) {
+            const qint64 own = DemoJson::id(row);
+            const QString target = QString::fromLatin1(rel.collection);
+            const auto children = m_store.select(target, [&](const JsonObject& r) { return DemoJson::id(r, rel.key) == own; });
+            out[rel.nested] = presentAll(target, children, depth - 1);
+            out[std::string(rel.nested) + "_count"] = children.size();
+            continue;
+        }
+        const qint64 id = DemoJson::id(row, rel.key);
+        if (id <= 0) {
+            if (!out.contains(rel.nested)) out[rel.nested] = nullptr;
+            continue;
+        }
+        const QString target = QString::fromLatin1(rel.collection);
+        if (const auto related = m_store.findById(target, id)) out[rel.nested] = present(target, *related, depth - 1);
+        else out[rel.nested] = nullptr;
+    }
+    return out;
+}
+
+JsonArray DemoApi::presentAll(const QString& collection, const std::vector<JsonObject>& rows, int depth) const {
+    JsonArray out;
+    out.reserve(rows.size());
+    for (const JsonObject& row : rows) out.push_back(present(collection, row, depth));
+    return out;
+}
+
+QString DemoApi::targetOf(const QString& collection, const QString& key) const {
+    for (const DemoRelation& rel : m_relations.value(collection)) {
+        if (!rel.many && key == QLatin1String(rel.key)) return QString::fromLatin1(rel.collection);
+    }
+    // Without a declared relation, "school_year_id" names a record of "school_years".
+    if (key.endsWith(QLatin1String("_id"))) return key.chopped(3) + u's';
+    return {};
+}
+
+JsonObject DemoApi::normalizeKeys(const QString& collection, JsonObject row) const {
+    for (auto& entry : row) {
+        const QString key = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+        if (!key.endsWith(QLatin1String("_id")) || !entry.value().is_string()) continue;
+        const QString text = JsonValue::toQString(entry.value().get_string()).trimmed();
+        if (text.isEmpty()) continue;
+        const QString target = targetOf(collection, key);
+        if (const qint64 id = target.isEmpty() ? 0 : idOf(target, text)) entry.value() = id;
+    }
+    return row;
+}
+
+qint64 DemoApi::idOf(const QString& collection, const QString& key) const {
+    const auto row = m_store.find(collection, key);
+    return row ? DemoJson::id(*row) : 0;
+}
+
+qint64 DemoApi::degreeSchoolId(const DemoRequest& req) {
+    return req.degreeSchool ? DemoJson::id(*req.degreeSchool) : 0;
+}
+
+std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoRequest& req,
+                                          const ListOptions& options) const {
+    QList<QPair<QString, QString>> conditions;
+    for (auto it = options.where.cbegin(); it != options.where.cend(); ++it) conditions.append({it.key(), it.value()});
+    for (qsizetype i = 0; i < options.pathKeys.size() && i < req.params.size(); ++i)
+        conditions.append({options.pathKeys[i], req.params[i]});
+    for (auto it = req.query.cbegin(); it != req.query.cend(); ++it) {
+        if (!isControlKey(it.key()) && !it.value().isEmpty()) conditions.append({it.key(), it.value()});
+    }
+    // A foreign key given as a uuid is the id of the record that uuid names.
+    for (auto& [key, value] : conditions) {
+        bool numeric = false;
+        value.toLongLong(&numeric);
+        if (numeric) continue;
+        const QString target = targetOf(collection, key);
+        if (const qint64 id = target.isEmpty() ? 0 : idOf(target, value)) value = QString::number(id);
+    }
+    const qint64 scope = degreeSchoolId(req);
+    const QString search = req.query.value(QStringLiteral("search"), req.query.value(QStringLiteral("q"))).trimmed();
+    return m_store.select(collection, [&](const JsonObject& row) {
+        for (const auto& [key, value] : conditions) {
+            const std::string k = key.toStdString();
+            const Json* v = row.if_contains(k);
+            if (!v) continue;  // a filter on a key the records do not hold does not apply
+            if (const JsonObject* nested = v->if_object()) {
+                // "role=teacher" on an embedded {"name": "teacher", …}
+                if (!DemoJson::sameText(nested->if_contains("name"), value) && !DemoJson::sameText(nested->if_contains("id"), value) &&
+                    !DemoJson::sameText(nested->if_contains("uuid"), value))
+                    return false;
+                continue;
+            }
+            if (!DemoJson::sameText(v, value)) return false;
+        }
+        if (scope > 0) {
+            if (const Json* v = row.if_contains("degree_school_id"); v && !v->is_null() &&
+                                                                    !DemoJson::sameText(v, QString::number(scope)))
+                return false;
+        }
+        return search.isEmpty() || containsText(row, search);
+    });
+}
+
+DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObject> rows, const DemoRequest& req,
+                                 const ListOptions& options) const {
+    using Paging = ListOptions::Paging;
+    bool paged = options.paging == Paging::Always;
+    if (options.paging == Paging::OnRequest)
+        paged = req.query.contains(QStringLiteral("page")) || req.query.contains(QStringLiteral("per_page"));
+    if (req.query.value(QStringLiteral("paginate")) == QLatin1String("false")) paged = false;
+    if (!paged) return ok(presentAll(collection, rows), QStringLiteral("Liste récupérée avec succès"));
+
+    const PaginationMeta meta = PaginationSlice::forPage(int(rows.size()), queryInt(req, QStringLiteral("page"), 1),
+                                                        std::min(queryInt(req, QStringLiteral("per_page"), options.defaultPerPage), 1000));
+    std::vector<JsonObject> pageRows;
+    const int first = PaginationSlice::firstIndex(meta);
+    for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(std::move(rows[size_t(i)]));
+    JsonObject paginator = meta.toJson();
+    paginator["data"] = presentAll(collection, pageRows);
+    return ok(paginator, QStringLiteral("Liste récupérée avec succès"));
+}
+
+void DemoApi::list(const QString& path, const QString& collection, ListOptions options) {
+    on("GET", path, [this, collection, options](const DemoRequest& req) {
+        return listAnswer(collection, filtered(collection, req, options), req, options);
+    });
+}
+
+void DemoApi::show(const QString& path, const QString& collection) {
+    on("GET", path, [this, collection](const DemoRequest& req) {
+        const auto row = m_store.find(collection, req.params.value(req.params.size() - 1));
+        if (!row) return notFound();
+        return ok(present(collection, *row), QStringLiteral("Enregistrement récupéré avec succès"));
+    });
+}
+
+void DemoApi::create(const QString& path, const QString& collection, WriteOptions options) {
+    on("POST", path, [this, collection, options](const DemoRequest& req) {
+        if (!req.json) return invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (auto refused = missing(req, options.required)) return *refused;
+        JsonObject row = normalizeKeys(collection, *req.json);
+        if (options.scopeToDegreeSchool && !row.contains("degree_school_id") && req.degreeSchool)
+            row["degree_school_id"] = DemoJson::id(*req.degreeSchool);
+        const DemoStore::Inserted put = m_store.insert(collection, std::move(row));
+        return created(present(collection, put.record));
+    });
+}
+
+void DemoApi::update(const QString& path, const QString& collection) {
+    const Handler handler = [this, collection](const DemoRequest& req) {
+        if (!req.json) return invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto row = m_store.update(collection, req.params.value(req.params.size() - 1), normalizeKeys(collection, *req.json));
+        if (!row) return notFound();
+        return ok(present(collection, *row), QStringLiteral("Enregistrement mis à jour avec succès"));
+    };
+    on("PUT", path, handler);
+    on("PATCH", path, handler);
+}
+
+void DemoApi::remove(const QString& path, const QString& collection) {
+    on("DELETE", path, [this, collection](const DemoRequest& req) {
+        if (!m_store.remove(collection, req.params.value(req.params.size() - 1))) return notFound();
+        return ok(Json(nullptr), QStringLiteral("Enregistrement supprimé avec succès"));
+    });
+}
+
+void DemoApi::resource(const QString& path, const QString& collection, ListOptions listOptions, WriteOptions write) {
+    const QString item = path + QStringLiteral("/*");
+    list(path, collection, listOptions);
+    create(path, collection, write);
+    show(item, collection);
+    update(item, collection);
+    remove(item, collection);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DemoResponse DemoApi::ok(const Json& data, const QString& message, int status) {
+    DemoResponse r;
+    r.status = status;
+    r.body = envelopeBytes(true, message, &data);
+    return r;
+}
+
+DemoResponse DemoApi::created(const Json& data, const QString& message) { return ok(data, message, 201); }
+
+DemoResponse DemoApi::failure(int status, const QString& message) {
+    DemoResponse r;
+    r.status = status;
+    r.body = envelopeBytes(false, message, nullptr);
+    return r;
+}
+
+DemoResponse DemoApi::notFound(const QString& message) { return failure(404, message); }
+
+DemoResponse DemoApi::invalid(const QMap<QString, QString>& errors) {
+    JsonObject fields;
+    for (auto it = errors.cbegin(); it != errors.cend(); ++it) {
+        JsonArray texts;
+        texts.push_back(JsonValue::fromQString(it.value()));
+        fields[it.key().toStdString()] = texts;
+    }
+    JsonObject out;
+    out["success"] = false;
+    out["message"] = JsonValue::fromQString(errors.isEmpty() ? QStringLiteral("Les données fournies sont invalides.")
+                                                             : errors.first());
+    out["errors"] = fields;
+    DemoResponse r;
+    r.status = 422;
+    r.body = JsonText::toBytes(out);
+    return r;
+}
+
+DemoResponse DemoApi::pdf(const QByteArray& bytes, const QString& fileName) {
+    DemoResponse r;
+    r.body = bytes;
+    r.contentType = "application/pdf";
+    r.headers.insert("Content-Disposition", "inline; filename=\"" + fileName.toUtf8() + '"');
+    return r;
+}
+
+std::optional<DemoResponse> DemoApi::missing(const DemoRequest& req, const QList<QPair<QString, QString>>& required) {
+    QMap<QString, QString> errors;
+    for (const auto& [key, label] : required) {
+        if (req.field(key.toUtf8().constData()).isEmpty())
+            errors.insert(key, QStringLiteral("Le champ %1 est obligatoire.").arg(label));
+    }
+    if (errors.isEmpty()) return std::nullopt;
+    return invalid(errors);
+}

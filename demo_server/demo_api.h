@@ -1,0 +1,156 @@
+// The demo back end's request handling: one table of routes over the generic store. Most routes
+// are a collection's list, read, create, update or delete (DemoApi::resource); the few with a rule
+// of their own (sign-in, bulk saves, payments, documents) are handlers in the demo_routes_*.cpp
+// files. A new route is one line in one of those tables.
+#pragma once
+
+#include "demo_server/demo_store.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct DemoFilePart {
+    QString name;
+    QString filename;
+    QString contentType;
+    QByteArray content;
+};
+
+struct DemoRequest {
+    QString method;
+    QString path;              // under /api/v1, "/students/12"
+    QStringList params;        // what the "*" segments of the route matched, in order
+    QMap<QString, QString> query;
+    QMap<QString, QString> headers;  // lower-case names
+    QByteArray body;
+    std::optional<JsonObject> json;  // the body, when it is a JSON object
+    QList<DemoFilePart> files;
+    std::optional<JsonObject> user;  // the signed-in user (absent on open routes)
+    std::optional<JsonObject> degreeSchool;  // the one named by X-Degree-School-Id
+
+    QString param(int i) const { return params.value(i); }
+    QString header(const QString& name) const { return headers.value(name.toLower()); }
+    // A text field of the JSON body or of the multipart form, trimmed; empty when absent.
+    QString field(const char* key) const;
+};
+
+struct DemoResponse {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QMap<QByteArray, QByteArray> headers;
+};
+
+// How a collection's records are shown: the foreign keys whose record is nested beside them, or
+// (`many`) the records of another collection whose `key` names this one, nested as a list with
+// its "<nested>_count".
+struct DemoRelation {
+    const char* key;         // "class_room_id"
+    const char* nested;      // "class_room"
+    const char* collection;  // "class_rooms"
+    bool many = false;
+};
+
+// How a list route filters and pages its collection.
+struct DemoListOptions {
+    enum class Paging { OnRequest, Always, Never };
+    Paging paging = Paging::OnRequest;
+    // Keys the "*" segments of the path filter on, in order ("degree_school_id").
+    QStringList pathKeys;
+    // Fixed conditions (key = text).
+    QMap<QString, QString> where;
+    int defaultPerPage = 15;
+};
+// What a create route asks of its body.
+struct DemoWriteOptions {
+    // Keys a create must carry, with the French name the error gives.
+    QList<QPair<QString, QString>> required;
+    // Keys set on a create from the degree school of the request when absent.
+    bool scopeToDegreeSchool = false;
+};
+
+class DemoApi {
+public:
+    using Handler = std::function<DemoResponse(const DemoRequest&)>;
+
+    explicit DemoApi(DemoStore& store);
+
+    DemoStore& store() { return m_store; }
+
+    // --- the route table -------------------------------------------------------------------
+    // `pattern` is under /api/v1; a "*" segment matches one segment (handed in `params`).
+    void on(const char* method, const QString& pattern, Handler handler, bool open = false);
+    DemoResponse handle(DemoRequest request);
+
+    using ListOptions = DemoListOptions;
+    using WriteOptions = DemoWriteOptions;
+    // GET list, POST create, GET/PUT/PATCH/DELETE one, on `path` and `path/*`.
+    void resource(const QString& path, const QString& collection, ListOptions list = {}, WriteOptions write = {});
+    void list(const QString& path, const QString& collection, ListOptions options = {});
+    void show(const QString& path, const QString& collection);
+    void create(const QString& path, const QString& collection, WriteOptions options = {});
+    void update(const QString& path, const QString& collection);
+    void remove(const QString& path, const QString& collection);
+
+    // --- how records are shown -------------------------------------------------------------
+    void relate(const QString& collection, std::vector<DemoRelation> relations);
+    // The record with its related records nested (`depth` levels).
+    JsonObject present(const QString& collection, const JsonObject& row, int depth = 2) const;
+    JsonArray presentAll(const QString& collection, const std::vector<JsonObject>& rows, int depth = 2) const;
+
+    // The records a list route answers: the store's rows filtered by the path keys, the query
+    // (any key the records carry), "search" over their texts and the request's degree school.
+    std::vector<JsonObject> filtered(const QString& collection, const DemoRequest& req, const ListOptions& options) const;
+    // Answers `rows` as a list or a paginator, as the request and the options ask.
+    DemoResponse listAnswer(const QString& collection, std::vector<JsonObject> rows, const DemoRequest& req,
+                            const ListOptions& options) const;
+
+    // --- answers ---------------------------------------------------------------------------
+    static DemoResponse ok(const Json& data, const QString& message = QStringLiteral("Opération réussie"), int status = 200);
+    static DemoResponse created(const Json& data, const QString& message = QStringLiteral("Enregistrement créé avec succès"));
+    static DemoResponse failure(int status, const QString& message);
+    static DemoResponse notFound(const QString& message = QStringLiteral("Enregistrement introuvable"));
+    // 422 with the Laravel shape: {"message", "errors": {field: [texts]}}.
+    static DemoResponse invalid(const QMap<QString, QString>& errors);
+    static DemoResponse pdf(const QByteArray& bytes, const QString& fileName);
+    // A missing required field as 422, or nullopt when all are there.
+    static std::optional<DemoResponse> missing(const DemoRequest& req, const QList<QPair<QString, QString>>& required);
+
+    // Foreign keys the app sends as uuids or decimal texts ("degree_school_id": "8d2e…") become
+    // the numeric ids the store relates and filters on; unknown ones are left as sent.
+    JsonObject normalizeKeys(const QString& collection, JsonObject row) const;
+    // The collection a foreign key of `collection` names: its relation, else "<key minus _id>s".
+    QString targetOf(const QString& collection, const QString& key) const;
+
+    // The id of the record `collection` holds under `key` (id or uuid), 0 when none.
+    qint64 idOf(const QString& collection, const QString& key) const;
+    // The request's degree school id, 0 when the request names none.
+    static qint64 degreeSchoolId(const DemoRequest& req);
+
+private:
+    struct Route {
+        QString method;
+        QStringList segments;
+        Handler handler;
+        bool open = false;
+    };
+    std::vector<Route> m_routes;
+    QMap<QString, std::vector<DemoRelation>> m_relations;
+    DemoStore& m_store;
+};
+
+// Small readers shared by the handlers.
+namespace DemoJson {
+qint64 id(const JsonObject& row, const char* key = "id");
+QString text(const JsonObject& row, const char* key);
+double number(const JsonObject& row, const char* key);
+// A key's value compared as text ("12" matches 12).
+bool sameText(const Json* value, const QString& text);
+Json str(const QString& text);
+}  // namespace DemoJson

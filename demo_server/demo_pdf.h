@@ -1,0 +1,13 @@
+// The documents the demo back end answers (report cards, payslips, timetables): a real one-page
+// PDF with a title and lines of text, in a standard font, so the app can preview, print and save it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace DemoPdf {
+
+QByteArray document(const QString& title, const QStringList& lines);
+
+}  // namespace DemoPdf

@@ -1,0 +1,18 @@
+// The route table of the demo back end, by area. Each function adds its routes to the API.
+#pragma once
+
+class DemoApi;
+
+namespace DemoRoutes {
+
+void registerAll(DemoApi& api);
+
+// By area (demo_routes_*.cpp).
+void registerSession(DemoApi& api);    // sign-in, the signed-in user, the school flow
+void registerStructure(DemoApi& api);  // schools, years, degrees, levels, options, terms, periods
+void registerPeople(DemoApi& api);     // classes, students, staff
+void registerTeaching(DemoApi& api);   // courses, holders, maxima, evaluations, scores, results
+void registerFinance(DemoApi& api);    // fees, payments, treasury, payroll
+void registerSchedule(DemoApi& api);   // timetables, attendance, communication
+
+}  // namespace DemoRoutes

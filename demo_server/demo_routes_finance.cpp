@@ -1,0 +1,264 @@
+// Fees and payments (with what remains to pay), the treasury and the payroll.
+#include "demo_server/demo_api.h"
+#include "demo_server/demo_pdf.h"
+#include "demo_server/demo_routes.h"
+
+#include <boost/json.hpp>
+
+#include <cmath>
+
+namespace DemoRoutes {
+
+namespace {
+
+using Paging = DemoApi::ListOptions::Paging;
+using DemoJson::str;
+
+const QString kPayments = QStringLiteral("payments");
+
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = true) {
+    DemoApi::WriteOptions o;
+    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
+    o.scopeToDegreeSchool = scoped;
+    return o;
+}
+
+DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
+    DemoApi::ListOptions o;
+    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
+    o.paging = paging;
+    return o;
+}
+
+// Amounts in whole cents, so that sums of payments never drift.
+qint64 cents(const JsonObject& row, const char* key) { return qint64(std::llround(DemoJson::number(row, key) * 100)); }
+QString amountText(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); }
+
+// A payment as the lists read it, with what remains of its tranche for that student.
+JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject& payment) {
+    JsonObject out = api.present(kPayments, payment, 3);
+    const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
+    qint64 due = 0;
+    if (const auto ci = store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
+    qint64 paid = 0;
+    for (const JsonObject& p : store.select(kPayments, [&](const JsonObject& r) {
+             return DemoJson::id(r, "student_id") == student && DemoJson::id(r, "class_installment_id") == tranche &&
+                    DemoJson::id(r) <= DemoJson::id(payment);
+         }))
+        paid += cents(p, "amount");
+    out["remaining_amount"] = double(std::max<qint64>(0, due - paid)) / 100.0;
+    return out;
+}
+
+DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest& req, const DemoApi::ListOptions& options) {
+    DemoApi::ListOptions o = options;
+    DemoResponse page = api.listAnswer(QStringLiteral("payments_plain"), api.filtered(kPayments, req, o), req, o);
+    std::optional<Json> body = JsonText::parse(page.body);
+    if (!body) return page;
+    Json& data = body->as_object()["data"];
+    JsonArray* rows = data.is_array() ? &data.as_array() : &data.as_object()["data"].as_array();
+    for (Json& row : *rows) row = paymentAnswer(api, store, row.as_object());
+    page.body = JsonText::toBytes(*body);
+    return page;
+}
+
+// An approve / reject style action: sets the record's status.
+void statusAction(DemoApi& api, const QString& path, const QString& collection, const char* status) {
+    api.on("POST", path, [&api, collection, status](const DemoRequest& req) {
+        JsonObject change;
+        change["status"] = status;
+        const auto row = api.store().update(collection, req.param(0), change);
+        if (!row) return DemoApi::notFound();
+        return DemoApi::ok(api.present(collection, *row), QStringLiteral("Opération enregistrée"));
+    });
+}
+
+}  // namespace
+
+void registerFinance(DemoApi& api) {
+    DemoStore& store = api.store();
+
+    api.resource(QStringLiteral("/fee-types"), QStringLiteral("fee_types"), {}, needs({{"title", "intitulé"}}));
+    api.resource(QStringLiteral("/payment-installments"), QStringLiteral("payment_installments"), {}, needs({{"title", "intitulé"}}));
+    api.list(QStringLiteral("/payment-installments/fee-type/*"), QStringLiteral("payment_installments"), byPath({"fee_type_id"}));
+    api.resource(QStringLiteral("/class-installments"), QStringLiteral("class_installments"), {}, needs({{"amount", "montant"}}));
+    api.list(QStringLiteral("/class-installments/payment-installment/*"), QStringLiteral("class_installments"),
+             byPath({"payment_installment_id"}, Paging::Never));
+    // The amounts of one tranche for many levels and options at once: each pair's amount is
+    // updated when the tranche has one, created otherwise.
+    api.on("POST", QStringLiteral("/class-installments"), [&api, &store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("payment_installment_id"), QStringLiteral("tranche")}})) return *refused;
+        const Json* list = req.json->if_contains("installments");
+        if (!list || !list->is_array())
+            return DemoApi::invalid({{QStringLiteral("installments"), QStringLiteral("Le champ montants est obligatoire.")}});
+        const QString kCollection = QStringLiteral("class_installments");
+        const JsonObject common = api.normalizeKeys(kCollection, *req.json);
+        JsonArray saved;
+        for (const Json& item : list->get_array()) {
+            if (!item.is_object()) continue;
+            JsonObject row = api.normalizeKeys(kCollection, item.get_object());
+            for (const char* key : {"payment_installment_id", "school_year_id", "degree_school_id"})
+                if (common.contains(key)) row[key] = common.at(key);
+            const auto held = store.select(kCollection, [&](const JsonObject& r) {
+                return DemoJson::id(r, "payment_installment_id") == DemoJson::id(row, "payment_installment_id") &&
+                       DemoJson::id(r, "level_id") == DemoJson::id(row, "level_id") &&
+                       DemoJson::id(r, "option_id") == DemoJson::id(row, "option_id");
+            });
+            if (!held.empty()) {
+                JsonObject change;
+                change["amount"] = row.contains("amount") ? row.at("amount") : Json(0);
+                saved.push_back(api.present(kCollection, *store.update(kCollection, QString::number(DemoJson::id(held.front())), change)));
+            } else {
+                saved.push_back(api.present(kCollection, store.insert(kCollection, row).record));
+            }
+        }
+        return DemoApi::ok(saved, QStringLiteral("Montants enregistrés avec succès"));
+    });
+
+    DemoApi::ListOptions paged;
+    paged.paging = Paging::Always;
+    api.on("GET", QStringLiteral("/payments"), [&api, &store, paged](const DemoRequest& req) { return paymentList(api, store, req, paged); });
+    const DemoApi::ListOptions byStudent = byPath({"student_id"});
+    api.on("GET", QStringLiteral("/payments/student/*"), [&api, &store, byStudent](const DemoRequest& req) {
+        DemoRequest r = req;
+        r.params = {QString::number(api.idOf(QStringLiteral("students"), req.param(0)))};
+        return paymentList(api, store, r, byStudent);
+    });
+    const DemoApi::ListOptions byTranche = byPath({"class_installment_id"});
+    api.on("GET", QStringLiteral("/payments/class-installment/*"), [&api, &store, byTranche](const DemoRequest& req) {
+        DemoRequest r = req;
+        r.params = {QString::number(api.idOf(QStringLiteral("class_installments"), req.param(0)))};
+        return paymentList(api, store, r, byTranche);
+    });
+    // A payment is refused above what remains of its tranche; a replayed uuid answers the first.
+    api.on("POST", QStringLiteral("/payments"), [&api, &store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("amount"), QStringLiteral("montant")},
+                                                  {QStringLiteral("student_id"), QStringLiteral("élève")},
+                                                  {QStringLiteral("class_installment_id"), QStringLiteral("tranche")}}))
+            return *refused;
+        if (const QString uuid = req.field("uuid"); !uuid.isEmpty())
+            if (const auto held = store.find(kPayments, uuid)) return DemoApi::created(paymentAnswer(api, store, *held));
+        const qint64 student = api.idOf(QStringLiteral("students"), req.field("student_id"));
+        const auto tranche = store.find(QStringLiteral("class_installments"), req.field("class_installment_id"));
+        if (!student) return DemoApi::invalid({{QStringLiteral("student_id"), QStringLiteral("L'élève sélectionné n'existe pas.")}});
+        if (!tranche) return DemoApi::invalid({{QStringLiteral("class_installment_id"), QStringLiteral("La tranche sélectionnée n'existe pas.")}});
+        JsonObject row = *req.json;
+        const qint64 amount = cents(row, "amount");
+        if (amount <= 0) return DemoApi::invalid({{QStringLiteral("amount"), QStringLiteral("Le montant doit être supérieur à zéro.")}});
+        qint64 paid = 0;
+        for (const JsonObject& p : store.select(kPayments, [&](const JsonObject& r) {
+                 return DemoJson::id(r, "student_id") == student && DemoJson::id(r, "class_installment_id") == DemoJson::id(*tranche);
+             }))
+            paid += cents(p, "amount");
+        if (paid + amount > cents(*tranche, "amount"))
+            return DemoApi::invalid({{QStringLiteral("amount"),
+                                      QStringLiteral("Le montant dépasse le reste à payer (%1).").arg(amountText(cents(*tranche, "amount") - paid))}});
+        row["amount"] = str(amountText(amount));
+        row["student_id"] = student;
+        row["class_installment_id"] = DemoJson::id(*tranche);
+        row["degree_school_id"] = DemoJson::id(*tranche, "degree_school_id");
+        row["school_year_id"] = DemoJson::id(*tranche, "school_year_id");
+        row["user_id"] = DemoJson::id(*req.user);
+        if (!row.contains("reference")) row["reference"] = str(QStringLiteral("REC-%1").arg(store.count(kPayments) + 100001));
+        const auto put = store.insert(kPayments, row);
+        return DemoApi::created(paymentAnswer(api, store, put.record), QStringLiteral("Paiement enregistré avec succès"));
+    });
+    api.update(QStringLiteral("/payments/*"), kPayments);
+    api.remove(QStringLiteral("/payments/*"), kPayments);
+
+    // --- treasury --------------------------------------------------------------------------------
+    api.resource(QStringLiteral("/cash-registers"), QStringLiteral("cash_registers"), {}, needs({{"name", "nom"}}));
+    api.on("POST", QStringLiteral("/cash-registers/*/mark-primary"), [&api, &store](const DemoRequest& req) {
+        const auto row = store.find(QStringLiteral("cash_registers"), req.param(0));
+        if (!row) return DemoApi::notFound();
+        for (const JsonObject& r : store.select(QStringLiteral("cash_registers"), [&](const JsonObject& c) {
+                 return DemoJson::id(c, "degree_school_id") == DemoJson::id(*row, "degree_school_id");
+             }))
+            store.update(QStringLiteral("cash_registers"), QString::number(DemoJson::id(r)), {{"is_primary", DemoJson::id(r) == DemoJson::id(*row)}});
+        return DemoApi::ok(api.present(QStringLiteral("cash_registers"), *store.findById(QStringLiteral("cash_registers"), DemoJson::id(*row))));
+    });
+    api.resource(QStringLiteral("/treasury-accounts"), QStringLiteral("treasury_accounts"), {}, needs({{"name", "nom"}}));
+    struct Movement {
+        const char* path;
+        const char* collection;
+    };
+    for (const Movement& m : {Movement{"/cash-ins", "cash_ins"}, Movement{"/cash-outs", "cash_outs"}, Movement{"/loans", "loans"},
+                              Movement{"/treasury-transfers", "treasury_transfers"}}) {
+        const QString path = QString::fromLatin1(m.path), collection = QString::fromLatin1(m.collection);
+        api.resource(path, collection, {}, needs({{"amount", "montant"}}));
+        api.list(path + QStringLiteral("/degree-school/*"), collection, byPath({"degree_school_id"}));
+        statusAction(api, path + QStringLiteral("/*/approve"), collection, "approved");
+        statusAction(api, path + QStringLiteral("/*/reject"), collection, "rejected");
+    }
+    api.on("POST", QStringLiteral("/loans/*/repay"), [&api, &store](const DemoRequest& req) {
+        const auto loan = store.find(QStringLiteral("loans"), req.param(0));
+        if (!loan) return DemoApi::notFound();
+        const qint64 paid = req.json ? cents(*req.json, "amount") : 0;
+        if (paid <= 0) return DemoApi::invalid({{QStringLiteral("amount"), QStringLiteral("Le montant doit être supérieur à zéro.")}});
+        const qint64 left = std::max<qint64>(0, cents(*loan, "remaining_amount") - paid);
+        JsonObject change;
+        change["remaining_amount"] = double(left) / 100.0;
+        if (left == 0) change["status"] = "repaid";
+        return DemoApi::ok(api.present(QStringLiteral("loans"), *store.update(QStringLiteral("loans"), req.param(0), change)));
+    });
+    api.on("GET", QStringLiteral("/financial-dashboard/degree-school/*"), [&api, &store](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        const auto sum = [&](const char* collection) {
+            qint64 total = 0;
+            for (const JsonObject& r : store.select(QString::fromLatin1(collection), [&](const JsonObject& x) { return DemoJson::id(x, "degree_school_id") == ds; }))
+                total += cents(r, "amount");
+            return double(total) / 100.0;
+        };
+        JsonObject data;
+        data["total_payments"] = sum("payments");
+        data["total_cash_ins"] = sum("cash_ins");
+        data["total_cash_outs"] = sum("cash_outs");
+        data["balance"] = sum("payments") + sum("cash_ins") - sum("cash_outs");
+        data["currency"] = "USD";
+        return DemoApi::ok(data);
+    });
+    api.on("GET", QStringLiteral("/financial-dashboard/degree-school/*/cash-flow"), [](const DemoRequest&) {
+        return DemoApi::ok(JsonArray());
+    });
+
+    // --- payroll ---------------------------------------------------------------------------------
+    struct PayrollPart {
+        const char* path;
+        const char* collection;
+    };
+    for (const PayrollPart& p : {PayrollPart{"/payroll/component-categories", "payroll_component_categories"},
+                                 PayrollPart{"/payroll/components", "payroll_components"},
+                                 PayrollPart{"/payroll/functions", "payroll_functions"},
+                                 PayrollPart{"/payroll/grades", "payroll_grades"},
+                                 PayrollPart{"/payroll/staff-categories", "payroll_staff_categories"},
+                                 PayrollPart{"/payroll/advances", "payroll_advances"},
+                                 PayrollPart{"/payroll/loans", "payroll_loans"},
+                                 PayrollPart{"/payroll/periods", "payroll_periods"},
+                                 PayrollPart{"/payroll/runs", "payroll_runs"},
+                                 PayrollPart{"/payroll/profiles", "payroll_profiles"},
+                                 PayrollPart{"/payroll/confirmations", "payroll_confirmations"}})
+        api.resource(QString::fromLatin1(p.path), QString::fromLatin1(p.collection), {}, needs({}));
+    for (const char* action : {"validate", "unvalidate", "close", "cancel"}) {
+        static const QMap<QString, const char*> status{{QStringLiteral("validate"), "validated"},
+                                                       {QStringLiteral("unvalidate"), "draft"},
+                                                       {QStringLiteral("close"), "closed"},
+                                                       {QStringLiteral("cancel"), "cancelled"}};
+        statusAction(api, QStringLiteral("/payroll/periods/*/") + QString::fromLatin1(action), QStringLiteral("payroll_periods"),
+                     status.value(QString::fromLatin1(action)));
+    }
+    statusAction(api, QStringLiteral("/payroll/runs/*/validate"), QStringLiteral("payroll_runs"), "validated");
+    statusAction(api, QStringLiteral("/payroll/runs/*/unvalidate"), QStringLiteral("payroll_runs"), "draft");
+    api.on("GET", QStringLiteral("/payroll/settings"), [](const DemoRequest&) {
+        return DemoApi::ok(JsonObject{{"currency", "USD"}, {"pay_day", 28}});
+    });
+    for (const char* pdf : {"/payroll/periods/*/general-state.pdf", "/payroll/periods/*/deductions-state.pdf",
+                            "/payroll/periods/*/payment-justification.pdf", "/payroll/runs/*/payslip.pdf"})
+        api.on("GET", QString::fromLatin1(pdf), [](const DemoRequest&) {
+            return DemoApi::pdf(DemoPdf::document(QStringLiteral("État de paie"), {}), QStringLiteral("paie.pdf"));
+        });
+    api.on("GET", QStringLiteral("/payroll/withdrawal-slip.pdf"), [](const DemoRequest&) {
+        return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bordereau de retrait"), {}), QStringLiteral("bordereau.pdf"));
+    });
+}
+
+}  // namespace DemoRoutes

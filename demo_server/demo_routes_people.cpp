@@ -1,0 +1,460 @@
+// Classes, students and their enrolment, and the staff of a section.
+#include "demo_server/demo_api.h"
+#include "demo_server/demo_routes.h"
+
+#include <boost/json.hpp>
+
+namespace DemoRoutes {
+
+namespace {
+
+using Paging = DemoApi::ListOptions::Paging;
+using DemoJson::str;
+
+const QString kStudents = QStringLiteral("students");
+const QString kRooms = QStringLiteral("class_rooms");
+
+DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
+    DemoApi::ListOptions o;
+    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
+    o.paging = paging;
+    return o;
+}
+
+qint64 currentYear(DemoStore& store) {
+    const auto years = store.select(QStringLiteral("school_years"), [](const JsonObject& y) {
+        const Json* c = y.if_contains("is_current");
+        return c && c->is_bool() && c->get_bool();
+    });
+    return years.empty() ? 0 : DemoJson::id(years.back());
+}
+
+// A student as the lists and the detail read them: the enrolments nested with their class.
+JsonObject studentAnswer(const DemoApi& api, DemoStore& store, const JsonObject& student) {
+    JsonObject out = api.present(kStudents, student, 1);
+    const qint64 id = DemoJson::id(student);
+    const auto registrations = store.select(QStringLiteral("registrations"), [&](const JsonObject& r) {
+        return DemoJson::id(r, "student_id") == id;
+    });
+    JsonArray list;
+    for (const JsonObject& r : registrations) {
+        JsonObject item = api.present(QStringLiteral("registrations"), r, 2);
+        item.erase("student");
+        list.push_back(item);
+    }
+    out["registrations"] = list;
+    out["registrations_count"] = list.size();
+    out["payments_count"] = store.count(QStringLiteral("payments"), [&](const JsonObject& p) { return DemoJson::id(p, "student_id") == id; });
+    if (!registrations.empty()) {
+        const JsonObject& last = registrations.back();
+        if (const auto room = store.findById(kRooms, DemoJson::id(last, "class_room_id")))
+            out["current_class_room"] = api.present(kRooms, *room, 1);
+        out["current_registration"] = last;
+    }
+    return out;
+}
+
+// Students of a list: the query's class, level, option and status, through their enrolment.
+std::vector<JsonObject> studentRows(const DemoApi& api, DemoStore& store, const DemoRequest& req) {
+    const qint64 room = api.idOf(kRooms, req.query.value(QStringLiteral("class_room_id")));
+    const qint64 level = api.idOf(QStringLiteral("levels"), req.query.value(QStringLiteral("level_id")));
+    const qint64 option = api.idOf(QStringLiteral("options"), req.query.value(QStringLiteral("option_id")));
+    const qint64 scope = DemoApi::degreeSchoolId(req);
+    const QString search = req.query.value(QStringLiteral("search")).trimmed();
+    QHash<qint64, JsonObject> rooms;
+    for (const JsonObject& r : store.select(kRooms)) rooms.insert(DemoJson::id(r), r);
+    return store.select(kStudents, [&](const JsonObject& s) {
+        if (scope && DemoJson::id(s, "degree_school_id") != scope) return false;
+        const JsonObject& r = rooms[DemoJson::id(s, "class_room_id")];
+        if (room && DemoJson::id(s, "class_room_id") != room) return false;
+        if (level && DemoJson::id(r, "level_id") != level) return false;
+        if (option && DemoJson::id(r, "option_id") != option) return false;
+        if (!search.isEmpty()) {
+            const JsonObject* p = s.if_contains("person") ? s.at("person").if_object() : nullptr;
+            const QString hay = (p ? DemoJson::text(*p, "full_name") : QString()) + u' ' + DemoJson::text(s, "registration_number");
+            if (!hay.contains(search, Qt::CaseInsensitive)) return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+void registerPeople(DemoApi& api) {
+    DemoStore& store = api.store();
+
+    // --- classes -------------------------------------------------------------------------------
+    api.relate(kRooms, {{"degree_school_id", "degree_school", "degree_schools"},
+                        {"level_id", "level", "levels"},
+                        {"option_id", "option", "options"},
+                        {"user_id", "teacher", "users"},
+                        {"class_room_id", "course_holders", "course_holders", true}});
+    DemoApi::WriteOptions room;
+    room.required = {{QStringLiteral("code"), QStringLiteral("code")}, {QStringLiteral("level_id"), QStringLiteral("niveau")},
+                     {QStringLiteral("option_id"), QStringLiteral("option")}};
+    room.scopeToDegreeSchool = true;
+    api.resource(QStringLiteral("/class-rooms"), kRooms, {}, room);
+    api.list(QStringLiteral("/class-rooms/degree-school/*"), kRooms, byPath({"degree_school_id"}));
+    // Each class says how many students it holds.
+    api.on("GET", QStringLiteral("/class-rooms"), [&api, &store](const DemoRequest& req) {
+        DemoApi::ListOptions o;
+        auto rows = api.filtered(kRooms, req, o);
+        for (JsonObject& r : rows) {
+            const qint64 id = DemoJson::id(r);
+            r["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) { return DemoJson::id(g, "class_room_id") == id; });
+            r["students_count"] = r["registrations_count"];
+        }
+        return api.listAnswer(kRooms, std::move(rows), req, o);
+    });
+
+    // --- students ------------------------------------------------------------------------------
+    api.on("GET", QStringLiteral("/students"), [&api, &store](const DemoRequest& req) {
+        DemoApi::ListOptions o;
+        o.paging = Paging::Always;
+        auto rows = studentRows(api, store, req);
+        DemoResponse page = api.listAnswer(QStringLiteral("students_plain"), std::move(rows), req, o);
+        // Lists carry the same student shape as the detail.
+        std::optional<Json> body = JsonText::parse(page.body);
+        if (!body) return page;
+        JsonObject& data = body->as_object()["data"].as_object();
+        JsonArray shaped;
+        for (const Json& row : data["data"].as_array()) shaped.push_back(studentAnswer(api, store, row.as_object()));
+        data["data"] = shaped;
+        page.body = JsonText::toBytes(*body);
+        return page;
+    });
+    api.on("GET", QStringLiteral("/students/*"), [&api, &store](const DemoRequest& req) {
+        const auto s = store.find(kStudents, req.param(0));
+        if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+        return DemoApi::ok(studentAnswer(api, store, *s));
+    });
+    api.on("GET", QStringLiteral("/students/registration-number/*"), [&api, &store](const DemoRequest& req) {
+        const auto found = store.select(kStudents, [&](const JsonObject& s) {
+            return DemoJson::text(s, "registration_number").compare(req.param(0), Qt::CaseInsensitive) == 0;
+        });
+        if (found.empty()) return DemoApi::notFound(QStringLiteral("Aucun élève avec ce matricule"));
+        return DemoApi::ok(studentAnswer(api, store, found.front()));
+    });
+    // A new student: the record, its enrolment in the class named, and a matricule.
+    api.on("POST", QStringLiteral("/students"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        QMap<QString, QString> errors;
+        const JsonObject& body = *req.json;
+        const JsonObject* personIn = body.if_contains("person") ? body.at("person").if_object() : nullptr;
+        const QString last = personIn ? DemoJson::text(*personIn, "last_name") : req.field("last_name");
+        const QString first = personIn ? DemoJson::text(*personIn, "first_name") : req.field("first_name");
+        if (last.trimmed().isEmpty()) errors.insert(QStringLiteral("last_name"), QStringLiteral("Le champ nom est obligatoire."));
+        if (first.trimmed().isEmpty()) errors.insert(QStringLiteral("first_name"), QStringLiteral("Le champ prénom est obligatoire."));
+        const qint64 room = api.idOf(kRooms, req.field("class_room_id"));
+        if (!room) errors.insert(QStringLiteral("class_room_id"), QStringLiteral("Le champ classe est obligatoire."));
+        if (!errors.isEmpty()) return DemoApi::invalid(errors);
+
+        // A replayed create answers the student it made.
+        if (const QString uuid = req.field("uuid"); !uuid.isEmpty())
+            if (const auto held = store.find(kStudents, uuid)) return DemoApi::created(studentAnswer(api, store, *held));
+
+        JsonObject row = body;
+        JsonObject person = personIn ? *personIn : JsonObject();
+        for (const char* key : {"first_name", "last_name", "middle_name", "post_name", "gender"})
+            if (!person.contains(key) && body.contains(key)) person[key] = body.at(key);
+        person["full_name"] = str((last + u' ' + DemoJson::text(person, "middle_name") + u' ' + first).simplified());
+        row["person"] = person;
+        const auto roomRow = store.findById(kRooms, room);
+        row["class_room_id"] = room;
+        row["degree_school_id"] = roomRow ? DemoJson::id(*roomRow, "degree_school_id") : 0;
+        row["school_year_id"] = currentYear(store);
+        if (DemoJson::text(row, "registration_number").isEmpty()) {
+            const int n = store.count(kStudents) + 1;
+            row["registration_number"] = str(QStringLiteral("DEMO-%1").arg(n, 4, 10, QLatin1Char('0')));
+        }
+        row["student_id"] = JsonObject{{"registration_number", row["registration_number"]}};
+        const DemoStore::Inserted put = store.insert(kStudents, row);
+        if (put.created)
+            store.insert(QStringLiteral("registrations"), {{"school_year_id", currentYear(store)}, {"student_id", DemoJson::id(put.record)},
+                                                           {"class_room_id", room}, {"degree_school_id", row["degree_school_id"]},
+                                                           {"status", "active"}});
+        return DemoApi::created(studentAnswer(api, store, put.record), QStringLiteral("Élève inscrit avec succès"));
+    });
+    api.on("PUT", QStringLiteral("/students/*"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto row = store.update(kStudents, req.param(0), *req.json);
+        if (!row) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+        return DemoApi::ok(studentAnswer(api, store, *row), QStringLiteral("Élève mis à jour avec succès"));
+    });
+    api.on("GET", QStringLiteral("/students/*/schooling"), [&api, &store](const DemoRequest& req) {
+        const auto s = store.find(kStudents, req.param(0));
+        if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+        const qint64 id = DemoJson::id(*s);
+        JsonObject data;
+        data["student"] = studentAnswer(api, store, *s);
+        data["registrations"] = api.presentAll(QStringLiteral("registrations"), store.select(QStringLiteral("registrations"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "student_id") == id;
+        }), 2);
+        return DemoApi::ok(data);
+    });
+    api.on("POST", QStringLiteral("/registrations/*/deactivate"), [&api, &store](const DemoRequest& req) {
+        JsonObject change;
+        change["status"] = "inactive";
+        if (req.json) {
+            if (const Json* v = req.json->if_contains("motif")) change["deactivation_motif"] = *v;
+            if (const Json* v = req.json->if_contains("note")) change["deactivation_note"] = *v;
+        }
+        const auto row = store.update(QStringLiteral("registrations"), req.param(0), change);
+        if (!row) return DemoApi::notFound();
+        return DemoApi::ok(api.present(QStringLiteral("registrations"), *row));
+    });
+    api.on("POST", QStringLiteral("/registrations/existing-student"), [&api, &store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("student_id"), QStringLiteral("élève")},
+                                                  {QStringLiteral("class_room_id"), QStringLiteral("classe")}}))
+            return *refused;
+        JsonObject row = *req.json;
+        row["student_id"] = api.idOf(kStudents, req.field("student_id"));
+        row["class_room_id"] = api.idOf(kRooms, req.field("class_room_id"));
+        row["school_year_id"] = currentYear(store);
+        row["status"] = "active";
+        const auto put = store.insert(QStringLiteral("registrations"), row);
+        return DemoApi::created(api.present(QStringLiteral("registrations"), put.record));
+    });
+
+    // --- a student's own reads and the detail's tabs ---------------------------------------------
+    const auto own = [&store](const DemoRequest& req) -> std::optional<JsonObject> {
+        return store.findById(kStudents, DemoJson::id(*req.user, "student_id"));
+    };
+    const auto named = [&store](const DemoRequest& req) { return store.find(kStudents, req.param(0)); };
+    using Context = std::function<JsonObject(const JsonObject&)>;
+    const auto route = [&api](const QString& mine, const QString& theirs, auto ownStudent, auto namedStudent, Context build) {
+        api.on("GET", mine, [ownStudent, build](const DemoRequest& req) {
+            const auto s = ownStudent(req);
+            if (!s) return DemoApi::notFound(QStringLiteral("Étudiant non trouvé"));
+            return DemoApi::ok(build(*s));
+        });
+        if (!theirs.isEmpty())
+            api.on("GET", theirs, [namedStudent, build](const DemoRequest& req) {
+                const auto s = namedStudent(req);
+                if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+                return DemoApi::ok(build(*s));
+            });
+    };
+    // Where a student is this year: class, level, option, section with its school, year.
+    const auto placement = [&api, &store](const JsonObject& s) {
+        JsonObject data;
+        const auto room = store.findById(kRooms, DemoJson::id(s, "class_room_id"));
+        if (!room) return data;
+        data["class_room"] = api.present(kRooms, *room, 1);
+        for (const auto& [key, nested, collection] : {std::tuple{"level_id", "level", "levels"}, std::tuple{"option_id", "option", "options"},
+                                                      std::tuple{"degree_school_id", "degree_school", "degree_schools"}})
+            if (const auto r = store.findById(QString::fromLatin1(collection), DemoJson::id(*room, key)))
+                data[nested] = api.present(QString::fromLatin1(collection), *r, 1);
+        if (const auto y = store.findById(QStringLiteral("school_years"), DemoJson::id(s, "school_year_id"))) data["school_year"] = *y;
+        return data;
+    };
+    api.on("GET", QStringLiteral("/students/me"), [&api, &store, own](const DemoRequest& req) {
+        const auto s = own(req);
+        if (!s) return DemoApi::notFound(QStringLiteral("Étudiant non trouvé"));
+        return DemoApi::ok(studentAnswer(api, store, *s));
+    });
+    route(QStringLiteral("/students/my-class"), {}, own, named, placement);
+    const Context payments = [&api, &store, placement](const JsonObject& s) {
+        JsonObject data = placement(s);
+        const auto room = store.findById(kRooms, DemoJson::id(s, "class_room_id"));
+        const qint64 level = room ? DemoJson::id(*room, "level_id") : 0, option = room ? DemoJson::id(*room, "option_id") : 0;
+        JsonArray installments;
+        for (const JsonObject& ci : store.select(QStringLiteral("class_installments"), [&](const JsonObject& r) {
+                 return DemoJson::id(r, "level_id") == level && DemoJson::id(r, "option_id") == option;
+             })) {
+            JsonObject item = api.present(QStringLiteral("class_installments"), ci, 3);
+            if (item.contains("payment_installment") && item.at("payment_installment").is_object())
+                item["due_date"] = item.at("payment_installment").at("end_date");
+            installments.push_back(item);
+        }
+        data["installments"] = installments;
+        data["currencies"] = api.presentAll(QStringLiteral("currencies"), store.select(QStringLiteral("currencies")));
+        return data;
+    };
+    route(QStringLiteral("/students/my-payments-context"), QStringLiteral("/students/*/payments-context"), own, named, payments);
+    const Context schedules = [&api, &store, placement](const JsonObject& s) {
+        JsonObject data = placement(s);
+        const qint64 room = DemoJson::id(s, "class_room_id");
+        const qint64 ds = DemoJson::id(s, "degree_school_id");
+        data["schedules"] = api.presentAll(QStringLiteral("schedules"), store.select(QStringLiteral("schedules"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "class_room_id") == room;
+        }), 1);
+        data["study_days"] = api.presentAll(QStringLiteral("study_days"), store.select(QStringLiteral("study_days"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds;
+        }), 0);
+        data["study_hours"] = api.presentAll(QStringLiteral("study_hours"), store.select(QStringLiteral("study_hours"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds;
+        }), 0);
+        return data;
+    };
+    route(QStringLiteral("/students/my-schedules-context"), QStringLiteral("/students/*/schedules-context"), own, named, schedules);
+    const Context attendance = [&store, placement](const JsonObject& s) {
+        JsonObject data = placement(s);
+        const qint64 id = DemoJson::id(s);
+        int present = 0, absent = 0;
+        JsonArray records;
+        for (const JsonObject& r : store.select(QStringLiteral("attendance_records"), [&](const JsonObject& r) { return DemoJson::id(r, "student_id") == id; })) {
+            const bool here = r.contains("is_present") && r.at("is_present") == true;
+            (here ? present : absent)++;
+            records.push_back(r);
+        }
+        data["summary"] = JsonObject{{"total_records", records.size()}, {"present_count", present}, {"absent_count", absent}, {"sick_count", 0}};
+        data["records"] = records;
+        return data;
+    };
+    api.on("GET", QStringLiteral("/students/*/attendance-context"), [attendance, named](const DemoRequest& req) {
+        const auto s = named(req);
+        if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+        return DemoApi::ok(attendance(*s));
+    });
+    // A student's results: terms, their periods and exam, each course with its evaluations and
+    // the student's score in each.
+    api.on("GET", QStringLiteral("/students/*/evaluations"), [&store, placement, named](const DemoRequest& req) {
+        const auto s = named(req);
+        if (!s) return DemoApi::notFound(QStringLiteral("Élève introuvable"));
+        const qint64 student = DemoJson::id(*s), room = DemoJson::id(*s, "class_room_id");
+        JsonObject data = placement(*s);
+        data["student_id"] = student;
+        data["uses_proclamations"] = false;
+        const auto roomRow = store.findById(kRooms, room);
+        const qint64 ds = roomRow ? DemoJson::id(*roomRow, "degree_school_id") : 0;
+        const auto dsRow = store.findById(QStringLiteral("degree_schools"), ds);
+        const qint64 degree = dsRow ? DemoJson::id(*dsRow, "degree_id") : 0;
+        const auto courseOf = [&](qint64 id) { return store.findById(QStringLiteral("courses"), id).value_or(JsonObject()); };
+        const auto block = [&](const QString& evaluations, const QString& scores, const char* unitKey, qint64 unit, const char* maxKey,
+                               const char* scoreKey) {
+            JsonArray courses;
+            QMap<qint64, JsonArray> byCourse;
+            for (const JsonObject& e : store.select(evaluations, [&](const JsonObject& r) {
+                     return DemoJson::id(r, "class_room_id") == room && DemoJson::id(r, unitKey) == unit;
+                 })) {
+                const qint64 eid = DemoJson::id(e);
+                const auto score = store.select(scores, [&](const JsonObject& r) {
+                    return DemoJson::id(r, "student_id") == student && DemoJson::id(r, scoreKey) == eid;
+                });
+                JsonObject item{{"id", eid}, {"title", e.at("title")}, {"max", e.at("max")}};
+                item["score"] = score.empty() ? Json(nullptr)
+                                              : Json(JsonObject{{"id", DemoJson::id(score.front())}, {"score_obtained", score.front().at("score")},
+                                                                {"max_score", e.at("max")}, {"percentage", 0}});
+                byCourse[DemoJson::id(e, "course_id")].push_back(item);
+            }
+            for (auto it = byCourse.cbegin(); it != byCourse.cend(); ++it) {
+                const JsonObject course = courseOf(it.key());
+                JsonObject c{{"id", it.key()}, {"title", course.contains("title") ? course.at("title") : Json("")}, {"evaluations", it.value()},
+                             {"proclaimed", false}};
+                c[maxKey] = DemoJson::number(it.value().front().as_object(), "max");
+                if (const auto domain = store.findById(QStringLiteral("study_domains"), DemoJson::id(course, "study_domain_id"))) c["study_domain"] = *domain;
+                courses.push_back(c);
+            }
+            return courses;
+        };
+        JsonArray terms;
+        for (const JsonObject& t : store.select(QStringLiteral("terms"), [&](const JsonObject& r) { return DemoJson::id(r, "degree_id") == degree; })) {
+            const qint64 term = DemoJson::id(t);
+            JsonArray periods, exams;
+            for (const JsonObject& p : store.select(QStringLiteral("periods"), [&](const JsonObject& r) { return DemoJson::id(r, "term_id") == term; }))
+                periods.push_back(JsonObject{{"id", DemoJson::id(p)}, {"title", p.at("title")}, {"abbreviation", p.at("abbreviation")},
+                                             {"is_proclaimed", true},
+                                             {"courses", block(QStringLiteral("period_evaluations"), QStringLiteral("period_evaluation_scores"),
+                                                               "period_id", DemoJson::id(p), "max_period", "period_evaluation_id")}});
+            for (const JsonObject& e : store.select(QStringLiteral("exams"), [&](const JsonObject& r) { return DemoJson::id(r, "term_id") == term; }))
+                exams.push_back(JsonObject{{"id", DemoJson::id(e)}, {"title", e.at("name")}, {"abbreviation", e.at("code")},
+                                           {"is_proclaimed", true},
+                                           {"courses", block(QStringLiteral("exam_evaluations"), QStringLiteral("exam_evaluation_scores"),
+                                                             "exam_id", DemoJson::id(e), "max_exam", "exam_evaluation_id")}});
+            terms.push_back(JsonObject{{"id", term}, {"title", t.at("title")}, {"periods", periods}, {"exams", exams}});
+        }
+        data["terms"] = terms;
+        return DemoApi::ok(data);
+    });
+
+    // --- staff ---------------------------------------------------------------------------------
+    DemoApi::ListOptions staff = byPath({"degree_school_id"});
+    api.on("GET", QStringLiteral("/user-degree-assignments/degree-school/*"), [&api, staff](const DemoRequest& req) {
+        DemoRequest scoped = req;
+        if (const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0))) scoped.params = {QString::number(ds)};
+        return api.listAnswer(QStringLiteral("degree_assignments"), api.filtered(QStringLiteral("degree_assignments"), scoped, staff), scoped, staff);
+    });
+    api.on("GET", QStringLiteral("/user-degree-assignments/lookup-contact"), [&api, &store](const DemoRequest& req) {
+        const QString email = req.query.value(QStringLiteral("email")).trimmed();
+        const QString phone = req.query.value(QStringLiteral("phone")).trimmed();
+        const auto found = store.select(QStringLiteral("users"), [&](const JsonObject& u) {
+            return (!email.isEmpty() && DemoJson::text(u, "email").compare(email, Qt::CaseInsensitive) == 0) ||
+                   (!phone.isEmpty() && DemoJson::text(u, "phone") == phone);
+        });
+        JsonObject data;
+        data["exists"] = !found.empty();
+        data["user"] = found.empty() ? Json(nullptr) : Json(api.present(QStringLiteral("users"), found.front()));
+        return DemoApi::ok(data);
+    });
+    // A new agent: the user with their person, and their assignment to the section.
+    const auto createAgent = [&api, &store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("last_name"), QStringLiteral("nom")},
+                                                  {QStringLiteral("first_name"), QStringLiteral("prénom")}}))
+            return *refused;
+        const JsonObject& body = *req.json;
+        if (const QString uuid = req.field("user_uuid"); !uuid.isEmpty())
+            if (const auto held = store.find(QStringLiteral("users"), uuid)) return DemoApi::created(api.present(QStringLiteral("users"), *held));
+        JsonObject user;
+        if (body.contains("user_uuid")) user["uuid"] = body.at("user_uuid");
+        const QString first = req.field("first_name"), last = req.field("last_name");
+        user["name"] = str(first + u' ' + last);
+        user["email"] = str(req.field("email"));
+        user["phone"] = str(req.field("phone"));
+        JsonObject person;
+        for (const char* key : {"first_name", "last_name", "middle_name", "gender"})
+            if (body.contains(key)) person[key] = body.at(key);
+        person["full_name"] = str(last + u' ' + first);
+        user["person"] = person;
+        QString role = req.field("role");
+        if (role.isEmpty()) role = QStringLiteral("teacher");
+        JsonArray roles;
+        roles.push_back(JsonObject{{"name", str(role)}});
+        user["roles"] = roles;
+        user["is_student"] = false;
+        const auto put = store.insert(QStringLiteral("users"), user);
+        const qint64 ds = DemoApi::degreeSchoolId(req) ? DemoApi::degreeSchoolId(req)
+                                                       : api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));
+        store.insert(QStringLiteral("degree_assignments"), {{"user_id", DemoJson::id(put.record)}, {"degree_school_id", ds},
+                                                            {"role", {{"name", str(role)}, {"title", str(role)}}}, {"is_active", true}});
+        return DemoApi::created(api.present(QStringLiteral("users"), put.record), QStringLiteral("Agent créé avec succès"));
+    };
+    api.on("POST", QStringLiteral("/user-degree-assignments/create-with-person"), createAgent);
+    api.on("POST", QStringLiteral("/user-degree-assignments/assign-existing"), [&api, &store](const DemoRequest& req) {
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("user_id"), QStringLiteral("agent")}})) return *refused;
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
+        const auto put = store.insert(QStringLiteral("degree_assignments"),
+                                      {{"user_id", user}, {"degree_school_id", DemoApi::degreeSchoolId(req)},
+                                       {"role", {{"name", str(req.field("role"))}}}, {"is_active", true}});
+        return DemoApi::created(api.present(QStringLiteral("degree_assignments"), put.record));
+    });
+    const auto updateAgent = [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto user = store.find(QStringLiteral("users"), req.param(0));
+        if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
+        JsonObject change;
+        JsonObject person = user->contains("person") && user->at("person").is_object() ? user->at("person").get_object() : JsonObject();
+        for (const char* key : {"first_name", "last_name", "middle_name", "gender"})
+            if (req.json->contains(key)) person[key] = req.json->at(key);
+        change["person"] = person;
+        for (const char* key : {"email", "phone"})
+            if (req.json->contains(key)) change[key] = req.json->at(key);
+        const auto row = store.update(QStringLiteral("users"), req.param(0), change);
+        return DemoApi::ok(api.present(QStringLiteral("users"), *row), QStringLiteral("Agent mis à jour avec succès"));
+    };
+    api.on("PUT", QStringLiteral("/user-degree-assignments/update-with-person/*"), updateAgent);
+    api.on("POST", QStringLiteral("/user-degree-assignments/update-with-person/*"), updateAgent);
+    api.on("DELETE", QStringLiteral("/user-degree-assignments/user/*/degree-school/*"), [&api, &store](const DemoRequest& req) {
+        const qint64 user = api.idOf(QStringLiteral("users"), req.param(0));
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(1));
+        const auto rows = store.select(QStringLiteral("degree_assignments"), [&](const JsonObject& a) {
+            return DemoJson::id(a, "user_id") == user && DemoJson::id(a, "degree_school_id") == ds;
+        });
+        if (rows.empty()) return DemoApi::notFound(QStringLiteral("Affectation introuvable"));
+        for (const JsonObject& a : rows) store.remove(QStringLiteral("degree_assignments"), QString::number(DemoJson::id(a)));
+        return DemoApi::ok(Json(nullptr), QStringLiteral("Agent retiré de la section"));
+    });
+}
+
+}  // namespace DemoRoutes

@@ -1,0 +1,251 @@
+// Schools and the structure of the year: sections, years, degrees, levels, options, terms,
+// periods, exams, study days and hours, domains, geography, and the academic contexts.
+#include "demo_server/demo_api.h"
+#include "demo_server/demo_routes.h"
+
+#include <boost/json.hpp>
+
+namespace DemoRoutes {
+
+namespace {
+
+using Paging = DemoApi::ListOptions::Paging;
+using DemoJson::str;
+
+DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
+    DemoApi::ListOptions o;
+    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
+    o.paging = paging;
+    return o;
+}
+
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = false) {
+    DemoApi::WriteOptions o;
+    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
+    o.scopeToDegreeSchool = scoped;
+    return o;
+}
+
+// The degree school a context read is about: "degree_school_id" of the query, else the header's.
+qint64 contextDegreeSchool(const DemoApi& api, const DemoRequest& req) {
+    const QString asked = req.query.value(QStringLiteral("degree_school_id"));
+    if (!asked.isEmpty())
+        if (const qint64 id = api.idOf(QStringLiteral("degree_schools"), asked)) return id;
+    return DemoApi::degreeSchoolId(req);
+}
+
+qint64 degreeOf(DemoStore& store, qint64 degreeSchool) {
+    const auto ds = store.findById(QStringLiteral("degree_schools"), degreeSchool);
+    return ds ? DemoJson::id(*ds, "degree_id") : 0;
+}
+
+bool idIs(const JsonObject& row, const char* key, qint64 id) { return DemoJson::id(row, key) == id; }
+
+}  // namespace
+
+void registerStructure(DemoApi& api) {
+    DemoStore& store = api.store();
+
+    // Schools (the platform administrator's pages as well as the owner's).
+    api.resource(QStringLiteral("/schools"), QStringLiteral("schools"), {}, needs({{"name", "nom"}}));
+    api.list(QStringLiteral("/schools/pending"), QStringLiteral("schools"), [] {
+        DemoApi::ListOptions o;
+        o.where.insert(QStringLiteral("registration_status"), QStringLiteral("pending"));
+        return o;
+    }());
+    for (const char* action : {"approve", "reject"}) {
+        const QString status = QString::fromLatin1(action) == QLatin1String("approve") ? QStringLiteral("approved")
+                                                                                        : QStringLiteral("rejected");
+        api.on("POST", QStringLiteral("/schools/*/") + QString::fromLatin1(action), [&api, &store, status](const DemoRequest& req) {
+            JsonObject change;
+            change["registration_status"] = str(status);
+            const auto row = store.update(QStringLiteral("schools"), req.param(0), change);
+            if (!row) return DemoApi::notFound();
+            return DemoApi::ok(api.present(QStringLiteral("schools"), *row));
+        });
+    }
+    api.on("GET", QStringLiteral("/schools/*/local-connection"), [](const DemoRequest&) {
+        return DemoApi::ok(JsonObject{{"local_mode_enabled", false}, {"local_server_kind", "lan"}});
+    });
+
+    // Sections of a school.
+    api.create(QStringLiteral("/degree-schools"), QStringLiteral("degree_schools"), needs({{"title", "nom de la section"}}));
+    api.show(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));
+    api.update(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));
+    api.remove(QStringLiteral("/degree-schools/*"), QStringLiteral("degree_schools"));
+    api.on("GET", QStringLiteral("/degree-schools/*/logo"), [](const DemoRequest&) {
+        return DemoApi::notFound(QStringLiteral("Aucun logo"));
+    });
+
+    api.resource(QStringLiteral("/degrees"), QStringLiteral("degrees"), {}, needs({{"title", "titre"}}));
+    api.resource(QStringLiteral("/school-years"), QStringLiteral("school_years"), {},
+                 needs({{"title", "titre"}, {"start_date", "date de début"}, {"end_date", "date de fin"}}));
+    api.resource(QStringLiteral("/levels"), QStringLiteral("levels"), {}, needs({{"title", "titre"}}));
+    api.list(QStringLiteral("/levels/degree/*"), QStringLiteral("levels"), byPath({"degree_id"}));
+    api.on("PUT", QStringLiteral("/levels/*/options"), [&api, &store](const DemoRequest& req) {
+        JsonObject change;
+        if (req.json) change["option_ids"] = req.json->contains("option_ids") ? req.json->at("option_ids") : Json(JsonArray());
+        const auto row = store.update(QStringLiteral("levels"), req.param(0), change);
+        if (!row) return DemoApi::notFound();
+        return DemoApi::ok(api.present(QStringLiteral("levels"), *row));
+    });
+    api.resource(QStringLiteral("/options"), QStringLiteral("options"), {}, needs({{"title", "titre"}}));
+    api.list(QStringLiteral("/options/degree/*"), QStringLiteral("options"), byPath({"degree_id"}));
+    api.relate(QStringLiteral("terms"), {{"degree_id", "degree", "degrees"},
+                                        {"term_id", "periods", "periods", true},
+                                        {"term_id", "exams", "exams", true}});
+    api.resource(QStringLiteral("/terms"), QStringLiteral("terms"), {}, needs({{"title", "titre"}}));
+    api.list(QStringLiteral("/terms/degree/*"), QStringLiteral("terms"), byPath({"degree_id"}));
+    api.resource(QStringLiteral("/periods"), QStringLiteral("periods"), {}, needs({{"title", "titre"}}));
+    api.list(QStringLiteral("/periods/degree/*"), QStringLiteral("periods"), byPath({"degree_id"}));
+    api.list(QStringLiteral("/periods/term/*"), QStringLiteral("periods"), byPath({"term_id"}));
+    api.resource(QStringLiteral("/exams"), QStringLiteral("exams"), {}, needs({{"name", "nom"}}));
+    api.list(QStringLiteral("/exams/degree/*"), QStringLiteral("exams"), byPath({"degree_id"}));
+    api.list(QStringLiteral("/exams/term/*"), QStringLiteral("exams"), byPath({"term_id"}));
+    api.resource(QStringLiteral("/regimes"), QStringLiteral("regimes"), {}, needs({{"title", "titre"}}));
+    api.list(QStringLiteral("/regimes/active"), QStringLiteral("regimes"));
+
+    api.resource(QStringLiteral("/option-degree-schools"), QStringLiteral("option_degree_schools"), {},
+                 needs({{"option_id", "option"}}, true));
+    api.list(QStringLiteral("/option-degree-schools/degree-school/*"), QStringLiteral("option_degree_schools"),
+             byPath({"degree_school_id"}, Paging::Never));
+    api.list(QStringLiteral("/option-degree-schools/school-year/*"), QStringLiteral("option_degree_schools"),
+             byPath({"school_year_id"}, Paging::Never));
+
+    api.resource(QStringLiteral("/study-hours"), QStringLiteral("study_hours"), {}, needs({{"title", "titre"}}, true));
+    api.list(QStringLiteral("/study-hours/degree-school/*"), QStringLiteral("study_hours"), byPath({"degree_school_id"}, Paging::Never));
+    api.resource(QStringLiteral("/study-days"), QStringLiteral("study_days"), {}, needs({{"title", "titre"}}, true));
+    // The week of a section: the catalogue of days, its chosen ones and their ids.
+    api.on("GET", QStringLiteral("/study-days/degree-school/*"), [&api, &store](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        const auto days = store.select(QStringLiteral("study_days"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
+        JsonArray ids;
+        for (const JsonObject& d : days) ids.push_back(str(QString::number(DemoJson::id(d))));
+        JsonObject data;
+        data["catalog"] = api.presentAll(QStringLiteral("study_days"), days);
+        data["study_days"] = api.presentAll(QStringLiteral("study_days"), days);
+        data["selected_ids"] = ids;
+        return DemoApi::ok(data);
+    });
+    api.on("PUT", QStringLiteral("/study-days/degree-school/*"), [](const DemoRequest&) {
+        return DemoApi::ok(Json(nullptr), QStringLiteral("Jours d'étude enregistrés"));
+    });
+
+    api.relate(QStringLiteral("study_domains"), {{"study_domain_id", "study_sub_domains", "study_sub_domains", true}});
+    api.create(QStringLiteral("/study-domains"), QStringLiteral("study_domains"), needs({{"title", "titre"}}));
+    api.show(QStringLiteral("/study-domains/*"), QStringLiteral("study_domains"));
+    api.update(QStringLiteral("/study-domains/*"), QStringLiteral("study_domains"));
+    api.remove(QStringLiteral("/study-domains/*"), QStringLiteral("study_domains"));
+    api.list(QStringLiteral("/study-domains/level/*/option/*"), QStringLiteral("study_domains"), byPath({}, Paging::Never));
+    api.create(QStringLiteral("/study-domains/with-sub-domains"), QStringLiteral("study_domains"), needs({{"title", "titre"}}));
+    api.create(QStringLiteral("/study-sub-domains"), QStringLiteral("study_sub_domains"), needs({{"title", "titre"}}));
+    api.update(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
+    api.remove(QStringLiteral("/study-sub-domains/*"), QStringLiteral("study_sub_domains"));
+    api.list(QStringLiteral("/study-sub-domains/level/*/option/*"), QStringLiteral("study_sub_domains"), byPath({}, Paging::Never));
+
+    api.resource(QStringLiteral("/countries"), QStringLiteral("countries"), {}, needs({{"name", "nom"}}));
+    api.resource(QStringLiteral("/provinces"), QStringLiteral("provinces"), {}, needs({{"name", "nom"}}));
+    api.resource(QStringLiteral("/cities"), QStringLiteral("cities"), {}, needs({{"name", "nom"}}));
+    api.resource(QStringLiteral("/currencies"), QStringLiteral("currencies"), {}, needs({{"code", "code"}}));
+    api.list(QStringLiteral("/currencies/degree-school/*"), QStringLiteral("currencies"), byPath({}, Paging::Never));
+    api.on("GET", QStringLiteral("/customer-support"), [](const DemoRequest&) {
+        return DemoApi::ok(JsonObject{{"phone", "+243810000000"}, {"email", "support@ecole-demo.test"}, {"whatsapp", "+243810000000"}});
+    });
+    api.on("PUT", QStringLiteral("/customer-support"), [](const DemoRequest& req) {
+        return DemoApi::ok(req.json ? Json(*req.json) : Json(nullptr));
+    });
+
+    // --- academic contexts ---------------------------------------------------------------------
+    api.on("GET", QStringLiteral("/academic-structure/dashboard-context"), [&api, &store](const DemoRequest& req) {
+        const qint64 ds = contextDegreeSchool(api, req);
+        QSet<qint64> rooms;
+        QSet<qint64> levelOptions;
+        for (const JsonObject& c : store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); })) {
+            rooms.insert(DemoJson::id(c));
+        }
+        const int students = store.count(QStringLiteral("registrations"), [&](const JsonObject& r) {
+            return rooms.contains(DemoJson::id(r, "class_room_id")) && DemoJson::text(r, "status") == QLatin1String("active");
+        });
+        QSet<qint64> teachers;
+        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) { return rooms.contains(DemoJson::id(r, "class_room_id")); }))
+            teachers.insert(DemoJson::id(h, "user_id"));
+        QSet<qint64> courses;
+        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) { return rooms.contains(DemoJson::id(r, "class_room_id")); }))
+            courses.insert(DemoJson::id(h, "course_id"));
+        double paid = 0;
+        for (const JsonObject& p : store.select(QStringLiteral("payments"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); }))
+            paid += DemoJson::number(p, "amount");
+        JsonObject data;
+        data["total_students"] = students;
+        data["total_teachers"] = teachers.size();
+        data["total_classes"] = rooms.size();
+        data["total_courses"] = courses.size();
+        data["total_paid_fees"] = paid;
+        data["total_organized_options"] = store.count(QStringLiteral("option_degree_schools"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
+        Q_UNUSED(levelOptions);
+        return DemoApi::ok(data);
+    });
+
+    // Levels, options and the level/option pairs that have classes, for the filters.
+    const auto filters = [&api, &store](qint64 degreeSchool, qint64 degree) {
+        const auto rooms = store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+            return degreeSchool ? idIs(r, "degree_school_id", degreeSchool) : true;
+        });
+        QSet<qint64> levelIds, optionIds;
+        JsonArray combinations;
+        QSet<QPair<qint64, qint64>> seen;
+        for (const JsonObject& r : rooms) {
+            const qint64 level = DemoJson::id(r, "level_id"), option = DemoJson::id(r, "option_id");
+            levelIds.insert(level);
+            optionIds.insert(option);
+            if (seen.contains({level, option})) continue;
+            seen.insert({level, option});
+            const auto l = store.findById(QStringLiteral("levels"), level);
+            const auto o = store.findById(QStringLiteral("options"), option);
+            JsonObject combo;
+            combo["level_id"] = level;
+            combo["option_id"] = option;
+            if (l) combo["level"] = *l;
+            if (o) combo["option"] = *o;
+            combinations.push_back(combo);
+        }
+        const auto levels = store.select(QStringLiteral("levels"), [&](const JsonObject& r) {
+            return levelIds.contains(DemoJson::id(r)) || (degree && idIs(r, "degree_id", degree));
+        });
+        const auto options = store.select(QStringLiteral("options"), [&](const JsonObject& r) {
+            return optionIds.contains(DemoJson::id(r)) || (degree && idIs(r, "degree_id", degree));
+        });
+        JsonObject data;
+        data["levels"] = api.presentAll(QStringLiteral("levels"), levels, 1);
+        data["options"] = api.presentAll(QStringLiteral("options"), options, 1);
+        data["option_degree_schools"] = api.presentAll(
+            QStringLiteral("option_degree_schools"),
+            store.select(QStringLiteral("option_degree_schools"), [&](const JsonObject& r) { return !degreeSchool || idIs(r, "degree_school_id", degreeSchool); }), 1);
+        data["class_combinations"] = combinations;
+        data["class_rooms"] = api.presentAll(QStringLiteral("class_rooms"), rooms, 1);
+        return data;
+    };
+    api.on("GET", QStringLiteral("/academic-structure/filters-context"), [&api, &store, filters](const DemoRequest& req) {
+        const qint64 ds = contextDegreeSchool(api, req);
+        return DemoApi::ok(filters(ds, degreeOf(store, ds)));
+    });
+    api.on("GET", QStringLiteral("/academic-structure/class-combinations"), [&api, &store, filters](const DemoRequest& req) {
+        qint64 degree = api.idOf(QStringLiteral("degrees"), req.query.value(QStringLiteral("degree_id")));
+        qint64 ds = DemoApi::degreeSchoolId(req);
+        if (degree && degreeOf(store, ds) != degree) ds = 0;
+        return DemoApi::ok(filters(ds, degree));
+    });
+    api.on("GET", QStringLiteral("/academic-structure/class-rooms-context"), [&api, &store](const DemoRequest& req) {
+        const qint64 ds = contextDegreeSchool(api, req);
+        const qint64 level = api.idOf(QStringLiteral("levels"), req.query.value(QStringLiteral("level_id")));
+        const qint64 option = api.idOf(QStringLiteral("options"), req.query.value(QStringLiteral("option_id")));
+        const auto rooms = store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+            return idIs(r, "degree_school_id", ds) && (!level || idIs(r, "level_id", level)) && (!option || idIs(r, "option_id", option));
+        });
+        JsonObject data;
+        data["class_rooms"] = api.presentAll(QStringLiteral("class_rooms"), rooms, 1);
+        return DemoApi::ok(data);
+    });
+}
+
+}  // namespace DemoRoutes

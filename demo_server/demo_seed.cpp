@@ -1,0 +1,613 @@
+#include "demo_server/demo_seed.h"
+
+#include "demo_server/demo_api.h"
+#include "demo_server/demo_auth.h"
+#include "demo_server/demo_store.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <boost/json.hpp>
+
+#include <random>
+
+namespace DemoSeed {
+
+const QList<Account>& accounts() {
+    static const QList<Account> list{
+        {"Administrateur", "admin@ecole-demo.test", "demo-admin"},
+        {"Enseignant", "enseignant@ecole-demo.test", "demo-prof"},
+        {"Caissier", "caisse@ecole-demo.test", "demo-caisse"},
+        {"Élève (matricule)", "DEMO-0001", ""},
+    };
+    return list;
+}
+
+QStringList accountLines() {
+    QStringList out;
+    for (const Account& a : accounts()) {
+        QString line = QString::fromUtf8(a.role) + QStringLiteral(" : ") + QString::fromUtf8(a.login);
+        if (*a.password) line += QStringLiteral(" / ") + QString::fromUtf8(a.password);
+        out << line;
+    }
+    return out;
+}
+
+namespace {
+
+using DemoJson::str;
+
+const char* const kFirstNames[] = {"Grâce", "Jean", "Marie", "Patrick", "Esther", "Joseph", "Sarah", "David",
+                                   "Ruth", "Emmanuel", "Divine", "Samuel", "Rachel", "Daniel", "Naomie", "Moïse",
+                                   "Léa", "Christian", "Béatrice", "Junior", "Chantal", "Fabrice", "Gloire", "Josué"};
+const char* const kLastNames[] = {"Mbuyi", "Kabasele", "Tshibanda", "Ilunga", "Kalala", "Mukendi", "Lukusa",
+                                  "Kasongo", "Ngalula", "Mutombo", "Banza", "Nsimba", "Mwamba", "Kapinga",
+                                  "Lumbu", "Makiese", "Bokele", "Lokwa", "Matondo", "Nzuzi"};
+const char* const kCommunes[] = {"Lemba", "Gombe", "Limete", "Ngaliema", "Kintambo", "Bandalungwa", "Matete"};
+
+// Everything the seed draws comes from here: the same demo school on every machine.
+class Dice {
+public:
+    explicit Dice(quint64 seed) : m_engine(seed) {}
+    int range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_engine); }
+    template <typename T, size_t N>
+    const T& pick(const T (&items)[N]) { return items[size_t(range(0, int(N) - 1))]; }
+    QString uuid() {
+        const quint64 a = m_engine(), b = m_engine();
+        QString hex = QStringLiteral("%1%2").arg(a, 16, 16, QLatin1Char('0')).arg(b, 16, 16, QLatin1Char('0'));
+        hex[12] = u'4';
+        hex[16] = QLatin1Char("89ab"[b % 4]);
+        return hex.left(8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' + hex.mid(20);
+    }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+struct Writer {
+    DemoStore::Batch& batch;
+    Dice& dice;
+    QString stamp;
+
+    // Inserts with a deterministic uuid and the seed's time stamps; answers the new id.
+    qint64 add(const char* collection, JsonObject row) {
+        if (!row.contains("uuid")) row["uuid"] = str(dice.uuid());
+        if (!row.contains("created_at")) row["created_at"] = str(stamp);
+        if (!row.contains("updated_at")) row["updated_at"] = str(stamp);
+        return DemoJson::id(batch.insert(QString::fromLatin1(collection), std::move(row)));
+    }
+    QString uuidOf(const char* collection, qint64 id) const {
+        const auto row = batch.find(QString::fromLatin1(collection), QString::number(id));
+        return row ? DemoJson::text(*row, "uuid") : QString();
+    }
+};
+
+JsonObject person(const QString& first, const QString& last, const QString& middle, bool female) {
+    JsonObject p;
+    p["first_name"] = str(first);
+    p["last_name"] = str(last);
+    p["middle_name"] = str(middle);
+    p["post_name"] = str(middle);
+    p["gender"] = female ? "female" : "male";
+    p["full_name"] = str(last + u' ' + middle + u' ' + first);
+    return p;
+}
+
+QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
+
+JsonArray roles(std::initializer_list<const char*> names) {
+    JsonArray out;
+    int id = 1;
+    for (const char* n : names) {
+        JsonObject r;
+        r["id"] = id++;
+        r["name"] = n;
+        out.push_back(r);
+    }
+    return out;
+}
+
+struct Staff {
+    qint64 userId;
+    QString name;
+};
+
+void seed(Writer& w, const QDate& today) {
+    Dice& dice = w.dice;
+    // The school year that holds today: September to early July.
+    const int startYear = today.month() >= 8 ? today.year() : today.year() - 1;
+    const QDate yearStart(startYear, 9, 1), yearEnd(startYear + 1, 7, 2);
+
+    // --- geography, regimes, currencies ---------------------------------------------------
+    const qint64 country = w.add("countries", {{"name", "République démocratique du Congo"}, {"title", "République démocratique du Congo"}, {"code", "CD"}});
+    const qint64 province = w.add("provinces", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"country_id", country}});
+    const qint64 city = w.add("cities", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"province_id", province}});
+    const qint64 regime = w.add("regimes", {{"title", "Conventionné catholique"}, {"abbreviation", "ECC"}, {"is_active", true}});
+    const qint64 usd = w.add("currencies", {{"code", "USD"}, {"symbol", "$"}, {"title", "Dollar américain"}, {"is_default", true}});
+    w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
+
+    // --- people of the school -------------------------------------------------------------
+    auto addUser = [&](const QString& first, const QString& last, const QString& email, JsonArray roleList,
+                       bool female) {
+        const QString middle = QString::fromUtf8(dice.pick(kLastNames));
+        JsonObject u;
+        u["name"] = str(first + u' ' + last);
+        u["email"] = str(email);
+        u["phone"] = str(QStringLiteral("+24381%1").arg(dice.range(1000000, 9999999)));
+        u["email_verified_at"] = str(w.stamp);
+        u["roles"] = std::move(roleList);
+        u["person"] = person(first, last, middle, female);
+        u["is_student"] = false;
+        u["actor_type"] = "staff";
+        return w.add("users", std::move(u));
+    };
+    const qint64 admin = addUser(QStringLiteral("Awa"), QStringLiteral("Lumbu"), QStringLiteral("admin@ecole-demo.test"),
+                                 roles({"admin"}), true);
+    std::vector<Staff> teachers;
+    const qint64 mainTeacher = addUser(QStringLiteral("Marie"), QStringLiteral("Kabila"),
+                                       QStringLiteral("enseignant@ecole-demo.test"), roles({"teacher"}), true);
+    teachers.push_back({mainTeacher, QStringLiteral("Marie Kabila")});
+    const qint64 cashier = addUser(QStringLiteral("Pascal"), QStringLiteral("Mutombo"),
+                                   QStringLiteral("caisse@ecole-demo.test"), roles({"caissier"}), false);
+    const qint64 head = addUser(QStringLiteral("Joseph"), QStringLiteral("Ilunga"),
+                                QStringLiteral("prefet@ecole-demo.test"), roles({"proviseur"}), false);
+    const qint64 accountant = addUser(QStringLiteral("Chantal"), QStringLiteral("Ngalula"),
+                                      QStringLiteral("comptable@ecole-demo.test"), roles({"accountant"}), true);
+    while (int(teachers.size()) < DemoSeed::kAgentCount - 4) {
+        const int n = int(teachers.size());
+        const QString first = QString::fromUtf8(kFirstNames[(n * 7) % std::size(kFirstNames)]);
+        const QString last = QString::fromUtf8(kLastNames[(n * 3 + 1) % std::size(kLastNames)]);
+        const QString email = QStringLiteral("%1.%2@ecole-demo.test").arg(first.toLower(), last.toLower())
+                                  .replace(u'â', u'a').replace(u'ï', u'i').replace(u'é', u'e').replace(u'è', u'e');
+        teachers.push_back({addUser(first, last, QStringLiteral("%1").arg(email), roles({"teacher"}), n % 2 == 1),
+                            first + u' ' + last});
+    }
+
+    JsonObject address;
+    address["commune"] = "Lemba";
+    address["avenue"] = "Avenue de l'Université";
+    address["number"] = "12";
+    address["city_id"] = city;
+    address["province_id"] = province;
+    address["country_id"] = country;
+    JsonArray addresses;
+    addresses.push_back(address);
+    const qint64 school = w.add("schools", {{"name", "Complexe scolaire La Colline"}, {"slug", "complexe-scolaire-la-colline"},
+                                            {"email", "contact@ecole-demo.test"}, {"phone", "+243810000000"},
+                                            {"registration_status", "approved"}, {"is_canceled", false},
+                                            {"is_test_school", true}, {"owner_id", admin}, {"user_id", admin},
+                                            {"regime_id", regime}, {"addresses", addresses}});
+
+    const qint64 primary = w.add("degrees", {{"title", "Primaire"}, {"code", "PRIM"}});
+    const qint64 secondary = w.add("degrees", {{"title", "Secondaire"}, {"code", "SEC"}});
+    const qint64 dsPrimary = w.add("degree_schools", {{"title", "École primaire La Colline"}, {"school_id", school},
+                                                      {"degree_id", primary}, {"user_id", admin},
+                                                      {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses}});
+    const qint64 dsSecondary = w.add("degree_schools", {{"title", "Humanités La Colline"}, {"school_id", school},
+                                                        {"degree_id", secondary}, {"user_id", admin},
+                                                        {"motto", "Savoir, discipline, réussite"}, {"addresses", addresses}});
+    const qint64 previousYear = w.add("school_years", {{"title", str(QStringLiteral("%1-%2").arg(startYear - 1).arg(startYear))},
+                                                       {"start_date", str(isoDate(yearStart.addYears(-1)))},
+                                                       {"end_date", str(isoDate(yearEnd.addYears(-1)))}, {"is_current", false}});
+    Q_UNUSED(previousYear);
+    const qint64 year = w.add("school_years", {{"title", str(QStringLiteral("%1-%2").arg(startYear).arg(startYear + 1))},
+                                               {"start_date", str(isoDate(yearStart))}, {"end_date", str(isoDate(yearEnd))},
+                                               {"is_current", true}});
+
+    // Every agent works in both sections; the roles say what each may do there.
+    auto assign = [&](qint64 user, const char* role, const char* title) {
+        for (qint64 ds : {dsPrimary, dsSecondary})
+            w.add("degree_assignments", {{"user_id", user}, {"degree_school_id", ds}, {"school_year_id", year},
+                                         {"role", {{"name", role}, {"title", title}}}, {"is_active", true}});
+    };
+    assign(admin, "admin", "Administrateur");
+    assign(cashier, "caissier", "Caissier");
+    assign(head, "proviseur", "Préfet des études");
+    assign(accountant, "accountant", "Comptable");
+    for (const Staff& t : teachers) assign(t.userId, "teacher", "Enseignant");
+
+    // --- structure of the year ------------------------------------------------------------
+    struct Period {
+        qint64 id;
+        qint64 termId;
+    };
+    struct Degree {
+        qint64 degreeId;
+        qint64 degreeSchoolId;
+        std::vector<qint64> terms;
+        std::vector<Period> periods;
+        std::vector<qint64> exams;  // one per term, in term order
+    };
+    Degree degrees[2] = {{primary, dsPrimary, {}, {}, {}}, {secondary, dsSecondary, {}, {}, {}}};
+    for (Degree& d : degrees) {
+        for (int t = 0; t < 3; ++t) {
+            const QDate from = yearStart.addMonths(t * 3 + (t > 0 ? 1 : 0)), to = from.addMonths(3).addDays(-10);
+            const qint64 term = w.add("terms", {{"title", str(QStringLiteral("Trimestre %1").arg(t + 1))},
+                                                {"start_date", str(isoDate(from))}, {"end_date", str(isoDate(to))},
+                                                {"degree_id", d.degreeId}, {"order", t + 1}});
+            d.terms.push_back(term);
+            for (int p = 0; p < 2; ++p) {
+                const int n = t * 2 + p + 1;
+                const QDate pFrom = from.addDays(p * 45), pTo = pFrom.addDays(40);
+                d.periods.push_back({w.add("periods", {{"title", str(QStringLiteral("Période %1").arg(n))},
+                                                       {"abbreviation", str(QStringLiteral("P%1").arg(n))},
+                                                       {"start_date", str(isoDate(pFrom))}, {"end_date", str(isoDate(pTo))},
+                                                       {"degree_id", d.degreeId}, {"term_id", term}, {"order", n}}),
+                                     term});
+            }
+            d.exams.push_back(w.add("exams", {{"name", str(QStringLiteral("Examen du trimestre %1").arg(t + 1))},
+                                              {"title", str(QStringLiteral("Examen du trimestre %1").arg(t + 1))},
+                                              {"code", str(QStringLiteral("EX%1").arg(t + 1))},
+                                              {"start_date", str(isoDate(to.addDays(-12)))}, {"end_date", str(isoDate(to))},
+                                              {"degree_id", d.degreeId}, {"term_id", term}}));
+        }
+        // The essential set-up: study days and hours.
+        static const char* const kDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi"};
+        for (int i = 0; i < 5; ++i)
+            w.add("study_days", {{"title", kDays[i]}, {"day_number", i + 1}, {"order", i + 1},
+                                 {"degree_school_id", d.degreeSchoolId}, {"is_selected", true}});
+        for (int h = 0; h < 6; ++h) {
+            const QString start = QStringLiteral("%1:%2").arg(7 + h + (h >= 3 ? 1 : 0), 2, 10, QLatin1Char('0')).arg(30);
+            const QString end = QStringLiteral("%1:%2").arg(8 + h + (h >= 3 ? 1 : 0), 2, 10, QLatin1Char('0')).arg(20);
+            w.add("study_hours", {{"title", str(QStringLiteral("%1H").arg(h + 1))}, {"order", h + 1},
+                                  {"start_time", str(start)}, {"end_time", str(end)}, {"degree_school_id", d.degreeSchoolId}});
+        }
+    }
+
+    // Levels and options: six primary years (general), two years of basic education and two
+    // humanities years in two options.
+    struct Combo {
+        int degree;  // 0 primary, 1 secondary
+        qint64 level;
+        qint64 option;
+        QString code;
+        QString title;
+    };
+    std::vector<Combo> combos;
+    const qint64 general = w.add("options", {{"title", "Générale"}, {"abbreviation", "GEN"}, {"degree_id", primary}});
+    const qint64 basic = w.add("options", {{"title", "Éducation de base"}, {"abbreviation", "EB"}, {"degree_id", secondary}});
+    const qint64 science = w.add("options", {{"title", "Scientifique"}, {"abbreviation", "SC"}, {"degree_id", secondary}});
+    const qint64 commerce = w.add("options", {{"title", "Commerciale et gestion"}, {"abbreviation", "CG"}, {"degree_id", secondary}});
+    for (qint64 option : {general}) w.add("option_degree_schools", {{"option_id", option}, {"degree_school_id", dsPrimary}, {"school_year_id", year}});
+    for (qint64 option : {basic, science, commerce})
+        w.add("option_degree_schools", {{"option_id", option}, {"degree_school_id", dsSecondary}, {"school_year_id", year}});
+    static const char* const kPrimaryLevels[] = {"1re année", "2e année", "3e année", "4e année", "5e année", "6e année"};
+    for (int i = 0; i < 6; ++i) {
+        const qint64 level = w.add("levels", {{"title", kPrimaryLevels[i]}, {"abreviation", str(QStringLiteral("%1P").arg(i + 1))},
+                                              {"abbreviation", str(QStringLiteral("%1P").arg(i + 1))}, {"order", i + 1},
+                                              {"degree_id", primary}, {"option_ids", JsonArray{general}}});
+        combos.push_back({0, level, general, QStringLiteral("%1A").arg(i + 1), QStringLiteral("%1 A").arg(QString::fromUtf8(kPrimaryLevels[i]))});
+    }
+    const qint64 seventh = w.add("levels", {{"title", "7e année"}, {"abreviation", "7EB"}, {"abbreviation", "7EB"}, {"order", 7},
+                                            {"degree_id", secondary}, {"option_ids", JsonArray{basic}}});
+    const qint64 eighth = w.add("levels", {{"title", "8e année"}, {"abreviation", "8EB"}, {"abbreviation", "8EB"}, {"order", 8},
+                                           {"degree_id", secondary}, {"option_ids", JsonArray{basic}}});
+    const qint64 firstHum = w.add("levels", {{"title", "1re humanités"}, {"abreviation", "1H"}, {"abbreviation", "1H"}, {"order", 9},
+                                             {"degree_id", secondary}, {"option_ids", JsonArray{science, commerce}}});
+    const qint64 secondHum = w.add("levels", {{"title", "2e humanités"}, {"abreviation", "2H"}, {"abbreviation", "2H"}, {"order", 10},
+                                              {"degree_id", secondary}, {"option_ids", JsonArray{science, commerce}}});
+    combos.push_back({1, seventh, basic, QStringLiteral("7EB"), QStringLiteral("7e année EB")});
+    combos.push_back({1, eighth, basic, QStringLiteral("8EB"), QStringLiteral("8e année EB")});
+    combos.push_back({1, firstHum, science, QStringLiteral("1SC"), QStringLiteral("1re Scientifique")});
+    combos.push_back({1, firstHum, commerce, QStringLiteral("1CG"), QStringLiteral("1re Commerciale")});
+    combos.push_back({1, secondHum, science, QStringLiteral("2SC"), QStringLiteral("2e Scientifique")});
+    combos.push_back({1, secondHum, commerce, QStringLiteral("2CG"), QStringLiteral("2e Commerciale")});
+
+    // Study domains and the courses of each level and option.
+    struct DomainPlan {
+        const char* domain;
+        const char* abbreviation;
+        std::vector<std::pair<const char*, int>> courses;  // title, maximum per period
+    };
+    const std::vector<DomainPlan> plan{
+        {"Langues", "LANG", {{"Français", 20}, {"Anglais", 10}}},
+        {"Sciences", "SC", {{"Mathématiques", 20}, {"Sciences naturelles", 10}, {"Physique", 10}}},
+        {"Sciences humaines", "SH", {{"Histoire", 10}, {"Géographie", 10}}},
+        {"Éducation", "EDU", {{"Éducation civique et morale", 10}}},
+    };
+    struct Course {
+        qint64 id;
+        int max;
+        int hours;
+    };
+    std::vector<std::vector<Course>> coursesOfCombo(combos.size());
+    int order = 0;
+    for (const DomainPlan& p : plan) {
+        const qint64 domain = w.add("study_domains", {{"title", p.domain}, {"abbreviation", p.abbreviation}, {"order", ++order}});
+        int subOrder = 0;
+        for (const auto& [title, max] : p.courses) {
+            const qint64 sub = w.add("study_sub_domains", {{"title", title}, {"abbreviation", str(QString::fromUtf8(title).left(3).toUpper())},
+                                                           {"study_domain_id", domain}, {"order", ++subOrder}});
+            for (size_t c = 0; c < combos.size(); ++c) {
+                const Combo& combo = combos[c];
+                const bool physics = QString::fromUtf8(title) == QLatin1String("Physique");
+                if (physics && combo.degree == 0) continue;  // no physics in primary school
+                const int hours = max >= 20 ? 5 : 2;
+                const qint64 course = w.add("courses", {{"title", title}, {"level_id", combo.level}, {"option_id", combo.option},
+                                                        {"study_domain_id", domain}, {"study_sub_domain_id", sub},
+                                                        {"degree_school_id", nullptr}, {"is_school_course", false},
+                                                        {"max", max}, {"weekly_hours", hours}, {"study_hours", hours}});
+                coursesOfCombo[c].push_back({course, max, hours});
+            }
+        }
+    }
+
+    // --- classes, students, enrolment -------------------------------------------------------
+    struct Class {
+        qint64 id;
+        size_t combo;
+        std::vector<qint64> students;
+    };
+    std::vector<Class> classes;
+    for (size_t c = 0; c < combos.size(); ++c) {
+        const Combo& combo = combos[c];
+        const Staff& titular = teachers[c % teachers.size()];
+        const qint64 room = w.add("class_rooms", {{"code", str(combo.code)}, {"title", str(combo.title)},
+                                                  {"degree_school_id", degrees[combo.degree].degreeSchoolId},
+                                                  {"level_id", combo.level}, {"option_id", combo.option},
+                                                  {"user_id", titular.userId}, {"school_year_id", year}, {"capacity", 40}});
+        classes.push_back({room, c, {}});
+    }
+    int matricule = 0;
+    for (Class& cls : classes) {
+        const Combo& combo = combos[cls.combo];
+        for (int s = 0; s < DemoSeed::kStudentsPerClass; ++s) {
+            ++matricule;
+            const bool female = dice.range(0, 1) == 1;
+            const QString first = QString::fromUtf8(dice.pick(kFirstNames));
+            const QString last = QString::fromUtf8(dice.pick(kLastNames));
+            const QString middle = QString::fromUtf8(dice.pick(kLastNames));
+            const QString number = QStringLiteral("DEMO-%1").arg(matricule, 4, 10, QLatin1Char('0'));
+            JsonObject user;
+            user["name"] = str(first + u' ' + last);
+            user["email"] = str(number.toLower() + QStringLiteral("@eleves.ecole-demo.test"));
+            user["roles"] = roles({"student"});
+            user["person"] = person(first, last, middle, female);
+            user["is_student"] = true;
+            user["actor_type"] = "student";
+            user["matricule"] = str(number);
+            const qint64 userId = w.add("users", std::move(user));
+            const int age = (combo.degree == 0 ? 6 : 12) + int(combos[cls.combo].code.left(1).toInt());
+            JsonObject birth;
+            birth["date_of_birth"] = str(isoDate(QDate(startYear - age, dice.range(1, 12), dice.range(1, 28))));
+            birth["place_of_birth"] = "Kinshasa";
+            JsonObject home;
+            home["commune"] = dice.pick(kCommunes);
+            home["avenue"] = str(QStringLiteral("Avenue %1").arg(QString::fromUtf8(dice.pick(kLastNames))));
+            home["number"] = str(QString::number(dice.range(1, 250)));
+            home["city_id"] = city;
+            home["province_id"] = province;
+            home["country_id"] = country;
+            const qint64 student = w.add("students", {{"user_id", userId}, {"person", person(first, last, middle, female)},
+                                                      {"birth", birth}, {"student_id", {{"registration_number", str(number)}}},
+                                                      {"registration_number", str(number)}, {"matricule", str(number)},
+                                                      {"address", home}, {"nationality", "Congolaise"},
+                                                      {"degree_school_id", degrees[combo.degree].degreeSchoolId},
+                                                      {"class_room_id", cls.id}, {"school_year_id", year}});
+            w.batch.update(QStringLiteral("users"), QString::number(userId), {{"student_id", student}});
+            w.add("registrations", {{"school_year_id", year}, {"student_id", student}, {"class_room_id", cls.id},
+                                    {"degree_school_id", degrees[combo.degree].degreeSchoolId}, {"status", "active"},
+                                    {"registered_at", str(isoDate(yearStart))}});
+            cls.students.push_back(student);
+        }
+    }
+
+    // --- teaching: holders, maxima, first-term scores ---------------------------------------
+    const Degree* degreeOf[2] = {&degrees[0], &degrees[1]};
+    int holderTurn = 0;
+    for (const Class& cls : classes) {
+        const Combo& combo = combos[cls.combo];
+        const Degree& d = *degreeOf[combo.degree];
+        for (const Course& course : coursesOfCombo[cls.combo]) {
+            // The demo teacher holds Mathematics everywhere; the others take turns.
+            const bool maths = DemoJson::text(*w.batch.find(QStringLiteral("courses"), QString::number(course.id)), "title") ==
+                               QLatin1String("Mathématiques");
+            const Staff& teacher = maths ? teachers[0] : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
+            w.add("course_holders", {{"course_id", course.id}, {"user_id", teacher.userId}, {"class_room_id", cls.id},
+                                     {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}, {"is_active", true}});
+        }
+    }
+    // Maxima are per course (shared by the classes of one level and option).
+    for (size_t c = 0; c < combos.size(); ++c) {
+        const Degree& d = *degreeOf[combos[c].degree];
+        for (const Course& course : coursesOfCombo[c]) {
+            for (const Period& p : d.periods)
+                w.add("max_periods", {{"max", course.max}, {"school_year_id", year}, {"course_id", course.id}, {"period_id", p.id}});
+            for (qint64 exam : d.exams)
+                w.add("max_exams", {{"max", course.max * 2}, {"school_year_id", year}, {"course_id", course.id}, {"exam_id", exam}});
+        }
+    }
+    for (const Class& cls : classes) {
+        const Combo& combo = combos[cls.combo];
+        const Degree& d = *degreeOf[combo.degree];
+        for (const Course& course : coursesOfCombo[cls.combo]) {
+            // First term: both periods and the exam, one evaluation each, every student scored.
+            for (int p = 0; p < 2; ++p) {
+                const qint64 evaluation =
+                    w.add("period_evaluations", {{"title", "Interrogation 1"}, {"max", course.max}, {"course_id", course.id},
+                                                 {"period_id", d.periods[size_t(p)].id}, {"class_room_id", cls.id},
+                                                 {"school_year_id", year}, {"date", str(isoDate(yearStart.addDays(20 + p * 45)))}});
+                for (qint64 student : cls.students)
+                    w.add("period_evaluation_scores", {{"score", dice.range(course.max * 4 / 10, course.max)}, {"student_id", student},
+                                                       {"period_evaluation_id", evaluation}, {"period_id", d.periods[size_t(p)].id},
+                                                       {"course_id", course.id}, {"class_room_id", cls.id}});
+            }
+            const qint64 examEvaluation =
+                w.add("exam_evaluations", {{"title", "Examen écrit"}, {"max", course.max * 2}, {"course_id", course.id},
+                                           {"exam_id", d.exams[0]}, {"class_room_id", cls.id}, {"school_year_id", year}});
+            for (qint64 student : cls.students)
+                w.add("exam_evaluation_scores", {{"score", dice.range(course.max * 8 / 10, course.max * 2)}, {"student_id", student},
+                                                 {"exam_evaluation_id", examEvaluation}, {"exam_id", d.exams[0]},
+                                                 {"course_id", course.id}, {"class_room_id", cls.id}});
+        }
+    }
+
+    // --- weekly timetable: each class, five days of six hours --------------------------------
+    for (const Class& cls : classes) {
+        const Combo& combo = combos[cls.combo];
+        const Degree& d = *degreeOf[combo.degree];
+        const auto days = w.batch.select(QStringLiteral("study_days"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == d.degreeSchoolId;
+        });
+        const auto hours = w.batch.select(QStringLiteral("study_hours"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == d.degreeSchoolId;
+        });
+        const auto holders = w.batch.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "class_room_id") == cls.id;
+        });
+        size_t slot = 0;
+        for (const JsonObject& day : days) {
+            for (const JsonObject& hour : hours) {
+                const JsonObject& holder = holders[slot++ % holders.size()];
+                w.add("schedules", {{"class_room_id", cls.id}, {"course_id", DemoJson::id(holder, "course_id")},
+                                    {"user_id", DemoJson::id(holder, "user_id")}, {"study_day_id", DemoJson::id(day)},
+                                    {"study_hour_id", DemoJson::id(hour)}, {"day", day.at("title")},
+                                    {"start_time", hour.at("start_time")}, {"end_time", hour.at("end_time")},
+                                    {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}});
+            }
+        }
+    }
+
+    // --- fees and payments --------------------------------------------------------------------
+    for (const Degree& d : degrees) {
+        const bool isPrimary = d.degreeId == primary;
+        const qint64 registration = w.add("fee_types", {{"slug", "frais-inscription"}, {"title", "Frais d'inscription"},
+                                                         {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
+        const qint64 tuition = w.add("fee_types", {{"slug", "minerval"}, {"title", "Minerval"},
+                                                    {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
+        struct Tranche {
+            qint64 feeType;
+            const char* title;
+            int month;
+            int amountPrimary;
+            int amountSecondary;
+        };
+        const Tranche tranches[] = {{registration, "Tranche unique", 0, 20, 30},
+                                    {tuition, "1re tranche", 0, 60, 90},
+                                    {tuition, "2e tranche", 3, 60, 90},
+                                    {tuition, "3e tranche", 6, 60, 90}};
+        for (const Tranche& t : tranches) {
+            const QDate from = yearStart.addMonths(t.month);
+            const qint64 installment = w.add("payment_installments", {{"title", t.title}, {"start_date", str(isoDate(from))},
+                                                                      {"end_date", str(isoDate(from.addMonths(2)))},
+                                                                      {"currency_id", usd}, {"fee_type_id", t.feeType},
+                                                                      {"degree_school_id", d.degreeSchoolId}, {"user_id", admin},
+                                                                      {"school_year_id", year}});
+            for (const Class& cls : classes) {
+                const Combo& combo = combos[cls.combo];
+                if (degreeOf[combo.degree] != &d) continue;
+                const int amount = isPrimary ? t.amountPrimary : t.amountSecondary;
+                const qint64 classInstallment =
+                    w.add("class_installments", {{"amount", str(QStringLiteral("%1.00").arg(amount))}, {"school_year_id", year},
+                                                 {"payment_installment_id", installment}, {"degree_school_id", d.degreeSchoolId},
+                                                 {"option_id", combo.option}, {"level_id", combo.level}, {"class_room_id", cls.id}});
+                // Tranches already due are paid by most students, some in part.
+                if (from > today) continue;
+                for (qint64 student : cls.students) {
+                    const int roll = dice.range(0, 9);
+                    if (roll < 2) continue;
+                    const int paid = roll < 4 ? amount / 2 : amount;
+                    const QDate on = from.addDays(dice.range(0, 40));
+                    w.add("payments", {{"amount", str(QStringLiteral("%1.00").arg(paid))}, {"student_id", student},
+                                       {"class_installment_id", classInstallment}, {"degree_school_id", d.degreeSchoolId},
+                                       {"school_year_id", year}, {"currency_id", usd}, {"user_id", cashier},
+                                       {"payment_method", "cash"}, {"reference", str(QStringLiteral("REC-%1").arg(dice.range(100000, 999999)))},
+                                       {"created_at", str(on.toString(Qt::ISODate) + QStringLiteral("T09:30:00.000000Z"))}});
+                }
+            }
+        }
+    }
+
+    // --- treasury -------------------------------------------------------------------------------
+    for (const Degree& d : degrees) {
+        const qint64 registerId = w.add("cash_registers", {{"name", "Caisse principale"}, {"title", "Caisse principale"},
+                                                           {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                                                           {"is_primary", true}, {"balance", 1250.0}, {"user_id", cashier}});
+        const qint64 bank = w.add("treasury_accounts", {{"name", "Compte bancaire Rawbank"}, {"title", "Compte bancaire Rawbank"},
+                                                        {"type", "bank"}, {"degree_school_id", d.degreeSchoolId},
+                                                        {"currency_id", usd}, {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
+        for (int i = 0; i < 6; ++i) {
+            const QDate on = yearStart.addDays(7 + i * 14);
+            w.add("cash_ins", {{"amount", 50 + i * 25}, {"motif", "Vente de tenues scolaires"}, {"description", "Vente de tenues scolaires"},
+                               {"cash_register_id", registerId}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                               {"status", i < 5 ? "approved" : "pending"}, {"user_id", cashier}, {"date", str(isoDate(on))}});
+            w.add("cash_outs", {{"amount", 30 + i * 10}, {"motif", "Achat de fournitures"}, {"description", "Achat de fournitures"},
+                                {"cash_register_id", registerId}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                                {"status", i < 5 ? "approved" : "pending"}, {"user_id", cashier}, {"date", str(isoDate(on.addDays(3)))}});
+        }
+        w.add("loans", {{"amount", 300}, {"motif", "Avance pour la rentrée"}, {"borrower", "Coopérative des parents"},
+                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
+                        {"remaining_amount", 150}, {"cash_register_id", registerId}});
+        w.add("treasury_transfers", {{"amount", 500}, {"motif", "Dépôt à la banque"}, {"from_cash_register_id", registerId},
+                                     {"to_treasury_account_id", bank}, {"degree_school_id", d.degreeSchoolId},
+                                     {"currency_id", usd}, {"status", "approved"}});
+    }
+
+    // --- payroll --------------------------------------------------------------------------------
+    for (const Degree& d : degrees) {
+        const qint64 earnings = w.add("payroll_component_categories", {{"name", "Gains"}, {"title", "Gains"}, {"type", "earning"},
+                                                                        {"degree_school_id", d.degreeSchoolId}});
+        const qint64 deductions = w.add("payroll_component_categories", {{"name", "Retenues"}, {"title", "Retenues"},
+                                                                          {"type", "deduction"}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_components", {{"name", "Salaire de base"}, {"code", "BASE"}, {"type", "earning"}, {"category_id", earnings},
+                                     {"degree_school_id", d.degreeSchoolId}, {"amount", 250}});
+        w.add("payroll_components", {{"name", "Prime de transport"}, {"code", "TRANSP"}, {"type", "earning"}, {"category_id", earnings},
+                                     {"degree_school_id", d.degreeSchoolId}, {"amount", 30}});
+        w.add("payroll_components", {{"name", "Cotisation sociale"}, {"code", "CNSS"}, {"type", "deduction"},
+                                     {"category_id", deductions}, {"degree_school_id", d.degreeSchoolId}, {"rate", 5}});
+        w.add("payroll_functions", {{"name", "Enseignant"}, {"title", "Enseignant"}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_grades", {{"name", "Licencié"}, {"title", "Licencié"}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_staff_categories", {{"name", "Personnel enseignant"}, {"title", "Personnel enseignant"},
+                                           {"degree_school_id", d.degreeSchoolId}});
+        const QDate month(today.year(), today.month(), 1);
+        w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(QLocale(QLocale::French).toString(month, QStringLiteral("MMMM yyyy"))))},
+                                  {"month", month.month()}, {"year", month.year()}, {"start_date", str(isoDate(month))},
+                                  {"end_date", str(isoDate(month.addMonths(1).addDays(-1)))}, {"status", "draft"},
+                                  {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
+    }
+
+    // --- communication --------------------------------------------------------------------------
+    for (const Degree& d : degrees) {
+        w.add("announcements", {{"title", "Réunion des parents"}, {"content", "Les parents sont invités à la réunion du premier trimestre, samedi à 9 h."},
+                                {"degree_school_id", d.degreeSchoolId}, {"user_id", admin}, {"school_year_id", year},
+                                {"target", "all"}, {"published_at", str(w.stamp)}});
+        w.add("announcements", {{"title", "Examens du premier trimestre"}, {"content", "Le calendrier des examens est affiché aux valves."},
+                                {"degree_school_id", d.degreeSchoolId}, {"user_id", head}, {"school_year_id", year},
+                                {"target", "all"}, {"published_at", str(w.stamp)}});
+        w.add("school_year_events", {{"title", "Rentrée scolaire"}, {"start_date", str(isoDate(yearStart))},
+                                     {"end_date", str(isoDate(yearStart))}, {"degree_school_id", d.degreeSchoolId},
+                                     {"school_year_id", year}, {"type", "event"}});
+        w.add("school_year_events", {{"title", "Congé de Noël"}, {"start_date", str(isoDate(QDate(startYear, 12, 23)))},
+                                     {"end_date", str(isoDate(QDate(startYear + 1, 1, 3)))}, {"degree_school_id", d.degreeSchoolId},
+                                     {"school_year_id", year}, {"type", "holiday"}});
+    }
+    for (qint64 user : {admin, mainTeacher, cashier})
+        w.add("notifications", {{"user_id", user}, {"title", "Bienvenue"}, {"body", "Bienvenue dans l'école de démonstration."},
+                                {"type", "info"}, {"read_at", nullptr}});
+}
+
+}  // namespace
+
+void fill(DemoStore& store) {
+    Dice dice(20'250'901);
+    const QString stamp = QStringLiteral("%1-08-25T08:00:00.000000Z").arg(QDate::currentDate().month() >= 8
+                                                                             ? QDate::currentDate().year()
+                                                                             : QDate::currentDate().year() - 1);
+    store.batch([&](DemoStore::Batch& batch) {
+        Writer w{batch, dice, stamp};
+        seed(w, QDate::currentDate());
+    });
+    // Sign-in secrets after the records, outside the batch (each is its own small write).
+    for (const Account& a : accounts()) {
+        if (!*a.password) continue;
+        const auto users = store.select(QStringLiteral("users"), [&](const JsonObject& u) {
+            return DemoJson::text(u, "email") == QLatin1String(a.login);
+        });
+        if (users.empty()) continue;
+        const QByteArray salt = DemoAuth::newSalt();
+        store.setCredential(QString::fromLatin1(a.login), DemoJson::id(users.front()),
+                            salt, DemoAuth::hashPassword(QString::fromUtf8(a.password), salt));
+    }
+}
+
+}  // namespace DemoSeed

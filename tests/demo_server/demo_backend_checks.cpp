@@ -1,0 +1,232 @@
+// The demo back end as the app meets it: started in-process on a free loopback port with a data
+// folder of its own, signed in to with the demo accounts through the app's own data sources, and
+// probed with raw HTTP for what a careful server must do (401, 404, 422, replays, restarts,
+// concurrent writers).
+#include "support/test_support.h"
+
+#include "core/network/api_base_url_service.h"
+#include "core/storage/token_storage.h"
+#include "core/utils/json.h"
+#include "demo_server/demo_seed.h"
+#include "demo_server/demo_server.h"
+#include "demo_server/demo_store.h"
+#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/models/auth_response_model.h"
+#include "features/classes/data/datasources/class_rooms_remote_datasource.h"
+#include "features/classes/data/models/class_room_model.h"
+
+#include <httplib.h>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    Json body;
+    QByteArray raw;
+    std::string contentType;
+};
+
+class DemoServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dataDir = TestSupport::tempDir();
+        startServer();
+    }
+    void TearDown() override { m_server.reset(); }
+
+    void startServer(bool reset = false) {
+        m_server.reset();
+        DemoServer::Options options;
+        options.port = 0;
+        options.dataDir = m_dataDir;
+        options.reset = reset;
+        m_server = std::make_unique<DemoServer>(options);
+        ASSERT_TRUE(m_server->bind());
+        m_server->start();
+        ApiBaseUrlService::instance().resetForTests(m_server->baseUrl(), QStringLiteral("veltraschool.example"));
+    }
+
+    Answer call(const std::string& method, const std::string& path, const std::string& body = {},
+                const std::string& token = {}, const std::string& degreeSchool = {}) const {
+        httplib::Client client("127.0.0.1", m_server->port());
+        client.set_read_timeout(10);
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        if (!degreeSchool.empty()) headers.emplace("X-Degree-School-Id", degreeSchool);
+        httplib::Result res = method == "GET"    ? client.Get("/api/v1" + path, headers)
+                              : method == "POST" ? client.Post("/api/v1" + path, headers, body, "application/json")
+                              : method == "PUT"  ? client.Put("/api/v1" + path, headers, body, "application/json")
+                                                 : client.Delete("/api/v1" + path, headers);
+        Answer out;
+        if (!res) return out;
+        out.status = res->status;
+        out.raw = QByteArray::fromStdString(res->body);
+        out.contentType = res->get_header_value("Content-Type");
+        out.body = JsonText::parse(out.raw).value_or(Json());
+        return out;
+    }
+
+    std::string signIn(const std::string& email, const std::string& password) const {
+        const Answer a = call("POST", "/login", R"({"email":")" + email + R"(","password":")" + password + R"("})");
+        const JsonObject* data = a.body.is_object() ? a.body.at("data").if_object() : nullptr;
+        if (a.status != 200 || !data) return {};
+        return JsonValue::toQString(data->at("access_token").as_string()).toStdString();
+    }
+    std::string adminToken() const { return signIn("admin@ecole-demo.test", "demo-admin"); }
+
+    static const JsonObject& data(const Answer& a) { return a.body.as_object().at("data").as_object(); }
+
+    QString m_dataDir;
+    std::unique_ptr<DemoServer> m_server;
+};
+
+TEST_F(DemoServerTest, AdministratorSignsIn_ThroughTheAppsDataSource_AndReadsTheClassesOfASection) {
+    AuthRemoteDataSource auth;
+    const AuthDataModel session = TestSupport::await(auth.login(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin")));
+    EXPECT_FALSE(session.token.isEmpty());
+    ASSERT_TRUE(session.user.roles.has_value());
+    EXPECT_EQ(JsonText::toString(*session.user.roles).contains(QLatin1String("\"admin\"")), true);
+    ASSERT_TRUE(session.user.primaryDegreeSchool.has_value());
+
+    const QString section = JsonValue::toQString(session.user.primaryDegreeSchool->at("uuid").as_string());
+    TokenStorage::setDegreeSchoolUuid(section);
+    const QList<ClassRoomModel> rooms = TestSupport::await(ClassRoomsRemoteDataSource().getClassRoomsByDegreeSchool(section));
+    EXPECT_EQ(rooms.size(), 6);  // the primary section's six classes
+}
+
+TEST_F(DemoServerTest, WrongPassword_And_UnknownAccount_AreRefusedAlike) {
+    const Answer wrong = call("POST", "/login", R"({"email":"admin@ecole-demo.test","password":"nope"})");
+    const Answer unknown = call("POST", "/login", R"({"email":"personne@ecole-demo.test","password":"nope"})");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(unknown.status, 401);
+    EXPECT_EQ(wrong.raw, unknown.raw);
+}
+
+TEST_F(DemoServerTest, EveryRouteButSignIn_WantsAValidToken) {
+    EXPECT_EQ(call("GET", "/auth/me").status, 401);
+    EXPECT_EQ(call("GET", "/students", {}, "0123456789abcdef0123456789abcdef").status, 401);
+    const std::string token = adminToken();
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(call("GET", "/auth/me", {}, token).status, 200);
+    // signed out, the token is dead
+    EXPECT_EQ(call("POST", "/auth/logout", {}, token).status, 200);
+    EXPECT_EQ(call("GET", "/auth/me", {}, token).status, 401);
+}
+
+TEST_F(DemoServerTest, UnknownRoutes_And_BadBodies_AnswerJsonInFrench) {
+    const std::string token = adminToken();
+    const Answer unknown = call("GET", "/no-such-thing", {}, token);
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_TRUE(unknown.body.is_object() && unknown.body.at("success") == false);
+
+    const Answer notJson = call("POST", "/levels", "{not json", token);
+    EXPECT_EQ(notJson.status, 422);
+    const Answer missing = call("POST", "/levels", R"({"order":3})", token);
+    ASSERT_EQ(missing.status, 422);
+    EXPECT_TRUE(missing.body.at("errors").as_object().contains("title"));
+    EXPECT_TRUE(JsonText::toString(missing.body).contains(QStringLiteral("obligatoire")));
+
+    // ids in paths are matched exactly: "1 OR 1=1" and "01" name no record
+    EXPECT_EQ(call("GET", "/levels/1%20OR%201=1", {}, token).status, 404);
+    EXPECT_EQ(call("GET", "/levels/01", {}, token).status, 404);
+    EXPECT_EQ(call("GET", "/levels/1", {}, token).status, 200);
+}
+
+TEST_F(DemoServerTest, ACreateReplayedWithItsUuid_IsOneRecord) {
+    const std::string token = adminToken();
+    const std::string body = R"({"uuid":"5b1e2f3a-0000-4000-8000-00000000abcd","title":"Classe passerelle","order":11})";
+    const Answer first = call("POST", "/levels", body, token);
+    const Answer replay = call("POST", "/levels", body, token);
+    ASSERT_EQ(first.status, 201);
+    EXPECT_EQ(data(first).at("id"), data(replay).at("id"));
+    EXPECT_EQ(m_server->store().count(QStringLiteral("levels"), [](const JsonObject& l) {
+        return l.at("title") == "Classe passerelle";
+    }), 1);
+}
+
+TEST_F(DemoServerTest, WritesSurviveARestart_AndResetGoesBackToTheSeed) {
+    const std::string token = adminToken();
+    ASSERT_EQ(call("POST", "/levels", R"({"title":"Niveau ajouté"})", token).status, 201);
+    const int levels = m_server->store().count(QStringLiteral("levels"));
+
+    startServer();
+    EXPECT_EQ(m_server->seedMs(), 0);  // nothing seeded again
+    EXPECT_EQ(m_server->store().count(QStringLiteral("levels")), levels);
+    EXPECT_EQ(call("GET", "/auth/me", {}, token).status, 200);  // the session too
+
+    startServer(true);
+    EXPECT_EQ(m_server->store().count(QStringLiteral("levels")), levels - 1);
+    EXPECT_EQ(call("GET", "/auth/me", {}, token).status, 401);
+}
+
+TEST_F(DemoServerTest, TwentyConcurrentWriters_LoseNoWrite) {
+    const std::string token = adminToken();
+    constexpr int kWriters = 20, kWrites = 500;
+    std::atomic<int> refused{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            httplib::Client client("127.0.0.1", m_server->port());
+            client.set_read_timeout(30);
+            const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string body = R"({"title":"w)" + std::to_string(w) + "-" + std::to_string(i) + R"(","content":"x"})";
+                const auto res = client.Post("/api/v1/announcements", headers, body, "application/json");
+                if (!res || res->status != 201) ++refused;
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(refused.load(), 0);
+    const int held = m_server->store().count(QStringLiteral("announcements"), [](const JsonObject& a) {
+        return a.at("content") == "x";
+    });
+    EXPECT_EQ(held, kWriters * kWrites);
+    // and all of them are on disk
+    startServer();
+    EXPECT_EQ(m_server->store().count(QStringLiteral("announcements"), [](const JsonObject& a) { return a.at("content") == "x"; }),
+              kWriters * kWrites);
+}
+
+TEST_F(DemoServerTest, OversizedBody_IsRefused) {
+    const std::string token = adminToken();
+    const std::string huge(9 * 1024 * 1024, 'a');
+    const Answer a = call("POST", "/announcements", huge, token);
+    EXPECT_EQ(a.status, 413);
+}
+
+TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
+    DemoStore& store = m_server->store();
+    EXPECT_EQ(store.count(QStringLiteral("class_rooms")), DemoSeed::kClassCount);
+    EXPECT_EQ(store.count(QStringLiteral("students")), DemoSeed::kStudentCount);
+    EXPECT_EQ(store.count(QStringLiteral("users"), [](const JsonObject& u) { return u.at("is_student") == false; }),
+              DemoSeed::kAgentCount);
+    EXPECT_EQ(store.count(QStringLiteral("degree_schools")), 2);
+    EXPECT_GT(store.count(QStringLiteral("period_evaluation_scores")), 0);
+    EXPECT_GT(store.count(QStringLiteral("payments")), 0);
+    // a student signs in with the matricule
+    const Answer student = call("POST", "/auth/matricule/login", R"({"matricule":"DEMO-0001"})");
+    ASSERT_EQ(student.status, 200);
+    EXPECT_EQ(data(student).at("user").at("is_student"), true);
+}
+
+TEST_F(DemoServerTest, Documents_AreRealPdfs) {
+    const std::string token = adminToken();
+    const Answer pdf = call("GET", "/students/1/bulletin/pdf", {}, token);
+    ASSERT_EQ(pdf.status, 200);
+    EXPECT_EQ(pdf.contentType, "application/pdf");
+    EXPECT_TRUE(pdf.raw.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.raw.trimmed().endsWith("%%EOF"));
+}
+
+}  // namespace
