@@ -2,6 +2,8 @@
 
 #include "core/utils/pagination_slice.h"
 
+#include <QSet>
+
 #include <boost/json.hpp>
 
 #include <algorithm>

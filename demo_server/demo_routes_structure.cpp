@@ -3,6 +3,8 @@
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_routes.h"
 
+#include <QSet>
+
 #include <boost/json.hpp>
 
 namespace DemoRoutes {

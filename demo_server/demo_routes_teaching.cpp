@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+#include <QHash>
+#include <QSet>
+
 #include <boost/json.hpp>
 
 #include <algorithm>

@@ -1,19 +1,10 @@
-// The demo back end as the app meets it: started in-process on a free loopback port with a data
-// folder of its own, signed in to with the demo accounts through the app's own data sources, and
-// probed with raw HTTP for what a careful server must do (401, 404, 422, replays, restarts,
-// concurrent writers).
-#include "support/test_support.h"
-
-#include "core/network/api_base_url_service.h"
-#include "core/storage/token_storage.h"
+// The demo back end over HTTP: started in-process on a free loopback port with a data folder of
+// its own, signed in to with the demo accounts, and probed for what a careful server must do
+// (401, 404, 422, replays, restarts, concurrent writers, real documents).
 #include "core/utils/json.h"
 #include "demo_server/demo_seed.h"
 #include "demo_server/demo_server.h"
 #include "demo_server/demo_store.h"
-#include "features/auth/data/datasources/auth_remote_datasource.h"
-#include "features/auth/data/models/auth_response_model.h"
-#include "features/classes/data/datasources/class_rooms_remote_datasource.h"
-#include "features/classes/data/models/class_room_model.h"
 
 #include <httplib.h>
 
@@ -21,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QUuid>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <memory>
@@ -39,7 +30,8 @@ struct Answer {
 class DemoServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dataDir = TestSupport::tempDir();
+        ASSERT_TRUE(m_dir.isValid());
+        m_dataDir = m_dir.path();
         startServer();
     }
     void TearDown() override { m_server.reset(); }
@@ -53,7 +45,6 @@ protected:
         m_server = std::make_unique<DemoServer>(options);
         ASSERT_TRUE(m_server->bind());
         m_server->start();
-        ApiBaseUrlService::instance().resetForTests(m_server->baseUrl(), QStringLiteral("veltraschool.example"));
     }
 
     Answer call(const std::string& method, const std::string& path, const std::string& body = {},
@@ -86,22 +77,70 @@ protected:
 
     static const JsonObject& data(const Answer& a) { return a.body.as_object().at("data").as_object(); }
 
+    QTemporaryDir m_dir;
     QString m_dataDir;
     std::unique_ptr<DemoServer> m_server;
 };
 
-TEST_F(DemoServerTest, AdministratorSignsIn_ThroughTheAppsDataSource_AndReadsTheClassesOfASection) {
-    AuthRemoteDataSource auth;
-    const AuthDataModel session = TestSupport::await(auth.login(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin")));
-    EXPECT_FALSE(session.token.isEmpty());
-    ASSERT_TRUE(session.user.roles.has_value());
-    EXPECT_EQ(JsonText::toString(*session.user.roles).contains(QLatin1String("\"admin\"")), true);
-    ASSERT_TRUE(session.user.primaryDegreeSchool.has_value());
+TEST_F(DemoServerTest, AdministratorSignsIn_AndReadsTheClassesOfTheSection) {
+    const Answer login = call("POST", "/login", R"({"email":"admin@ecole-demo.test","password":"demo-admin","device_name":"t"})");
+    ASSERT_EQ(login.status, 200) << login.raw.toStdString();
+    const JsonObject& user = data(login).at("user").as_object();
+    EXPECT_TRUE(JsonText::toString(user.at("roles")).contains(QLatin1String("\"admin\"")));
+    const std::string token = JsonValue::toQString(data(login).at("access_token").as_string()).toStdString();
+    EXPECT_GE(token.size(), 32u);  // 128 bits at least, as hexadecimal text
+    const std::string section = JsonValue::toQString(user.at("primary_degree_school").at("uuid").as_string()).toStdString();
 
-    const QString section = JsonValue::toQString(session.user.primaryDegreeSchool->at("uuid").as_string());
-    TokenStorage::setDegreeSchoolUuid(section);
-    const QList<ClassRoomModel> rooms = TestSupport::await(ClassRoomsRemoteDataSource().getClassRoomsByDegreeSchool(section));
-    EXPECT_EQ(rooms.size(), 6);  // the primary section's six classes
+    const Answer rooms = call("GET", "/class-rooms/degree-school/" + section, {}, token, section);
+    ASSERT_EQ(rooms.status, 200);
+    const JsonArray& list = rooms.body.at("data").as_array();
+    EXPECT_EQ(list.size(), size_t(DemoSeed::kClassCount / 2));
+    // related records come nested, as the screens read them
+    EXPECT_TRUE(list.front().at("level").is_object());
+    EXPECT_TRUE(list.front().at("degree_school").is_object());
+
+    const Answer counts = call("GET", "/academic-structure/dashboard-context?degree_school_id=" + section, {}, token, section);
+    ASSERT_EQ(counts.status, 200);
+    EXPECT_EQ(counts.body.at("data").at("total_students").to_number<int>(), DemoSeed::kStudentCount / 2);
+}
+
+TEST_F(DemoServerTest, ListsArePagedOnRequest) {
+    const std::string token = adminToken();
+    const Answer page = call("GET", "/students?page=2&per_page=10", {}, token);
+    ASSERT_EQ(page.status, 200);
+    const JsonObject& paginator = data(page);
+    EXPECT_EQ(paginator.at("current_page").to_number<int>(), 2);
+    EXPECT_EQ(paginator.at("from").to_number<int>(), 11);
+    EXPECT_EQ(paginator.at("total").to_number<int>(), DemoSeed::kStudentCount);
+    EXPECT_EQ(paginator.at("data").as_array().size(), 10u);
+    // a student carries the enrolment the lists show
+    EXPECT_TRUE(paginator.at("data").as_array().front().at("registrations").as_array().front().at("class_room").is_object());
+}
+
+TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersTheRest) {
+    const std::string token = adminToken();
+    DemoStore& store = m_server->store();
+    const JsonObject tranche = store.select(QStringLiteral("class_installments")).front();
+    const qint64 room = tranche.at("class_room_id").as_int64();
+    const JsonObject student = store.select(QStringLiteral("students"), [room](const JsonObject& s) {
+        return s.at("class_room_id").as_int64() == room;
+    }).back();
+    // what the seed left unpaid on that tranche
+    double paid = 0;
+    for (const JsonObject& p : store.select(QStringLiteral("payments"), [&](const JsonObject& p) {
+             return p.at("student_id") == student.at("id") && p.at("class_installment_id") == tranche.at("id");
+         }))
+        paid += JsonValue::toQString(p.at("amount").as_string()).toDouble();
+    const double due = JsonValue::toQString(tranche.at("amount").as_string()).toDouble();
+    const std::string ids = R"("student_id":)" + std::to_string(student.at("id").as_int64()) + R"(,"class_installment_id":)" +
+                            std::to_string(tranche.at("id").as_int64());
+    const Answer over = call("POST", "/payments", R"({"amount":)" + std::to_string(due - paid + 1) + "," + ids + "}", token);
+    EXPECT_EQ(over.status, 422);
+    if (due - paid >= 1) {
+        const Answer ok = call("POST", "/payments", R"({"amount":1,)" + ids + "}", token);
+        ASSERT_EQ(ok.status, 201) << ok.raw.toStdString();
+        EXPECT_DOUBLE_EQ(data(ok).at("remaining_amount").to_number<double>(), due - paid - 1);
+    }
 }
 
 TEST_F(DemoServerTest, WrongPassword_And_UnknownAccount_AreRefusedAlike) {
