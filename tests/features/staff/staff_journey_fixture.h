@@ -225,7 +225,12 @@ protected:
         TestSupport::await(Scope::of<DegreeSchoolCubit>(nullptr)->selectDegreeSchool(ds));
         TokenStorage::saveUserData(boost::json::parse(R"({"id":1,"uuid":"u-admin","role":"admin"})").as_object());
     }
-    void TearDown() override { ShellRegistry::clear(); }
+    void TearDown() override {
+        // The back end's handlers read `backEnd`, which goes before the server: a request still
+        // arriving from the page must not find it gone.
+        server.stop();
+        ShellRegistry::clear();
+    }
 
     std::unique_ptr<AgentsPage> openPage(int width = 1280) {
         auto page = std::make_unique<AgentsPage>();
