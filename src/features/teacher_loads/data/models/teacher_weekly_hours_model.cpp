@@ -141,3 +141,9 @@ QList<TeacherWeeklyHoursModel> TeacherWeeklyHoursModel::sortedForDisplay(const Q
                      [](const auto& a, const auto& b) { return compareForDisplay(a, b) < 0; });
     return sorted;
 }
+
+TeacherWeeklyHoursModel TeacherWeeklyHoursModel::withSchedulePriority(std::optional<qint64> priority) const {
+    TeacherWeeklyHoursModel copy = *this;
+    copy.schedulePriority = priority;
+    return copy;
+}

@@ -56,6 +56,9 @@ struct TeacherWeeklyHoursModel {
 
     static TeacherWeeklyHoursModel fromJson(const JsonObject& json);
 
+    // The same teacher with another scheduling priority (none clears it); every other field kept.
+    TeacherWeeklyHoursModel withSchedulePriority(std::optional<qint64> priority) const;
+
     bool hasTroncCommun() const { return !troncCommunGroups.isEmpty(); }
 
     // Prioritised teachers first (smaller rank first), then the larger load, then the name in
