@@ -57,10 +57,10 @@ QCoro::Task<PaginatedResult<StudyDayModel>> StudyDaysRemoteDataSource::getStudyD
                                                          [](const JsonObject& row) { return StudyDayModel::fromJson(row); });
 }
 
-QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::createStudyDay(QString title, QString abbreviation,
-                                                                     int order) const {
+QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::createStudyDay(QString title, QString abbreviation, int order,
+                                                                     std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = JsonValue::fromQString(UuidHelper::v4());
+    body["uuid"] = JsonValue::fromQString(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
     body["title"] = JsonValue::fromQString(title);
     body["abbreviation"] = JsonValue::fromQString(abbreviation);
     body["order"] = order;

@@ -24,7 +24,10 @@ public:
     // "search" only when not empty.
     QCoro::Task<PaginatedResult<StudyDayModel>> getStudyDaysPaginated(int page, int perPage,
                                                                       std::optional<QString> search = std::nullopt) const;
-    QCoro::Task<StudyDayModel> createStudyDay(QString title, QString abbreviation, int order) const;
+    // `uuid` is the record's own id, kept by the form across retries so that a save repeated
+    // after a time-out is the same day on the server; none makes a new one.
+    QCoro::Task<StudyDayModel> createStudyDay(QString title, QString abbreviation, int order,
+                                              std::optional<QString> uuid = std::nullopt) const;
     QCoro::Task<StudyDayModel> updateStudyDay(QString id, QString title, QString abbreviation, int order) const;
     QCoro::Task<> deleteStudyDay(QString id) const;
     QCoro::Task<DegreeSchoolStudyDaysSelection> getDegreeSchoolStudyDays(QString degreeSchoolId) const;

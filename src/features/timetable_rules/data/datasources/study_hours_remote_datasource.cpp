@@ -26,9 +26,10 @@ QCoro::Task<QList<StudyHourModel>> StudyHoursRemoteDataSource::getStudyHoursByDe
 QCoro::Task<StudyHourModel> StudyHoursRemoteDataSource::createStudyHour(QString title, QString startTime,
                                                                         QString endTime, QString degreeSchoolId,
                                                                         std::optional<QString> abbreviation,
-                                                                        QString slotKind) const {
+                                                                        QString slotKind,
+                                                                        std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = JsonValue::fromQString(UuidHelper::v4());
+    body["uuid"] = JsonValue::fromQString(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
     body["title"] = JsonValue::fromQString(title);
     body["start_datetime"] = JsonValue::fromQString(startTime);
     body["end_datetime"] = JsonValue::fromQString(endTime);

@@ -27,9 +27,11 @@ public:
     QCoro::Task<StudyHourModel> updateStudyHour(QString id, QString title, QString startTime, QString endTime,
                                                 QString slotKind, std::optional<QString> abbreviation) const;
     QCoro::Task<> deleteStudyHour(QString id) const;
+    // `uuid` as for study days: one per form row, kept until that row is created.
     QCoro::Task<StudyHourModel> createStudyHour(QString title, QString startTime, QString endTime,
                                                 QString degreeSchoolId, std::optional<QString> abbreviation,
-                                                QString slotKind = QStringLiteral("instruction")) const;
+                                                QString slotKind = QStringLiteral("instruction"),
+                                                std::optional<QString> uuid = std::nullopt) const;
 
 private:
     ApiClient m_client;
