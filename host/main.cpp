@@ -1,25 +1,55 @@
 // The host program: main window, native plugins, the app library from data/app.so, event loop.
+#include "host_desktop_notifier.h"
 #include "host_plugins.h"
 #include "platform/plugin_registry.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLibrary>
 #include <QMainWindow>
 
 #include <cstdio>
 #include <vector>
 
+#ifdef _WIN32
+#include "windows/win_host_support.h"
+
+#include <QEvent>
+
+namespace {
+class ThemeWatcher : public QObject {
+public:
+    explicit ThemeWatcher(QMainWindow* window) : m_window(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::ThemeChange)
+            WinHostSupport::applyTitleBarTheme(reinterpret_cast<HWND>(m_window->winId()),
+                                               WinHostSupport::systemUsesDarkApps());
+        return false;
+    }
+
+private:
+    QMainWindow* m_window;
+};
+}  // namespace
+#endif
+
 using AppEntry = int (*)(int, char**, PluginRegistry*, QMainWindow*);
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    WinHostSupport::attachConsole();
+#endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra SCHOOL"));
     QApplication::setOrganizationName(QStringLiteral("Veltra"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    HostInfo hostInfo{QStringLiteral(VELTRA_VERSION_NAME), QStringLiteral(VELTRA_BUILD_NUMBER)};
+    QApplication::setApplicationVersion(hostInfo.versionText());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Veltra SCHOOL"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/app/veltra-school-256.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltra-school"));
     window.setGeometry(10, 10, 1280, 720);
 
     HostConnectivityPlugin connectivity;
@@ -28,6 +58,7 @@ int main(int argc, char** argv) {
     HostPrintingPlugin printing;
     HostSharingPlugin sharing;
     HostUrlLauncherPlugin urlLauncher;
+    HostDesktopNotifier desktopNotifier;
     PluginRegistry registry;
     registry.connectivity = &connectivity;
     registry.fileSelection = &fileSelection;
@@ -35,6 +66,10 @@ int main(int argc, char** argv) {
     registry.printing = &printing;
     registry.sharing = &sharing;
     registry.urlLauncher = &urlLauncher;
+    registry.desktopNotifier = &desktopNotifier;
+    // No push messaging client on this platform: the app registers no push token.
+    registry.pushMessaging = nullptr;
+    registry.host = hostInfo;
 
     const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
     QLibrary library(libraryPath);
@@ -61,6 +96,11 @@ int main(int argc, char** argv) {
     const int started = entry(int(utf8.size()), argvApp.data(), &registry, &window);
     if (started != 0) return started;
     window.show();
+#ifdef _WIN32
+    // The frame follows the system's light or dark apps, also when the user changes it later.
+    WinHostSupport::applyTitleBarTheme(reinterpret_cast<HWND>(window.winId()), WinHostSupport::systemUsesDarkApps());
+    ThemeWatcher themeWatcher(&window);
+#endif
     const int code = QApplication::exec();
     // Widgets of the app library go before the library's own static data.
     delete window.takeCentralWidget();

@@ -31,6 +31,10 @@ PACKAGES=(
   dbus-x11 x11-apps imagemagick
   # keys typed into the real program by the demo sign-in test (tests/host/)
   xdotool
+  # the toast plugin's test on a private session bus (dbus-daemon); the Debian package (dpkg-shlibdeps)
+  dbus dpkg-dev
+  # the reference JavaScript client of the real-time protocol, run against the fake server
+  nodejs
 )
 
 if [ "${1:-}" = "fuzz" ]; then
@@ -45,13 +49,18 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "[deps] installation de : ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "[deps] installation de : ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# npm packages of the tests (tests/js/package.json: pusher-js for the real-time conformance test).
+JS_DIR="$(dirname "$0")/../tests/js"
+if [ ! -d "$JS_DIR/node_modules/pusher-js" ]; then
+  echo "[deps] npm : dépendances de tests/js"
+  (cd "$JS_DIR" && npm install --no-audit --no-fund --silent) || echo "[deps] npm indisponible : le test de conformité temps réel sera ignoré"
+fi

@@ -1,6 +1,7 @@
 #include "features/features.h"
 
 #include "features/academic_pages/academic_pages_feature.h"
+#include "features/app_updates/app_updates_feature.h"
 #include "features/attendance/attendance_feature.h"
 #include "features/auth/auth_feature.h"
 #include "features/classes/classes_feature.h"
@@ -20,6 +21,7 @@
 #include "features/staff/staff_feature.h"
 #include "features/course_workspace/course_workspace_feature.h"
 #include "features/max_courses/max_courses_feature.h"
+#include "features/notifications/notifications_feature.h"
 #include "features/student_courses/student_courses_feature.h"
 
 namespace Features {
@@ -45,5 +47,7 @@ void registerAll() {
     DeliberationFeature::registerAll();
     MaxCoursesFeature::registerAll();
     StudentCoursesFeature::registerAll();
+    NotificationsFeature::registerAll();
+    AppUpdatesFeature::registerAll();
 }
 }  // namespace Features

@@ -11,6 +11,9 @@ struct PluginRegistry {
     PrintingPlugin* printing = nullptr;
     SharingPlugin* sharing = nullptr;
     UrlLauncherPlugin* urlLauncher = nullptr;
+    DesktopNotifier* desktopNotifier = nullptr;    // none: no toasts
+    PushMessagingClient* pushMessaging = nullptr;  // none: this host has no push client
+    HostInfo host;
 };
 
 // The registry the app was started with (set once by the entry point or a test).

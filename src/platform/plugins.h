@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -85,4 +86,43 @@ public:
     virtual ~UrlLauncherPlugin() = default;
     virtual bool canLaunch(const QUrl& url) const = 0;
     virtual bool launch(const QUrl& url) = 0;
+};
+
+// The desktop's notification centre (toasts).
+class DesktopNotifier {
+public:
+    virtual ~DesktopNotifier() = default;
+    // Shows one toast. `payload` is handed back to the activation handler when the user opens it.
+    virtual void show(int id, const QString& title, const QString& body, const QString& payload) = 0;
+    virtual void setActivationHandler(std::function<void(QString payload)> handler) = 0;
+};
+
+// A push message as the client delivers it: an optional notification part and a data map.
+struct PushMessage {
+    std::optional<QString> title;
+    std::optional<QString> body;
+    QMap<QString, QString> data;
+};
+
+// The platform's push messaging client: this device's token and its renewals, and the messages
+// that arrive while the app is in the background.
+class PushMessagingClient {
+public:
+    virtual ~PushMessagingClient() = default;
+    virtual void setMessageHandler(std::function<void(PushMessage message)> handler) = 0;
+    virtual QCoro::Task<std::optional<QString>> token() = 0;
+    virtual void setTokenChangedHandler(std::function<void(QString token)> handler) = 0;
+    // What the server records for this device ("windows", "veltra-app").
+    virtual QString platform() const = 0;
+    virtual QString deviceName() const = 0;
+};
+
+// What the host says of itself: its version name and build number ("1.0.1" and "20").
+struct HostInfo {
+    QString versionName;
+    QString buildNumber;  // empty when the build has none
+    // "1.0.1+20", or the name alone without a build number.
+    QString versionText() const {
+        return buildNumber.isEmpty() ? versionName : versionName + QLatin1Char('+') + buildNumber;
+    }
 };

@@ -21,6 +21,7 @@ void FakePlugins::reinstall() {
     r.printing = &fresh->printing;
     r.sharing = &fresh->sharing;
     r.urlLauncher = &fresh->urlLauncher;
+    r.desktopNotifier = &fresh->desktopNotifier;
     Plugins::install(r);
     slot() = std::move(fresh);
 }

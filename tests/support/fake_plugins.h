@@ -95,6 +95,51 @@ public:
     }
 };
 
+class FakeDesktopNotifier : public DesktopNotifier {
+public:
+    struct Toast {
+        int id;
+        QString title;
+        QString body;
+        QString payload;
+    };
+    QList<Toast> shown;
+    void show(int id, const QString& title, const QString& body, const QString& payload) override {
+        shown.append({id, title, body, payload});
+    }
+    void setActivationHandler(std::function<void(QString)> handler) override { m_handler = std::move(handler); }
+    // The user opens a toast.
+    void activate(const QString& payload) {
+        if (m_handler) m_handler(payload);
+    }
+    bool hasHandler() const { return bool(m_handler); }
+
+private:
+    std::function<void(QString)> m_handler;
+};
+
+// Installed only by the tests that need a push client (the Linux host has none).
+class FakePushMessagingClient : public PushMessagingClient {
+public:
+    std::optional<QString> nextToken;
+    QCoro::Task<std::optional<QString>> token() override { co_return nextToken; }
+    void setTokenChangedHandler(std::function<void(QString)> handler) override { m_handler = std::move(handler); }
+    void renew(const QString& token) {
+        nextToken = token;
+        if (m_handler) m_handler(token);
+    }
+    void setMessageHandler(std::function<void(PushMessage)> handler) override { m_onMessage = std::move(handler); }
+    void deliver(PushMessage message) {
+        if (m_onMessage) m_onMessage(std::move(message));
+    }
+    QString platform() const override { return QStringLiteral("windows"); }
+    QString deviceName() const override { return QStringLiteral("veltra-app"); }
+
+private:
+    std::function<void(QString)> m_handler;
+    std::function<void(PushMessage)> m_onMessage;
+};
+
 struct FakePlugins {
     FakeConnectivityPlugin connectivity;
     FakeFileSelectionPlugin fileSelection;
@@ -102,6 +147,7 @@ struct FakePlugins {
     FakePrintingPlugin printing;
     FakeSharingPlugin sharing;
     FakeUrlLauncherPlugin urlLauncher;
+    FakeDesktopNotifier desktopNotifier;
 
     // The set installed for the current test.
     static FakePlugins& get();

@@ -2,7 +2,9 @@
 
 #include "core/utils/json_parse.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
+#include <QMessageAuthenticationCode>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -18,11 +20,20 @@ QString frame(const QString& event, const QString& dataText, const QString& chan
 
 }  // namespace
 
-FakePusherServer::FakePusherServer(int activityTimeoutSeconds)
+FakePusherServer::FakePusherServer(int activityTimeoutSeconds, bool listenNow)
     : m_server(new QWebSocketServer(QStringLiteral("fake-pusher"), QWebSocketServer::NonSecureMode, this)),
       m_activityTimeout(activityTimeoutSeconds) {
-    m_server->listen(QHostAddress::LocalHost, 0);
+    if (listenNow) listen(0);
     connect(m_server, &QWebSocketServer::newConnection, this, &FakePusherServer::onNewConnection);
+}
+
+bool FakePusherServer::listen(int port) { return m_server->listen(QHostAddress::LocalHost, quint16(port)); }
+
+QString FakePusherServer::sign(const QString& appKey, const QString& secret, const QString& socketId,
+                               const QString& channel) {
+    const QByteArray mac = QMessageAuthenticationCode::hash((socketId + u':' + channel).toUtf8(), secret.toUtf8(),
+                                                            QCryptographicHash::Sha256);
+    return appKey + u':' + QString::fromLatin1(mac.toHex());
 }
 
 FakePusherServer::~FakePusherServer() {
@@ -56,11 +67,23 @@ void FakePusherServer::onNewConnection() {
         m_sockets << socket;
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket, connection](const QString& text) { onFrame(socket, connection, text); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] { m_sockets.removeAll(socket); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            m_sockets.removeAll(socket);
+            m_socketIds.remove(socket);
+            m_subscriptions.remove(socket);
+        });
+        if (!m_appKey.isEmpty() && socket->requestUrl().path() != QStringLiteral("/app/") + m_appKey) {
+            socket->sendTextMessage(
+                frame(QStringLiteral("pusher:error"), QStringLiteral(R"({"code":4001,"message":"Application does not exist"})")));
+            socket->close(QWebSocketProtocol::CloseCode(4001), QStringLiteral("Application does not exist"));
+            continue;
+        }
         if (!m_silent) {
+            const QString socketId = QStringLiteral("%1.42").arg(1000 + connection);
+            m_socketIds.insert(socket, socketId);
             socket->sendTextMessage(frame(QStringLiteral("pusher:connection_established"),
-                                          QStringLiteral(R"({"socket_id":"%1.42","activity_timeout":%2})")
-                                              .arg(1000 + connection)
+                                          QStringLiteral(R"({"socket_id":"%1","activity_timeout":%2})")
+                                              .arg(socketId)
                                               .arg(m_activityTimeout)));
         }
     }
@@ -87,13 +110,25 @@ void FakePusherServer::onFrame(QWebSocket* socket, int connection, const QString
         socket->sendTextMessage(frame(QStringLiteral("pusher:pong"), QStringLiteral("{}")));
     } else if (f.event == QLatin1String("pusher:subscribe")) {
         const QString channel = JsonParse::asText(f.data, "channel").value_or(QString());
+        const QString auth = JsonParse::asText(f.data, "auth").value_or(QString());
+        const bool isPrivate = channel.startsWith(QLatin1String("private-"));
+        if (!m_secret.isEmpty() && isPrivate && auth != sign(m_appKey, m_secret, m_socketIds.value(socket), channel)) {
+            socket->sendTextMessage(frame(QStringLiteral("pusher:subscription_error"),
+                                          QStringLiteral(R"({"type":"AuthError","error":"Invalid signature","status":401})"),
+                                          channel));
+            emit subscriptionRefused(channel);
+            return;
+        }
+        m_subscriptions[socket].insert(channel);
+        emit subscriptionAccepted(channel);
         socket->sendTextMessage(
             frame(QStringLiteral("pusher_internal:subscription_succeeded"), QStringLiteral("{}"), channel));
     }
 }
 
 void FakePusherServer::push(const QString& channel, const QString& event, const QString& dataText) {
-    for (QWebSocket* s : std::as_const(m_sockets)) s->sendTextMessage(frame(event, dataText, channel));
+    for (QWebSocket* s : std::as_const(m_sockets))
+        if (m_subscriptions.value(s).contains(channel)) s->sendTextMessage(frame(event, dataText, channel));
 }
 
 void FakePusherServer::sendRaw(const QString& text) {

@@ -104,7 +104,7 @@ void PusherClient::openSocket() {
         const QString reason = m_socket->errorString();
         const bool closed = m_socket->state() == QAbstractSocket::UnconnectedState;
         if (!isConnected()) setState(State::error);
-        emit errorOccurred(QStringLiteral("WebSocket: %1").arg(reason));
+        emit connectionLost(QStringLiteral("WebSocket: %1").arg(reason));
         // A socket that never opened reports no disconnected(): treat it as closed here.
         if (closed && m_socket && m_state != State::connected) onSocketClosed();
     });
@@ -235,11 +235,12 @@ QCoro::Task<> PusherClient::authorizeAndSubscribe(QString channelName) {
     const int generation = m_generation;
     const QString socketId = m_socketId;
     const PusherClientOptions options = m_options;
+    const QString authUrl = options.authUrlProvider ? options.authUrlProvider() : options.authUrl;
     QMap<QByteArray, QByteArray> headers;
-    if (options.authorizer) headers = co_await options.authorizer(socketId, channelName);
+    if (options.authorizer) headers = co_await options.authorizer(socketId, channelName, authUrl);
     if (!self || generation != m_generation) co_return;
 
-    QNetworkRequest request{QUrl(options.authUrl)};
+    QNetworkRequest request{QUrl(authUrl)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) request.setRawHeader(it.key(), it.value());

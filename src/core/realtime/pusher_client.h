@@ -11,6 +11,8 @@
 //
 // Refusals (a "pusher:error", a refused authorisation, a frame that is no JSON object) are
 // reported through errorOccurred(); the client goes on unless the server closed the socket.
+// A socket failure (server gone, network lost) is no refusal: it is reported through
+// connectionLost() and the client reconnects by itself.
 #pragma once
 
 #include "core/utils/json.h"
@@ -33,8 +35,11 @@ class QWebSocket;
 struct PusherClientOptions {
     QUrl socketUrl;
     QString authUrl;
-    // Extra headers of the authorisation request, read afresh for each channel.
-    std::function<QCoro::Task<QMap<QByteArray, QByteArray>>(QString socketId, QString channelName)> authorizer;
+    // When set, the authorisation URL is read from it for each request instead of authUrl.
+    std::function<QString()> authUrlProvider;
+    // Extra headers of the authorisation request to `authUrl`, read afresh for each channel.
+    std::function<QCoro::Task<QMap<QByteArray, QByteArray>>(QString socketId, QString channelName, QString authUrl)>
+        authorizer;
     // Opens the WebSocket to a URL; the client takes ownership.
     std::function<QWebSocket*(const QUrl& url)> socketFactory;
     int reconnectBaseMs = 1000;
@@ -85,6 +90,7 @@ signals:
     void disconnected();
     void reconnecting();
     void errorOccurred(const QString& message);
+    void connectionLost(const QString& message);
     void stateChanged(PusherClient::State state);
 
 private:

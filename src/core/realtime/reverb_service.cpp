@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QTimer>
 #include <QWebSocket>
 
 #include <chrono>
@@ -46,7 +47,10 @@ ReverbService& ReverbService::instance() {
     return *service;
 }
 
-ReverbService::ReverbService() : m_config(ReverbConfig::fromBuild()) {}
+ReverbService::ReverbService() : m_config(ReverbConfig::fromBuild()), m_resumeTimer(new QTimer(this)) {
+    m_resumeTimer->setSingleShot(true);
+    connect(m_resumeTimer, &QTimer::timeout, this, [this] { resumeHeldChannels(); });
+}
 
 bool ReverbService::isSuspended() const {
     return m_suspendedUntil && QDateTime::currentDateTime() < *m_suspendedUntil;
@@ -68,6 +72,8 @@ void ReverbService::resetForTests() {
     m_clientHeld = false;
     m_connecting = false;
     m_suspendedUntil.reset();
+    m_resumeTimer->stop();
+    m_heldChannels.clear();
     m_lastThrottledLog.reset();
     m_configWarned = false;
     m_subscribed.clear();
@@ -122,13 +128,16 @@ QCoro::Task<> ReverbService::openConnection() {
         if (!m_client) {
             PusherClientOptions options;
             options.socketUrl = m_config.socketUrl();
-            options.authUrl = ReverbConfig::broadcastingAuthUrl();
+            // The server of the moment: a switch of server applies to the next authorisation.
+            options.authUrlProvider = [] { return ReverbConfig::broadcastingAuthUrl(); };
             options.reconnectBaseMs = m_config.reconnectBaseMs;
             options.reconnectMaxMs = m_config.reconnectMaxMs;
-            options.authorizer = [](QString, QString) -> QCoro::Task<QMap<QByteArray, QByteArray>> {
+            options.authorizer = [](QString, QString, QString authUrl) -> QCoro::Task<QMap<QByteArray, QByteArray>> {
                 QMap<QByteArray, QByteArray> headers{{"Accept", "application/json"},
                                                      {"X-Requested-With", "XMLHttpRequest"}};
-                const std::optional<QString> token = co_await TokenStorage::getToken();
+                // Loads the stored token once; only the token of the server asked is ever sent.
+                co_await TokenStorage::getToken();
+                const std::optional<QString> token = TokenStorage::cachedTokenFor(authUrl);
                 if (token && !token->isEmpty()) headers.insert("Authorization", "Bearer " + token->toUtf8());
                 co_return headers;
             };
@@ -145,10 +154,14 @@ QCoro::Task<> ReverbService::openConnection() {
             connect(m_client, &PusherClient::reconnecting, this, [this] {
                 if (isSuspended()) disconnectClientOnly();
             });
+            // A refusal suspends the channel; a drop is left to the client's own reconnection.
             connect(m_client, &PusherClient::errorOccurred, this, [this](const QString& error) {
                 logThrottled(QStringLiteral("Reverb error: %1").arg(error));
                 suspend(describeError(error));
                 disconnectClientOnly();
+            });
+            connect(m_client, &PusherClient::connectionLost, this, [this](const QString& error) {
+                logThrottled(QStringLiteral("Reverb connexion perdue (%1) — nouvelle tentative automatique.").arg(error));
             });
         }
         m_clientHeld = true;
@@ -186,6 +199,7 @@ QCoro::Task<> ReverbService::subscribeSuperAdminChannel() {
 }
 
 QCoro::Task<> ReverbService::subscribe(QString channelName, QList<QPair<QString, Feed>> events, QString failureLine) {
+    if (!ApiBaseUrlService::instance().isLocalMode()) m_heldChannels.insert(channelName, HeldChannel{events, failureLine});
     PusherClient* client = co_await ensureClient();
     if (!client) co_return;
     try {
@@ -241,7 +255,9 @@ QCoro::Task<> ReverbService::disconnect() {
 }
 
 void ReverbService::suspend(const QString& reason) {
-    m_suspendedUntil = QDateTime::currentDateTime().addSecs(kSuspensionSeconds);
+    m_suspendedUntil = QDateTime::currentDateTime().addMSecs(m_config.suspensionMs);
+    // When the pause ends, the channels held are asked for again (a new connection is opened).
+    m_resumeTimer->start(m_config.suspensionMs + 50);
     logThrottled(QStringLiteral("Reverb indisponible (%1) — pause %2 min (notifications via rafraîchissement périodique).")
                      .arg(reason)
                      .arg(kSuspensionSeconds / 60));
@@ -268,7 +284,15 @@ void ReverbService::disconnectClientOnly() {
     inside = false;
 }
 
+void ReverbService::resumeHeldChannels() {
+    if (isSuspended() || m_heldChannels.isEmpty()) return;
+    const auto held = m_heldChannels;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) subscribe(it.key(), it->events, it->failureLine);
+}
+
 void ReverbService::softResetClient() {
+    m_resumeTimer->stop();
+    m_heldChannels.clear();
     disconnectClientOnly();
     m_clientHeld = false;
     m_connecting = false;

@@ -3,8 +3,10 @@
 //   notificationReceived         "notification.created" on the user's channel
 //   schoolRegistrationStatus     "school.registration.status" on the user's channel or on
 //                                "private-super-admin"
-// No failure reaches the user: a refused key, a socket failure, a refused channel or a bad frame
-// suspends the channel for 5 minutes (the app then relies on its periodic refreshes) and is
+// No failure reaches the user. A refused key, a refused channel or a bad frame suspends the
+// channel for 5 minutes (the app then relies on its periodic refreshes); when the pause ends the
+// channels held are subscribed again. A dropped connection (server gone, network lost) is no
+// refusal: the client reconnects with growing pauses and subscribes its channels again. Both are
 // logged through a throttle of one line per 45 s. Each channel is subscribed and each event bound
 // once per run, whoever asks and however often.
 #pragma once
@@ -24,6 +26,7 @@
 
 class PusherChannel;
 class PusherClient;
+class QTimer;
 class QWebSocket;
 
 struct ReverbConfig {
@@ -35,6 +38,8 @@ struct ReverbConfig {
     int reconnectBaseMs = 1000;
     int reconnectMaxMs = 30000;
     int connectWaitMs = 15000;
+    // How long a refusal keeps the channel down (tests shorten it).
+    int suspensionMs = 300 * 1000;
 
     QString socketPath() const { return QStringLiteral("/app/") + appKey; }
     QUrl socketUrl() const;
@@ -85,6 +90,7 @@ private:
     void clearSuspension();
     void logThrottled(const QString& line);
     void disconnectClientOnly();
+    void resumeHeldChannels();
     void softResetClient();
     static QString describeError(const QString& error);
 
@@ -98,6 +104,13 @@ private:
     QSet<QString> m_subscribed;
     QSet<QString> m_boundEvents;
     QHash<QString, QPointer<PusherChannel>> m_channels;
+    // Every channel asked for since the last sign-out, with its events.
+    struct HeldChannel {
+        QList<QPair<QString, Feed>> events;
+        QString failureLine;
+    };
+    QHash<QString, HeldChannel> m_heldChannels;
+    QTimer* m_resumeTimer;
 
 signals:
     void connectionAttemptEnded();

@@ -1,0 +1,372 @@
+#include "features/app_updates/presentation/pages/app_updates_admin_page.h"
+
+#include "core/constants/build_config.h"
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/refresh_scroll_area.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum StackPage { kLoadingPage, kErrorPage, kContentPage };
+
+QLabel* plain(const QString& text, QWidget* parent, const QString& name = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (!name.isEmpty()) label->setObjectName(name);
+    return label;
+}
+
+QLabel* errorLine(QWidget* parent, const QString& name) {
+    auto* label = plain(QString(), parent, name);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().error.name()));
+    label->hide();
+    return label;
+}
+
+QLineEdit* field(QWidget* parent, const QString& name, const QString& text = {}) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+// A label above its input and the input's error line.
+QVBoxLayout* labelled(const QString& label, QWidget* input, QLabel* error, QWidget* parent,
+                      const QString& help = {}) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(plain(label, parent));
+    column->addWidget(input);
+    if (!help.isEmpty()) {
+        auto* line = plain(help, parent);
+        line->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
+        column->addWidget(line);
+    }
+    if (error) column->addWidget(error);
+    return column;
+}
+
+void showError(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+}  // namespace
+
+AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("appUpdatesAdminPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+    m_stack->addWidget(new LoadingIndicator(m_stack));
+
+    auto* errorView = new QWidget(m_stack);
+    auto* errorLayout = new QVBoxLayout(errorView);
+    errorLayout->addStretch(1);
+    m_errorLabel = plain(QString(), errorView, QStringLiteral("releasesError"));
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(m_errorLabel);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorView);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { load(); });
+    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    errorLayout->addStretch(1);
+    m_stack->addWidget(errorView);
+
+    auto* body = new QWidget;
+    auto* centre = new QHBoxLayout(body);
+    auto* column = new QWidget(body);
+    column->setMaximumWidth(900);
+    centre->addWidget(column);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    auto* heading = plain(QStringLiteral("Mises à jour de l'application"), column);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    auto* explanation = plain(
+        QStringLiteral("Publiez une note de version : les utilisateurs sont informés (notification push + boîte de "
+                       "réception + dialogue optionnel). Ils décident eux-mêmes s'ils mettent à jour via Play Store, "
+                       "App Store ou le .exe Windows."),
+        column);
+    explanation->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
+    layout->addWidget(explanation);
+
+    auto* card = new QFrame(column);
+    card->setProperty("card", true);
+    card->setObjectName(QStringLiteral("releaseFormCard"));
+    auto* form = new QVBoxLayout(card);
+    form->setContentsMargins(16, 16, 16, 16);
+    form->setSpacing(10);
+    auto* formTitle = plain(QStringLiteral("Nouvelle mise à jour"), card);
+    QFont semi = formTitle->font();
+    semi.setBold(true);
+    formTitle->setFont(semi);
+    form->addWidget(formTitle);
+    m_versionName = field(card, QStringLiteral("versionNameField"));
+    m_build = field(card, QStringLiteral("buildField"));
+    m_build->setValidator(new QIntValidator(0, 1'000'000'000, m_build));
+    m_title = field(card, QStringLiteral("releaseTitleField"), QStringLiteral("Nouvelle version disponible"));
+    m_changelog = new QPlainTextEdit(card);
+    m_changelog->setObjectName(QStringLiteral("changelogField"));
+    m_changelog->setPlaceholderText(QStringLiteral("• Correction des horaires\n• Nouvelle charge enseignants\n…"));
+    const int line = m_changelog->fontMetrics().lineSpacing();
+    m_changelog->setMinimumHeight(line * 4 + 12);
+    m_changelog->setMaximumHeight(line * 8 + 12);
+    m_platform = new QComboBox(card);
+    m_platform->setObjectName(QStringLiteral("platformField"));
+    m_platform->addItem(QStringLiteral("Toutes"), QStringLiteral("all"));
+    m_platform->addItem(QStringLiteral("Android"), QStringLiteral("android"));
+    m_platform->addItem(QStringLiteral("iOS"), QStringLiteral("ios"));
+    m_platform->addItem(QStringLiteral("Windows"), QStringLiteral("windows"));
+    m_playStoreUrl = field(card, QStringLiteral("playStoreUrlField"), QString::fromUtf8(BuildConfig::kPlayStoreUrl));
+    m_appStoreUrl = field(card, QStringLiteral("appStoreUrlField"), QString::fromUtf8(BuildConfig::kAppStoreUrl));
+    m_windowsUrl = field(card, QStringLiteral("windowsUrlField"), QString::fromUtf8(BuildConfig::kDefaultInstallerUrl));
+    m_versionError = errorLine(card, QStringLiteral("versionNameError"));
+    m_buildError = errorLine(card, QStringLiteral("buildError"));
+    m_titleError = errorLine(card, QStringLiteral("releaseTitleError"));
+    m_changelogError = errorLine(card, QStringLiteral("changelogError"));
+    auto* firstRow = new QHBoxLayout;
+    firstRow->addLayout(labelled(QStringLiteral("Version (ex. 1.0.2)"), m_versionName, m_versionError, card), 1);
+    firstRow->addLayout(labelled(QStringLiteral("Build (versionCode)"), m_build, m_buildError, card,
+                                 QStringLiteral("Doit être > build actuel")),
+                        1);
+    form->addLayout(firstRow);
+    form->addLayout(labelled(QStringLiteral("Titre de la notification"), m_title, m_titleError, card));
+    form->addLayout(labelled(QStringLiteral("Nouveautés (message)"), m_changelog, m_changelogError, card));
+    form->addLayout(labelled(QStringLiteral("Plateforme"), m_platform, nullptr, card));
+    form->addLayout(labelled(QStringLiteral("URL Play Store"), m_playStoreUrl, nullptr, card));
+    form->addLayout(labelled(QStringLiteral("URL App Store"), m_appStoreUrl, nullptr, card));
+    form->addLayout(labelled(QStringLiteral("URL téléchargement Windows (.exe)"), m_windowsUrl, nullptr, card));
+    m_saveButton = new QPushButton(card);
+    m_saveButton->setObjectName(QStringLiteral("saveDraftButton"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { create(); });
+    form->addWidget(m_saveButton, 0, Qt::AlignLeft);
+    layout->addWidget(card);
+
+    auto* history = plain(QStringLiteral("Historiques"), column);
+    history->setFont(semi);
+    layout->addWidget(history);
+    m_tilesBox = new QWidget(column);
+    m_tilesLayout = new QVBoxLayout(m_tilesBox);
+    m_tilesLayout->setContentsMargins(0, 0, 0, 0);
+    m_tilesLayout->setSpacing(8);
+    layout->addWidget(m_tilesBox);
+    layout->addStretch(1);
+
+    auto* scroll = new RefreshScrollArea(body, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
+    scroll->setObjectName(QStringLiteral("appUpdatesScroll"));
+    m_stack->addWidget(scroll);
+    refresh();
+    load();
+}
+
+QCoro::Task<> AppUpdatesAdminPage::load() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    try {
+        const AppReleasesRemoteDataSource remote;
+        QList<AppReleaseModel> releases = co_await remote.list();
+        if (!self || request != m_loadCounter) co_return;
+        m_releases = std::move(releases);
+        m_loading = false;
+        rebuildTiles();
+    } catch (const std::exception& e) {
+        if (!self || request != m_loadCounter) co_return;
+        m_error = UserFacingError::message(e);
+        m_loading = false;
+    }
+    refresh();
+}
+
+bool AppUpdatesAdminPage::validate() {
+    bool ok = true;
+    const auto require = [&ok](bool good, QLabel* error, const QString& message) {
+        showError(error, good ? QString() : message);
+        ok = ok && good;
+    };
+    require(!m_versionName->text().trimmed().isEmpty(), m_versionError, QStringLiteral("Requis"));
+    bool isNumber = false;
+    const int build = m_build->text().trimmed().toInt(&isNumber);
+    require(isNumber && build >= 1, m_buildError, QStringLiteral("Nombre ≥ 1"));
+    require(!m_title->text().trimmed().isEmpty(), m_titleError, QStringLiteral("Requis"));
+    require(!m_changelog->toPlainText().trimmed().isEmpty(), m_changelogError, QStringLiteral("Requis"));
+    return ok;
+}
+
+QCoro::Task<> AppUpdatesAdminPage::create() {
+    if (m_saving || !validate()) co_return;
+    QPointer self(this);
+    AppReleaseDraft draft;
+    draft.versionName = m_versionName->text().trimmed();
+    draft.versionCode = m_build->text().trimmed().toInt();
+    draft.title = m_title->text().trimmed();
+    draft.changelog = m_changelog->toPlainText().trimmed();
+    draft.platform = m_platform->currentData().toString();
+    draft.playStoreUrl = m_playStoreUrl->text().trimmed();
+    draft.appStoreUrl = m_appStoreUrl->text().trimmed();
+    draft.windowsDownloadUrl = m_windowsUrl->text().trimmed();
+    m_saving = true;
+    refresh();
+    try {
+        const AppReleasesRemoteDataSource remote;
+        co_await remote.create(draft);
+        if (!self) co_return;
+        m_changelog->clear();
+        SnackBar::success(this, QStringLiteral("Mise à jour enregistrée (brouillon)."));
+        m_saving = false;
+        refresh();
+        co_await load();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(e));
+    }
+    m_saving = false;
+    refresh();
+}
+
+QCoro::Task<> AppUpdatesAdminPage::publish(AppReleaseModel release) {
+    QPointer self(this);
+    const QString text = QStringLiteral("Tous les utilisateurs recevront une notification avec le message :\n\n« %1 »\n\n"
+                                        "Version %2 (%3).")
+                             .arg(release.title, release.versionName)
+                             .arg(release.versionCode);
+    const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Publier et notifier ?"), text,
+                                               QStringLiteral("Publier & notifier"));
+    if (!yes || !self) co_return;
+    m_busy.insert(release.uuid);
+    rebuildTiles();
+    try {
+        const AppReleasesRemoteDataSource remote;
+        co_await remote.publish(release.uuid);
+        if (!self) co_return;
+        SnackBar::success(this, QStringLiteral("Publié — notifications en cours d'envoi."));
+        m_busy.remove(release.uuid);
+        co_await load();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(e));
+    }
+    m_busy.remove(release.uuid);
+    rebuildTiles();
+}
+
+QCoro::Task<> AppUpdatesAdminPage::remove(AppReleaseModel release) {
+    QPointer self(this);
+    const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Supprimer ?"),
+                                               QStringLiteral("Supprimer la version %1 ?").arg(release.versionName),
+                                               QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    if (!yes || !self) co_return;
+    m_busy.insert(release.uuid);
+    rebuildTiles();
+    try {
+        const AppReleasesRemoteDataSource remote;
+        co_await remote.remove(release.uuid);
+        if (!self) co_return;
+        m_busy.remove(release.uuid);
+        co_await load();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(e));
+    }
+    m_busy.remove(release.uuid);
+    rebuildTiles();
+}
+
+QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
+    auto* tile = new QFrame(m_tilesBox);
+    tile->setObjectName(QStringLiteral("releaseTile"));
+    tile->setProperty("card", true);
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(12, 10, 12, 10);
+    auto* texts = new QVBoxLayout;
+    auto* title = plain(QStringLiteral("%1 (%2) — %3").arg(release.versionName).arg(release.versionCode).arg(release.title),
+                        tile, QStringLiteral("releaseTileTitle"));
+    QFont semi = title->font();
+    semi.setBold(true);
+    title->setFont(semi);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
+    texts->addWidget(title);
+    const QString state = release.isPublished() ? QStringLiteral("Publiée") : QStringLiteral("Brouillon");
+    auto* subtitle = plain(QStringList{state, release.platform, release.changelog}.join(QStringLiteral(" · ")), tile,
+                           QStringLiteral("releaseTileSubtitle"));
+    subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 3 + 4);
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    if (m_busy.contains(release.uuid)) {
+        auto* spinner = new CircularSpinner(24, 2.5, tile);
+        spinner->setObjectName(QStringLiteral("releaseBusy"));
+        row->addWidget(spinner);
+    } else {
+        auto* more = new QToolButton(tile);
+        more->setObjectName(QStringLiteral("releaseMenuButton"));
+        more->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
+        more->setAutoRaise(true);
+        more->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(more);
+        if (!release.isPublished()) {
+            QAction* publishAction = menu->addAction(QStringLiteral("Publier & notifier"));
+            publishAction->setObjectName(QStringLiteral("publishAction"));
+            connect(publishAction, &QAction::triggered, this, [this, release] { publish(release); });
+        }
+        QAction* deleteAction = menu->addAction(QStringLiteral("Supprimer"));
+        deleteAction->setObjectName(QStringLiteral("deleteAction"));
+        connect(deleteAction, &QAction::triggered, this, [this, release] { remove(release); });
+        more->setMenu(menu);
+        row->addWidget(more, 0, Qt::AlignTop);
+    }
+    return tile;
+}
+
+void AppUpdatesAdminPage::rebuildTiles() {
+    while (QLayoutItem* item = m_tilesLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (m_releases.isEmpty()) {
+        m_tilesLayout->addWidget(plain(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox,
+                                       QStringLiteral("noReleases")));
+        return;
+    }
+    for (const AppReleaseModel& release : std::as_const(m_releases)) m_tilesLayout->addWidget(releaseTile(release));
+}
+
+void AppUpdatesAdminPage::refresh() {
+    m_saveButton->setEnabled(!m_saving);
+    m_saveButton->setText(m_saving ? QStringLiteral("Enregistrement…") : QStringLiteral("Enregistrer le brouillon"));
+    m_saveButton->setIcon(m_saving ? QIcon() : AppIcons::icon(QStringLiteral("save"), AppTheme::current().onPrimary));
+    if (m_loading) m_stack->setCurrentIndex(kLoadingPage);
+    else if (m_error) {
+        m_errorLabel->setText(*m_error);
+        m_stack->setCurrentIndex(kErrorPage);
+    } else m_stack->setCurrentIndex(kContentPage);
+}

@@ -1,0 +1,42 @@
+// The app-wide number of unread notifications. Every change goes through it; listeners follow
+// changed(). A refresh asked while one runs is not dropped: one more run follows the current one,
+// so the caller always ends with a count read after its request.
+#pragma once
+
+#include "features/notifications/data/datasources/notifications_remote_datasource.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+
+class NotificationsController : public QObject {
+    Q_OBJECT
+public:
+    static NotificationsController& instance();
+
+    int unreadCount() const { return m_unreadCount; }
+    bool isRefreshing() const { return m_inFlight; }
+
+    // Never fails: a failed fetch is a console line and the count keeps its value. Completes when
+    // a fetch started after this call has ended.
+    QCoro::Task<> refreshUnreadCount();
+    void setUnreadCount(int count);
+    void decrementUnread();
+    void clearUnread();
+
+    // Tests: back to 0 with no refresh pending.
+    void resetForTests();
+
+signals:
+    void changed();
+    void refreshEnded();
+
+private:
+    NotificationsController() = default;
+
+    int m_unreadCount = 0;
+    bool m_inFlight = false;
+    quint64 m_requested = 0;  // tickets handed out to callers
+    quint64 m_completed = 0;  // the last ticket a finished fetch answers
+    NotificationsRemoteDataSource m_remote;
+};
