@@ -240,8 +240,9 @@ TEST_F(NotificationsTest, Detail_PayrollHintAndUpdateButtonByType) {
         EXPECT_EQ(detail->findChild<QWidget*>(QStringLiteral("payrollHintRow"))->isVisible(), c.hint) << c.json;
         auto* update = detail->findChild<QPushButton*>(QStringLiteral("updateButton"));
         EXPECT_EQ(update->isVisible(), c.update) << c.json;
-        if (c.hint)
+        if (c.hint) {
             EXPECT_EQ(detail->findChild<QLabel*>(QStringLiteral("payrollHint"))->text(), QStringLiteral("Passez à la caisse"));
+        }
         if (c.update) {
             QTest::mouseClick(update, Qt::LeftButton);
             ASSERT_TRUE(prompted);

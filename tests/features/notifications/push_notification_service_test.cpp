@@ -172,7 +172,7 @@ TEST_F(PushTest, WithPushClient_TokenRegisteredKeptSecretAndDeactivatedAtSignOut
     EXPECT_EQ(server.requests(QStringLiteral("POST"), QStringLiteral("/device-push-tokens/deactivate")).first().body,
               QByteArray(R"({"token":"device-token-2"})"));
     EXPECT_FALSE(TestSupport::await(NotificationsRemoteDataSource::storedPushToken()));
-    for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("device-token"))) << line;
+    for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("device-token"))) << line.toStdString();
     registry.pushMessaging = nullptr;
     Plugins::install(registry);
 }
