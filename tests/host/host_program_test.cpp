@@ -11,15 +11,15 @@
 
 namespace {
 
-struct Run {
+struct HostRun {
     int exitCode = -1;
     QString stderrText;
     QStringList lines;  // what the stand-in recorded
 };
 
 // Copies the host into a fresh folder with `library` as data/app.so (none when empty) and runs it.
-Run runHost(const QString& library, const QStringList& args) {
-    Run run;
+HostRun runHost(const QString& library, const QStringList& args) {
+    HostRun run;
     QTemporaryDir dir;
     const QString host = dir.filePath(QStringLiteral("veltra-school"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(VELTRA_HOST_BINARY), host));
@@ -50,7 +50,7 @@ Run runHost(const QString& library, const QStringList& args) {
 TEST(HostProgram, HandsTheArgumentsVersionAndPluginsOverAndExitsWithZero) {
     const QStringList args{QStringLiteral("--api-base-url"), QStringLiteral("http://127.0.0.1:9/api/v1"),
                            QStringLiteral("un argument avec espace"), QStringLiteral("élève")};
-    const Run run = runHost(QStringLiteral(HOST_STUB_APP), args);
+    const HostRun run = runHost(QStringLiteral(HOST_STUB_APP), args);
     EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
     QStringList expected;
     for (const QString& a : args) expected << QStringLiteral("arg=") + a;  // no program path, order kept
@@ -60,10 +60,10 @@ TEST(HostProgram, HandsTheArgumentsVersionAndPluginsOverAndExitsWithZero) {
 }
 
 TEST(HostProgram, UnusableLibrary_ExitsWithOneAndAFrenchLine) {
-    const Run missing = runHost(QString(), {});
+    const HostRun missing = runHost(QString(), {});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.stderrText.contains(QStringLiteral("Impossible de charger"))) << missing.stderrText.toStdString();
-    const Run noEntry = runHost(QStringLiteral(HOST_STUB_NO_ENTRY), {});
+    const HostRun noEntry = runHost(QStringLiteral(HOST_STUB_NO_ENTRY), {});
     EXPECT_EQ(noEntry.exitCode, 1);
     EXPECT_TRUE(noEntry.stderrText.contains(QStringLiteral("Point d'entrée veltra_app_main introuvable")))
         << noEntry.stderrText.toStdString();

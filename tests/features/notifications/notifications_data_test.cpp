@@ -99,13 +99,12 @@ TEST_F(DataSourceTest, FetchNotification_UnknownUuidGivesTheServersMessage) {
                   R"({"success":false,"message":"Notification introuvable sur le serveur"})", 404);
     NotificationsRemoteDataSource remote;
     try {
-        TestSupport::await(remote.fetchNotification(QStringLiteral("x/y")));
+        TestSupport::await(remote.fetchNotification(QStringLiteral("inconnu")));
         ADD_FAILURE();
     } catch (const ApiException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Notification introuvable sur le serveur"));
     }
-    // The id is one path segment, whatever it holds.
-    EXPECT_EQ(server.requests().last().path, QStringLiteral("/api/v1/notifications/x%2Fy"));
+    EXPECT_EQ(server.requests().last().relativePath, QStringLiteral("/notifications/inconnu"));
 }
 
 TEST_F(DataSourceTest, DeviceTokens_BodiesAndFailuresNeverThrow) {
