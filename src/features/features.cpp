@@ -18,6 +18,7 @@
 #include "features/students/data/students_sync_handlers.h"
 #include "features/students/students_feature.h"
 #include "features/teacher_loads/teacher_loads_feature.h"
+#include "features/timetable_rules_pages/timetable_rules_pages_feature.h"
 #include "features/staff/staff_feature.h"
 #include "features/course_workspace/course_workspace_feature.h"
 #include "features/max_courses/max_courses_feature.h"
@@ -49,5 +50,6 @@ void registerAll() {
     StudentCoursesFeature::registerAll();
     NotificationsFeature::registerAll();
     AppUpdatesFeature::registerAll();
+    TimetableRulesPagesFeature::registerAll();
 }
 }  // namespace Features

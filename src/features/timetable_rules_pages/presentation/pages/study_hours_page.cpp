@@ -1,0 +1,404 @@
+#include "features/timetable_rules_pages/presentation/pages/study_hours_page.h"
+
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/timetable_rules/presentation/state/study_hours_cubit.h"
+#include "features/timetable_rules_pages/presentation/widgets/create_study_hour_form.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/nested_back_scope.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/responsive_helper.h"
+#include "core/utils/time_format.h"
+#include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/mobile_list_card.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/search_bar.h"
+#include "core/widgets/tailwind_data_table.h"
+#include "shell/agent_permissions.h"
+#include "shell/menu_id.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace CataloguePageParts;
+
+namespace {
+
+QPointer<StudyHoursPage>& openPage() {
+    static QPointer<StudyHoursPage> page;
+    return page;
+}
+
+enum StackIndex { kLoading, kError, kEmpty, kTable, kCards };
+
+struct NumberedHour {
+    StudyHourModel hour;
+    int number = 0;
+};
+
+QString timeText(const std::optional<QString>& time) {
+    if (!time || time->trimmed().isEmpty()) return QStringLiteral("N/A");
+    return TimeFormat::formatHm(time, *time);
+}
+
+QString kindText(const StudyHourModel& hour) { return hour.isBreak() ? QStringLiteral("Pause") : QStringLiteral("Cours"); }
+
+QLabel* plain(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+StudyHoursPage::StudyHoursPage(QWidget* parent) : StudyHoursPage(AgentPermissions::load(), parent) {}
+
+StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* parent)
+    : QWidget(parent), m_cubit(new StudyHoursCubit(this)) {
+    setObjectName(QStringLiteral("studyHoursPage"));
+    openPage() = this;
+    m_canManage = permissions.canCreateOnMenu(static_cast<int>(MenuId::studyHours));
+    m_back = new NestedBackScope(this, [this] { return handleBack(); });
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    m_views = new QStackedWidget(this);
+    root->addWidget(m_views);
+
+    // ---- the list view
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    m_formHost = new QVBoxLayout;
+    m_formHost->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_formHost);
+    m_searchPause = new QTimer(this);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(kSearchPauseMs);
+    connect(m_searchPause, &QTimer::timeout, this, [this] { load(1); });
+    m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une heure d'étude..."), [this](const QString& text) {
+        m_search = text;
+        m_searchPause->start();
+    });
+    m_searchBar->setObjectName(QStringLiteral("studyHoursSearch"));
+    column->addWidget(m_searchBar);
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addStretch(1);
+    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
+    m_pageSize = new QComboBox(content);
+    m_pageSize->setObjectName(QStringLiteral("studyHoursPageSize"));
+    for (int size : {10, 15, 25, 50, 100}) m_pageSize->addItem(QString::number(size), size);
+    connect(m_pageSize, &QComboBox::activated, this, [this](int index) { load(1, m_pageSize->itemData(index).toInt()); });
+    sizeRow->addWidget(m_pageSize);
+    column->addLayout(sizeRow);
+
+    m_stack = new QStackedWidget(content);
+    auto* loading = new LoadingIndicator(m_stack);
+    loading->setObjectName(QStringLiteral("studyHoursLoading"));
+    m_stack->addWidget(loading);
+    const ErrorState error = errorState(QStringLiteral("studyHoursError"), QStringLiteral("studyHoursRetryButton"), m_stack);
+    m_errorLabel = error.message;
+    m_stack->addWidget(error.widget);
+    connect(error.retry, &QPushButton::clicked, this, [this] { load(); });
+    const EmptyState empty = emptyState(QStringLiteral("schedule"), QStringLiteral("studyHoursEmpty"), m_stack);
+    empty.text->setText(QStringLiteral("Aucune heure d'étude disponible"));
+    m_stack->addWidget(empty.widget);
+    m_table = new TailwindDataTable(m_stack);
+    m_table->setObjectName(QStringLiteral("studyHoursTable"));
+    m_table->setOnPage([this](int page) { load(page); });
+    m_stack->addWidget(m_table);
+    m_cards = new QWidget(m_stack);
+    m_cards->setObjectName(QStringLiteral("studyHoursCards"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_cards);
+    column->addWidget(m_stack);
+    column->addStretch(1);
+    auto* scroll = new RefreshScrollArea(
+        content,
+        [this]() -> QCoro::Task<> {
+            std::optional<QString> search;
+            if (!m_search.isEmpty()) search = m_search;
+            co_await m_cubit->refresh(std::move(search));
+        },
+        2.5, m_views);
+    scroll->setObjectName(QStringLiteral("studyHoursScroll"));
+    m_views->addWidget(scroll);
+
+    // ---- the identification sheet
+    m_sheetView = new QWidget(m_views);
+    m_sheetView->setObjectName(QStringLiteral("studyHourSheet"));
+    auto* sheet = new QVBoxLayout(m_sheetView);
+    auto* header = new QHBoxLayout;
+    auto* back = new QToolButton(m_sheetView);
+    back->setObjectName(QStringLiteral("studyHourSheetBack"));
+    back->setText(QStringLiteral("←"));
+    back->setToolTip(QStringLiteral("Retour"));
+    connect(back, &QToolButton::clicked, this, [this] { closeSheet(); });
+    header->addWidget(back);
+    m_sheetTitle = plain(QString(), m_sheetView);
+    m_sheetTitle->setObjectName(QStringLiteral("studyHourSheetTitle"));
+    m_sheetTitle->setWordWrap(true);
+    m_sheetTitle->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
+    header->addWidget(m_sheetTitle, 1);
+    m_sheetEdit = new QPushButton(QStringLiteral("Modifier"), m_sheetView);
+    m_sheetEdit->setObjectName(QStringLiteral("studyHourSheetEdit"));
+    connect(m_sheetEdit, &QPushButton::clicked, this, [this] {
+        if (m_sheet) startEdit(*m_sheet);
+    });
+    header->addWidget(m_sheetEdit);
+    sheet->addLayout(header);
+    auto* card = new QFrame(m_sheetView);
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* cardColumn = new QVBoxLayout(card);
+    auto* cardTitle = plain(QStringLiteral("FICHE D'IDENTIFICATION DE L'HEURE D'ÉTUDE"), card);
+    cardTitle->setStyleSheet(QStringLiteral("font-weight: 700; text-decoration: underline;"));
+    cardColumn->addWidget(cardTitle);
+    m_sheetRows = new QVBoxLayout;
+    cardColumn->addLayout(m_sheetRows);
+    sheet->addWidget(card);
+    sheet->addStretch(1);
+    m_views->addWidget(m_sheetView);
+
+    connect(m_cubit, &StudyHoursCubit::changed, this, [this] { refreshList(); });
+    new ResponsiveWatcher(this, false, [this] {
+        const bool mobile = ResponsiveHelper::isMobile(this);
+        if (mobile == m_mobile) return;
+        m_mobile = mobile;
+        refreshList();
+    });
+    m_mobile = ResponsiveHelper::isMobile(this);
+    refresh();
+    QTimer::singleShot(0, this, [this] { start(); });
+}
+
+StudyHoursPage::~StudyHoursPage() = default;
+
+void StudyHoursPage::showAddForm() {
+    if (StudyHoursPage* page = openPage(); page && page->m_canManage) page->toggleCreateForm();
+}
+
+void StudyHoursPage::start() {
+    m_degreeSchools = Scope::of<DegreeSchoolCubit>(this);
+    if (m_degreeSchools)
+        connect(m_degreeSchools, &DegreeSchoolCubit::changed, this, [this] {
+            // The form belongs to the section it was opened for.
+            hideForm();
+            load();
+        });
+    load();
+}
+
+std::optional<QString> StudyHoursPage::degreeSchoolId() const {
+    if (!m_degreeSchools || !m_degreeSchools->state()) return std::nullopt;
+    QString id = m_degreeSchools->state()->apiUuid().value_or(QString());
+    if (id.isEmpty()) id = m_degreeSchools->state()->routeId();
+    if (id.trimmed().isEmpty()) return std::nullopt;
+    return id;
+}
+
+void StudyHoursPage::load(std::optional<int> page, std::optional<int> perPage) {
+    m_searchPause->stop();
+    const std::optional<QString> search = m_search.isEmpty() ? std::nullopt : std::optional(m_search);
+    m_cubit->loadStudyHours(degreeSchoolId(), page, perPage, search);
+}
+
+void StudyHoursPage::toggleCreateForm() {
+    if (!m_canManage) return;
+    m_formShown = !m_formShown;
+    m_edited.reset();
+    refreshForm();
+}
+
+void StudyHoursPage::startEdit(const StudyHourModel& hour) {
+    if (!m_canManage) return;
+    m_edited = hour;
+    m_formShown = true;
+    m_sheet.reset();
+    refresh();
+}
+
+void StudyHoursPage::hideForm() {
+    m_formShown = false;
+    m_edited.reset();
+    refreshForm();
+}
+
+void StudyHoursPage::showSheet(const StudyHourModel& hour) {
+    m_sheet = hour;
+    refresh();
+}
+
+void StudyHoursPage::closeSheet() {
+    m_sheet.reset();
+    refresh();
+}
+
+bool StudyHoursPage::handleBack() {
+    if (m_sheet) {
+        closeSheet();
+        return true;
+    }
+    if (m_formShown) {
+        hideForm();
+        return true;
+    }
+    return false;
+}
+
+QCoro::Task<> StudyHoursPage::confirmAndDelete(StudyHourModel hour) {
+    if (!m_canManage) co_return;
+    QPointer self(this);
+    const QString title = QStringLiteral("Supprimer l'heure d'étude");
+    const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette heure d'étude ?");
+    const QString confirm = QStringLiteral("Supprimer");
+    const QString cancel = QStringLiteral("Annuler");
+    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    if (!self || !yes) co_return;
+    try {
+        const QString id = hour.apiRouteId();
+        co_await m_cubit->deleteStudyHour(id);
+        if (!self) co_return;
+        SnackBar::success(this, QStringLiteral("Heure d'étude supprimée avec succès"));
+    } catch (...) {
+        if (!self) co_return;
+        SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    }
+}
+
+void StudyHoursPage::refresh() {
+    refreshForm();
+    refreshList();
+    refreshSheet();
+}
+
+void StudyHoursPage::refreshForm() {
+    m_back->setEnabled(m_sheet.has_value() || m_formShown);
+    const bool shown = m_formShown && m_canManage;
+    const QString wanted = CreateStudyHourForm::keyFor(m_edited);
+    if (m_form && (!shown || m_form->key() != wanted)) {
+        m_form->hide();
+        m_form->deleteLater();
+        m_form = nullptr;
+    }
+    if (!shown || m_form) return;
+    m_form = new CreateStudyHourForm(
+        m_edited,
+        [this] {
+            hideForm();
+            load();
+        },
+        [this] { hideForm(); }, this);
+    m_form->setOnSomeCreated([this] { load(); });
+    m_formHost->addWidget(m_form);
+}
+
+void StudyHoursPage::refreshSheet() {
+    m_back->setEnabled(m_sheet.has_value() || m_formShown);
+    m_views->setCurrentIndex(m_sheet ? 1 : 0);
+    if (!m_sheet) return;
+    const StudyHourModel& hour = *m_sheet;
+    m_sheetTitle->setText(hour.title);
+    m_sheetEdit->setVisible(m_canManage);
+    while (QLayoutItem* item = m_sheetRows->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("TITRE"), hour.title},
+        {QStringLiteral("TYPE"), hour.isBreak() ? QStringLiteral("Pause / récré") : QStringLiteral("Heure de cours")},
+        {QStringLiteral("ABRÉVIATION"),
+         hour.abbreviation && !hour.abbreviation->isEmpty() ? *hour.abbreviation : QStringLiteral("N/A")},
+        {QStringLiteral("HEURE DE DÉBUT"), timeText(hour.startTime)},
+        {QStringLiteral("HEURE DE FIN"), timeText(hour.endTime)},
+        {QStringLiteral("DURÉE"), CreateStudyHourForm::duration(hour.startTime, hour.endTime)}};
+    for (const auto& [label, value] : rows) {
+        QLabel* field = plain(value, nullptr);
+        field->setObjectName(QStringLiteral("sheetValue_") + label);
+        m_sheetRows->addWidget(new IdentificationSheetRow(label, field));
+    }
+}
+
+void StudyHoursPage::refreshList() {
+    const StudyHoursState& state = m_cubit->state();
+    m_pageSize->setCurrentIndex(m_pageSize->findData(state.perPage));
+    m_table->setLoading(state.isLoading && !state.studyHours.isEmpty());
+    if (state.isLoading && state.studyHours.isEmpty()) {
+        m_stack->setCurrentIndex(kLoading);
+        return;
+    }
+    if (state.error && state.studyHours.isEmpty()) {
+        m_errorLabel->setText(*state.error);
+        m_stack->setCurrentIndex(kError);
+        return;
+    }
+    if (state.studyHours.isEmpty()) {
+        m_stack->setCurrentIndex(kEmpty);
+        return;
+    }
+    const int from = state.pagination && state.pagination->from && *state.pagination->from > 0 ? *state.pagination->from : 1;
+    QList<NumberedHour> rows;
+    for (int i = 0; i < state.studyHours.size(); ++i) rows.append({state.studyHours[i], from + i});
+    if (!m_mobile) {
+        const QColor red = AppTheme::current().error;
+        QList<TailwindColumn<NumberedHour>> columns{
+            {.label = QStringLiteral("N°"), .text = [](const NumberedHour& r) { return QString::number(r.number); }},
+            {.label = QStringLiteral("TITRE"), .text = [](const NumberedHour& r) { return r.hour.title; }},
+            {.label = QStringLiteral("DEBUT"), .text = [](const NumberedHour& r) { return timeText(r.hour.startTime); }},
+            {.label = QStringLiteral("FIN"), .text = [](const NumberedHour& r) { return timeText(r.hour.endTime); }},
+            {.label = QStringLiteral("TYPE"), .text = [](const NumberedHour& r) { return kindText(r.hour); }},
+            {.label = QStringLiteral("DUREE"),
+             .text = [](const NumberedHour& r) { return CreateStudyHourForm::duration(r.hour.startTime, r.hour.endTime); }},
+        };
+        if (m_canManage)
+            columns.append({.label = QStringLiteral("ACTIONS"),
+                            .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                            .actions = [this, red](const NumberedHour& r) {
+                                return rowActions(false, red, [this, hour = r.hour] { startEdit(hour); },
+                                                  [this, hour = r.hour] { confirmAndDelete(hour); });
+                            }});
+        m_table->setRecords<NumberedHour>(rows, columns, [this](const NumberedHour& r) { showSheet(r.hour); });
+        m_table->setMeta(state.pagination);
+        m_stack->setCurrentIndex(kTable);
+        return;
+    }
+    clearCards(m_cardsLayout);
+    for (const NumberedHour& r : rows) {
+        auto* menuButton = new QToolButton;
+        menuButton->setObjectName(QStringLiteral("studyHourMenu_%1").arg(r.number));
+        menuButton->setText(QStringLiteral("⋮"));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(menuButton);
+        menu->addAction(QStringLiteral("Voir"), this, [this, hour = r.hour] { showSheet(hour); })
+            ->setObjectName(QStringLiteral("view"));
+        if (m_canManage) {
+            menu->addAction(QStringLiteral("Modifier"), this, [this, hour = r.hour] { startEdit(hour); })
+                ->setObjectName(QStringLiteral("edit"));
+            menu->addAction(QStringLiteral("Supprimer"), this, [this, hour = r.hour] { confirmAndDelete(hour); })
+                ->setObjectName(QStringLiteral("delete"));
+        }
+        menuButton->setMenu(menu);
+        m_cardsLayout->addWidget(
+            new MobileListCard(r.hour.title,
+                               {{QStringLiteral("Début"), timeText(r.hour.startTime)},
+                                {QStringLiteral("Fin"), timeText(r.hour.endTime)},
+                                {QStringLiteral("Type"), kindText(r.hour)},
+                                {QStringLiteral("Durée"), CreateStudyHourForm::duration(r.hour.startTime, r.hour.endTime)}},
+                               {.index = QString::number(r.number),
+                                .onTap = [this, hour = r.hour] { showSheet(hour); },
+                                .trailing = menuButton}));
+    }
+    m_stack->setCurrentIndex(kCards);
+}
