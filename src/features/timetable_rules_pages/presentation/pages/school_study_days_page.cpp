@@ -203,7 +203,13 @@ QCoro::Task<> SchoolStudyDaysPage::save() {
 }
 
 void SchoolStudyDaysPage::rebuildRows() {
-    for (QCheckBox* check : std::as_const(m_checks)) check->parentWidget()->deleteLater();
+    // Out of the page at once, so that a lookup by name never meets the former rows.
+    for (QCheckBox* check : std::as_const(m_checks)) {
+        QWidget* row = check->parentWidget();
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+    }
     m_checks.clear();
     m_subtitles.clear();
     for (int i = 0; i < m_catalog.size(); ++i) {

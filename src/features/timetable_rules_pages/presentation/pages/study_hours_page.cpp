@@ -313,7 +313,11 @@ void StudyHoursPage::refreshSheet() {
     m_sheetTitle->setText(hour.title);
     m_sheetEdit->setVisible(m_canManage);
     while (QLayoutItem* item = m_sheetRows->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     const QList<std::pair<QString, QString>> rows{

@@ -528,6 +528,7 @@ void CourseTimingsSection::replaceCourse(const CourseTimetableTimingModel& cours
         QWidget* fresh = buildRow(i, course);
         m_rowsLayout->replaceWidget(m_rowWidgets[i], fresh);
         m_rowWidgets[i]->hide();
+        m_rowWidgets[i]->setParent(nullptr);
         m_rowWidgets[i]->deleteLater();
         m_rowWidgets[i] = fresh;
         return;
@@ -586,6 +587,7 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
 void CourseTimingsSection::rebuildRows() {
     for (QWidget* row : std::as_const(m_rowWidgets)) {
         row->hide();
+        row->setParent(nullptr);
         row->deleteLater();
     }
     m_rowWidgets.clear();

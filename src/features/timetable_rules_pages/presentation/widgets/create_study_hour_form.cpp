@@ -323,6 +323,7 @@ void CreateStudyHourForm::removeRow(StudyHourRowWidget* row) {
     if (m_saving || m_rows.size() < 2) return;
     m_rows.removeOne(row);
     row->hide();
+    row->setParent(nullptr);
     row->deleteLater();
     refresh();
 }
@@ -523,6 +524,7 @@ QCoro::Task<> CreateStudyHourForm::saveBulk(QString degreeSchoolId) {
         if (!row) continue;
         m_rows.removeOne(row.data());
         row->hide();
+        row->setParent(nullptr);
         row->deleteLater();
     }
     if (m_rows.isEmpty()) addRow();

@@ -397,8 +397,10 @@ void TimetableRulesCard::rebuildRules() {
     const QList<HardRuleCatalogItem> rules = catalog();
     if (rules == m_shownCatalog && !m_ruleRows.isEmpty()) return;
     m_shownCatalog = rules;
+    // Out of the card at once, so that a lookup by name never meets the former rows.
     for (QWidget* row : std::as_const(m_ruleRows)) {
         row->hide();
+        row->setParent(nullptr);
         row->deleteLater();
     }
     m_ruleRows.clear();
@@ -450,6 +452,7 @@ void TimetableRulesCard::rebuildDays() {
     while (QLayoutItem* item = m_daysLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
