@@ -259,13 +259,20 @@ std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoR
 }
 
 DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObject> rows, const DemoRequest& req,
-                                 const ListOptions& options) const {
+                                 const ListOptions& options, const Shape& shape) const {
+    const auto answerRows = [&](const std::vector<JsonObject>& list) {
+        if (!shape) return presentAll(collection, list);
+        JsonArray out;
+        out.reserve(list.size());
+        for (const JsonObject& row : list) out.push_back(shape(row));
+        return out;
+    };
     using Paging = ListOptions::Paging;
     bool paged = options.paging == Paging::Always;
     if (options.paging == Paging::OnRequest)
         paged = req.query.contains(QStringLiteral("page")) || req.query.contains(QStringLiteral("per_page"));
     if (req.query.value(QStringLiteral("paginate")) == QLatin1String("false")) paged = false;
-    if (!paged) return ok(presentAll(collection, rows), QStringLiteral("Liste récupérée avec succès"));
+    if (!paged) return ok(answerRows(rows), QStringLiteral("Liste récupérée avec succès"));
 
     const PaginationMeta meta = PaginationSlice::forPage(int(rows.size()), queryInt(req, QStringLiteral("page"), 1),
                                                         std::min(queryInt(req, QStringLiteral("per_page"), options.defaultPerPage), 1000));
@@ -273,7 +280,7 @@ DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObje
     const int first = PaginationSlice::firstIndex(meta);
     for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(std::move(rows[size_t(i)]));
     JsonObject paginator = meta.toJson();
-    paginator["data"] = presentAll(collection, pageRows);
+    paginator["data"] = answerRows(pageRows);
     return ok(paginator, QStringLiteral("Liste récupérée avec succès"));
 }
 

@@ -108,8 +108,10 @@ public:
     // (any key the records carry), "search" over their texts and the request's degree school.
     std::vector<JsonObject> filtered(const QString& collection, const DemoRequest& req, const ListOptions& options) const;
     // Answers `rows` as a list or a paginator, as the request and the options ask.
+    // `shape`, when given, makes each answered row (else the collection's relations are nested).
+    using Shape = std::function<JsonObject(const JsonObject&)>;
     DemoResponse listAnswer(const QString& collection, std::vector<JsonObject> rows, const DemoRequest& req,
-                            const ListOptions& options) const;
+                            const ListOptions& options, const Shape& shape = {}) const;
 
     // --- answers ---------------------------------------------------------------------------
     static DemoResponse ok(const Json& data, const QString& message = QStringLiteral("Opération réussie"), int status = 200);

@@ -53,15 +53,8 @@ JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject&
 }
 
 DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest& req, const DemoApi::ListOptions& options) {
-    DemoApi::ListOptions o = options;
-    DemoResponse page = api.listAnswer(QStringLiteral("payments_plain"), api.filtered(kPayments, req, o), req, o);
-    std::optional<Json> body = JsonText::parse(page.body);
-    if (!body) return page;
-    Json& data = body->as_object()["data"];
-    JsonArray* rows = data.is_array() ? &data.as_array() : &data.as_object()["data"].as_array();
-    for (Json& row : *rows) row = paymentAnswer(api, store, row.as_object());
-    page.body = JsonText::toBytes(*body);
-    return page;
+    return api.listAnswer(kPayments, api.filtered(kPayments, req, options), req, options,
+                          [&api, &store](const JsonObject& row) { return paymentAnswer(api, store, row); });
 }
 
 // An approve / reject style action: sets the record's status.

@@ -89,8 +89,7 @@ void registerPeople(DemoApi& api) {
     api.relate(kRooms, {{"degree_school_id", "degree_school", "degree_schools"},
                         {"level_id", "level", "levels"},
                         {"option_id", "option", "options"},
-                        {"user_id", "teacher", "users"},
-                        {"class_room_id", "course_holders", "course_holders", true}});
+                        {"user_id", "teacher", "users"}});
     DemoApi::WriteOptions room;
     room.required = {{QStringLiteral("code"), QStringLiteral("code")}, {QStringLiteral("level_id"), QStringLiteral("niveau")},
                      {QStringLiteral("option_id"), QStringLiteral("option")}};
@@ -113,17 +112,9 @@ void registerPeople(DemoApi& api) {
     api.on("GET", QStringLiteral("/students"), [&api, &store](const DemoRequest& req) {
         DemoApi::ListOptions o;
         o.paging = Paging::Always;
-        auto rows = studentRows(api, store, req);
-        DemoResponse page = api.listAnswer(QStringLiteral("students_plain"), std::move(rows), req, o);
         // Lists carry the same student shape as the detail.
-        std::optional<Json> body = JsonText::parse(page.body);
-        if (!body) return page;
-        JsonObject& data = body->as_object()["data"].as_object();
-        JsonArray shaped;
-        for (const Json& row : data["data"].as_array()) shaped.push_back(studentAnswer(api, store, row.as_object()));
-        data["data"] = shaped;
-        page.body = JsonText::toBytes(*body);
-        return page;
+        return api.listAnswer(kStudents, studentRows(api, store, req), req, o,
+                              [&api, &store](const JsonObject& row) { return studentAnswer(api, store, row); });
     });
     api.on("GET", QStringLiteral("/students/*"), [&api, &store](const DemoRequest& req) {
         const auto s = store.find(kStudents, req.param(0));

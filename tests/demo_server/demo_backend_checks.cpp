@@ -240,8 +240,11 @@ TEST_F(DemoServerTest, TwentyConcurrentWriters_LoseNoWrite) {
 TEST_F(DemoServerTest, OversizedBody_IsRefused) {
     const std::string token = adminToken();
     const std::string huge(9 * 1024 * 1024, 'a');
+    const int before = m_server->store().count(QStringLiteral("announcements"));
     const Answer a = call("POST", "/announcements", huge, token);
-    EXPECT_EQ(a.status, 413);
+    // 413, or the connection closed before the whole body was taken; either way nothing is kept
+    EXPECT_TRUE(a.status == 413 || a.status == 0) << a.status;
+    EXPECT_EQ(m_server->store().count(QStringLiteral("announcements")), before);
 }
 
 TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
