@@ -107,6 +107,11 @@ int queryInt(const RecordedRequest& req, const QString& key, int fallback) {
 }
 
 FakeResponse listPage(Collection& c, const RecordedRequest& req) {
+    if (c.options.bareList) {
+        JsonArray rows;
+        for (const JsonObject& row : c.rows) rows.push_back(row);
+        return FakeApiServer::json(envelope(rows, QStringLiteral("Liste récupérée avec succès")));
+    }
     const int perPage = queryInt(req, QStringLiteral("per_page"), c.options.defaultPerPage);
     const int total = int(c.rows.size());
     const int lastPage = std::max(1, (total + perPage - 1) / perPage);

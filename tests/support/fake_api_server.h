@@ -47,6 +47,8 @@ struct FakeResponse {
 struct FakeCollectionOptions {
     int defaultPerPage = 15;
     QString createdMessage = QStringLiteral("Enregistrement créé avec succès");
+    // GET answers the rows as a bare list ("data": [...]) instead of a paginator.
+    bool bareList = false;
     // Asked before every write (POST, PUT, PATCH, DELETE): an answer given here is sent instead
     // and the collection stays as it was (a refused or failing write).
     std::function<std::optional<FakeResponse>(const RecordedRequest&)> beforeWrite;
