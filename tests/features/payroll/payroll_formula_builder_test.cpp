@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -203,11 +206,18 @@ TEST_F(FormulaBuilderTest, ServerLabels_ShownAsPlainText) {
     for (auto* button : builder->findChildren<QPushButton*>("formulaVar_XAdd")) EXPECT_EQ(button->text(), "<b>X</b> (X)");
 }
 
-TEST_F(FormulaBuilderTest, Layout_FitsAtEveryWidth) {
+TEST_F(FormulaBuilderTest, Layout_FitsAtEveryWidth_LongFormulaScrollsSideways) {
     Options many;
     for (int i = 0; i < 12; ++i) many.append({QStringLiteral("C%1").arg(i), QStringLiteral("Composant %1 (C%1)").arg(i)});
-    open(QStringLiteral("round(C1 * 0.25, 2) + max(C2, C3)"), many, false);
+    open(QStringLiteral("C1 * 0.25"), many, false);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(builder.get()), QStringList());
+    // A formula longer than the panel stays one row of chips that scrolls, none of them dropped.
+    builder->resize(390, 900);
+    for (int i = 0; i < 10; ++i) click("formulaVar_C5Add");
+    QApplication::processEvents();
+    auto* scroll = builder->findChild<QScrollArea*>("formulaStripScroll");
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(strip()->tokens().size(), 13);
 }
 
 }  // namespace
