@@ -14,6 +14,7 @@
 #include "features/home/home_contents_feature.h"
 #include "features/home/home_feature.h"
 #include "features/onboarding/onboarding_feature.h"
+#include "features/payroll/payroll_feature.h"
 #include "features/schools/schools_feature.h"
 #include "features/students/data/students_sync_handlers.h"
 #include "features/students/students_feature.h"
@@ -41,6 +42,7 @@ void registerAll() {
     StudentsFeature::registerAll();
     AcademicPagesFeature::registerAll();
     StaffFeature::registerAll();
+    PayrollFeature::registerAll();
     EvaluationsFeature::registerAll();
     AttendanceFeature::registerAll();
     CourseWorkspaceFeature::registerAll();

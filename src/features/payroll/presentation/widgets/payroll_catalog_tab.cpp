@@ -1,0 +1,814 @@
+#include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
+
+#include "features/payroll/presentation/widgets/payroll_component_form_page.h"
+#include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
+#include "features/treasury/data/datasources/currencies_remote_datasource.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/nested_back_scope.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/json_parse.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
+#include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/tappable_card.h"
+#include "core/widgets/widget_tones.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using namespace PayrollRecords;
+
+struct SimpleKindText {
+    QString title;
+    QString emptyHint;
+    QString fallback;
+    QString newTitle, editTitle;
+    QString created, updated;
+    QString objectName;
+};
+
+QLabel* muted(const QString& text, QWidget* parent, const QString& name = {}) {
+    QLabel* label = PlainLabel::create(text, parent, name);
+    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, AppTheme::current().secondaryText);
+    label->setPalette(p);
+    return label;
+}
+
+QToolButton* iconButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(AppIcons::icon(icon));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+bool sameRecords(const QList<JsonObject>& a, const QList<JsonObject>& b) {
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(),
+                                              [](const JsonObject& x, const JsonObject& y) { return x == y; });
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        // Out of the tree at once (no stale child is found or painted), deleted once control returns.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        if (QLayout* inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
+}  // namespace
+
+PayrollCatalogTab::PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
+                                     CurrencyChanged onPayrollCurrencyChanged, QWidget* parent)
+    : QWidget(parent),
+      m_degreeSchoolId(std::move(degreeSchoolId)),
+      m_dataSource(std::move(dataSource)),
+      m_onPayrollCurrencyChanged(std::move(onPayrollCurrencyChanged)) {
+    setObjectName(QStringLiteral("payrollCatalogTab"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("payrollCatalogStack"));
+    root->addWidget(m_stack);
+
+    m_loadingPage = new QWidget(m_stack);
+    auto* loadingLayout = new QVBoxLayout(m_loadingPage);
+    loadingLayout->addStretch(1);
+    auto* ring = new LoadingIndicator(m_loadingPage);
+    ring->setObjectName(QStringLiteral("payrollCatalogLoading"));
+    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    m_stack->addWidget(m_loadingPage);
+
+    m_errorPage = new QWidget(m_stack);
+    auto* errorLayout = new QVBoxLayout(m_errorPage);
+    errorLayout->addStretch(1);
+    m_errorText = PlainLabel::create(QString(), m_errorPage, QStringLiteral("payrollCatalogError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(m_errorText);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), m_errorPage);
+    retry->setObjectName(QStringLiteral("payrollCatalogRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(reload(), this, [] {}); });
+    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
+    errorLayout->addStretch(1);
+    m_stack->addWidget(m_errorPage);
+
+    m_mainView = new QWidget(m_stack);
+    auto* mainLayout = new QVBoxLayout(m_mainView);
+    mainLayout->setContentsMargins(8, 8, 8, 0);
+    mainLayout->addWidget(buildCurrencyCard());
+    m_subTabs = new QTabWidget(m_mainView);
+    m_subTabs->setObjectName(QStringLiteral("payrollCatalogSubTabs"));
+    m_subTabs->setUsesScrollButtons(true);
+    m_subTabs->setDocumentMode(true);
+    m_subTabs->setElideMode(Qt::ElideNone);
+    m_subTabs->addTab(buildSimplePane(SimpleKind::grade), AppIcons::icon(QStringLiteral("military_tech")),
+                      QStringLiteral("Grades"));
+    m_subTabs->addTab(buildSimplePane(SimpleKind::function), AppIcons::icon(QStringLiteral("work")),
+                      QStringLiteral("Fonctions"));
+    m_subTabs->addTab(buildSimplePane(SimpleKind::category), AppIcons::icon(QStringLiteral("category")),
+                      QStringLiteral("Catégories"));
+    m_subTabs->addTab(buildSimplePane(SimpleKind::group), AppIcons::icon(QStringLiteral("folder")),
+                      QStringLiteral("Regroupements"));
+    m_subTabs->addTab(buildComponentsPane(), AppIcons::icon(QStringLiteral("tune")),
+                      QStringLiteral("Composants de paie"));
+    mainLayout->addWidget(m_subTabs, 1);
+    m_stack->addWidget(m_mainView);
+
+    m_backScope = new NestedBackScope(this, [this] {
+        if (m_showComponentForm)
+            closeComponentForm();
+        else
+            closeDetail();
+        return true;
+    });
+
+    refresh();
+    QCoro::connect(reload(), this, [] {});
+}
+
+PayrollCatalogTab::~PayrollCatalogTab() = default;
+
+void PayrollCatalogTab::setDegreeSchoolId(const QString& degreeSchoolId) {
+    if (degreeSchoolId == m_degreeSchoolId) return;
+    m_degreeSchoolId = degreeSchoolId;
+    QCoro::connect(reload(), this, [] {});
+}
+
+// --- Load ---------------------------------------------------------------------------------------
+
+QCoro::Task<> PayrollCatalogTab::reload() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    const PayrollRemoteDataSource remote = m_dataSource;
+    const QString school = m_degreeSchoolId;
+    const CurrenciesRemoteDataSource currencies{ApiClient()};
+    try {
+        auto grades = remote.getGrades(school);
+        auto functions = remote.getFunctions(school);
+        auto categories = remote.getStaffCategories(school);
+        auto groups = remote.getComponentCategories(school);
+        auto components = remote.getComponents(school);
+        auto schoolCurrencies = currencies.getCurrenciesByDegreeSchool(school);
+        auto settings = remote.getPayrollSettings(school);
+        // Every request runs to its end; the first failure in this order is the one reported.
+        std::exception_ptr failure;
+        QList<JsonObject> g, f, c, k, p;
+        QList<CurrencyModel> cur;
+        JsonObject s;
+        try { g = co_await std::move(grades); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try { f = co_await std::move(functions); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try { c = co_await std::move(categories); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try { k = co_await std::move(groups); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try { p = co_await std::move(components); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try { cur = co_await std::move(schoolCurrencies); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try { s = co_await std::move(settings); } catch (...) { if (!failure) failure = std::current_exception(); }
+        if (failure) std::rethrow_exception(failure);
+        if (!self || request != m_loadCounter) co_return;
+        const QString currencyId = JsonParse::asText(s, "payroll_currency_id").value_or(QString());
+        m_grades = std::move(g);
+        m_functions = std::move(f);
+        m_staffCategories = std::move(c);
+        m_componentGroups = std::move(k);
+        m_components = std::move(p);
+        m_currencies = std::move(cur);
+        m_payrollCurrencyId = currencyId.isEmpty() ? std::nullopt : std::optional<QString>(currencyId);
+        m_loading = false;
+    } catch (const std::exception& e) {
+        if (!self || request != m_loadCounter) co_return;
+        m_error = UserFacingError::message(e);
+        m_loading = false;
+    }
+    refresh();
+}
+
+// --- What the tab shows -------------------------------------------------------------------------
+
+void PayrollCatalogTab::refresh() {
+    const bool nothingListed = m_grades.isEmpty() && m_components.isEmpty();
+    if (m_inPlace && (m_showComponentForm || (m_detailKind && m_detailItem))) {
+        m_stack->setCurrentWidget(m_inPlace);
+        return;
+    }
+    if (m_loading && nothingListed) {
+        m_stack->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (m_error && nothingListed) {
+        m_errorText->setText(*m_error);
+        m_stack->setCurrentWidget(m_errorPage);
+        return;
+    }
+    refreshCurrencyCard();
+    for (SimpleKind kind : {SimpleKind::grade, SimpleKind::function, SimpleKind::category, SimpleKind::group})
+        refreshSimplePane(kind);
+    refreshComponentsPane();
+    m_stack->setCurrentWidget(m_mainView);
+}
+
+void PayrollCatalogTab::showInPlace(QWidget* screen) {
+    if (m_inPlace) {
+        m_stack->removeWidget(m_inPlace);
+        m_inPlace->deleteLater();
+    }
+    m_inPlace = screen;
+    if (screen) m_stack->addWidget(screen);
+    m_backScope->setEnabled(screen != nullptr);
+    refresh();
+}
+
+QList<PayrollFormulaVariableOption> PayrollCatalogTab::formulaVariableOptions(const QString& excludeCode) const {
+    return PayrollRecords::formulaVariableOptions(m_components, excludeCode);
+}
+
+std::optional<QString> PayrollCatalogTab::payrollCurrencyFieldLabel() const {
+    return PayrollRecords::payrollCurrencyFieldLabel(m_payrollCurrencyId, m_currencies);
+}
+
+void PayrollCatalogTab::closeDetail() {
+    m_detailKind.reset();
+    m_detailItem.reset();
+    showInPlace(nullptr);
+    QCoro::connect(reload(), this, [] {});
+}
+
+void PayrollCatalogTab::editComponent(const std::optional<JsonObject>& component) {
+    m_detailKind.reset();
+    m_detailItem.reset();
+    m_showComponentForm = true;
+    m_editingComponent = component;
+    const QString ownCode = component ? PayrollRecords::text(*component, "code") : QString();
+    auto* form = new PayrollComponentFormPage(
+        m_degreeSchoolId, m_dataSource, [this] { closeComponentForm(); },
+        [this] { QCoro::connect(reload(), this, [] {}); }, component, formulaVariableOptions(ownCode),
+        m_componentGroups, payrollCurrencyFieldLabel());
+    showInPlace(form);
+}
+
+void PayrollCatalogTab::closeComponentForm() {
+    m_showComponentForm = false;
+    m_editingComponent.reset();
+    showInPlace(nullptr);
+}
+
+// --- Simple panes -------------------------------------------------------------------------------
+
+namespace {
+const SimpleKindText& textsOf(int kind) {
+    static const SimpleKindText texts[4] = {
+        {"Grades", "Aucun grade. Ajoutez les grades de votre école.", "Référentiel — montants / QPO via composants",
+         "Nouveau grade", "Modifier grade", "Grade créé", "Grade mis à jour", "grades"},
+        {"Fonctions", "Aucune fonction. Ajoutez les fonctions de votre école.",
+         "Montants associés dans les composants de paie", "Nouvelle fonction", "Modifier fonction", "Fonction créée",
+         "Fonction mise à jour", "functions"},
+        {"Catégories de personnel", "Aucune catégorie. Ajoutez les catégories de personnel.",
+         "Aucune description — ouvrez le détail pour en ajouter.", "Nouvelle catégorie", "Modifier catégorie",
+         "Catégorie créée", "Catégorie mise à jour", "categories"},
+        {"Regroupements des composants",
+         "Aucun regroupement. Ajoutez des groupes pour organiser les composants sur le bulletin.", QString(),
+         "Nouveau regroupement", "Modifier regroupement", "Regroupement créé", "Regroupement mis à jour", "groups"},
+    };
+    return texts[kind];
+}
+
+QWidget* sectionHeader(const QString& title, const QString& name, QWidget* parent, std::function<void()> add) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 8, 4, 4);
+    QLabel* label = PlainLabel::create(title, row);
+    label->setFont(AppTheme::current().font(AppTheme::TextRole::titleMedium));
+    layout->addWidget(label, 1);
+    auto* button = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), row);
+    button->setObjectName(name + QStringLiteral("Add"));
+    button->setFlat(true);
+    QObject::connect(button, &QPushButton::clicked, row, std::move(add));
+    layout->addWidget(button);
+    return row;
+}
+}  // namespace
+
+const QList<JsonObject>& PayrollCatalogTab::recordsOf(SimpleKind kind) const {
+    switch (kind) {
+        case SimpleKind::grade:
+            return m_grades;
+        case SimpleKind::function:
+            return m_functions;
+        case SimpleKind::category:
+            return m_staffCategories;
+        case SimpleKind::group:
+            return m_componentGroups;
+    }
+    return m_grades;
+}
+
+QWidget* PayrollCatalogTab::buildSimplePane(SimpleKind kind) {
+    const SimpleKindText& texts = textsOf(int(kind));
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("%1Pane").arg(texts.objectName));
+    auto* column = new QVBoxLayout(content);
+    column->addWidget(sectionHeader(texts.title, texts.objectName, content,
+                                    [this, kind] { editSimple(kind, std::nullopt); }));
+    Pane& pane = m_panes[int(kind)];
+    pane.empty = PlainLabel::create(texts.emptyHint, content, texts.objectName + QStringLiteral("Empty"));
+    column->addWidget(pane.empty);
+    pane.cards = new QVBoxLayout;
+    pane.cards->setSpacing(6);
+    column->addLayout(pane.cards);
+    column->addStretch(1);
+    if (kind == SimpleKind::group) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(content);
+        return scroll;
+    }
+    QPointer self(this);
+    return new RefreshScrollArea(content, [self]() -> QCoro::Task<> {
+        if (self) co_await self->reload();
+    });
+}
+
+void PayrollCatalogTab::refreshSimplePane(SimpleKind kind) {
+    Pane& pane = m_panes[int(kind)];
+    const QList<JsonObject>& records = recordsOf(kind);
+    if (pane.built && sameRecords(pane.shown, records)) return;
+    clearLayout(pane.cards);
+    for (const JsonObject& record : records) pane.cards->addWidget(recordTile(kind, record));
+    pane.empty->setVisible(records.isEmpty());
+    pane.shown = records;
+    pane.built = true;
+}
+
+QWidget* PayrollCatalogTab::recordTile(SimpleKind kind, const JsonObject& record) {
+    const SimpleKindText& texts = textsOf(int(kind));
+    auto* card = new TappableCard;
+    card->setObjectName(QStringLiteral("%1Tile").arg(texts.objectName));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 8, 6, 8);
+    if (kind == SimpleKind::group) {
+        auto* icon = new QLabel(card);
+        icon->setTextFormat(Qt::PlainText);
+        icon->setPixmap(AppIcons::pixmap(QStringLiteral("folder"), 22));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto* textColumn = new QVBoxLayout;
+    QLabel* title = PlainLabel::create(QStringLiteral("%1 — %2").arg(text(record, "code"), text(record, "name")), card,
+                                       QStringLiteral("tileTitle"));
+    title->setFont(AppTheme::current().font(AppTheme::TextRole::titleSmall));
+    textColumn->addWidget(title);
+    QString fallback = texts.fallback;
+    if (kind == SimpleKind::group) {
+        fallback = QStringLiteral("Ordre %1").arg(optionalText(record, "sort_order").value_or(QStringLiteral("0")));
+        if (!isActive(record)) fallback += QStringLiteral(" · Inactif");
+    }
+    textColumn->addWidget(muted(descPreview(record, fallback), card, QStringLiteral("tileSubtitle")));
+    row->addLayout(textColumn, 1);
+
+    auto* pencil = iconButton(QStringLiteral("edit"), QStringLiteral("Modifier"), QStringLiteral("tileEdit"), card);
+    connect(pencil, &QToolButton::clicked, this, [this, kind, record] { editSimple(kind, record); });
+    row->addWidget(pencil, 0, Qt::AlignTop);
+    if (const std::optional<QString> id = idOf(record)) {
+        auto* bin = iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
+        const QString recordId = *id;
+        connect(bin, &QToolButton::clicked, this, [this, kind, recordId] {
+            const PayrollRemoteDataSource remote = m_dataSource;
+            QCoro::connect(confirmDelete([remote, kind, recordId]() -> QCoro::Task<> {
+                               switch (kind) {
+                                   case SimpleKind::grade:
+                                       co_await remote.deleteGrade(recordId);
+                                       break;
+                                   case SimpleKind::function:
+                                       co_await remote.deleteFunction(recordId);
+                                       break;
+                                   case SimpleKind::category:
+                                       co_await remote.deleteStaffCategory(recordId);
+                                       break;
+                                   case SimpleKind::group:
+                                       co_await remote.deleteComponentCategory(recordId);
+                                       break;
+                               }
+                           }),
+                           this, [] {});
+        });
+        row->addWidget(bin, 0, Qt::AlignTop);
+    }
+    if (kind == SimpleKind::group)
+        connect(card, &TappableCard::tapped, this, [this, kind, record] { editSimple(kind, record); });
+    else
+        card->setEnabledTap(false);
+    return card;
+}
+
+// --- Simple form --------------------------------------------------------------------------------
+
+void PayrollCatalogTab::editSimple(SimpleKind kind, std::optional<JsonObject> record) {
+    const SimpleKindText& texts = textsOf(int(kind));
+    QList<PayrollFieldSpec> fields{{"code", "Code *", 1}, {"name", "Nom *", 1}, {"description", "Description", 3}};
+    if (kind == SimpleKind::group) fields.append({"sort_order", "Ordre", 1});
+    QMap<QString, QString> initial;
+    if (record) {
+        initial.insert("code", text(*record, "code"));
+        initial.insert("name", text(*record, "name"));
+        initial.insert("description", text(*record, "description"));
+        if (kind == SimpleKind::group)
+            initial.insert("sort_order", optionalText(*record, "sort_order").value_or(QStringLiteral("0")));
+    }
+    auto* dialog = new PayrollSimpleFormDialog(record ? texts.editTitle : texts.newTitle, fields, initial, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<PayrollSimpleFormDialog> guard(dialog);
+    connect(dialog, &PayrollSimpleFormDialog::submitted, this, [this, guard, kind, record](const QMap<QString, QString>& v) {
+        QCoro::connect(saveSimple(guard, kind, record, v), this, [] {});
+    });
+    dialog->open();
+}
+
+QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> dialog, SimpleKind kind,
+                                            std::optional<JsonObject> record, QMap<QString, QString> values) {
+    QPointer self(this);
+    const SimpleKindText texts = textsOf(int(kind));
+    JsonObject payload;
+    payload["code"] = JsonValue::fromQString(values.value("code"));
+    payload["name"] = JsonValue::fromQString(values.value("name"));
+    const QString description = values.value("description");
+    // An update sends the description even when cleared, so that it can be emptied; is_active is
+    // set on creation only, so that saving never reactivates what was switched off.
+    if (!description.isEmpty() || record) payload["description"] = JsonValue::fromQString(description);
+    if (kind == SimpleKind::group) payload["sort_order"] = wholeNumberOr0(values.value("sort_order"));
+    const std::optional<QString> id = record ? idOf(*record) : std::nullopt;
+    if (!id) payload["is_active"] = true;
+    const PayrollRemoteDataSource remote = m_dataSource;
+    const QString school = m_degreeSchoolId;
+    if (dialog) dialog->setBusy(true);
+    try {
+        if (!id) {
+            switch (kind) {
+                case SimpleKind::grade:
+                    co_await remote.createGrade(payload, school);
+                    break;
+                case SimpleKind::function:
+                    co_await remote.createFunction(payload, school);
+                    break;
+                case SimpleKind::category:
+                    co_await remote.createStaffCategory(payload, school);
+                    break;
+                case SimpleKind::group:
+                    co_await remote.createComponentCategory(payload, school);
+                    break;
+            }
+        } else {
+            const QString recordId = *id;
+            switch (kind) {
+                case SimpleKind::grade:
+                    co_await remote.updateGrade(recordId, payload);
+                    break;
+                case SimpleKind::function:
+                    co_await remote.updateFunction(recordId, payload);
+                    break;
+                case SimpleKind::category:
+                    co_await remote.updateStaffCategory(recordId, payload);
+                    break;
+                case SimpleKind::group:
+                    co_await remote.updateComponentCategory(recordId, payload);
+                    break;
+            }
+        }
+    } catch (const std::exception& e) {
+        // The dialog stays open with what was typed.
+        if (dialog) dialog->setBusy(false);
+        if (self) snackError(UserFacingError::message(e));
+        co_return;
+    }
+    if (dialog) dialog->accept();
+    if (!self) co_return;
+    co_await reload();
+    if (!self) co_return;
+    snack(record ? texts.updated : texts.created);
+}
+
+QCoro::Task<> PayrollCatalogTab::confirmDelete(std::function<QCoro::Task<>()> action) {
+    QPointer self(this);
+    const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Supprimer ?"),
+                                               QStringLiteral("Cette action est définitive."),
+                                               QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    if (!self || !yes) co_return;
+    try {
+        co_await action();
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e));
+        co_return;
+    }
+    if (!self) co_return;
+    co_await reload();
+    if (self) snack(QStringLiteral("Supprimé"));
+}
+
+void PayrollCatalogTab::snack(const QString& text) {
+    if (isVisible()) SnackBar::show(this, text);
+}
+
+void PayrollCatalogTab::snackError(const QString& text) {
+    if (isVisible()) SnackBar::error(this, text);
+}
+
+// --- Salary components pane ---------------------------------------------------------------------
+
+QWidget* PayrollCatalogTab::buildComponentsPane() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("componentsPane"));
+    auto* column = new QVBoxLayout(content);
+    column->addWidget(sectionHeader(QStringLiteral("Composants de salaire (gains / retenues)"),
+                                    QStringLiteral("components"), content, [this] { editComponent(std::nullopt); }));
+    m_componentsLayout = new QVBoxLayout;
+    m_componentsLayout->setSpacing(6);
+    column->addLayout(m_componentsLayout);
+    column->addSpacing(24);
+    column->addStretch(1);
+    QPointer self(this);
+    return new RefreshScrollArea(content, [self]() -> QCoro::Task<> {
+        if (self) co_await self->reload();
+    });
+}
+
+void PayrollCatalogTab::refreshComponentsPane() {
+    if (m_componentsBuilt && sameRecords(m_shownComponents, m_components) &&
+        sameRecords(m_shownGroupsForComponents, m_componentGroups))
+        return;
+    m_shownComponents = m_components;
+    m_shownGroupsForComponents = m_componentGroups;
+    m_componentsBuilt = true;
+    clearLayout(m_componentsLayout);
+    QWidget* parent = m_componentsLayout->parentWidget();
+    if (m_components.isEmpty()) {
+        m_componentsLayout->addWidget(PlainLabel::create(
+            QStringLiteral("Aucun composant. Ajoutez les gains et retenues de votre école (salaire de base, QPO, IPR, "
+                           "primes, etc.)."),
+            parent, QStringLiteral("componentsEmpty")));
+        return;
+    }
+    QList<JsonObject> earnings, deductions, others;
+    for (const JsonObject& component : m_components) {
+        const QString type = text(component, "type");
+        if (type == u"earning")
+            earnings << component;
+        else if (type == u"deduction")
+            deductions << component;
+        else
+            others << component;
+    }
+    const auto heading = [&](const QString& title, const QString& name) {
+        QLabel* label = PlainLabel::create(title, parent, name);
+        label->setFont(AppTheme::current().font(AppTheme::TextRole::titleSmall));
+        m_componentsLayout->addWidget(label);
+    };
+    heading(QStringLiteral("Gains"), QStringLiteral("earningsHeading"));
+    if (earnings.isEmpty())
+        m_componentsLayout->addWidget(muted(QStringLiteral("Aucun gain"), parent, QStringLiteral("noEarnings")));
+    else
+        addGroupedComponentTiles(m_componentsLayout, earnings);
+    m_componentsLayout->addSpacing(8);
+    heading(QStringLiteral("Retenues"), QStringLiteral("deductionsHeading"));
+    if (deductions.isEmpty())
+        m_componentsLayout->addWidget(muted(QStringLiteral("Aucune retenue"), parent, QStringLiteral("noDeductions")));
+    else
+        addGroupedComponentTiles(m_componentsLayout, deductions);
+    if (!others.isEmpty()) {
+        m_componentsLayout->addSpacing(8);
+        heading(QStringLiteral("Autres"), QStringLiteral("othersHeading"));
+        for (const JsonObject& component : others) m_componentsLayout->addWidget(componentTile(component));
+    }
+}
+
+void PayrollCatalogTab::addGroupedComponentTiles(QVBoxLayout* layout, const QList<JsonObject>& components) {
+    QStringList keys;
+    QHash<QString, QList<JsonObject>> byKey;
+    for (const JsonObject& component : components) {
+        const QString key = text(component, "category").trimmed();
+        if (!byKey.contains(key)) keys << key;
+        byKey[key] << component;
+    }
+    const auto labelOf = [this](const QString& key) {
+        return componentCategoryLabel(key.isEmpty() ? std::nullopt : std::optional<QString>(key), m_componentGroups);
+    };
+    std::stable_sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
+        const int oa = groupOrderOf(a, m_componentGroups), ob = groupOrderOf(b, m_componentGroups);
+        if (oa != ob) return oa < ob;
+        return labelOf(a) < labelOf(b);
+    });
+    QWidget* parent = layout->parentWidget();
+    for (const QString& key : keys) {
+        QLabel* header = PlainLabel::create(labelOf(key), parent, QStringLiteral("componentGroupHeader"));
+        header->setFont(AppTheme::current().font(AppTheme::TextRole::labelLarge));
+        QPalette p = header->palette();
+        p.setColor(QPalette::WindowText, AppTheme::current().primary);
+        header->setPalette(p);
+        layout->addWidget(header);
+        for (const JsonObject& component : byKey.value(key)) layout->addWidget(componentTile(component));
+    }
+}
+
+QWidget* PayrollCatalogTab::componentTile(const JsonObject& component) {
+    const bool active = isActive(component);
+    const std::optional<QString> id = idOf(component);
+    const QString category = text(component, "category");
+    QString summary = typeLabel(optionalText(component, "type"));
+    if (!category.isEmpty()) summary += QStringLiteral(" · ") + componentCategoryLabel(category, m_componentGroups);
+    summary += QStringLiteral(" · ") + calcLabel(optionalText(component, "calculation_type"));
+    if (!active) summary += QStringLiteral(" · Inactif");
+    if (isTaxable(component)) summary += QStringLiteral(" · Imposable");
+    const QString description = descPreview(component, summary);
+
+    auto* card = new TappableCard;
+    card->setObjectName(QStringLiteral("componentTile"));
+    card->setEnabledTap(false);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 8, 6, 8);
+    auto* icon = new QLabel(card);
+    icon->setTextFormat(Qt::PlainText);
+    icon->setObjectName(QStringLiteral("componentIcon"));
+    const bool deduction = text(component, "type") == u"deduction";
+    const QColor tone = active ? AppTheme::current().primary : AppTheme::current().secondaryText;
+    icon->setPixmap(AppIcons::pixmap(deduction ? QStringLiteral("remove_circle_outline")
+                                               : QStringLiteral("add_circle_outline"),
+                                     22, tone));
+    icon->setProperty("grey", !active);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* textColumn = new QVBoxLayout;
+    QLabel* title = PlainLabel::create(QStringLiteral("%1 — %2").arg(text(component, "code"), text(component, "name")),
+                                       card, QStringLiteral("tileTitle"));
+    title->setFont(AppTheme::current().font(AppTheme::TextRole::titleSmall));
+    textColumn->addWidget(title);
+    textColumn->addWidget(muted(description == summary ? summary : description + u'\n' + summary, card,
+                                QStringLiteral("tileSubtitle")));
+    row->addLayout(textColumn, 1);
+    auto* pencil = iconButton(QStringLiteral("edit"), QStringLiteral("Modifier"), QStringLiteral("tileEdit"), card);
+    connect(pencil, &QToolButton::clicked, this, [this, component] { editComponent(component); });
+    row->addWidget(pencil, 0, Qt::AlignTop);
+    if (id) {
+        auto* bin = iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
+        const QString componentId = *id;
+        connect(bin, &QToolButton::clicked, this, [this, componentId] {
+            const PayrollRemoteDataSource remote = m_dataSource;
+            QCoro::connect(confirmDelete([remote, componentId]() -> QCoro::Task<> {
+                               co_await remote.deleteComponent(componentId);
+                           }),
+                           this, [] {});
+        });
+        row->addWidget(bin, 0, Qt::AlignTop);
+    }
+    return card;
+}
+
+// --- Payroll currency card ----------------------------------------------------------------------
+
+QWidget* PayrollCatalogTab::buildCurrencyCard() {
+    const AppTheme& theme = AppTheme::current();
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("payrollCurrencyCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#payrollCurrencyCard { border: 1px solid %1; border-radius: 12px; }")
+                            .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(theme), 0.2))));
+    auto* column = new QVBoxLayout(card);
+    auto* head = new QHBoxLayout;
+    auto* icon = new QLabel(card);
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("payments"), 20, theme.primary));
+    head->addWidget(icon);
+    QLabel* title = PlainLabel::create(QStringLiteral("Devise de paie"), card);
+    QFont font = theme.font(AppTheme::TextRole::titleSmall);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    head->addWidget(title, 1);
+    m_currencySpinner = new CircularSpinner(16, 2, card);
+    m_currencySpinner->setObjectName(QStringLiteral("payrollCurrencySaving"));
+    m_currencySpinner->hide();
+    head->addWidget(m_currencySpinner);
+    column->addLayout(head);
+    column->addWidget(muted(
+        QStringLiteral("Toutes les opérations de paie (composants, bulletins, avances, prêts) utilisent cette devise."),
+        card));
+    const auto errorLabel = [&](const QString& text, const QString& name) {
+        QLabel* label = PlainLabel::create(text, card, name);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, theme.error);
+        label->setPalette(p);
+        return label;
+    };
+    m_noCurrency = errorLabel(QStringLiteral("Aucune devise d’école. Crée d’abord une devise dans Paramètres → Devises."),
+                              QStringLiteral("payrollNoCurrency"));
+    column->addWidget(m_noCurrency);
+    m_currencyField = new QWidget(card);
+    auto* field = new QVBoxLayout(m_currencyField);
+    field->setContentsMargins(0, 0, 0, 0);
+    field->addWidget(PlainLabel::create(QStringLiteral("Devise de l’école *"), m_currencyField));
+    m_currencyCombo = new QComboBox(m_currencyField);
+    m_currencyCombo->setObjectName(QStringLiteral("payrollCurrencyCombo"));
+    m_currencyCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_currencyCombo->setMinimumContentsLength(8);
+    connect(m_currencyCombo, &QComboBox::activated, this, [this](int index) {
+        const QString uuid = m_currencyCombo->itemData(index).toString();
+        QCoro::connect(savePayrollCurrency(uuid), this, [] {});
+    });
+    field->addWidget(m_currencyCombo);
+    column->addWidget(m_currencyField);
+    m_currencyHint = errorLabel(QStringLiteral("Choisis la devise dans laquelle tournera toute la paie."),
+                                QStringLiteral("payrollCurrencyHint"));
+    column->addWidget(m_currencyHint);
+    return card;
+}
+
+void PayrollCatalogTab::refreshCurrencyCard() {
+    m_currencySpinner->setVisible(m_savingCurrency);
+    const bool none = m_currencies.isEmpty();
+    m_noCurrency->setVisible(none);
+    m_currencyField->setVisible(!none);
+    m_currencyCombo->setEnabled(!m_savingCurrency);
+    QStringList offered;
+    {
+        const QSignalBlocker block(m_currencyCombo);
+        m_currencyCombo->clear();
+        for (const CurrencyModel& currency : m_currencies) {
+            if (!currency.uuid || currency.uuid->isEmpty()) continue;
+            offered << *currency.uuid;
+            m_currencyCombo->addItem(currencyMenuLabel(currency), *currency.uuid);
+        }
+        const bool selected = m_payrollCurrencyId && offered.contains(*m_payrollCurrencyId);
+        m_currencyCombo->setCurrentIndex(selected ? int(offered.indexOf(*m_payrollCurrencyId)) : -1);
+        m_currencyHint->setVisible(!none && !selected);
+    }
+}
+
+QCoro::Task<> PayrollCatalogTab::savePayrollCurrency(QString uuid) {
+    if (uuid.isEmpty() || m_savingCurrency) co_return;
+    QPointer self(this);
+    m_savingCurrency = true;
+    refreshCurrencyCard();
+    const PayrollRemoteDataSource remote = m_dataSource;
+    const QString school = m_degreeSchoolId;
+    try {
+        const Json currencyId(JsonValue::fromQString(uuid));
+        const JsonObject answer = co_await remote.updatePayrollSettings(school, currencyId);
+        if (!self) co_return;
+        const QString newId = JsonParse::asText(answer, "payroll_currency_id").value_or(uuid);
+        const CurrencyModel* currency = nullptr;
+        for (const CurrencyModel& c : m_currencies)
+            if (c.uuid == newId) {
+                currency = &c;
+                break;
+            }
+        const JsonObject* saved = JsonParse::asObjectMapOrNull(JsonParse::field(answer, "payroll_currency"));
+        QString symbol;
+        if (saved) {
+            const QString s = text(*saved, "symbol").trimmed();
+            if (!s.isEmpty())
+                symbol = s;
+            else if (const auto code = optionalText(*saved, "code"))
+                symbol = *code;
+            else
+                symbol = symbolOf(currency);
+        } else {
+            symbol = symbolOf(currency);
+        }
+        QString label;
+        if (currency) {
+            label = currencyMenuLabel(*currency);
+        } else if (saved) {
+            label = text(*saved, "code");
+            if (const QString s = text(*saved, "symbol"); !s.isEmpty()) label += QStringLiteral(" (%1)").arg(s);
+            if (const QString t = text(*saved, "title"); !t.isEmpty()) label += QStringLiteral(" — %1").arg(t);
+        }
+        m_payrollCurrencyId = newId;
+        m_savingCurrency = false;
+        refreshCurrencyCard();
+        if (m_onPayrollCurrencyChanged) m_onPayrollCurrencyChanged(newId, symbol, label);
+        snack(QStringLiteral("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
+                             "l’historique reste inchangé."));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        m_savingCurrency = false;
+        refreshCurrencyCard();
+        snackError(UserFacingError::message(e));
+    }
+}

@@ -1,0 +1,126 @@
+// The payroll configuration of one degree school: the payroll currency card, then five sub-tabs
+// (grades, functions, staff categories, component groups, salary components). The whole
+// catalogue loads in one go (seven requests together); the simple records are created and edited
+// in a small dialog that stays open until the server accepts, salary components in the component
+// form shown in place of the whole tab.
+#pragma once
+
+#include "features/payroll/data/datasources/payroll_remote_datasource.h"
+#include "features/payroll/domain/payroll_formula.h"
+#include "features/payroll/domain/payroll_records.h"
+#include "features/treasury/data/models/currency_model.h"
+
+#include "core/utils/json.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class NestedBackScope;
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QTabWidget;
+class QVBoxLayout;
+class CircularSpinner;
+
+class PayrollCatalogTab : public QWidget {
+    Q_OBJECT
+public:
+    using CurrencyChanged = std::function<void(const QString& currencyId, const QString& symbol, const QString& label)>;
+
+    PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource, CurrencyChanged onPayrollCurrencyChanged,
+                      QWidget* parent = nullptr);
+    ~PayrollCatalogTab() override;
+
+    // Another degree school: the catalogue reloads; a detail or form shown in place stays.
+    void setDegreeSchoolId(const QString& degreeSchoolId);
+    // Loads the whole catalogue; a failure is kept as the error shown when nothing is listed yet.
+    QCoro::Task<> reload();
+
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString>& error() const { return m_error; }
+    QList<PayrollFormulaVariableOption> formulaVariableOptions(const QString& excludeCode = {}) const;
+    std::optional<QString> payrollCurrencyFieldLabel() const;
+
+    // The in-place screens.
+    void closeDetail();
+    void editComponent(const std::optional<JsonObject>& component);
+    void closeComponentForm();
+
+private:
+    enum class SimpleKind { grade, function, category, group };
+    struct Pane {
+        QVBoxLayout* cards = nullptr;
+        QLabel* empty = nullptr;
+        QList<JsonObject> shown;
+        bool built = false;
+    };
+
+    void refresh();
+    void refreshCurrencyCard();
+    void refreshSimplePane(SimpleKind kind);
+    void refreshComponentsPane();
+    void showInPlace(QWidget* screen);
+
+    QWidget* buildSimplePane(SimpleKind kind);
+    QWidget* buildComponentsPane();
+    QWidget* buildCurrencyCard();
+    QWidget* recordTile(SimpleKind kind, const JsonObject& record);
+    QWidget* componentTile(const JsonObject& component);
+    void addGroupedComponentTiles(QVBoxLayout* layout, const QList<JsonObject>& components);
+
+    void editSimple(SimpleKind kind, std::optional<JsonObject> record);
+    QCoro::Task<> saveSimple(QPointer<class PayrollSimpleFormDialog> dialog, SimpleKind kind,
+                             std::optional<JsonObject> record, QMap<QString, QString> values);
+    QCoro::Task<> confirmDelete(std::function<QCoro::Task<>()> action);
+    QCoro::Task<> savePayrollCurrency(QString uuid);
+    void snack(const QString& text);
+    void snackError(const QString& text);
+
+    const QList<JsonObject>& recordsOf(SimpleKind kind) const;
+
+    QString m_degreeSchoolId;
+    PayrollRemoteDataSource m_dataSource;
+    CurrencyChanged m_onPayrollCurrencyChanged;
+
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QList<JsonObject> m_grades, m_functions, m_staffCategories, m_componentGroups, m_components;
+    QList<CurrencyModel> m_currencies;
+    std::optional<QString> m_payrollCurrencyId;
+    bool m_savingCurrency = false;
+    std::optional<PayrollConfigKind> m_detailKind;
+    std::optional<JsonObject> m_detailItem;
+    bool m_showComponentForm = false;
+    std::optional<JsonObject> m_editingComponent;
+    int m_loadCounter = 0;
+
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_loadingPage = nullptr;
+    QWidget* m_errorPage = nullptr;
+    QLabel* m_errorText = nullptr;
+    QWidget* m_mainView = nullptr;
+    QTabWidget* m_subTabs = nullptr;
+    QWidget* m_inPlace = nullptr;
+    NestedBackScope* m_backScope = nullptr;
+
+    // Currency card.
+    CircularSpinner* m_currencySpinner = nullptr;
+    QLabel* m_noCurrency = nullptr;
+    QWidget* m_currencyField = nullptr;
+    QComboBox* m_currencyCombo = nullptr;
+    QLabel* m_currencyHint = nullptr;
+
+    Pane m_panes[4];
+    QVBoxLayout* m_componentsLayout = nullptr;
+    QList<JsonObject> m_shownComponents, m_shownGroupsForComponents;
+    bool m_componentsBuilt = false;
+};

@@ -1,0 +1,524 @@
+#include "features/payroll/presentation/widgets/payroll_component_form_page.h"
+
+#include "features/payroll/domain/payroll_records.h"
+#include "features/payroll/presentation/widgets/payroll_formula_builder.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/network/api_exception.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/money_cents.h"
+#include "core/widgets/busy_button_ring.h"
+#include "core/widgets/first_show.h"
+#include "core/widgets/plain_label.h"
+#include "core/widgets/widget_tones.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace PayrollRecords;
+
+constexpr int kWideBreak = 560;
+
+QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& name = {}) {
+    QLabel* label = PlainLabel::create(text, parent, name);
+    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, AppTheme::current().secondaryText);
+    label->setPalette(p);
+    return label;
+}
+
+QLabel* errorLabel(QWidget* parent, const QString& name) {
+    QLabel* label = PlainLabel::create(QStringLiteral("Requis"), parent, name);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, AppTheme::current().error);
+    label->setPalette(p);
+    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
+    label->hide();
+    return label;
+}
+
+QFrame* panel(QWidget* parent, const QString& title, const QString& subtitle, QVBoxLayout** body) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("componentFormPanel"));
+    frame->setStyleSheet(QStringLiteral("QFrame#componentFormPanel { border: 1px solid %1; border-radius: 12px; }")
+                             .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(AppTheme::current()), 0.2))));
+    auto* column = new QVBoxLayout(frame);
+    auto* head = new QHBoxLayout;
+    QLabel* t = PlainLabel::create(title, frame, QString(), false);
+    QFont bold = t->font();
+    bold.setBold(true);
+    t->setFont(bold);
+    head->addWidget(t);
+    QLabel* s = mutedLabel(subtitle, frame);
+    head->addWidget(s, 1);
+    column->addLayout(head);
+    *body = column;
+    return frame;
+}
+
+QWidget* fieldCell(QWidget* parent, const QString& label, QWidget* editor, QLabel* error = nullptr) {
+    auto* cell = new QWidget(parent);
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(PlainLabel::create(label, cell));
+    column->addWidget(editor);
+    if (error) column->addWidget(error);
+    return cell;
+}
+
+}  // namespace
+
+QString PayrollComponentFormPage::readFormula(const std::optional<JsonObject>& component) {
+    if (!component) return {};
+    if (const JsonArray* versions = JsonParse::asListOrNull(JsonParse::field(*component, "formula_versions"));
+        versions && !versions->empty()) {
+        if (const JsonObject* first = versions->front().if_object()) {
+            if (auto expression = JsonParse::asText(*first, "expression")) return *expression;
+        }
+    }
+    return text(*component, "formula");
+}
+
+QList<std::pair<QString, std::optional<QString>>> PayrollComponentFormPage::groupDropdownItems(
+    const QList<JsonObject>& groups, const std::optional<QString>& category) {
+    QList<std::pair<QString, std::optional<QString>>> items{{QStringLiteral("Sans catégorie"), std::nullopt}};
+    QStringList seen;
+    for (const JsonObject& group : groups) {
+        const QString code = text(group, "code");
+        if (code.isEmpty() || seen.contains(code)) continue;
+        seen << code;
+        const QString name = text(group, "name").trimmed();
+        items.append({name.isEmpty() ? code : name, code});
+    }
+    if (category && !category->isEmpty() && !seen.contains(*category)) items.append({*category, *category});
+    return items;
+}
+
+PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
+                                                   std::function<void()> onClose, std::function<void()> onSaved,
+                                                   std::optional<JsonObject> component,
+                                                   QList<PayrollFormulaVariableOption> formulaVariables,
+                                                   QList<JsonObject> componentGroups,
+                                                   std::optional<QString> payrollCurrencyLabel, QWidget* parent)
+    : QWidget(parent),
+      m_degreeSchoolId(std::move(degreeSchoolId)),
+      m_dataSource(std::move(dataSource)),
+      m_onClose(std::move(onClose)),
+      m_onSaved(std::move(onSaved)),
+      m_component(std::move(component)),
+      m_formulaVariables(std::move(formulaVariables)),
+      m_componentGroups(std::move(componentGroups)),
+      m_isCreate(!m_component) {
+    setObjectName(QStringLiteral("payrollComponentForm"));
+    const JsonObject c = m_component.value_or(JsonObject{});
+    m_type = m_isCreate ? QStringLiteral("earning") : text(c, "type");
+    if (m_type.isEmpty()) m_type = QStringLiteral("earning");
+    const QString category = text(c, "category");
+    if (!category.isEmpty()) m_category = category;
+    switch (calculationModeOf(c)) {
+        case CalculationMode::formula:
+            m_calculationType = QStringLiteral("formula");
+            break;
+        case CalculationMode::input:
+            m_calculationType = QStringLiteral("input");
+            break;
+        case CalculationMode::fixed:
+            m_calculationType = QStringLiteral("fixed");
+            break;
+    }
+    m_initialCalculationType = m_calculationType;
+    m_formula = readFormula(m_component);
+    if (payrollCurrencyLabel && !payrollCurrencyLabel->trimmed().isEmpty()) {
+        m_payrollCurrencyLabel = payrollCurrencyLabel->trimmed();
+        m_currencyMissing = false;
+    }
+
+    const AppTheme& theme = AppTheme::current();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // Header bar.
+    auto* header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header);
+    m_back = new QPushButton(AppIcons::icon(QStringLiteral("arrow_back")), QString(), header);
+    m_back->setObjectName(QStringLiteral("componentFormBack"));
+    m_back->setFlat(true);
+    m_back->setToolTip(QStringLiteral("Retour"));
+    connect(m_back, &QPushButton::clicked, this, [this] { m_onClose(); });
+    headerRow->addWidget(m_back);
+    QLabel* title = PlainLabel::create(m_isCreate ? QStringLiteral("Nouveau composant")
+                                                  : QStringLiteral("Modifier le composant"),
+                                       header, QStringLiteral("componentFormTitle"));
+    QFont bold = theme.font(AppTheme::TextRole::titleMedium);
+    bold.setBold(true);
+    title->setFont(bold);
+    headerRow->addWidget(title, 1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), header);
+    m_cancel->setObjectName(QStringLiteral("componentFormCancel"));
+    m_cancel->setFlat(true);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_onClose(); });
+    headerRow->addWidget(m_cancel);
+    m_headerSave = new QPushButton(m_isCreate ? QStringLiteral("Créer") : QStringLiteral("Enregistrer"), header);
+    m_headerSave->setObjectName(QStringLiteral("componentFormSave"));
+    m_headerRing = new BusyButtonRing(m_headerSave, 16, 2);
+    connect(m_headerSave, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
+    headerRow->addWidget(m_headerSave);
+    root->addWidget(header);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    root->addWidget(divider);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("componentFormScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QWidget(scroll);
+    auto* outerRow = new QHBoxLayout(outer);
+    auto* body = new QWidget(outer);
+    body->setMaximumWidth(880);
+    outerRow->addWidget(body, 1);
+    auto* column = new QVBoxLayout(body);
+    column->setSpacing(12);
+
+    // Identity.
+    QVBoxLayout* identity = nullptr;
+    column->addWidget(panel(body, QStringLiteral("Identité"), QStringLiteral("Code, libellé, type"), &identity));
+    m_code = new QLineEdit(body);
+    m_code->setObjectName(QStringLiteral("componentCode"));
+    m_code->setPlaceholderText(QStringLiteral("SB, QPO…"));
+    m_code->setInputMethodHints(Qt::ImhUppercaseOnly);
+    m_code->setText(text(c, "code"));
+    m_code->setEnabled(m_isCreate);
+    m_codeError = errorLabel(body, QStringLiteral("componentCodeError"));
+    m_name = new QLineEdit(body);
+    m_name->setObjectName(QStringLiteral("componentName"));
+    m_name->setText(text(c, "name"));
+    m_nameError = errorLabel(body, QStringLiteral("componentNameError"));
+    m_typeCombo = new QComboBox(body);
+    m_typeCombo->setObjectName(QStringLiteral("componentType"));
+    for (const auto& [label, value] : QList<std::pair<QString, QString>>{
+             {"Gain", "earning"}, {"Retenue", "deduction"}, {"Charge employeur", "employer_contribution"}})
+        m_typeCombo->addItem(label, value);
+    m_typeCombo->setCurrentIndex(m_typeCombo->findData(m_type));  // an unknown stored type shows nothing
+    connect(m_typeCombo, &QComboBox::activated, this,
+            [this](int index) { m_type = m_typeCombo->itemData(index).toString(); });
+    m_groupCombo = new QComboBox(body);
+    m_groupCombo->setObjectName(QStringLiteral("componentGroup"));
+    for (const auto& [label, value] : groupDropdownItems(m_componentGroups, m_category))
+        m_groupCombo->addItem(label, value ? QVariant(*value) : QVariant());
+    m_groupCombo->setCurrentIndex(m_category ? m_groupCombo->findData(*m_category) : 0);
+    connect(m_groupCombo, &QComboBox::activated, this, [this](int index) {
+        const QVariant value = m_groupCombo->itemData(index);
+        m_category = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+    });
+    m_identityCells = {fieldCell(body, QStringLiteral("Code *"), m_code, m_codeError),
+                       fieldCell(body, QStringLiteral("Libellé *"), m_name, m_nameError),
+                       fieldCell(body, QStringLiteral("Type *"), m_typeCombo),
+                       fieldCell(body, QStringLiteral("Regroupement"), m_groupCombo)};
+    m_identityGrid = new QGridLayout;
+    m_identityGrid->setHorizontalSpacing(12);
+    identity->addLayout(m_identityGrid);
+    m_description = new QPlainTextEdit(body);
+    m_description->setObjectName(QStringLiteral("componentDescription"));
+    m_description->setPlaceholderText(QStringLiteral("Optionnel"));
+    m_description->setPlainText(text(c, "description"));
+    m_description->setTabChangesFocus(true);
+    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 2 + 16);
+    identity->addWidget(fieldCell(body, QStringLiteral("Description"), m_description));
+
+    // Calculation.
+    QVBoxLayout* calc = nullptr;
+    column->addWidget(panel(body, QStringLiteral("Calcul"), QStringLiteral("Fixe, formule ou saisie par agent"), &calc));
+    m_modeCombo = new QComboBox(body);
+    m_modeCombo->setObjectName(QStringLiteral("componentMode"));
+    for (const auto& [label, value] : QList<std::pair<QString, QString>>{
+             {"Montant fixe", "fixed"}, {"Formule", "formula"}, {"Saisie manuelle", "input"}})
+        m_modeCombo->addItem(label, value);
+    m_modeCombo->setCurrentIndex(m_modeCombo->findData(m_calculationType));
+    connect(m_modeCombo, &QComboBox::activated, this, [this](int index) {
+        m_calculationType = m_modeCombo->itemData(index).toString();
+        refresh();
+    });
+    calc->addWidget(fieldCell(body, QStringLiteral("Mode de calcul *"), m_modeCombo));
+    m_inputNote = mutedLabel(QStringLiteral("Le montant se saisit pour chaque agent au moment du calcul / bulletin."), body,
+                             QStringLiteral("componentInputNote"));
+    calc->addWidget(m_inputNote);
+    m_fixedBox = new QWidget(body);
+    auto* fixed = new QVBoxLayout(m_fixedBox);
+    fixed->setContentsMargins(0, 0, 0, 0);
+    m_amountLabel = PlainLabel::create(QString(), m_fixedBox, QStringLiteral("componentAmountLabel"));
+    m_amount = new QLineEdit(m_fixedBox);
+    m_amount->setObjectName(QStringLiteral("componentAmount"));
+    m_amount->setPlaceholderText(QStringLiteral("Ex. 50000"));
+    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_amountNote = mutedLabel(QString(), m_fixedBox, QStringLiteral("componentAmountNote"));
+    if (m_isCreate) {
+        fixed->addWidget(m_amountLabel);
+        fixed->addWidget(m_amount);
+        fixed->addWidget(m_amountNote);
+    } else {
+        // The amounts of an existing component live in its rules, changed from its detail; a field
+        // here would take a value and drop it.
+        m_amountLabel->hide();
+        m_amount->hide();
+        m_amountNote->setText(QStringLiteral(
+            "Les montants de ce composant se modifient dans son détail (associations par grade ou fonction)."));
+        fixed->addWidget(m_amountNote);
+    }
+    calc->addWidget(m_fixedBox);
+    m_formulaBox = new QWidget(body);
+    auto* formulaLayout = new QVBoxLayout(m_formulaBox);
+    formulaLayout->setContentsMargins(0, 0, 0, 0);
+    calc->addWidget(m_formulaBox);
+
+    // Payslip options.
+    QVBoxLayout* options = nullptr;
+    column->addWidget(panel(body, QStringLiteral("Options bulletin"), QStringLiteral("Brut, net, assiette"), &options));
+    m_switchGrid = new QGridLayout;
+    options->addLayout(m_switchGrid);
+    const auto flag = [&](std::string_view key, bool whenAbsent) {
+        const Json& v = JsonParse::field(c, key);
+        if (whenAbsent) return !(v.is_bool() && !v.get_bool());
+        return v.is_bool() && v.get_bool();
+    };
+    const QList<std::tuple<QString, QString, QString, bool>> switches{
+        {"Actif", "Inclus au calcul", "componentIsActive", m_isCreate || flag("is_active", true)},
+        {"Imposable", "", "componentIsTaxable", !m_isCreate && flag("is_taxable", false)},
+        {"Compte dans le brut", "", "componentGross", m_isCreate || flag("counts_toward_gross", true)},
+        {"Compte dans le net", "", "componentNet", m_isCreate || flag("counts_toward_net", true)},
+        {"Assiette", "Ex. base imposable", "componentAssiette", !m_isCreate && flag("is_assiette", false)},
+    };
+    for (const auto& [label, subtitle, name, on] : switches) {
+        auto* box = new QCheckBox(subtitle.isEmpty() ? label : label + u'\n' + subtitle, body);
+        box->setObjectName(name);
+        box->setChecked(on);
+        m_switches << box;
+    }
+
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addStretch(1);
+    m_bottomSave = new QPushButton(m_isCreate ? QStringLiteral("Créer le composant") : QStringLiteral("Enregistrer"), body);
+    m_bottomSave->setObjectName(QStringLiteral("componentFormSaveBottom"));
+    connect(m_bottomSave, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
+    bottomRow->addWidget(m_bottomSave);
+    column->addLayout(bottomRow);
+    column->addStretch(1);
+    scroll->setWidget(outer);
+    root->addWidget(scroll, 1);
+
+    relayout();
+    refresh();
+    FirstShow::call(this, [this] {
+        QTimer::singleShot(0, this, [this] { QCoro::connect(loadPayrollCurrency(), this, [] {}); });
+    });
+}
+
+void PayrollComponentFormPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= kWideBreak;
+    if (wide != m_wide) {
+        m_wide = wide;
+        relayout();
+    }
+}
+
+void PayrollComponentFormPage::relayout() {
+    for (QWidget* cell : m_identityCells) m_identityGrid->removeWidget(cell);
+    for (int i = 0; i < m_identityCells.size(); ++i) {
+        if (m_wide)
+            m_identityGrid->addWidget(m_identityCells[i], i / 2, i % 2);
+        else
+            m_identityGrid->addWidget(m_identityCells[i], i, 0);
+    }
+    for (QCheckBox* box : m_switches) m_switchGrid->removeWidget(box);
+    for (int i = 0; i < m_switches.size(); ++i) {
+        if (m_wide)
+            m_switchGrid->addWidget(m_switches[i], i / 2, i % 2);
+        else
+            m_switchGrid->addWidget(m_switches[i], i, 0);
+    }
+}
+
+void PayrollComponentFormPage::refresh() {
+    const bool formula = m_calculationType == u"formula";
+    m_inputNote->setVisible(m_calculationType == u"input");
+    m_fixedBox->setVisible(m_calculationType == u"fixed");
+    m_formulaBox->setVisible(formula);
+    if (formula && !m_builder) {
+        m_builder = new PayrollFormulaBuilder(m_formula, m_formulaVariables, true, m_formulaBox);
+        connect(m_builder, &PayrollFormulaBuilder::changed, this, [this](const QString& t) { m_formula = t; });
+        connect(m_builder, &PayrollFormulaBuilder::validationChanged, this,
+                [this](const PayrollFormulaValidation& v) { m_formulaValid = v.isValid; });
+        m_formulaBox->layout()->addWidget(m_builder);
+    }
+    const QString label = m_payrollCurrencyLabel.value_or(QString());
+    m_amountLabel->setText(m_payrollCurrencyLabel ? QStringLiteral("Montant fixe (%1)").arg(label)
+                                                  : QStringLiteral("Montant fixe"));
+    if (m_isCreate)
+        m_amountNote->setText(m_currencyMissing
+                                  ? QStringLiteral("Configure la devise de paie dans Config RH")
+                                  : QStringLiteral("Même montant pour tous les agents (devise de paie : %1)").arg(label));
+    const bool idle = !m_saving;
+    m_back->setEnabled(idle);
+    m_cancel->setEnabled(idle);
+    m_headerRing->setBusy(m_saving);
+    m_bottomSave->setEnabled(idle);
+}
+
+QCoro::Task<> PayrollComponentFormPage::loadPayrollCurrency() {
+    if (!m_currencyMissing) co_return;
+    QPointer self(this);
+    const PayrollRemoteDataSource remote = m_dataSource;
+    const QString school = m_degreeSchoolId;
+    try {
+        const JsonObject settings = co_await remote.getPayrollSettings(school);
+        if (!self) co_return;
+        m_payrollCurrencyLabel = payrollCurrencyLabelFromSettings(settings);
+        m_currencyMissing = !m_payrollCurrencyLabel;
+    } catch (const std::exception&) {
+        if (!self) co_return;
+        m_currencyMissing = true;
+    }
+    refresh();
+}
+
+void PayrollComponentFormPage::toast(const QString& text) {
+    if (isVisible()) SnackBar::show(this, text);
+}
+
+QString PayrollComponentFormPage::calculationType() const {
+    // An untouched mode sends the stored value back ("rule_based" stays so); "derived" reads as formula.
+    if (!m_isCreate && m_calculationType == m_initialCalculationType) {
+        const QString stored = text(*m_component, "calculation_type");
+        if (stored == u"rule_based") return stored;
+    }
+    return m_calculationType;
+}
+
+QCoro::Task<> PayrollComponentFormPage::save() {
+    if (m_saving) co_return;
+    const QString code = m_code->text().trimmed();
+    const QString name = m_name->text().trimmed();
+    m_codeError->setVisible(code.isEmpty());
+    m_nameError->setVisible(name.isEmpty());
+    if (code.isEmpty() || name.isEmpty()) co_return;
+
+    const QString formula = m_formula.trimmed();
+    const bool formulaMode = m_calculationType == u"formula";
+    const bool fixedMode = m_calculationType == u"fixed";
+    std::optional<MoneyCents> amount;
+    if (m_isCreate && fixedMode) {
+        QString typed = m_amount->text().trimmed();
+        typed.remove(u' ');
+        amount = MoneyCents::parse(typed);
+    }
+    if (formulaMode && !formula.isEmpty() && !m_formulaValid) {
+        toast(QStringLiteral("Corrigez la formule avant d’enregistrer."));
+        co_return;
+    }
+    if (fixedMode && m_isCreate && !amount) {
+        toast(QStringLiteral("Indiquez un montant fixe."));
+        co_return;
+    }
+
+    QPointer self(this);
+    m_saving = true;
+    refresh();
+    const auto on = [this](int i) { return m_switches[i]->isChecked(); };
+    JsonObject fields;
+    if (m_isCreate) fields["code"] = JsonValue::fromQString(code);
+    fields["name"] = JsonValue::fromQString(name);
+    fields["description"] = JsonValue::fromQString(m_description->toPlainText().trimmed());
+    fields["type"] = JsonValue::fromQString(m_type);
+    fields["category"] = m_category ? Json(JsonValue::fromQString(*m_category)) : Json(nullptr);
+    if (m_isCreate) {
+        fields["applies_mode"] = "include";
+        fields["applies_to_staff_category_codes"] = JsonArray{};
+        fields["applies_to_grade_codes"] = JsonArray{};
+        fields["applies_to_function_codes"] = JsonArray{};
+    }
+    fields["calculation_type"] = JsonValue::fromQString(calculationType());
+    if (m_isCreate) fields["amount_source"] = nullptr;
+    fields["is_active"] = on(0);
+    fields["is_taxable"] = on(1);
+    fields["counts_toward_gross"] = on(2);
+    fields["counts_toward_net"] = on(3);
+    fields["is_assiette"] = on(4);
+    if (m_isCreate && formulaMode && !formula.isEmpty()) fields["formula"] = JsonValue::fromQString(formula);
+
+    const PayrollRemoteDataSource remote = m_dataSource;
+    const QString school = m_degreeSchoolId;
+    const bool isCreate = m_isCreate;
+    const std::optional<JsonObject> component = m_component;
+    std::optional<QString> createdId = m_createdId;
+    try {
+        if (isCreate) {
+            QString id;
+            if (createdId) {
+                id = *createdId;  // created by an earlier save whose rule failed: only the rule is missing
+            } else {
+                const JsonObject created = co_await remote.createComponent(fields, school);
+                const std::optional<QString> newId = idOf(created);
+                if (!newId) throw ApiException(QStringLiteral("Composant créé sans identifiant"));
+                id = *newId;
+            }
+            if (fixedMode && amount) {
+                if (self) m_createdId = id;
+                JsonObject rule;
+                rule["name"] = "Montant fixe";
+                rule["scope"] = "global";
+                rule["priority"] = 100;
+                rule["value_type"] = "amount";
+                rule["amount"] = amount->toDouble();
+                rule["is_active"] = true;
+                rule["conditions"] = JsonArray{};
+                co_await remote.createComponentRule(id, rule);
+            }
+            if (self) m_createdId.reset();
+        } else {
+            const std::optional<QString> id = idOf(*component);
+            if (!id) throw ApiException(QStringLiteral("Identifiant manquant"));
+            const QString componentId = *id;
+            co_await remote.updateComponent(componentId, fields);
+            // Compared in their written-back form, so a difference of spacing alone adds no version.
+            const QString stored = serializeFormulaTokens(parseFormulaExpression(readFormula(component).trimmed()));
+            const QString edited = serializeFormulaTokens(parseFormulaExpression(formula));
+            if (formulaMode && !formula.isEmpty() && edited != stored)
+                co_await remote.createFormulaVersion(componentId, formula);
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        toast(UserFacingError::message(e));
+        m_saving = false;
+        refresh();
+        co_return;
+    }
+    if (!self) co_return;
+    toast(isCreate ? QStringLiteral("Composant créé") : QStringLiteral("Composant mis à jour"));
+    m_saving = false;
+    refresh();
+    const auto onSaved = m_onSaved;
+    const auto onClose = m_onClose;
+    onSaved();
+    onClose();
+}

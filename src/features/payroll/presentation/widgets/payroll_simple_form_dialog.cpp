@@ -1,0 +1,91 @@
+#include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
+
+#include "core/widgets/plain_label.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QList<PayrollFieldSpec>& fields,
+                                                 const QMap<QString, QString>& initial, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("payrollSimpleForm"));
+    setWindowTitle(title);
+    setModal(true);
+    resize(420, sizeHint().height());
+    setMaximumWidth(420);
+    auto* layout = new QVBoxLayout(this);
+    QLabel* heading = PlainLabel::create(title, this, QStringLiteral("payrollSimpleFormTitle"));
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    font.setBold(true);
+    heading->setFont(font);
+    layout->addWidget(heading);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    for (const PayrollFieldSpec& field : fields) {
+        column->addWidget(PlainLabel::create(field.label, body));
+        const QString value = initial.value(field.key);
+        QWidget* editor = nullptr;
+        if (field.lines > 1) {
+            auto* edit = new QPlainTextEdit(body);
+            edit->setPlainText(value);
+            edit->setTabChangesFocus(true);
+            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * field.lines + 16);
+            editor = edit;
+        } else {
+            auto* edit = new QLineEdit(body);
+            edit->setText(value);
+            editor = edit;
+        }
+        editor->setObjectName(QStringLiteral("field_%1").arg(field.key));
+        column->addWidget(editor);
+        m_fields.append({field.key, editor});
+    }
+    column->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setObjectName(QStringLiteral("payrollSimpleFormCancel"));
+    m_cancel->setFlat(true);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(m_cancel);
+    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
+    m_save->setObjectName(QStringLiteral("payrollSimpleFormSave"));
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        const QMap<QString, QString> v = values();
+        if (v.value(QStringLiteral("code")).isEmpty() || v.value(QStringLiteral("name")).isEmpty()) return;
+        emit submitted(v);
+    });
+    buttons->addWidget(m_save);
+    layout->addLayout(buttons);
+}
+
+QMap<QString, QString> PayrollSimpleFormDialog::values() const {
+    QMap<QString, QString> out;
+    for (const auto& [key, editor] : m_fields) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            out.insert(key, line->text().trimmed());
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(editor))
+            out.insert(key, text->toPlainText().trimmed());
+    }
+    return out;
+}
+
+void PayrollSimpleFormDialog::setBusy(bool busy) {
+    for (const auto& [key, editor] : m_fields) editor->setEnabled(!busy);
+    m_save->setEnabled(!busy);
+    m_cancel->setEnabled(!busy);
+}

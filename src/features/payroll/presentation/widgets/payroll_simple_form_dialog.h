@@ -1,0 +1,38 @@
+// The small form of the simple catalogue records (grades, functions, staff categories, component
+// groups): one text field per field. "Enregistrer" hands the trimmed texts to the caller, which
+// saves them while the dialog stays open with what was typed; the caller closes it on success.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+struct PayrollFieldSpec {
+    QString key;
+    QString label;
+    int lines = 1;
+};
+
+class PayrollSimpleFormDialog : public QDialog {
+    Q_OBJECT
+public:
+    PayrollSimpleFormDialog(const QString& title, const QList<PayrollFieldSpec>& fields,
+                            const QMap<QString, QString>& initial, QWidget* parent = nullptr);
+
+    QMap<QString, QString> values() const;
+    // While a save runs the fields and buttons are off.
+    void setBusy(bool busy);
+
+signals:
+    // Only when "code" and "name" both hold a text.
+    void submitted(const QMap<QString, QString>& values);
+
+private:
+    QList<std::pair<QString, QWidget*>> m_fields;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

@@ -1,0 +1,442 @@
+// The payroll catalogue tab against a stateful fake back end: the load and its failures, the
+// simple records' dialog, deletion, the payroll currency card, the components pane, and the
+// component form opened in place.
+#include "core/network/network_test_fixture.h"
+
+#include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
+#include "features/payroll/presentation/widgets/payroll_component_form_page.h"
+#include "features/payroll/presentation/widgets/payroll_formula_builder.h"
+#include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/utils/json.h"
+#include "support/layout_check.h"
+
+#include <boost/json.hpp>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kSchool = QStringLiteral("ds-1");
+const QString kEuroUuid = QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0");
+
+JsonObject obj(const char* json) { return JsonText::parse(QByteArray(json))->as_object(); }
+
+struct CurrencyCall {
+    QString id, symbol, label;
+};
+
+class PayrollCatalogTabTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(server.baseUrl());
+        FakeCollectionOptions bare;
+        bare.bareList = true;
+        bare.beforeWrite = [this](const RecordedRequest& req) -> std::optional<FakeResponse> {
+            if (refuseWrites) return FakeApiServer::json(R"({"message":"Le code existe déjà","errors":{"code":["Le code existe déjà"]}})", 422);
+            (void)req;
+            return std::nullopt;
+        };
+        for (const char* path : {"/payroll/grades", "/payroll/functions", "/payroll/staff-categories",
+                                 "/payroll/component-categories"})
+            server.addCollection(path, {}, bare);
+        server.addCollection("/payroll/components", components, bare);
+        server.on("GET", "/currencies/degree-school/*", [this](const RecordedRequest&) {
+            return FakeApiServer::json(currencies);
+        });
+        server.on("GET", "/payroll/settings", [](const RecordedRequest&) {
+            return FakeApiServer::json(R"({"success":true,"data":{"payroll_currency_id":null}})");
+        });
+        server.on("PUT", "/payroll/settings", [](const RecordedRequest&) {
+            return FakeApiServer::json(R"({"success":true,"data":{"payroll_currency_id":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0",
+                "payroll_currency":{"code":"EUR","symbol":"€","title":"Euro"}}})");
+        });
+    }
+    void TearDown() override {
+        tab.reset();
+        server.stop();
+        NetworkTest::TearDown();
+    }
+
+    void seedComponents(const QList<JsonObject>& rows) {
+        FakeCollectionOptions bare;
+        bare.bareList = true;
+        server.addCollection("/payroll/components", rows, bare);
+    }
+    void open() {
+        seedComponents(components);
+        tab = std::make_unique<PayrollCatalogTab>(kSchool, PayrollRemoteDataSource(),
+                                                  [this](const QString& id, const QString& symbol, const QString& label) {
+                                                      currencyCalls.append({id, symbol, label});
+                                                  });
+        tab->resize(1000, 800);
+        tab->show();
+    }
+    void openLoaded() {
+        open();
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading(); }));
+    }
+    QWidget* current() const { return tab->findChild<QStackedWidget*>("payrollCatalogStack")->currentWidget(); }
+    QString snack() const {
+        QLabel* bar = SnackBar::current(tab.get());
+        return bar ? bar->text() : QString();
+    }
+    bool waitSnack(const QString& text) {
+        return TestSupport::waitUntil([&] { return snack() == text; });
+    }
+    PayrollSimpleFormDialog* dialog() const { return tab->findChild<PayrollSimpleFormDialog*>(); }
+    void click(QWidget* within, const QString& name) {
+        auto* button = within->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        button->click();
+    }
+    QStringList titles(const QString& pane) const {
+        QStringList out;
+        for (auto* label : tab->findChild<QWidget*>(pane)->findChildren<QLabel*>("tileTitle")) out << label->text();
+        return out;
+    }
+    JsonObject lastBody() const { return JsonText::parse(server.last()->body)->as_object(); }
+
+    FakeApiServer server;
+    QByteArray currencies = R"({"success":true,"data":[]})";
+    QList<JsonObject> components;
+    bool refuseWrites = false;
+    std::unique_ptr<PayrollCatalogTab> tab;
+    QList<CurrencyCall> currencyCalls;
+};
+
+TEST_F(PayrollCatalogTabTest, EmptyCatalogue_RingOnlyUntilLoaded_ThenLists) {
+    open();
+    EXPECT_EQ(current()->findChild<QWidget*>("payrollCatalogLoading") != nullptr, true);
+    EXPECT_FALSE(tab->findChild<QWidget*>("payrollCurrencyCard")->isVisible());
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading(); }));
+    EXPECT_TRUE(tab->findChild<QWidget*>("payrollCurrencyCard")->isVisible());
+    EXPECT_TRUE(tab->findChild<QLabel*>("gradesEmpty")->isVisible());
+    EXPECT_EQ(tab->findChild<QLabel*>("payrollNoCurrency")->text(),
+              "Aucune devise d’école. Crée d’abord une devise dans Paramètres → Devises.");
+    EXPECT_FALSE(tab->findChild<QWidget*>("payrollCurrencyCombo")->isVisible());
+    EXPECT_EQ(tab->findChild<QTabWidget*>("payrollCatalogSubTabs")->count(), 5);
+    // Seven requests at once, the currencies included.
+    EXPECT_EQ(server.count("GET", "/currencies/degree-school/ds-1"), 1);
+}
+
+TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
+    openLoaded();
+    click(tab.get(), "gradesAdd");
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->windowTitle(), "Nouveau grade");
+    // A blank code keeps the dialog open and sends nothing.
+    QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_name"), "Grade A1");
+    click(dialog(), "payrollSimpleFormSave");
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(server.count("POST", "/payroll/grades"), 0);
+
+    QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_code"), "  A1 ");
+    click(dialog(), "payrollSimpleFormSave");
+    ASSERT_TRUE(waitSnack("Grade créé"));
+    EXPECT_FALSE(dialog() && dialog()->isVisible());
+    const JsonObject created = JsonText::parse(server.requests("POST", "/payroll/grades").last().body)->as_object();
+    EXPECT_EQ(JsonText::toString(created), R"({"degree_school_id":"ds-1","code":"A1","name":"Grade A1","is_active":true})");
+    EXPECT_EQ(titles("gradesPane"), QStringList({"A1 — Grade A1"}));
+
+    // Edit: the description cleared is sent empty, is_active is left as stored.
+    server.addCollection("/payroll/grades",
+                         {obj(R"({"id":1,"uuid":"g-1","code":"A1","name":"Grade A1","description":"Ancien","is_active":false})")},
+                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
+    TestSupport::await(tab->reload());
+    click(tab->findChild<QWidget*>("gradesPane"), "tileEdit");
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->windowTitle(), "Modifier grade");
+    dialog()->findChild<QPlainTextEdit*>("field_description")->clear();
+    click(dialog(), "payrollSimpleFormSave");
+    ASSERT_TRUE(waitSnack("Grade mis à jour"));
+    EXPECT_EQ(server.last()->method, "GET");
+    const RecordedRequest put = server.requests("PUT", "/payroll/grades/g-1").last();
+    EXPECT_EQ(JsonText::toString(*JsonText::parse(put.body)), R"({"code":"A1","name":"Grade A1","description":""})");
+
+    click(tab->findChild<QWidget*>("gradesPane"), "tileDelete");
+    QDialog* confirm = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (confirm = tab->findChild<QDialog*>("confirmDialog")) != nullptr; }));
+    EXPECT_EQ(confirm->findChild<QLabel*>("dialogTitle")->text(), "Supprimer ?");
+    confirm->findChild<QPushButton*>("confirmButton")->click();
+    ASSERT_TRUE(waitSnack("Supprimé"));
+    EXPECT_EQ(server.count("DELETE", "/payroll/grades/g-1"), 1);
+    EXPECT_TRUE(titles("gradesPane").isEmpty());
+}
+
+TEST_F(PayrollCatalogTabTest, RefusedCreate_KeepsDialogWithValues) {
+    openLoaded();
+    refuseWrites = true;
+    click(tab.get(), "functionsAdd");
+    QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_code"), "DIR");
+    QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_name"), "Directeur");
+    click(dialog(), "payrollSimpleFormSave");
+    ASSERT_TRUE(waitSnack("Le code existe déjà"));
+    ASSERT_TRUE(dialog());
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(dialog()->findChild<QLineEdit*>("field_code")->text(), "DIR");
+    EXPECT_TRUE(dialog()->findChild<QPushButton*>("payrollSimpleFormSave")->isEnabled());
+    refuseWrites = false;
+    click(dialog(), "payrollSimpleFormSave");
+    ASSERT_TRUE(waitSnack("Fonction créée"));
+    EXPECT_EQ(server.count("POST", "/payroll/functions"), 2);
+}
+
+TEST_F(PayrollCatalogTabTest, Group_OrderNotANumber_SentAsZero) {
+    openLoaded();
+    for (const auto& [typed, sent] : QList<std::pair<QString, int>>{{"abc", 0}, {" 7 ", 7}, {"", 0}}) {
+        click(tab.get(), "groupsAdd");
+        QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_code"), "PR");
+        QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_name"), "Primes");
+        QTest::keyClicks(dialog()->findChild<QLineEdit*>("field_sort_order"), typed);
+        click(dialog(), "payrollSimpleFormSave");
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return !dialog(); }));
+        EXPECT_EQ(JsonText::parse(server.requests("POST", "/payroll/component-categories").last().body)
+                      ->as_object()
+                      .at("sort_order"),
+                  sent)
+            << typed.toStdString();
+    }
+}
+
+TEST_F(PayrollCatalogTabTest, FailedLoads_FullPageOnlyWithoutGradesAndComponents) {
+    server.on("GET", "/payroll/functions", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":false,"message":"Paie indisponible"})");
+    });
+    openLoaded();
+    EXPECT_EQ(tab->findChild<QLabel*>("payrollCatalogError")->text(), "Paie indisponible");
+    EXPECT_TRUE(tab->findChild<QPushButton*>("payrollCatalogRetry")->isVisible());
+
+    // With components listed, a failed reload keeps showing them without a message.
+    server.addCollection("/payroll/components", {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning"})")},
+                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
+    server.on("GET", "/payroll/functions", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":true,"data":[]})");
+    });
+    tab->findChild<QPushButton*>("payrollCatalogRetry")->click();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading() && !tab->error(); }));
+    EXPECT_EQ(titles("componentsPane"), QStringList({"SB — Salaire de base"}));
+    server.on("GET", "/payroll/functions", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":false,"message":"Paie indisponible"})");
+    });
+    TestSupport::await(tab->reload());
+    EXPECT_TRUE(tab->error());
+    EXPECT_EQ(titles("componentsPane"), QStringList({"SB — Salaire de base"}));
+    EXPECT_FALSE(tab->findChild<QLabel*>("payrollCatalogError")->isVisible());
+}
+
+TEST_F(PayrollCatalogTabTest, CurrencyCard_ChooseSavesSettingsAndTellsThePage) {
+    currencies = R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"},
+                                            {"id":5,"code":"XX"}]})";
+    openLoaded();
+    auto* combo = tab->findChild<QComboBox*>("payrollCurrencyCombo");
+    ASSERT_EQ(combo->count(), 1);  // a currency without uuid is not offered
+    EXPECT_EQ(combo->itemText(0), "EUR (€) — Euro");
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_TRUE(tab->findChild<QLabel*>("payrollCurrencyHint")->isVisible());
+    const int gets = server.count("GET", "/payroll/grades");
+    combo->activated(0);
+    ASSERT_TRUE(waitSnack("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
+                          "l’historique reste inchangé."));
+    EXPECT_EQ(JsonText::toString(*JsonText::parse(server.requests("PUT", "/payroll/settings").last().body)),
+              QStringLiteral(R"({"degree_school_id":"ds-1","payroll_currency_id":"%1"})").arg(kEuroUuid));
+    ASSERT_EQ(currencyCalls.size(), 1);
+    EXPECT_EQ(currencyCalls[0].id, kEuroUuid);
+    EXPECT_EQ(currencyCalls[0].symbol, "€");
+    EXPECT_EQ(currencyCalls[0].label, "EUR (€) — Euro");
+    EXPECT_EQ(server.count("GET", "/payroll/grades"), gets);  // no catalogue reload
+    EXPECT_FALSE(tab->findChild<QLabel*>("payrollCurrencyHint")->isVisible());
+    EXPECT_EQ(tab->payrollCurrencyFieldLabel(), "EUR (€)");
+}
+
+TEST_F(PayrollCatalogTabTest, ComponentsPane_GroupedByOrder_OthersUngrouped) {
+    components = {
+        obj(R"({"id":1,"code":"SB","name":"Salaire","type":"earning","category":"BASE","calculation_type":"fixed"})"),
+        obj(R"({"id":2,"code":"HS","name":"Heures","type":"earning","calculation_type":"input","is_active":false})"),
+        obj(R"({"id":3,"code":"PX","name":"Prime X","type":"earning","category":"ZZ","calculation_type":"rule_based"})"),
+        obj(R"({"id":4,"code":"IPR","name":"Impôt","type":"deduction","category":"TAX","is_taxable":true,"calculation_type":"formula"})"),
+        obj(R"({"id":5,"code":"CNSS","name":"Patronale","type":"employer_contribution"})"),
+        obj(R"({"id":6,"code":"<b>X</b>","name":"Sans type"})"),
+    };
+    openLoaded();
+    server.addCollection("/payroll/component-categories",
+                         {obj(R"({"id":1,"code":"BASE","name":"Base","sort_order":"2"})"),
+                          obj(R"({"id":2,"code":"TAX","name":"Impôts","sort_order":"x"})")},
+                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
+    TestSupport::await(tab->reload());
+    QStringList order;
+    auto* pane = tab->findChild<QWidget*>("componentsPane");
+    for (auto* label : pane->findChildren<QLabel*>()) {
+        const QString name = label->objectName();
+        if (name == "componentGroupHeader" || name == "tileTitle" || name.endsWith("Heading")) order << label->text();
+    }
+    EXPECT_EQ(order, QStringList({"Gains", "Base", "SB — Salaire", "ZZ", "PX — Prime X", "Sans catégorie", "HS — Heures",
+                                  "Retenues", "Impôts", "IPR — Impôt", "Autres", "CNSS — Patronale",
+                                  "<b>X</b> — Sans type"}));
+    QStringList subtitles;
+    for (auto* label : pane->findChildren<QLabel*>("tileSubtitle")) subtitles << label->text();
+    EXPECT_EQ(subtitles, QStringList({"Gain · Base · Fixe", "Gain · ZZ · Fixe", "Gain · Saisie manuelle · Inactif",
+                                      "Retenue · Impôts · Formule · Imposable", "Charge employeur · —", "— · —"}));
+    for (auto* label : pane->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(PayrollCatalogTabTest, Layout_FitsAtEveryWidth) {
+    components = {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning","description":"Une description assez longue pour passer sur plusieurs lignes quand la fenêtre est étroite"})")};
+    currencies = R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"}]})";
+    openLoaded();
+    for (int i = 0; i < 5; ++i) {
+        tab->findChild<QTabWidget*>("payrollCatalogSubTabs")->setCurrentIndex(i);
+        EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get()), QStringList()) << i;
+    }
+    tab->editComponent(std::nullopt);
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get()), QStringList());
+}
+
+// --- The component form, opened in place --------------------------------------------------------
+
+class PayrollComponentFormTest : public PayrollCatalogTabTest {
+protected:
+    void SetUp() override {
+        PayrollCatalogTabTest::SetUp();
+        server.on("POST", "/payroll/components/*/rules", [this](const RecordedRequest&) {
+            if (failRules) return FakeApiServer::json(R"({"message":"Erreur serveur"})", 500);
+            return FakeApiServer::json(R"({"success":true,"data":{"id":9}})", 201);
+        });
+        server.on("POST", "/payroll/components/*/formula-versions", [](const RecordedRequest&) {
+            return FakeApiServer::json(R"({"success":true,"data":{"id":3}})", 201);
+        });
+    }
+    PayrollComponentFormPage* form() const { return tab->findChild<PayrollComponentFormPage*>(); }
+    void choose(const char* combo, const QString& value) {
+        auto* box = form()->findChild<QComboBox*>(combo);
+        const int index = box->findData(value);
+        ASSERT_GE(index, 0) << combo;
+        box->setCurrentIndex(index);
+        box->activated(index);
+    }
+    bool failRules = false;
+};
+
+TEST_F(PayrollComponentFormTest, NewFixedComponent_RuleFailure_RetrySendsOnlyTheRule) {
+    openLoaded();
+    click(tab.get(), "componentsAdd");
+    ASSERT_TRUE(form());
+    EXPECT_TRUE(form()->isVisible());
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentCode"), "PRIME");
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentName"), "Prime de fonction");
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "50 000,5");
+    failRules = true;
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form()->isSaving() && server.count("POST", "/payroll/components") == 1 && !snack().isEmpty(); }));
+    EXPECT_EQ(server.requests("POST", "/payroll/components").size(), 1);
+    QByteArray ruleBody;
+    for (const auto& r : server.requests())
+        if (r.method == "POST" && r.relativePath.endsWith("/rules")) ruleBody = r.body;
+    EXPECT_EQ(JsonText::toString(*JsonText::parse(ruleBody)),
+              R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":50000.5,"is_active":true,"conditions":[]})");
+    ASSERT_TRUE(form());  // still open, in create mode
+
+    failRules = false;
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    EXPECT_EQ(server.requests("POST", "/payroll/components").size(), 1);  // no second component
+    int rulePosts = 0;
+    for (const auto& r : server.requests())
+        if (r.method == "POST" && r.relativePath.endsWith("/rules")) ++rulePosts;
+    EXPECT_EQ(rulePosts, 2);
+    const JsonObject created = JsonText::parse(server.requests("POST", "/payroll/components").first().body)->as_object();
+    QStringList keys;
+    for (const auto& entry : created) keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+    EXPECT_EQ(keys, QStringList({"degree_school_id", "code", "name", "description", "type", "category", "applies_mode",
+                                 "applies_to_staff_category_codes", "applies_to_grade_codes", "applies_to_function_codes",
+                                 "calculation_type", "amount_source", "is_active", "is_taxable", "counts_toward_gross",
+                                 "counts_toward_net", "is_assiette"}));
+}
+
+TEST_F(PayrollComponentFormTest, NewFixedComponent_AmountThatDoesNotRead_NothingSent) {
+    openLoaded();
+    click(tab.get(), "componentsAdd");
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentCode"), "P");
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentName"), "P");
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "abc");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(waitSnack("Indiquez un montant fixe."));
+    EXPECT_EQ(server.count("POST", "/payroll/components"), 0);
+    // An empty code shows "Requis" and sends nothing either.
+    form()->findChild<QLineEdit*>("componentCode")->clear();
+    click(form(), "componentFormSave");
+    EXPECT_TRUE(form()->findChild<QLabel*>("componentCodeError")->isVisible());
+}
+
+TEST_F(PayrollComponentFormTest, Edit_KeepsLinksAndStoredValues_CodeNotSent) {
+    components = {obj(R"({"id":1,"uuid":"c-1","code":"PX","name":"Prime","type":"earning","category":"OLD",
+                        "calculation_type":"rule_based","amount_source":"grade","applies_mode":"include",
+                        "applies_to_grade_codes":["A1"],"is_active":true})")};
+    openLoaded();
+    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    ASSERT_TRUE(form());
+    EXPECT_FALSE(form()->findChild<QLineEdit*>("componentCode")->isEnabled());
+    EXPECT_FALSE(form()->findChild<QLineEdit*>("componentAmount")->isVisible());
+    EXPECT_EQ(form()->findChild<QComboBox*>("componentGroup")->currentText(), "OLD");  // stored group kept
+    form()->findChild<QPlainTextEdit*>("componentDescription")->setPlainText("Nouvelle description");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    ASSERT_TRUE(waitSnack("Composant mis à jour"));
+    const JsonObject put = JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)->as_object();
+    EXPECT_EQ(JsonText::toString(put),
+              R"({"name":"Prime","description":"Nouvelle description","type":"earning","category":"OLD","calculation_type":"rule_based","is_active":true,"is_taxable":false,"counts_toward_gross":true,"counts_toward_net":true,"is_assiette":false})");
+    const JsonObject stored = server.collectionRows("/payroll/components").first();
+    EXPECT_EQ(JsonText::toString(stored.at("amount_source")), "\"grade\"");
+    EXPECT_EQ(JsonText::toString(stored.at("applies_to_grade_codes")), R"(["A1"])");
+}
+
+TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAVersion_NoSelfReference) {
+    components = {obj(R"({"id":1,"uuid":"c-1","code":"PRIME_X","name":"Prime X","type":"earning",
+                        "calculation_type":"derived","formula_versions":[{"expression":"seniority_years*2"},{"expression":"1"}]})"),
+                  obj(R"({"id":2,"uuid":"c-2","code":"SB","name":"Salaire","type":"earning"})")};
+    openLoaded();
+    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    ASSERT_TRUE(form());
+    EXPECT_EQ(form()->findChild<QComboBox*>("componentMode")->currentData().toString(), "formula");
+    auto* builder = form()->findChild<PayrollFormulaBuilder*>();
+    ASSERT_TRUE(builder);
+    EXPECT_FALSE(builder->findChild<QWidget*>("formulaVar_PRIME_X"));  // its own code is no variable
+    EXPECT_TRUE(builder->findChild<QWidget*>("formulaVar_SB"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return builder->expression() == "seniority_years * 2"; }));
+
+    // Unchanged but for spacing: only the update.
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    EXPECT_EQ(server.count("POST", "/payroll/components/c-1/formula-versions"), 0);
+    EXPECT_EQ(JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)->as_object().at("calculation_type"),
+              "formula");
+
+    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    builder = form()->findChild<PayrollFormulaBuilder*>();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !builder->tokens().isEmpty(); }));
+    click(builder, "formulaOp_timesAdd");
+    const int puts = server.count("PUT", "/payroll/components/c-1");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(waitSnack("Corrigez la formule avant d’enregistrer."));
+    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), puts);
+
+    click(builder, "formulaVar_SBAdd");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    const JsonObject version =
+        JsonText::parse(server.requests("POST", "/payroll/components/c-1/formula-versions").last().body)->as_object();
+    EXPECT_EQ(JsonText::toString(version),
+              R"({"expression":"seniority_years * 2 * SB","effective_from":"2000-01-01","is_active":true})");
+}
+
+}  // namespace
