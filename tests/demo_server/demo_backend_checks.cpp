@@ -262,6 +262,18 @@ TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
     EXPECT_EQ(data(student).at("user").at("is_student"), true);
 }
 
+TEST_F(DemoServerTest, ASectionsTimetableRules_AreADefaultUntilWritten_ThenKept) {
+    const std::string token = adminToken();
+    const Answer before = call("GET", "/degree-schools/1/timetable-rules", {}, token);
+    ASSERT_EQ(before.status, 200);
+    EXPECT_EQ(before.body.at("data").at("max_periods_per_day").to_number<int>(), 6);
+    ASSERT_EQ(call("PUT", "/degree-schools/1/timetable-rules", R"({"max_periods_per_day":5})", token).status, 200);
+    startServer();
+    const Answer after = call("GET", "/degree-schools/1/timetable-rules", {}, token);
+    EXPECT_EQ(after.body.at("data").at("max_periods_per_day").to_number<int>(), 5);
+    EXPECT_EQ(call("GET", "/degree-schools/99/timetable-rules", {}, token).status, 404);
+}
+
 TEST_F(DemoServerTest, Documents_AreRealPdfs) {
     const std::string token = adminToken();
     const Answer pdf = call("GET", "/students/1/bulletin/pdf", {}, token);
