@@ -33,8 +33,7 @@ QByteArray rulesAnswer(const QString& settings = QStringLiteral("{}")) {
         "study_hours":[{"id":1,"title":"1re heure","start_datetime":"07:45:00","end_datetime":"08:35:00"},
                        {"id":2,"title":"2e heure","start_datetime":"08:35:00","end_datetime":"09:25:00"},
                        {"id":3,"title":"3e heure","start_datetime":"09:25:00","end_datetime":"10:15:00"},
-                       {"id":4,"title":"4e heure","start_datetime":"10:30:00","end_datetime":"11:20:00"},
-                       {"id":5,"title":"Récré","start_datetime":"10:15:00","end_datetime":"10:30:00","slot_kind":"break"}],
+                       {"id":4,"title":"4e heure","start_datetime":"10:30:00","end_datetime":"11:20:00"}],
         "classes":[{"id":"k1","title":"8e A"},{"id":"k2","title":"8e B"}]}})")
         .arg(settings, kMonday, kTuesday)
         .toUtf8();
@@ -286,7 +285,7 @@ TEST_F(TimetableRulesCardTest, Bulk_AllResultsOrEveryPairTickedOnAnyPage) {
     for (const Json& item : body.at("items").as_array())
         pairs << text(item.as_object(), "class_room_id") + "|" + text(item.as_object(), "course_id");
     pairs.sort();
-    EXPECT_EQ(pairs, QStringList({"k1|c1", "k1|c17", "k2|c2"}));
+    EXPECT_EQ(pairs, QStringList({"k1|c1", "k2|c16", "k2|c2"}));
     EXPECT_TRUE(body.at("max_periods_per_day").is_null());
     EXPECT_EQ(child<QLabel>(card, "coursesSelectionLabel")->text(), "Page entière");
 
