@@ -27,7 +27,9 @@ QStringList catalogueFormulas(QSet<QString>* codes) {
     QStringList out;
     for (int i = 0; i < 300; ++i) {
         codes->insert(QStringLiteral("C%1").arg(i));
-        out << shapes[i % shapes.size()].arg(i).arg((i * 7) % 300);
+        QString f = shapes[i % shapes.size()];
+        f.replace(QStringLiteral("%1"), QString::number(i)).replace(QStringLiteral("%2"), QString::number((i * 7) % 300));
+        out << f;
     }
     for (const char* code : {"base_salary", "prime_function", "seniority_years", "children_count", "qpo_rate"})
         codes->insert(QString::fromLatin1(code));

@@ -314,11 +314,20 @@ PayrollFormulaValidation validatePayrollFormula(const QString& text, bool allowE
     const QList<PayrollFormulaToken> tokens = parseFormulaExpression(s);
     if (tokens.isEmpty()) return V::invalid(QStringLiteral("Formule vide ou illisible."));
 
+    // The case-folded codes are built only when a variable is not found as written.
     QSet<QString> lookup;
-    for (const QString& code : knownVariables) {
-        lookup.insert(code.toLower());
-        lookup.insert(code.toUpper());
-    }
+    bool lookupBuilt = false;
+    const auto isKnown = [&](const QString& name) {
+        if (knownVariables.contains(name)) return true;
+        if (!lookupBuilt) {
+            for (const QString& code : knownVariables) {
+                lookup.insert(code.toLower());
+                lookup.insert(code.toUpper());
+            }
+            lookupBuilt = true;
+        }
+        return lookup.contains(name) || lookup.contains(name.toLower()) || lookup.contains(name.toUpper());
+    };
 
     int depth = 0;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
@@ -335,9 +344,7 @@ PayrollFormulaValidation validatePayrollFormula(const QString& text, bool allowE
                 return V::invalid(QStringLiteral("La fonction %1() doit être suivie de parenthèses.").arg(t.value));
         }
         if (t.kind == Kind::variable && !knownVariables.isEmpty()) {
-            const bool known =
-                lookup.contains(t.value) || lookup.contains(t.value.toLower()) || lookup.contains(t.value.toUpper());
-            if (!known) return V::invalid(QStringLiteral("Variable inconnue : %1").arg(t.value));
+            if (!isKnown(t.value)) return V::invalid(QStringLiteral("Variable inconnue : %1").arg(t.value));
         }
     }
     if (depth != 0) return V::invalid(QStringLiteral("Parenthèses non équilibrées."));
