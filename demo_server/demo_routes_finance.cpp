@@ -243,9 +243,46 @@ void registerFinance(DemoApi& api) {
     }
     statusAction(api, QStringLiteral("/payroll/runs/*/validate"), QStringLiteral("payroll_runs"), "validated");
     statusAction(api, QStringLiteral("/payroll/runs/*/unvalidate"), QStringLiteral("payroll_runs"), "draft");
-    api.on("GET", QStringLiteral("/payroll/settings"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"currency", "USD"}, {"pay_day", 28}});
+    // The payroll settings of a section: a default until written.
+    const auto settingsOf = [&store](qint64 ds) {
+        return store.select(QStringLiteral("payroll_settings"), [ds](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; });
+    };
+    api.on("GET", QStringLiteral("/payroll/settings"), [&api, settingsOf](const DemoRequest& req) {
+        qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
+        if (!ds) ds = DemoApi::degreeSchoolId(req);
+        const auto held = settingsOf(ds);
+        if (!held.empty()) return DemoApi::ok(held.front());
+        return DemoApi::ok(JsonObject{{"degree_school_id", ds}, {"currency", "USD"}, {"currency_code", "USD"}, {"pay_day", 28}});
     });
+    api.on("PUT", QStringLiteral("/payroll/settings"), [&api, &store, settingsOf](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.field("degree_school_id"));
+        if (!ds) ds = DemoApi::degreeSchoolId(req);
+        JsonObject row = *req.json;
+        row["degree_school_id"] = ds;
+        const auto held = settingsOf(ds);
+        if (!held.empty())
+            return DemoApi::ok(*store.update(QStringLiteral("payroll_settings"), QString::number(DemoJson::id(held.front())), row));
+        return DemoApi::ok(store.insert(QStringLiteral("payroll_settings"), row).record, QStringLiteral("Paramètres enregistrés"));
+    });
+    // A component's rules, and the steps the demo has no engine for (they answer as done).
+    api.list(QStringLiteral("/payroll/components/*/rules"), QStringLiteral("payroll_rules"), byPath({"component_id"}, Paging::Never));
+    api.on("POST", QStringLiteral("/payroll/components/*/rules"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        JsonObject row = *req.json;
+        row["component_id"] = api.idOf(QStringLiteral("payroll_components"), req.param(0));
+        return DemoApi::created(store.insert(QStringLiteral("payroll_rules"), row).record);
+    });
+    api.update(QStringLiteral("/payroll/rules/*"), QStringLiteral("payroll_rules"));
+    api.remove(QStringLiteral("/payroll/rules/*"), QStringLiteral("payroll_rules"));
+    api.create(QStringLiteral("/payroll/components/*/formula-versions"), QStringLiteral("payroll_formula_versions"), {});
+    for (const char* step : {"/payroll/bootstrap/*", "/payroll/profiles/sync", "/payroll/runs/calculate", "/payroll/runs/calculate-all",
+                             "/payroll/periods/*/notify-remaining", "/payroll/periods/*/confirm-destination"})
+        api.on("POST", QString::fromLatin1(step), [](const DemoRequest&) { return DemoApi::ok(JsonObject{{"done", true}}); });
+    api.on("GET", QStringLiteral("/payroll/periods/*/deductions-state"), [](const DemoRequest&) {
+        return DemoApi::ok(JsonObject{{"rows", JsonArray()}, {"totals", JsonObject()}});
+    });
+    api.list(QStringLiteral("/payroll/periods/*/confirmations"), QStringLiteral("payroll_confirmations"), byPath({"payroll_period_id"}, Paging::Never));
     for (const char* pdf : {"/payroll/periods/*/general-state.pdf", "/payroll/periods/*/deductions-state.pdf",
                             "/payroll/periods/*/payment-justification.pdf", "/payroll/runs/*/payslip.pdf"})
         api.on("GET", QString::fromLatin1(pdf), [](const DemoRequest&) {

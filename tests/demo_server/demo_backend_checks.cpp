@@ -272,6 +272,9 @@ TEST_F(DemoServerTest, ASectionsTimetableRules_AreADefaultUntilWritten_ThenKept)
     const Answer after = call("GET", "/degree-schools/1/timetable-rules", {}, token);
     EXPECT_EQ(after.body.at("data").at("max_periods_per_day").to_number<int>(), 5);
     EXPECT_EQ(call("GET", "/degree-schools/99/timetable-rules", {}, token).status, 404);
+    // the payroll settings of a section likewise
+    ASSERT_EQ(call("PUT", "/payroll/settings", R"({"degree_school_id":1,"pay_day":25})", token).status, 200);
+    EXPECT_EQ(call("GET", "/payroll/settings?degree_school_id=1", {}, token).body.at("data").at("pay_day").to_number<int>(), 25);
 }
 
 TEST_F(DemoServerTest, Documents_AreRealPdfs) {
