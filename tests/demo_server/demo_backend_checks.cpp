@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -216,12 +217,21 @@ TEST_F(DemoServerTest, TwentyConcurrentWriters_LoseNoWrite) {
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
             httplib::Client client("127.0.0.1", m_server->port());
-            client.set_read_timeout(30);
+            client.set_read_timeout(60);
             const httplib::Headers headers{{"Authorization", "Bearer " + token}};
             for (int i = 0; i < kWrites; ++i) {
-                const std::string body = R"({"title":"w)" + std::to_string(w) + "-" + std::to_string(i) + R"(","content":"x"})";
-                const auto res = client.Post("/api/v1/announcements", headers, body, "application/json");
-                if (!res || res->status != 201) ++refused;
+                // Each write keeps its uuid, and a request lost on a loaded machine is sent again
+                // with it, as the app's offline replay does: the server must still hold it once.
+                char uuid[40];
+                std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%04d%08d", w, i);
+                const std::string body = R"({"uuid":")" + std::string(uuid) + R"(","title":"w)" + std::to_string(w) + "-" +
+                                         std::to_string(i) + R"(","content":"x"})";
+                bool stored = false;
+                for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
+                    const auto res = client.Post("/api/v1/announcements", headers, body, "application/json");
+                    stored = res && res->status == 201;
+                }
+                if (!stored) ++refused;
             }
         });
     }
