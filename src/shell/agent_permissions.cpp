@@ -345,7 +345,8 @@ bool AgentPermissions::canManageSchoolStudyDays() const {
 bool AgentPermissions::canManageDegreeSchools() const { return isSchoolOwnerAdmin || containsAny({"super-admin"}); }
 
 bool AgentPermissions::isSchoolWideAdmin() const {
-    return isSchoolOwnerAdmin || containsAny({"super-admin", "admin", "veltra"});
+    // Role names are normalised ("super-admin" is held as "super_admin").
+    return isSchoolOwnerAdmin || containsAny({"super_admin", "super-admin", "admin", "veltra"});
 }
 
 bool AgentPermissions::isClassLeadershipStaff() const {

@@ -397,3 +397,9 @@ TEST_F(AgentPermissionsTest, SchoolConfiguration_OwnerOrSuperAdmin_Only) {
 }
 
 }  // namespace
+
+TEST(AgentPermissionsRoles, SchoolWideAdmin_MatchesNormalisedSuperAdmin) {
+    const QSet<QString> names{AgentPermissions::normalizeRole(QStringLiteral("Super-Admin"))};
+    EXPECT_TRUE(AgentPermissions::fromRoleNames(names).isSchoolWideAdmin());
+    EXPECT_FALSE(AgentPermissions::fromRoleNames({QStringLiteral("caissier")}).isSchoolWideAdmin());
+}
