@@ -21,6 +21,7 @@
 #include "features/students/students_feature.h"
 #include "features/teacher_loads/teacher_loads_feature.h"
 #include "features/timetable_rules_pages/timetable_rules_pages_feature.h"
+#include "features/treasury/treasury_feature.h"
 #include "features/staff/staff_feature.h"
 #include "features/course_workspace/course_workspace_feature.h"
 #include "features/max_courses/max_courses_feature.h"
@@ -39,6 +40,7 @@ void registerAll() {
     EvaluationScoresSyncHandlers::registerAll();
     TeacherLoadsFeature::registerAll();
     FeesFeature::registerAll();
+    TreasuryFeature::registerAll();
     ClassesPageFeature::registerAll();
     ClassWorkspaceFeature::registerAll();
     StudentsFeature::registerAll();

@@ -1,0 +1,590 @@
+#include "features/treasury/presentation/widgets/treasury_setup_hub.h"
+
+#include "features/treasury/presentation/widgets/treasury_setup_dialogs.h"
+#include "features/treasury/presentation/widgets/treasury_transfer_dialog.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/api_exception.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
+#include "core/utils/json_parse.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row that runs its action on a click when it has one.
+class RowFrame : public QFrame {
+public:
+    RowFrame(const QString& objectName, std::function<void()> onTap, QWidget* parent)
+        : QFrame(parent), m_onTap(std::move(onTap)) {
+        setObjectName(objectName);
+        setFrameShape(QFrame::StyledPanel);
+        if (m_onTap) setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_onTap();
+        QFrame::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QLabel* iconLabel(const QString& icon, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppIcons::icon(icon, AppTheme::current().primary).pixmap(28, 28));
+    label->setFixedWidth(36);
+    return label;
+}
+
+void clearLayout(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+}
+
+QString textOf(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
+
+QString currencyText(const std::optional<JsonObject>& currency) {
+    if (!currency) return QString();
+    if (auto symbol = JsonParse::asText(*currency, "symbol"); symbol && !symbol->isEmpty()) return *symbol;
+    return textOf(*currency, "code");
+}
+
+}  // namespace
+
+TreasurySetupHub::TreasurySetupHub(QString degreeSchoolUuid, TreasuryRemoteDataSource remote,
+                                   QList<CurrencyModel> currencies, bool canManage, bool isAdmin, QWidget* parent)
+    : QWidget(parent),
+      m_degreeSchoolUuid(std::move(degreeSchoolUuid)),
+      m_remote(std::move(remote)),
+      m_currencies(std::move(currencies)),
+      m_canManage(canManage),
+      m_isAdmin(isAdmin) {
+    setObjectName(QStringLiteral("treasurySetupHub"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    root->addWidget(m_stack);
+
+    auto* loading = new LoadingIndicator(m_stack);
+    loading->setObjectName(QStringLiteral("hubLoading"));
+    m_stack->addWidget(loading);
+
+    auto* failed = new QWidget(m_stack);
+    auto* failedColumn = new QVBoxLayout(failed);
+    failedColumn->addStretch(1);
+    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("hubError"));
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    failedColumn->addWidget(m_errorLabel);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
+    retry->setObjectName(QStringLiteral("hubRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
+    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    failedColumn->addStretch(1);
+    m_stack->addWidget(failed);
+
+    m_tabs = new QTabWidget(m_stack);
+    m_tabs->setObjectName(QStringLiteral("hubTabs"));
+    const auto makeTab = [this](const QString& prefix, const QString& title, QLabel** titleLabel, QPushButton** add,
+                                QVBoxLayout** list) {
+        auto* tab = new QWidget;
+        auto* column = new QVBoxLayout(tab);
+        column->addWidget(buildHeader(tab, prefix, titleLabel, add));
+        auto* scroll = new QScrollArea(tab);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* body = new QWidget;
+        *list = new QVBoxLayout(body);
+        (*list)->setContentsMargins(0, 0, 0, 0);
+        scroll->setWidget(body);
+        column->addWidget(scroll, 1);
+        m_tabs->addTab(tab, title);
+    };
+    makeTab(QStringLiteral("registers"), QStringLiteral("Caisses"), &m_registersTitle, &m_registersAdd, &m_registersList);
+    makeTab(QStringLiteral("accounts"), QStringLiteral("Comptes"), &m_accountsTitle, &m_accountsAdd, &m_accountsList);
+    makeTab(QStringLiteral("transfers"), QStringLiteral("Transferts"), &m_transfersTitle, &m_transfersAdd,
+            &m_transfersList);
+    m_transfersAdd->setText(QStringLiteral("Transférer"));
+    m_transfersAdd->setIcon(AppIcons::icon(QStringLiteral("swap_horiz")));
+    connect(m_registersAdd, &QPushButton::clicked, this, [this] { createRegister(); });
+    connect(m_accountsAdd, &QPushButton::clicked, this, [this] { createAccount(); });
+    connect(m_transfersAdd, &QPushButton::clicked, this, [this] { doTransfer(); });
+    m_stack->addWidget(m_tabs);
+
+    refresh();
+    reload();
+}
+
+void TreasurySetupHub::setInputs(QString degreeSchoolUuid, QList<CurrencyModel> currencies, bool canManage,
+                                 bool isAdmin) {
+    const bool sectionChanged = degreeSchoolUuid != m_degreeSchoolUuid;
+    m_degreeSchoolUuid = std::move(degreeSchoolUuid);
+    m_currencies = std::move(currencies);
+    m_canManage = canManage;
+    m_isAdmin = isAdmin;
+    if (sectionChanged) {
+        reload();
+        return;
+    }
+    refresh();
+    rebuildRegisters();
+    rebuildAccounts();
+    rebuildTransfers();
+}
+
+QWidget* TreasurySetupHub::buildHeader(QWidget* parent, const QString& prefix, QLabel** title, QPushButton** add) {
+    auto* header = new QWidget(parent);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    *title = PlainLabel::create(QString(), header, prefix + QStringLiteral("Title"), false);
+    (*title)->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+    row->addWidget(*title, 1);
+    auto* refreshButton = new QToolButton(header);
+    refreshButton->setObjectName(prefix + QStringLiteral("Refresh"));
+    refreshButton->setIcon(AppIcons::icon(QStringLiteral("refresh")));
+    refreshButton->setToolTip(QStringLiteral("Actualiser"));
+    refreshButton->setAutoRaise(true);
+    connect(refreshButton, &QToolButton::clicked, this, [this] { reload(); });
+    row->addWidget(refreshButton);
+    *add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), header);
+    (*add)->setObjectName(prefix + QStringLiteral("Add"));
+    row->addWidget(*add);
+    return header;
+}
+
+void TreasurySetupHub::refresh() {
+    m_stack->setCurrentIndex(m_loading ? 0 : (m_error ? 1 : 2));
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_registersTitle->setText(QStringLiteral("Caisses · %1").arg(m_registers.size()));
+    m_accountsTitle->setText(QStringLiteral("Comptes · %1").arg(m_accounts.size()));
+    m_transfersTitle->setText(QStringLiteral("%1 transfert(s)").arg(m_transfers.size()));
+    m_registersAdd->setVisible(m_canManage);
+    m_accountsAdd->setVisible(m_canManage);
+    m_transfersAdd->setVisible(m_canManage);
+    m_transfersAdd->setEnabled(!m_transferring);
+}
+
+// ---- loads --------------------------------------------------------------------------------
+
+QCoro::Task<> TreasurySetupHub::reload() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    const TreasuryRemoteDataSource remote = m_remote;
+    const QString section = m_degreeSchoolUuid;
+    // The three lists are asked together; the first failure is the one shown.
+    auto registersTask = remote.getCashRegisters(section);
+    auto accountsTask = remote.getTreasuryAccounts(section);
+    auto transfersTask = remote.getTreasuryTransfers(section);
+    std::optional<QString> failure;
+    QList<CashRegisterModel> registers;
+    QList<TreasuryAccountModel> accounts;
+    QList<TreasuryTransferModel> transfers;
+    try {
+        registers = co_await std::move(registersTask);
+    } catch (...) {
+        failure = UserFacingError::message(std::current_exception());
+    }
+    try {
+        accounts = co_await std::move(accountsTask);
+    } catch (...) {
+        if (!failure) failure = UserFacingError::message(std::current_exception());
+    }
+    try {
+        transfers = co_await std::move(transfersTask);
+    } catch (...) {
+        if (!failure) failure = UserFacingError::message(std::current_exception());
+    }
+    if (!self || request != m_loadCounter) co_return;
+    m_loading = false;
+    if (failure) {
+        m_error = failure;
+    } else {
+        m_registers = std::move(registers);
+        m_accounts = std::move(accounts);
+        m_transfers = std::move(transfers);
+        rebuildRegisters();
+        rebuildAccounts();
+        rebuildTransfers();
+    }
+    refresh();
+}
+
+// ---- registers ----------------------------------------------------------------------------
+
+QCoro::Task<> TreasurySetupHub::createRegister() {
+    if (!m_canManage) co_return;
+    QPointer self(this);
+    QPointer<RegisterDialog> dialog = new RegisterDialog(std::nullopt, this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || !dialog || result != QDialog::Accepted) co_return;
+    const RegisterDialog::Values v = dialog->values();
+    const TreasuryRemoteDataSource remote = m_remote;
+    const QString section = m_degreeSchoolUuid;
+    try {
+        co_await remote.createCashRegister(v.code, section, v.isPrimary, v.name, v.receivesStudentPayments);
+    } catch (...) {
+        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        co_return;
+    }
+    if (self) co_await reload();
+}
+
+QCoro::Task<> TreasurySetupHub::editRegister(CashRegisterModel reg) {
+    if (!m_canManage) co_return;
+    QPointer self(this);
+    QPointer<RegisterDialog> dialog = new RegisterDialog(reg, this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || !dialog || result != QDialog::Accepted) co_return;
+    if (!reg.uuid) co_return;
+    const RegisterDialog::Values v = dialog->values();
+    const TreasuryRemoteDataSource remote = m_remote;
+    const QString id = *reg.uuid;
+    const std::optional<QString> code = v.code;
+    const std::optional<QString> name = v.name;
+    const std::optional<bool> isPrimary = v.isPrimary;
+    const std::optional<bool> receives = v.receivesStudentPayments;
+    try {
+        co_await remote.updateCashRegister(id, code, isPrimary, name, receives);
+    } catch (...) {
+        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        co_return;
+    }
+    if (self) co_await reload();
+}
+
+QCoro::Task<> TreasurySetupHub::markRegisterPrimary(CashRegisterModel reg) {
+    if (!m_canManage || !reg.uuid) co_return;
+    QPointer self(this);
+    const TreasuryRemoteDataSource remote = m_remote;
+    const QString id = *reg.uuid;
+    try {
+        co_await remote.markCashRegisterPrimary(id);
+    } catch (...) {
+        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        co_return;
+    }
+    if (!self) co_return;
+    co_await reload();
+    if (self) SnackBar::success(this, QStringLiteral("Caisse principale définie"));
+}
+
+QCoro::Task<> TreasurySetupHub::deleteRegister(CashRegisterModel reg) {
+    if (!m_isAdmin || !reg.uuid) co_return;
+    QPointer self(this);
+    const QString text = QStringLiteral("Supprimer « ") + reg.name + QStringLiteral(" » ?");
+    const QString title = QStringLiteral("Supprimer la caisse");
+    const QString confirmLabel = QStringLiteral("Supprimer");
+    const QString cancelLabel = QStringLiteral("Annuler");
+    const bool yes = co_await Dialogs::confirm(this, title, text, confirmLabel, cancelLabel, true);
+    if (!self || !yes) co_return;
+    const TreasuryRemoteDataSource remote = m_remote;
+    const QString id = *reg.uuid;
+    try {
+        co_await remote.deleteCashRegister(id);
+    } catch (...) {
+        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        co_return;
+    }
+    if (self) co_await reload();
+}
+
+// ---- accounts -----------------------------------------------------------------------------
+
+QCoro::Task<> TreasurySetupHub::createAccount() {
+    if (!m_canManage) co_return;
+    if (m_currencies.isEmpty()) {
+        SnackBar::validation(this, QStringLiteral("Créez d’abord une devise."));
+        co_return;
+    }
+    QPointer self(this);
+    QPointer<AccountDialog> dialog = new AccountDialog(this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || !dialog || result != QDialog::Accepted) co_return;
+    const AccountDialog::Values v = dialog->values();
+    const TreasuryRemoteDataSource remote = m_remote;
+    const QString section = m_degreeSchoolUuid;
+    try {
+        const std::optional<QString> noCurrency;
+        co_await remote.createTreasuryAccount(v.accountNumber, noCurrency, section, v.name, v.provider, v.type);
+    } catch (...) {
+        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        co_return;
+    }
+    if (self) co_await reload();
+}
+
+QCoro::Task<> TreasurySetupHub::deleteAccount(TreasuryAccountModel account) {
+    if (!m_isAdmin || !account.uuid) co_return;
+    QPointer self(this);
+    const QString text = QStringLiteral("Supprimer « ") + account.name + QStringLiteral(" » ?");
+    const QString title = QStringLiteral("Supprimer le compte");
+    const QString confirmLabel = QStringLiteral("Supprimer");
+    const QString cancelLabel = QStringLiteral("Annuler");
+    const bool yes = co_await Dialogs::confirm(this, title, text, confirmLabel, cancelLabel, true);
+    if (!self || !yes) co_return;
+    const TreasuryRemoteDataSource remote = m_remote;
+    const QString id = *account.uuid;
+    try {
+        co_await remote.deleteTreasuryAccount(id);
+    } catch (...) {
+        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        co_return;
+    }
+    if (self) co_await reload();
+}
+
+// ---- transfers ----------------------------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> TreasurySetupHub::sendTransfer(TreasuryTransferRequest request) {
+    QPointer self(this);
+    const TreasuryRemoteDataSource remote = m_remote;
+    try {
+        co_await remote.createTreasuryTransfer(request);
+    } catch (const ApiException& e) {
+        // Without an answer the server may still have recorded it: show the list as it now is
+        // before another attempt can be made.
+        if (!e.statusCode() && self) reload();
+        co_return UserFacingError::message(e);
+    } catch (...) {
+        co_return UserFacingError::message(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> TreasurySetupHub::doTransfer() {
+    if (!m_canManage || m_transferring) co_return;
+    if (m_currencies.isEmpty()) {
+        SnackBar::validation(this, QStringLiteral("Configurez d'abord les devises de la section."));
+        co_return;
+    }
+    QPointer self(this);
+    m_transferring = true;
+    refresh();
+    QPointer<TreasuryTransferDialog> dialog = new TreasuryTransferDialog(
+        m_registers, m_accounts, m_currencies,
+        [this, self](TreasuryTransferRequest request) -> QCoro::Task<std::optional<QString>> {
+            if (!self) co_return QStringLiteral("Une erreur est survenue");
+            co_return co_await sendTransfer(std::move(request));
+        },
+        this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self) co_return;
+    m_transferring = false;
+    refresh();
+    if (result != QDialog::Accepted) co_return;
+    co_await reload();
+    if (self) SnackBar::success(this, QStringLiteral("Transfert enregistré — en attente de validation"));
+}
+
+// ---- rows ---------------------------------------------------------------------------------
+
+QList<TreasuryBalanceEntry> TreasurySetupHub::parseBalances(const QList<JsonObject>& balances,
+                                                            std::optional<TreasuryAmount> fallbackAmount,
+                                                            const QString& fallbackLabel) {
+    QList<TreasuryBalanceEntry> out;
+    for (const JsonObject& map : balances) {
+        TreasuryBalanceEntry e;
+        e.code = textOf(map, "currency_code");
+        const std::optional<QString> symbol = JsonParse::asText(map, "currency_symbol");
+        e.symbol = symbol ? *symbol : e.code;
+        e.amount = TreasuryRead::amount(map, "balance");
+        out << e;
+    }
+    if (out.isEmpty() && fallbackAmount) out << TreasuryBalanceEntry{*fallbackAmount, QString(), fallbackLabel.trimmed()};
+    return out;
+}
+
+QString TreasurySetupHub::registerSubtitle(const CashRegisterModel& reg) {
+    QStringList parts;
+    if (!reg.code.isEmpty()) parts << reg.code;
+    if (reg.isPrimary) parts << QStringLiteral("Caisse principale");
+    if (reg.receivesStudentPayments) parts << QStringLiteral("Paiements élèves");
+    if (!reg.isActive) parts << QStringLiteral("Inactive");
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString TreasurySetupHub::accountSubtitle(const TreasuryAccountModel& account) {
+    QStringList parts;
+    parts << (account.type == QLatin1String("mobile_money") ? QStringLiteral("Mobile Money") : QStringLiteral("Banque"));
+    if (account.provider && !account.provider->isEmpty()) parts << *account.provider;
+    if (account.accountNumber && !account.accountNumber->isEmpty()) parts << *account.accountNumber;
+    if (!account.isActive) parts << QStringLiteral("Inactif");
+    return parts.join(QStringLiteral(" · "));
+}
+
+QStringList TreasurySetupHub::registerMenuValues(const CashRegisterModel& reg, bool canManage, bool isAdmin) {
+    QStringList values;
+    if (canManage) values << QStringLiteral("edit");
+    if (canManage && !reg.isPrimary) values << QStringLiteral("primary");
+    if (isAdmin) values << QStringLiteral("delete");
+    return values;
+}
+
+QString TreasurySetupHub::transferFirstLine(const TreasuryTransferModel& t) {
+    return TreasuryTransferDialog::typeLabel(t.type) + QStringLiteral(" · ") + t.sourceName() + QStringLiteral(" → ") +
+           t.destinationName();
+}
+
+QString TreasurySetupHub::transferSecondLine(const TreasuryTransferModel& t) {
+    QStringList parts;
+    parts << TreasuryRead::amountText(t.amount, QString()) + u' ' + currencyText(t.currency);
+    std::optional<QString> when = t.confirmationAt();
+    if (!when || when->isEmpty()) when = t.createdAt;
+    if (!when || when->isEmpty()) when = t.transferredAt;
+    const QString date = DateTimeFormat::format(when);
+    if (!date.isEmpty()) parts << date;
+    if (t.note && !t.note->isEmpty()) parts << QStringLiteral("Motif: ") + *t.note;
+    return parts.join(QStringLiteral(" · "));
+}
+
+QWidget* TreasurySetupHub::balancesColumn(const QList<TreasuryBalanceEntry>& entries, QWidget* parent) const {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("balances"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    const AppTheme& theme = AppTheme::current();
+    if (entries.isEmpty()) {
+        auto* none = PlainLabel::create(QStringLiteral("—"), box, QStringLiteral("balanceLine"), false);
+        none->setAlignment(Qt::AlignRight);
+        column->addWidget(none);
+    }
+    for (const TreasuryBalanceEntry& e : entries) {
+        auto* line = PlainLabel::create(TreasuryRead::amountText(e.amount, e.symbol).trimmed(), box,
+                                        QStringLiteral("balanceLine"), false);
+        line->setAlignment(Qt::AlignRight);
+        const bool negative = e.amount && e.amount->isNegative();
+        line->setProperty("negative", negative);
+        line->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
+                                .arg((negative ? theme.error : theme.primary).name()));
+        column->addWidget(line);
+    }
+    return box;
+}
+
+void TreasurySetupHub::rebuildRegisters() {
+    clearLayout(m_registersList);
+    if (m_registers.isEmpty()) {
+        auto* empty = PlainLabel::create(QStringLiteral("Aucune caisse"), nullptr, QStringLiteral("registersEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_registersList->addWidget(empty);
+    }
+    for (const CashRegisterModel& reg : m_registers) {
+        std::function<void()> onTap;
+        if (m_canManage) onTap = [this, reg] { editRegister(reg); };
+        auto* row = new RowFrame(QStringLiteral("registerRow"), onTap, nullptr);
+        auto* line = new QHBoxLayout(row);
+        const QString icon = reg.isPrimary ? QStringLiteral("star")
+                                           : (reg.receivesStudentPayments ? QStringLiteral("school")
+                                                                          : QStringLiteral("point_of_sale"));
+        line->addWidget(iconLabel(icon, row));
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(PlainLabel::create(reg.name, row, QStringLiteral("rowName"), false));
+        const QString subtitle = registerSubtitle(reg);
+        if (!subtitle.isEmpty()) texts->addWidget(PlainLabel::create(subtitle, row, QStringLiteral("rowSubtitle"), false));
+        line->addLayout(texts, 1);
+        line->addWidget(balancesColumn(parseBalances(reg.balances), row));
+        const QStringList values = registerMenuValues(reg, m_canManage, m_isAdmin);
+        if (m_canManage || m_isAdmin) {
+            auto* menuButton = new QToolButton(row);
+            menuButton->setObjectName(QStringLiteral("registerMenu"));
+            menuButton->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
+            menuButton->setPopupMode(QToolButton::InstantPopup);
+            menuButton->setAutoRaise(true);
+            auto* menu = new QMenu(menuButton);
+            for (const QString& value : values) {
+                QAction* action = nullptr;
+                if (value == QLatin1String("edit")) {
+                    action = menu->addAction(QStringLiteral("Modifier"));
+                    connect(action, &QAction::triggered, this, [this, reg] { editRegister(reg); });
+                } else if (value == QLatin1String("primary")) {
+                    action = menu->addAction(QStringLiteral("Définir comme caisse principale"));
+                    connect(action, &QAction::triggered, this, [this, reg] { markRegisterPrimary(reg); });
+                } else {
+                    action = menu->addAction(QStringLiteral("Supprimer"));
+                    connect(action, &QAction::triggered, this, [this, reg] { deleteRegister(reg); });
+                }
+                action->setObjectName(QStringLiteral("registerMenu_") + value);
+            }
+            menuButton->setMenu(menu);
+            line->addWidget(menuButton);
+        }
+        m_registersList->addWidget(row);
+    }
+    m_registersList->addStretch(1);
+}
+
+void TreasurySetupHub::rebuildAccounts() {
+    clearLayout(m_accountsList);
+    if (m_accounts.isEmpty()) {
+        auto* empty = PlainLabel::create(QStringLiteral("Aucun compte"), nullptr, QStringLiteral("accountsEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_accountsList->addWidget(empty);
+    }
+    for (const TreasuryAccountModel& account : m_accounts) {
+        auto* row = new RowFrame(QStringLiteral("accountRow"), {}, nullptr);
+        auto* line = new QHBoxLayout(row);
+        line->addWidget(iconLabel(account.type == QLatin1String("mobile_money") ? QStringLiteral("phone_android")
+                                                                                : QStringLiteral("account_balance"),
+                                  row));
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(PlainLabel::create(account.name, row, QStringLiteral("rowName"), false));
+        texts->addWidget(PlainLabel::create(accountSubtitle(account), row, QStringLiteral("rowSubtitle"), false));
+        line->addLayout(texts, 1);
+        line->addWidget(balancesColumn(parseBalances(account.balances, account.balance, account.currencyLabel()), row));
+        if (m_isAdmin) {
+            auto* remove = new QToolButton(row);
+            remove->setObjectName(QStringLiteral("accountDelete"));
+            remove->setIcon(AppIcons::icon(QStringLiteral("delete"), AppTheme::current().error));
+            remove->setToolTip(QStringLiteral("Supprimer"));
+            remove->setAutoRaise(true);
+            connect(remove, &QToolButton::clicked, this, [this, account] { deleteAccount(account); });
+            line->addWidget(remove);
+        }
+        m_accountsList->addWidget(row);
+    }
+    m_accountsList->addStretch(1);
+}
+
+void TreasurySetupHub::rebuildTransfers() {
+    clearLayout(m_transfersList);
+    if (m_transfers.isEmpty()) {
+        auto* empty = PlainLabel::create(QStringLiteral("Aucun transfert"), nullptr, QStringLiteral("transfersEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_transfersList->addWidget(empty);
+    }
+    for (const TreasuryTransferModel& t : m_transfers) {
+        auto* row = new RowFrame(QStringLiteral("transferRow"), {}, nullptr);
+        auto* line = new QHBoxLayout(row);
+        line->addWidget(iconLabel(QStringLiteral("swap_horiz"), row));
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(PlainLabel::create(transferFirstLine(t), row, QStringLiteral("transferFirstLine")));
+        texts->addWidget(PlainLabel::create(transferSecondLine(t), row, QStringLiteral("transferSecondLine")));
+        line->addLayout(texts, 1);
+        m_transfersList->addWidget(row);
+    }
+    m_transfersList->addStretch(1);
+}

@@ -1,0 +1,424 @@
+// The set-up page of registers, accounts and transfers as a manager, an administrator and a
+// read-only user meet it, against the stateful treasury fake and its request log.
+#include "core/network/network_test_fixture.h"
+#include "support/fake_treasury_backend.h"
+#include "support/layout_check.h"
+
+#include "features/treasury/presentation/pages/treasury_config_page.h"
+#include "features/treasury/presentation/widgets/treasury_setup_hub.h"
+#include "features/treasury/presentation/widgets/treasury_transfer_dialog.h"
+
+#include "features/schools/presentation/state/degree_school_cubit.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/state/scope.h"
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* kSection = "9b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f";
+constexpr const char* kFc = "c0c0c0c0-1111-4222-8333-444455556666";
+constexpr const char* kR1 = "a1a1a1a1-1111-4222-8333-444455556666";
+constexpr const char* kR2 = "a2a2a2a2-1111-4222-8333-444455556666";
+constexpr const char* kA1 = "b1b1b1b1-1111-4222-8333-444455556666";
+
+class ManualDegreeSchoolCubit : public DegreeSchoolCubit {
+public:
+    ManualDegreeSchoolCubit() : DegreeSchoolCubit(DegreeSchoolLookups{}) {}
+    void set(std::optional<DegreeSchoolModel> degreeSchool) { emitState(std::move(degreeSchool)); }
+};
+
+DegreeSchoolModel section() {
+    return DegreeSchoolModel::fromJson(
+        *JsonText::parse(QByteArray(R"({"id":3,"uuid":"9b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f","title":"Humanités"})")));
+}
+
+template <typename T = QWidget>
+T* child(const QWidget* root, const QString& name) {
+    return root ? root->findChild<T*>(name) : nullptr;
+}
+
+QDialog* openDialog(const QString& name) {
+    QDialog* found = nullptr;
+    TestSupport::waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name) found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+QString snackText(QWidget* anchor) {
+    QLabel* bar = SnackBar::current(anchor);
+    return bar ? bar->text() : QString();
+}
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+JsonObject bodyOf(const RecordedRequest& r) { return JsonText::parse(r.body)->as_object(); }
+
+class TreasurySetupJourney : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(server.baseUrl());
+        new QVBoxLayout(&host);
+        host.resize(1280, 900);
+        cubit.set(section());
+        Scope::provide<DegreeSchoolCubit>(&host, &cubit);
+        auto& s = backend.state();
+        s.currencies = {FakeTreasuryBackend::makeCurrency(kFc, "FC", "Franc congolais", "FC", true)};
+        s.registers = {FakeTreasuryBackend::makeRegister(kR1, "Caisse centrale", "C1", {{kFc, 100.0}}, false, true),
+                       FakeTreasuryBackend::makeRegister(kR2, "Caisse annexe", "C2", {{kFc, 20.0}})};
+        s.accounts = {FakeTreasuryBackend::makeAccount(kA1, "Banque Rawbank", {{kFc, 500.0}})};
+    }
+
+    void open(AgentPermissions permissions) {
+        page = new TreasuryConfigPage(&host, permissions);
+        host.layout()->addWidget(page);
+        host.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return page->hub() && !page->hub()->isLoading(); }));
+        hub = page->hub();
+    }
+    static AgentPermissions admin() { return AgentPermissions::schoolOwnerAdmin({QStringLiteral("admin")}); }
+    static AgentPermissions cashier() { return AgentPermissions::fromRoleNames({QStringLiteral("caissier")}); }
+    static AgentPermissions readOnly() { return AgentPermissions::fromRoleNames({QStringLiteral("visiteur")}); }
+
+    QList<QWidget*> rows(const QString& name) const {
+        QList<QWidget*> out;
+        for (QWidget* w : hub->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(hub)) out << w;
+        return out;
+    }
+    bool reloaded(int before) const { return server.count("GET", "/cash-registers") > before && !hub->isLoading(); }
+    void triggerRegisterMenu(int row, const QString& value) {
+        auto* button = child<QToolButton>(rows("registerRow").value(row), "registerMenu");
+        ASSERT_TRUE(button);
+        QAction* action = button->menu()->findChild<QAction*>(QStringLiteral("registerMenu_") + value);
+        ASSERT_TRUE(action) << value.toStdString();
+        action->trigger();
+    }
+
+    FakeApiServer server;
+    FakeTreasuryBackend backend{server, kSection};
+    ManualDegreeSchoolCubit cubit;
+    QWidget host;
+    TreasuryConfigPage* page = nullptr;
+    TreasurySetupHub* hub = nullptr;
+};
+
+TEST(TreasuryConfigRights, ReadOnlyNothing_VeltraAdmin_FinanceManages) {
+    struct Case {
+        AgentPermissions p;
+        bool canManage, isAdmin;
+    };
+    AgentPermissions veltraReadOnly = AgentPermissions::fromRoleNames({QStringLiteral("veltra")});
+    veltraReadOnly.isReadOnly = true;
+    const QList<Case> cases{
+        {AgentPermissions::fromRoleNames({QStringLiteral("caissier")}), true, false},
+        {AgentPermissions::fromRoleNames({QStringLiteral("veltra")}), true, true},
+        {AgentPermissions::fromRoleNames({QStringLiteral("visiteur")}), false, false},
+        {veltraReadOnly, false, false},
+    };
+    for (const Case& c : cases) {
+        const TreasuryConfigPage::Rights r = TreasuryConfigPage::rightsFor(c.p);
+        EXPECT_EQ(r.canManage, c.canManage) << c.p.roleNames.values().join(',').toStdString();
+        EXPECT_EQ(r.isAdmin, c.isAdmin) << c.p.roleNames.values().join(',').toStdString();
+    }
+}
+
+TEST(TreasurySetupRows, SubtitlesBalancesAndMenus) {
+    CashRegisterModel reg;
+    reg.code = "C1";
+    reg.isPrimary = reg.receivesStudentPayments = true;
+    reg.isActive = false;
+    EXPECT_EQ(TreasurySetupHub::registerSubtitle(reg), "C1 · Caisse principale · Paiements élèves · Inactive");
+    EXPECT_EQ(TreasurySetupHub::registerMenuValues(reg, true, false), QStringList({"edit"}));
+    reg.isPrimary = false;
+    EXPECT_EQ(TreasurySetupHub::registerMenuValues(reg, true, false), QStringList({"edit", "primary"}));
+    EXPECT_EQ(TreasurySetupHub::registerMenuValues(reg, false, true), QStringList({"delete"}));
+
+    const QList<JsonObject> balances{*JsonText::parse(QByteArray(R"({"currency_code":"USD","balance":"12.5"})"))->if_object(),
+                                     *JsonText::parse(QByteArray(R"({"currency_code":"FC","currency_symbol":"","balance":"1 500"})"))->if_object(),
+                                     *JsonText::parse(QByteArray(R"({"balance":"abc"})"))->if_object()};
+    const QList<TreasuryBalanceEntry> entries = TreasurySetupHub::parseBalances(balances);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].symbol, "USD");
+    EXPECT_EQ(entries[0].amount->cents(), 1250);
+    EXPECT_EQ(entries[1].symbol, "");
+    EXPECT_EQ(entries[1].amount->cents(), 150000);  // "1 500" is 1 500, not 0
+    EXPECT_FALSE(entries[2].amount);               // unreadable: shown "—", never 0
+    const QList<TreasuryBalanceEntry> fallback = TreasurySetupHub::parseBalances({}, MoneyCents::parse("250"), " FC ");
+    ASSERT_EQ(fallback.size(), 1);
+    EXPECT_EQ(fallback[0].symbol, "FC");
+
+    TreasuryAccountModel account;
+    account.type = "crypto";
+    account.provider = "";
+    account.accountNumber = "0991";
+    EXPECT_EQ(TreasurySetupHub::accountSubtitle(account), "Banque · 0991");
+
+    TreasuryTransferModel t = TreasuryTransferModel::fromJson(*JsonText::parse(QByteArray(
+        R"({"type":"weird","amount":1500,"note":"Dépôt","cash_register":{"name":"A"},"treasury_account":{"name":"B"}})"))->if_object());
+    EXPECT_EQ(TreasurySetupHub::transferFirstLine(t), "Caisse → Compte · A → B");
+    EXPECT_EQ(TreasurySetupHub::transferSecondLine(t), "1 500  · Motif: Dépôt");
+}
+
+TEST_F(TreasurySetupJourney, Admin_CreatesMarksPrimaryAndDeletesARegister) {
+    open(admin());
+    const RecordedRequest currencies = server.requests("GET", "/currencies").value(0);
+    EXPECT_EQ(currencies.query.value("degree_school_id"), kSection);
+    EXPECT_EQ(server.requests("GET", "/treasury-transfers").value(0).query,
+              (QMap<QString, QString>{{"degree_school_id", kSection}}));
+    EXPECT_EQ(rows("registerRow").size(), 2);
+    EXPECT_EQ(child<QLabel>(hub, "registersTitle")->text(), "Caisses · 2");
+
+    // Create: blank code does nothing; trimmed values are sent.
+    int before = server.count("GET", "/cash-registers");
+    QTest::mouseClick(child(hub, "registersAdd"), Qt::LeftButton);
+    QDialog* dialog = openDialog("registerDialog");
+    ASSERT_TRUE(dialog);
+    typeInto(child<QLineEdit>(dialog, "registerCode"), "   ");
+    typeInto(child<QLineEdit>(dialog, "registerName"), "  Caisse sud ");
+    QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    typeInto(child<QLineEdit>(dialog, "registerCode"), " C3 ");
+    child<QCheckBox>(dialog, "registerReceivesStudents")->setChecked(true);
+    QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
+    const JsonObject created = bodyOf(server.requests("POST", "/cash-registers").value(0));
+    EXPECT_EQ(JsonParse::asText(created, "code"), QString("C3"));
+    EXPECT_EQ(JsonParse::asText(created, "name"), QString("Caisse sud"));
+    EXPECT_EQ(JsonParse::asText(created, "degree_school_id"), QString(kSection));
+    EXPECT_EQ(rows("registerRow").size(), 3);
+
+    // Mark the second register primary.
+    before = server.count("GET", "/cash-registers");
+    triggerRegisterMenu(1, "primary");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(hub) == "Caisse principale définie"; }));
+    EXPECT_EQ(server.count("POST", QStringLiteral("/cash-registers/%1/mark-primary").arg(kR2)), 1);
+    EXPECT_TRUE(JsonParse::field(backend.registers()[1], "is_primary").as_bool());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
+
+    // Delete the first: "Annuler" sends nothing, "Supprimer" deletes.
+    triggerRegisterMenu(0, "delete");
+    QDialog* confirm = openDialog("confirmDialog");
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(child<QLabel>(confirm, "dialogTitle")->text(), "Supprimer la caisse");
+    QTest::mouseClick(child(confirm, "cancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !confirm->isVisible(); }));
+    EXPECT_EQ(server.count("DELETE", QStringLiteral("/cash-registers/%1").arg(kR1)), 0);
+    before = server.count("GET", "/cash-registers");
+    triggerRegisterMenu(0, "delete");
+    confirm = openDialog("confirmDialog");
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(child(confirm, "confirmButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
+    EXPECT_EQ(server.count("DELETE", QStringLiteral("/cash-registers/%1").arg(kR1)), 1);
+    EXPECT_EQ(rows("registerRow").size(), 2);
+}
+
+TEST_F(TreasurySetupJourney, Accounts_NeedACurrency_CreatedWithoutCurrencyOrBlankKeys) {
+    backend.state().currencies.clear();
+    open(admin());
+    child<QTabWidget>(hub, "hubTabs")->setCurrentIndex(1);
+    QTest::mouseClick(child(hub, "accountsAdd"), Qt::LeftButton);
+    EXPECT_EQ(snackText(hub), "Créez d’abord une devise.");
+    EXPECT_TRUE(TestSupport::staysTrue([] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == "accountDialog") return false;
+        return true;
+    }));
+
+    {
+        std::lock_guard lock(backend.state().mutex);
+        backend.state().currencies = {FakeTreasuryBackend::makeCurrency(kFc, "FC", "Franc", "FC")};
+    }
+    TestSupport::await(page->load());  // as a section change would
+    hub = page->hub();
+    const int before = server.count("GET", "/cash-registers");
+    QTest::mouseClick(child(hub, "accountsAdd"), Qt::LeftButton);
+    QDialog* dialog = openDialog("accountDialog");
+    ASSERT_TRUE(dialog);
+    auto* type = child<QComboBox>(dialog, "accountType");
+    type->setCurrentIndex(1);
+    EXPECT_EQ(child<QLabel>(dialog, "accountProviderLabel")->text(), "Opérateur");
+    type->setCurrentIndex(0);
+    EXPECT_EQ(child<QLabel>(dialog, "accountProviderLabel")->text(), "Banque");
+    typeInto(child<QLineEdit>(dialog, "accountName"), "Equity");
+    typeInto(child<QLineEdit>(dialog, "accountProvider"), "   ");
+    QTest::mouseClick(child(dialog, "accountSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
+    QStringList keys;
+    for (const auto& e : bodyOf(server.requests("POST", "/treasury-accounts").value(0)))
+        keys << QString::fromUtf8(e.key().data(), qsizetype(e.key().size()));
+    EXPECT_EQ(keys, QStringList({"degree_school_id", "type", "name", "is_active", "uuid"}));
+    EXPECT_EQ(child<QTabWidget>(hub, "hubTabs")->currentIndex(), 1);  // the tab stays after a reload
+}
+
+TEST_F(TreasurySetupJourney, Transfer_BoundsChecksAndRefusalKeepTheDialogOpen) {
+    open(cashier());
+    child<QTabWidget>(hub, "hubTabs")->setCurrentIndex(2);
+    QTest::mouseClick(child(hub, "transfersAdd"), Qt::LeftButton);
+    QPointer<TreasuryTransferDialog> dialog = qobject_cast<TreasuryTransferDialog*>(openDialog("transferDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(child<QPushButton>(hub, "transfersAdd")->isEnabled());  // one flow at a time
+    auto* amount = child<QLineEdit>(dialog, "transferAmount");
+    auto* confirm = child<QPushButton>(dialog, "transferConfirm");
+    EXPECT_EQ(child<QLabel>(dialog, "transferBalance")->text(), "100 FC (FC)");
+
+    typeInto(amount, "100,01");
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_EQ(child<QLabel>(dialog, "transferAmountError")->text(), "Dépasse le solde disponible (100 FC)");
+    typeInto(amount, "0");
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_EQ(child<QLabel>(dialog, "transferAmountError")->text(), "Montant invalide");
+    typeInto(amount, "100");  // exactly the balance passes
+    EXPECT_TRUE(confirm->isEnabled());
+
+    auto* reason = child<QPlainTextEdit>(dialog, "transferReason");
+    reason->setPlainText("ok");
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->text(), "Indiquez un motif (au moins 3 caractères)");
+    EXPECT_TRUE(dialog->isVisible());
+
+    // The server refuses: the message shows in the dialog, everything typed stays.
+    backend.setBeforeWrite([](const RecordedRequest& r) -> std::optional<FakeResponse> {
+        if (r.relativePath == "/treasury-transfers")
+            return FakeApiServer::json(R"({"success":false,"message":"Caisse <b>clôturée</b>"})", 422);
+        return std::nullopt;
+    });
+    reason->setPlainText("Dépôt banque");
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>(dialog, "transferMessage")->isVisible() && !dialog->isSubmitting(); }));
+    EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->text(), "Caisse <b>clôturée</b>");
+    EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(amount->text(), "100");
+    EXPECT_EQ(reason->toPlainText(), "Dépôt banque");
+
+    backend.setBeforeWrite(nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(hub) == "Transfert enregistré — en attente de validation"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog; }));
+    const QList<RecordedRequest> posts = server.requests("POST", "/treasury-transfers");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts[1].body, QStringLiteral(R"({"type":"caisse_to_compte","amount":100.0,"note":"Dépôt banque","cash_register_id":"%1","treasury_account_id":"%2","currency_id":"%3"})")
+                                 .arg(kR1, kA1, kFc)
+                                 .toUtf8());
+    EXPECT_EQ(rows("transferRow").size(), 1);
+    EXPECT_TRUE(child<QPushButton>(hub, "transfersAdd")->isEnabled());
+}
+
+TEST_F(TreasurySetupJourney, Transfer_SameEndRefusedBeforeAnyRequest) {
+    open(cashier());
+    QTest::mouseClick(child(hub, "transfersAdd"), Qt::LeftButton);
+    auto* dialog = qobject_cast<TreasuryTransferDialog*>(openDialog("transferDialog"));
+    ASSERT_TRUE(dialog);
+    child<QComboBox>(dialog, "transferType")->setCurrentIndex(2);  // Caisse → Caisse
+    auto* dest = child<QComboBox>(dialog, "transferDestRegister");
+    EXPECT_EQ(dest->currentData().toString(), kR2);
+    dest->setCurrentIndex(0);
+    typeInto(child<QLineEdit>(dialog, "transferAmount"), "10");
+    child<QPlainTextEdit>(dialog, "transferReason")->setPlainText("Réassort");
+    QTest::mouseClick(child(dialog, "transferConfirm"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->text(), "La source et la destination doivent être différentes.");
+    EXPECT_EQ(server.count("POST", "/treasury-transfers"), 0);
+    QTest::mouseClick(child(dialog, "transferCancel"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !hub->isTransferring(); }));
+}
+
+TEST(TreasuryTransferDraft, DirectionChecksInOrder) {
+    const auto reg = [](const char* uuid) {
+        CashRegisterModel r;
+        r.uuid = QString::fromLatin1(uuid);
+        r.balances = {*JsonText::parse(QStringLiteral(R"({"currency_id":"%1","balance":50})").arg(kFc).toUtf8())->if_object()};
+        return r;
+    };
+    TreasuryTransferDraft d;
+    d.currencyId = QString(kFc);
+    d.amountText = "10";
+    d.reasonText = "Motif";
+    struct Case {
+        QString type;
+        QList<CashRegisterModel> registers;
+        QList<TreasuryAccountModel> accounts;
+        std::optional<QString> expected;
+    };
+    TreasuryAccountModel acc;
+    acc.uuid = QString(kA1);
+    const QList<Case> cases{
+        {"caisse_to_compte", {reg(kR1)}, {}, QStringLiteral("Caisse et compte requis")},
+        {"compte_to_caisse", {reg(kR1)}, {}, QStringLiteral("Montant supérieur au solde disponible (0).")},
+        {"caisse_to_caisse", {reg(kR1)}, {}, QStringLiteral("Il faut au moins deux caisses")},
+        {"caisse_to_caisse", {reg(kR1), reg(kR2)}, {}, std::nullopt},
+        {"compte_to_compte", {}, {acc}, QStringLiteral("Montant supérieur au solde disponible (0).")},
+    };
+    for (const Case& c : cases) {
+        TreasuryTransferDraft x = TreasuryTransferDraft::initial(c.registers, c.accounts, {});
+        x.type = c.type;
+        x.currencyId = d.currencyId;
+        x.amountText = d.amountText;
+        x.reasonText = d.reasonText;
+        EXPECT_EQ(x.check(c.registers, c.accounts), c.expected) << c.type.toStdString();
+    }
+    TreasuryTransferDraft big = d;
+    big.amountText = "15011505011501202012020";
+    EXPECT_EQ(big.check({reg(kR1)}, {acc}), QStringLiteral("Montant trop élevé (maximum 100 000 000 000)"));
+}
+
+TEST_F(TreasurySetupJourney, ReadOnlyUser_SeesNoActionAnywhere) {
+    open(readOnly());
+    EXPECT_FALSE(child(hub, "registersAdd")->isVisibleTo(hub));
+    EXPECT_FALSE(child(hub, "accountsAdd")->isVisibleTo(hub));
+    EXPECT_FALSE(child(hub, "transfersAdd")->isVisibleTo(hub));
+    EXPECT_TRUE(hub->findChildren<QToolButton*>("registerMenu").isEmpty());
+    EXPECT_TRUE(hub->findChildren<QToolButton*>("accountDelete").isEmpty());
+    QTest::mouseClick(rows("registerRow").value(0), Qt::LeftButton);
+    EXPECT_TRUE(TestSupport::staysTrue([] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == "registerDialog") return false;
+        return true;
+    }));
+}
+
+TEST_F(TreasurySetupJourney, NoSection_FrenchErrorWithRetry_ThenTheHub) {
+    cubit.set(std::nullopt);
+    page = new TreasuryConfigPage(&host, admin());
+    host.layout()->addWidget(page);
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "configError")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>(page, "configError")->text(), "Section non résolue (UUID requis).");
+    EXPECT_EQ(server.count("GET", "/currencies"), 0);
+    cubit.set(section());  // a section chosen elsewhere reloads the page
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->hub() && !page->hub()->isLoading(); }));
+    EXPECT_EQ(server.count("GET", "/currencies"), 1);
+}
+
+TEST_F(TreasurySetupJourney, Layout_FitsAtEveryWidth) {
+    open(admin());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
+}
+
+}  // namespace

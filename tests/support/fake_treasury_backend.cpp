@@ -1,0 +1,357 @@
+#include "support/fake_treasury_backend.h"
+
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+#include <QThread>
+#include <QUuid>
+
+namespace {
+
+using State = FakeTreasuryBackend::State;
+
+Json text(const QString& s) { return Json(JsonValue::fromQString(s)); }
+
+FakeResponse answer(const Json& data, const QString& message = QStringLiteral("OK"), int status = 200) {
+    JsonObject out;
+    out["success"] = true;
+    out["message"] = text(message);
+    out["data"] = data;
+    return FakeApiServer::json(JsonText::toBytes(out), status);
+}
+
+FakeResponse refusal(const QString& message, int status) {
+    JsonObject out;
+    out["success"] = false;
+    out["message"] = text(message);
+    return FakeApiServer::json(JsonText::toBytes(out), status);
+}
+
+JsonArray array(const QList<JsonObject>& rows) {
+    JsonArray out;
+    for (const JsonObject& r : rows) out.push_back(r);
+    return out;
+}
+
+std::optional<JsonObject> body(const RecordedRequest& req) {
+    const std::optional<Json> parsed = JsonText::parse(req.body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return parsed->as_object();
+}
+
+// The id segment before `skip` trailing segments: /cash-registers/{id}/mark-primary -> id.
+QString segment(const RecordedRequest& req, int fromEnd) { return req.relativePath.section(u'/', -1 - fromEnd, -1 - fromEnd); }
+
+qsizetype indexByUuid(const QList<JsonObject>& rows, const QString& id) {
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (JsonParse::asText(rows[i], "uuid") == id || JsonParse::asText(rows[i], "id") == id) return i;
+    return -1;
+}
+
+QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// A handler that waits, asks beforeWrite for writes, and holds the lock while it runs.
+FakeApiServer::Handler guarded(std::shared_ptr<State> state, bool write,
+                               std::function<FakeResponse(State&, const RecordedRequest&)> handle) {
+    return [state, write, handle](const RecordedRequest& req) {
+        std::function<int(const RecordedRequest&)> delayFor;
+        std::function<std::optional<FakeResponse>(const RecordedRequest&)> before;
+        {
+            std::lock_guard lock(state->mutex);
+            delayFor = state->delayFor;
+            before = state->beforeWrite;
+        }
+        const int delay = delayFor ? delayFor(req) : 0;
+        if (delay > 0) QThread::msleep(ulong(delay));
+        if (write && before)
+            if (std::optional<FakeResponse> refused = before(req)) return *refused;
+        std::lock_guard lock(state->mutex);
+        return handle(*state, req);
+    };
+}
+
+void addToBalance(JsonObject& end, const QString& currencyId, double delta) {
+    JsonArray balances;
+    if (const JsonArray* existing = JsonParse::field(end, "balances").if_array()) balances = *existing;
+    for (Json& b : balances) {
+        JsonObject& o = b.as_object();
+        if (JsonParse::asText(o, "currency_id") == currencyId) {
+            o["balance"] = JsonParse::asDoubleOr(JsonParse::field(o, "balance")) + delta;
+            end["balances"] = balances;
+            return;
+        }
+    }
+    JsonObject entry;
+    entry["currency_id"] = text(currencyId);
+    entry["balance"] = delta;
+    balances.push_back(entry);
+    end["balances"] = balances;
+}
+
+void moveFunds(State& s, const JsonObject& t, int sign) {
+    const QString type = JsonParse::asText(t, "type").value_or(QStringLiteral("caisse_to_compte"));
+    const QString currency = JsonParse::asText(t, "currency_id").value_or(QString());
+    const double amount = JsonParse::asDoubleOr(JsonParse::field(t, "amount")) * sign;
+    const auto apply = [&](QList<JsonObject>& rows, const char* key, double delta) {
+        const qsizetype at = indexByUuid(rows, JsonParse::asText(t, key).value_or(QString()));
+        if (at >= 0) addToBalance(rows[at], currency, delta);
+    };
+    if (type == QLatin1String("caisse_to_compte")) {
+        apply(s.registers, "cash_register_id", -amount);
+        apply(s.accounts, "treasury_account_id", amount);
+    } else if (type == QLatin1String("compte_to_caisse")) {
+        apply(s.accounts, "from_treasury_account_id", -amount);
+        apply(s.registers, "cash_register_id", amount);
+    } else if (type == QLatin1String("caisse_to_caisse")) {
+        apply(s.registers, "cash_register_id", -amount);
+        apply(s.registers, "to_cash_register_id", amount);
+    } else {
+        apply(s.accounts, "from_treasury_account_id", -amount);
+        apply(s.accounts, "treasury_account_id", amount);
+    }
+}
+
+JsonObject balanceEntry(const QString& currencyId, double balance) {
+    JsonObject b;
+    b["currency_id"] = text(currencyId);
+    b["balance"] = balance;
+    return b;
+}
+
+}  // namespace
+
+FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSchoolId)
+    : m_state(std::make_shared<State>()) {
+    m_state->degreeSchoolId = std::move(degreeSchoolId);
+    const auto s = m_state;
+
+    // Registers.
+    server.on("GET", "/cash-registers", guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(st.registers));
+              }));
+    server.on("POST", "/cash-registers", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  std::optional<JsonObject> row = body(req);
+                  if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
+                  if (!row->contains("uuid")) (*row)["uuid"] = text(newUuid());
+                  (*row)["balances"] = JsonArray();
+                  if (JsonParse::field(*row, "is_primary").is_bool() && JsonParse::field(*row, "is_primary").get_bool())
+                      for (JsonObject& r : st.registers) r["is_primary"] = false;
+                  st.registers.append(*row);
+                  return answer(*row, QStringLiteral("Caisse créée"), 201);
+              }));
+    server.on("PUT", "/cash-registers/*", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.registers, segment(req, 0));
+                  const std::optional<JsonObject> changes = body(req);
+                  if (at < 0) return refusal(QStringLiteral("Caisse introuvable"), 404);
+                  if (changes)
+                      for (const auto& e : *changes) st.registers[at][e.key()] = e.value();
+                  return answer(st.registers[at]);
+              }));
+    server.on("POST", "/cash-registers/*/mark-primary", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.registers, segment(req, 1));
+                  if (at < 0) return refusal(QStringLiteral("Caisse introuvable"), 404);
+                  for (qsizetype i = 0; i < st.registers.size(); ++i) st.registers[i]["is_primary"] = i == at;
+                  return answer(st.registers[at]);
+              }));
+    server.on("DELETE", "/cash-registers/*", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.registers, segment(req, 0));
+                  if (at < 0) return refusal(QStringLiteral("Caisse introuvable"), 404);
+                  st.registers.removeAt(at);
+                  return answer(Json(nullptr));
+              }));
+
+    // Accounts.
+    server.on("GET", "/treasury-accounts", guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(st.accounts));
+              }));
+    server.on("POST", "/treasury-accounts", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  std::optional<JsonObject> row = body(req);
+                  if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
+                  if (!row->contains("uuid")) (*row)["uuid"] = text(newUuid());
+                  (*row)["balance"] = 0;
+                  (*row)["balances"] = JsonArray();
+                  st.accounts.append(*row);
+                  return answer(*row, QStringLiteral("Compte créé"), 201);
+              }));
+    server.on("DELETE", "/treasury-accounts/*", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.accounts, segment(req, 0));
+                  if (at < 0) return refusal(QStringLiteral("Compte introuvable"), 404);
+                  st.accounts.removeAt(at);
+                  return answer(Json(nullptr));
+              }));
+
+    // Transfers: created pending; approval moves the funds.
+    server.on("GET", "/treasury-transfers", guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(st.transfers));
+              }));
+    server.on("POST", "/treasury-transfers", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  std::optional<JsonObject> row = body(req);
+                  if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
+                  JsonObject created;
+                  created["uuid"] = text(newUuid());
+                  for (const auto& e : *row) created[e.key()] = e.value();
+                  created["status"] = "pending_validation";
+                  created["transferred_at"] = "2026-03-15T10:00:00Z";
+                  st.transfers.append(created);
+                  return answer(created, QStringLiteral("Transfert enregistré"), 201);
+              }));
+    for (const char* action : {"approve", "reject"}) {
+        const QString verb = QString::fromLatin1(action);
+        server.on("POST", QStringLiteral("/treasury-transfers/*/") + verb,
+                  guarded(s, true, [verb](State& st, const RecordedRequest& req) {
+                      const qsizetype at = indexByUuid(st.transfers, segment(req, 1));
+                      if (at < 0) return refusal(QStringLiteral("Transfert introuvable"), 404);
+                      JsonObject& t = st.transfers[at];
+                      if (verb == QLatin1String("approve")) {
+                          t["status"] = "approved";
+                          moveFunds(st, t, 1);
+                      } else {
+                          t["status"] = "rejected";
+                          if (const std::optional<JsonObject> b = body(req))
+                              if (const Json* reason = b->if_contains("rejection_reason")) t["rejection_reason"] = *reason;
+                      }
+                      return answer(t);
+                  }));
+    }
+    server.on("DELETE", "/treasury-transfers/*", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.transfers, segment(req, 0));
+                  if (at < 0) return refusal(QStringLiteral("Transfert introuvable"), 404);
+                  st.transfers.removeAt(at);
+                  return answer(Json(nullptr));
+              }));
+
+    // Currencies: the section's list and the paged, searchable list.
+    server.on("GET", "/currencies/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(st.currencies));
+              }));
+    server.on("GET", "/currencies", guarded(s, false, [](State& st, const RecordedRequest& req) {
+                  if (req.query.value("paginate") != QLatin1String("true")) return answer(array(st.currencies));
+                  const QString search = req.query.value("search").toLower();
+                  QList<JsonObject> rows;
+                  for (const JsonObject& c : st.currencies) {
+                      const QString hay = (JsonParse::asText(c, "code").value_or(QString()) + u' ' +
+                                           JsonParse::asText(c, "title").value_or(QString()))
+                                              .toLower();
+                      if (search.isEmpty() || hay.contains(search)) rows << c;
+                  }
+                  const int perPage = std::max(1, req.query.value("per_page", "15").toInt());
+                  const int page = std::max(1, req.query.value("page", "1").toInt());
+                  const int total = int(rows.size());
+                  const int first = (page - 1) * perPage;
+                  JsonArray pageRows;
+                  for (int i = first; i < std::min(total, first + perPage); ++i) pageRows.push_back(rows[i]);
+                  JsonObject paginator;
+                  paginator["current_page"] = page;
+                  paginator["data"] = pageRows;
+                  paginator["from"] = pageRows.empty() ? Json(nullptr) : Json(first + 1);
+                  paginator["last_page"] = std::max(1, (total + perPage - 1) / perPage);
+                  paginator["per_page"] = perPage;
+                  paginator["to"] = pageRows.empty() ? Json(nullptr) : Json(first + int(pageRows.size()));
+                  paginator["total"] = total;
+                  return answer(paginator);
+              }));
+    server.on("POST", "/currencies", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  std::optional<JsonObject> row = body(req);
+                  if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
+                  if (!row->contains("uuid")) (*row)["uuid"] = text(newUuid());
+                  if (JsonParse::field(*row, "is_default").is_bool() && JsonParse::field(*row, "is_default").get_bool())
+                      for (JsonObject& c : st.currencies) c["is_default"] = false;
+                  st.currencies.append(*row);
+                  return answer(*row, QStringLiteral("Devise créée"), 201);
+              }));
+    server.on("PUT", "/currencies/*", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.currencies, segment(req, 0));
+                  const std::optional<JsonObject> changes = body(req);
+                  if (at < 0) return refusal(QStringLiteral("Devise introuvable"), 404);
+                  if (changes)
+                      for (const auto& e : *changes) st.currencies[at][e.key()] = e.value();
+                  return answer(st.currencies[at]);
+              }));
+    server.on("DELETE", "/currencies/*", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.currencies, segment(req, 0));
+                  if (at < 0) return refusal(QStringLiteral("Devise introuvable"), 404);
+                  st.currencies.removeAt(at);
+                  return answer(Json(nullptr));
+              }));
+
+    // Movement lists of the section.
+    server.on("GET", "/cash-ins/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(st.cashIns));
+              }));
+    server.on("GET", "/cash-outs/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(st.cashOuts));
+              }));
+    server.on("GET", "/loans/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
+                  return answer(array(st.loans));
+              }));
+}
+
+void FakeTreasuryBackend::setBeforeWrite(std::function<std::optional<FakeResponse>(const RecordedRequest&)> hook) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->beforeWrite = std::move(hook);
+}
+
+void FakeTreasuryBackend::setDelay(std::function<int(const RecordedRequest&)> delayFor) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->delayFor = std::move(delayFor);
+}
+
+QList<JsonObject> FakeTreasuryBackend::registers() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->registers;
+}
+QList<JsonObject> FakeTreasuryBackend::accounts() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->accounts;
+}
+QList<JsonObject> FakeTreasuryBackend::transfers() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->transfers;
+}
+QList<JsonObject> FakeTreasuryBackend::currencies() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->currencies;
+}
+
+JsonObject FakeTreasuryBackend::makeRegister(const QString& uuid, const QString& name, const QString& code,
+                                             const QList<std::pair<QString, double>>& balances, bool primary,
+                                             bool receivesStudents) {
+    JsonObject r;
+    r["uuid"] = text(uuid);
+    r["code"] = text(code);
+    r["name"] = text(name);
+    r["is_active"] = true;
+    r["receives_student_payments"] = receivesStudents;
+    r["is_primary"] = primary;
+    JsonArray b;
+    for (const auto& [currency, balance] : balances) b.push_back(balanceEntry(currency, balance));
+    r["balances"] = b;
+    return r;
+}
+
+JsonObject FakeTreasuryBackend::makeAccount(const QString& uuid, const QString& name,
+                                            const QList<std::pair<QString, double>>& balances) {
+    JsonObject a;
+    a["uuid"] = text(uuid);
+    a["type"] = "bank";
+    a["name"] = text(name);
+    a["is_active"] = true;
+    a["balance"] = 0;
+    JsonArray b;
+    for (const auto& [currency, balance] : balances) b.push_back(balanceEntry(currency, balance));
+    a["balances"] = b;
+    return a;
+}
+
+JsonObject FakeTreasuryBackend::makeCurrency(const QString& uuid, const QString& code, const QString& title,
+                                             const QString& symbol, bool isDefault) {
+    JsonObject c;
+    c["id"] = JsonParse::derivedId(uuid);
+    c["uuid"] = text(uuid);
+    c["code"] = text(code);
+    c["title"] = text(title);
+    if (!symbol.isEmpty()) c["symbol"] = text(symbol);
+    c["is_default"] = isDefault;
+    return c;
+}

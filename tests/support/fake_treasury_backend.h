@@ -1,0 +1,60 @@
+// The treasury of one section as the back end keeps it, served by a FakeApiServer for journeys:
+// cash registers (with "mark-primary" and balances per currency), treasury accounts, transfers
+// (created pending, approved or rejected), currencies (the list of a section and its paged,
+// searchable list) and the movement lists. Writes change the state that the next GET returns;
+// every request still goes to the server's log.
+#pragma once
+
+#include "support/fake_api_server.h"
+
+#include "core/utils/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class FakeTreasuryBackend {
+public:
+    struct State {
+        std::mutex mutex;
+        QString degreeSchoolId;
+        QList<JsonObject> registers;
+        QList<JsonObject> accounts;
+        QList<JsonObject> transfers;
+        QList<JsonObject> currencies;
+        QList<JsonObject> cashIns;
+        QList<JsonObject> cashOuts;
+        QList<JsonObject> loans;
+        // Asked before every write: an answer given here is sent instead and nothing changes.
+        std::function<std::optional<FakeResponse>(const RecordedRequest&)> beforeWrite;
+        // How long to wait before answering a request (0: at once).
+        std::function<int(const RecordedRequest&)> delayFor;
+    };
+
+    FakeTreasuryBackend(FakeApiServer& server, QString degreeSchoolId);
+
+    // Set the lists before the first request; later changes go through these, under the lock.
+    State& state() { return *m_state; }
+    void setBeforeWrite(std::function<std::optional<FakeResponse>(const RecordedRequest&)> hook);
+    void setDelay(std::function<int(const RecordedRequest&)> delayFor);
+    // A copy of a list, taken under the state's lock.
+    QList<JsonObject> registers() const;
+    QList<JsonObject> accounts() const;
+    QList<JsonObject> transfers() const;
+    QList<JsonObject> currencies() const;
+
+    static JsonObject makeRegister(const QString& uuid, const QString& name, const QString& code,
+                                   const QList<std::pair<QString, double>>& balances = {}, bool primary = false,
+                                   bool receivesStudents = false);
+    static JsonObject makeAccount(const QString& uuid, const QString& name,
+                                  const QList<std::pair<QString, double>>& balances = {});
+    static JsonObject makeCurrency(const QString& uuid, const QString& code, const QString& title,
+                                   const QString& symbol = QString(), bool isDefault = false);
+
+private:
+    std::shared_ptr<State> m_state;
+};
