@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QStringListModel>
-#include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,7 +104,7 @@ int main(int argc, char** argv) {
     column->addWidget(view);
     window.resize(1000, 800);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     toolbar->onChanged = [&](TreasuryListQuery q) {
         const QList<Entry> kept = applyTreasuryListQuery(entries, q, config);
         QStringList titles;
