@@ -2,7 +2,6 @@
 
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
 
-#include "shell/class_workspace_entry.h"
 #include "shell/shell_registry.h"
 
 #include "core/utils/json.h"
@@ -24,8 +23,8 @@ std::optional<ClassRoomModel> readClassRoom(const QByteArray& text) {
 }  // namespace
 
 void registerAll() {
-    ClassWorkspaceEntry::Factory factory;
-    factory.create = [](const ClassWorkspaceRequest& request, QWidget* parent) -> QWidget* {
+    ShellRegistry::ClassWorkspaceFactory factory;
+    factory.create = [](const ShellRegistry::ClassWorkspaceRequest& request, QWidget* parent) -> QWidget* {
         auto classRoom = readClassRoom(request.classRoom);
         if (!classRoom) return nullptr;
         ClassRoomDetailContent::Options options;
@@ -41,7 +40,7 @@ void registerAll() {
         if (!content) return;
         if (auto classRoom = readClassRoom(text)) content->setClassRoom(*classRoom);
     };
-    ClassWorkspaceEntry::registerFactory(std::move(factory));
+    ShellRegistry::registerClassWorkspace(std::move(factory));
 }
 
 }  // namespace ClassWorkspaceFeature

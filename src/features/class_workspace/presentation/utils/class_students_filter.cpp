@@ -4,8 +4,6 @@
 
 #include "core/utils/json_parse.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace {

@@ -175,8 +175,7 @@ QCoro::Task<> ClassTitularTab::loadTeachers() {
             m_teachers.clear();
             m_error = QStringLiteral("Aucun degree school sélectionné");
         } else {
-            const QPointer<QWidget> context(this);
-            const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
+            const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(this);
             if (!self || request != m_loadRequest) co_return;
             if (!uuid) {
                 m_teachers.clear();
