@@ -30,6 +30,7 @@
 
 #include <optional>
 
+class ClassAttendancePage;
 class ClassRoomForm;
 class CustomSearchBar;
 class NestedBackScope;
@@ -67,8 +68,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isFormOpen() const { return m_formOpen; }
     ClassRoomForm* form() const { return m_form; }
-    // The open class's workspace (or its roll calls when no workspace is registered).
-    QWidget* openPage() const;
+    ClassAttendancePage* openPage() const;
     TailwindDataTable* table() const { return m_table; }
     QString emptyMessage() const;
     bool mayManage() const { return m_mayManage; }
@@ -142,6 +142,6 @@ private:
     QVBoxLayout* m_cardsLayout;
     QLabel* m_pagingLine;
     QPushButton* m_loadMore;
-    QPointer<QWidget> m_openPage;
+    QPointer<ClassAttendancePage> m_openPage;
     NestedBackScope* m_back;
 };
