@@ -64,6 +64,8 @@ void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int duratio
     auto* bar = new SnackBarLabel(win);
     bar->setObjectName(QLatin1String(kObjectName));
     bar->setProperty("kind", kindName(kind));
+    // Messages carry server and user text: shown as written, never as markup.
+    bar->setTextFormat(Qt::PlainText);
     bar->setText(text);
     bar->setWordWrap(true);
     bar->setMargin(14);

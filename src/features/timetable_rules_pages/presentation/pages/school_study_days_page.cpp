@@ -221,7 +221,7 @@ void SchoolStudyDaysPage::rebuildRows() {
         auto* check = new QCheckBox(day.title, row);
         check->setObjectName(QStringLiteral("studyDayCheck_%1").arg(i + 1));
         connect(check, &QCheckBox::clicked, this, [this, day](bool ticked) { toggle(day, ticked); });
-        layout->addWidget(check);
+        layout->addWidget(check, 0, Qt::AlignLeft);  // the box and its day, no dead width beside them
         auto* subtitle = textLabel(QStringLiteral("studyDaySubtitle_%1").arg(i + 1), row);
         subtitle->setContentsMargins(26, 0, 0, 0);
         subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
