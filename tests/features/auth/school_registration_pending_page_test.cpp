@@ -106,9 +106,12 @@ TEST_F(PendingPageTest, Waiting_ShowsTheSchoolAndTheContacts_InTheirOrder) {
 TEST_F(PendingPageTest, MarkupFromTheServer_ShownAsWritten) {
     server.onJson("GET", "/customer-support",
                   envelope(R"({"email":"<b>aide</b>@ecole.example","phone":"<i>+243</i> 990 000 000"})"));
+    // The page reads the status again at once: the fresh answer carries the same markup.
+    server.onJson("GET", "/register/status", statusAnswer("pending", "<b>EP</b> Lumière"));
     open(status("pending", "<b>EP</b> Lumière"));
     EXPECT_EQ(MarkupAudit::labelsRenderingMarkup(page), QStringList());
-    EXPECT_TRUE(textOf("pendingMessage").contains(QStringLiteral("<b>EP</b>"))) << textOf("pendingMessage").toStdString();
+    EXPECT_TRUE(textOf("pendingMessage").contains(QStringLiteral("« <b>EP</b> Lumière »")))
+        << textOf("pendingMessage").toStdString();
 }
 
 TEST_F(PendingPageTest, Contacts_BlankOnesGetNoTile_NoneShowsTheNoticeWithoutReminder) {
