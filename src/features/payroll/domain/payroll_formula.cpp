@@ -15,9 +15,7 @@ bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isIdentifierStart(QChar c) { return isAsciiLetter(c) || c == u'_'; }
 bool isIdentifierPart(QChar c) { return isIdentifierStart(c) || isAsciiDigit(c); }
-bool isArithmetic(const QString& v) {
-    return v == u"+" || v == u"-" || v == u"*" || v == u"/";
-}
+bool isArithmetic(const QString& v) { return v == u"+" || v == u"-" || v == u"*" || v == u"/"; }
 
 bool isAllowedCharacter(QChar c) {
     if (isIdentifierPart(c) || c.isSpace()) return true;
@@ -306,10 +304,18 @@ PayrollFormulaValidation validatePayrollFormula(const QString& text, bool allowE
     using V = PayrollFormulaValidation;
     const QString s = text.trimmed();
     if (s.isEmpty()) return allowEmpty ? V::valid() : V::invalid(QStringLiteral("La formule est vide."));
-    if (s.size() > kPayrollFormulaMaxLength)
-        return V::invalid(QStringLiteral("La formule est trop longue (10 000 caractères au plus)."));
     for (const QChar c : s)
         if (!isAllowedCharacter(c)) return V::invalid(QStringLiteral("Caractères non autorisés dans la formule."));
+    // Every "(" of the text is a token of its own, so the nesting is known before tokenizing: a
+    // deep formula of any length is refused by one pass over its characters.
+    int rawDepth = 0;
+    for (const QChar c : s) {
+        if (c == u'(' && ++rawDepth > kPayrollFormulaMaxDepth) return V::invalid(depthMessage());
+        // A ")" too many is the token walk's to report, at its place.
+        if (c == u')' && --rawDepth < 0) break;
+    }
+    if (s.size() > kPayrollFormulaMaxLength)
+        return V::invalid(QStringLiteral("La formule est trop longue (10 000 caractères au plus)."));
 
     const QList<PayrollFormulaToken> tokens = parseFormulaExpression(s);
     if (tokens.isEmpty()) return V::invalid(QStringLiteral("Formule vide ou illisible."));

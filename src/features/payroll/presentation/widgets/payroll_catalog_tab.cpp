@@ -1,6 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
+#include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
@@ -181,13 +182,41 @@ QCoro::Task<> PayrollCatalogTab::reload() {
         QList<JsonObject> g, f, c, k, p;
         QList<CurrencyModel> cur;
         JsonObject s;
-        try { g = co_await std::move(grades); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { f = co_await std::move(functions); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { c = co_await std::move(categories); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { k = co_await std::move(groups); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { p = co_await std::move(components); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { cur = co_await std::move(schoolCurrencies); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { s = co_await std::move(settings); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try {
+            g = co_await std::move(grades);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            f = co_await std::move(functions);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            c = co_await std::move(categories);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            k = co_await std::move(groups);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            p = co_await std::move(components);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            cur = co_await std::move(schoolCurrencies);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            s = co_await std::move(settings);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
         if (failure) std::rethrow_exception(failure);
         if (!self || request != m_loadCounter) co_return;
         const QString currencyId = JsonParse::asText(s, "payroll_currency_id").value_or(QString());
@@ -250,6 +279,20 @@ std::optional<QString> PayrollCatalogTab::payrollCurrencyFieldLabel() const {
     return PayrollRecords::payrollCurrencyFieldLabel(m_payrollCurrencyId, m_currencies);
 }
 
+void PayrollCatalogTab::openDetail(PayrollConfigKind kind, const JsonObject& record) {
+    m_showComponentForm = false;
+    m_editingComponent.reset();
+    m_detailKind = kind;
+    m_detailItem = record;
+    // A component's formula never refers to the component itself.
+    const QString ownCode = kind == PayrollConfigKind::component ? PayrollRecords::text(record, "code") : QString();
+    auto* detail = new PayrollConfigDetail(
+        kind, record, m_degreeSchoolId, m_dataSource, [this] { closeDetail(); },
+        [this] { QCoro::connect(reload(), this, [] {}); }, formulaVariableOptions(ownCode), payrollCurrencyFieldLabel(),
+        m_componentGroups);
+    showInPlace(detail);
+}
+
 void PayrollCatalogTab::closeDetail() {
     m_detailKind.reset();
     m_detailItem.reset();
@@ -296,6 +339,17 @@ const SimpleKindText& textsOf(int kind) {
     return texts[kind];
 }
 
+PayrollConfigKind detailKindOf(int kind) {
+    switch (kind) {
+        case 0:
+            return PayrollConfigKind::grade;
+        case 1:
+            return PayrollConfigKind::function;
+        default:
+            return PayrollConfigKind::category;
+    }
+}
+
 QWidget* sectionHeader(const QString& title, const QString& name, QWidget* parent, std::function<void()> add) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -331,8 +385,8 @@ QWidget* PayrollCatalogTab::buildSimplePane(SimpleKind kind) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("%1Pane").arg(texts.objectName));
     auto* column = new QVBoxLayout(content);
-    column->addWidget(sectionHeader(texts.title, texts.objectName, content,
-                                    [this, kind] { editSimple(kind, std::nullopt); }));
+    column->addWidget(
+        sectionHeader(texts.title, texts.objectName, content, [this, kind] { editSimple(kind, std::nullopt); }));
     Pane& pane = m_panes[int(kind)];
     pane.empty = PlainLabel::create(texts.emptyHint, content, texts.objectName + QStringLiteral("Empty"));
     column->addWidget(pane.empty);
@@ -389,11 +443,19 @@ QWidget* PayrollCatalogTab::recordTile(SimpleKind kind, const JsonObject& record
     textColumn->addWidget(muted(descPreview(record, fallback), card, QStringLiteral("tileSubtitle")));
     row->addLayout(textColumn, 1);
 
+    if (kind != SimpleKind::group) {
+        auto* chevron = iconButton(QStringLiteral("chevron_right"), QStringLiteral("Voir le détail"),
+                                   QStringLiteral("tileDetail"), card);
+        const PayrollConfigKind detailKind = detailKindOf(int(kind));
+        connect(chevron, &QToolButton::clicked, this, [this, detailKind, record] { openDetail(detailKind, record); });
+        row->addWidget(chevron, 0, Qt::AlignTop);
+    }
     auto* pencil = iconButton(QStringLiteral("edit"), QStringLiteral("Modifier"), QStringLiteral("tileEdit"), card);
     connect(pencil, &QToolButton::clicked, this, [this, kind, record] { editSimple(kind, record); });
     row->addWidget(pencil, 0, Qt::AlignTop);
     if (const std::optional<QString> id = idOf(record)) {
-        auto* bin = iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
+        auto* bin =
+            iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
         const QString recordId = *id;
         connect(bin, &QToolButton::clicked, this, [this, kind, recordId] {
             const PayrollRemoteDataSource remote = m_dataSource;
@@ -420,7 +482,8 @@ QWidget* PayrollCatalogTab::recordTile(SimpleKind kind, const JsonObject& record
     if (kind == SimpleKind::group)
         connect(card, &TappableCard::tapped, this, [this, kind, record] { editSimple(kind, record); });
     else
-        card->setEnabledTap(false);
+        connect(card, &TappableCard::tapped, this,
+                [this, kind, record] { openDetail(detailKindOf(int(kind)), record); });
     return card;
 }
 
@@ -441,9 +504,10 @@ void PayrollCatalogTab::editSimple(SimpleKind kind, std::optional<JsonObject> re
     auto* dialog = new PayrollSimpleFormDialog(record ? texts.editTitle : texts.newTitle, fields, initial, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<PayrollSimpleFormDialog> guard(dialog);
-    connect(dialog, &PayrollSimpleFormDialog::submitted, this, [this, guard, kind, record](const QMap<QString, QString>& v) {
-        QCoro::connect(saveSimple(guard, kind, record, v), this, [] {});
-    });
+    connect(dialog, &PayrollSimpleFormDialog::submitted, this,
+            [this, guard, kind, record](const QMap<QString, QString>& v) {
+                QCoro::connect(saveSimple(guard, kind, record, v), this, [] {});
+            });
     dialog->open();
 }
 
@@ -512,9 +576,9 @@ QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> di
 
 QCoro::Task<> PayrollCatalogTab::confirmDelete(std::function<QCoro::Task<>()> action) {
     QPointer self(this);
-    const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Supprimer ?"),
-                                               QStringLiteral("Cette action est définitive."),
-                                               QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    const bool yes =
+        co_await Dialogs::confirm(this, QStringLiteral("Supprimer ?"), QStringLiteral("Cette action est définitive."),
+                                  QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
     if (!self || !yes) co_return;
     try {
         co_await action();
@@ -644,7 +708,8 @@ QWidget* PayrollCatalogTab::componentTile(const JsonObject& component) {
 
     auto* card = new TappableCard;
     card->setObjectName(QStringLiteral("componentTile"));
-    card->setEnabledTap(false);
+    connect(card, &TappableCard::tapped, this,
+            [this, component] { openDetail(PayrollConfigKind::component, component); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 6, 8);
     auto* icon = new QLabel(card);
@@ -652,9 +717,8 @@ QWidget* PayrollCatalogTab::componentTile(const JsonObject& component) {
     icon->setObjectName(QStringLiteral("componentIcon"));
     const bool deduction = text(component, "type") == u"deduction";
     const QColor tone = active ? AppTheme::current().primary : AppTheme::current().secondaryText;
-    icon->setPixmap(AppIcons::pixmap(deduction ? QStringLiteral("remove_circle_outline")
-                                               : QStringLiteral("add_circle_outline"),
-                                     22, tone));
+    icon->setPixmap(AppIcons::pixmap(
+        deduction ? QStringLiteral("remove_circle_outline") : QStringLiteral("add_circle_outline"), 22, tone));
     icon->setProperty("grey", !active);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* textColumn = new QVBoxLayout;
@@ -662,14 +726,20 @@ QWidget* PayrollCatalogTab::componentTile(const JsonObject& component) {
                                        card, QStringLiteral("tileTitle"));
     title->setFont(AppTheme::current().font(AppTheme::TextRole::titleSmall));
     textColumn->addWidget(title);
-    textColumn->addWidget(muted(description == summary ? summary : description + u'\n' + summary, card,
-                                QStringLiteral("tileSubtitle")));
+    textColumn->addWidget(
+        muted(description == summary ? summary : description + u'\n' + summary, card, QStringLiteral("tileSubtitle")));
     row->addLayout(textColumn, 1);
+    auto* chevron = iconButton(QStringLiteral("chevron_right"), QStringLiteral("Voir le détail"),
+                               QStringLiteral("tileDetail"), card);
+    connect(chevron, &QToolButton::clicked, this,
+            [this, component] { openDetail(PayrollConfigKind::component, component); });
+    row->addWidget(chevron, 0, Qt::AlignTop);
     auto* pencil = iconButton(QStringLiteral("edit"), QStringLiteral("Modifier"), QStringLiteral("tileEdit"), card);
     connect(pencil, &QToolButton::clicked, this, [this, component] { editComponent(component); });
     row->addWidget(pencil, 0, Qt::AlignTop);
     if (id) {
-        auto* bin = iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
+        auto* bin =
+            iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
         const QString componentId = *id;
         connect(bin, &QToolButton::clicked, this, [this, componentId] {
             const PayrollRemoteDataSource remote = m_dataSource;
@@ -716,8 +786,9 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
         label->setPalette(p);
         return label;
     };
-    m_noCurrency = errorLabel(QStringLiteral("Aucune devise d’école. Crée d’abord une devise dans Paramètres → Devises."),
-                              QStringLiteral("payrollNoCurrency"));
+    m_noCurrency =
+        errorLabel(QStringLiteral("Aucune devise d’école. Crée d’abord une devise dans Paramètres → Devises."),
+                   QStringLiteral("payrollNoCurrency"));
     column->addWidget(m_noCurrency);
     m_currencyField = new QWidget(card);
     auto* field = new QVBoxLayout(m_currencyField);
@@ -803,8 +874,9 @@ QCoro::Task<> PayrollCatalogTab::savePayrollCurrency(QString uuid) {
         m_savingCurrency = false;
         refreshCurrencyCard();
         if (m_onPayrollCurrencyChanged) m_onPayrollCurrencyChanged(newId, symbol, label);
-        snack(QStringLiteral("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
-                             "l’historique reste inchangé."));
+        snack(
+            QStringLiteral("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
+                           "l’historique reste inchangé."));
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_savingCurrency = false;

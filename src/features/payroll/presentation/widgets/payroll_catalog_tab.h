@@ -36,8 +36,8 @@ class PayrollCatalogTab : public QWidget {
 public:
     using CurrencyChanged = std::function<void(const QString& currencyId, const QString& symbol, const QString& label)>;
 
-    PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource, CurrencyChanged onPayrollCurrencyChanged,
-                      QWidget* parent = nullptr);
+    PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
+                      CurrencyChanged onPayrollCurrencyChanged, QWidget* parent = nullptr);
     ~PayrollCatalogTab() override;
 
     // Another degree school: the catalogue reloads; a detail or form shown in place stays.
@@ -51,6 +51,7 @@ public:
     std::optional<QString> payrollCurrencyFieldLabel() const;
 
     // The in-place screens.
+    void openDetail(PayrollConfigKind kind, const JsonObject& record);
     void closeDetail();
     void editComponent(const std::optional<JsonObject>& component);
     void closeComponentForm();

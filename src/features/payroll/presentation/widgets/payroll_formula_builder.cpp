@@ -30,7 +30,8 @@ namespace {
 using Kind = PayrollFormulaTokenKind;
 
 QColor tint(const QColor& c, const QColor& base, double a) {
-    return QColor::fromRgbF(float(c.redF() * a + base.redF() * (1 - a)), float(c.greenF() * a + base.greenF() * (1 - a)),
+    return QColor::fromRgbF(float(c.redF() * a + base.redF() * (1 - a)),
+                            float(c.greenF() * a + base.greenF() * (1 - a)),
                             float(c.blueF() * a + base.blueF() * (1 - a)));
 }
 
@@ -99,9 +100,9 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     m_componentChips->setObjectName(QStringLiteral("formulaComponentChips"));
     new FlowLayout(m_componentChips, 6);
     column->addWidget(m_componentChips);
-    m_noComponents = PlainLabel::create(
-        QStringLiteral("Aucun composant actif. Créez des composants pour les réutiliser ici."), this,
-        QStringLiteral("formulaNoComponents"));
+    m_noComponents =
+        PlainLabel::create(QStringLiteral("Aucun composant actif. Créez des composants pour les réutiliser ici."), this,
+                           QStringLiteral("formulaNoComponents"));
     m_noComponents->setFont(theme.font(AppTheme::TextRole::bodySmall));
     column->addWidget(m_noComponents);
 
@@ -119,7 +120,9 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
         const Kind kind = value == u"(" || value == u")" ? Kind::paren : Kind::operator_;
         operatorFlow->addWidget(paletteChip(secondaryContainer, onSecondaryContainer, value, display,
                                             QStringLiteral("formulaOp_%1").arg(operatorNames[i]),
-                                            [this, kind, value, display] { add({kind, value, display}); }));
+                                            [this, kind, value, display] {
+                                                add({kind, value, display});
+                                            }));
     }
     column->addWidget(operators);
 
@@ -261,8 +264,8 @@ QWidget* PayrollFormulaBuilder::sectionTitle(const QString& title, const QString
     return row;
 }
 
-QWidget* PayrollFormulaBuilder::paletteChip(const QColor& background, const QColor& foreground,
-                                            const QString& helpKey, const QString& label, const QString& objectName,
+QWidget* PayrollFormulaBuilder::paletteChip(const QColor& background, const QColor& foreground, const QString& helpKey,
+                                            const QString& label, const QString& objectName,
                                             std::function<void()> action) {
     auto* chip = new QFrame;
     chip->setObjectName(objectName);
@@ -305,8 +308,8 @@ void PayrollFormulaBuilder::rebuildVariablePalette() {
         auto addVariable = [this, option] { add({Kind::variable, option.code, option.label}); };
         if (component) {
             ++components;
-            m_componentChips->layout()->addWidget(paletteChip(secondaryContainer, onSecondaryContainer, option.code,
-                                                              option.label, name, addVariable));
+            m_componentChips->layout()->addWidget(
+                paletteChip(secondaryContainer, onSecondaryContainer, option.code, option.label, name, addVariable));
         } else {
             m_contextChips->layout()->addWidget(
                 paletteChip(primaryContainer, onPrimaryContainer, option.code, option.label, name, addVariable));

@@ -84,15 +84,14 @@ const QList<std::pair<QString, PayrollFormulaHelpEntry>>& entries() {
          {"prime_responsibility — prime de responsabilité",
           "Somme des primes de responsabilité des fonctions cochées pour le salaire.", std::nullopt, std::nullopt}},
         {"qpo_rate",
-         {"qpo_rate — taux QPO",
-          "Taux de Quote-Part Ouvrière (en %). Souvent utilisé comme : base * (qpo_rate / 100).", std::nullopt,
-          "base_salary * (qpo_rate / 100)"}},
+         {"qpo_rate — taux QPO", "Taux de Quote-Part Ouvrière (en %). Souvent utilisé comme : base * (qpo_rate / 100).",
+          std::nullopt, "base_salary * (qpo_rate / 100)"}},
         {"dependents_count",
          {"dependents_count — personnes à charge",
           "Nombre de personnes à charge (enfants + conjoints selon le profil).", std::nullopt, std::nullopt}},
         {"children_count",
-         {"children_count — enfants à charge", "Nombre d’enfants à charge renseigné sur le profil paie.",
-          std::nullopt, "3 * children_count"}},
+         {"children_count — enfants à charge", "Nombre d’enfants à charge renseigné sur le profil paie.", std::nullopt,
+          "3 * children_count"}},
     };
     return table;
 }

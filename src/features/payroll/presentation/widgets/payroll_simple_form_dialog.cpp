@@ -84,7 +84,12 @@ QMap<QString, QString> PayrollSimpleFormDialog::values() const {
     return out;
 }
 
+void PayrollSimpleFormDialog::reject() {
+    if (!m_busy) QDialog::reject();
+}
+
 void PayrollSimpleFormDialog::setBusy(bool busy) {
+    m_busy = busy;
     for (const auto& [key, editor] : m_fields) editor->setEnabled(!busy);
     m_save->setEnabled(!busy);
     m_cancel->setEnabled(!busy);
