@@ -43,22 +43,24 @@ protected:
         FakeCollectionOptions bare;
         bare.bareList = true;
         bare.beforeWrite = [this](const RecordedRequest& req) -> std::optional<FakeResponse> {
-            if (refuseWrites) return FakeApiServer::json(R"({"message":"Le code existe déjà","errors":{"code":["Le code existe déjà"]}})", 422);
+            if (refuseWrites)
+                return FakeApiServer::json(
+                    R"({"message":"Le code existe déjà","errors":{"code":["Le code existe déjà"]}})", 422);
             (void)req;
             return std::nullopt;
         };
-        for (const char* path : {"/payroll/grades", "/payroll/functions", "/payroll/staff-categories",
-                                 "/payroll/component-categories"})
+        for (const char* path :
+             {"/payroll/grades", "/payroll/functions", "/payroll/staff-categories", "/payroll/component-categories"})
             server.addCollection(path, {}, bare);
         server.addCollection("/payroll/components", components, bare);
-        server.on("GET", "/currencies/degree-school/*", [this](const RecordedRequest&) {
-            return FakeApiServer::json(currencies);
-        });
+        server.on("GET", "/currencies/degree-school/*",
+                  [this](const RecordedRequest&) { return FakeApiServer::json(currencies); });
         server.on("GET", "/payroll/settings", [](const RecordedRequest&) {
             return FakeApiServer::json(R"({"success":true,"data":{"payroll_currency_id":null}})");
         });
         server.on("PUT", "/payroll/settings", [](const RecordedRequest&) {
-            return FakeApiServer::json(R"({"success":true,"data":{"payroll_currency_id":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0",
+            return FakeApiServer::json(
+                R"({"success":true,"data":{"payroll_currency_id":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0",
                 "payroll_currency":{"code":"EUR","symbol":"€","title":"Euro"}}})");
         });
     }
@@ -75,10 +77,10 @@ protected:
     }
     void open() {
         seedComponents(components);
-        tab = std::make_unique<PayrollCatalogTab>(kSchool, PayrollRemoteDataSource(),
-                                                  [this](const QString& id, const QString& symbol, const QString& label) {
-                                                      currencyCalls.append({id, symbol, label});
-                                                  });
+        tab = std::make_unique<PayrollCatalogTab>(
+            kSchool, PayrollRemoteDataSource(), [this](const QString& id, const QString& symbol, const QString& label) {
+                currencyCalls.append({id, symbol, label});
+            });
         tab->resize(1000, 800);
         tab->show();
     }
@@ -146,13 +148,18 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
     ASSERT_TRUE(waitSnack("Grade créé"));
     EXPECT_FALSE(dialog() && dialog()->isVisible());
     const JsonObject created = JsonText::parse(server.requests("POST", "/payroll/grades").last().body)->as_object();
-    EXPECT_EQ(JsonText::toString(created), R"({"degree_school_id":"ds-1","code":"A1","name":"Grade A1","is_active":true})");
+    EXPECT_EQ(JsonText::toString(created),
+              R"({"degree_school_id":"ds-1","code":"A1","name":"Grade A1","is_active":true})");
     EXPECT_EQ(titles("gradesPane"), QStringList({"A1 — Grade A1"}));
 
     // Edit: the description cleared is sent empty, is_active is left as stored.
-    server.addCollection("/payroll/grades",
-                         {obj(R"({"id":1,"uuid":"g-1","code":"A1","name":"Grade A1","description":"Ancien","is_active":false})")},
-                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
+    server.addCollection(
+        "/payroll/grades",
+        {obj(R"({"id":1,"uuid":"g-1","code":"A1","name":"Grade A1","description":"Ancien","is_active":false})")}, [] {
+            FakeCollectionOptions o;
+            o.bareList = true;
+            return o;
+        }());
     TestSupport::await(tab->reload());
     click(tab->findChild<QWidget*>("gradesPane"), "tileEdit");
     ASSERT_TRUE(dialog());
@@ -166,7 +173,8 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
 
     click(tab->findChild<QWidget*>("gradesPane"), "tileDelete");
     QDialog* confirm = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return (confirm = tab->findChild<QDialog*>("confirmDialog")) != nullptr; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return (confirm = tab->findChild<QDialog*>("confirmDialog")) != nullptr; }));
     EXPECT_EQ(confirm->findChild<QLabel*>("dialogTitle")->text(), "Supprimer ?");
     confirm->findChild<QPushButton*>("confirmButton")->click();
     ASSERT_TRUE(waitSnack("Supprimé"));
@@ -218,11 +226,14 @@ TEST_F(PayrollCatalogTabTest, FailedLoads_FullPageOnlyWithoutGradesAndComponents
     EXPECT_TRUE(tab->findChild<QPushButton*>("payrollCatalogRetry")->isVisible());
 
     // With components listed, a failed reload keeps showing them without a message.
-    server.addCollection("/payroll/components", {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning"})")},
-                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
-    server.on("GET", "/payroll/functions", [](const RecordedRequest&) {
-        return FakeApiServer::json(R"({"success":true,"data":[]})");
-    });
+    server.addCollection("/payroll/components",
+                         {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning"})")}, [] {
+                             FakeCollectionOptions o;
+                             o.bareList = true;
+                             return o;
+                         }());
+    server.on("GET", "/payroll/functions",
+              [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":[]})"); });
     tab->findChild<QPushButton*>("payrollCatalogRetry")->click();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading() && !tab->error(); }));
     EXPECT_EQ(titles("componentsPane"), QStringList({"SB — Salaire de base"}));
@@ -236,7 +247,8 @@ TEST_F(PayrollCatalogTabTest, FailedLoads_FullPageOnlyWithoutGradesAndComponents
 }
 
 TEST_F(PayrollCatalogTabTest, CurrencyCard_ChooseSavesSettingsAndTellsThePage) {
-    currencies = R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"},
+    currencies =
+        R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"},
                                             {"id":5,"code":"XX"}]})";
     openLoaded();
     auto* combo = tab->findChild<QComboBox*>("payrollCurrencyCombo");
@@ -246,8 +258,9 @@ TEST_F(PayrollCatalogTabTest, CurrencyCard_ChooseSavesSettingsAndTellsThePage) {
     EXPECT_TRUE(tab->findChild<QLabel*>("payrollCurrencyHint")->isVisible());
     const int gets = server.count("GET", "/payroll/grades");
     combo->activated(0);
-    ASSERT_TRUE(waitSnack("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
-                          "l’historique reste inchangé."));
+    ASSERT_TRUE(
+        waitSnack("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
+                  "l’historique reste inchangé."));
     EXPECT_EQ(JsonText::toString(*JsonText::parse(server.requests("PUT", "/payroll/settings").last().body)),
               QStringLiteral(R"({"degree_school_id":"ds-1","payroll_currency_id":"%1"})").arg(kEuroUuid));
     ASSERT_EQ(currencyCalls.size(), 1);
@@ -272,7 +285,11 @@ TEST_F(PayrollCatalogTabTest, ComponentsPane_GroupedByOrder_OthersUngrouped) {
     server.addCollection("/payroll/component-categories",
                          {obj(R"({"id":1,"code":"BASE","name":"Base","sort_order":"2"})"),
                           obj(R"({"id":2,"code":"TAX","name":"Impôts","sort_order":"x"})")},
-                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
+                         [] {
+                             FakeCollectionOptions o;
+                             o.bareList = true;
+                             return o;
+                         }());
     TestSupport::await(tab->reload());
     QStringList order;
     auto* pane = tab->findChild<QWidget*>("componentsPane");
@@ -280,9 +297,9 @@ TEST_F(PayrollCatalogTabTest, ComponentsPane_GroupedByOrder_OthersUngrouped) {
         const QString name = label->objectName();
         if (name == "componentGroupHeader" || name == "tileTitle" || name.endsWith("Heading")) order << label->text();
     }
-    EXPECT_EQ(order, QStringList({"Gains", "Base", "SB — Salaire", "ZZ", "PX — Prime X", "Sans catégorie", "HS — Heures",
-                                  "Retenues", "Impôts", "IPR — Impôt", "Autres", "CNSS — Patronale",
-                                  "<b>X</b> — Sans type"}));
+    EXPECT_EQ(order,
+              QStringList({"Gains", "Base", "SB — Salaire", "ZZ", "PX — Prime X", "Sans catégorie", "HS — Heures",
+                           "Retenues", "Impôts", "IPR — Impôt", "Autres", "CNSS — Patronale", "<b>X</b> — Sans type"}));
     QStringList subtitles;
     for (auto* label : pane->findChildren<QLabel*>("tileSubtitle")) subtitles << label->text();
     EXPECT_EQ(subtitles, QStringList({"Gain · Base · Fixe", "Gain · ZZ · Fixe", "Gain · Saisie manuelle · Inactif",
@@ -291,8 +308,10 @@ TEST_F(PayrollCatalogTabTest, ComponentsPane_GroupedByOrder_OthersUngrouped) {
 }
 
 TEST_F(PayrollCatalogTabTest, Layout_FitsAtEveryWidth) {
-    components = {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning","description":"Une description assez longue pour passer sur plusieurs lignes quand la fenêtre est étroite"})")};
-    currencies = R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"}]})";
+    components = {obj(
+        R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning","description":"Une description assez longue pour passer sur plusieurs lignes quand la fenêtre est étroite"})")};
+    currencies =
+        R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"}]})";
     openLoaded();
     for (int i = 0; i < 5; ++i) {
         tab->findChild<QTabWidget*>("payrollCatalogSubTabs")->setCurrentIndex(i);
@@ -337,13 +356,16 @@ TEST_F(PayrollComponentFormTest, NewFixedComponent_RuleFailure_RetrySendsOnlyThe
     QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "50 000,5");
     failRules = true;
     click(form(), "componentFormSave");
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form()->isSaving() && server.count("POST", "/payroll/components") == 1 && !snack().isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([this] {
+        return !form()->isSaving() && server.count("POST", "/payroll/components") == 1 && !snack().isEmpty();
+    }));
     EXPECT_EQ(server.requests("POST", "/payroll/components").size(), 1);
     QByteArray ruleBody;
     for (const auto& r : server.requests())
         if (r.method == "POST" && r.relativePath.endsWith("/rules")) ruleBody = r.body;
-    EXPECT_EQ(JsonText::toString(*JsonText::parse(ruleBody)),
-              R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":50000.5,"is_active":true,"conditions":[]})");
+    EXPECT_EQ(
+        JsonText::toString(*JsonText::parse(ruleBody)),
+        R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":50000.5,"is_active":true,"conditions":[]})");
     ASSERT_TRUE(form());  // still open, in create mode
 
     failRules = false;
@@ -354,13 +376,14 @@ TEST_F(PayrollComponentFormTest, NewFixedComponent_RuleFailure_RetrySendsOnlyThe
     for (const auto& r : server.requests())
         if (r.method == "POST" && r.relativePath.endsWith("/rules")) ++rulePosts;
     EXPECT_EQ(rulePosts, 2);
-    const JsonObject created = JsonText::parse(server.requests("POST", "/payroll/components").first().body)->as_object();
+    const JsonObject created =
+        JsonText::parse(server.requests("POST", "/payroll/components").first().body)->as_object();
     QStringList keys;
     for (const auto& entry : created) keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
     EXPECT_EQ(keys, QStringList({"degree_school_id", "code", "name", "description", "type", "category", "applies_mode",
-                                 "applies_to_staff_category_codes", "applies_to_grade_codes", "applies_to_function_codes",
-                                 "calculation_type", "amount_source", "is_active", "is_taxable", "counts_toward_gross",
-                                 "counts_toward_net", "is_assiette"}));
+                                 "applies_to_staff_category_codes", "applies_to_grade_codes",
+                                 "applies_to_function_codes", "calculation_type", "amount_source", "is_active",
+                                 "is_taxable", "counts_toward_gross", "counts_toward_net", "is_assiette"}));
 }
 
 TEST_F(PayrollComponentFormTest, NewFixedComponent_AmountThatDoesNotRead_NothingSent) {
@@ -386,18 +409,65 @@ TEST_F(PayrollComponentFormTest, Edit_KeepsLinksAndStoredValues_CodeNotSent) {
     click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
     ASSERT_TRUE(form());
     EXPECT_FALSE(form()->findChild<QLineEdit*>("componentCode")->isEnabled());
-    EXPECT_FALSE(form()->findChild<QLineEdit*>("componentAmount")->isVisible());
+    // The amount is not prefilled; left empty it leaves the stored amount rule alone.
+    EXPECT_TRUE(form()->findChild<QLineEdit*>("componentAmount")->isVisible());
+    EXPECT_TRUE(form()->findChild<QLineEdit*>("componentAmount")->text().isEmpty());
     EXPECT_EQ(form()->findChild<QComboBox*>("componentGroup")->currentText(), "OLD");  // stored group kept
     form()->findChild<QPlainTextEdit*>("componentDescription")->setPlainText("Nouvelle description");
     click(form(), "componentFormSave");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
     ASSERT_TRUE(waitSnack("Composant mis à jour"));
     const JsonObject put = JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)->as_object();
-    EXPECT_EQ(JsonText::toString(put),
-              R"({"name":"Prime","description":"Nouvelle description","type":"earning","category":"OLD","calculation_type":"rule_based","is_active":true,"is_taxable":false,"counts_toward_gross":true,"counts_toward_net":true,"is_assiette":false})");
+    EXPECT_EQ(
+        JsonText::toString(put),
+        R"({"name":"Prime","description":"Nouvelle description","type":"earning","category":"OLD","calculation_type":"rule_based","is_active":true,"is_taxable":false,"counts_toward_gross":true,"counts_toward_net":true,"is_assiette":false})");
     const JsonObject stored = server.collectionRows("/payroll/components").first();
     EXPECT_EQ(JsonText::toString(stored.at("amount_source")), "\"grade\"");
     EXPECT_EQ(JsonText::toString(stored.at("applies_to_grade_codes")), R"(["A1"])");
+    for (const RecordedRequest& r : server.requests())
+        EXPECT_FALSE(r.relativePath.endsWith("/rules")) << r.relativePath.toStdString();
+}
+
+TEST_F(PayrollComponentFormTest, Edit_TypedFixedAmount_ChangesTheGlobalRuleOnly) {
+    components = {
+        obj(R"({"id":1,"uuid":"c-1","code":"SB","name":"Salaire","type":"earning","calculation_type":"fixed"})"),
+        obj(R"({"id":2,"uuid":"c-2","code":"PR","name":"Prime","type":"earning","calculation_type":"fixed"})")};
+    server.on("GET", "/payroll/components/c-1/rules", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":true,"data":[
+            {"id":4,"uuid":"r-4","name":"Grade A1","scope":"grade","value_type":"amount","amount":9,"conditions":[{"field":"grade_code","value":"A1"}]},
+            {"id":3,"uuid":"r-3","name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":50000,"is_active":true,"conditions":[]}]})");
+    });
+    server.on("GET", "/payroll/components/c-2/rules",
+              [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":[]})"); });
+    server.on("PUT", "/payroll/rules/*",
+              [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":{"id":3}})"); });
+    openLoaded();
+    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    // A typed amount that does not read is said, never dropped.
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "douze");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(waitSnack("Indiquez un montant fixe."));
+    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 0);
+    form()->findChild<QLineEdit*>("componentAmount")->setText(QStringLiteral("75 000"));
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 1);
+    EXPECT_EQ(
+        JsonText::toString(*JsonText::parse(server.requests("PUT", "/payroll/rules/r-3").last().body)),
+        R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":75000,"is_active":true,"conditions":[]})");
+    EXPECT_EQ(server.count("PUT", "/payroll/rules/r-4"), 0);
+
+    // A component without a global rule gets one.
+    const QList<QAbstractButton*> edits =
+        tab->findChild<QWidget*>("componentsPane")->findChildren<QAbstractButton*>("tileEdit");
+    ASSERT_EQ(edits.size(), 2);
+    edits[1]->click();
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "1 250,75");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    EXPECT_EQ(
+        JsonText::toString(*JsonText::parse(server.requests("POST", "/payroll/components/c-2/rules").last().body)),
+        R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":1250.75,"is_active":true,"conditions":[]})");
 }
 
 TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAVersion_NoSelfReference) {
@@ -418,7 +488,9 @@ TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAV
     click(form(), "componentFormSave");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
     EXPECT_EQ(server.count("POST", "/payroll/components/c-1/formula-versions"), 0);
-    EXPECT_EQ(JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)->as_object().at("calculation_type"),
+    EXPECT_EQ(JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)
+                  ->as_object()
+                  .at("calculation_type"),
               "formula");
 
     click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");

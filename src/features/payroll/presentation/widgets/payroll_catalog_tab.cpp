@@ -262,7 +262,10 @@ void PayrollCatalogTab::refresh() {
 
 void PayrollCatalogTab::showInPlace(QWidget* screen) {
     if (m_inPlace) {
+        // Out of the tree at once (the screen may be the one whose callback runs now), deleted later.
         m_stack->removeWidget(m_inPlace);
+        m_inPlace->hide();
+        m_inPlace->setParent(nullptr);
         m_inPlace->deleteLater();
     }
     m_inPlace = screen;

@@ -65,7 +65,8 @@ PayrollAmountField payrollAmountField(QWidget* parent, const std::optional<QStri
 PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QDialog(parent) {
     setWindowTitle(title);
     setModal(true);
-    setFixedWidth(420);
+    setMaximumWidth(420);
+    resize(420, sizeHint().height());
     auto* layout = new QVBoxLayout(this);
     QLabel* heading = PlainLabel::create(title, this, QStringLiteral("ruleDialogTitle"));
     QFont font = AppTheme::current().font(AppTheme::TextRole::titleMedium);
@@ -179,7 +180,7 @@ void PayrollOverrideDialog::refresh() {
     m_rateBlock->setVisible(m_valueType == u"rate");
     m_formulaBlock->setVisible(m_valueType == u"formula");
     updateSave();
-    adjustSize();
+    resize(width(), sizeHint().height());
 }
 
 // --- New association of a component -------------------------------------------------------------
@@ -268,5 +269,5 @@ void PayrollAssociationDialog::refresh() {
     m_amount.block->setVisible(m_valueType == u"amount");
     m_rateBlock->setVisible(m_valueType == u"rate");
     updateSave();
-    adjustSize();
+    resize(width(), sizeHint().height());
 }
