@@ -3,7 +3,8 @@
 //
 //   catalogue_300      every formula of a 300-component catalogue validated (known codes on),
 //                      against tokenizing the same 300 formulas
-//   long_1mb           a 1 MB formula refused, against trimming a copy of the same text
+//   long_1mb           a 1 MB nesting (512 K "(" around a variable) refused by the depth cap,
+//                      against trimming a copy of the same text
 //   deep_at_cap        a formula of 4,999 nested parentheses (just under the length limit) refused
 //                      by the nesting limit, against tokenizing it
 #include "features/payroll/domain/payroll_formula.h"

@@ -10,10 +10,12 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/utils/json.h"
+#include "payroll_catalog_test_support.h"
 #include "support/layout_check.h"
 
 #include <boost/json.hpp>
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -102,10 +104,9 @@ protected:
         ASSERT_TRUE(button) << name.toStdString();
         button->click();
     }
-    QStringList titles(const QString& pane) const {
-        QStringList out;
-        for (auto* label : tab->findChild<QWidget*>(pane)->findChildren<QLabel*>("tileTitle")) out << label->text();
-        return out;
+    QStringList titles(const QString& list) const { return PayrollCatalogTest::titles(tab.get(), list); }
+    void clickTile(const QString& list, const QString& code, int action) {
+        ASSERT_TRUE(PayrollCatalogTest::clickTile(tab.get(), list, code, action)) << list.toStdString();
     }
     JsonObject lastBody() const { return JsonText::parse(server.last()->body)->as_object(); }
 
@@ -150,7 +151,7 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
     const JsonObject created = JsonText::parse(server.requests("POST", "/payroll/grades").last().body)->as_object();
     EXPECT_EQ(JsonText::toString(created),
               R"({"degree_school_id":"ds-1","code":"A1","name":"Grade A1","is_active":true})");
-    EXPECT_EQ(titles("gradesPane"), QStringList({"A1 — Grade A1"}));
+    EXPECT_EQ(titles("gradesList"), QStringList({"A1 — Grade A1"}));
 
     // Edit: the description cleared is sent empty, is_active is left as stored.
     server.addCollection(
@@ -161,7 +162,7 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
             return o;
         }());
     TestSupport::await(tab->reload());
-    click(tab->findChild<QWidget*>("gradesPane"), "tileEdit");
+    clickTile("gradesList", "A1", PayrollCatalogRow::edit);
     ASSERT_TRUE(dialog());
     EXPECT_EQ(dialog()->windowTitle(), "Modifier grade");
     dialog()->findChild<QPlainTextEdit*>("field_description")->clear();
@@ -171,7 +172,7 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
     const RecordedRequest put = server.requests("PUT", "/payroll/grades/g-1").last();
     EXPECT_EQ(JsonText::toString(*JsonText::parse(put.body)), R"({"code":"A1","name":"Grade A1","description":""})");
 
-    click(tab->findChild<QWidget*>("gradesPane"), "tileDelete");
+    clickTile("gradesList", "A1", PayrollCatalogRow::remove);
     QDialog* confirm = nullptr;
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return (confirm = tab->findChild<QDialog*>("confirmDialog")) != nullptr; }));
@@ -179,7 +180,7 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
     confirm->findChild<QPushButton*>("confirmButton")->click();
     ASSERT_TRUE(waitSnack("Supprimé"));
     EXPECT_EQ(server.count("DELETE", "/payroll/grades/g-1"), 1);
-    EXPECT_TRUE(titles("gradesPane").isEmpty());
+    EXPECT_TRUE(titles("gradesList").isEmpty());
 }
 
 TEST_F(PayrollCatalogTabTest, RefusedCreate_KeepsDialogWithValues) {
@@ -236,13 +237,13 @@ TEST_F(PayrollCatalogTabTest, FailedLoads_FullPageOnlyWithoutGradesAndComponents
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":[]})"); });
     tab->findChild<QPushButton*>("payrollCatalogRetry")->click();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading() && !tab->error(); }));
-    EXPECT_EQ(titles("componentsPane"), QStringList({"SB — Salaire de base"}));
+    EXPECT_EQ(titles("componentsList"), QStringList({"SB — Salaire de base"}));
     server.on("GET", "/payroll/functions", [](const RecordedRequest&) {
         return FakeApiServer::json(R"({"success":false,"message":"Paie indisponible"})");
     });
     TestSupport::await(tab->reload());
     EXPECT_TRUE(tab->error());
-    EXPECT_EQ(titles("componentsPane"), QStringList({"SB — Salaire de base"}));
+    EXPECT_EQ(titles("componentsList"), QStringList({"SB — Salaire de base"}));
     EXPECT_FALSE(tab->findChild<QLabel*>("payrollCatalogError")->isVisible());
 }
 
@@ -291,20 +292,23 @@ TEST_F(PayrollCatalogTabTest, ComponentsPane_GroupedByOrder_OthersUngrouped) {
                              return o;
                          }());
     TestSupport::await(tab->reload());
-    QStringList order;
-    auto* pane = tab->findChild<QWidget*>("componentsPane");
-    for (auto* label : pane->findChildren<QLabel*>()) {
-        const QString name = label->objectName();
-        if (name == "componentGroupHeader" || name == "tileTitle" || name.endsWith("Heading")) order << label->text();
-    }
-    EXPECT_EQ(order,
+    EXPECT_EQ(PayrollCatalogTest::titles(tab.get(), "componentsList", false),
               QStringList({"Gains", "Base", "SB — Salaire", "ZZ", "PX — Prime X", "Sans catégorie", "HS — Heures",
                            "Retenues", "Impôts", "IPR — Impôt", "Autres", "CNSS — Patronale", "<b>X</b> — Sans type"}));
-    QStringList subtitles;
-    for (auto* label : pane->findChildren<QLabel*>("tileSubtitle")) subtitles << label->text();
-    EXPECT_EQ(subtitles, QStringList({"Gain · Base · Fixe", "Gain · ZZ · Fixe", "Gain · Saisie manuelle · Inactif",
-                                      "Retenue · Impôts · Formule · Imposable", "Charge employeur · —", "— · —"}));
-    for (auto* label : pane->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(PayrollCatalogTest::subtitles(tab.get(), "componentsList"),
+              QStringList({"Gain · Base · Fixe", "Gain · ZZ · Fixe", "Gain · Saisie manuelle · Inactif",
+                           "Retenue · Impôts · Formule · Imposable", "Charge employeur · —", "— · —"}));
+    // Deductions show the minus icon, an inactive component a grey one.
+    QStringList icons;
+    for (const PayrollCatalogRow& row : PayrollCatalogTest::list(tab.get(), "componentsList")->rows())
+        if (row.kind == PayrollCatalogRow::Kind::tile) icons << row.icon + (row.dimIcon ? "*" : "");
+    EXPECT_EQ(icons, QStringList({"add_circle_outline", "add_circle_outline", "add_circle_outline*",
+                                  "remove_circle_outline", "add_circle_outline", "add_circle_outline"}));
+    QAbstractItemModelTester tester(PayrollCatalogTest::list(tab.get(), "componentsList")->listModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // A tap on a tile opens its detail.
+    clickTile("componentsList", "IPR", 0);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return tab->findChild<QWidget*>("payrollConfigDetail") != nullptr; }));
 }
 
 TEST_F(PayrollCatalogTabTest, Layout_FitsAtEveryWidth) {
@@ -406,7 +410,7 @@ TEST_F(PayrollComponentFormTest, Edit_KeepsLinksAndStoredValues_CodeNotSent) {
                         "calculation_type":"rule_based","amount_source":"grade","applies_mode":"include",
                         "applies_to_grade_codes":["A1"],"is_active":true})")};
     openLoaded();
-    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
     ASSERT_TRUE(form());
     EXPECT_FALSE(form()->findChild<QLineEdit*>("componentCode")->isEnabled());
     // The amount is not prefilled; left empty it leaves the stored amount rule alone.
@@ -442,7 +446,7 @@ TEST_F(PayrollComponentFormTest, Edit_TypedFixedAmount_ChangesTheGlobalRuleOnly)
     server.on("PUT", "/payroll/rules/*",
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":{"id":3}})"); });
     openLoaded();
-    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
     // A typed amount that does not read is said, never dropped.
     QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "douze");
     click(form(), "componentFormSave");
@@ -458,10 +462,7 @@ TEST_F(PayrollComponentFormTest, Edit_TypedFixedAmount_ChangesTheGlobalRuleOnly)
     EXPECT_EQ(server.count("PUT", "/payroll/rules/r-4"), 0);
 
     // A component without a global rule gets one.
-    const QList<QAbstractButton*> edits =
-        tab->findChild<QWidget*>("componentsPane")->findChildren<QAbstractButton*>("tileEdit");
-    ASSERT_EQ(edits.size(), 2);
-    edits[1]->click();
+    clickTile("componentsList", "PR", PayrollCatalogRow::edit);
     QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "1 250,75");
     click(form(), "componentFormSave");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
@@ -475,7 +476,7 @@ TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAV
                         "calculation_type":"derived","formula_versions":[{"expression":"seniority_years*2"},{"expression":"1"}]})"),
                   obj(R"({"id":2,"uuid":"c-2","code":"SB","name":"Salaire","type":"earning"})")};
     openLoaded();
-    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
     ASSERT_TRUE(form());
     EXPECT_EQ(form()->findChild<QComboBox*>("componentMode")->currentData().toString(), "formula");
     auto* builder = form()->findChild<PayrollFormulaBuilder*>();
@@ -493,7 +494,7 @@ TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAV
                   .at("calculation_type"),
               "formula");
 
-    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
     builder = form()->findChild<PayrollFormulaBuilder*>();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !builder->tokens().isEmpty(); }));
     click(builder, "formulaOp_timesAdd");

@@ -14,6 +14,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "payroll_catalog_test_support.h"
 #include "support/layout_check.h"
 
 #include <boost/json.hpp>
@@ -135,12 +136,8 @@ protected:
     bool waitSnack(const QString& text) {
         return TestSupport::waitUntil([&] { return snack() == text; });
     }
-    // The tile of a pane whose title starts with `code`, and its button `name`.
-    QAbstractButton* tileButton(const QString& pane, const QString& code, const QString& name) const {
-        for (QLabel* title : tab->findChild<QWidget*>(pane)->findChildren<QLabel*>("tileTitle"))
-            if (title->text().startsWith(code + QStringLiteral(" —")))
-                return title->parentWidget()->findChild<QAbstractButton*>(name);
-        return nullptr;
+    void openFromTile(const QString& list, const QString& code) {
+        ASSERT_TRUE(PayrollCatalogTest::clickTile(tab.get(), list, code, PayrollCatalogRow::detail));
     }
     QStringList texts(QWidget* within, const QString& name) const {
         QStringList out;
@@ -181,7 +178,7 @@ TEST_F(PayrollConfigDetailTest, GradeDetail_LinkedComponents_OverrideDefinedThen
     rules.byComponent["c-zz"] = {obj(R"({"id":9,"uuid":"r-9","conditions":[{"field":"grade_code","value":"B2"}]})")};
     open({grade}, components);
 
-    tileButton("gradesPane", "A1", "tileDetail")->click();
+    openFromTile("gradesList", "A1");
     ASSERT_TRUE(detail());
     EXPECT_EQ(detail()->findChild<QLabel*>("configDetailKind")->text(), "Grade");
     auto* card = detail()->findChild<PayrollLinkedComponentsCard*>();
@@ -249,7 +246,7 @@ TEST_F(PayrollConfigDetailTest, GradeDetail_LinkedComponents_OverrideDefinedThen
     EXPECT_TRUE(AppBackDispatcher::instance().handle());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !detail(); }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/payroll/grades") > loads; }));
-    EXPECT_TRUE(tab->findChild<QWidget*>("gradesPane")->isVisible());
+    EXPECT_TRUE(tab->findChild<QWidget*>("gradesList")->isVisible());
 }
 
 TEST_F(PayrollConfigDetailTest, GradeWithoutCode_NoRequest_EmptyText_EditSendsNameDescriptionActive) {
@@ -292,12 +289,12 @@ TEST_F(PayrollConfigDetailTest, ComponentDetail_AssociationsAdded_RefusedDeletio
     rules.byComponent["c-1"] = {obj(R"({"id":1,"uuid":"r-1","name":"Montant fixe","scope":"global","priority":100,
                                          "value_type":"amount","amount":50000.5,"is_active":true,"conditions":[]})")};
     open({}, {component});
-    tileButton("componentsPane", "PRIME", "tileDetail")->click();
+    openFromTile("componentsList", "PRIME");
     ASSERT_TRUE(detail());
     auto* section = detail()->findChild<PayrollComponentRulesSection*>();
     ASSERT_TRUE(section);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !section->isLoading() && section->rules().size() == 1; }));
-    EXPECT_EQ(texts(section, "ruleTitle"), QStringList({"Montant fixe"}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return texts(section, "ruleTitle") == QStringList({"Montant fixe"}); }));
     EXPECT_EQ(texts(section, "ruleSubtitle"), QStringList({"global · 50000.5"}));
 
     section->findChild<QPushButton*>("rulesAdd")->click();
@@ -316,8 +313,9 @@ TEST_F(PayrollConfigDetailTest, ComponentDetail_AssociationsAdded_RefusedDeletio
     EXPECT_EQ(
         str(bodyOf("POST", "/payroll/components/c-1/rules")),
         R"({"name":"Grade P","scope":"grade","priority":100,"value_type":"amount","amount":1000.5,"is_active":true,"conditions":[{"field":"grade_code","operator":"eq","value":"P"}]})");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return section->rules().size() == 2; }));
-    EXPECT_EQ(texts(section, "ruleSubtitle"), QStringList({"global · 50000.5", "grade_code=P · 1000.5"}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return texts(section, "ruleSubtitle") == QStringList({"global · 50000.5", "grade_code=P · 1000.5"});
+    }));
 
     // A deletion the server refuses with a 200 and success false is said, and the rule stays.
     rules.refuseDelete = true;
@@ -365,7 +363,7 @@ TEST_F(PayrollConfigDetailTest, ComponentEdit_KeepsLinksAndStoredValues_ChangedF
     open({}, {obj(stored), obj(R"({"id":2,"uuid":"c-2","code":"SB","name":"Salaire","type":"earning"})")});
     server.on("POST", "/payroll/components/*/formula-versions",
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":{"id":3}})", 201); });
-    tileButton("componentsPane", "PRIME_X", "tileDetail")->click();
+    openFromTile("componentsList", "PRIME_X");
     ASSERT_TRUE(detail());
     EXPECT_EQ(detail()->findChild<QLabel*>("configDetailFormula")->text(), "seniority_years*2");
     EXPECT_EQ(detail()->findChild<QLabel*>("configDetailTaxable")->text(), "Non");  // 1 is not true

@@ -33,8 +33,9 @@ struct PayrollLinkedEntry {
 class PayrollLinkedComponentsCard : public QWidget {
     Q_OBJECT
 public:
-    // Rules asked for at once while the list loads.
-    static constexpr int kRulesInFlight = 4;
+    // Rules asked for at once while the list loads: as many as the network layer sends to one
+    // host at a time.
+    static constexpr int kRulesInFlight = 6;
 
     PayrollLinkedComponentsCard(PayrollConfigKind kind, const JsonObject& record, QString degreeSchoolId,
                                 PayrollRemoteDataSource dataSource, std::function<void()> onSaved,
