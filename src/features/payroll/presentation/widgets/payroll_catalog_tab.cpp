@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
@@ -45,10 +47,8 @@ struct SimpleKindText {
 
 QLabel* muted(const QString& text, QWidget* parent, const QString& name = {}) {
     QLabel* label = PlainLabel::create(text, parent, name);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().secondaryText);
-    label->setPalette(p);
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
+    PayrollTextStyles::setTone(label, "secondary");
     return label;
 }
 
@@ -350,11 +350,11 @@ QWidget* sectionHeader(const QString& title, const QString& name, QWidget* paren
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 8, 4, 4);
     QLabel* label = PlainLabel::create(title, row);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::titleMedium));
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::titleMedium);
     layout->addWidget(label, 1);
     auto* button = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), row);
     button->setObjectName(name + QStringLiteral("Add"));
-    button->setFlat(true);
+    PayrollTextStyles::setTextButton(button);
     QObject::connect(button, &QPushButton::clicked, row, std::move(add));
     layout->addWidget(button);
     return row;
@@ -740,9 +740,7 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
     icon->setPixmap(AppIcons::pixmap(QStringLiteral("payments"), 20, theme.primary));
     head->addWidget(icon);
     QLabel* title = PlainLabel::create(QStringLiteral("Devise de paie"), card);
-    QFont font = theme.font(AppTheme::TextRole::titleSmall);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
+    PayrollTextStyles::setRole(title, AppTheme::TextRole::titleSmall, true);
     head->addWidget(title, 1);
     m_currencySpinner = new CircularSpinner(16, 2, card);
     m_currencySpinner->setObjectName(QStringLiteral("payrollCurrencySaving"));
@@ -754,9 +752,7 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
         card));
     const auto errorLabel = [&](const QString& text, const QString& name) {
         QLabel* label = PlainLabel::create(text, card, name);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, theme.error);
-        label->setPalette(p);
+        PayrollTextStyles::setTone(label, "error");
         return label;
     };
     m_noCurrency =

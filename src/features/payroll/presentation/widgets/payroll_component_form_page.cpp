@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/domain/payroll_amounts.h"
 #include "features/payroll/domain/payroll_records.h"
 #include "features/payroll/domain/payroll_rules.h"
@@ -39,19 +41,15 @@ constexpr int kWideBreak = 560;
 
 QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& name = {}) {
     QLabel* label = PlainLabel::create(text, parent, name);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().secondaryText);
-    label->setPalette(p);
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
+    PayrollTextStyles::setTone(label, "secondary");
     return label;
 }
 
 QLabel* errorLabel(QWidget* parent, const QString& name) {
     QLabel* label = PlainLabel::create(QStringLiteral("Requis"), parent, name);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().error);
-    label->setPalette(p);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
+    PayrollTextStyles::setTone(label, "error");
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
     label->hide();
     return label;
 }
@@ -65,9 +63,7 @@ QFrame* panel(QWidget* parent, const QString& title, const QString& subtitle, QV
     auto* column = new QVBoxLayout(frame);
     auto* head = new QHBoxLayout;
     QLabel* t = PlainLabel::create(title, frame, QString(), false);
-    QFont bold = t->font();
-    bold.setBold(true);
-    t->setFont(bold);
+    PayrollTextStyles::setRole(t, AppTheme::TextRole::titleSmall, true);
     head->addWidget(t);
     QLabel* s = mutedLabel(subtitle, frame);
     head->addWidget(s, 1);
@@ -139,7 +135,6 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
         m_currencyMissing = false;
     }
 
-    const AppTheme& theme = AppTheme::current();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -149,20 +144,18 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     auto* headerRow = new QHBoxLayout(header);
     m_back = new QPushButton(AppIcons::icon(QStringLiteral("arrow_back")), QString(), header);
     m_back->setObjectName(QStringLiteral("componentFormBack"));
-    m_back->setFlat(true);
+    PayrollTextStyles::setTextButton(m_back);
     m_back->setToolTip(QStringLiteral("Retour"));
     connect(m_back, &QPushButton::clicked, this, [this] { m_onClose(); });
     headerRow->addWidget(m_back);
     QLabel* title =
         PlainLabel::create(m_isCreate ? QStringLiteral("Nouveau composant") : QStringLiteral("Modifier le composant"),
                            header, QStringLiteral("componentFormTitle"));
-    QFont bold = theme.font(AppTheme::TextRole::titleMedium);
-    bold.setBold(true);
-    title->setFont(bold);
+    PayrollTextStyles::setRole(title, AppTheme::TextRole::titleMedium, true);
     headerRow->addWidget(title, 1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), header);
     m_cancel->setObjectName(QStringLiteral("componentFormCancel"));
-    m_cancel->setFlat(true);
+    PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_onClose(); });
     headerRow->addWidget(m_cancel);
     m_headerSave = new QPushButton(m_isCreate ? QStringLiteral("Créer") : QStringLiteral("Enregistrer"), header);

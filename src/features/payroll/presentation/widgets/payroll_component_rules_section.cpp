@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_component_rules_section.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/domain/payroll_records.h"
 #include "features/payroll/domain/payroll_rules.h"
 #include "features/payroll/presentation/widgets/payroll_rule_dialogs.h"
@@ -45,13 +47,11 @@ PayrollComponentRulesSection::PayrollComponentRulesSection(const JsonObject& com
     column->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
     QLabel* title = PlainLabel::create(QStringLiteral("Associations grade / fonction"), this);
-    QFont bold = AppTheme::current().font(AppTheme::TextRole::titleSmall);
-    bold.setBold(true);
-    title->setFont(bold);
+    PayrollTextStyles::setRole(title, AppTheme::TextRole::titleSmall, true);
     head->addWidget(title, 1);
     auto* add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Associer"), this);
     add->setObjectName(QStringLiteral("rulesAdd"));
-    add->setFlat(true);
+    PayrollTextStyles::setTextButton(add);
     connect(add, &QPushButton::clicked, this, &PayrollComponentRulesSection::addAssociationRule);
     head->addWidget(add);
     column->addLayout(head);
@@ -92,7 +92,6 @@ void PayrollComponentRulesSection::refresh() {
     m_empty->setVisible(!m_loading && m_rules.isEmpty());
     clearLayout(m_tiles);
     if (m_loading) return;
-    const AppTheme& theme = AppTheme::current();
     for (const JsonObject& rule : m_rules) {
         auto* tile = new QWidget(this);
         tile->setObjectName(QStringLiteral("ruleTile"));
@@ -106,7 +105,7 @@ void PayrollComponentRulesSection::refresh() {
         texts->addWidget(title);
         QLabel* subtitle = PlainLabel::create(condition + QStringLiteral(" · ") + PayrollRules::valueLabel(rule), tile,
                                               QStringLiteral("ruleSubtitle"));
-        subtitle->setFont(theme.font(AppTheme::TextRole::bodySmall));
+        PayrollTextStyles::setRole(subtitle, AppTheme::TextRole::bodySmall);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
         auto* remove = new QToolButton(tile);

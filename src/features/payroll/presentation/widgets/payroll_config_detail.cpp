@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/presentation/widgets/payroll_component_rules_section.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
@@ -39,17 +41,13 @@ QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette p = line->palette();
-    p.setColor(QPalette::WindowText, WidgetTones::withOpacity(WidgetTones::outline(AppTheme::current()), 0.25));
-    line->setPalette(p);
+    line->setProperty("divider", true);
     return line;
 }
 
 QLabel* smallTitle(const QString& text, QWidget* parent) {
     QLabel* label = PlainLabel::create(text, parent);
-    QFont bold = AppTheme::current().font(AppTheme::TextRole::titleSmall);
-    bold.setBold(true);
-    label->setFont(bold);
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::titleSmall, true);
     return label;
 }
 
@@ -61,14 +59,13 @@ QLabel* addRow(QVBoxLayout* column, QWidget* parent, const QString& label, const
     layout->setContentsMargins(0, 2, 0, 2);
     QLabel* key = PlainLabel::create(label, row);
     key->setFixedWidth(140);
-    QPalette p = key->palette();
-    p.setColor(QPalette::WindowText, WidgetTones::withOpacity(AppTheme::current().onSurface, 0.6));
-    key->setPalette(p);
+    PayrollTextStyles::setTone(key, "secondary");
     layout->addWidget(key, 0, Qt::AlignTop);
     QLabel* value = PlainLabel::create(QString(), row, name);
     QFont semi = value->font();
     semi.setWeight(QFont::DemiBold);
     value->setFont(semi);
+    value->setStyleSheet(QStringLiteral("font-weight: 600;"));
     layout->addWidget(value, 1);
     column->addWidget(row);
     if (rowOut) *rowOut = row;
@@ -164,14 +161,12 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     static const QStringList kindLabels{QStringLiteral("Grade"), QStringLiteral("Fonction"),
                                         QStringLiteral("Catégorie"), QStringLiteral("Composant de salaire")};
     QLabel* kindLabel = PlainLabel::create(kindLabels[int(m_kind)], header, QStringLiteral("configDetailKind"));
-    kindLabel->setFont(theme.font(AppTheme::TextRole::labelSmall));
+    PayrollTextStyles::setRole(kindLabel, AppTheme::TextRole::labelSmall);
     titles->addWidget(kindLabel);
     auto* titleLabel = new ElidingLabel(QString(), header);
     titleLabel->setObjectName(QStringLiteral("configDetailTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
-    QFont large = theme.font(AppTheme::TextRole::titleLarge);
-    large.setBold(true);
-    titleLabel->setFont(large);
+    PayrollTextStyles::setRole(titleLabel, AppTheme::TextRole::titleLarge, true);
     m_title = titleLabel;
     titles->addWidget(titleLabel);
     headerRow->addLayout(titles, 1);
@@ -230,7 +225,7 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
             ->setText(QStringLiteral("Tous les agents"));
         m_formulaValue =
             addRow(read, m_readView, QStringLiteral("Formule"), QStringLiteral("configDetailFormula"), &m_formulaRow);
-        m_formulaValue->setFont(QFont(QStringLiteral("monospace")));
+        PayrollTextStyles::setMonospace(m_formulaValue);
         read->addWidget(divider(m_readView));
         // What the stored record is, not what the edit form shows, decides the companion.
         if (calculationModeOf(m_item) == CalculationMode::input) {
@@ -238,7 +233,7 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
                 PlainLabel::create(QStringLiteral("Pas d’association grade/fonction pour ce type. Saisissez les "
                                                   "montants agent par agent ci-dessous."),
                                    m_readView, QStringLiteral("configDetailInputNote"));
-            note->setFont(theme.font(AppTheme::TextRole::bodySmall));
+            PayrollTextStyles::setRole(note, AppTheme::TextRole::bodySmall);
             read->addWidget(note);
         } else {
             m_rules = new PayrollComponentRulesSection(m_item, m_dataSource, m_readView);

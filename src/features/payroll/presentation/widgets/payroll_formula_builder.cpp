@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/presentation/widgets/payroll_formula_help.h"
 #include "features/payroll/presentation/widgets/payroll_formula_token_strip.h"
 
@@ -78,13 +80,13 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     column->setSpacing(8);
 
     QLabel* heading = PlainLabel::create(QStringLiteral("Construire la formule"), this);
-    heading->setFont(theme.font(AppTheme::TextRole::titleMedium));
+    PayrollTextStyles::setRole(heading, AppTheme::TextRole::titleMedium);
     column->addWidget(heading);
     QLabel* hint = PlainLabel::create(
         QStringLiteral("Cliquez sur une carte pour l’ajouter, puis glissez-déposez pour réordonner. Appuyez sur ? pour "
                        "lire l’explication avant d’appliquer."),
         this);
-    hint->setFont(theme.font(AppTheme::TextRole::bodySmall));
+    PayrollTextStyles::setRole(hint, AppTheme::TextRole::bodySmall);
     column->addWidget(hint);
 
     column->addWidget(sectionTitle(QStringLiteral("Variables profil / période"), QStringLiteral("variables"),
@@ -103,7 +105,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     m_noComponents =
         PlainLabel::create(QStringLiteral("Aucun composant actif. Créez des composants pour les réutiliser ici."), this,
                            QStringLiteral("formulaNoComponents"));
-    m_noComponents->setFont(theme.font(AppTheme::TextRole::bodySmall));
+    PayrollTextStyles::setRole(m_noComponents, AppTheme::TextRole::bodySmall);
     column->addWidget(m_noComponents);
 
     const QColor secondaryContainer = tint(theme.secondary, theme.background, 0.24);
@@ -160,7 +162,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     column->addLayout(numberRow);
 
     QLabel* formulaLabel = PlainLabel::create(QStringLiteral("Formule"), this);
-    formulaLabel->setFont(theme.font(AppTheme::TextRole::titleSmall));
+    PayrollTextStyles::setRole(formulaLabel, AppTheme::TextRole::titleSmall);
     column->addWidget(formulaLabel);
 
     auto* frame = new QFrame(this);
@@ -189,7 +191,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     connect(m_strip, &PayrollFormulaTokenStrip::moveRequested, this, &PayrollFormulaBuilder::reorder);
 
     m_preview = PlainLabel::create(QString(), this, QStringLiteral("formulaPreview"));
-    m_preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    PayrollTextStyles::setMonospace(m_preview);
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_preview);
 
@@ -208,7 +210,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     clearRow->addStretch(1);
     m_clear = new QPushButton(QStringLiteral("Effacer la formule"), this);
     m_clear->setObjectName(QStringLiteral("formulaClear"));
-    m_clear->setFlat(true);
+    PayrollTextStyles::setTextButton(m_clear);
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_tokens.clear();
         refresh();
@@ -251,7 +253,7 @@ QWidget* PayrollFormulaBuilder::sectionTitle(const QString& title, const QString
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 0);
     QLabel* label = PlainLabel::create(title, row, QString(), false);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::labelLarge));
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::labelLarge);
     layout->addWidget(label);
     auto* help = new QToolButton(row);
     help->setObjectName(objectName + QStringLiteral("Help"));
@@ -278,7 +280,7 @@ QWidget* PayrollFormulaBuilder::paletteChip(const QColor& background, const QCol
     row->setSpacing(0);
     auto* button = new QPushButton(label, chip);
     button->setObjectName(objectName + QStringLiteral("Add"));
-    button->setFont(AppTheme::current().font(AppTheme::TextRole::labelMedium));
+    PayrollTextStyles::setRole(button, AppTheme::TextRole::labelMedium);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, std::move(action));
     row->addWidget(button);

@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/domain/payroll_rules.h"
 #include "features/payroll/presentation/widgets/payroll_rule_dialogs.h"
 
@@ -52,20 +54,17 @@ PayrollLinkedComponentsCard::PayrollLinkedComponentsCard(PayrollConfigKind kind,
       m_dataSource(std::move(dataSource)),
       m_onSaved(std::move(onSaved)) {
     setObjectName(QStringLiteral("linkedComponentsCard"));
-    const AppTheme& theme = AppTheme::current();
     auto* column = new QVBoxLayout(this);
     QLabel* title = PlainLabel::create(
         m_isGrade ? QStringLiteral("Composants liés à ce grade") : QStringLiteral("Composants liés à cette fonction"),
         this, QStringLiteral("linkedTitle"));
-    QFont bold = theme.font(AppTheme::TextRole::titleSmall);
-    bold.setBold(true);
-    title->setFont(bold);
+    PayrollTextStyles::setRole(title, AppTheme::TextRole::titleSmall, true);
     column->addWidget(title);
     QLabel* hint =
         PlainLabel::create(m_isGrade ? QStringLiteral("Modifiez le montant ou le taux pour ce grade uniquement.")
                                      : QStringLiteral("Modifiez le montant ou le taux pour cette fonction uniquement."),
                            this);
-    hint->setFont(theme.font(AppTheme::TextRole::bodySmall));
+    PayrollTextStyles::setRole(hint, AppTheme::TextRole::bodySmall);
     column->addWidget(hint);
     m_spinner = new LoadingIndicator(this);
     m_spinner->setObjectName(QStringLiteral("linkedLoading"));
@@ -152,7 +151,6 @@ void PayrollLinkedComponentsCard::refresh() {
     m_empty->setVisible(!m_loading && m_linked.isEmpty());
     clearLayout(m_tiles);
     if (m_loading) return;
-    const AppTheme& theme = AppTheme::current();
     for (const PayrollLinkedEntry& entry : m_linked) {
         auto* tile = new QWidget(this);
         tile->setObjectName(QStringLiteral("linkedTile"));
@@ -166,12 +164,12 @@ void PayrollLinkedComponentsCard::refresh() {
                                             QStringLiteral("linkedTileTitle")));
         QLabel* value = PlainLabel::create(PayrollRules::linkedValueText(entry.rule, m_currencyLabel), tile,
                                            QStringLiteral("linkedTileValue"));
-        value->setFont(theme.font(AppTheme::TextRole::bodySmall));
+        PayrollTextStyles::setRole(value, AppTheme::TextRole::bodySmall);
         texts->addWidget(value);
         row->addLayout(texts, 1);
         auto* edit = new QPushButton(entry.rule ? QStringLiteral("Modifier") : QStringLiteral("Définir"), tile);
         edit->setObjectName(QStringLiteral("linkedEdit"));
-        edit->setFlat(true);
+        PayrollTextStyles::setTextButton(edit);
         const JsonObject component = entry.component;
         const std::optional<JsonObject> rule = entry.rule;
         connect(edit, &QPushButton::clicked, this, [this, component, rule] { editLinkedComponent(component, rule); });

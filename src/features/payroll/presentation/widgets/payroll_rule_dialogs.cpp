@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_rule_dialogs.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/domain/payroll_amounts.h"
 
 #include "core/theme/app_theme.h"
@@ -17,10 +19,8 @@ namespace {
 
 QLabel* smallLabel(const QString& text, QWidget* parent, const QString& name = {}) {
     QLabel* label = PlainLabel::create(text, parent, name);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().secondaryText);
-    label->setPalette(p);
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
+    PayrollTextStyles::setTone(label, "secondary");
     return label;
 }
 
@@ -69,9 +69,7 @@ PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QD
     resize(420, sizeHint().height());
     auto* layout = new QVBoxLayout(this);
     QLabel* heading = PlainLabel::create(title, this, QStringLiteral("ruleDialogTitle"));
-    QFont font = AppTheme::current().font(AppTheme::TextRole::titleMedium);
-    font.setBold(true);
-    heading->setFont(font);
+    PayrollTextStyles::setRole(heading, AppTheme::TextRole::titleMedium, true);
     layout->addWidget(heading);
     m_body = new QVBoxLayout;
     m_body->setSpacing(8);
@@ -80,7 +78,7 @@ PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QD
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
     m_cancel->setObjectName(QStringLiteral("ruleDialogCancel"));
-    m_cancel->setFlat(true);
+    PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
     m_save = new QPushButton(QStringLiteral("Enregistrer"), this);

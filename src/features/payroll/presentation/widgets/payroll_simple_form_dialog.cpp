@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "core/widgets/plain_label.h"
 
 #include <QHBoxLayout>
@@ -19,10 +21,7 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     setMaximumWidth(420);
     auto* layout = new QVBoxLayout(this);
     QLabel* heading = PlainLabel::create(title, this, QStringLiteral("payrollSimpleFormTitle"));
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    font.setBold(true);
-    heading->setFont(font);
+    PayrollTextStyles::setRole(heading, AppTheme::TextRole::titleMedium, true);
     layout->addWidget(heading);
 
     auto* scroll = new QScrollArea(this);
@@ -58,7 +57,7 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
     m_cancel->setObjectName(QStringLiteral("payrollSimpleFormCancel"));
-    m_cancel->setFlat(true);
+    PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
     m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
