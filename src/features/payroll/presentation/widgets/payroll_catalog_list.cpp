@@ -74,7 +74,8 @@ public:
         if (row.kind == Row::Kind::heading || row.kind == Row::Kind::groupHeader || row.kind == Row::Kind::note) {
             QFont font = theme.font(row.kind == Row::Kind::heading ? AppTheme::TextRole::titleSmall
                                     : row.kind == Row::Kind::note  ? AppTheme::TextRole::bodySmall
-                                                                   : AppTheme::TextRole::labelLarge);
+                                                                   : AppTheme::TextRole::labelMedium);
+            if (row.kind == Row::Kind::heading) font.setBold(true);
             painter->setFont(font);
             painter->setPen(row.kind == Row::Kind::groupHeader ? theme.primary
                             : row.kind == Row::Kind::note      ? theme.secondaryText
@@ -210,9 +211,9 @@ int PayrollCatalogList::rowHeight(const PayrollCatalogRow& row) {
     const AppTheme& theme = AppTheme::current();
     switch (row.kind) {
         case PayrollCatalogRow::Kind::heading:
-            return QFontMetrics(theme.font(AppTheme::TextRole::titleSmall)).height() + 14;
+            return QFontMetrics(theme.font(AppTheme::TextRole::titleMedium)).height() + 14;
         case PayrollCatalogRow::Kind::groupHeader:
-            return QFontMetrics(theme.font(AppTheme::TextRole::labelLarge)).height() + 10;
+            return QFontMetrics(theme.font(AppTheme::TextRole::labelMedium)).height() + 10;
         case PayrollCatalogRow::Kind::note:
             return QFontMetrics(theme.font(AppTheme::TextRole::bodySmall)).height() + 6;
         case PayrollCatalogRow::Kind::tile:

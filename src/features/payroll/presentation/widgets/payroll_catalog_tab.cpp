@@ -764,6 +764,8 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
     field->setContentsMargins(0, 0, 0, 0);
     field->addWidget(PlainLabel::create(QStringLiteral("Devise de l’école *"), m_currencyField));
     m_currencyCombo = new QComboBox(m_currencyField);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_currencyCombo->setFocusPolicy(Qt::StrongFocus);
     m_currencyCombo->setObjectName(QStringLiteral("payrollCurrencyCombo"));
     m_currencyCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_currencyCombo->setMinimumContentsLength(8);

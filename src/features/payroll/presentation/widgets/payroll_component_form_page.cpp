@@ -166,6 +166,7 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     root->addWidget(header);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
+    divider->setProperty("divider", true);
     root->addWidget(divider);
 
     auto* scroll = new QScrollArea(this);
@@ -195,6 +196,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_name->setText(text(c, "name"));
     m_nameError = errorLabel(body, QStringLiteral("componentNameError"));
     m_typeCombo = new QComboBox(body);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_typeCombo->setFocusPolicy(Qt::StrongFocus);
     m_typeCombo->setObjectName(QStringLiteral("componentType"));
     for (const auto& [label, value] : QList<std::pair<QString, QString>>{
              {"Gain", "earning"}, {"Retenue", "deduction"}, {"Charge employeur", "employer_contribution"}})
@@ -203,6 +206,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     connect(m_typeCombo, &QComboBox::activated, this,
             [this](int index) { m_type = m_typeCombo->itemData(index).toString(); });
     m_groupCombo = new QComboBox(body);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_groupCombo->setFocusPolicy(Qt::StrongFocus);
     m_groupCombo->setObjectName(QStringLiteral("componentGroup"));
     for (const auto& [label, value] : groupDropdownItems(m_componentGroups, m_category))
         m_groupCombo->addItem(label, value ? QVariant(*value) : QVariant());
@@ -223,7 +228,7 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_description->setPlaceholderText(QStringLiteral("Optionnel"));
     m_description->setPlainText(text(c, "description"));
     m_description->setTabChangesFocus(true);
-    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 2 + 16);
+    PayrollTextStyles::setLines(m_description, 2);
     identity->addWidget(fieldCell(body, QStringLiteral("Description"), m_description));
 
     // Calculation.
@@ -231,6 +236,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     column->addWidget(
         panel(body, QStringLiteral("Calcul"), QStringLiteral("Fixe, formule ou saisie par agent"), &calc));
     m_modeCombo = new QComboBox(body);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_modeCombo->setFocusPolicy(Qt::StrongFocus);
     m_modeCombo->setObjectName(QStringLiteral("componentMode"));
     for (const auto& [label, value] : QList<std::pair<QString, QString>>{
              {"Montant fixe", "fixed"}, {"Formule", "formula"}, {"Saisie manuelle", "input"}})

@@ -257,7 +257,7 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     m_descEdit->setPlaceholderText(QStringLiteral("Expliquez à quoi sert cet élément pour l’école…"));
     m_descEdit->setPlainText(text(m_item, "description"));
     m_descEdit->setTabChangesFocus(true);
-    m_descEdit->setFixedHeight(m_descEdit->fontMetrics().lineSpacing() * 4 + 16);
+    PayrollTextStyles::setLines(m_descEdit, 4);
     edit->addWidget(labelled(m_editView, QStringLiteral("Description"), m_descEdit));
     if (m_kind == PayrollConfigKind::grade || m_kind == PayrollConfigKind::function) {
         m_referenceEdit = PlainLabel::create(QString(), m_editView, QStringLiteral("configDetailReference"));
@@ -278,6 +278,8 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     }
     if (isComponent()) {
         m_typeCombo = new QComboBox(m_editView);
+        // A wheel turned over the field scrolls the form; it never changes the value.
+        m_typeCombo->setFocusPolicy(Qt::StrongFocus);
         m_typeCombo->setObjectName(QStringLiteral("configDetailTypeCombo"));
         for (const auto& [label, value] : QList<std::pair<QString, QString>>{
                  {QStringLiteral("Gain"), QStringLiteral("earning")},
@@ -294,6 +296,8 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
         });
         edit->addWidget(labelled(m_editView, QStringLiteral("Type"), m_typeCombo));
         m_modeCombo = new QComboBox(m_editView);
+        // A wheel turned over the field scrolls the form; it never changes the value.
+        m_modeCombo->setFocusPolicy(Qt::StrongFocus);
         m_modeCombo->setObjectName(QStringLiteral("configDetailModeCombo"));
         for (const auto& [label, value] :
              QList<std::pair<QString, QString>>{{QStringLiteral("Montant fixe"), QStringLiteral("fixed")},
@@ -310,6 +314,8 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
         edit->addWidget(labelled(m_editView, QStringLiteral("Mode de calcul"), m_modeCombo));
         edit->addWidget(m_switches[taxable]);
         m_categoryCombo = new QComboBox(m_editView);
+        // A wheel turned over the field scrolls the form; it never changes the value.
+        m_categoryCombo->setFocusPolicy(Qt::StrongFocus);
         m_categoryCombo->setObjectName(QStringLiteral("configDetailCategoryCombo"));
         // The catalogue's groups, the stored one kept even when the catalogue no longer lists it.
         for (const auto& [label, value] : groupDropdownItems(m_componentGroups, m_category))

@@ -11,6 +11,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,9 @@ PayrollLinkedComponentsCard::PayrollLinkedComponentsCard(PayrollConfigKind kind,
       m_dataSource(std::move(dataSource)),
       m_onSaved(std::move(onSaved)) {
     setObjectName(QStringLiteral("linkedComponentsCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#linkedComponentsCard { border: 1px solid %1; border-radius: 12px; }")
+                      .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(AppTheme::current()), 0.2))));
     auto* column = new QVBoxLayout(this);
     QLabel* title = PlainLabel::create(
         m_isGrade ? QStringLiteral("Composants liés à ce grade") : QStringLiteral("Composants liés à cette fonction"),

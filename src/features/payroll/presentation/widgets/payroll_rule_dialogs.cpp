@@ -117,6 +117,8 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(smallLabel(subtitle, content, QStringLiteral("overrideSubtitle")));
     m_type = new QComboBox(content);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_type->setFocusPolicy(Qt::StrongFocus);
     m_type->setObjectName(QStringLiteral("overrideType"));
     for (const auto& [text, value] :
          QList<std::pair<QString, QString>>{{QStringLiteral("Montant"), QStringLiteral("amount")},
@@ -145,7 +147,7 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     m_formula->setObjectName(QStringLiteral("overrideFormula"));
     m_formula->setPlainText(formula);
     m_formula->setTabChangesFocus(true);
-    m_formula->setFixedHeight(m_formula->fontMetrics().lineSpacing() * 3 + 16);
+    PayrollTextStyles::setLines(m_formula, 3);
     m_formulaBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Formule *"), content), m_formula);
     column->addWidget(m_formulaBlock);
     body()->addWidget(content);
@@ -178,6 +180,7 @@ void PayrollOverrideDialog::refresh() {
     m_rateBlock->setVisible(m_valueType == u"rate");
     m_formulaBlock->setVisible(m_valueType == u"formula");
     updateSave();
+    ensurePolished();
     resize(width(), sizeHint().height());
 }
 
@@ -193,6 +196,10 @@ PayrollAssociationDialog::PayrollAssociationDialog(const QString& link, const st
     column->setContentsMargins(0, 0, 0, 0);
 
     m_scopeCombo = new QComboBox(content);
+
+    // A wheel turned over the field scrolls the form; it never changes the value.
+
+    m_scopeCombo->setFocusPolicy(Qt::StrongFocus);
     m_scopeCombo->setObjectName(QStringLiteral("associationScope"));
     if (link.isEmpty() || link == u"grade") m_scopeCombo->addItem(QStringLiteral("Grade"), QStringLiteral("grade"));
     if (link.isEmpty() || link == u"function")
@@ -216,6 +223,10 @@ PayrollAssociationDialog::PayrollAssociationDialog(const QString& link, const st
     column->addWidget(fieldBlock(content, m_codeLabel, m_code));
 
     m_type = new QComboBox(content);
+
+    // A wheel turned over the field scrolls the form; it never changes the value.
+
+    m_type->setFocusPolicy(Qt::StrongFocus);
     m_type->setObjectName(QStringLiteral("associationType"));
     m_type->addItem(QStringLiteral("Montant"), QStringLiteral("amount"));
     m_type->addItem(QStringLiteral("Taux % (ex. QPO)"), QStringLiteral("rate"));
@@ -267,5 +278,6 @@ void PayrollAssociationDialog::refresh() {
     m_amount.block->setVisible(m_valueType == u"amount");
     m_rateBlock->setVisible(m_valueType == u"rate");
     updateSave();
+    ensurePolished();
     resize(width(), sizeHint().height());
 }

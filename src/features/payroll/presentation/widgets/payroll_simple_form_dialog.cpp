@@ -5,6 +5,8 @@
 #include "core/widgets/plain_label.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,7 +19,6 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     setObjectName(QStringLiteral("payrollSimpleForm"));
     setWindowTitle(title);
     setModal(true);
-    resize(420, sizeHint().height());
     setMaximumWidth(420);
     auto* layout = new QVBoxLayout(this);
     QLabel* heading = PlainLabel::create(title, this, QStringLiteral("payrollSimpleFormTitle"));
@@ -38,7 +39,7 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
             auto* edit = new QPlainTextEdit(body);
             edit->setPlainText(value);
             edit->setTabChangesFocus(true);
-            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * field.lines + 16);
+            PayrollTextStyles::setLines(edit, field.lines);
             editor = edit;
         } else {
             auto* edit = new QLineEdit(body);
@@ -51,6 +52,9 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     }
     column->addStretch(1);
     scroll->setWidget(body);
+    // The fields show whole (the app's style sheet makes them taller), up to a reasonable height.
+    body->ensurePolished();
+    scroll->setMinimumHeight(std::min(body->sizeHint().height(), 480));
     layout->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -70,6 +74,7 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
+    resize(420, sizeHint().height());
 }
 
 QMap<QString, QString> PayrollSimpleFormDialog::values() const {

@@ -7,6 +7,9 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPlainTextEdit>
+
+#include <algorithm>
 #include <QPushButton>
 
 namespace PayrollTextStyles {
@@ -33,6 +36,13 @@ inline void setMonospace(QWidget* widget) {
     widget->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     widget->setStyleSheet(
         QStringLiteral("font-family: '%1';").arg(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
+}
+
+// A multi-line field tall enough for `lines` lines of the app's input text and its padding.
+inline void setLines(QPlainTextEdit* edit, int lines) {
+    // The app's inputs are 17 px text with 14 px of padding and a 2 px border on each side.
+    const int line = std::max(edit->fontMetrics().lineSpacing(), 24);
+    edit->setFixedHeight(line * lines + 2 * (14 + 2) + 8);
 }
 
 // A text button (no fill), as the app draws them.
