@@ -323,6 +323,17 @@ TEST_F(PayrollCatalogTabTest, Layout_FitsAtEveryWidth) {
     }
     tab->editComponent(std::nullopt);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get()), QStringList());
+    // Editing a formula component: the builder inside the form, and the 560 px break of its rows.
+    tab->editComponent(obj(R"({"id":1,"uuid":"c-1","code":"SB","name":"Salaire de base","type":"earning",
+        "calculation_type":"formula","formula_versions":[{"expression":"seniority_years * 2"}]})"));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return tab->findChild<PayrollFormulaBuilder*>() != nullptr; }));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get(), {390, 559, 560, 800, 1280}), QStringList());
+    tab->closeComponentForm();
+    // The simple form dialog: 420 px at most, checked there and on the narrowest window.
+    tab->findChild<QTabWidget*>("payrollCatalogSubTabs")->setCurrentIndex(0);
+    click(tab.get(), "gradesAdd");
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(dialog(), {390, 420}), QStringList());
 }
 
 // --- The component form, opened in place --------------------------------------------------------

@@ -360,7 +360,8 @@ TEST_F(PayrollConfigDetailTest, ComponentEdit_KeepsLinksAndStoredValues_ChangedF
     const char* stored = R"({"id":1,"uuid":"c-1","code":"PRIME_X","name":"Prime X","type":"earning","category":"OLD",
         "calculation_type":"derived","amount_source":"grade","applies_mode":"include","applies_to_grade_codes":["A1"],
         "is_taxable":1,"formula_versions":[{"expression":"seniority_years*2"},{"expression":"1"}]})";
-    open({}, {obj(stored), obj(R"({"id":2,"uuid":"c-2","code":"SB","name":"Salaire","type":"earning"})")});
+    const JsonObject grade = obj(R"({"id":1,"uuid":"g-1","code":"A1","name":"Grade A1"})");
+    open({grade}, {obj(stored), obj(R"({"id":2,"uuid":"c-2","code":"SB","name":"Salaire","type":"earning"})")});
     server.on("POST", "/payroll/components/*/formula-versions",
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":{"id":3}})", 201); });
     openFromTile("componentsList", "PRIME_X");
@@ -387,6 +388,15 @@ TEST_F(PayrollConfigDetailTest, ComponentEdit_KeepsLinksAndStoredValues_ChangedF
     EXPECT_EQ(str(kept.at("amount_source")), "\"grade\"");
     EXPECT_EQ(str(kept.at("applies_to_grade_codes")), R"(["A1"])");
     EXPECT_EQ(detail()->findChild<QLabel*>("configDetailDescription")->text(), "Nouvelle");
+    {
+        // The component is still listed under the grade it is linked to.
+        PayrollConfigDetail gradeDetail(PayrollConfigKind::grade, grade, kSchool, PayrollRemoteDataSource(), [] {}, [] {},
+                                        {}, QString("EUR (€)"));
+        gradeDetail.show();
+        auto* card = gradeDetail.findChild<PayrollLinkedComponentsCard*>();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !card->isLoading() && !card->entries().isEmpty(); }));
+        EXPECT_EQ(PayrollRecords::text(card->entries()[0].component, "code"), "PRIME_X");
+    }
 
     // An invalid formula is refused before anything is sent; a valid change becomes a version.
     detail()->findChild<QToolButton*>("configDetailEdit")->click();
