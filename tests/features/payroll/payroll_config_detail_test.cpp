@@ -390,8 +390,8 @@ TEST_F(PayrollConfigDetailTest, ComponentEdit_KeepsLinksAndStoredValues_ChangedF
     EXPECT_EQ(detail()->findChild<QLabel*>("configDetailDescription")->text(), "Nouvelle");
     {
         // The component is still listed under the grade it is linked to.
-        PayrollConfigDetail gradeDetail(PayrollConfigKind::grade, grade, kSchool, PayrollRemoteDataSource(), [] {}, [] {},
-                                        {}, QString("EUR (€)"));
+        PayrollConfigDetail gradeDetail(
+            PayrollConfigKind::grade, grade, kSchool, PayrollRemoteDataSource(), [] {}, [] {}, {}, QString("EUR (€)"));
         gradeDetail.show();
         auto* card = gradeDetail.findChild<PayrollLinkedComponentsCard*>();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !card->isLoading() && !card->entries().isEmpty(); }));
