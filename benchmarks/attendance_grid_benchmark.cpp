@@ -33,11 +33,9 @@ const QDate kMonday(2024, 1, 8);
 QList<StudentModel> students() {
     QList<StudentModel> out;
     for (int i = 0; i < kStudents; ++i) {
-        JsonObject json{
-            {"id", i + 1},
-            {"uuid", QStringLiteral("11111111-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')).toStdString()},
-            {"person",
-             JsonObject{{"full_name", QStringLiteral("Élève numéro %1 avec un nom assez long").arg(i).toStdString()}}}};
+        JsonObject json{{"id", i + 1},
+                        {"uuid", QStringLiteral("11111111-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')).toStdString()},
+                        {"person", JsonObject{{"full_name", QStringLiteral("Élève numéro %1 avec un nom assez long").arg(i).toStdString()}}}};
         out << StudentModel::fromJson(json);
     }
     return out;

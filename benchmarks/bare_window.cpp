@@ -17,9 +17,9 @@ protected:
         if (m_painted) return;
         m_painted = true;
         if (qEnvironmentVariableIntValue("VELTRA_FIRST_FRAME_PROBE") != 1) return;
-        const auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
         std::printf("first_frame_monotonic_ns=%lld\n", static_cast<long long>(ns));
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

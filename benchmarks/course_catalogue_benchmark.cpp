@@ -19,9 +19,7 @@
 
 namespace {
 
-QString uuidOf(char kind, int n) {
-    return QStringLiteral("%1%2-0000-4000-8000-000000000000").arg(QChar(kind)).arg(n, 7, 10, QLatin1Char('0'));
-}
+QString uuidOf(char kind, int n) { return QStringLiteral("%1%2-0000-4000-8000-000000000000").arg(QChar(kind)).arg(n, 7, 10, QLatin1Char('0')); }
 
 JsonObject named(char kind, int n, const QString& title, const QString& degree) {
     JsonObject o;

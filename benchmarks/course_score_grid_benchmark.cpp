@@ -8,8 +8,8 @@
 //                          target <= 16 ms; anchor: setData on the plain model and a paint
 //   reload_after_save      the evaluations and scores read again and the grid repainted; anchor:
 //                          the same three GET requests made with a bare ApiClient
-#include "paint_wait.h"
 #include "paired_measure.h"
+#include "paint_wait.h"
 #include "support/fake_api_server.h"
 
 #include "features/auth/data/models/degree_school_model.h"
@@ -53,28 +53,23 @@ QByteArray envelope(const Json& data) { return JsonText::toBytes(JsonObject{{"su
 
 void serve(FakeApiServer& server) {
     server.onJson("GET", "/school-years/current", envelope(JsonObject{{"id", 3}, {"uuid", uuid(5, 3).toStdString()}}));
-    const JsonObject course{{"id", 7},
-                            {"uuid", uuid(9, 7).toStdString()},
-                            {"title", "Mathématiques"},
-                            {"level_id", uuid(1, 1).toStdString()},
-                            {"option_id", uuid(2, 1).toStdString()}};
+    const JsonObject course{{"id", 7}, {"uuid", uuid(9, 7).toStdString()}, {"title", "Mathématiques"},
+                            {"level_id", uuid(1, 1).toStdString()}, {"option_id", uuid(2, 1).toStdString()}};
     server.onJson("GET", "/courses/*", envelope(course));
     const JsonObject classRoom{{"id", 11}, {"uuid", uuid(3, 11).toStdString()}, {"title", "7e A"}, {"code", "7A"}};
     server.onJson("GET", "/class-rooms", envelope(JsonArray{classRoom}));
     JsonArray students, evaluations, scores;
     for (int s = 1; s <= kStudents; ++s)
-        students.push_back(JsonObject{
-            {"id", s},
-            {"uuid", uuid(4, s).toStdString()},
-            {"person", JsonObject{{"id", s}, {"full_name", QStringLiteral("Élève numéro %1").arg(s).toStdString()}}}});
+        students.push_back(JsonObject{{"id", s},
+                                      {"uuid", uuid(4, s).toStdString()},
+                                      {"person", JsonObject{{"id", s}, {"full_name", QStringLiteral("Élève numéro %1").arg(s).toStdString()}}}});
     for (int e = 1; e <= kEvaluations; ++e)
-        evaluations.push_back(
-            JsonObject{{"id", 100 + e},
-                       {"uuid", uuid(6, 100 + e).toStdString()},
-                       {"title", QStringLiteral("Interro %1").arg(e).toStdString()},
-                       {"max", 20},
-                       {"max_period_id", 31},
-                       {"created_at", QStringLiteral("2025-09-%1").arg(e + 1, 2, 10, QLatin1Char('0')).toStdString()}});
+        evaluations.push_back(JsonObject{{"id", 100 + e},
+                                         {"uuid", uuid(6, 100 + e).toStdString()},
+                                         {"title", QStringLiteral("Interro %1").arg(e).toStdString()},
+                                         {"max", 20},
+                                         {"max_period_id", 31},
+                                         {"created_at", QStringLiteral("2025-09-%1").arg(e + 1, 2, 10, QLatin1Char('0')).toStdString()}});
     int id = 1;
     for (int s = 1; s <= kStudents; ++s)
         for (int e = 1; e <= kEvaluations; ++e)
@@ -85,10 +80,9 @@ void serve(FakeApiServer& server) {
     server.onJson("GET", "/students", envelope(students));
     server.onJson("GET", "/period-evaluations", envelope(evaluations));
     server.onJson("GET", "/period-evaluation-scores", envelope(scores));
-    server.onJson(
-        "GET", "/max-periods",
-        envelope(JsonArray{JsonObject{
-            {"id", 31}, {"max", 20}, {"period_id", 41}, {"period", JsonObject{{"id", 41}, {"abbreviation", "P1"}}}}}));
+    server.onJson("GET", "/max-periods",
+                  envelope(JsonArray{JsonObject{{"id", 31}, {"max", 20}, {"period_id", 41},
+                                                {"period", JsonObject{{"id", 41}, {"abbreviation", "P1"}}}}}));
     for (const char* empty : {"/max-exams", "/exam-evaluations", "/exam-evaluation-scores", "/course-holders",
                               "/periods/degree/*", "/exams/degree/*"})
         server.onJson("GET", empty, envelope(JsonArray{}));
@@ -111,17 +105,14 @@ int main(int argc, char** argv) {
     AppSqlite::setPathForTests(dir.filePath(QStringLiteral("veltra_local.db")));
     QCoro::waitFor(AppSqlite::initSqlite());
     QCoro::waitFor(SyncModeService::instance().setMode(SyncMode::onlineOnly));
-    TokenStorage::saveUserData(
-        JsonObject{{"id", 9}, {"uuid", uuid(7, 9).toStdString()}, {"roles", JsonArray{"proviseur"}}});
+    TokenStorage::saveUserData(JsonObject{{"id", 9}, {"uuid", uuid(7, 9).toStdString()}, {"roles", JsonArray{"proviseur"}}});
     FakeApiServer server;
     serve(server);
     ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
     ApiBaseUrlService::instance().init();
 
     CourseWorkspaceState::Options options;
-    options.course = CourseModel::fromJson(JsonObject{{"id", 7},
-                                                      {"uuid", uuid(9, 7).toStdString()},
-                                                      {"title", "Mathématiques"},
+    options.course = CourseModel::fromJson(JsonObject{{"id", 7}, {"uuid", uuid(9, 7).toStdString()}, {"title", "Mathématiques"},
                                                       {"level_id", uuid(1, 1).toStdString()},
                                                       {"option_id", uuid(2, 1).toStdString()}});
     const DegreeSchoolModel degreeSchool = DegreeSchoolModel::fromJson(
@@ -164,8 +155,7 @@ int main(int argc, char** argv) {
             auto* view = new QTableView(&window);
             auto* model = new QStandardItemModel(kStudents + 2, kEvaluations + 3, view);
             for (int r = 0; r < kStudents + 2; ++r)
-                for (int c = 0; c < kEvaluations + 3; ++c)
-                    model->setItem(r, c, new QStandardItem(QString::number(r + c)));
+                for (int c = 0; c < kEvaluations + 3; ++c) model->setItem(r, c, new QStandardItem(QString::number(r + c)));
             view->setModel(model);
             layout->addWidget(view);
             PaintWait paint(view->viewport());
@@ -208,8 +198,7 @@ int main(int argc, char** argv) {
             sheetPaint.run(false);
         }));
     const double keyMedian = PairedMeasure::median(keyMs);
-    std::printf("keystroke absolute: median %.2f ms (target <= 16 ms %s)\n", keyMedian,
-                keyMedian <= 16 ? "ok" : "OVER");
+    std::printf("keystroke absolute: median %.2f ms (target <= 16 ms %s)\n", keyMedian, keyMedian <= 16 ? "ok" : "OVER");
 
     const QString classId = uuid(3, 11);
     const double reloadRatio = PairedMeasure::compare(

@@ -50,10 +50,8 @@ std::string answerText() {
                                      {"evaluations_scored", 4},
                                      {"is_complete", true},
                                      {"is_failing", (s + c) % 5 == 0}};
-            if ((s + c) % 17 != 0)
-                cell["display"] = ((s * 7 + c) % 40) / 2.0;
-            else
-                cell["message"] = "Aucune cote saisie pour ce cours.";
+            if ((s + c) % 17 != 0) cell["display"] = ((s * 7 + c) % 40) / 2.0;
+            else cell["message"] = "Aucune cote saisie pour ce cours.";
             cells.push_back(std::move(cell));
         }
         students.push_back({{"student_id", "student-" + std::to_string(s)},
@@ -83,13 +81,11 @@ QStandardItemModel* plainModel(const std::string& text, QObject* parent) {
     auto* model = new QStandardItemModel(int(students.size()), 1 + kCourses + 4, parent);
     for (int s = 0; s < int(students.size()); ++s) {
         const auto& student = students[s].as_object();
-        model->setItem(s, 0,
-                       new QStandardItem(QString::fromStdString(std::string(student.at("student_name").as_string()))));
+        model->setItem(s, 0, new QStandardItem(QString::fromStdString(std::string(student.at("student_name").as_string()))));
         const auto& cells = student.at("cells").as_array();
         for (int c = 0; c < int(cells.size()); ++c) {
             const auto* display = cells[c].as_object().if_contains("display");
-            model->setItem(s, 1 + c,
-                           new QStandardItem(display ? QString::number(display->to_number<double>()) : QString()));
+            model->setItem(s, 1 + c, new QStandardItem(display ? QString::number(display->to_number<double>()) : QString()));
         }
         model->setItem(s, 1 + kCourses, new QStandardItem(QStringLiteral("412.5")));
     }
@@ -135,8 +131,8 @@ int main(int argc, char** argv) {
         plain->show();
         wait.run(false);
     };
-    const double firstPaintRatio = PairedMeasure::compare(
-        "parse_and_first_paint", "plain QStandardItemModel + QTableView", reps, 1.5, project, anchor);
+    const double firstPaintRatio =
+        PairedMeasure::compare("parse_and_first_paint", "plain QStandardItemModel + QTableView", reps, 1.5, project, anchor);
     double projectMs = 0;
     {
         std::vector<double> runs;

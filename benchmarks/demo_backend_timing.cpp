@@ -39,8 +39,7 @@ struct Fixture {
         token = JsonValue::toQString(body->at("data").at("access_token").as_string()).toStdString();
         DemoStore& store = server->store();
         const auto uuid = [&](const char* collection) {
-            return JsonValue::toQString(store.select(QString::fromLatin1(collection)).back().at("uuid").as_string())
-                .toStdString();
+            return JsonValue::toQString(store.select(QString::fromLatin1(collection)).back().at("uuid").as_string()).toStdString();
         };
         degreeSchool = uuid("degree_schools");
         room = uuid("class_rooms");

@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
         PaintWait wait(view->viewport());
         wait.run();
         build.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (counts.size() != kTranches || model->configuredCount() != kLevels * kOptions)
-            std::printf("unexpected grid\n");
+        if (counts.size() != kTranches || model->configuredCount() != kLevels * kOptions) std::printf("unexpected grid\n");
 
         clock.restart();
         model->applyAmount(model->allKeys(), 25000.0);
@@ -154,8 +153,7 @@ int main(int argc, char** argv) {
                 plain.appendRow({new QStandardItem(c.level.title), new QStandardItem(QStringLiteral("Remplir"))});
                 level = int(c.level.id);
             }
-            plain.appendRow(
-                {new QStandardItem(c.label), new QStandardItem(FeeAmountsModel::textForm(amounts.value(c.key)))});
+            plain.appendRow({new QStandardItem(c.label), new QStandardItem(FeeAmountsModel::textForm(amounts.value(c.key)))});
         }
         auto* plainView = new QTableView(&window);
         plainView->setModel(&plain);

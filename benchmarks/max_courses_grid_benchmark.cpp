@@ -94,10 +94,8 @@ JsonObject contextData(const QString& option) {
     }
     int id = 1;
     for (int term = 1; term <= 2; ++term) {
-        for (int p = 1; p <= 4; ++p, ++id)
-            periods.push_back(column(id, QStringLiteral("P%1").arg(id), "2025-09-01", term));
-        for (int e = 1; e <= 2; ++e, ++id)
-            exams.push_back(column(100 + id, QStringLiteral("EX%1").arg(id), "2025-12-01", term));
+        for (int p = 1; p <= 4; ++p, ++id) periods.push_back(column(id, QStringLiteral("P%1").arg(id), "2025-09-01", term));
+        for (int e = 1; e <= 2; ++e, ++id) exams.push_back(column(100 + id, QStringLiteral("EX%1").arg(id), "2025-12-01", term));
     }
     for (int c = 1; c <= kCourses; ++c) {
         for (const Json& p : periods) {
@@ -216,8 +214,7 @@ int main(int argc, char** argv) {
         return FakeApiServer::json(envelope(contextData(r.query.value("option_id"))));
     });
     server.on("GET", "/class-rooms", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
-    server.on("GET", "/course-holders",
-              [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
+    server.on("GET", "/course-holders", [](const RecordedRequest&) { return FakeApiServer::json(envelope(JsonArray{})); });
     auto write = [&](const RecordedRequest& r) {
         peak = std::max(peak.load(), ++inFlight);
         QThread::msleep(latencyMs);
@@ -281,11 +278,10 @@ int main(int argc, char** argv) {
     // that still arrive meanwhile are not counted): its own row only.
     long announcedRows = 0;
     bool inCommit = false;
-    const QMetaObject::Connection counting = QObject::connect(page.model(), &QAbstractItemModel::dataChanged,
-                                                              [&](const QModelIndex& from, const QModelIndex& to) {
-                                                                  if (inCommit)
-                                                                      announcedRows += to.row() - from.row() + 1;
-                                                              });
+    const QMetaObject::Connection counting =
+        QObject::connect(page.model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+            if (inCommit) announcedRows += to.row() - from.row() + 1;
+        });
     for (int r = 0; r < reps; ++r) {
         const CourseModel course = page.state()->data().courses[r % kCourses];
         PaintWait paint(table->viewport());
@@ -306,8 +302,7 @@ int main(int argc, char** argv) {
                 page.model()->rowCount());
     const double c = PairedMeasure::median(commit);
     const double ca = PairedMeasure::median(anchorCommit);
-    std::printf("commit_repaint: median %.2f ms target<=16 ms, anchor one plain cell %.2f ms, ratio=%.2f\n", c, ca,
-                c / ca);
+    std::printf("commit_repaint: median %.2f ms target<=16 ms, anchor one plain cell %.2f ms, ratio=%.2f\n", c, ca, c / ca);
 
     // 4. Back to a pair already shown: no request.
     emit option->activated(lettres);
@@ -335,9 +330,8 @@ int main(int argc, char** argv) {
     page.state()->savePendingChanges();
     wait([&] { return !page.state()->data().saving && !page.state()->data().loading; });
     const double ideal = std::ceil(pending / double(MaxCoursesGridState::kMaxConcurrentWrites)) * 50.0;
-    std::printf(
-        "save_480: %d cells, first save %.0f ms (ideal at 6 in flight %.0f ms, ratio=%.2f), %d refused and "
-        "saved again, peak in flight %d, duplicates %d (target 0), left pending %d\n",
-        pending, firstSave, ideal, firstSave / ideal, left, peak.load(), duplicates, page.state()->pendingCount());
+    std::printf("save_480: %d cells, first save %.0f ms (ideal at 6 in flight %.0f ms, ratio=%.2f), %d refused and "
+                "saved again, peak in flight %d, duplicates %d (target 0), left pending %d\n",
+                pending, firstSave, ideal, firstSave / ideal, left, peak.load(), duplicates, page.state()->pendingCount());
     return 0;
 }

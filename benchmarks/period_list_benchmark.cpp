@@ -74,8 +74,7 @@ void sortBy(QList<PeriodModel>& periods, Key key) {
     if (key == Key::startDate) {
         byDate.reserve(periods.size());
         for (qsizetype i = 0; i < periods.size(); ++i) {
-            const auto parsed =
-                periods[i].startDate ? CalendarDate::parseDateTime(*periods[i].startDate) : std::nullopt;
+            const auto parsed = periods[i].startDate ? CalendarDate::parseDateTime(*periods[i].startDate) : std::nullopt;
             byDate.append({parsed.value_or(dayZero), i});
         }
         std::stable_sort(byDate.begin(), byDate.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -110,11 +109,7 @@ void BM_ParseAndSortPeriods(benchmark::State& state) {
     }
     state.SetLabel(key == Key::startDate ? "start_date" : key == Key::title ? "title" : "term");
 }
-BENCHMARK(BM_ParseAndSortPeriods)
-    ->Arg(int(Key::startDate))
-    ->Arg(int(Key::title))
-    ->Arg(int(Key::term))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndSortPeriods)->Arg(int(Key::startDate))->Arg(int(Key::title))->Arg(int(Key::term))->Unit(benchmark::kMillisecond);
 
 void BM_SortOnlyPeriods(benchmark::State& state) {
     const QList<PeriodModel> parsed = parse(answerText());
@@ -125,11 +120,7 @@ void BM_SortOnlyPeriods(benchmark::State& state) {
         benchmark::DoNotOptimize(periods);
     }
 }
-BENCHMARK(BM_SortOnlyPeriods)
-    ->Arg(int(Key::startDate))
-    ->Arg(int(Key::title))
-    ->Arg(int(Key::term))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortOnlyPeriods)->Arg(int(Key::startDate))->Arg(int(Key::title))->Arg(int(Key::term))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

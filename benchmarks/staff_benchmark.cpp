@@ -16,12 +16,12 @@
 #include "core/network/api_base_url_service.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/tailwind_data_table.h"
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/staff/presentation/pages/agent_detail_content.h"
 #include "features/staff/presentation/pages/agents_page.h"
 #include "features/staff/presentation/widgets/agent_weekly_availability_section.h"
+#include "core/widgets/tailwind_data_table.h"
 #include "loopback_server.h"
 #include "paint_wait.h"
 #include "paired_measure.h"
@@ -113,28 +113,14 @@ int main(int argc, char** argv) {
     QByteArray week = R"({"success":true,"data":{"configured":true,"slots":[)";
     for (int d = 1; d <= 6; ++d) {
         days += QStringLiteral(R"(%1{"id":%2,"uuid":"d1000000-0000-4000-8000-%3","title":"Jour %2","order":%2})")
-                    .arg(d > 1 ? "," : "")
-                    .arg(d)
-                    .arg(d, 12, 10, QLatin1Char('0'))
-                    .toUtf8();
+                    .arg(d > 1 ? "," : "").arg(d).arg(d, 12, 10, QLatin1Char('0')).toUtf8();
         for (int h = 1; h <= 10; ++h)
-            week +=
-                QStringLiteral(
-                    R"(%1{"study_day_id":"d1000000-0000-4000-8000-%2","study_hour_id":"e1000000-0000-4000-8000-%3"})")
-                    .arg(d > 1 || h > 1 ? "," : "")
-                    .arg(d, 12, 10, QLatin1Char('0'))
-                    .arg(h, 12, 10, QLatin1Char('0'))
-                    .toUtf8();
+            week += QStringLiteral(R"(%1{"study_day_id":"d1000000-0000-4000-8000-%2","study_hour_id":"e1000000-0000-4000-8000-%3"})")
+                        .arg(d > 1 || h > 1 ? "," : "").arg(d, 12, 10, QLatin1Char('0')).arg(h, 12, 10, QLatin1Char('0')).toUtf8();
     }
     for (int h = 1; h <= 10; ++h)
-        hours +=
-            QStringLiteral(
-                R"(%1{"id":%2,"uuid":"e1000000-0000-4000-8000-%3","title":"H%2","abbreviation":"H%2","start_time":"%4:00"})")
-                .arg(h > 1 ? "," : "")
-                .arg(h)
-                .arg(h, 12, 10, QLatin1Char('0'))
-                .arg(7 + h, 2, 10, QLatin1Char('0'))
-                .toUtf8();
+        hours += QStringLiteral(R"(%1{"id":%2,"uuid":"e1000000-0000-4000-8000-%3","title":"H%2","abbreviation":"H%2","start_time":"%4:00"})")
+                     .arg(h > 1 ? "," : "").arg(h).arg(h, 12, 10, QLatin1Char('0')).arg(7 + h, 2, 10, QLatin1Char('0')).toUtf8();
     days += "]}}";
     hours += "]}";
     week += "]}}";
@@ -160,8 +146,7 @@ int main(int argc, char** argv) {
     const double detailRatio = PairedMeasure::compare(
         "agent_detail_open", "listing fetched and read", reps, 2.5,
         [&] {
-            QElapsedTimer t;
-            t.start();
+            QElapsedTimer t; t.start();
             auto* detail = new AgentDetailContent(agent, [] {});
             const double built = t.nsecsElapsed() / 1e6;
             layout->addWidget(detail);
@@ -175,11 +160,10 @@ int main(int argc, char** argv) {
         [&] {
             bool done = false;
             const UserDegreeAssignmentsRemoteDataSource source;
-            QCoro::connect(
-                source.getUserDegreeAssignmentsByDegreeSchool(
-                    QString::fromLatin1(kDegreeSchool),
-                    QStringLiteral("user.person,user.birth,user.address,role,degreeSchool,degreeSchoolRole")),
-                &app, [&](const QList<JsonObject>&) { done = true; });
+            QCoro::connect(source.getUserDegreeAssignmentsByDegreeSchool(
+                               QString::fromLatin1(kDegreeSchool),
+                               QStringLiteral("user.person,user.birth,user.address,role,degreeSchool,degreeSchoolRole")),
+                           &app, [&](const QList<JsonObject>&) { done = true; });
             spinUntil([&] { return done; });
         });
 
@@ -212,8 +196,7 @@ int main(int argc, char** argv) {
         "availability_ready_200ms", "one bare GET", std::max(3, reps / 2), 3.3,
         [&] {
             const int before = server.requests;
-            auto* section =
-                new AgentWeeklyAvailabilitySection(QString::fromLatin1(kDegreeSchool), userUuid(500), true, false);
+            auto* section = new AgentWeeklyAvailabilitySection(QString::fromLatin1(kDegreeSchool), userUuid(500), true, false);
             layout->addWidget(section);
             spinUntil([&] { return !section->isLoading() && !section->studyDays().isEmpty(); });
             PaintWait(section).run();

@@ -72,17 +72,12 @@ JsonObject payload(bool withPeriods) {
             exams.push_back(periodJson(examId(t), QStringLiteral("EX%1").arg(t),
                                        QStringLiteral("2025-%1-20").arg(t * 3 + 2, 2, 10, QLatin1Char('0'))));
         }
-        terms.push_back(JsonObject{{"id", t},
-                                   {"title", JsonValue::fromQString(QStringLiteral("Trimestre %1").arg(t))},
-                                   {"periods", periods},
-                                   {"exams", exams}});
+        terms.push_back(JsonObject{{"id", t}, {"title", JsonValue::fromQString(QStringLiteral("Trimestre %1").arg(t))},
+                                   {"periods", periods}, {"exams", exams}});
     }
     JsonObject data{{"student_id", kStudent},
-                    {"school_year", JsonObject{{"id", kYear},
-                                               {"uuid", u(kYear)},
-                                               {"title", "2025-2026"},
-                                               {"start_date", "2025-09-01"},
-                                               {"end_date", "2026-07-01"}}},
+                    {"school_year", JsonObject{{"id", kYear}, {"uuid", u(kYear)}, {"title", "2025-2026"},
+                                               {"start_date", "2025-09-01"}, {"end_date", "2026-07-01"}}},
                     {"class_room", classRoom},
                     {"degree_school", degreeSchool},
                     {"degree", degree},
@@ -96,24 +91,20 @@ JsonArray courses() {
         JsonArray maxPeriods, maxExams;
         for (int t = 1; t <= kTerms; ++t) {
             for (int p = 1; p <= 2; ++p)
-                maxPeriods.push_back(JsonObject{{"id", c * 100 + t * 10 + p},
-                                                {"max", 10 + c % 4 * 5},
-                                                {"period_id", periodId(t, p)},
-                                                {"school_year_id", u(kYear)}});
+                maxPeriods.push_back(JsonObject{{"id", c * 100 + t * 10 + p}, {"max", 10 + c % 4 * 5},
+                                                {"period_id", periodId(t, p)}, {"school_year_id", u(kYear)}});
             maxExams.push_back(JsonObject{{"id", c * 100 + t}, {"max", 40}, {"exam_id", examId(t)}});
         }
         const int domain = 1 + c % 4;
-        out.push_back(JsonObject{
-            {"id", 5000 + c},
-            {"uuid", u(5000 + c)},
-            {"title", JsonValue::fromQString(QStringLiteral("Cours %1").arg(c))},
-            {"study_domain_id", domain},
-            {"study_domain", JsonObject{{"id", domain},
-                                        {"uuid", u(6000 + domain)},
-                                        {"title", JsonValue::fromQString(QStringLiteral("Domaine %1").arg(domain))},
-                                        {"order", domain}}},
-            {"max_periods", maxPeriods},
-            {"max_exams", maxExams}});
+        out.push_back(JsonObject{{"id", 5000 + c},
+                                 {"uuid", u(5000 + c)},
+                                 {"title", JsonValue::fromQString(QStringLiteral("Cours %1").arg(c))},
+                                 {"study_domain_id", domain},
+                                 {"study_domain", JsonObject{{"id", domain}, {"uuid", u(6000 + domain)},
+                                                             {"title", JsonValue::fromQString(QStringLiteral("Domaine %1").arg(domain))},
+                                                             {"order", domain}}},
+                                 {"max_periods", maxPeriods},
+                                 {"max_exams", maxExams}});
     }
     return out;
 }
@@ -157,21 +148,16 @@ int main(int argc, char** argv) {
     serve(server, QStringLiteral("/courses"), envelope(courses()));
     JsonArray domains;
     for (int d = 1; d <= 4; ++d)
-        domains.push_back(JsonObject{{"id", d},
-                                     {"uuid", u(6000 + d)},
-                                     {"title", JsonValue::fromQString(QStringLiteral("Domaine %1").arg(d))},
-                                     {"order", d}});
+        domains.push_back(JsonObject{{"id", d}, {"uuid", u(6000 + d)},
+                                     {"title", JsonValue::fromQString(QStringLiteral("Domaine %1").arg(d))}, {"order", d}});
     serve(server, QStringLiteral("/study-domains/level/*/option/*"), envelope(domains));
     serve(server, QStringLiteral("/study-sub-domains/level/*/option/*"), envelope(JsonArray{}));
     serve(server, QStringLiteral("/class-rooms/*/untaught-courses"),
           envelope(JsonObject{{"course_ids", JsonArray{JsonValue::fromQString(uuid(5001))}}}));
     JsonArray holders;
     for (int c = 1; c <= kCourses; ++c)
-        holders.push_back(
-            JsonObject{{"id", c},
-                       {"course_id", 5000 + c},
-                       {"status", "active"},
-                       {"teacher", JsonObject{{"name", JsonValue::fromQString(QStringLiteral("Prof %1").arg(c))}}}});
+        holders.push_back(JsonObject{{"id", c}, {"course_id", 5000 + c}, {"status", "active"},
+                                     {"teacher", JsonObject{{"name", JsonValue::fromQString(QStringLiteral("Prof %1").arg(c))}}}});
     serve(server, QStringLiteral("/course-holders"),
           envelope(JsonObject{{"current_page", 1}, {"last_page", 1}, {"data", holders}}));
     serve(server, QStringLiteral("/academic-structure/course-study-hours/config"),
@@ -200,8 +186,8 @@ int main(int argc, char** argv) {
             JsonObject json{{"id", kStudent}, {"uuid", JsonValue::fromQString(studentId)}};
             StudentCoursesTab tab(StudentModel::fromJson(json));
             tab.show();
-            const bool filled =
-                TestSupport::waitUntil([&] { return !tab.isLoading() && tab.tableModel()->rowCount() > 0; }, 60000);
+            const bool filled = TestSupport::waitUntil(
+                [&] { return !tab.isLoading() && tab.tableModel()->rowCount() > 0; }, 60000);
             if (!filled || tab.error() || int(tab.tableModel()->maxColumns().size()) != expectedColumns ||
                 tab.tableModel()->rowCount() != kCourses + 4)
                 std::printf("unexpected table: error %s, columns %d, rows %d\n",
@@ -233,7 +219,7 @@ int main(int argc, char** argv) {
 
     // target: the round trips plus the courses answer's longer crossing, with 10 % for the tab's own work
     for (const auto& [name, student, ideal] : {std::tuple{"payload_with_periods", withPeriods, 3.0},
-                                               std::tuple{"payload_without_periods", withoutPeriods, 5.0}}) {
+                                                std::tuple{"payload_without_periods", withoutPeriods, 5.0}}) {
         int requests = 0;
         const double target = (ideal + coursesExtra) * 1.1;
         const double ratio = PairedMeasure::compare(

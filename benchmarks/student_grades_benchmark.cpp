@@ -56,9 +56,9 @@ std::string payloadText() {
                          {"proclaimed", false}});
                 }
                 slotList.push_back({{"id", slot},
-                                    {"abbreviation", (exam ? "E" : "P") + std::to_string(slot)},
-                                    {"is_proclaimed", true},
-                                    {"courses", courses}});
+                                 {"abbreviation", (exam ? "E" : "P") + std::to_string(slot)},
+                                 {"is_proclaimed", true},
+                                 {"courses", courses}});
             }
             term[kind] = slotList;
         }

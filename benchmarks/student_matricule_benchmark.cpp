@@ -24,14 +24,13 @@ const QString kDegreeSchool = QStringLiteral("a0c1d2e3-f4a5-4b6c-8d7e-9f0a1b2c3d
 constexpr int kChecks = 2000;
 
 JsonObject student(int n) {
-    const QString text =
-        QStringLiteral(
-            R"({"id":%1,"uuid":"00000000-0000-4000-8000-%2","person":{"last_name":"Nom%1","first_name":"Prenom%1","gender":"male"},)"
-            R"("birth":{"date":"2012-05-17","place":"Kinshasa"},"student_id":{"id":%1,"registration_number":"MAT-%1"},)"
-            R"("registrations":[{"id":%1,"school_year_id":"5f1d2c3b-0a9e-4d8c-b7a6-123456789abc","class_room_id":3,)"
-            R"("class_room":{"id":3,"title":"6e A","level_id":1,"option_id":2}}]})")
-            .arg(n)
-            .arg(n, 12, 10, QLatin1Char('0'));
+    const QString text = QStringLiteral(
+        R"({"id":%1,"uuid":"00000000-0000-4000-8000-%2","person":{"last_name":"Nom%1","first_name":"Prenom%1","gender":"male"},)"
+        R"("birth":{"date":"2012-05-17","place":"Kinshasa"},"student_id":{"id":%1,"registration_number":"MAT-%1"},)"
+        R"("registrations":[{"id":%1,"school_year_id":"5f1d2c3b-0a9e-4d8c-b7a6-123456789abc","class_room_id":3,)"
+        R"("class_room":{"id":3,"title":"6e A","level_id":1,"option_id":2}}]})")
+                             .arg(n)
+                             .arg(n, 12, 10, QLatin1Char('0'));
     return JsonText::parse(text)->as_object();
 }
 
@@ -84,12 +83,11 @@ int main(int argc, char** argv) {
     // The plan of the check, to show which index answers it.
     LocalDatabase* db = QCoro::waitFor(AppSqlite::open());
     const SqlRows plan = QCoro::waitFor(db->run<SqlRows>([](SqliteConnection& c) {
-        return c.query(
-            QStringLiteral(
-                "EXPLAIN QUERY PLAN SELECT json FROM local_entities WHERE entity_type = 'student' AND "
-                "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') "
-                "END)) = upper(trim(?)) AND scope_key = ?"),
-            {QStringLiteral("NEW-1"), kDegreeSchool});
+        return c.query(QStringLiteral(
+                           "EXPLAIN QUERY PLAN SELECT json FROM local_entities WHERE entity_type = 'student' AND "
+                           "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') "
+                           "END)) = upper(trim(?)) AND scope_key = ?"),
+                       {QStringLiteral("NEW-1"), kDegreeSchool});
     }));
     for (const auto& row : plan.rows)
         if (const auto* detail = std::get_if<QString>(&row.back())) std::printf("plan: %s\n", qPrintable(*detail));

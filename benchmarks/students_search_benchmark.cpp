@@ -88,9 +88,8 @@ private:
             const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
             const QUrl url(QString::fromLatin1(requestLine.value(1)));
             const QByteArray body = answer(url.path(), QUrlQuery(url));
-            socket->write(
-                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: keep-alive\r\nContent-Length: " +
-                QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: keep-alive\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
         }
     }
 
@@ -111,8 +110,7 @@ private:
         const int size = std::max(1, perPage);
         const int total = int(matching.size());
         JsonArray data;
-        for (int i = (page - 1) * size; i < std::min(total, page * size); ++i)
-            data.push_back(m_rows[size_t(matching[i])]);
+        for (int i = (page - 1) * size; i < std::min(total, page * size); ++i) data.push_back(m_rows[size_t(matching[i])]);
         JsonObject paginator{{"current_page", page},
                              {"data", data},
                              {"from", total ? (page - 1) * size + 1 : 0},

@@ -31,13 +31,12 @@ QList<Entry> rows() {
     const QStringList statuses{"pending", "approved", "rejected"};
     for (int i = 0; i < 10000; ++i) {
         const bool student = i % 3 == 0;
-        out << Entry(
-            i, {.title = QStringLiteral("Mouvement %1").arg(i),
-                .searchParts = {student ? QStringLiteral("Paiement élève Mbuyi") : QStringLiteral("Fournitures bureau"),
-                                QStringLiteral("Réf %1").arg(i), QStringLiteral("Caisse centrale")},
-                .status = statuses[i % 3],
-                .amount = MoneyCents::parse(amounts[i % amounts.size()]),
-                .date = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, 0))});
+        out << Entry(i, {.title = QStringLiteral("Mouvement %1").arg(i),
+                         .searchParts = {student ? QStringLiteral("Paiement élève Mbuyi") : QStringLiteral("Fournitures bureau"),
+                                         QStringLiteral("Réf %1").arg(i), QStringLiteral("Caisse centrale")},
+                         .status = statuses[i % 3],
+                         .amount = MoneyCents::parse(amounts[i % amounts.size()]),
+                         .date = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, 0))});
     }
     return out;
 }
@@ -63,20 +62,18 @@ int main(int argc, char** argv) {
     TreasuryListToolbarConfig config;
     config.showDates = true;
     config.statusOptions = {{"pending", "En attente"}};
-    const TreasuryListQuery query =
-        TreasuryListQuery().copyWith({.search = QStringLiteral("eleve paiement"),
-                                      .dateRange = TlChange<TlDateRange>::set({QDate(2026, 2, 1), QDate(2026, 10, 31)}),
-                                      .sort = QStringLiteral("amount")});
+    const TreasuryListQuery query = TreasuryListQuery().copyWith(
+        {.search = QStringLiteral("eleve paiement"),
+         .dateRange = TlChange<TlDateRange>::set({QDate(2026, 2, 1), QDate(2026, 10, 31)}),
+         .sort = QStringLiteral("amount")});
 
     qint64 sink = 0;
     const double pipeline = medianMs([&] {
         const QList<Entry> kept = applyTreasuryListQuery(entries, query, config);
         MoneyCents approved, pending;
         for (const Entry& e : kept) {
-            if (e.status == QLatin1String("approved"))
-                approved += *e.amount;
-            else if (e.status == QLatin1String("pending"))
-                pending += *e.amount;
+            if (e.status == QLatin1String("approved")) approved += *e.amount;
+            else if (e.status == QLatin1String("pending")) pending += *e.amount;
         }
         sink += approved.cents() + pending.cents();
     });
@@ -89,15 +86,12 @@ int main(int argc, char** argv) {
     const double anchor = medianMs([&] {
         std::vector<int> kept;
         for (int i = 0; i < int(folded.size()); ++i)
-            if (folded[size_t(i)].contains(QLatin1String("eleve")) &&
-                folded[size_t(i)].contains(QLatin1String("paiement")))
+            if (folded[size_t(i)].contains(QLatin1String("eleve")) && folded[size_t(i)].contains(QLatin1String("paiement")))
                 kept.push_back(i);
-        std::stable_sort(kept.begin(), kept.end(),
-                         [&](int a, int b) { return doubles[size_t(a)] > doubles[size_t(b)]; });
+        std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) { return doubles[size_t(a)] > doubles[size_t(b)]; });
         sink += qint64(kept.size());
     });
-    std::printf("pipeline   %.2f ms (anchor %.2f ms, ratio %.2f; target <= 20 ms)\n", pipeline, anchor,
-                pipeline / anchor);
+    std::printf("pipeline   %.2f ms (anchor %.2f ms, ratio %.2f; target <= 20 ms)\n", pipeline, anchor, pipeline / anchor);
 
     // Keystroke to redrawn list: the toolbar reports, the pipeline runs, the view repaints.
     QWidget window;

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,9 +36,7 @@ protected:
             ++changedCount;
         });
         QObject::connect(builder.get(), &PayrollFormulaBuilder::validationChanged,
-                         [this](const PayrollFormulaValidation& v) {
-                             emissions.append({pendingText, v});
-                         });
+                         [this](const PayrollFormulaValidation& v) { emissions.append({pendingText, v}); });
         builder->resize(900, 900);
         builder->show();
         ASSERT_TRUE(TestSupport::waitUntil([this] { return !emissions.isEmpty(); }));
@@ -205,14 +203,12 @@ TEST_F(FormulaBuilderTest, ServerLabels_ShownAsPlainText) {
     open(QStringLiteral("X"), {{"X", "<b>X</b> (X)"}}, false);
     EXPECT_EQ(chips(), QStringList({"<b>X</b> (X)"}));
     for (auto* label : builder->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    for (auto* button : builder->findChildren<QPushButton*>("formulaVar_XAdd"))
-        EXPECT_EQ(button->text(), "<b>X</b> (X)");
+    for (auto* button : builder->findChildren<QPushButton*>("formulaVar_XAdd")) EXPECT_EQ(button->text(), "<b>X</b> (X)");
 }
 
 TEST_F(FormulaBuilderTest, Layout_FitsAtEveryWidth_LongFormulaScrollsSideways) {
     Options many;
-    for (int i = 0; i < 12; ++i)
-        many.append({QStringLiteral("C%1").arg(i), QStringLiteral("Composant %1 (C%1)").arg(i)});
+    for (int i = 0; i < 12; ++i) many.append({QStringLiteral("C%1").arg(i), QStringLiteral("Composant %1 (C%1)").arg(i)});
     open(QStringLiteral("C1 * 0.25"), many, false);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(builder.get()), QStringList());
     // A formula longer than the panel stays one row of chips that scrolls, none of them dropped.

@@ -50,18 +50,15 @@ TEST(PayrollRecords, IdsAndFlags) {
 
 TEST(PayrollRecords, FormulaVariables_ProfileFirst_ActiveComponentsOnce_OwnCodeLeftOut) {
     const QList<JsonObject> components{
-        obj(R"({"code":" SB ","name":" Salaire de base "})"),
-        obj(R"({"code":"children_count","name":"Dup"})"),
-        obj(R"({"code":"SB","name":"Encore"})"),
-        obj(R"({"code":"OFF","is_active":false})"),
-        obj(R"({"code":"HS"})"),
-        obj(R"({"code":"prime_x","name":"Prime"})"),
+        obj(R"({"code":" SB ","name":" Salaire de base "})"), obj(R"({"code":"children_count","name":"Dup"})"),
+        obj(R"({"code":"SB","name":"Encore"})"),              obj(R"({"code":"OFF","is_active":false})"),
+        obj(R"({"code":"HS"})"),                               obj(R"({"code":"prime_x","name":"Prime"})"),
         obj(R"({"name":"Sans code"})"),
     };
     const QList<PayrollFormulaVariableOption> expected{{"seniority_years", "Années d’ancienneté"},
-                                                       {"children_count", "Nombre d’enfants"},
-                                                       {"SB", "Salaire de base (SB)"},
-                                                       {"HS", "HS"}};
+                                                        {"children_count", "Nombre d’enfants"},
+                                                        {"SB", "Salaire de base (SB)"},
+                                                        {"HS", "HS"}};
     EXPECT_EQ(formulaVariableOptions(components, "PRIME_X"), expected);
     EXPECT_EQ(formulaVariableOptions(components).size(), 5);
 }

@@ -94,21 +94,21 @@ QCoro::Task<> PayrollRemoteDataSource::remove(QString path, QString fallback) co
 // --- Catalogue ----------------------------------------------------------------------------------
 
 #define PAYROLL_FAMILY(List, Create, Update, Delete, collection, item)                                         \
-    QCoro::Task<QList<JsonObject>> PayrollRemoteDataSource::List(QString degreeSchoolId) const {               \
-        const QString path = ApiEndpoints::collection();                                                       \
-        co_return co_await list(path, degreeSchoolId);                                                         \
-    }                                                                                                          \
+    QCoro::Task<QList<JsonObject>> PayrollRemoteDataSource::List(QString degreeSchoolId) const {              \
+        const QString path = ApiEndpoints::collection();                                                      \
+        co_return co_await list(path, degreeSchoolId);                                                        \
+    }                                                                                                         \
     QCoro::Task<JsonObject> PayrollRemoteDataSource::Create(JsonObject fields, QString degreeSchoolId) const { \
-        const QString path = ApiEndpoints::collection();                                                       \
-        co_return co_await create(path, degreeSchoolId, std::move(fields));                                    \
-    }                                                                                                          \
-    QCoro::Task<JsonObject> PayrollRemoteDataSource::Update(QString id, JsonObject fields) const {             \
-        const QString path = ApiEndpoints::item(id);                                                           \
-        co_return co_await update(path, std::move(fields));                                                    \
-    }                                                                                                          \
-    QCoro::Task<> PayrollRemoteDataSource::Delete(QString id) const {                                          \
-        const QString path = ApiEndpoints::item(id);                                                           \
-        co_await remove(path, kDeleteFallback);                                                                \
+        const QString path = ApiEndpoints::collection();                                                      \
+        co_return co_await create(path, degreeSchoolId, std::move(fields));                                   \
+    }                                                                                                         \
+    QCoro::Task<JsonObject> PayrollRemoteDataSource::Update(QString id, JsonObject fields) const {            \
+        const QString path = ApiEndpoints::item(id);                                                          \
+        co_return co_await update(path, std::move(fields));                                                   \
+    }                                                                                                         \
+    QCoro::Task<> PayrollRemoteDataSource::Delete(QString id) const {                                         \
+        const QString path = ApiEndpoints::item(id);                                                          \
+        co_await remove(path, kDeleteFallback);                                                               \
     }
 
 PAYROLL_FAMILY(getGrades, createGrade, updateGrade, deleteGrade, payrollGrades, payrollGradeDetail)
@@ -483,4 +483,6 @@ QCoro::Task<QByteArray> PayrollRemoteDataSource::downloadWithdrawalSlipPdf(std::
     co_return co_await client.getBytes(ApiEndpoints::payrollWithdrawalSlipPdf(), query);
 }
 
-int PayrollRemoteDataSource::currentTzOffsetMinutes() { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
+int PayrollRemoteDataSource::currentTzOffsetMinutes() {
+    return QDateTime::currentDateTime().offsetFromUtc() / 60;
+}

@@ -46,8 +46,7 @@ PayrollSetupPage::PayrollSetupPage(QWidget* parent) : QWidget(parent) {
 QCoro::Task<> PayrollSetupPage::resolveSection() {
     QPointer self(this);
     const int request = ++m_resolveCounter;
-    const std::optional<QString> uuid =
-        co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+    const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
     if (!self || request != m_resolveCounter) co_return;
     if (!uuid) {
         m_message->setText(QStringLiteral("Section non résolue (UUID requis)."));

@@ -17,8 +17,7 @@ constexpr int kClose = 14;
 constexpr int kMargin = 6;
 
 QColor mix(const QColor& c, const QColor& base, double a) {
-    return QColor::fromRgbF(float(c.redF() * a + base.redF() * (1 - a)),
-                            float(c.greenF() * a + base.greenF() * (1 - a)),
+    return QColor::fromRgbF(float(c.redF() * a + base.redF() * (1 - a)), float(c.greenF() * a + base.greenF() * (1 - a)),
                             float(c.blueF() * a + base.blueF() * (1 - a)));
 }
 
