@@ -74,7 +74,6 @@ void relateAll(DemoApi& api) {
         api.relate(QString::fromLatin1(money), {{"currency_id", "currency", "currencies"},
                                                 {"cash_register_id", "cash_register", "cash_registers"},
                                                 {"user_id", "user", "users"}});
-    api.relate(QStringLiteral("payroll_components"), {{"category_id", "category", "payroll_component_categories"}});
     api.relate(QStringLiteral("announcements"), {{"user_id", "author", "users"}});
 }
 

@@ -266,7 +266,16 @@ void registerFinance(DemoApi& api) {
         return DemoApi::ok(store.insert(QStringLiteral("payroll_settings"), row).record, QStringLiteral("Paramètres enregistrés"));
     });
     // A component's rules, and the steps the demo has no engine for (they answer as done).
-    api.list(QStringLiteral("/payroll/components/*/rules"), QStringLiteral("payroll_rules"), byPath({"component_id"}, Paging::Never));
+    // Rules name their component by its numeric id; the path names it by uuid or id.
+    api.on("GET", QStringLiteral("/payroll/components/*/rules"), [&api, &store](const DemoRequest& req) {
+        const qint64 component = api.idOf(QStringLiteral("payroll_components"), req.param(0));
+        JsonArray rules;
+        for (const JsonObject& rule : store.select(QStringLiteral("payroll_rules"), [component](const JsonObject& r) {
+                 return DemoJson::id(r, "component_id") == component;
+             }))
+            rules.push_back(rule);
+        return DemoApi::ok(rules);
+    });
     api.on("POST", QStringLiteral("/payroll/components/*/rules"), [&api, &store](const DemoRequest& req) {
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
         JsonObject row = *req.json;
@@ -275,7 +284,20 @@ void registerFinance(DemoApi& api) {
     });
     api.update(QStringLiteral("/payroll/rules/*"), QStringLiteral("payroll_rules"));
     api.remove(QStringLiteral("/payroll/rules/*"), QStringLiteral("payroll_rules"));
-    api.create(QStringLiteral("/payroll/components/*/formula-versions"), QStringLiteral("payroll_formula_versions"), {});
+    // A new formula version becomes the component's current one (first of its formula_versions).
+    api.on("POST", QStringLiteral("/payroll/components/*/formula-versions"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto component = store.find(QStringLiteral("payroll_components"), req.param(0));
+        if (!component) return DemoApi::notFound();
+        JsonObject row = *req.json;
+        row["component_id"] = DemoJson::id(*component);
+        const JsonObject version = store.insert(QStringLiteral("payroll_formula_versions"), row).record;
+        JsonArray versions{version};
+        if (const auto it = component->find("formula_versions"); it != component->end() && it->value().is_array())
+            for (const Json& v : it->value().as_array()) versions.push_back(v);
+        store.update(QStringLiteral("payroll_components"), QString::number(DemoJson::id(*component)), {{"formula_versions", versions}});
+        return DemoApi::created(version);
+    });
     for (const char* step : {"/payroll/bootstrap/*", "/payroll/profiles/sync", "/payroll/runs/calculate", "/payroll/runs/calculate-all",
                              "/payroll/periods/*/notify-remaining", "/payroll/periods/*/confirm-destination"})
         api.on("POST", QString::fromLatin1(step), [](const DemoRequest&) { return DemoApi::ok(JsonObject{{"done", true}}); });

@@ -544,21 +544,54 @@ void seed(Writer& w, const QDate& today) {
     }
 
     // --- payroll --------------------------------------------------------------------------------
+    // Components name their group by its code; a rule carries an amount for every agent (scope
+    // "global") or for one grade or function.
     for (const Degree& d : degrees) {
-        const qint64 earnings = w.add("payroll_component_categories", {{"name", "Gains"}, {"title", "Gains"}, {"type", "earning"},
-                                                                        {"degree_school_id", d.degreeSchoolId}});
-        const qint64 deductions = w.add("payroll_component_categories", {{"name", "Retenues"}, {"title", "Retenues"},
-                                                                          {"type", "deduction"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_components", {{"name", "Salaire de base"}, {"code", "BASE"}, {"type", "earning"}, {"category_id", earnings},
-                                     {"degree_school_id", d.degreeSchoolId}, {"amount", 250}});
-        w.add("payroll_components", {{"name", "Prime de transport"}, {"code", "TRANSP"}, {"type", "earning"}, {"category_id", earnings},
-                                     {"degree_school_id", d.degreeSchoolId}, {"amount", 30}});
-        w.add("payroll_components", {{"name", "Cotisation sociale"}, {"code", "CNSS"}, {"type", "deduction"},
-                                     {"category_id", deductions}, {"degree_school_id", d.degreeSchoolId}, {"rate", 5}});
-        w.add("payroll_functions", {{"name", "Enseignant"}, {"title", "Enseignant"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_grades", {{"name", "Licencié"}, {"title", "Licencié"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_staff_categories", {{"name", "Personnel enseignant"}, {"title", "Personnel enseignant"},
+        w.add("payroll_component_categories", {{"code", "REMU"}, {"name", "Rémunération"}, {"sort_order", 1}, {"is_active", true},
+                                               {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_component_categories", {{"code", "PRIMES"}, {"name", "Primes et indemnités"}, {"sort_order", 2},
+                                               {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_component_categories", {{"code", "RET_LEG"}, {"name", "Retenues légales"}, {"sort_order", 3},
+                                               {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 base = w.add("payroll_components", {{"name", "Salaire de base"}, {"code", "BASE"}, {"type", "earning"},
+                                                         {"category", "REMU"}, {"calculation_type", "fixed"},
+                                                         {"amount_source", "grade_base"}, {"is_active", true}, {"is_taxable", true},
+                                                         {"counts_toward_gross", true}, {"counts_toward_net", true},
+                                                         {"description", "Montant de base fixé par grade."},
+                                                         {"degree_school_id", d.degreeSchoolId}});
+        const qint64 transport = w.add("payroll_components", {{"name", "Prime de transport"}, {"code", "TRANSP"}, {"type", "earning"},
+                                                              {"category", "PRIMES"}, {"calculation_type", "fixed"},
+                                                              {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_components", {{"name", "Prime d’ancienneté"}, {"code", "ANC"}, {"type", "earning"}, {"category", "PRIMES"},
+                                     {"calculation_type", "formula"}, {"is_active", true},
+                                     {"formula_versions", JsonArray{JsonObject{{"expression", "floor(seniority_years / 3) * 7"},
+                                                                               {"effective_from", "2000-01-01"}, {"is_active", true}}}},
+                                     {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_components", {{"name", "Heures supplémentaires"}, {"code", "HS"}, {"type", "earning"}, {"category", "PRIMES"},
+                                     {"calculation_type", "input"}, {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_components", {{"name", "Cotisation sociale"}, {"code", "CNSS"}, {"type", "deduction"}, {"category", "RET_LEG"},
+                                     {"calculation_type", "formula"}, {"is_active", true},
+                                     {"formula_versions", JsonArray{JsonObject{{"expression", "BASE * 0.05"},
+                                                                               {"effective_from", "2000-01-01"}, {"is_active", true}}}},
+                                     {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_functions", {{"code", "ENS"}, {"name", "Enseignant"}, {"title", "Enseignant"}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_functions", {{"code", "DIR"}, {"name", "Directeur"}, {"title", "Directeur"}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_grades", {{"code", "L2"}, {"name", "Licencié"}, {"title", "Licencié"}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_grades", {{"code", "G3"}, {"name", "Gradué"}, {"title", "Gradué"}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_staff_categories", {{"code", "ENS"}, {"name", "Personnel enseignant"}, {"title", "Personnel enseignant"},
                                            {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_staff_categories", {{"code", "ADM"}, {"name", "Personnel administratif"},
+                                           {"title", "Personnel administratif"}, {"degree_school_id", d.degreeSchoolId}});
+        const auto gradeRule = [&](const char* code, int amount) {
+            w.add("payroll_rules", {{"component_id", base}, {"name", str(QStringLiteral("Grade %1").arg(QLatin1String(code)))},
+                                    {"scope", "grade"}, {"priority", 100}, {"value_type", "amount"}, {"amount", amount},
+                                    {"is_active", true},
+                                    {"conditions", JsonArray{JsonObject{{"field", "grade_code"}, {"operator", "eq"}, {"value", code}}}}});
+        };
+        gradeRule("L2", 450);
+        gradeRule("G3", 350);
+        w.add("payroll_rules", {{"component_id", transport}, {"name", "Montant fixe"}, {"scope", "global"}, {"priority", 100},
+                                {"value_type", "amount"}, {"amount", 30}, {"is_active", true}, {"conditions", JsonArray{}}});
         const QDate month(today.year(), today.month(), 1);
         w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(QLocale(QLocale::French).toString(month, QStringLiteral("MMMM yyyy"))))},
                                   {"month", month.month()}, {"year", month.year()}, {"start_date", str(isoDate(month))},

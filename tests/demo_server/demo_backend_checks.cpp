@@ -287,6 +287,26 @@ TEST_F(DemoServerTest, ASectionsTimetableRules_AreADefaultUntilWritten_ThenKept)
     EXPECT_EQ(call("GET", "/payroll/settings?degree_school_id=1", {}, token).body.at("data").at("pay_day").to_number<int>(), 25);
 }
 
+TEST_F(DemoServerTest, PayrollComponentRules_ListedByComponentUuid_NewFormulaVersionBecomesCurrent) {
+    const std::string token = adminToken();
+    const Answer components = call("GET", "/payroll/components?degree_school_id=1", {}, token);
+    ASSERT_EQ(components.status, 200);
+    std::string uuid;
+    for (const auto& c : components.body.at("data").as_array())
+        if (c.at("code").as_string() == "BASE") uuid = std::string(c.at("uuid").as_string());
+    ASSERT_FALSE(uuid.empty());
+    // Seeded with one rule per grade; a new one is listed after them.
+    EXPECT_EQ(call("GET", "/payroll/components/" + uuid + "/rules", {}, token).body.at("data").as_array().size(), 2u);
+    ASSERT_EQ(call("POST", "/payroll/components/" + uuid + "/rules", R"({"name":"Fonction DIR","scope":"function"})", token).status, 201);
+    EXPECT_EQ(call("GET", "/payroll/components/" + uuid + "/rules", {}, token).body.at("data").as_array().size(), 3u);
+    ASSERT_EQ(call("POST", "/payroll/components/" + uuid + "/formula-versions", R"({"expression":"2 * 3"})", token).status, 201);
+    const Answer after = call("GET", "/payroll/components?degree_school_id=1", {}, token);
+    for (const auto& c : after.body.at("data").as_array())
+        if (c.at("uuid").as_string() == uuid) {
+            EXPECT_EQ(c.at("formula_versions").as_array().at(0).at("expression").as_string(), "2 * 3");
+        }
+}
+
 TEST_F(DemoServerTest, Documents_AreRealPdfs) {
     const std::string token = adminToken();
     const Answer pdf = call("GET", "/students/1/bulletin/pdf", {}, token);
