@@ -13,8 +13,10 @@ std::string wideToUtf8(const wchar_t* text) {
     if (!text) return {};
     const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     if (length <= 0) return {};
-    std::string out(size_t(length - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, out.data(), length, nullptr, nullptr);
+    if (length == 1) return {};
+    std::string out(size_t(length), '\0');
+    if (!WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, out.data(), length, nullptr, nullptr)) return {};
+    out.resize(size_t(length - 1));  // without the terminating zero
     return out;
 }
 
@@ -40,9 +42,9 @@ void attachConsole() {
 bool systemUsesDarkApps() {
     DWORD value = 1;
     DWORD size = sizeof value;
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
-                                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
     return status == ERROR_SUCCESS && value == 0;
 }
 
@@ -62,8 +64,9 @@ std::wstring productVersion() {
     if (!GetFileVersionInfoW(path, 0, size, block.data())) return {};
     wchar_t* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\StringFileInfo\\040904E4\\ProductVersion",
-                        reinterpret_cast<void**>(&value), &length) || !value)
+    if (!VerQueryValueW(block.data(), L"\\StringFileInfo\\040904E4\\ProductVersion", reinterpret_cast<void**>(&value),
+                        &length) ||
+        !value)
         return {};
     return std::wstring(value, length > 0 ? length - 1 : 0);
 }
