@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,11 +86,13 @@ public:
         m_date = new QLabel(this);
         m_date->setObjectName(QStringLiteral("notificationDate"));
         m_date->setTextFormat(Qt::PlainText);
-        m_date->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
+        m_date->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
         column->addWidget(m_date);
         row->addLayout(column, 1);
         m_seeMore->installEventFilter(this);
         m_openLink->installEventFilter(this);
+        m_body->installEventFilter(this);
     }
 
     void show(const AppNotificationModel& item, bool expanded) {
@@ -123,6 +126,10 @@ protected:
         if (m_open) m_open();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_body) {
+            if (event->type() == QEvent::Resize) elideBody();
+            return false;
+        }
         if (event->type() == QEvent::MouseButtonRelease) {
             if (watched == m_seeMore && m_toggle) m_toggle();
             if (watched == m_openLink && m_open) m_open();
@@ -130,39 +137,47 @@ protected:
         }
         return QFrame::eventFilter(watched, event);
     }
-    void resizeEvent(QResizeEvent* event) override {
-        QFrame::resizeEvent(event);
-        elideBody();
-    }
 
 private:
-    // Three lines with an ellipsis unless expanded.
+    // Three lines with an ellipsis unless expanded: the body is laid out at the label's width as
+    // the label lays it out, and what follows the third line is cut.
     void elideBody() {
         if (m_expanded || m_fullBody.isEmpty()) {
             m_body->setText(m_fullBody);
             return;
         }
-        const QFontMetrics metrics(m_body->font());
-        const int width = qMax(80, m_body->width());
-        QStringList lines = m_fullBody.split(u'\n');
-        QString shown;
-        int used = 0;
-        for (int i = 0; i < lines.size() && used < 3; ++i) {
-            QString line = lines.at(i);
-            // A long line wraps: count roughly how many rows it takes.
-            const int rows = qMax(1, (metrics.horizontalAdvance(line) + width - 1) / width);
-            if (used + rows > 3 || (i == 2 && lines.size() > 3)) {
-                const int left = 3 - used;
-                line = metrics.elidedText(line, Qt::ElideRight, width * left - metrics.averageCharWidth());
-                shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-                if (!line.endsWith(QChar(0x2026))) shown += QChar(0x2026);
-                used = 3;
-                break;
+        const QFont font = m_body->font();
+        const QFontMetrics metrics(font);
+        const int width = qMax(80, m_body->contentsRect().width());
+        const QStringList paragraphs = m_fullBody.split(u'\n');
+        QStringList shown;
+        for (int p = 0; p < paragraphs.size() && shown.size() < 3; ++p) {
+            const QString& paragraph = paragraphs.at(p);
+            QTextLayout layout(paragraph, font);
+            layout.beginLayout();
+            QList<int> starts;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                starts.append(line.textStart());
             }
-            shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-            used += rows;
+            layout.endLayout();
+            if (starts.isEmpty()) starts.append(0);
+            for (int i = 0; i < starts.size() && shown.size() < 3; ++i) {
+                const bool last = i + 1 == starts.size();
+                const bool moreAfter = !last || p + 1 < paragraphs.size();
+                if (shown.size() == 2 && moreAfter) {
+                    // The third line takes the rest of the paragraph, cut with an ellipsis.
+                    const QString rest = paragraph.mid(starts.at(i)).trimmed();
+                    shown.append(metrics.elidedText(last ? rest + QChar(0x2026) : rest, Qt::ElideRight, width));
+                    break;
+                }
+                const int end = last ? int(paragraph.size()) : starts.at(i + 1);
+                QString text = paragraph.mid(starts.at(i), end - starts.at(i));
+                while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+                shown.append(text);
+            }
         }
-        m_body->setText(shown);
+        m_body->setText(shown.join(u'\n'));
     }
 
     std::function<void()> m_open;
@@ -240,7 +255,8 @@ NotificationsPage::NotificationsPage(QWidget* parent) : QWidget(parent) {
     m_moreIndicator->hide();
     m_listLayout->addWidget(m_moreIndicator);
     m_listLayout->addStretch(1);
-    m_scroll = new RefreshScrollArea(m_listBody, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
+    m_scroll = new RefreshScrollArea(
+        m_listBody, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
     m_scroll->setObjectName(QStringLiteral("notificationsScroll"));
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &NotificationsPage::onScroll);
     m_stack->addWidget(m_scroll);
@@ -349,8 +365,10 @@ void NotificationsPage::openDetail(int index) {
 }
 
 void NotificationsPage::toggleExpanded(const QString& id) {
-    if (m_expandedIds.contains(id)) m_expandedIds.remove(id);
-    else m_expandedIds.insert(id);
+    if (m_expandedIds.contains(id))
+        m_expandedIds.remove(id);
+    else
+        m_expandedIds.insert(id);
     for (int i = 0; i < m_items.size(); ++i)
         if (m_items.at(i).id == id) updateTile(i);
 }
@@ -365,11 +383,12 @@ void NotificationsPage::appendTiles(qsizetype from) {
     for (qsizetype i = from; i < m_items.size(); ++i) {
         const int index = int(i);
         const QString id = m_items.at(i).id;
-        auto* tile = new NotificationTile([this, index] { openDetail(index); }, [this, id] { toggleExpanded(id); },
-                                          m_listBody);
+        auto* tile =
+            new NotificationTile([this, index] { openDetail(index); }, [this, id] { toggleExpanded(id); }, m_listBody);
         // Divider between tiles: a top border on all but the first.
-        if (index > 0) tile->setStyleSheet(QStringLiteral("QFrame#notificationTile { border-top: 1px solid %1; }")
-                                               .arg(AppTheme::current().divider.name()));
+        if (index > 0)
+            tile->setStyleSheet(QStringLiteral("QFrame#notificationTile { border-top: 1px solid %1; }")
+                                    .arg(AppTheme::current().divider.name()));
         m_listLayout->insertWidget(m_listLayout->indexOf(m_moreIndicator), tile);
         m_tiles.append(tile);
         static_cast<NotificationTile*>(tile)->show(m_items.at(i), m_expandedIds.contains(id));
@@ -386,10 +405,13 @@ void NotificationsPage::updateTile(int index) {
 void NotificationsPage::refresh() {
     const bool anyUnread = std::any_of(m_items.cbegin(), m_items.cend(), [](const auto& n) { return n.isUnread(); });
     m_markAllButton->setVisible(anyUnread && !m_loading);
-    if (m_loading) m_stack->setCurrentIndex(kLoadingPage);
+    if (m_loading)
+        m_stack->setCurrentIndex(kLoadingPage);
     else if (m_error) {
         m_errorLabel->setText(*m_error);
         m_stack->setCurrentIndex(kErrorPage);
-    } else if (m_items.isEmpty()) m_stack->setCurrentIndex(kEmptyPage);
-    else m_stack->setCurrentIndex(kListPage);
+    } else if (m_items.isEmpty())
+        m_stack->setCurrentIndex(kEmptyPage);
+    else
+        m_stack->setCurrentIndex(kListPage);
 }
