@@ -101,9 +101,9 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
     auto* heading = plain(QStringLiteral("Mises à jour de l'application"), column);
-    QFont bold = heading->font();
+    // The theme's title size, in pixels like every font of the app.
+    QFont bold = AppTheme::current().font(AppTheme::TextRole::titleLarge);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.25);
     heading->setFont(bold);
     layout->addWidget(heading);
     auto* explanation = plain(
