@@ -339,6 +339,9 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
         more->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
         more->setAutoRaise(true);
         more->setPopupMode(QToolButton::InstantPopup);
+        more->setToolTip(QStringLiteral("Actions"));
+        // The three dots say it is a menu; no arrow beside them.
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         auto* menu = new QMenu(more);
         if (!release.isPublished()) {
             QAction* publishAction = menu->addAction(QStringLiteral("Publier & notifier"));
