@@ -14,7 +14,7 @@
 #include "core/storage/token_storage.h"
 
 #include <QApplication>
-#include <QScrollArea>
+#include <QListView>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -41,7 +41,10 @@ QByteArray pageBody(int page) {
                     .arg(n < 5 ? QStringLiteral("null") : QStringLiteral("\"2026-03-05T11:00:00Z\""))
                     .toUtf8();
     }
-    body += QStringLiteral(R"(],"meta":{"current_page":%1,"last_page":%2,"unread_count":5}})").arg(page).arg(kPages).toUtf8();
+    body += QStringLiteral(R"(],"meta":{"current_page":%1,"last_page":%2,"unread_count":5}})")
+                .arg(page)
+                .arg(kPages)
+                .toUtf8();
     return body;
 }
 
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     if (!TestSupport::waitUntil([&] { return page->items().size() == kPerPage; }, 10'000)) return 2;
     QApplication::processEvents();
     const double paintFirst = paintMs(page, 30);
-    QScrollBar* bar = page->findChild<QScrollArea*>(QStringLiteral("notificationsScroll"))->verticalScrollBar();
+    QScrollBar* bar = page->listView()->verticalScrollBar();
 
     std::vector<double> appendMs;
     std::vector<double> anchorMs;
@@ -95,9 +98,10 @@ int main(int argc, char** argv) {
     std::printf("further page: %.2f ms for page 2, %.2f ms for page %d\n", appendMs.front(), appendMs.back(), kPages);
     const double append = PairedMeasure::median(appendMs);
     const double anchor = PairedMeasure::median(anchorMs);
-    std::printf("further page of %d rows: median %.2f ms (the bare GET of the page %.2f ms), rows after the answer "
-                "%.2f ms, ratio %.2f; %lld items loaded\n",
-                kPerPage, append, anchor, append - anchor, append / anchor, static_cast<long long>(page->items().size()));
+    std::printf(
+        "further page of %d rows: median %.2f ms (the bare GET of the page %.2f ms), rows after the answer "
+        "%.2f ms, ratio %.2f; %lld items loaded\n",
+        kPerPage, append, anchor, append - anchor, append / anchor, static_cast<long long>(page->items().size()));
     std::printf("rows of a page after its answer: %.2f ms, target <= 16 ms %s\n", append - anchor,
                 append - anchor <= 16 ? "ok" : "OVER");
     std::printf("screenful painted: %.2f ms with %d items, %.2f ms with %lld items, target <= 8 ms %s\n", paintFirst,

@@ -3,14 +3,16 @@
 // error views; nothing cut, overlapping or reaching out of its parent.
 #include "features/notifications/presentation/pages/notification_detail_page.h"
 #include "features/notifications/presentation/pages/notifications_page.h"
+#include "features/notifications/presentation/widgets/notification_tile_delegate.h"
 
 #include "notifications_fixture.h"
 
 #include "support/layout_check.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QListView>
 #include <QTest>
-#include <QTextLayout>
 
 using namespace NotificationsTestData;
 
@@ -30,21 +32,6 @@ QByteArray longItem(const QString& uuid, bool read, const QString& type) {
         .toUtf8();
 }
 
-// The lines a word-wrapped label shows at its width.
-int linesShown(const QLabel* label) {
-    int lines = 0;
-    for (const QString& paragraph : label->text().split(u'\n')) {
-        QTextLayout layout(paragraph, label->font());
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(label->contentsRect().width());
-            ++lines;
-        }
-        layout.endLayout();
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(NotificationsTest, Layout_ListHoldsAtPhoneTabletAndDesktopWidths) {
@@ -57,21 +44,36 @@ TEST_F(NotificationsTest, Layout_ListHoldsAtPhoneTabletAndDesktopWidths) {
     showWindow();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return list->items().size() == 4; }));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&window).join(u'\n'), QString());
-    // A collapsed body shows three lines at most, whatever the width, and says it is cut.
+    // A collapsed body shows three lines at most, whatever the width, the first one cut with an
+    // ellipsis; the lines fit the row; expanded, the first body shows whole.
+    QListView* view = list->listView();
+    NotificationTileDelegate* delegate = list->tileDelegate();
     for (int width : {390, 800, 1280}) {
         LayoutCheck::problemsAtWidth(&window, width);
-        const auto bodies = list->findChildren<QLabel*>(QStringLiteral("notificationBody"));
-        ASSERT_EQ(bodies.size(), 4);
-        for (const QLabel* body : bodies) EXPECT_LE(linesShown(body), 3) << width << ": " << body->text().toStdString();
-        EXPECT_TRUE(bodies.first()->text().endsWith(QChar(0x2026)))
-            << width << ": " << bodies.first()->text().toStdString();
+        const QFontMetrics metrics(delegate->bodyFont());
+        for (int row = 0; row < 4; ++row) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            const auto layout = delegate->layoutFor(list->items().at(row), false, rect.width());
+            EXPECT_LE(layout.bodyLines.size(), 3) << width;
+            EXPECT_EQ(rect.height(), layout.height) << width;
+            for (const QString& line : layout.bodyLines)
+                EXPECT_LE(metrics.horizontalAdvance(line), layout.body.width()) << width;
+            EXPECT_LE(layout.body.right(), rect.width()) << width;
+        }
+        const auto first = delegate->layoutFor(list->items().at(0), false, view->viewport()->width());
+        EXPECT_TRUE(first.bodyLines.last().endsWith(QChar(0x2026)))
+            << width << ": " << first.bodyLines.join(u'|').toStdString();
     }
 
-    // The first item expanded: its whole body and "Voir moins".
-    const auto links = list->findChildren<QLabel*>(QStringLiteral("seeMoreLink"));
-    ASSERT_FALSE(links.isEmpty());
-    QTest::mouseClick(links.first(), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return links.first()->text() == QStringLiteral("Voir moins"); }));
+    const QRect firstRow = view->visualRect(view->model()->index(0, 0));
+    const QPoint seeMore = delegate->layoutFor(list->items().at(0), false, firstRow.width())
+                               .seeMore.translated(firstRow.topLeft())
+                               .center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, seeMore);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return view->visualRect(view->model()->index(0, 0)).height() > firstRow.height(); }));
+    const auto expanded = delegate->layoutFor(list->items().at(0), true, view->viewport()->width());
+    EXPECT_EQ(expanded.bodyLines.join(u' ').simplified(), list->items().at(0).body.simplified());
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&window).join(u'\n'), QString());
 }
 
