@@ -24,8 +24,7 @@ public:
     explicit ThemeWatcher(QMainWindow* window) : m_window(window) { window->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_window && event->type() == QEvent::ThemeChange)
-            WinHostSupport::applyTitleBarTheme(reinterpret_cast<HWND>(m_window->winId()),
-                                               WinHostSupport::systemUsesDarkApps());
+            WinHostSupport::ApplyTitleBarTheme(reinterpret_cast<HWND>(m_window->winId()));
         return false;
     }
 
@@ -39,7 +38,7 @@ using AppEntry = int (*)(int, char**, PluginRegistry*, QMainWindow*);
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    WinHostSupport::attachConsole();
+    WinHostSupport::AttachParentConsole();
 #endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra SCHOOL"));
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
     window.show();
 #ifdef _WIN32
     // The frame follows the system's light or dark apps, also when the user changes it later.
-    WinHostSupport::applyTitleBarTheme(reinterpret_cast<HWND>(window.winId()), WinHostSupport::systemUsesDarkApps());
+    WinHostSupport::ApplyTitleBarTheme(reinterpret_cast<HWND>(window.winId()));
     ThemeWatcher themeWatcher(&window);
 #endif
     const int code = QApplication::exec();

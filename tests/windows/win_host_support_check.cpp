@@ -4,6 +4,7 @@
 #include "windows/win_host_support.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,24 +36,24 @@ bool setLightTheme(const DWORD* value) {
 
 int main() {
     // UTF-16 to UTF-8.
-    check(WinHostSupport::wideToUtf8(nullptr).empty(), "wideToUtf8(null) est vide");
-    check(WinHostSupport::wideToUtf8(L"").empty(), "wideToUtf8(\"\") est vide");
-    check(WinHostSupport::wideToUtf8(L"\u00e9l\u00e8ve") == "\xc3\xa9l\xc3\xa8ve", "wideToUtf8 garde les accents");
+    check(WinHostSupport::WideToUtf8(nullptr).empty(), "wideToUtf8(null) est vide");
+    check(WinHostSupport::WideToUtf8(L"").empty(), "wideToUtf8(\"\") est vide");
+    check(WinHostSupport::WideToUtf8(L"\u00e9l\u00e8ve") == "\xc3\xa9l\xc3\xa8ve", "wideToUtf8 garde les accents");
     const wchar_t unpaired[] = {L'a', wchar_t(0xD800), L'b', 0};
-    check(WinHostSupport::wideToUtf8(unpaired).empty(), "un demi-caractère isolé donne un texte vide");
+    check(WinHostSupport::WideToUtf8(unpaired).empty(), "un demi-caractère isolé donne un texte vide");
 
     // The command line, as the host hands it to the app: no program path, quotes removed.
     using Args = std::vector<std::string>;
-    check(WinHostSupport::commandLineToUtf8Args(L"\"C:\\Program Files\\Veltra\\Veltra SCHOOL.exe\" --api-base-url "
+    check(WinHostSupport::CommandLineToUtf8Args(L"\"C:\\Program Files\\Veltra\\Veltra SCHOOL.exe\" --api-base-url "
                                                 L"\"un argument avec espace\"") ==
               Args{"--api-base-url", "un argument avec espace"},
           "deux arguments, le second entre guillemets avec une espace");
-    check(WinHostSupport::commandLineToUtf8Args(L"\"Veltra SCHOOL.exe\"").empty(), "sans argument : liste vide");
-    check(WinHostSupport::commandLineToUtf8Args(L"prog.exe \u00e9l\u00e8ve") == Args{"\xc3\xa9l\xc3\xa8ve"},
+    check(WinHostSupport::CommandLineToUtf8Args(L"\"Veltra SCHOOL.exe\"").empty(), "sans argument : liste vide");
+    check(WinHostSupport::CommandLineToUtf8Args(L"prog.exe \u00e9l\u00e8ve") == Args{"\xc3\xa9l\xc3\xa8ve"},
           "un argument accentué arrive en UTF-8");
 
     // The version block of the executable, as the update check reads it.
-    check(WinHostSupport::productVersion() == L"1.0.1+20", "ProductVersion vaut 1.0.1+20");
+    check(WinHostSupport::ProductVersion() == L"1.0.1+20", "ProductVersion vaut 1.0.1+20");
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     DWORD handle = 0;
@@ -76,11 +77,15 @@ int main() {
     // The title bar follows "AppsUseLightTheme": 0 is dark; 1 or no value is light.
     const DWORD dark = 0;
     const DWORD light = 1;
-    check(setLightTheme(&dark) && WinHostSupport::systemUsesDarkApps(), "AppsUseLightTheme = 0 : barre sombre");
-    check(setLightTheme(&light) && !WinHostSupport::systemUsesDarkApps(), "AppsUseLightTheme = 1 : barre claire");
-    check(setLightTheme(nullptr) && !WinHostSupport::systemUsesDarkApps(), "sans valeur : barre claire");
-    // applyTitleBarTheme is compiled and linked here; wine has no window manager to show it.
-    (void)&WinHostSupport::applyTitleBarTheme;
+    check(setLightTheme(&dark) && WinHostSupport::SystemUsesDarkApps() == std::optional<bool>(true),
+          "AppsUseLightTheme = 0 : barre sombre");
+    check(setLightTheme(&light) && WinHostSupport::SystemUsesDarkApps() == std::optional<bool>(false),
+          "AppsUseLightTheme = 1 : barre claire");
+    check(setLightTheme(nullptr) && !WinHostSupport::SystemUsesDarkApps(), "sans valeur : barre laissée telle quelle");
+    // ApplyTitleBarTheme and the consoles are compiled and linked here; wine has no window manager
+    // or parent console to show them.
+    (void)&WinHostSupport::ApplyTitleBarTheme;
+    (void)&WinHostSupport::AttachParentConsole;
 
     std::printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed;
