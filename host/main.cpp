@@ -1,6 +1,4 @@
 // The host program: main window, native plugins, the app library from data/app.so, event loop.
-#include "host_desktop_notifier.h"
-#include "host_device_calendar.h"
 #include "host_plugins.h"
 #include "platform/plugin_registry.h"
 
@@ -52,26 +50,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("veltra-school"));
     window.setGeometry(10, 10, 1280, 720);
 
-    HostConnectivityPlugin connectivity;
-    HostFileSelectionPlugin fileSelection;
-    HostGeolocationPlugin geolocation;
-    HostPrintingPlugin printing;
-    HostSharingPlugin sharing;
-    HostUrlLauncherPlugin urlLauncher;
-    HostDesktopNotifier desktopNotifier;
-    HostDeviceCalendar deviceCalendar;
-    PluginRegistry registry;
-    registry.connectivity = &connectivity;
-    registry.fileSelection = &fileSelection;
-    registry.geolocation = &geolocation;
-    registry.printing = &printing;
-    registry.sharing = &sharing;
-    registry.urlLauncher = &urlLauncher;
-    registry.desktopNotifier = &desktopNotifier;
-    registry.deviceCalendar = &deviceCalendar;
-    // No push messaging client on this platform: the app registers no push token.
-    registry.pushMessaging = nullptr;
-    registry.host = hostInfo;
+    HostPlugins plugins;
+    PluginRegistry registry = RegisterHostPlugins(plugins, hostInfo);
 
     const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
     QLibrary library(libraryPath);
