@@ -296,8 +296,6 @@ TEST_F(DemoServerTest, Documents_AreRealPdfs) {
     EXPECT_TRUE(pdf.raw.trimmed().endsWith("%%EOF"));
 }
 
-}  // namespace
-
 TEST_F(DemoServerTest, Notifications_PagedNewestFirstWithTheUnreadCount_AndReadAllClearsIt) {
     const std::string token = adminToken();
     const Answer first = call("GET", "/notifications?page=1", {}, token);
@@ -345,3 +343,5 @@ TEST_F(DemoServerTest, AppVersion_IsThePublishedRelease_AndPublishingADraftNotif
     ASSERT_EQ(call("DELETE", "/app-releases/" + uuid, {}, token).status, 200);
     EXPECT_EQ(data(call("GET", "/app-releases", {}, token)).at("items").as_array().size(), 1u);
 }
+
+}  // namespace
