@@ -190,11 +190,33 @@ void registerSchedule(DemoApi& api) {
     api.list(QStringLiteral("/activities"), QStringLiteral("school_year_events"));
     api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("school_year_events"), byPath({"degree_school_id"}));
 
-    // A user's notifications are their own.
-    api.on("GET", QStringLiteral("/notifications"), [&api](const DemoRequest& req) {
-        DemoApi::ListOptions o;
-        o.where.insert(QStringLiteral("user_id"), QString::number(DemoJson::id(*req.user)));
-        return api.listAnswer(QStringLiteral("notifications"), api.filtered(QStringLiteral("notifications"), req, o), req, o);
+    // A user's notifications are their own: newest first, 20 a page, with the user's unread count
+    // in the page's "meta".
+    api.on("GET", QStringLiteral("/notifications"), [&store](const DemoRequest& req) {
+        const qint64 user = DemoJson::id(*req.user);
+        std::vector<JsonObject> rows = store.select(
+            QStringLiteral("notifications"), [&](const JsonObject& r) { return DemoJson::id(r, "user_id") == user; });
+        std::stable_sort(rows.begin(), rows.end(), [](const JsonObject& a, const JsonObject& b) {
+            const QString ca = DemoJson::text(a, "created_at");
+            const QString cb = DemoJson::text(b, "created_at");
+            return ca != cb ? ca > cb : DemoJson::id(a) > DemoJson::id(b);
+        });
+        const qint64 unread = std::count_if(rows.begin(), rows.end(), [](const JsonObject& r) {
+            const Json* read = r.if_contains("read_at");
+            return !read || read->is_null();
+        });
+        constexpr int kPerPage = 20;
+        const int last = std::max(1, int((rows.size() + kPerPage - 1) / kPerPage));
+        const int page = std::clamp(req.query.value(QStringLiteral("page"), QStringLiteral("1")).toInt(), 1, last);
+        JsonArray items;
+        for (size_t i = size_t(page - 1) * kPerPage; i < rows.size() && i < size_t(page) * kPerPage; ++i)
+            items.push_back(rows[i]);
+        JsonObject meta{{"current_page", page},
+                        {"last_page", last},
+                        {"per_page", kPerPage},
+                        {"total", qint64(rows.size())},
+                        {"unread_count", unread}};
+        return DemoApi::ok(JsonObject{{"items", std::move(items)}, {"meta", std::move(meta)}});
     });
     api.on("GET", QStringLiteral("/notifications/*"), [&store](const DemoRequest& req) {
         const auto n = store.find(QStringLiteral("notifications"), req.param(0));

@@ -617,6 +617,54 @@ void seed(Writer& w, const QDate& today) {
     for (qint64 user : {admin, mainTeacher, cashier})
         w.add("notifications", {{"user_id", user}, {"title", "Bienvenue"}, {"body", "Bienvenue dans l'école de démonstration."},
                                 {"type", "info"}, {"read_at", nullptr}});
+
+    // The administrator's inbox: one notification of each kind the app knows, repeated over the
+    // last weeks (newest first, the first few unread), more than one page of them.
+    struct Sample {
+        const char* type;
+        const char* title;
+        const char* body;
+    };
+    const Sample samples[] = {
+        {"student_payment_received", "Paiement reçu",
+         "Un paiement de 150 $ a été enregistré pour Kabasele Mbuyi Jonathan (Tranche 1)."},
+        {"announcement_published", "Nouveau communiqué",
+         "Réunion des parents : les parents sont invités à la réunion du premier trimestre, samedi à 9 h."},
+        {"payroll_payment", "Salaire payé",
+         "Le salaire du mois a été payé. Passez à la caisse avec votre carte d'agent pour le retrait."},
+        {"treasury_movement", "Mouvement de trésorerie",
+         "Sortie de caisse de 80 $ : achat de fournitures pour le secrétariat."},
+        {"student_enrollment_changed", "Inscription modifiée",
+         "Ilunga Ngoy Sarah passe de la 3e A à la 3e B à partir de lundi."},
+        {"loan_due_reminder", "Échéance de prêt", "L'échéance du prêt accordé à M. Tshibanda tombe dans 5 jours."},
+        {"app_update", "Nouvelle version disponible",
+         "• Correction des horaires\n• Nouvelle charge enseignants\n• Impression des reçus plus rapide"},
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 26; ++i) {
+        const Sample& sample = samples[i % 7];
+        JsonObject row{{"user_id", admin}, {"type", sample.type}, {"title", sample.title}, {"body", sample.body}};
+        const QDateTime created = now.addSecs(-qint64(i) * 7 * 3600 - 1800);
+        row["created_at"] = str(created.toString(Qt::ISODate));
+        row["read_at"] = i < 4 ? Json(nullptr) : Json(str(created.addSecs(600).toString(Qt::ISODate)));
+        if (QLatin1String(sample.type) == QLatin1String("payroll_payment"))
+            row["data"] = JsonObject{{"hint", "Munissez-vous de votre carte d'agent."}};
+        if (QLatin1String(sample.type) == QLatin1String("app_update"))
+            row["data"] = JsonObject{
+                {"version_name", "1.0.1"},
+                {"version_code", 20},
+                {"platform", "windows"},
+                {"windows_download_url", "https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"}};
+        w.add("notifications", std::move(row));
+    }
+    // The release this program is: published, so the update check finds it and offers nothing.
+    w.add("app_releases", {{"version_name", "1.0.1"},
+                           {"version_code", 20},
+                           {"title", "Version de la rentrée"},
+                           {"changelog", "Première version de l'année scolaire."},
+                           {"platform", "all"},
+                           {"force_update", false},
+                           {"published_at", str(w.stamp)}});
 }
 
 }  // namespace

@@ -316,4 +316,52 @@ TEST_F(DemoServerTest, Documents_AreRealPdfs) {
     EXPECT_TRUE(pdf.raw.trimmed().endsWith("%%EOF"));
 }
 
+TEST_F(DemoServerTest, Notifications_PagedNewestFirstWithTheUnreadCount_AndReadAllClearsIt) {
+    const std::string token = adminToken();
+    const Answer first = call("GET", "/notifications?page=1", {}, token);
+    ASSERT_EQ(first.status, 200);
+    const JsonObject& meta = data(first).at("meta").as_object();
+    EXPECT_EQ(meta.at("current_page").to_number<int>(), 1);
+    EXPECT_GE(meta.at("last_page").to_number<int>(), 2);
+    EXPECT_GT(meta.at("unread_count").to_number<int>(), 0);
+    const JsonArray& items = data(first).at("items").as_array();
+    ASSERT_EQ(items.size(), 20u);
+    EXPECT_GE(items.at(0).at("created_at").as_string(), items.at(1).at("created_at").as_string());
+
+    ASSERT_EQ(call("POST", "/notifications/read-all", {}, token).status, 200);
+    EXPECT_EQ(data(call("GET", "/notifications?page=1", {}, token)).at("meta").at("unread_count").to_number<int>(), 0);
+    // Another user's inbox is untouched.
+    const std::string teacher = signIn("enseignant@ecole-demo.test", "demo-prof");
+    EXPECT_EQ(data(call("GET", "/notifications?page=1", {}, teacher)).at("meta").at("unread_count").to_number<int>(),
+              1);
+}
+
+TEST_F(DemoServerTest, AppVersion_IsThePublishedRelease_AndPublishingADraftNotifiesEveryone) {
+    const Answer current = call("GET", "/app-version?platform=windows");
+    ASSERT_EQ(current.status, 200);
+    EXPECT_EQ(data(current).at("release").at("version_code").to_number<int>(), 20);
+
+    const std::string token = adminToken();
+    const Answer draft = call(
+        "POST", "/app-releases",
+        R"({"version_name":"1.0.2","version_code":21,"title":"Nouvelle version","changelog":"Bulletins","platform":"windows","force_update":false})",
+        token);
+    ASSERT_EQ(draft.status, 201);
+    const std::string uuid(data(draft).at("uuid").as_string());
+    EXPECT_EQ(data(call("GET", "/app-version?platform=windows")).at("release").at("version_code").to_number<int>(), 20);
+
+    const std::string teacher = signIn("enseignant@ecole-demo.test", "demo-prof");
+    const int before =
+        data(call("GET", "/notifications?page=1", {}, teacher)).at("meta").at("unread_count").to_number<int>();
+    ASSERT_EQ(call("POST", "/app-releases/" + uuid + "/publish", R"({"notify":true})", token).status, 200);
+    EXPECT_EQ(data(call("GET", "/app-version?platform=windows")).at("release").at("version_code").to_number<int>(), 21);
+    const Answer inbox = call("GET", "/notifications?page=1", {}, teacher);
+    EXPECT_EQ(data(inbox).at("meta").at("unread_count").to_number<int>(), before + 1);
+    EXPECT_EQ(data(inbox).at("items").as_array().at(0).at("type").as_string(), "app_update");
+    EXPECT_EQ(data(inbox).at("items").as_array().at(0).at("data").at("version_code").to_number<int>(), 21);
+
+    ASSERT_EQ(call("DELETE", "/app-releases/" + uuid, {}, token).status, 200);
+    EXPECT_EQ(data(call("GET", "/app-releases", {}, token)).at("items").as_array().size(), 1u);
+}
+
 }  // namespace
