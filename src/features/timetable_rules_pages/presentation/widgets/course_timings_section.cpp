@@ -325,7 +325,8 @@ QCoro::Task<> CourseTimingsSection::pickClass() {
     auto* list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("classSearchList"));
     column->addWidget(list, 1);
-    auto* none = muted(QStringLiteral("Aucune classe pour cette recherche."), dialog, QStringLiteral("classSearchNone"));
+    auto* none =
+        muted(QStringLiteral("Aucune classe pour cette recherche."), dialog, QStringLiteral("classSearchNone"));
     column->addWidget(none);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
     cancel->setObjectName(QStringLiteral("classSearchCancel"));
@@ -373,7 +374,8 @@ QCoro::Task<std::optional<QString>> CourseTimingsSection::pickPreset(QString cur
     column->addWidget(title);
     auto chosen = std::make_shared<std::optional<QString>>();
     for (const Presets::Choice& choice : Presets::choices(current)) {
-        auto* entry = new QPushButton(choice.label + (choice.value == selected ? QStringLiteral("  ✓") : QString()), content);
+        auto* entry =
+            new QPushButton(choice.label + (choice.value == selected ? QStringLiteral("  ✓") : QString()), content);
         entry->setObjectName(QStringLiteral("preset_") + choice.value);
         entry->setFlat(true);
         entry->setStyleSheet(QStringLiteral("text-align: left;"));
@@ -475,8 +477,8 @@ void CourseTimingsSection::submitRowLastN(const CourseTimetableTimingModel& cour
 }
 
 QCoro::Task<> CourseTimingsSection::saveCourse(CourseTimetableTimingModel course) {
-    const QString classId = course.classRoomId && !course.classRoomId->isEmpty() ? *course.classRoomId
-                                                                                 : m_classFilter.value_or(QString());
+    const QString classId =
+        course.classRoomId && !course.classRoomId->isEmpty() ? *course.classRoomId : m_classFilter.value_or(QString());
     if (m_degreeSchoolId.isEmpty() || course.courseId.isEmpty() || classId.isEmpty()) co_return;
     CourseTimetableTimingModel record = course.copyWith({.classRoomId = std::optional(classId), .inherited = false});
     const QString key = record.pairKey();
@@ -484,6 +486,7 @@ QCoro::Task<> CourseTimingsSection::saveCourse(CourseTimetableTimingModel course
     if (m_saving.contains(key)) {
         // The running save ends first; this latest edit follows it.
         m_pendingEdits.insert(key, record);
+        refresh();
         co_return;
     }
     QPointer self(this);
@@ -568,7 +571,8 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
     second->addWidget(labeled(QStringLiteral("Heures autorisées"), preset, row), 1);
     if (Presets::usesLastN(course.preset)) {
         QLineEdit* lastN = numberField(QStringLiteral("rowLastN"), QString::number(course.lastN.value_or(1)), {}, 72);
-        connect(lastN, &QLineEdit::returnPressed, this, [this, course, lastN] { submitRowLastN(course, lastN->text()); });
+        connect(lastN, &QLineEdit::returnPressed, this,
+                [this, course, lastN] { submitRowLastN(course, lastN->text()); });
         second->addWidget(labeled(QStringLiteral("N heures"), lastN, row));
     }
     if (Presets::usesHours(course.preset)) {
@@ -576,7 +580,7 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
         hours->setObjectName(QStringLiteral("rowHours"));
         hours->setText(QStringLiteral("🕒"));
         hours->setToolTip(course.preset == QLatin1String("all_except") ? QStringLiteral("Heures à exclure")
-                                                                      : QStringLiteral("Choisir les heures"));
+                                                                       : QStringLiteral("Choisir les heures"));
         connect(hours, &QToolButton::clicked, this, [this, course] { pickHoursForRow(course); });
         second->addWidget(hours, 0, Qt::AlignBottom);
     }
@@ -606,9 +610,9 @@ bool CourseTimingsSection::somePageSelected() const {
 }
 
 bool CourseTimingsSection::allPageSelected() const {
-    return !m_courses.isEmpty() && std::all_of(m_courses.begin(), m_courses.end(), [this](const CourseTimetableTimingModel& c) {
-        return m_selection.contains(c.pairKey());
-    });
+    return !m_courses.isEmpty() &&
+           std::all_of(m_courses.begin(), m_courses.end(),
+                       [this](const CourseTimetableTimingModel& c) { return m_selection.contains(c.pairKey()); });
 }
 
 void CourseTimingsSection::togglePage(bool selected) {
@@ -694,7 +698,8 @@ QCoro::Task<> CourseTimingsSection::applyToSelectedCourses() {
     m_link.setBusy(true);
     try {
         const TimetableRulesRemoteDataSource remote;
-        const qint64 updated = co_await remote.saveCourseTimingsBulk(all, classFilter, degreeSchoolId, pairs, search, timing);
+        const qint64 updated =
+            co_await remote.saveCourseTimingsBulk(all, classFilter, degreeSchoolId, pairs, search, timing);
         if (!self) co_return;
         if (reset == m_resetCounter) {
             clearSelection();
@@ -712,14 +717,24 @@ QCoro::Task<> CourseTimingsSection::applyToSelectedCourses() {
 
 void CourseTimingsSection::refreshSelection() {
     const bool canEdit = editable() && !busy();
+    const QString tint = AppTheme::current().primary.lighter(185).name();
     for (int i = 0; i < m_rowWidgets.size() && i < m_courses.size(); ++i) {
-        if (auto* check = m_rowWidgets[i]->findChild<QCheckBox*>(QStringLiteral("rowCheck"))) {
-            check->setChecked(m_allResults || m_selection.contains(m_courses[i].pairKey()));
+        QWidget* row = m_rowWidgets[i];
+        const bool selected = m_allResults || m_selection.contains(m_courses[i].pairKey());
+        if (auto* check = row->findChild<QCheckBox*>(QStringLiteral("rowCheck"))) {
+            check->setChecked(selected);
             check->setEnabled(canEdit);
+        }
+        // A ticked course stands out from the others.
+        if (row->property("selected").toBool() != selected) {
+            row->setProperty("selected", selected);
+            row->setStyleSheet(selected ? QStringLiteral("#%1 { background: %2; }").arg(row->objectName(), tint)
+                                        : QString());
         }
     }
     m_pageBox->setTristate(true);
-    m_pageBox->setCheckState(allPageSelected() ? Qt::Checked : (somePageSelected() ? Qt::PartiallyChecked : Qt::Unchecked));
+    m_pageBox->setCheckState(allPageSelected() ? Qt::Checked
+                                               : (somePageSelected() ? Qt::PartiallyChecked : Qt::Unchecked));
     m_pageBox->setEnabled(canEdit);
     if (m_allResults)
         m_selectionLabel->setText(QStringLiteral("Tous les résultats (%1)").arg(m_total));
@@ -731,7 +746,8 @@ void CourseTimingsSection::refreshSelection() {
     m_bulkLine->setVisible(selectionCount() > 0);
     m_bulkPresetField->setText(Presets::label(m_bulkPreset) + QStringLiteral("  ▾"));
     m_bulkMax->setPlaceholderText(QString::number(m_defaultMax));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_bulkPresetField, m_bulkMax, m_bulkApply}) w->setEnabled(canEdit);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_bulkPresetField, m_bulkMax, m_bulkApply})
+        w->setEnabled(canEdit);
 }
 
 void CourseTimingsSection::refresh() {
