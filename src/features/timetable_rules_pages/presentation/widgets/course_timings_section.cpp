@@ -416,7 +416,7 @@ QCoro::Task<std::optional<QStringList>> CourseTimingsSection::chooseHours(bool e
             if (on && !working->contains(id)) working->append(id);
             if (!on) working->removeAll(id);
         });
-        column->addWidget(check);
+        column->addWidget(check, 0, Qt::AlignLeft);  // the box takes clicks on its hour, not on the width beside it
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
