@@ -249,7 +249,8 @@ void seed(Writer& w, const QDate& today) {
         // The essential set-up: study days and hours.
         static const char* const kDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi"};
         for (int i = 0; i < 5; ++i)
-            w.add("study_days", {{"title", kDays[i]}, {"day_number", i + 1}, {"order", i + 1},
+            w.add("study_days", {{"title", kDays[i]}, {"abbreviation", str(QString::fromUtf8(kDays[i]).left(3))},
+                                 {"day_number", i + 1}, {"order", i + 1},
                                  {"degree_school_id", d.degreeSchoolId}, {"is_selected", true}});
         for (int h = 0; h < 6; ++h) {
             const QString start = QStringLiteral("%1:%2").arg(7 + h + (h >= 3 ? 1 : 0), 2, 10, QLatin1Char('0')).arg(30);

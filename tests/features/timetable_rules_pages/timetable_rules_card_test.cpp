@@ -289,6 +289,8 @@ TEST_F(TimetableRulesCardTest, Bulk_AllResultsOrEveryPairTickedOnAnyPage) {
         [&] { return !section()->isLoading() && section()->courses().first().courseId == "c16"; }));
     click(child(courseRowWidget(1), "rowCheck"));
     EXPECT_EQ(child<QLabel>(card, "coursesSelectionLabel")->text(), "3 sélectionné(s)");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());  // with the bulk controls shown
+    host.resize(1100, 900);
 
     submit(child<QLineEdit>(card, "bulkMax"), "0");
     click(child(card, "bulkApply"));

@@ -1,11 +1,13 @@
 #include "features/timetable_rules_pages/presentation/pages/all_study_days_page.h"
 
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
+#include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_day_form.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
@@ -71,7 +73,7 @@ AllStudyDaysPage::AllStudyDaysPage(QWidget* parent) : QWidget(parent) {
     m_searchBar->setObjectName(QStringLiteral("studyDaysSearch"));
     column->addWidget(m_searchBar);
 
-    m_addButton = new QPushButton(QStringLiteral("Ajouter"), content);
+    m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), content);
     m_addButton->setObjectName(QStringLiteral("studyDaysAddButton"));
     m_addButton->setFlat(true);
     connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAddForm(); });
@@ -337,11 +339,13 @@ void AllStudyDaysPage::refreshList() {
                          [this, day = r.day] { deleteStudyDay(day); });
                  }},
         };
+        // Shown first, so that the columns are measured in the table's own font.
+        m_listStack->setCurrentWidget(m_table);
         m_table->setRecords<NumberedDay>(rows, columns, [this](const NumberedDay& r) {
             if (!m_deleting.contains(r.day.id)) startEdit(r.day);
         });
         m_table->setMeta(m_meta);
-        m_listStack->setCurrentWidget(m_table);
+        TableRowsHeight::fit(m_table);
         return;
     }
     clearCards(m_cardsLayout);

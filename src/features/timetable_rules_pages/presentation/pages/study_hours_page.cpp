@@ -2,6 +2,7 @@
 
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/timetable_rules/presentation/state/study_hours_cubit.h"
+#include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_hour_form.h"
 
 #include "core/navigation/dialogs.h"
@@ -384,9 +385,11 @@ void StudyHoursPage::refreshList() {
                                     false, red, [this, hour = r.hour] { startEdit(hour); },
                                     [this, hour = r.hour] { confirmAndDelete(hour); });
                             }});
+        // Shown first, so that the columns are measured in the table's own font.
+        m_stack->setCurrentIndex(kTable);
         m_table->setRecords<NumberedHour>(rows, columns, [this](const NumberedHour& r) { showSheet(r.hour); });
         m_table->setMeta(state.pagination);
-        m_stack->setCurrentIndex(kTable);
+        TableRowsHeight::fit(m_table);
         return;
     }
     clearCards(m_cardsLayout);

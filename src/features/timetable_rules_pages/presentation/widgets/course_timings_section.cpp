@@ -7,7 +7,10 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -44,8 +47,18 @@ QLabel* muted(const QString& text, QWidget* parent, const QString& name = {}) {
     return label;
 }
 
-QWidget* labeled(const QString& label, QWidget* control, QWidget* parent) {
-    auto* box = new QWidget(parent);
+// A box that asks for a given width, narrowed by its layout when the line is shorter.
+class PreferredWidthBox : public QWidget {
+public:
+    PreferredWidthBox(int preferredWidth, QWidget* parent) : QWidget(parent), m_width(preferredWidth) {}
+    QSize sizeHint() const override { return {m_width, QWidget::sizeHint().height()}; }
+
+private:
+    int m_width;
+};
+
+QWidget* labeled(const QString& label, QWidget* control, QWidget* parent, int preferredWidth = 0) {
+    QWidget* box = preferredWidth > 0 ? new PreferredWidthBox(preferredWidth, parent) : new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -65,6 +78,23 @@ QLineEdit* numberField(const QString& name, const QString& text, const QString& 
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     return field;
 }
+
+// A read-only field that opens a chooser: the look of a text field, its value on the left and a
+// drop-down arrow on the right, not the look of a filled button.
+QPushButton* pickerField(const QString& name, QWidget* parent = nullptr) {
+    auto* field = new QPushButton(parent);
+    field->setObjectName(name);
+    const AppTheme& t = AppTheme::current();
+    field->setStyleSheet(
+        QStringLiteral("QPushButton#%1 { background: %2; color: %3; border: 1px solid %4; border-radius: 8px; "
+                       "padding: 8px 12px; text-align: left; font-weight: 400; }"
+                       "QPushButton#%1:disabled { color: %5; }")
+            .arg(name, t.inputFill.name(), t.bodyText.name(), t.divider.name(), t.secondaryText.name()));
+    return field;
+}
+
+// The tint of a ticked course and of the selection bar: the primary colour, faint.
+QString tint() { return WidgetTones::withOpacity(AppTheme::current().primary, 0.08).name(QColor::HexArgb); }
 
 std::optional<qint64> integerOf(const QString& text) {
     bool ok = false;
@@ -103,8 +133,8 @@ CourseTimingsSection::CourseTimingsSection(CardLink link, QWidget* parent) : QWi
     m_searchField->setObjectName(QStringLiteral("courseSearch"));
     m_searchField->setPlaceholderText(QStringLiteral("Rechercher un cours ou une classe…"));
     filterColumn->addWidget(m_searchField);
-    m_classField = new QPushButton(filters);
-    m_classField->setObjectName(QStringLiteral("courseClassFilter"));
+    m_classField = pickerField(QStringLiteral("courseClassFilter"), filters);
+    m_classField->setIcon(AppIcons::icon(QStringLiteral("search")));
     connect(m_classField, &QPushButton::clicked, this, [this] { pickClass(); });
     filterColumn->addWidget(labeled(QStringLiteral("Classe"), m_classField, filters));
     column->addWidget(filters);
@@ -142,8 +172,7 @@ CourseTimingsSection::CourseTimingsSection(CardLink link, QWidget* parent) : QWi
     listColumn->addWidget(m_totalLabel);
     auto* bar = new QFrame(list);
     bar->setObjectName(QStringLiteral("coursesSelectionBar"));
-    bar->setStyleSheet(QStringLiteral("#coursesSelectionBar { background: %1; border-radius: 6px; }")
-                           .arg(AppTheme::current().primary.lighter(190).name()));
+    bar->setStyleSheet(QStringLiteral("#coursesSelectionBar { background: %1; border-radius: 6px; }").arg(tint()));
     auto* barColumn = new QVBoxLayout(bar);
     auto* firstLine = new QHBoxLayout;
     m_pageBox = new QCheckBox(bar);
@@ -167,20 +196,19 @@ CourseTimingsSection::CourseTimingsSection(CardLink link, QWidget* parent) : QWi
     firstLine->addWidget(m_allButton);
     barColumn->addLayout(firstLine);
     m_bulkLine = new QWidget(bar);
-    auto* bulk = new QHBoxLayout(m_bulkLine);
+    // The bulk preset, its limit and the apply button wrap to new lines on a narrow card.
+    auto* bulk = new FlowLayout(m_bulkLine, 8);
     bulk->setContentsMargins(0, 0, 0, 0);
-    m_bulkPresetField = new QPushButton(m_bulkLine);
-    m_bulkPresetField->setObjectName(QStringLiteral("bulkPreset"));
-    m_bulkPresetField->setMinimumWidth(200);
-    m_bulkPresetField->setMaximumWidth(340);
+    m_bulkPresetField = pickerField(QStringLiteral("bulkPreset"), m_bulkLine);
     connect(m_bulkPresetField, &QPushButton::clicked, this, [this] { pickBulkPreset(); });
-    bulk->addWidget(labeled(QStringLiteral("Heures autorisées"), m_bulkPresetField, m_bulkLine), 1);
+    bulk->addWidget(
+        labeled(QStringLiteral("Heures autorisées"), m_bulkPresetField, m_bulkLine, 340));  // narrowed on a phone
     m_bulkMax = numberField(QStringLiteral("bulkMax"), QString(), QStringLiteral("3"), 88);
     bulk->addWidget(labeled(QStringLiteral("Max / jour"), m_bulkMax, m_bulkLine));
     m_bulkApply = new QPushButton(QStringLiteral("Appliquer à la sélection"), m_bulkLine);
     m_bulkApply->setObjectName(QStringLiteral("bulkApply"));
     connect(m_bulkApply, &QPushButton::clicked, this, [this] { applyToSelectedCourses(); });
-    bulk->addWidget(m_bulkApply, 0, Qt::AlignBottom);
+    bulk->addWidget(m_bulkApply);
     barColumn->addWidget(m_bulkLine);
     listColumn->addWidget(bar);
     m_rowsLayout = new QVBoxLayout;
@@ -565,8 +593,8 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
     first->addWidget(labeled(QStringLiteral("Max / jour"), max, row));
     column->addLayout(first);
     auto* second = new QHBoxLayout;
-    auto* preset = new QPushButton(Presets::label(course.preset) + QStringLiteral("  ▾"), row);
-    preset->setObjectName(QStringLiteral("rowPreset"));
+    auto* preset = pickerField(QStringLiteral("rowPreset"), row);
+    preset->setText(Presets::label(course.preset) + QStringLiteral("  ▾"));
     connect(preset, &QPushButton::clicked, this, [this, course] { pickPresetForRow(course); });
     second->addWidget(labeled(QStringLiteral("Heures autorisées"), preset, row), 1);
     if (Presets::usesLastN(course.preset)) {
@@ -717,7 +745,7 @@ QCoro::Task<> CourseTimingsSection::applyToSelectedCourses() {
 
 void CourseTimingsSection::refreshSelection() {
     const bool canEdit = editable() && !busy();
-    const QString tint = AppTheme::current().primary.lighter(185).name();
+    const QString rowTint = tint();
     for (int i = 0; i < m_rowWidgets.size() && i < m_courses.size(); ++i) {
         QWidget* row = m_rowWidgets[i];
         const bool selected = m_allResults || m_selection.contains(m_courses[i].pairKey());
@@ -728,7 +756,7 @@ void CourseTimingsSection::refreshSelection() {
         // A ticked course stands out from the others.
         if (row->property("selected").toBool() != selected) {
             row->setProperty("selected", selected);
-            row->setStyleSheet(selected ? QStringLiteral("#%1 { background: %2; }").arg(row->objectName(), tint)
+            row->setStyleSheet(selected ? QStringLiteral("#%1 { background: %2; }").arg(row->objectName(), rowTint)
                                         : QString());
         }
     }
