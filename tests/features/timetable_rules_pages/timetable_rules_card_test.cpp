@@ -420,6 +420,11 @@ TEST_F(TimetableRulesCardTest, Courses_ChosenHoursWithoutBreaks_LatestOfTwoQuick
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("PUT", c4) == 2; }, 700));
     EXPECT_EQ(section()->courses()[3].maxPeriodsPerDay, 5);
     EXPECT_EQ(child<QLineEdit>(courseRowWidget(4), "rowMax")->text(), "5");
+    // An emptied limit asks the server to drop the course's own.
+    child<QLineEdit>(courseRowWidget(4), "rowMax")->clear();
+    QTest::keyClick(child<QLineEdit>(courseRowWidget(4), "rowMax"), Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", c4) == 3; }));
+    EXPECT_TRUE(parse(server.requests("PUT", c4).last().body).as_object().at("max_periods_per_day").is_null());
 
     // A ticked row stands out.
     click(child(courseRowWidget(4), "rowCheck"));
