@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -210,12 +211,12 @@ protected:
     // Opens the clock of `field`; gives the time it starts at, then picks `time`.
     QTime pick(QLineEdit* field, const QTime& time) {
         QTest::mouseClick(field, Qt::LeftButton);
-        QDialog* picker = dialog(QStringLiteral("timePickerDialog"));
+        const QPointer<QDialog> picker = dialog(QStringLiteral("timePickerDialog"));  // gone once closed
         if (!picker) return {};
         const QTime startsAt = child<QTimeEdit>(picker, "timePickerEdit")->time();
         child<QTimeEdit>(picker, "timePickerEdit")->setTime(time);
         click(child(picker, "timePickerOk"));
-        TestSupport::waitUntil([&] { return !picker->isVisible(); });
+        TestSupport::waitUntil([&] { return !picker || !picker->isVisible(); });
         return startsAt;
     }
 

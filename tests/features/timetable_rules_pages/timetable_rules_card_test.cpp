@@ -15,6 +15,7 @@
 #include <QMutex>
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <atomic>
 
@@ -327,7 +328,7 @@ TEST_F(TimetableRulesCardTest, Courses_ClassDialogFiltersTheList) {
     const QString path = "/degree-schools/" + kA + "/timetable-rules/courses";
     const auto chooseClass = [&](const QString& query, const QString& entry) {
         click(child(card, "courseClassFilter"));
-        QDialog* d = AcademicPages::dialog(QStringLiteral("classSearchDialog"));
+        const QPointer<QDialog> d = AcademicPages::dialog(QStringLiteral("classSearchDialog"));  // gone once closed
         ASSERT_TRUE(d);
         EXPECT_EQ(d->windowTitle(), "Choisir une classe");
         typeText(child(d, "classSearchField"), query);
@@ -338,11 +339,11 @@ TEST_F(TimetableRulesCardTest, Courses_ClassDialogFiltersTheList) {
         ASSERT_TRUE(item) << entry.toStdString();
         list->scrollToItem(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !d->isVisible() && !section()->isLoading(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return (!d || !d->isVisible()) && !section()->isLoading(); }));
     };
 
     click(child(card, "courseClassFilter"));
-    QDialog* d = AcademicPages::dialog(QStringLiteral("classSearchDialog"));
+    const QPointer<QDialog> d = AcademicPages::dialog(QStringLiteral("classSearchDialog"));
     ASSERT_TRUE(d);
     auto* list = child<QListWidget>(d, "classSearchList");
     QStringList entries;
@@ -354,7 +355,7 @@ TEST_F(TimetableRulesCardTest, Courses_ClassDialogFiltersTheList) {
     EXPECT_TRUE(child(d, "classSearchNone")->isVisible());
     EXPECT_EQ(child<QLabel>(d, "classSearchNone")->text(), "Aucune classe pour cette recherche.");
     click(child(d, "classSearchCancel"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !d->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !d || !d->isVisible(); }));
 
     chooseClass(QStringLiteral("8E b"), QStringLiteral("8e B"));
     EXPECT_EQ(server.requests("GET", path).last().query.value("class_room_id"), "k2");

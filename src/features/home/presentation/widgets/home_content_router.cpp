@@ -83,8 +83,6 @@ QString HomeContentRouter::pageTitle(int menuIndex, const std::optional<DegreeMo
             return QStringLiteral("Service client & alertes");
         case 39:
             return QStringLiteral("Mises à jour app");
-        case 40:  // the section's study days, not the home page
-            return QStringLiteral("Jours d'étude");
         case 41:
             return QStringLiteral("Règles d'horaire");
         case 42:
