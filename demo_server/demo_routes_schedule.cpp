@@ -107,47 +107,129 @@ void registerSchedule(DemoApi& api) {
         if (!held.empty()) return *store.update(collection, QString::number(DemoJson::id(held.front())), row);
         return store.insert(collection, row).record;
     };
-    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, setting](const DemoRequest& req) {
+    // A section's rules: its settings as last written (defaults until then), with the study days it
+    // keeps, its study hours and its classes, as the rules card reads them.
+    const auto uuidOf = [](const JsonObject& row) {
+        const QString uuid = DemoJson::text(row, "uuid");
+        return uuid.isEmpty() ? QString::number(DemoJson::id(row)) : uuid;
+    };
+    const auto sectionClasses = [&store](qint64 ds) {
+        return store.select(QStringLiteral("class_rooms"),
+                            [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; });
+    };
+    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, &store, setting, uuidOf, sectionClasses](const DemoRequest& req) {
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
         if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
-        return DemoApi::ok(setting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}},
-                                   {{"max_periods_per_day", 6}, {"max_consecutive_periods", 2}, {"allow_gaps", false}}));
+        JsonObject settings = setting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, {});
+        for (const char* own : {"id", "uuid", "degree_school_id", "created_at", "updated_at"}) settings.erase(own);
+        const auto bySection = [ds](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; };
+        JsonArray classes;
+        for (const JsonObject& room : sectionClasses(ds))
+            classes.push_back(JsonObject{{"id", DemoJson::str(uuidOf(room))}, {"title", room.at("title")}});
+        JsonObject data;
+        data["settings"] = settings;
+        data["study_hours"] = api.presentAll(QStringLiteral("study_hours"), store.select(QStringLiteral("study_hours"), bySection), 0);
+        data["study_days"] = api.presentAll(QStringLiteral("study_days"), store.select(QStringLiteral("study_days"), bySection), 0);
+        data["detected_breaks"] = JsonArray();
+        data["classes"] = classes;
+        return DemoApi::ok(data);
     });
     api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, saveSetting](const DemoRequest& req) {
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
         if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        return DemoApi::ok(saveSetting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, *req.json),
-                           QStringLiteral("Règles enregistrées"));
+        JsonObject saved = saveSetting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, *req.json);
+        for (const char* own : {"id", "uuid", "degree_school_id", "created_at", "updated_at"}) saved.erase(own);
+        return DemoApi::ok(saved, QStringLiteral("Règles enregistrées"));
     });
-    // Each course a class of the section takes, with its timing rule.
-    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules/courses"), [&api, &store](const DemoRequest& req) {
-        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+    // Each course a class of the section takes, with its timing ("all" until one is written), its
+    // class's title and the course's; searched over both titles, 15 to a page.
+    const auto timingRows = [&api, &store, uuidOf, sectionClasses](const DemoRequest& req, qint64 ds) {
         const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
-        auto holders = store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
-            return DemoJson::id(h, "degree_school_id") == ds && (!room || DemoJson::id(h, "class_room_id") == room);
-        });
-        DemoApi::ListOptions o;
-        o.paging = Paging::Always;
-        return api.listAnswer(QStringLiteral("course_holders"), std::move(holders), req, o, [&api, &store](const JsonObject& h) {
-            const auto timing = store.select(QStringLiteral("course_timings"), [&](const JsonObject& t) {
-                return DemoJson::id(t, "course_id") == DemoJson::id(h, "course_id") && DemoJson::id(t, "class_room_id") == DemoJson::id(h, "class_room_id");
-            });
-            JsonObject row = api.present(QStringLiteral("course_holders"), h, 1);
-            row["preset"] = timing.empty() ? Json("any") : timing.front().at("preset");
-            return row;
-        });
+        const QString search = req.query.value(QStringLiteral("search")).trimmed().toLower();
+        std::vector<JsonObject> rows;
+        for (const JsonObject& klass : sectionClasses(ds)) {
+            if (room && DemoJson::id(klass) != room) continue;
+            const auto holders = store.select(QStringLiteral("course_holders"),
+                                              [&](const JsonObject& h) { return DemoJson::id(h, "class_room_id") == DemoJson::id(klass); });
+            for (const JsonObject& holder : holders) {
+                const auto course = store.findById(QStringLiteral("courses"), DemoJson::id(holder, "course_id"));
+                if (!course) continue;
+                const QString title = DemoJson::text(*course, "title");
+                const QString label = DemoJson::text(klass, "title");
+                if (!search.isEmpty() && !title.toLower().contains(search) && !label.toLower().contains(search)) continue;
+                const auto timing = store.select(QStringLiteral("course_timings"), [&](const JsonObject& t) {
+                    return DemoJson::id(t, "course_id") == DemoJson::id(*course) && DemoJson::id(t, "class_room_id") == DemoJson::id(klass);
+                });
+                JsonObject row{{"course_id", DemoJson::str(uuidOf(*course))},
+                               {"class_room_id", DemoJson::str(uuidOf(klass))},
+                               {"title", DemoJson::str(title)},
+                               {"class_label", DemoJson::str(label)},
+                               {"inherited", timing.empty()},
+                               {"preset", "all"},
+                               {"study_hour_ids", JsonArray()},
+                               {"max_periods_per_day", nullptr}};
+                if (!timing.empty())
+                    for (const char* key : {"preset", "last_n", "study_hour_ids", "max_periods_per_day"})
+                        if (const Json* value = timing.front().if_contains(key)) row[key] = *value;
+                rows.push_back(std::move(row));
+            }
+        }
+        return rows;
+    };
+    // Writes one course's timing in one class, keyed by their store ids; answers it with the ids sent.
+    const auto writeTiming = [&api, saveSetting](const QString& courseKey, const QString& classKey, const JsonObject& body) {
+        const qint64 course = api.idOf(QStringLiteral("courses"), courseKey);
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), classKey);
+        if (!course || !room) return std::optional<JsonObject>();
+        JsonObject timing;
+        for (const char* key : {"preset", "last_n", "study_hour_ids", "max_periods_per_day"})
+            if (const Json* value = body.if_contains(key)) timing[key] = *value;
+        if (!body.contains("last_n")) timing["last_n"] = nullptr;
+        JsonObject saved = saveSetting(QStringLiteral("course_timings"), {{"course_id", course}, {"class_room_id", room}}, timing);
+        saved["course_id"] = DemoJson::str(courseKey);
+        saved["class_room_id"] = DemoJson::str(classKey);
+        return std::optional<JsonObject>(saved);
+    };
+    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules/courses"), [&api, timingRows](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        const std::vector<JsonObject> rows = timingRows(req, ds);
+        const int perPage = std::max(1, req.query.value(QStringLiteral("per_page"), QStringLiteral("15")).toInt());
+        const int total = int(rows.size());
+        const int lastPage = std::max(1, (total + perPage - 1) / perPage);
+        const int page = std::clamp(req.query.value(QStringLiteral("page"), QStringLiteral("1")).toInt(), 1, lastPage);
+        JsonArray data;
+        for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(rows[size_t(i)]);
+        return DemoApi::ok(JsonObject{{"data", data}, {"current_page", page}, {"last_page", lastPage}, {"per_page", perPage}, {"total", total}});
     });
-    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/bulk"), [](const DemoRequest& req) {
-        const Json* items = req.json ? req.json->if_contains("items") : nullptr;
-        return DemoApi::ok(JsonObject{{"updated", items && items->is_array() ? items->as_array().size() : 0}});
-    });
-    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/*"), [&api, saveSetting](const DemoRequest& req) {
+    // The selection's pairs, or every course the class filter and the search select.
+    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/bulk"), [&api, timingRows, writeTiming](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        const qint64 course = api.idOf(QStringLiteral("courses"), req.param(1));
-        if (!course) return DemoApi::notFound(QStringLiteral("Cours introuvable"));
-        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.field("class_room_id"));
-        return DemoApi::ok(saveSetting(QStringLiteral("course_timings"), {{"course_id", course}, {"class_room_id", room}}, *req.json));
+        QList<QPair<QString, QString>> pairs;
+        const Json* all = req.json->if_contains("apply_to_filtered");
+        if (all && all->is_bool() && all->get_bool()) {
+            DemoRequest filters = req;
+            filters.query.insert(QStringLiteral("class_room_id"), req.field("class_room_id"));
+            filters.query.insert(QStringLiteral("search"), req.field("search"));
+            for (const JsonObject& row : timingRows(filters, ds)) pairs.append({DemoJson::text(row, "course_id"), DemoJson::text(row, "class_room_id")});
+        } else if (const Json* items = req.json->if_contains("items"); items && items->is_array()) {
+            for (const Json& item : items->get_array())
+                if (item.is_object())
+                    pairs.append({DemoJson::text(item.get_object(), "course_id"), DemoJson::text(item.get_object(), "class_room_id")});
+        }
+        int updated = 0;
+        for (const auto& [course, klass] : pairs)
+            if (writeTiming(course, klass, *req.json)) ++updated;
+        return DemoApi::ok(JsonObject{{"updated", updated}}, QStringLiteral("Cours mis à jour"));
+    });
+    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/*"), [writeTiming](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto saved = writeTiming(req.param(1), req.field("class_room_id"), *req.json);
+        if (!saved) return DemoApi::notFound(QStringLiteral("Cours ou classe introuvable"));
+        return DemoApi::ok(*saved, QStringLiteral("Heures du cours enregistrées"));
     });
     api.on("GET", QStringLiteral("/teacher-availabilities"), [&api, setting](const DemoRequest& req) {
         const qint64 user = api.idOf(QStringLiteral("users"), req.query.value(QStringLiteral("user_id")));

@@ -18,6 +18,7 @@ const QList<Account>& accounts() {
         {"Administrateur", "admin@ecole-demo.test", "demo-admin"},
         {"Enseignant", "enseignant@ecole-demo.test", "demo-prof"},
         {"Caissier", "caisse@ecole-demo.test", "demo-caisse"},
+        {"Super administrateur", "superadmin@ecole-demo.test", "demo-super"},
         {"Élève (matricule)", "DEMO-0001", ""},
     };
     return list;
@@ -153,7 +154,11 @@ void seed(Writer& w, const QDate& today) {
                                 QStringLiteral("prefet@ecole-demo.test"), roles({"proviseur"}), false);
     const qint64 accountant = addUser(QStringLiteral("Chantal"), QStringLiteral("Ngalula"),
                                       QStringLiteral("comptable@ecole-demo.test"), roles({"accountant"}), true);
-    while (int(teachers.size()) < DemoSeed::kAgentCount - 4) {
+    // The platform's super administrator: the study-day catalogue and the timetable rules are in
+    // that menu only.
+    addUser(QStringLiteral("Serge"), QStringLiteral("Kalala"), QStringLiteral("superadmin@ecole-demo.test"),
+            roles({"super_admin"}), false);
+    while (int(teachers.size()) < DemoSeed::kAgentCount - 5) {
         const int n = int(teachers.size());
         const QString first = QString::fromUtf8(kFirstNames[(n * 7) % std::size(kFirstNames)]);
         const QString last = QString::fromUtf8(kLastNames[(n * 3 + 1) % std::size(kLastNames)]);
@@ -244,7 +249,8 @@ void seed(Writer& w, const QDate& today) {
         // The essential set-up: study days and hours.
         static const char* const kDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi"};
         for (int i = 0; i < 5; ++i)
-            w.add("study_days", {{"title", kDays[i]}, {"day_number", i + 1}, {"order", i + 1},
+            w.add("study_days", {{"title", kDays[i]}, {"abbreviation", str(QString::fromUtf8(kDays[i]).left(3))},
+                                 {"day_number", i + 1}, {"order", i + 1},
                                  {"degree_school_id", d.degreeSchoolId}, {"is_selected", true}});
         for (int h = 0; h < 6; ++h) {
             const QString start = QStringLiteral("%1:%2").arg(7 + h + (h >= 3 ? 1 : 0), 2, 10, QLatin1Char('0')).arg(30);

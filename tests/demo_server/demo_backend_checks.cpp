@@ -276,12 +276,42 @@ TEST_F(DemoServerTest, ASectionsTimetableRules_AreADefaultUntilWritten_ThenKept)
     const std::string token = adminToken();
     const Answer before = call("GET", "/degree-schools/1/timetable-rules", {}, token);
     ASSERT_EQ(before.status, 200);
-    EXPECT_EQ(before.body.at("data").at("max_periods_per_day").to_number<int>(), 6);
-    ASSERT_EQ(call("PUT", "/degree-schools/1/timetable-rules", R"({"max_periods_per_day":5})", token).status, 200);
+    // No settings until written, with the section's days, hours and classes beside them.
+    EXPECT_TRUE(before.body.at("data").at("settings").as_object().empty());
+    EXPECT_EQ(before.body.at("data").at("study_days").as_array().size(), 5u);
+    EXPECT_EQ(before.body.at("data").at("study_hours").as_array().size(), 6u);
+    EXPECT_FALSE(before.body.at("data").at("classes").as_array().empty());
+    ASSERT_EQ(call("PUT", "/degree-schools/1/timetable-rules", R"({"max_course_periods_per_day":5})", token).status, 200);
     startServer();
     const Answer after = call("GET", "/degree-schools/1/timetable-rules", {}, token);
-    EXPECT_EQ(after.body.at("data").at("max_periods_per_day").to_number<int>(), 5);
+    EXPECT_EQ(after.body.at("data").at("settings").at("max_course_periods_per_day").to_number<int>(), 5);
     EXPECT_EQ(call("GET", "/degree-schools/99/timetable-rules", {}, token).status, 404);
+    // A course's timing in one class, then one preset for the whole filtered list.
+    const Answer courses = call("GET", "/degree-schools/1/timetable-rules/courses?page=1&per_page=15", {}, token);
+    ASSERT_EQ(courses.status, 200);
+    const auto& page = courses.body.at("data").as_object();
+    ASSERT_FALSE(page.at("data").as_array().empty());
+    const auto& first = page.at("data").as_array().front().as_object();
+    EXPECT_EQ(first.at("preset").as_string(), "all");
+    const std::string course = std::string(first.at("course_id").as_string());
+    const std::string klass = std::string(first.at("class_room_id").as_string());
+    const Answer row = call("PUT", "/degree-schools/1/timetable-rules/courses/" + course,
+                            R"({"class_room_id":")" + klass + R"(","preset":"last_n","last_n":2,"study_hour_ids":[],"max_periods_per_day":null})",
+                            token);
+    ASSERT_EQ(row.status, 200);
+    EXPECT_EQ(row.body.at("data").at("class_room_id").as_string(), klass);
+    const Answer bulk = call("PUT", "/degree-schools/1/timetable-rules/courses/bulk",
+                             R"({"apply_to_filtered":true,"preset":"after_break","study_hour_ids":[],"max_periods_per_day":2})", token);
+    EXPECT_EQ(bulk.body.at("data").at("updated").to_number<qint64>(), page.at("total").to_number<qint64>());
+    const Answer again = call("GET", "/degree-schools/1/timetable-rules/courses?page=1", {}, token);
+    EXPECT_EQ(again.body.at("data").at("data").as_array().front().at("preset").as_string(), "after_break");
+    EXPECT_FALSE(again.body.at("data").at("data").as_array().front().at("inherited").as_bool());
+    // The section's days: all kept until chosen, those the timetable uses locked.
+    const Answer days = call("GET", "/study-days/degree-school/1", {}, token);
+    ASSERT_EQ(days.status, 200);
+    EXPECT_EQ(days.body.at("data").at("selected_ids").as_array().size(), 5u);
+    EXPECT_EQ(days.body.at("data").at("catalog").as_array().front().at("uuid"),
+              days.body.at("data").at("selected_ids").as_array().front());
     // the payroll settings of a section likewise
     ASSERT_EQ(call("PUT", "/payroll/settings", R"({"degree_school_id":1,"pay_day":25})", token).status, 200);
     EXPECT_EQ(call("GET", "/payroll/settings?degree_school_id=1", {}, token).body.at("data").at("pay_day").to_number<int>(), 25);
@@ -305,6 +335,14 @@ TEST_F(DemoServerTest, PayrollComponentRules_ListedByComponentUuid_NewFormulaVer
         if (c.at("uuid").as_string() == uuid) {
             EXPECT_EQ(c.at("formula_versions").as_array().at(0).at("expression").as_string(), "2 * 3");
         }
+}
+
+TEST_F(DemoServerTest, PlatformSuperAdmin_SignsInWithTheSuperAdminRole) {
+    const std::string token = signIn("superadmin@ecole-demo.test", "demo-super");
+    ASSERT_FALSE(token.empty());
+    const Answer me = call("GET", "/auth/me", {}, token);
+    ASSERT_EQ(me.status, 200);
+    EXPECT_NE(JsonText::toString(me.body.at("data").at("roles")).indexOf(QStringLiteral("super_admin")), -1);
 }
 
 TEST_F(DemoServerTest, Documents_AreRealPdfs) {

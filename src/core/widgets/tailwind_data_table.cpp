@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -129,7 +130,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* model = static_cast<const TailwindTableModel*>(index.model());
         const TailwindTableCell* cell = model->cellAt(index.row(), index.column());
-        int content = option.fontMetrics.horizontalAdvance(index.data().toString());
+        // Rounded up: a text a fraction of a pixel wider than its whole-pixel advance would be elided.
+        int content = qCeil(QFontMetricsF(option.font).horizontalAdvance(index.data().toString()));
         if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
         if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
         if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();

@@ -85,6 +85,8 @@ void registerHooks() {
                 return HomeQuickShortcuts::payments(parent);
             case HomeShortcutStrip::maxCourses:
                 return HomeQuickShortcuts::maxCourses(parent);
+            case HomeShortcutStrip::studyHours:
+                return HomeQuickShortcuts::studyHours(parent);
         }
         return nullptr;
     };
