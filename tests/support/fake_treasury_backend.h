@@ -1,8 +1,10 @@
 // The treasury of one section as the back end keeps it, served by a FakeApiServer for journeys:
 // cash registers (with "mark-primary" and balances per currency), treasury accounts, transfers
 // (created pending, approved or rejected), currencies (the list of a section and its paged,
-// searchable list) and the movement lists. Writes change the state that the next GET returns;
-// every request still goes to the server's log.
+// searchable list) and the movements: cash-ins, cash-outs and agent credits, created pending
+// (a create that repeats a uuid already held answers that record and adds nothing, as the real
+// back end holds each write once), updated, approved, rejected, deleted, and credits repaid.
+// Writes change the state that the next GET returns; every request still goes to the server's log.
 #pragma once
 
 #include "support/fake_api_server.h"
@@ -29,6 +31,7 @@ public:
         QList<JsonObject> cashIns;
         QList<JsonObject> cashOuts;
         QList<JsonObject> loans;
+        qint64 nextId = 1000;  // ids given to created movements
         // Asked before every write: an answer given here is sent instead and nothing changes.
         std::function<std::optional<FakeResponse>(const RecordedRequest&)> beforeWrite;
         // How long to wait before answering a request (0: at once).
@@ -46,6 +49,9 @@ public:
     QList<JsonObject> accounts() const;
     QList<JsonObject> transfers() const;
     QList<JsonObject> currencies() const;
+    QList<JsonObject> cashIns() const;
+    QList<JsonObject> cashOuts() const;
+    QList<JsonObject> loans() const;
 
     static JsonObject makeRegister(const QString& uuid, const QString& name, const QString& code,
                                    const QList<std::pair<QString, double>>& balances = {}, bool primary = false,

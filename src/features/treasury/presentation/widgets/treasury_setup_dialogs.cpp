@@ -1,5 +1,6 @@
 #include "features/treasury/presentation/widgets/treasury_setup_dialogs.h"
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
 
 #include <QCheckBox>
@@ -8,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,25 +19,8 @@ namespace {
 QLineEdit* lineEdit(const QString& objectName, const QString& text, QWidget* parent) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(objectName);
-    edit->setMinimumWidth(280);
+    edit->setMinimumWidth(200);
     return edit;
-}
-
-QHBoxLayout* buttonRow(QDialog* dialog, const QString& prefix, std::function<bool()> canSave) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(prefix + QStringLiteral("Cancel"));
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    save->setObjectName(prefix + QStringLiteral("Save"));
-    save->setDefault(true);
-    row->addWidget(cancel);
-    row->addWidget(save);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(save, &QPushButton::clicked, dialog, [dialog, canSave] {
-        if (canSave()) dialog->accept();
-    });
-    return row;
 }
 
 std::optional<QString> nonBlank(const QString& text) {
@@ -44,7 +30,47 @@ std::optional<QString> nonBlank(const QString& text) {
 
 }  // namespace
 
-RegisterDialog::RegisterDialog(const std::optional<CashRegisterModel>& existing, QWidget* parent) : QDialog(parent) {
+void TreasurySaveDialog::addFooter(QVBoxLayout* column, const QString& prefix) {
+    m_message = PlainLabel::create(QString(), this, prefix + QStringLiteral("Message"));
+    m_message->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppTheme::current().error.name()));
+    m_message->hide();
+    column->addWidget(m_message);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setObjectName(prefix + QStringLiteral("Cancel"));
+    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
+    m_save->setObjectName(prefix + QStringLiteral("Save"));
+    m_save->setDefault(true);
+    row->addWidget(m_cancel);
+    row->addWidget(m_save);
+    column->addLayout(row);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+}
+
+QCoro::Task<> TreasurySaveDialog::save() {
+    if (m_saving || !canSave()) co_return;
+    QPointer self(this);
+    m_saving = true;
+    m_save->setEnabled(false);
+    m_cancel->setEnabled(false);
+    m_message->hide();
+    const std::optional<QString> refusal = co_await runSave();
+    if (!self) co_return;
+    m_saving = false;
+    m_save->setEnabled(true);
+    m_cancel->setEnabled(true);
+    if (!refusal) {
+        accept();
+        co_return;
+    }
+    m_message->setText(*refusal);
+    m_message->show();
+}
+
+RegisterDialog::RegisterDialog(const std::optional<CashRegisterModel>& existing, Submit submit, QWidget* parent)
+    : TreasurySaveDialog(parent), m_submit(std::move(submit)) {
     setObjectName(QStringLiteral("registerDialog"));
     setWindowTitle(existing ? QStringLiteral("Modifier caisse") : QStringLiteral("Nouvelle caisse"));
     auto* column = new QVBoxLayout(this);
@@ -52,6 +78,7 @@ RegisterDialog::RegisterDialog(const std::optional<CashRegisterModel>& existing,
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
     column->addWidget(title);
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_code = lineEdit(QStringLiteral("registerCode"), existing ? existing->code : QString(), this);
     m_name = lineEdit(QStringLiteral("registerName"), existing ? existing->name : QString(), this);
     form->addRow(QStringLiteral("Code *"), m_code);
@@ -65,26 +92,47 @@ RegisterDialog::RegisterDialog(const std::optional<CashRegisterModel>& existing,
     m_primary->setObjectName(QStringLiteral("registerPrimary"));
     m_primary->setChecked(existing && existing->isPrimary);
     column->addWidget(m_primary);
-    auto* hint = PlainLabel::create(QStringLiteral("Caisse utilisée par défaut pour la part espèces des salaires"), this);
+    auto* hint =
+        PlainLabel::create(QStringLiteral("Caisse utilisée par défaut pour la part espèces des salaires"), this);
     hint->setStyleSheet(QStringLiteral("font-size: 12px; color: #666;"));
     column->addWidget(hint);
-    column->addLayout(buttonRow(this, QStringLiteral("register"), [this] {
-        return !m_code->text().trimmed().isEmpty() && !m_name->text().trimmed().isEmpty();
-    }));
+    addFooter(column, QStringLiteral("register"));
 }
 
 RegisterDialog::Values RegisterDialog::values() const {
     return {m_code->text().trimmed(), m_name->text().trimmed(), m_receives->isChecked(), m_primary->isChecked()};
 }
 
-AccountDialog::AccountDialog(QWidget* parent) : QDialog(parent) {
+bool RegisterDialog::canSave() const {
+    return !m_code->text().trimmed().isEmpty() && !m_name->text().trimmed().isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> RegisterDialog::runSave() {
+    const Submit submit = m_submit;
+    const Values v = values();
+    co_return co_await submit(v);
+}
+
+AccountDialog::AccountDialog(Submit submit, QWidget* parent) : TreasurySaveDialog(parent), m_submit(std::move(submit)) {
     setObjectName(QStringLiteral("accountDialog"));
     setWindowTitle(QStringLiteral("Nouveau compte"));
-    auto* column = new QVBoxLayout(this);
+    // The fields scroll when the window is too short for them; the buttons stay in view.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("accountScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
     auto* title = PlainLabel::create(windowTitle(), this, QStringLiteral("accountDialogTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
     column->addWidget(title);
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("accountType"));
     m_type->addItem(QStringLiteral("Compte bancaire"), QStringLiteral("bank"));
@@ -101,6 +149,7 @@ AccountDialog::AccountDialog(QWidget* parent) : QDialog(parent) {
     note->setMaximumWidth(420);
     column->addWidget(note);
     auto* more = new QFormLayout;
+    more->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_providerLabel = new QLabel(QStringLiteral("Banque"), this);
     m_providerLabel->setObjectName(QStringLiteral("accountProviderLabel"));
     m_provider = lineEdit(QStringLiteral("accountProvider"), QString(), this);
@@ -109,13 +158,22 @@ AccountDialog::AccountDialog(QWidget* parent) : QDialog(parent) {
     more->addRow(QStringLiteral("N° compte / téléphone"), m_number);
     column->addLayout(more);
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] {
-        m_providerLabel->setText(m_type->currentData().toString() == QLatin1String("bank") ? QStringLiteral("Banque")
-                                                                                            : QStringLiteral("Opérateur"));
+        m_providerLabel->setText(m_type->currentData().toString() == QLatin1String("bank")
+                                     ? QStringLiteral("Banque")
+                                     : QStringLiteral("Opérateur"));
     });
-    column->addLayout(buttonRow(this, QStringLiteral("account"), [this] { return !m_name->text().trimmed().isEmpty(); }));
+    addFooter(outer, QStringLiteral("account"));
 }
 
 AccountDialog::Values AccountDialog::values() const {
     return {m_type->currentData().toString(), m_name->text().trimmed(), nonBlank(m_provider->text()),
             nonBlank(m_number->text())};
+}
+
+bool AccountDialog::canSave() const { return !m_name->text().trimmed().isEmpty(); }
+
+QCoro::Task<std::optional<QString>> AccountDialog::runSave() {
+    const Submit submit = m_submit;
+    const Values v = values();
+    co_return co_await submit(v);
 }
