@@ -70,8 +70,15 @@ FakeApiServer::Handler guarded(std::shared_ptr<State> state, bool write,
         if (delay > 0) QThread::msleep(ulong(delay));
         if (write && before)
             if (std::optional<FakeResponse> refused = before(req)) return *refused;
-        std::lock_guard lock(state->mutex);
-        return handle(*state, req);
+        std::function<void(const RecordedRequest&, FakeResponse&)> after;
+        FakeResponse response;
+        {
+            std::lock_guard lock(state->mutex);
+            response = handle(*state, req);
+            after = state->afterWrite;
+        }
+        if (write && after) after(req, response);
+        return response;
     };
 }
 
@@ -152,6 +159,8 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
                   std::optional<JsonObject> row = body(req);
                   if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
                   if (!row->contains("uuid")) (*row)["uuid"] = text(newUuid());
+                  const qsizetype held = indexByUuid(st.registers, JsonParse::asText(*row, "uuid").value_or(QString()));
+                  if (held >= 0) return answer(st.registers[held], QStringLiteral("Déjà enregistré"), 200);
                   (*row)["balances"] = JsonArray();
                   if (JsonParse::field(*row, "is_primary").is_bool() && JsonParse::field(*row, "is_primary").get_bool())
                       for (JsonObject& r : st.registers) r["is_primary"] = false;
@@ -186,6 +195,8 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
                   std::optional<JsonObject> row = body(req);
                   if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
                   if (!row->contains("uuid")) (*row)["uuid"] = text(newUuid());
+                  const qsizetype held = indexByUuid(st.accounts, JsonParse::asText(*row, "uuid").value_or(QString()));
+                  if (held >= 0) return answer(st.accounts[held], QStringLiteral("Déjà enregistré"), 200);
                   (*row)["balance"] = 0;
                   (*row)["balances"] = JsonArray();
                   st.accounts.append(*row);
@@ -396,6 +407,11 @@ void FakeTreasuryBackend::setBeforeWrite(std::function<std::optional<FakeRespons
 void FakeTreasuryBackend::setDelay(std::function<int(const RecordedRequest&)> delayFor) {
     std::lock_guard lock(m_state->mutex);
     m_state->delayFor = std::move(delayFor);
+}
+
+void FakeTreasuryBackend::setAfterWrite(std::function<void(const RecordedRequest&, FakeResponse&)> hook) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->afterWrite = std::move(hook);
 }
 
 QList<JsonObject> FakeTreasuryBackend::registers() const {

@@ -24,10 +24,13 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -410,17 +413,39 @@ QCoro::Task<> TreasurySetupHub::deleteAccount(TreasuryAccountModel account) {
 QCoro::Task<std::optional<QString>> TreasurySetupHub::sendTransfer(TreasuryTransferRequest request) {
     QPointer self(this);
     const TreasuryRemoteDataSource remote = m_remote;
+    QSet<QString> known;
+    for (const TreasuryTransferModel& t : m_transfers)
+        if (t.uuid) known.insert(*t.uuid);
+    std::optional<QString> failure;
+    bool unanswered = false;
     try {
         co_await remote.createTreasuryTransfer(request);
     } catch (const ApiException& e) {
-        // Without an answer the server may still have recorded it: show the list as it now is
-        // before another attempt can be made.
-        if (!e.statusCode() && self) reload();
-        co_return UserFacingError::message(e);
+        failure = UserFacingError::message(e);
+        unanswered = !e.statusCode();
     } catch (...) {
-        co_return UserFacingError::message(std::current_exception());
+        failure = UserFacingError::message(std::current_exception());
     }
-    co_return std::nullopt;
+    if (!failure || !unanswered || !self) co_return failure;
+    // Without an answer the server may still have recorded it, and a transfer carries no uuid
+    // that would make a second attempt the same one: the list is read again before "Confirmer"
+    // can be pressed, and a transfer that appeared there is the one just sent.
+    co_await reload();
+    if (!self) co_return failure;
+    if (std::any_of(m_transfers.cbegin(), m_transfers.cend(), [&](const TreasuryTransferModel& t) {
+            return t.uuid && !known.contains(*t.uuid) && isTransferOf(t, request);
+        }))
+        co_return std::nullopt;
+    co_return *failure + QStringLiteral(" Le transfert n'a pas été enregistré : vous pouvez réessayer.");
+}
+
+bool TreasurySetupHub::isTransferOf(const TreasuryTransferModel& t, const TreasuryTransferRequest& r) {
+    const auto same = [](const std::optional<QString>& a, const std::optional<QString>& b) {
+        return a.value_or(QString()).trimmed() == b.value_or(QString()).trimmed();
+    };
+    return t.type == r.type && t.amount == std::optional<MoneyCents>(r.amount) && same(t.note, r.note) &&
+           same(t.cashRegisterId, r.cashRegisterId) && same(t.toCashRegisterId, r.toCashRegisterId) &&
+           same(t.treasuryAccountId, r.treasuryAccountId) && same(t.fromTreasuryAccountId, r.fromTreasuryAccountId);
 }
 
 QCoro::Task<> TreasurySetupHub::doTransfer() {
