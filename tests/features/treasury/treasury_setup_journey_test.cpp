@@ -429,9 +429,48 @@ TEST_F(TreasurySetupJourney, NoSection_FrenchErrorWithRetry_ThenTheHub) {
     EXPECT_EQ(server.count("GET", "/currencies"), 1);
 }
 
-TEST_F(TreasurySetupJourney, Layout_FitsAtEveryWidth) {
+TEST_F(TreasurySetupJourney, Layout_EveryTabAndDialogFits) {
+    auto& st = backend.state();
+    st.registers << FakeTreasuryBackend::makeRegister(
+        "a3a3a3a3-1111-4222-8333-444455556666", "Caisse du complexe scolaire Saint-Joseph, bâtiment administratif",
+        "CSJ-ADMIN-01", {{kFc, -1250.75}}, true, true);
+    JsonObject transfer;
+    transfer["uuid"] = "t1";
+    transfer["type"] = "caisse_to_compte";
+    transfer["amount"] = 1500000.5;
+    transfer["note"] = "Dépôt hebdomadaire des recettes de la cantine et des frais de bibliothèque";
+    transfer["created_at"] = "2026-03-14T09:30:00Z";
+    transfer["cash_register"] = st.registers[0];
+    transfer["treasury_account"] = st.accounts[0];
+    st.transfers << transfer;
     open(admin());
-    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
+    auto* tabs = child<QTabWidget>(hub, "hubTabs");
+    for (int tab = 0; tab < 3; ++tab) {
+        tabs->setCurrentIndex(tab);
+        EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList()) << "onglet " << tab;
+    }
+    host.resize(1280, 900);
+
+    // The dialogs, at their own size and on a phone-wide screen.
+    const auto check = [](const QString& name) {
+        QDialog* dialog = openDialog(name);
+        if (!dialog) return QStringList{name + QStringLiteral(" absent")};
+        const QSize natural = dialog->sizeHint();
+        QStringList out = LayoutCheck::problemsAtWidth(dialog, natural.width(), natural.height());
+        for (const QString& line : LayoutCheck::problemsAtWidth(dialog, 390, 844))  // a phone screen
+            out << QStringLiteral("390px: ") + line;
+        dialog->reject();
+        return out;
+    };
+    tabs->setCurrentIndex(0);
+    QTest::mouseClick(child(hub, "registersAdd"), Qt::LeftButton);
+    EXPECT_EQ(check("registerDialog"), QStringList());
+    tabs->setCurrentIndex(1);
+    QTest::mouseClick(child(hub, "accountsAdd"), Qt::LeftButton);
+    EXPECT_EQ(check("accountDialog"), QStringList());
+    tabs->setCurrentIndex(2);
+    QTest::mouseClick(child(hub, "transfersAdd"), Qt::LeftButton);
+    EXPECT_EQ(check("transferDialog"), QStringList());
 }
 
 // Editing sends the four fields; a refusal stays in the dialog, as written, with what was typed.

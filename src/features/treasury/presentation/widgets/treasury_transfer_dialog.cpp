@@ -109,7 +109,9 @@ std::optional<QString> TreasuryTransferDraft::amountError(MoneyCents balance, co
     }
     if (amount->cents() <= 0) return QStringLiteral("Montant invalide");
     if (*amount > balance)
-        return QStringLiteral("Dépasse le solde disponible (%1 %2)").arg(balance.format(), symbol).replace(QStringLiteral(" )"), QStringLiteral(")"));
+        return QStringLiteral("Dépasse le solde disponible (%1 %2)")
+            .arg(balance.format(), symbol)
+            .replace(QStringLiteral(" )"), QStringLiteral(")"));
     return std::nullopt;
 }
 
@@ -139,11 +141,13 @@ std::optional<QString> TreasuryTransferDraft::check(const QList<CashRegisterMode
     } else if (type == QLatin1String("caisse_to_caisse")) {
         if (!present(sourceRegister) || !present(destRegister)) return QStringLiteral("Deux caisses sont requises");
         if (registers.size() < 2) return QStringLiteral("Il faut au moins deux caisses");
-        if (*sourceRegister == *destRegister) return QStringLiteral("La source et la destination doivent être différentes.");
+        if (*sourceRegister == *destRegister)
+            return QStringLiteral("La source et la destination doivent être différentes.");
     } else if (type == QLatin1String("compte_to_compte")) {
         if (!present(sourceAccount) || !present(destAccount)) return QStringLiteral("Deux comptes sont requis");
         if (accounts.size() < 2) return QStringLiteral("Il faut au moins deux comptes");
-        if (*sourceAccount == *destAccount) return QStringLiteral("La source et la destination doivent être différentes.");
+        if (*sourceAccount == *destAccount)
+            return QStringLiteral("La source et la destination doivent être différentes.");
     }
     return std::nullopt;
 }
@@ -192,8 +196,9 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     auto* column = new QVBoxLayout(this);
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("transferHeader"));
-    header->setStyleSheet(QStringLiteral("#transferHeader { background: %1; border-radius: 10px; } QLabel { color: %2; }")
-                              .arg(theme.primary.name(), theme.onPrimary.name()));
+    header->setStyleSheet(
+        QStringLiteral("#transferHeader { background: %1; border-radius: 10px; } QLabel { color: %2; }")
+            .arg(theme.primary.name(), theme.onPrimary.name()));
     auto* headerRow = new QHBoxLayout(header);
     auto* icon = new QLabel(header);
     icon->setPixmap(AppIcons::icon(QStringLiteral("account_balance_wallet"), theme.onPrimary).pixmap(28, 28));
@@ -212,7 +217,10 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     headerRow->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(header);
 
+    // Labels above their fields, and drop-downs that do not grow with long names: the dialog
+    // keeps to 460 px and still fits a phone-wide screen.
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("transferType"));
     for (const QString& t : kTypes) m_type->addItem(treasuryTransferTypeLabel(t), t);
@@ -243,8 +251,12 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
         m_currency->addItem(symbol.isEmpty() ? c.code : c.code + QStringLiteral(" (") + symbol + u')', *c.uuid);
     }
     m_currency->setCurrentIndex(m_draft.currencyId ? m_currency->findData(*m_draft.currencyId) : -1);
-    m_currency->setToolTip(QStringLiteral("Devises déjà configurées"));
-    form->addRow(QStringLiteral("Devise"), m_currency);
+    auto* currencyBox = new QVBoxLayout;
+    currencyBox->addWidget(m_currency);
+    auto* currencyHelp = PlainLabel::create(QStringLiteral("Devises déjà configurées"), this, QString(), false);
+    currencyHelp->setStyleSheet(QStringLiteral("font-size: 12px; color: #666;"));
+    currencyBox->addWidget(currencyHelp);
+    form->addRow(QStringLiteral("Devise"), currencyBox);
     column->addLayout(form);
 
     m_balancePanel = new QWidget(this);
@@ -260,11 +272,16 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     column->addWidget(m_balancePanel);
 
     auto* amountForm = new QFormLayout;
+    amountForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("transferAmount"));
     m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_amount));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    amountForm->addRow(QStringLiteral("Montant à transférer"), m_amount);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(m_amount, 1);
+    m_amountSuffix = PlainLabel::create(QString(), this, QStringLiteral("transferAmountSuffix"), false);
+    amountRow->addWidget(m_amountSuffix);
+    amountForm->addRow(QStringLiteral("Montant à transférer"), amountRow);
     m_amountError = PlainLabel::create(QString(), this, QStringLiteral("transferAmountError"));
     m_amountError->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     amountForm->addRow(QString(), m_amountError);
@@ -321,6 +338,10 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
         refresh();
     });
     connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { m_draft.reasonText = m_reason->toPlainText(); });
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
+    }
     rebuildEnds();
     refresh();
 }
@@ -363,6 +384,7 @@ void TreasuryTransferDialog::refresh() {
     QString balanceText = (balance.format() + u' ' + symbol()).trimmed();
     if (c && !c->code.isEmpty()) balanceText += QStringLiteral(" (") + c->code + u')';
     m_balance->setText(balanceText);
+    m_amountSuffix->setText(symbol());
     m_balanceHint->setText(over ? QStringLiteral("Le montant saisi dépasse ce solde.")
                                 : QStringLiteral("Vous ne pouvez pas transférer plus que ce montant."));
     m_balancePanel->setProperty("over", over);
