@@ -172,7 +172,7 @@ TreasurySetupHub::TreasurySetupHub(QString degreeSchoolUuid, TreasuryRemoteDataS
     makeTab(QStringLiteral("transfers"), QStringLiteral("Transferts"), &m_transfersTitle, &m_transfersAdd,
             &m_transfersList);
     m_transfersAdd->setText(QStringLiteral("Transférer"));
-    m_transfersAdd->setIcon(AppIcons::icon(QStringLiteral("swap_horiz")));
+    m_transfersAdd->setIcon(AppIcons::icon(QStringLiteral("swap_horiz"), AppTheme::current().onPrimary));
     connect(m_registersAdd, &QPushButton::clicked, this, [this] { createRegister(); });
     connect(m_accountsAdd, &QPushButton::clicked, this, [this] { createAccount(); });
     connect(m_transfersAdd, &QPushButton::clicked, this, [this] { doTransfer(); });
@@ -213,7 +213,8 @@ QWidget* TreasurySetupHub::buildHeader(QWidget* parent, const QString& prefix, Q
     refreshButton->setAutoRaise(true);
     connect(refreshButton, &QToolButton::clicked, this, [this] { reload(); });
     row->addWidget(refreshButton);
-    *add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), header);
+    *add = new QPushButton(AppIcons::icon(QStringLiteral("add"), AppTheme::current().onPrimary),
+                           QStringLiteral("Ajouter"), header);
     (*add)->setObjectName(prefix + QStringLiteral("Add"));
     row->addWidget(*add);
     return header;
@@ -589,6 +590,7 @@ void TreasurySetupHub::rebuildRegisters() {
             menuButton->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
             menuButton->setPopupMode(QToolButton::InstantPopup);
             menuButton->setAutoRaise(true);
+            menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
             auto* menu = new QMenu(menuButton);
             for (const QString& value : values) {
                 QAction* action = nullptr;

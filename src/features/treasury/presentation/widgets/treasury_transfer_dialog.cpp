@@ -303,7 +303,8 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("transferCancel"));
-    m_confirm = new QPushButton(AppIcons::icon(QStringLiteral("swap_horiz")), QStringLiteral("Confirmer"), this);
+    m_confirm = new QPushButton(AppIcons::icon(QStringLiteral("swap_horiz"), theme.onPrimary),
+                                QStringLiteral("Confirmer"), this);
     m_confirm->setObjectName(QStringLiteral("transferConfirm"));
     m_confirm->setDefault(true);
     buttons->addWidget(cancel, 1);
