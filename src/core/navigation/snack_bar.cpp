@@ -36,9 +36,15 @@ public:
     explicit SnackBarLabel(QWidget* window) : QLabel(window) { window->installEventFilter(this); }
     void place() {
         QWidget* win = parentWidget();
-        const int maxWidth = std::min(win->width() - 32, 640);
-        setMaximumWidth(std::max(maxWidth, 120));
-        adjustSize();
+        const int maxWidth = std::max(std::min(win->width() - 32, 640), 120);
+        setMaximumWidth(maxWidth);
+        // A word-wrapped label sizes itself to a narrow column: the bar takes the width of its
+        // text (and button), wrapping only beyond the maximum.
+        ensurePolished();
+        const QMargins m = contentsMargins();
+        const int natural = fontMetrics().horizontalAdvance(text()) + 2 * margin() + m.left() + m.right() + 2;
+        const int w = std::min(natural, maxWidth);
+        resize(w, heightForWidth(w));
         move((win->width() - width()) / 2, win->height() - height() - 24);
         if (m_action) {
             // The text keeps clear of the button, which sits at the right end, centred.

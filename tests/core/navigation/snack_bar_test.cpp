@@ -66,4 +66,24 @@ TEST(SnackBarTest, Action_BarLeavesAfterItsDurationWithoutRunningIt) {
     EXPECT_FALSE(pressed);
 }
 
+TEST(SnackBarTest, ShortText_OnOneLine_LongTextWrapsWithinTheWindow) {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    SnackBar::success(&window, QStringLiteral("Devise créée avec succès"));
+    QLabel* bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    const int oneLine = bar->fontMetrics().lineSpacing() + 2 * bar->margin() + 4;
+    EXPECT_LE(bar->height(), oneLine);
+    EXPECT_GE(bar->contentsRect().width() - 2 * bar->margin(),
+              bar->fontMetrics().horizontalAdvance(QStringLiteral("Devise créée avec succès")));
+
+    SnackBar::error(&window, QStringLiteral("Le serveur a refusé l'opération. ").repeated(6));
+    bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    EXPECT_LE(bar->width(), 600 - 32);
+    EXPECT_GT(bar->height(), oneLine);
+    EXPECT_GE(bar->height(), bar->heightForWidth(bar->width()));
+}
+
 }  // namespace

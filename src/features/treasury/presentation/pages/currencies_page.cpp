@@ -393,7 +393,8 @@ void CurrenciesPage::refresh() {
     m_save->setEnabled(!m_isSaving);
     m_save->setText(m_isSaving ? QStringLiteral("Enregistrement...")
                                : (m_isEditing ? QStringLiteral("Modifier") : QStringLiteral("Enregistrer")));
-    m_save->setIcon(AppIcons::icon(m_isEditing ? QStringLiteral("edit") : QStringLiteral("check")));
+    m_save->setIcon(
+        AppIcons::icon(m_isEditing ? QStringLiteral("edit") : QStringLiteral("check"), AppTheme::current().onPrimary));
     if (m_loading) {
         m_listStack->setCurrentIndex(0);
     } else if (m_errorMessage) {
