@@ -459,6 +459,8 @@ TEST_F(TreasurySetupJourney, Layout_EveryTabAndDialogFits) {
         QStringList out = LayoutCheck::problemsAtWidth(dialog, natural.width(), natural.height());
         for (const QString& line : LayoutCheck::problemsAtWidth(dialog, 390, 844))  // a phone screen
             out << QStringLiteral("390px: ") + line;
+        for (const QString& line : LayoutCheck::problemsAtWidth(dialog, natural.width(), 520))  // a short window
+            out << QStringLiteral("520px high: ") + line;
         dialog->reject();
         return out;
     };

@@ -14,8 +14,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -193,7 +198,19 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     m_draft = TreasuryTransferDraft::initial(m_registers, m_accounts, m_currencies);
     const AppTheme& theme = AppTheme::current();
 
-    auto* column = new QVBoxLayout(this);
+    // The header band and the buttons stay in view; the fields between them scroll when the
+    // window is too short for them.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("transferScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(body);
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("transferHeader"));
     header->setStyleSheet(
@@ -215,7 +232,8 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     headerRow->addWidget(close, 0, Qt::AlignTop);
-    column->addWidget(header);
+    outer->addWidget(header);
+    outer->addWidget(scroll, 1);
 
     // Labels above their fields, and drop-downs that do not grow with long names: the dialog
     // keeps to 460 px and still fits a phone-wide screen.
@@ -298,7 +316,7 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     m_message = PlainLabel::create(QString(), this, QStringLiteral("transferMessage"));
     m_message->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme.error.name()));
     m_message->hide();
-    column->addWidget(m_message);
+    outer->addWidget(m_message);
 
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
@@ -309,7 +327,7 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     m_confirm->setDefault(true);
     buttons->addWidget(cancel, 1);
     buttons->addWidget(m_confirm, 1);
-    column->addLayout(buttons);
+    outer->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
 
@@ -345,6 +363,15 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     }
     rebuildEnds();
     refresh();
+}
+
+void TreasuryTransferDialog::showEvent(QShowEvent* event) {
+    // Never taller than the window it opens over (nor the screen): the fields scroll instead.
+    int room = screen() ? screen()->availableGeometry().height() : 0;
+    if (parentWidget())
+        room = room > 0 ? std::min(room, parentWidget()->window()->height()) : parentWidget()->window()->height();
+    if (room > 200) setMaximumHeight(room - 24);
+    QDialog::showEvent(event);
 }
 
 const CurrencyModel* TreasuryTransferDialog::currency() const {
