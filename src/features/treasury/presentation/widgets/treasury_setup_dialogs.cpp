@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,18 @@ std::optional<QString> nonBlank(const QString& text) {
 }
 
 }  // namespace
+
+TreasuryDialogScrollArea::TreasuryDialogScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize TreasuryDialogScrollArea::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    const QSize content = widget() ? widget()->sizeHint() : QSize();
+    return {content.width() + frame + verticalScrollBar()->sizeHint().width(), content.height() + frame};
+}
 
 void TreasurySaveDialog::addFooter(QVBoxLayout* column, const QString& prefix) {
     m_message = PlainLabel::create(QString(), this, prefix + QStringLiteral("Message"));
@@ -47,6 +62,14 @@ void TreasurySaveDialog::addFooter(QVBoxLayout* column, const QString& prefix) {
     column->addLayout(row);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+}
+
+void TreasurySaveDialog::fitTo(QWidget* parent) {
+    if (!parent) return;
+    // As wide as the room allows up to 420 px, never taller than the window it opens over.
+    const QSize room = parent->window()->size();
+    if (room.height() > 200) setMaximumHeight(room.height() - 24);
+    resize(std::max(sizeHint().width(), std::min(420, room.width() - 16)), sizeHint().height());
 }
 
 QCoro::Task<> TreasurySaveDialog::save() {
@@ -97,6 +120,7 @@ RegisterDialog::RegisterDialog(const std::optional<CashRegisterModel>& existing,
     hint->setStyleSheet(QStringLiteral("font-size: 12px; color: #666;"));
     column->addWidget(hint);
     addFooter(column, QStringLiteral("register"));
+    fitTo(parent);
 }
 
 RegisterDialog::Values RegisterDialog::values() const {
@@ -118,11 +142,8 @@ AccountDialog::AccountDialog(Submit submit, QWidget* parent) : TreasurySaveDialo
     setWindowTitle(QStringLiteral("Nouveau compte"));
     // The fields scroll when the window is too short for them; the buttons stay in view.
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new TreasuryDialogScrollArea(this);
     scroll->setObjectName(QStringLiteral("accountScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -163,6 +184,7 @@ AccountDialog::AccountDialog(Submit submit, QWidget* parent) : TreasurySaveDialo
                                      : QStringLiteral("Opérateur"));
     });
     addFooter(outer, QStringLiteral("account"));
+    fitTo(parent);
 }
 
 AccountDialog::Values AccountDialog::values() const {

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
+#include <QScrollArea>
 
 #include <functional>
 #include <optional>
@@ -23,6 +24,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// The scrolled middle of a treasury dialog: it asks for the whole height of its content (a plain
+// QScrollArea asks for at most 24 lines), so the dialog shows everything when the window has
+// room and scrolls only when it has not.
+class TreasuryDialogScrollArea : public QScrollArea {
+public:
+    explicit TreasuryDialogScrollArea(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+};
 
 // Runs a dialog's save: the refusal's French text, none when the server accepted.
 class TreasurySaveDialog : public QDialog {
@@ -34,6 +44,7 @@ public:
 protected:
     // The message line and the two buttons, at the bottom of `column`.
     void addFooter(class QVBoxLayout* column, const QString& prefix);
+    void fitTo(QWidget* parent);
     virtual bool canSave() const = 0;
     virtual QCoro::Task<std::optional<QString>> runSave() = 0;
 

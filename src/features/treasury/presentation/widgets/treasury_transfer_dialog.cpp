@@ -1,5 +1,7 @@
 #include "features/treasury/presentation/widgets/treasury_transfer_dialog.h"
 
+#include "features/treasury/presentation/widgets/treasury_setup_dialogs.h"
+
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
@@ -14,9 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -201,12 +201,8 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     // The header band and the buttons stay in view; the fields between them scroll when the
     // window is too short for them.
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new TreasuryDialogScrollArea(this);
     scroll->setObjectName(QStringLiteral("transferScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -363,15 +359,13 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     }
     rebuildEnds();
     refresh();
-}
-
-void TreasuryTransferDialog::showEvent(QShowEvent* event) {
-    // Never taller than the window it opens over (nor the screen): the fields scroll instead.
-    int room = screen() ? screen()->availableGeometry().height() : 0;
-    if (parentWidget())
-        room = room > 0 ? std::min(room, parentWidget()->window()->height()) : parentWidget()->window()->height();
-    if (room > 200) setMaximumHeight(room - 24);
-    QDialog::showEvent(event);
+    // Never taller than the window it opens over: the fields scroll instead. As wide as the
+    // room allows up to 460 px.
+    if (parent) {
+        const QSize room = parent->window()->size();
+        if (room.height() > 200) setMaximumHeight(room.height() - 24);
+        resize(std::max(sizeHint().width(), std::min(440, room.width() - 16)), sizeHint().height());
+    }
 }
 
 const CurrencyModel* TreasuryTransferDialog::currency() const {

@@ -72,9 +72,6 @@ public:
     const TreasuryTransferDraft& draft() const { return m_draft; }
     bool isSubmitting() const { return m_submitting; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuildEnds();
     void refresh();
