@@ -4,6 +4,7 @@
 
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
 
@@ -37,8 +38,8 @@ TEST_F(TreasuryRemoteDataSourceTest, Lists_QueryOnlyWithWhatIsGiven) {
     TestSupport::await(remote.getCashInsByDegreeSchool("S1"));
     EXPECT_TRUE(server.last()->query.isEmpty());
     TestSupport::await(remote.getCashInsByDegreeSchool("S1", QString(" R1 "), QString(" FC "), QString("2026-01-01")));
-    EXPECT_EQ(server.last()->query, (QMap<QString, QString>{
-                                        {"cash_register_id", "R1"}, {"currency_id", "FC"}, {"date_from", "2026-01-01"}}));
+    EXPECT_EQ(server.last()->query,
+              (QMap<QString, QString>{{"cash_register_id", "R1"}, {"currency_id", "FC"}, {"date_from", "2026-01-01"}}));
 
     server.onJson("GET", "/treasury-transfers", kOkList);
     TestSupport::await(remote.getTreasuryTransfers(" S1 "));
@@ -84,7 +85,8 @@ TEST_F(TreasuryRemoteDataSourceTest, Refusals_ServerMessageElseFrenchFallback) {
         server.onJson("POST", "/loans/L1/approve", body);
         EXPECT_EQ(failureOf(remote.approveLoan("L1")).message(), message) << body.constData();
     }
-    server.onJson("GET", "/financial-dashboard/degree-school/S1", R"({"success":true,"data":{"agents_with_credit":5}})");
+    server.onJson("GET", "/financial-dashboard/degree-school/S1",
+                  R"({"success":true,"data":{"agents_with_credit":5}})");
     EXPECT_FALSE(failureOf(remote.getFinancialDashboard("S1")).message().isEmpty());
 }
 
@@ -129,8 +131,9 @@ TEST_F(TreasuryRemoteDataSourceTest, Transfers_EndKeysInOrderNoUuid_NoActionWith
     request.cashRegisterId = "R1";
     request.currencyId = "FC";
     TestSupport::await(remote.createTreasuryTransfer(request));
-    EXPECT_EQ(server.last()->body,
-              R"({"type":"compte_to_caisse","amount":1500.5,"note":"","cash_register_id":"R1","from_treasury_account_id":"A1","currency_id":"FC"})");
+    EXPECT_EQ(
+        server.last()->body,
+        R"({"type":"compte_to_caisse","amount":1500.5,"note":"","cash_register_id":"R1","from_treasury_account_id":"A1","currency_id":"FC"})");
 
     server.clearRequests();
     EXPECT_EQ(failureOf(remote.approveTreasuryTransfer("")).message(), TreasuryRemoteDataSource::kMissingTransferId);
@@ -161,6 +164,11 @@ TEST_F(TreasuryRemoteDataSourceTest, RegistersAndAccounts_BodiesAndEncodedIds) {
     server.onJson("DELETE", "/cash-registers/*", kOk);
     TestSupport::await(remote.deleteCashRegister(" R1 "));
     EXPECT_EQ(server.last()->relativePath, "/cash-registers/R1");
+    // An id holding a slash travels as one encoded segment: it can never name another route.
+    // (The test server decodes what it receives, so the URL the client builds is read here.)
+    EXPECT_TRUE(ApiEndpoints::approveCashOut("a/b").endsWith("/cash-outs/a%2Fb/approve"));
+    EXPECT_TRUE(
+        ApiEndpoints::cashRegisterDetail("../treasury-accounts").endsWith("/cash-registers/..%2Ftreasury-accounts"));
 
     server.onJson("POST", "/loans/L1/repay", kOk);
     TestSupport::await(remote.repayLoan("L1", *MoneyCents::parse("12,5")));

@@ -364,7 +364,8 @@ QCoro::Task<std::optional<TlDateRange>> TreasuryListToolbar::pickDates(std::opti
     const QDate last(today.year() + 1, 12, 31);
     const DateRange initial = current ? DateRange{current->first, current->second} : DateRange{today, today};
     const QString title = QStringLiteral("Période");
-    const std::optional<DateRange> picked = co_await DatePicker::pickRange(this, title, initial, first, last);
+    const QString apply = QStringLiteral("Appliquer");
+    const std::optional<DateRange> picked = co_await DatePicker::pickRange(this, title, initial, first, last, apply);
     if (!picked) co_return std::nullopt;
     co_return TlDateRange{picked->start, picked->end};
 }
