@@ -19,7 +19,9 @@ constexpr const char* kOkList = R"({"success":true,"data":[]})";
 
 QStringList keysOf(const QByteArray& body) {
     QStringList keys;
-    for (const auto& entry : JsonText::parse(body)->as_object())
+    // Parsed into a local first: iterating the temporary's object would read freed memory.
+    const std::optional<Json> parsed = JsonText::parse(body);
+    for (const auto& entry : parsed->as_object())
         keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
     return keys;
 }
