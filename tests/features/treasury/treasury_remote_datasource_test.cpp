@@ -1,6 +1,7 @@
 // The treasury client against the fake back end: what each call sends (method, path, query, body
 // in order), which answers count as a success, and the French texts of its refusals.
 #include "core/network/network_test_fixture.h"
+#include "support/fake_treasury_backend.h"
 
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 
@@ -175,6 +176,48 @@ TEST_F(TreasuryRemoteDataSourceTest, RegistersAndAccounts_BodiesAndEncodedIds) {
     server.onJson("POST", "/loans/L1/repay", kOk);
     TestSupport::await(remote.repayLoan("L1", *MoneyCents::parse("12,5")));
     EXPECT_EQ(server.last()->body, R"({"amount":12.5})");
+}
+
+// The client against the stateful treasury back end: a movement created twice with the same uuid
+// is held once, validated once, and a credit repaid in two steps closes and enters the cash.
+TEST_F(TreasuryRemoteDataSourceTest, StatefulBackEnd_MovementsLifecycle) {
+    FakeTreasuryBackend backend(server, "S1");
+    JsonObject fields;
+    fields["title"] = "Fournitures";
+    fields["amount"] = 1500.5;
+    fields["uuid"] = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
+    const CashOutModel first = TestSupport::await(remote.createCashOut(fields));
+    const CashOutModel again = TestSupport::await(remote.createCashOut(fields));  // a retry
+    EXPECT_EQ(first.routeId(), again.routeId());
+    ASSERT_EQ(backend.cashOuts().size(), 1);
+    EXPECT_TRUE(first.isPending());
+    EXPECT_EQ(first.amount->cents(), 150050);
+
+    const QList<CashOutModel> listed = TestSupport::await(remote.getCashOutsByDegreeSchool("S1"));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(TestSupport::await(remote.approveCashOut(first.routeId())).isApproved());
+    EXPECT_EQ(failureOf(remote.approveCashOut(first.routeId())).message(), "Mouvement déjà traité");
+
+    JsonObject credit;
+    credit["title"] = "Crédit agent Mbuyi";
+    credit["amount"] = 100;
+    const LoanModel loan = TestSupport::await(remote.createLoan(credit));
+    EXPECT_TRUE(TestSupport::await(remote.approveLoan(loan.routeId())).isOpen());
+    const LoanModel part = TestSupport::await(remote.repayLoan(loan.routeId(), *MoneyCents::parse("12,5")));
+    EXPECT_EQ(part.remainingAmount->cents(), 8750);
+    EXPECT_EQ(failureOf(remote.repayLoan(loan.routeId(), *MoneyCents::parse("87,51"))).message(),
+              "Montant de remboursement invalide");
+    const LoanModel closed = TestSupport::await(remote.repayLoan(loan.routeId(), *MoneyCents::parse("87,5")));
+    EXPECT_EQ(closed.status, "closed");
+    const QList<CashInModel> cashIns = TestSupport::await(remote.getCashInsByDegreeSchool("S1"));
+    ASSERT_EQ(cashIns.size(), 2);
+    EXPECT_TRUE(cashIns[0].isLoanRepayment());
+    EXPECT_EQ(cashIns[0].loanRepaymentLoanId(), loan.uuid);
+    EXPECT_EQ(cashIns[0].inCategory(), "credit");
+
+    TestSupport::await(remote.deleteCashOut(first.routeId()));
+    EXPECT_TRUE(backend.cashOuts().isEmpty());
+    server.stop();
 }
 
 }  // namespace
