@@ -260,6 +260,30 @@ std::vector<int> treasuryListQueryOrder(const std::vector<const TreasuryListKeys
     }
     const SortKey sort = sortKeyOf(query.sort);
     const bool ascending = query.ascending;
+    if (sort == SortKey::Date || sort == SortKey::Amount) {
+        // One number per kept row, side by side: the sort compares them without visiting the
+        // rows. An undated row sorts before every dated one (ascending), an unreadable amount
+        // below every amount, as the comparison says.
+        struct Keyed {
+            qint64 key;
+            int index;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(kept.size());
+        for (int i : kept) {
+            const TreasuryListKeys& r = *rows[size_t(i)];
+            const qint64 none = std::numeric_limits<qint64>::min();
+            const qint64 key =
+                sort == SortKey::Date ? (r.date ? r.dateKey : none) : (r.amount ? r.amount->cents() : none);
+            keyed.push_back({key, i});
+        }
+        if (ascending)
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        else
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+        for (size_t i = 0; i < keyed.size(); ++i) kept[i] = keyed[i].index;
+        return kept;
+    }
     std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
         const int c = compare(*rows[size_t(a)], *rows[size_t(b)], sort);
         return ascending ? c < 0 : c > 0;
