@@ -125,7 +125,7 @@ void seed(Writer& w, const QDate& today) {
     const qint64 city = w.add("cities", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"province_id", province}});
     const qint64 regime = w.add("regimes", {{"title", "Conventionné catholique"}, {"abbreviation", "ECC"}, {"is_active", true}});
     const qint64 usd = w.add("currencies", {{"code", "USD"}, {"symbol", "$"}, {"title", "Dollar américain"}, {"is_default", true}});
-    w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
+    const qint64 cdf = w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
 
     // --- people of the school -------------------------------------------------------------
     auto addUser = [&](const QString& first, const QString& last, const QString& email, JsonArray roleList,
@@ -526,12 +526,22 @@ void seed(Writer& w, const QDate& today) {
 
     // --- treasury -------------------------------------------------------------------------------
     for (const Degree& d : degrees) {
+        // Opening balances; the set-up page adds the approved movements and transfers to them.
         const qint64 registerId = w.add("cash_registers", {{"name", "Caisse principale"}, {"title", "Caisse principale"},
-                                                           {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
-                                                           {"is_primary", true}, {"balance", 1250.0}, {"user_id", cashier}});
+                                                           {"code", "CP-01"}, {"degree_school_id", d.degreeSchoolId},
+                                                           {"currency_id", usd}, {"is_primary", true}, {"is_active", true},
+                                                           {"receives_student_payments", true}, {"balance", 1250.0},
+                                                           {"user_id", cashier}});
+        w.add("cash_registers", {{"name", "Caisse cantine"}, {"title", "Caisse cantine"}, {"code", "CC-02"},
+                                 {"degree_school_id", d.degreeSchoolId}, {"currency_id", cdf}, {"is_primary", false},
+                                 {"is_active", true}, {"receives_student_payments", false}, {"balance", 185000.0}});
         const qint64 bank = w.add("treasury_accounts", {{"name", "Compte bancaire Rawbank"}, {"title", "Compte bancaire Rawbank"},
-                                                        {"type", "bank"}, {"degree_school_id", d.degreeSchoolId},
-                                                        {"currency_id", usd}, {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
+                                                        {"type", "bank"}, {"provider", "Rawbank"}, {"is_active", true},
+                                                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                                                        {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
+        w.add("treasury_accounts", {{"name", "M-Pesa école"}, {"title", "M-Pesa école"}, {"type", "mobile_money"},
+                                    {"provider", "Vodacom"}, {"is_active", true}, {"degree_school_id", d.degreeSchoolId},
+                                    {"currency_id", cdf}, {"balance", 320000.0}, {"account_number", "+243 81 555 0101"}});
         for (int i = 0; i < 6; ++i) {
             const QDate on = yearStart.addDays(7 + i * 14);
             w.add("cash_ins", {{"amount", 50 + i * 25}, {"motif", "Vente de tenues scolaires"}, {"description", "Vente de tenues scolaires"},
@@ -544,9 +554,10 @@ void seed(Writer& w, const QDate& today) {
         w.add("loans", {{"amount", 300}, {"motif", "Avance pour la rentrée"}, {"borrower", "Coopérative des parents"},
                         {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
                         {"remaining_amount", 150}, {"cash_register_id", registerId}});
-        w.add("treasury_transfers", {{"amount", 500}, {"motif", "Dépôt à la banque"}, {"from_cash_register_id", registerId},
-                                     {"to_treasury_account_id", bank}, {"degree_school_id", d.degreeSchoolId},
-                                     {"currency_id", usd}, {"status", "approved"}});
+        w.add("treasury_transfers", {{"type", "caisse_to_compte"}, {"amount", 500}, {"note", "Dépôt à la banque"},
+                                     {"cash_register_id", registerId}, {"treasury_account_id", bank},
+                                     {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
+                                     {"transferred_at", str(isoDate(yearStart.addDays(30)) + QStringLiteral("T10:00:00Z"))}});
     }
 
     // --- payroll --------------------------------------------------------------------------------

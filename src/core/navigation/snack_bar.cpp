@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -29,16 +30,50 @@ const char* kindName(SnackBar::Kind kind) {
 
 // Keeps the bar at the bottom centre of its window when the window is resized.
 class SnackBarLabel : public QLabel {
+    QPushButton* m_action = nullptr;
+
 public:
     explicit SnackBarLabel(QWidget* window) : QLabel(window) { window->installEventFilter(this); }
     void place() {
         QWidget* win = parentWidget();
-        const int maxWidth = std::min(win->width() - 32, 640);
-        setMaximumWidth(std::max(maxWidth, 120));
-        adjustSize();
+        const int maxWidth = std::max(std::min(win->width() - 32, 640), 120);
+        setMaximumWidth(maxWidth);
+        // A word-wrapped label sizes itself to a narrow column: the bar takes the width of its
+        // text (and button), wrapping only beyond the maximum.
+        ensurePolished();
+        const QMargins m = contentsMargins();
+        const int natural = fontMetrics().horizontalAdvance(text()) + 2 * margin() + m.left() + m.right() + 2;
+        const int w = std::min(natural, maxWidth);
+        resize(w, heightForWidth(w));
         move((win->width() - width()) / 2, win->height() - height() - 24);
+        if (m_action) {
+            // The text keeps clear of the button, which sits at the right end, centred.
+            const QSize button = m_action->sizeHint();
+            m_action->setGeometry(width() - margin() - button.width(), (height() - button.height()) / 2, button.width(),
+                                  button.height());
+        }
         raise();
     }
+    void setAction(const QString& label, std::function<void()> onPressed) {
+        m_action = new QPushButton(label, this);
+        m_action->setObjectName(QStringLiteral("snackBarAction"));
+        m_action->setFlat(true);
+        m_action->setCursor(Qt::PointingHandCursor);
+        m_action->setStyleSheet(
+            QStringLiteral("QPushButton { color: #FFD54F; font-weight: 600; border: none; "
+                           "padding: 4px 8px; background: transparent; }"));
+        setContentsMargins(0, 0, m_action->sizeHint().width() + 8, 0);
+        connect(m_action, &QPushButton::clicked, this, [this, onPressed = std::move(onPressed)] {
+            // Closed first: what the action shows (another bar, a dialog) is not covered by it.
+            setObjectName(QString());
+            hide();
+            deleteLater();
+            if (onPressed) onPressed();
+        });
+        m_action->show();
+        place();
+    }
+    QPushButton* action() const { return m_action; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -51,6 +86,17 @@ protected:
 QLabel* SnackBar::current(QWidget* anchor) {
     if (!anchor) return nullptr;
     return anchor->window()->findChild<QLabel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+QPushButton* SnackBar::currentAction(QWidget* anchor) {
+    auto* bar = dynamic_cast<SnackBarLabel*>(current(anchor));
+    return bar ? bar->action() : nullptr;
+}
+
+void SnackBar::showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind, int durationMs) {
+    show(anchor, text, kind, durationMs);
+    if (auto* bar = dynamic_cast<SnackBarLabel*>(current(anchor)))
+        bar->setAction(action.label, std::move(action.onPressed));
 }
 
 void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QWidget;
 
 class SnackBar {
@@ -24,6 +27,17 @@ public:
         show(anchor, text, Kind::Error, durationMs);
     }
 
+    // A button at the end of the bar ("Imprimer la fiche"): pressing it closes the bar and runs
+    // `onPressed`. The text stays plain text; the bar lasts `durationMs` like any other.
+    struct Action {
+        QString label;
+        std::function<void()> onPressed;
+    };
+    static void showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind = Kind::Info,
+                               int durationMs = kDurationMs);
+
     // The snack bar shown on the window of `anchor`, if any (tests read its text).
     static QLabel* current(QWidget* anchor);
+    // The action button of that bar, if it has one ("snackBarAction").
+    static QPushButton* currentAction(QWidget* anchor);
 };
