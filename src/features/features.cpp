@@ -5,6 +5,7 @@
 #include "features/attendance/attendance_feature.h"
 #include "features/auth/auth_feature.h"
 #include "features/classes/classes_feature.h"
+#include "features/class_workspace/class_workspace_feature.h"
 #include "features/classes_page/classes_page_feature.h"
 #include "features/deliberation/deliberation_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
@@ -41,6 +42,7 @@ void registerAll() {
     FeesFeature::registerAll();
     TreasuryFeature::registerAll();
     ClassesPageFeature::registerAll();
+    ClassWorkspaceFeature::registerAll();
     StudentsFeature::registerAll();
     AcademicPagesFeature::registerAll();
     StaffFeature::registerAll();

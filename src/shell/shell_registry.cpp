@@ -28,6 +28,11 @@ ShellRegistry::CourseWorkspaceFactory& courseWorkspace() {
     return factory;
 }
 
+ShellRegistry::ClassWorkspaceFactory& classWorkspace() {
+    static ShellRegistry::ClassWorkspaceFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 void ShellRegistry::registerPage(MenuId id, PageFactory factory, HomePageVariant variant) {
@@ -74,8 +79,21 @@ QWidget* ShellRegistry::createCourseWorkspace(const CourseWorkspaceRequest& requ
     return courseWorkspace() ? courseWorkspace()(request, parent) : nullptr;
 }
 
+void ShellRegistry::registerClassWorkspace(ClassWorkspaceFactory factory) { classWorkspace() = std::move(factory); }
+
+bool ShellRegistry::hasClassWorkspace() { return static_cast<bool>(classWorkspace().create); }
+
+QWidget* ShellRegistry::createClassWorkspace(const ClassWorkspaceRequest& request, QWidget* parent) {
+    return classWorkspace().create ? classWorkspace().create(request, parent) : nullptr;
+}
+
+void ShellRegistry::setClassWorkspaceClassRoom(QWidget* workspace, const QByteArray& classRoom) {
+    if (workspace && classWorkspace().setClassRoom) classWorkspace().setClassRoom(workspace, classRoom);
+}
+
 void ShellRegistry::clear() {
     courseWorkspace() = nullptr;
+    classWorkspace() = {};
     pages().clear();
     createActions().clear();
     studentTabs().clear();

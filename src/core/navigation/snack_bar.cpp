@@ -1,11 +1,14 @@
 #include "core/navigation/snack_bar.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
 constexpr char kObjectName[] = "snackBar";
+constexpr char kQueueName[] = "snackBarQueue";
 
 QString colourFor(SnackBar::Kind kind) {
     switch (kind) {
@@ -46,6 +49,98 @@ protected:
         return QLabel::eventFilter(watched, event);
     }
 };
+
+struct Message {
+    QString text;
+    SnackBar::Kind kind = SnackBar::Kind::Info;
+    int durationMs = SnackBar::kDurationMs;
+};
+
+// One per window: the shown bar, the messages waiting behind it and the timer of the shown one.
+class SnackBarQueue : public QObject {
+public:
+    explicit SnackBarQueue(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QLatin1String(kQueueName));
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &SnackBarQueue::next);
+    }
+
+    static SnackBarQueue* of(QWidget* window, bool create) {
+        auto* queue = window->findChild<SnackBarQueue*>(QLatin1String(kQueueName), Qt::FindDirectChildrenOnly);
+        if (!queue && create) queue = new SnackBarQueue(window);
+        return queue;
+    }
+
+    QLabel* shown() const { return m_bar && m_bar->isVisible() ? m_bar.data() : nullptr; }
+    const QList<Message>& pending() const { return m_pending; }
+
+    void push(Message message) {
+        if (!shown()) {
+            display(std::move(message));
+            return;
+        }
+        const auto same = [&](const QString& text, SnackBar::Kind kind) {
+            return text == message.text && kind == message.kind;
+        };
+        if (m_pending.isEmpty() ? same(m_bar->text(), m_shownKind)
+                                : same(m_pending.last().text, m_pending.last().kind)) {
+            return;
+        }
+        m_pending.append(std::move(message));
+        shortenShown();
+    }
+
+private:
+    void display(Message message) {
+        if (m_bar) {
+            m_bar->setObjectName(QString());
+            m_bar->hide();
+            m_bar->deleteLater();
+        }
+        auto* bar = new SnackBarLabel(m_window);
+        bar->setObjectName(QLatin1String(kObjectName));
+        bar->setProperty("kind", kindName(message.kind));
+        bar->setTextFormat(Qt::PlainText);
+        bar->setText(message.text);
+        bar->setWordWrap(true);
+        bar->setMargin(14);
+        bar->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; font-size: 14px; }")
+                .arg(colourFor(message.kind)));
+        bar->place();
+        bar->show();
+        m_bar = bar;
+        m_shownKind = message.kind;
+        m_shownSince.start();
+        m_timer.start(message.durationMs > 0 ? message.durationMs : SnackBar::kDurationMs);
+        if (!m_pending.isEmpty()) shortenShown();
+    }
+
+    // With a message waiting, the shown one leaves once it has been read for kMinReadMs.
+    void shortenShown() {
+        const int left = std::max(0, SnackBar::kMinReadMs - int(m_shownSince.elapsed()));
+        if (!m_timer.isActive() || m_timer.remainingTime() > left) m_timer.start(left);
+    }
+
+    void next() {
+        if (!m_pending.isEmpty()) {
+            display(m_pending.takeFirst());
+            return;
+        }
+        if (m_bar) {
+            m_bar->setObjectName(QString());
+            m_bar->hide();
+            m_bar->deleteLater();
+        }
+    }
+
+    QWidget* m_window;
+    QPointer<QLabel> m_bar;
+    SnackBar::Kind m_shownKind = SnackBar::Kind::Info;
+    QElapsedTimer m_shownSince;
+    QTimer m_timer;
+    QList<Message> m_pending;
+};
 }  // namespace
 
 QLabel* SnackBar::current(QWidget* anchor) {
@@ -53,28 +148,16 @@ QLabel* SnackBar::current(QWidget* anchor) {
     return anchor->window()->findChild<QLabel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
+QStringList SnackBar::pendingTexts(QWidget* anchor) {
+    QStringList out;
+    if (!anchor) return out;
+    if (const SnackBarQueue* queue = SnackBarQueue::of(anchor->window(), false)) {
+        for (const Message& message : queue->pending()) out << message.text;
+    }
+    return out;
+}
+
 void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {
     if (!anchor) return;
-    QWidget* win = anchor->window();
-    if (QLabel* old = current(anchor)) {
-        old->setObjectName(QString());
-        old->hide();
-        old->deleteLater();
-    }
-    auto* bar = new SnackBarLabel(win);
-    bar->setObjectName(QLatin1String(kObjectName));
-    bar->setProperty("kind", kindName(kind));
-    // Messages carry server and user text: shown as written, never as markup.
-    bar->setTextFormat(Qt::PlainText);
-    bar->setText(text);
-    bar->setWordWrap(true);
-    bar->setMargin(14);
-    bar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; font-size: 14px; }")
-                           .arg(colourFor(kind)));
-    bar->place();
-    bar->show();
-    QTimer::singleShot(durationMs > 0 ? durationMs : kDurationMs, bar, [bar] {
-        bar->hide();
-        bar->deleteLater();
-    });
+    SnackBarQueue::of(anchor->window(), true)->push({text, kind, durationMs});
 }

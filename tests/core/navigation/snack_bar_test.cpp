@@ -1,8 +1,12 @@
-// Snack bars show their text as plain text.
+// Snack bars show their text as plain text, and a second message waits for the first to have been
+// read instead of replacing it at once.
 #include "core/navigation/snack_bar.h"
+
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QWidget>
 
@@ -17,6 +21,26 @@ TEST(SnackBarTest, ServerTextIsShownAsPlainText) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->textFormat(), Qt::PlainText);
     EXPECT_EQ(bar->text(), QStringLiteral("« <b>Maths</b> » refusé"));
+}
+
+TEST(SnackBarTest, SecondMessageWaitsItsTurn_DuplicatesAreNotQueued) {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    SnackBar::success(&window, QStringLiteral("2 élèves marqués"));
+    SnackBar::error(&window, QStringLiteral("Traitement partiel : refusé"));
+    SnackBar::error(&window, QStringLiteral("Traitement partiel : refusé"));
+    EXPECT_EQ(SnackBar::current(&window)->text(), QStringLiteral("2 élèves marqués"));
+    EXPECT_EQ(SnackBar::pendingTexts(&window), QStringList{"Traitement partiel : refusé"});
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        QLabel* bar = SnackBar::current(&window);
+        return bar && bar->text() == QStringLiteral("Traitement partiel : refusé");
+    }));
+    EXPECT_GE(clock.elapsed(), SnackBar::kMinReadMs - 50);
+    EXPECT_EQ(SnackBar::current(&window)->property("kind").toString(), "error");
+    EXPECT_TRUE(SnackBar::pendingTexts(&window).isEmpty());
 }
 
 }  // namespace
