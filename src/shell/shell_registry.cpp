@@ -1,5 +1,7 @@
 #include "shell/shell_registry.h"
 
+#include "shell/class_workspace_entry.h"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -25,11 +27,6 @@ QList<ShellRegistry::StudentDetailTab>& studentTabs() {
 
 ShellRegistry::CourseWorkspaceFactory& courseWorkspace() {
     static ShellRegistry::CourseWorkspaceFactory factory;
-    return factory;
-}
-
-ShellRegistry::ClassWorkspaceFactory& classWorkspace() {
-    static ShellRegistry::ClassWorkspaceFactory factory;
     return factory;
 }
 
@@ -79,21 +76,9 @@ QWidget* ShellRegistry::createCourseWorkspace(const CourseWorkspaceRequest& requ
     return courseWorkspace() ? courseWorkspace()(request, parent) : nullptr;
 }
 
-void ShellRegistry::registerClassWorkspace(ClassWorkspaceFactory factory) { classWorkspace() = std::move(factory); }
-
-bool ShellRegistry::hasClassWorkspace() { return static_cast<bool>(classWorkspace().create); }
-
-QWidget* ShellRegistry::createClassWorkspace(const ClassWorkspaceRequest& request, QWidget* parent) {
-    return classWorkspace().create ? classWorkspace().create(request, parent) : nullptr;
-}
-
-void ShellRegistry::setClassWorkspaceClassRoom(QWidget* workspace, const QByteArray& classRoom) {
-    if (workspace && classWorkspace().setClassRoom) classWorkspace().setClassRoom(workspace, classRoom);
-}
-
 void ShellRegistry::clear() {
     courseWorkspace() = nullptr;
-    classWorkspace() = {};
+    ClassWorkspaceEntry::clear();
     pages().clear();
     createActions().clear();
     studentTabs().clear();

@@ -79,30 +79,6 @@ public:
     // The workspace for `request`; nullptr when no feature registered one.
     static QWidget* createCourseWorkspace(const CourseWorkspaceRequest& request, QWidget* parent);
 
-    // The workspace of one class (its students, courses, timetable, fees, ...), which the classes
-    // page and the teachers' weekly hours open in the content area. `classRoom` is the class record
-    // as the opener holds it (JSON text); `initialTab` asks for a tab by key ("cotation" or
-    // "grading", "proclamation"); the courses-only mode shows the class's courses alone, without
-    // header or tabs. `onReload` lets the opener refresh its own figures after a change made in
-    // the workspace.
-    struct ClassWorkspaceRequest {
-        QByteArray classRoom;
-        QString initialTab;
-        bool coursesOnly = false;
-        std::function<void()> onBack;
-        std::function<void()> onReload;
-    };
-    struct ClassWorkspaceFactory {
-        std::function<QWidget*(const ClassWorkspaceRequest& request, QWidget* parent)> create;
-        // Hands an open workspace another class (the courses-only mode follows the opener's choice).
-        std::function<void(QWidget* workspace, const QByteArray& classRoom)> setClassRoom;
-    };
-    static void registerClassWorkspace(ClassWorkspaceFactory factory);
-    static bool hasClassWorkspace();
-    // The workspace for `request`; nullptr when no feature registered one.
-    static QWidget* createClassWorkspace(const ClassWorkspaceRequest& request, QWidget* parent);
-    static void setClassWorkspaceClassRoom(QWidget* workspace, const QByteArray& classRoom);
-
     // Forgets every page and action (tests).
     static void clear();
 };

@@ -9,6 +9,8 @@
 namespace {
 constexpr char kObjectName[] = "snackBar";
 constexpr char kQueueName[] = "snackBarQueue";
+// With a message waiting, the shown one stays this long before it gives way.
+constexpr int kMinReadMs = 1500;
 
 QString colourFor(SnackBar::Kind kind) {
     switch (kind) {
@@ -118,7 +120,7 @@ private:
 
     // With a message waiting, the shown one leaves once it has been read for kMinReadMs.
     void shortenShown() {
-        const int left = std::max(0, SnackBar::kMinReadMs - int(m_shownSince.elapsed()));
+        const int left = std::max(0, kMinReadMs - int(m_shownSince.elapsed()));
         if (!m_timer.isActive() || m_timer.remainingTime() > left) m_timer.start(left);
     }
 
@@ -146,15 +148,6 @@ private:
 QLabel* SnackBar::current(QWidget* anchor) {
     if (!anchor) return nullptr;
     return anchor->window()->findChild<QLabel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
-}
-
-QStringList SnackBar::pendingTexts(QWidget* anchor) {
-    QStringList out;
-    if (!anchor) return out;
-    if (const SnackBarQueue* queue = SnackBarQueue::of(anchor->window(), false)) {
-        for (const Message& message : queue->pending()) out << message.text;
-    }
-    return out;
 }
 
 void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {

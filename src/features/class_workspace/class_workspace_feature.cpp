@@ -2,6 +2,7 @@
 
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
 
+#include "shell/class_workspace_entry.h"
 #include "shell/shell_registry.h"
 
 #include "core/utils/json.h"
@@ -23,8 +24,8 @@ std::optional<ClassRoomModel> readClassRoom(const QByteArray& text) {
 }  // namespace
 
 void registerAll() {
-    ShellRegistry::ClassWorkspaceFactory factory;
-    factory.create = [](const ShellRegistry::ClassWorkspaceRequest& request, QWidget* parent) -> QWidget* {
+    ClassWorkspaceEntry::Factory factory;
+    factory.create = [](const ClassWorkspaceRequest& request, QWidget* parent) -> QWidget* {
         auto classRoom = readClassRoom(request.classRoom);
         if (!classRoom) return nullptr;
         ClassRoomDetailContent::Options options;
@@ -40,7 +41,7 @@ void registerAll() {
         if (!content) return;
         if (auto classRoom = readClassRoom(text)) content->setClassRoom(*classRoom);
     };
-    ShellRegistry::registerClassWorkspace(std::move(factory));
+    ClassWorkspaceEntry::registerFactory(std::move(factory));
 }
 
 }  // namespace ClassWorkspaceFeature

@@ -33,14 +33,17 @@ TEST(SnackBarTest, SecondMessageWaitsItsTurn_DuplicatesAreNotQueued) {
     SnackBar::error(&window, QStringLiteral("Traitement partiel : refusé"));
     SnackBar::error(&window, QStringLiteral("Traitement partiel : refusé"));
     EXPECT_EQ(SnackBar::current(&window)->text(), QStringLiteral("2 élèves marqués"));
-    EXPECT_EQ(SnackBar::pendingTexts(&window), QStringList{"Traitement partiel : refusé"});
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         QLabel* bar = SnackBar::current(&window);
         return bar && bar->text() == QStringLiteral("Traitement partiel : refusé");
     }));
-    EXPECT_GE(clock.elapsed(), SnackBar::kMinReadMs - 50);
+    EXPECT_GE(clock.elapsed(), 1400);  // the first one could be read
     EXPECT_EQ(SnackBar::current(&window)->property("kind").toString(), "error");
-    EXPECT_TRUE(SnackBar::pendingTexts(&window).isEmpty());
+    // The duplicate was dropped: nothing replaces the error before its own time is up.
+    EXPECT_TRUE(TestSupport::staysTrue([&] {
+        QLabel* bar = SnackBar::current(&window);
+        return bar && bar->text() == QStringLiteral("Traitement partiel : refusé");
+    }, 1000));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ QStringList builtKeysIn(const QStringList& keys) {
 }
 
 TEST_F(ClassWorkspaceFrame, Proviseur_SeesEveryBuiltTab_AndTheDetailIsAskedOnceWithItsRelations) {
-    signIn(R"({"id":1,"uuid":"u-prov","roles":[{"name":"proviseur"}]})");
+    signIn(R"({"id":1,"uuid":"u-prov","role":"proviseur"})");
     open();
     ASSERT_TRUE(waitForStudents());
     QStringList labels;
@@ -124,12 +124,31 @@ TEST_F(ClassWorkspaceFrame, WideDesktop_ContentStays1500WideAndCentred) {
 }
 
 TEST_F(ClassWorkspaceFrame, ShellEntry_OpensTheWorkspaceFromAClassRecord) {
-    ShellRegistry::ClassWorkspaceRequest request;
+    ClassWorkspaceRequest request;
     request.classRoom = jsonText(givenClass());
-    std::unique_ptr<QWidget> opened(ShellRegistry::createClassWorkspace(request, nullptr));
+    std::unique_ptr<QWidget> opened(ClassWorkspaceEntry::create(request, nullptr));
     ASSERT_TRUE(qobject_cast<ClassRoomDetailContent*>(opened.get()));
     request.classRoom = "not json";
-    EXPECT_EQ(ShellRegistry::createClassWorkspace(request, nullptr), nullptr);
+    EXPECT_EQ(ClassWorkspaceEntry::create(request, nullptr), nullptr);
+}
+
+}  // namespace
+
+#include "support/layout_check.h"
+
+namespace {
+
+class ClassWorkspaceLayout : public WorkspaceFixture {};
+
+TEST_F(ClassWorkspaceLayout, EveryBuiltTabFitsAtPhoneTabletAndDesktopWidths) {
+    open();
+    ASSERT_TRUE(waitForStudents());
+    for (const QString& key : workspace->visibleTabKeys()) {
+        if (key == QLatin1String("proclamation") || key == QLatin1String("presences")) continue;  // checked by their features
+        workspace->showTab(key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(LayoutCheck::problemsAtWidths(workspace.get()), QStringList()) << key.toStdString();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
+#include "shell/class_workspace_entry.h"
 #include "shell/shell_registry.h"
 
 #include "core/media/app_pdf_preview_page.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSet>
 #include <QTabBar>
 
 #include <boost/json.hpp>
@@ -120,7 +122,7 @@ struct ClassBackEnd {
             response.delayMs = detailDelayMs;
             return response;
         });
-        server.on("POST", "/registrations/*", [this](const RecordedRequest& request) {
+        server.on("POST", "/registrations/*/deactivate", [this](const RecordedRequest& request) {
             std::lock_guard guard(lock);
             const QString id = request.relativePath.section(QLatin1Char('/'), 2, 2);
             if (refuseDeactivation.contains(id))

@@ -31,6 +31,7 @@ void ClassWorkspaceState::resetClassRoom(ClassRoomModel classRoom) {
     m_loadingDetail = false;
     m_detailError.reset();
     m_registrations.clear();
+    ++m_registrationsVersion;
     m_page = 1;
     ++m_detailRequest;  // an answer for the old class is dropped
     emit classRoomDetailChanged();
@@ -58,7 +59,10 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
         const QString relations = kDetailRelations;
         ClassRoomModel detail = co_await source.getClassRoomById(id, relations, query);
         if (!self || request != m_detailRequest) co_return;
-        if (detail.registrations) m_registrations = *detail.registrations;
+        if (detail.registrations) {
+            m_registrations = *detail.registrations;
+            ++m_registrationsVersion;
+        }
         m_detail = std::move(detail);
         m_page = askedPage;
         m_perPage = askedPerPage;

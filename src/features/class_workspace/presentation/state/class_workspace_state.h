@@ -40,6 +40,8 @@ public:
     const std::optional<QString>& classRoomDetailError() const { return m_detailError; }
 
     const QList<JsonObject>& registrations() const { return m_registrations; }
+    // Moves each time the registration rows are replaced (a page arrived, another class).
+    int registrationsVersion() const { return m_registrationsVersion; }
     int registrationsPage() const { return m_page; }
     int registrationsPerPage() const { return m_perPage; }
     std::optional<PaginationMeta> registrationsMeta() const;
@@ -90,6 +92,7 @@ private:
     bool m_detailLoaded = false;
     std::optional<QString> m_detailError;
     QList<JsonObject> m_registrations;
+    int m_registrationsVersion = 0;
     int m_page = 1;
     int m_perPage = 15;
     int m_detailRequest = 0;

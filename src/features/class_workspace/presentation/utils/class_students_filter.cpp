@@ -4,6 +4,8 @@
 
 #include "core/utils/json_parse.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {

@@ -283,7 +283,8 @@ bool ClassStudentsTab::isNarrow() const { return ResponsiveHelper::isMobile(this
 
 void ClassStudentsTab::onDetailChanged() {
     // A new page (or the first): the table is built once over it; filters only choose its rows.
-    if (m_rows != m_state->registrations() || m_table->model()->rowCount() == 0) {
+    if (m_rowsVersion != m_state->registrationsVersion()) {
+        m_rowsVersion = m_state->registrationsVersion();
         m_rows = m_state->registrations();
         rebuildTableContent();
     }
@@ -505,7 +506,9 @@ QCoro::Task<> ClassStudentsTab::confirmAbandonmentForSelected() {
     // Every ticked student is named, also those ticked on another page or hidden by the search.
     QStringList names;
     for (const QString& id : ids) names << m_selectedNames.value(id);
-    const auto answer = co_await showStudentRegistrationDeactivationDialog(this, int(ids.size()), names);
+    const int count = int(ids.size());
+    QWidget* parentWidget = this;
+    const auto answer = co_await showStudentRegistrationDeactivationDialog(parentWidget, count, names);
     if (!self || !answer) co_return;
     m_declaring = true;
     m_table->setSelectionEnabled(false);
@@ -556,7 +559,9 @@ QCoro::Task<> ClassStudentsTab::printStudentsList() {
     }
     QPointer self(this);
     const QList<JsonObject> rows = filteredRegistrations();
-    co_await AppPdfPreviewDialog::showPreparing(this, QStringLiteral("Préparation de la liste…"));
+    QWidget* context = this;
+    const QString preparing = QStringLiteral("Préparation de la liste…");
+    co_await AppPdfPreviewDialog::showPreparing(context, preparing);
     if (!self) co_return;
     try {
         co_await m_state->ensureSchoolYearLoaded();
@@ -582,7 +587,8 @@ QCoro::Task<> ClassStudentsTab::printStudentsList() {
         AppPdfPreviewDialog::hidePreparing(this);
         const QString fileName = StudentsListPdfBuilder::fileName(input.classLabel);
         const QString title = StudentsListPdfBuilder::kTitle;
-        co_await AppPdfPreviewDialog::show(this, fileName, bytes, title, PdfPageFormat::a4());
+        const PdfPageFormat format = PdfPageFormat::a4();
+        co_await AppPdfPreviewDialog::show(context, fileName, bytes, title, format);
     } catch (const std::exception& e) {
         if (!self) co_return;
         AppPdfPreviewDialog::hidePreparing(this);

@@ -77,6 +77,7 @@ private:
     ClassStudentsFilter m_filter;
     QList<int> m_shown;
     QList<JsonObject> m_rows;  // the page the table was built from
+    int m_rowsVersion = -1;
     bool m_selectionMode = false;
     QStringList m_selectedIds;              // in ticking order
     QHash<QString, QString> m_selectedNames;  // route id → display name, for the dialog

@@ -175,7 +175,8 @@ QCoro::Task<> ClassTitularTab::loadTeachers() {
             m_teachers.clear();
             m_error = QStringLiteral("Aucun degree school sélectionné");
         } else {
-            const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(this);
+            const QPointer<QWidget> context(this);
+            const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
             if (!self || request != m_loadRequest) co_return;
             if (!uuid) {
                 m_teachers.clear();

@@ -11,6 +11,7 @@
 
 #include "shell/agent_permissions.h"
 #include "shell/home_content_hooks.h"
+#include "shell/class_workspace_entry.h"
 #include "shell/shell_registry.h"
 
 #include "core/navigation/dialogs.h"
@@ -510,8 +511,8 @@ void ClassesPage::openClassRoom(const ClassRoomModel& room) {
         m_stack->removeWidget(m_openPage);
         m_openPage->deleteLater();
     }
-    if (ShellRegistry::hasClassWorkspace()) {
-        ShellRegistry::ClassWorkspaceRequest request;
+    if (ClassWorkspaceEntry::isRegistered()) {
+        ClassWorkspaceRequest request;
         request.classRoom = JsonText::toBytes(room.toJson());
         request.onBack = [self = QPointer(this)] {
             // Later: the back button that asks is inside the workspace being closed.
@@ -520,7 +521,7 @@ void ClassesPage::openClassRoom(const ClassRoomModel& room) {
         request.onReload = [self = QPointer(this)] {
             if (self) self->loadClassRooms();
         };
-        m_openPage = ShellRegistry::createClassWorkspace(request, m_stack);
+        m_openPage = ClassWorkspaceEntry::create(request, m_stack);
     }
     if (!m_openPage) {
         AttendanceTabHost host;
