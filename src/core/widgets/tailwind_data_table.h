@@ -91,10 +91,10 @@ struct TailwindTableRow {
     // Kept with the row (the model's SelectedRole, for screens and assistive tools); selected rows
     // are drawn like the others.
     bool selected = false;
-    // The row's id in a tick-box column; a row without one shows no usable box.
-    QString selectionId;
     // The row's tap; a row without one does not react and is not tinted under the mouse.
     std::function<void()> onSelectChanged;
+    // The row's id in a tick-box column; a row without one shows no usable box.
+    QString selectionId;
 };
 
 // A column over records of type T: its label, and the text or the widget of each cell.

@@ -24,13 +24,13 @@ protected:
         WorkspaceFixture::SetUp();
         server.on("GET", "/user-degree-assignments/degree-school/*", [](const RecordedRequest& request) {
             if (request.query.value("role") == "enseignant")
-                return FakeApiServer::json(QStringLiteral(R"({"success":true,"data":[
+                return FakeApiServer::json(QString::fromUtf8(R"({"success":true,"data":[
                     {"user":{"uuid":"%1","name":"M. Kabila","email":"kabila@ecole.cd"}},
                     {"user":{"id":42,"person":{"first_name":"Awa"}}},
                     {"user":{"person":{"first_name":"Sans identifiant"}}}]})")
                                                .arg(kTeacher)
                                                .toUtf8());
-            return FakeApiServer::json(QStringLiteral(R"({"success":true,"data":[
+            return FakeApiServer::json(QString::fromUtf8(R"({"success":true,"data":[
                     {"user":{"uuid":"%1","name":"M. Kabila (ancien rôle)"}},
                     {"user":{"id":43,"email":"t43@ecole.cd"}}]})")
                                            .arg(kTeacher)
@@ -94,7 +94,7 @@ TEST_F(ClassPeopleTabs, Titular_TeachersOncePerUser_SaveSendsTheChoice) {
 }
 
 TEST_F(ClassPeopleTabs, Titular_TheClassTitularWithoutTheRight_SeesTheNoticeOnly) {
-    signIn(QStringLiteral(R"({"id":9,"uuid":"%1","role":"enseignant"})").arg(kTeacher).toUtf8().constData());
+    signIn(QString::fromUtf8(R"({"id":9,"uuid":"%1","role":"enseignant"})").arg(kTeacher).toUtf8().constData());
     backEnd.teacherIsUser = true;
     open();
     ASSERT_TRUE(waitForStudents());

@@ -140,7 +140,7 @@ TEST_F(ClassStudentsTabTest, TappingAStudent_OpensTheDetailReadOnlyWithoutTheRig
     ASSERT_TRUE(TestSupport::waitUntil([&] { return workspace->detailView() != nullptr; }));
     auto* detail = qobject_cast<StudentDetailContent*>(workspace->detailView());
     ASSERT_TRUE(detail);
-    EXPECT_TRUE(detail->readOnly());
+    EXPECT_FALSE(detail->mayEdit());
     workspace->closeDetail();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isVisible(); }));
     EXPECT_EQ(workspace->activeTabKey(), "eleves");

@@ -73,7 +73,7 @@ TEST_F(ClassWorkspaceFrame, RecoveryOnlyUser_HasTheHeaderAndNoTabBar) {
 }
 
 TEST_F(ClassWorkspaceFrame, DetailRevealsTheTitular_TabsGrow_ActiveTabAndItsPaneKept) {
-    signIn(QStringLiteral(R"({"id":9,"uuid":"%1","role":"enseignant"})").arg(kTeacher).toUtf8().constData());
+    signIn(QString::fromUtf8(R"({"id":9,"uuid":"%1","role":"enseignant"})").arg(kTeacher).toUtf8().constData());
     backEnd.teacherIsUser = true;
     backEnd.detailDelayMs = 400;
     open();
