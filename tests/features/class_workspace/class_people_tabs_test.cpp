@@ -31,7 +31,7 @@ protected:
                                                .arg(kTeacher)
                                                .toUtf8());
             return FakeApiServer::json(QString::fromUtf8(R"({"success":true,"data":[
-                    {"user":{"uuid":"%1","name":"M. Kabila (ancien rôle)"}},
+                    {"user":{"uuid":"%1","name":"M. Kabila, ancien rôle"}},
                     {"user":{"id":43,"email":"t43@ecole.cd"}}]})")
                                            .arg(kTeacher)
                                            .toUtf8());
