@@ -678,7 +678,7 @@ TailwindDataTable::TailwindDataTable(QWidget* parent)
     };
     m_view->setObjectName(QStringLiteral("tableView"));
     m_view->setHorizontalHeader(new HeaderView(m_view));
-    m_view->horizontalHeader()->installEventFilter(this);
+    m_view->horizontalHeader()->viewport()->installEventFilter(this);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new CellDelegate(m_view));
     m_view->setShowGrid(false);
@@ -917,7 +917,7 @@ void TailwindDataTable::buildCellWidgets() {
 
 bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
     const int boxColumn = m_model->selectionColumn();
-    if (watched == m_view->horizontalHeader() && boxColumn >= 0) {
+    if (watched == m_view->horizontalHeader()->viewport() && boxColumn >= 0) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const int section = m_view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
