@@ -3,6 +3,8 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include "core/utils/pagination_slice.h"
+
 #include <QDateTime>
 
 #include <boost/json.hpp>
@@ -184,7 +186,28 @@ void registerSchedule(DemoApi& api) {
 
     // --- communication ---------------------------------------------------------------------------
     api.resource(QStringLiteral("/announcements"), QStringLiteral("announcements"), {}, needs({{"title", "titre"}}));
-    api.list(QStringLiteral("/announcements/class-room/*"), QStringLiteral("announcements"));
+    // A class's announcements: those of its section, newest first, 20 a page with the paging
+    // block beside the data ("meta"), as the back end answers this route.
+    api.on("GET", QStringLiteral("/announcements/class-room/*"), [&api, &store](const DemoRequest& req) {
+        const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
+        if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+        const qint64 section = DemoJson::id(*room, "degree_school_id");
+        std::vector<JsonObject> rows = store.select(QStringLiteral("announcements"), [&](const JsonObject& a) {
+            return DemoJson::id(a, "degree_school_id") == section;
+        });
+        std::reverse(rows.begin(), rows.end());
+        const PaginationMeta meta = PaginationSlice::forPage(int(rows.size()), std::max(1, req.query.value(QStringLiteral("page")).toInt()),
+                                                            std::clamp(req.query.value(QStringLiteral("per_page"), QStringLiteral("20")).toInt(), 1, 100));
+        std::vector<JsonObject> pageRows;
+        const int first = PaginationSlice::firstIndex(meta);
+        for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(rows[size_t(i)]);
+        JsonObject body{{"success", true}, {"message", "Liste récupérée avec succès"}};
+        body["data"] = api.presentAll(QStringLiteral("announcements"), pageRows);
+        body["meta"] = meta.toJson();
+        DemoResponse answer;
+        answer.body = QByteArray::fromStdString(boost::json::serialize(body));
+        return answer;
+    });
     api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"));
     api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), {}, needs({{"title", "titre"}}));
     api.list(QStringLiteral("/activities"), QStringLiteral("school_year_events"));

@@ -28,13 +28,12 @@ void registerAll() {
     factory.create = [](const ClassWorkspaceRequest& request, QWidget* parent) -> QWidget* {
         auto classRoom = readClassRoom(request.classRoom);
         if (!classRoom) return nullptr;
-        ClassRoomDetailContent::Options options;
-        options.classRoom = std::move(*classRoom);
-        options.initialTab = request.initialTab;
-        options.coursesOnly = request.coursesOnly;
-        options.onBack = request.onBack;
-        options.onReload = request.onReload;
-        return new ClassRoomDetailContent(std::move(options), parent);
+        return new ClassRoomDetailContent({.classRoom = std::move(*classRoom),
+                                           .onBack = request.onBack,
+                                           .initialTab = request.initialTab,
+                                           .coursesOnly = request.coursesOnly,
+                                           .onReload = request.onReload},
+                                          parent);
     };
     factory.setClassRoom = [](QWidget* workspace, const QByteArray& text) {
         auto* content = qobject_cast<ClassRoomDetailContent*>(workspace);

@@ -509,15 +509,19 @@ TEST(TailwindDataTableSelection, TicksKeptAcrossPages_HeaderOverShownRows_BoxPre
     table.pressRowBox(2);  // no id: no box to tick
     EXPECT_EQ(table.selectedIds(), QStringList{"b"});
 
-    // The heading's box ticks every shown row with an id; pressed again it unticks them only.
+    // The heading's box, mixed, unticks the shown rows; off, it ticks every shown row with an id.
     const QRect header = table.headerBoxRect();
     QTest::mouseClick(table.view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, header.center());
-    EXPECT_EQ(table.selectedIds(), (QStringList{"b", "a"}));
+    EXPECT_TRUE(table.selectedIds().isEmpty());
+    EXPECT_EQ(table.headerCheckState(), Qt::Unchecked);
+    QTest::mouseClick(table.view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_EQ(table.selectedIds(), (QStringList{"a", "b"}));
     EXPECT_EQ(table.headerCheckState(), Qt::Checked);
+    EXPECT_EQ(taps, 0);
 
     // Another page: the ticks stay by id; the heading reads the new rows.
     table.setContent(tickColumns(), tickRows({"c", "d"}, &taps));
-    EXPECT_EQ(table.selectedIds(), (QStringList{"b", "a"}));
+    EXPECT_EQ(table.selectedIds(), (QStringList{"a", "b"}));
     EXPECT_EQ(table.headerCheckState(), Qt::Unchecked);
     table.pressRowBox(0);
     table.setContent(tickColumns(), tickRows({"a", "b", ""}, &taps));

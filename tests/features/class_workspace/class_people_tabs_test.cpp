@@ -104,16 +104,16 @@ TEST_F(ClassPeopleTabs, Titular_TheClassTitularWithoutTheRight_SeesTheNoticeOnly
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->teachers().isEmpty(); }));
     EXPECT_EQ(child<QLabel>("titularName")->text(), "M. Kabila");
     EXPECT_TRUE(child("titularNotice")->isVisible());
+    EXPECT_EQ(child<QLabel>("titularNotice")->text(),
+              QStringLiteral("Seul un administrateur peut modifier le titulaire de la classe."));
     EXPECT_FALSE(child("saveTitularButton")->isVisible());
 }
 
 TEST_F(ClassPeopleTabs, Titular_ChoicesFromRows_NameFallbacks) {
-    const auto rows = QList<JsonObject>{
-        parseObject(R"({"user":{"uuid":" u1 ","person":{"first_name":"Awa"}}})"),
-        parseObject(R"({"user":{"uuid":"u1","name":"Doublon"}})"),
-        parseObject(R"({"user":{"id":7,"email":"x@y.cd"}})"),
-        parseObject(R"({"user":{"id":8}})"),
-        parseObject(R"({"user":{}})")};
+    const auto rows = QList<JsonObject>{parseObject(R"({"user":{"uuid":" u1 ","person":{"first_name":"Awa"}}})"),
+                                        parseObject(R"({"user":{"uuid":"u1","name":"Doublon"}})"),
+                                        parseObject(R"({"user":{"id":7,"email":"x@y.cd"}})"),
+                                        parseObject(R"({"user":{"id":8}})"), parseObject(R"({"user":{}})")};
     const auto choices = ClassTitularTab::choicesFrom(rows);
     ASSERT_EQ(choices.size(), 3);
     EXPECT_EQ(choices[0], (TitularChoice{"u1", "Awa", std::nullopt}));
@@ -163,6 +163,63 @@ TEST_F(ClassPeopleTabs, Leavers_QueryLabelsDatesAndSearchPauses) {
     EXPECT_EQ(tab->rows().size(), 1);
 }
 
+TEST_F(ClassPeopleTabs, Leavers_ALateAnswerForAnOlderText_NeverReplacesTheLastOne) {
+    for (int i : {1, 11, 12}) backEnd.registrations[i]["status"] = "inactive";  // Nom02, Nom12, Nom13
+    backEnd.searchDelayMs.insert(QStringLiteral("Nom1"), 1500);
+    open();
+    workspace->showTab("sorties");
+    auto* tab = qobject_cast<ClassInactiveRegistrationsTab*>(workspace->pane("sorties"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isLoading() && tab->rows().size() == 3; }));
+    const int before = leaverRequests();
+    tab->setSearchText(QStringLiteral("Nom1"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return leaverRequests() == before + 1; }));
+    tab->setSearchText(QStringLiteral("Nom12"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return leaverRequests() == before + 2 && !tab->isLoading(); }));
+    ASSERT_EQ(tab->rows().size(), 1);
+    // The slow answer for "Nom1" (two rows) arrives afterwards and is dropped.
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return tab->rows().size() == 1; }, 2500));
+    EXPECT_EQ(tab->table()->model()->index(0, 1).data().toString(), QStringLiteral("NOM12 PRÉNOM"));
+}
+
+TEST_F(ClassPeopleTabs, Failures_TitularAndLeaversSayWhatFailed_AndKeepWhatTheyHeld) {
+    // Leavers: a first failure is the error view with the server's words and a retry.
+    backEnd.leaversStatus = 500;
+    open();
+    workspace->showTab("sorties");
+    auto* leavers = qobject_cast<ClassInactiveRegistrationsTab*>(workspace->pane("sorties"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !leavers->isLoading() && child("leaversError")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>("leaversError")->text(), QStringLiteral("Erreur interne du serveur"));
+    backEnd.leaversStatus = 200;
+    backEnd.registrations[3]["status"] = "inactive";
+    QTest::mouseClick(child<QPushButton>("leaversRetry"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !leavers->isLoading() && leavers->rows().size() == 1; }));
+    EXPECT_TRUE(child("leaversTable")->isVisible());
+
+    // Titular: the list held stays when a reload fails; the save's failure keeps the choice.
+    workspace->showTab("titulaire");
+    auto* titular = qobject_cast<ClassTitularTab*>(workspace->pane("titulaire"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return titular->teachers().size() == 3; }));
+    server.on("GET", "/user-degree-assignments/degree-school/*", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":false,"message":"Erreur interne du serveur"})", 500);
+    });
+    TestSupport::await(titular->loadTeachers());
+    EXPECT_TRUE(child("teachersError")->isVisible());
+    EXPECT_EQ(child<QLabel>("teachersError")->text(), QStringLiteral("Impossible de charger les enseignants"));
+    EXPECT_TRUE(child("teachersRetry")->isVisible());
+    EXPECT_EQ(titular->teachers().size(), 3);
+
+    server.on("PUT", "/class-rooms/*", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":false,"message":"Refusé par le serveur"})", 500);
+    });
+    titular->selectTeacher(QStringLiteral("42"));
+    TestSupport::await(titular->saveClassTeacher());
+    EXPECT_EQ(snack(titular), QStringLiteral("Erreur lors de la mise à jour du titulaire"));
+    EXPECT_EQ(SnackBar::current(titular)->property("kind").toString(), "error");
+    EXPECT_EQ(titular->selectedTitularRouteId(), std::optional<QString>(QStringLiteral("42")));
+    EXPECT_EQ(child<QLabel>("titularName")->text(), "Aucun titulaire");
+    EXPECT_EQ(server.count("PUT", "/class-rooms/" + kClass), 1);
+}
+
 TEST_F(ClassPeopleTabs, Leavers_EmptyStatesAndDates) {
     EXPECT_EQ(ClassInactiveRegistrationsTab::formatDeactivatedAt(std::nullopt), QStringLiteral("—"));
     EXPECT_EQ(ClassInactiveRegistrationsTab::formatDeactivatedAt(QStringLiteral("  ")), QStringLiteral("—"));
@@ -173,7 +230,8 @@ TEST_F(ClassPeopleTabs, Leavers_EmptyStatesAndDates) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isLoading() && child("leaversEmpty")->isVisible(); }));
     EXPECT_EQ(child<QLabel>("leaversEmpty")->text(), "Aucune inscription annulée pour cette classe");
     tab->setSearchText(QStringLiteral("Personne"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return lastLeaversQuery().value("search") == "Personne" && !tab->isLoading(); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return lastLeaversQuery().value("search") == "Personne" && !tab->isLoading(); }));
     EXPECT_EQ(child<QLabel>("leaversEmpty")->text(), "Aucun élève ne correspond à votre recherche");
 }
 

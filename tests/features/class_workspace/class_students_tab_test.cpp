@@ -6,12 +6,14 @@
 #include "features/class_workspace/presentation/widgets/class_students_filter_dialog.h"
 #include "features/class_workspace/presentation/widgets/class_students_tab.h"
 #include "features/students/presentation/pages/student_detail_content.h"
+#include "features/students/presentation/widgets/student_list_card.h"
 #include "features/students/presentation/widgets/student_registration_deactivation_dialog.h"
 
 #include "core/widgets/chip.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -107,6 +109,15 @@ TEST_F(ClassStudentsTabTest, CountsSearchFiltersSortAndPageSize) {
     workspace->state()->loadClassRoomDetail(2);
     ASSERT_TRUE(waitForPage(2));
     EXPECT_EQ(cell(tab, 0, 0), "16");
+    // The same page on a phone: cards numbered from 1.
+    workspace->resize(390, 900);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child("studentsList")->isVisible(); }));
+    const auto cards = child("studentsList")->findChildren<StudentListCard*>();
+    ASSERT_EQ(cards.size(), 15);
+    EXPECT_EQ(cards.first()->fields().position, 1);
+    EXPECT_EQ(cards.first()->fields().name, QStringLiteral("NOM16 PRÉNOM"));
+    workspace->resize(1280, 900);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child("studentsTable")->isVisible(); }));
     workspace->state()->loadClassRoomDetail(3);
     ASSERT_TRUE(waitForPage(3));
     auto* size = child<QComboBox>("pageSizeCombo");
@@ -141,7 +152,9 @@ TEST_F(ClassStudentsTabTest, TappingAStudent_OpensTheDetailReadOnlyWithoutTheRig
     auto* detail = qobject_cast<StudentDetailContent*>(workspace->detailView());
     ASSERT_TRUE(detail);
     EXPECT_FALSE(detail->mayEdit());
-    workspace->closeDetail();
+    EXPECT_FALSE(detail->findChild<QLabel*>("detailStudentName")->text().isEmpty());
+    EXPECT_FALSE(tab->isVisible());
+    QTest::mouseClick(detail->findChild<QAbstractButton*>("detailBackButton"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->isVisible(); }));
     EXPECT_EQ(workspace->activeTabKey(), "eleves");
     EXPECT_EQ(workspace->pane("eleves"), tab);  // the same pane, search and page kept
@@ -159,7 +172,7 @@ TEST_F(ClassStudentsTabTest, Abandonment_AcrossPages_SentInOrder_PartialFailureR
     workspace->state()->loadClassRoomDetail(2);
     ASSERT_TRUE(waitForPage(2));
     EXPECT_EQ(table->headerCheckState(), Qt::Unchecked);  // none of page 2 is ticked yet
-    table->pressRowBox(0);  // Nom16
+    table->pressRowBox(0);                                // Nom16
     EXPECT_EQ(tab->selectedIds(), (QStringList{registrationUuid(3), registrationUuid(2), registrationUuid(16)}));
 
     tab->confirmAbandonmentForSelected();
@@ -171,7 +184,8 @@ TEST_F(ClassStudentsTabTest, Abandonment_AcrossPages_SentInOrder_PartialFailureR
     }));
     // Every ticked student is named, also those of page 1.
     const QString names = dialog->findChild<QLabel*>("deactivationNames")->text();
-    for (const char* name : {"NOM03 PRÉNOM", "NOM02 PRÉNOM", "NOM16 PRÉNOM"}) EXPECT_TRUE(names.contains(name)) << names.toStdString();
+    for (const char* name : {"NOM03 PRÉNOM", "NOM02 PRÉNOM", "NOM16 PRÉNOM"})
+        EXPECT_TRUE(names.contains(name)) << names.toStdString();
     auto* motif = dialog->findChild<QComboBox*>("deactivationMotif");
     const int other = motif->findData(QStringLiteral("autre"));
     ASSERT_GE(other, 0);
@@ -204,6 +218,7 @@ TEST_F(ClassStudentsTabTest, Abandonment_AcrossPages_SentInOrder_PartialFailureR
 TEST_F(ClassStudentsTabTest, Abandonment_EveryRequestFails_NoReload_ModeAndSelectionKept) {
     ClassStudentsTab* tab = openTab();
     backEnd.refuseDeactivation.insert(registrationUuid(1));
+    backEnd.refusalMessage = QStringLiteral("<b>Inscription clôturée</b>");
     tab->toggleSelectionMode();
     tab->table()->pressRowBox(0);
     const int before = detailRequests();
@@ -216,7 +231,9 @@ TEST_F(ClassStudentsTabTest, Abandonment_EveryRequestFails_NoReload_ModeAndSelec
     }));
     QTest::mouseClick(dialog->findChild<QPushButton*>("deactivationConfirm"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isDeclaring() && !snack(tab).isEmpty(); }));
-    EXPECT_EQ(snack(tab), QStringLiteral("Inscription déjà clôturée."));
+    // The server's own message, shown as written (no markup, no "partial" prefix: nothing succeeded).
+    EXPECT_EQ(snack(tab), QStringLiteral("<b>Inscription clôturée</b>"));
+    EXPECT_EQ(SnackBar::current(tab)->textFormat(), Qt::PlainText);
     EXPECT_TRUE(tab->selectionMode());
     EXPECT_EQ(tab->selectedIds(), QStringList{registrationUuid(1)});
     EXPECT_EQ(detailRequests(), before);

@@ -70,6 +70,7 @@ TEST_F(ClassWorkspaceFrame, RecoveryOnlyUser_HasTheHeaderAndNoTabBar) {
     EXPECT_EQ(workspace->visibleTabKeys(), QStringList{"recouvrement"});
     EXPECT_TRUE(child("backButton")->isVisible());
     EXPECT_FALSE(workspace->tabBar()->isVisible());
+    EXPECT_FALSE(child("tabsLoading")->isVisible());  // nothing waits for a body that is not built
 }
 
 TEST_F(ClassWorkspaceFrame, DetailRevealsTheTitular_TabsGrow_ActiveTabAndItsPaneKept) {
@@ -80,6 +81,7 @@ TEST_F(ClassWorkspaceFrame, DetailRevealsTheTitular_TabsGrow_ActiveTabAndItsPane
     const QStringList before = workspace->visibleTabKeys();
     EXPECT_FALSE(before.contains("titulaire"));
     // While the detail is on its way the user opens the roll calls.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return workspace->state()->isLoadingClassRoomDetail(); }));
     workspace->showTab("presences");
     QWidget* attendance = workspace->pane("presences");
     ASSERT_TRUE(qobject_cast<AttendanceSessionTab*>(attendance));
@@ -136,18 +138,50 @@ TEST_F(ClassWorkspaceFrame, ShellEntry_OpensTheWorkspaceFromAClassRecord) {
 
 #include "support/layout_check.h"
 
+#include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
+#include "features/class_workspace/presentation/widgets/class_titular_tab.h"
+
+#include "core/widgets/tailwind_data_table.h"
+
 namespace {
 
 class ClassWorkspaceLayout : public WorkspaceFixture {};
 
-TEST_F(ClassWorkspaceLayout, EveryBuiltTabFitsAtPhoneTabletAndDesktopWidths) {
+// Each tab once its data is there: nothing cut, overlapping or sticking out; cards on a phone,
+// tables from tablet width on.
+TEST_F(ClassWorkspaceLayout, EveryTabWithItsData_FitsAt390_800_1280_CardsOnPhonesTablesAbove) {
+    server.onJson(
+        "GET", "/user-degree-assignments/degree-school/*",
+        R"({"success":true,"data":[{"user":{"uuid":"u-1","name":"Mme Ilunga Kasongo","email":"ilunga@ecole.cd"}}]})");
+    backEnd.registrations[2]["status"] = "inactive";
+    backEnd.registrations[2]["deactivation_motif"] = "transfert";
+    backEnd.registrations[2]["deactivated_at"] = "2024-03-05T10:00:00Z";
+    backEnd.registrations[2]["deactivation_note"] = "Inscrit dans une école de Lubumbashi pour la suite de l'année";
     open();
     ASSERT_TRUE(waitForStudents());
     for (const QString& key : workspace->visibleTabKeys()) {
-        if (key == QLatin1String("proclamation") || key == QLatin1String("presences")) continue;  // checked by their features
         workspace->showTab(key);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(LayoutCheck::problemsAtWidths(workspace.get()), QStringList()) << key.toStdString();
+        if (key == QLatin1String("sorties")) {
+            auto* tab = qobject_cast<ClassInactiveRegistrationsTab*>(workspace->pane(key));
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isLoading() && tab->rows().size() == 1; }));
+        }
+        if (key == QLatin1String("titulaire")) {
+            auto* tab = qobject_cast<ClassTitularTab*>(workspace->pane(key));
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->teachers().isEmpty(); }));
+        }
+        for (int width : {390, 800, 1280}) {
+            EXPECT_EQ(LayoutCheck::problemsAtWidth(workspace.get(), width), QStringList())
+                << key.toStdString() << " at " << width;
+            const bool phone = width < 600;
+            if (key == QLatin1String("eleves")) {
+                EXPECT_EQ(child("studentsList")->isVisible(), phone) << width;
+                EXPECT_EQ(child("studentsTable")->isVisible(), !phone) << width;
+            }
+            if (key == QLatin1String("sorties")) {
+                EXPECT_EQ(child("leaversCards")->isVisible(), phone) << width;
+                EXPECT_EQ(child("leaversTable")->isVisible(), !phone) << width;
+            }
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // How the workspace names students, classes and amounts, and how the students tab filters and
 // sorts one page: the rules where a slip would show the wrong student or hide one.
-#include "features/class_workspace/presentation/utils/class_students_filter.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
+#include "features/class_workspace/presentation/utils/class_students_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,9 @@ TEST(ClassWorkspaceLabels, RouteIdsOfRowsAndStudents) {
     EXPECT_EQ(registrationRouteId(obj(R"({"uuid":"  ","id":42})")), "42");
     EXPECT_EQ(registrationRouteId(obj(R"({"uuid":" r-1 ","id":42})")), "r-1");
     EXPECT_EQ(registrationRouteId(obj(R"({"uuid":""})")), std::nullopt);
-    EXPECT_EQ(studentRouteIdFromRegistration(obj(R"({"student":{"uuid":"5a000000-0000-4000-8000-000000000101","id":3}})")),
-              "5a000000-0000-4000-8000-000000000101");
+    EXPECT_EQ(
+        studentRouteIdFromRegistration(obj(R"({"student":{"uuid":"5a000000-0000-4000-8000-000000000101","id":3}})")),
+        "5a000000-0000-4000-8000-000000000101");
     EXPECT_EQ(studentRouteIdFromRegistration(obj(R"({"id":1})")), std::nullopt);
 }
 
@@ -29,8 +30,9 @@ TEST(ClassWorkspaceLabels, StudentTexts) {
     const struct {
         std::optional<QString> in;
         QString out;
-    } genders[] = {{QStringLiteral("MALE"), "M"}, {QStringLiteral("f"), "F"}, {QStringLiteral("Other"), "Autre"},
-                   {QStringLiteral("Inconnu"), "Inconnu"}, {std::nullopt, ""}, {QString(), ""}};
+    } genders[] = {
+        {QStringLiteral("MALE"), "M"},          {QStringLiteral("f"), "F"}, {QStringLiteral("Other"), "Autre"},
+        {QStringLiteral("Inconnu"), "Inconnu"}, {std::nullopt, ""},         {QString(), ""}};
     for (const auto& c : genders) EXPECT_EQ(formatStudentGender(c.in), c.out) << c.in.value_or("none").toStdString();
     const JsonObject own = obj(R"({"registration_number":"M1","student_id":{"registration_number":"M2"}})");
     const JsonObject nested = obj(R"({"registration_number":"","student_id":{"registration_number":"M2"}})");
@@ -49,8 +51,8 @@ TEST(ClassWorkspaceLabels, ClassLabelsHeadersAndAmounts) {
     const struct {
         double in;
         QString out;
-    } amounts[] = {{1234567.4, "1 234 567"}, {950, "950"}, {-1500, "-1 500"}, {1000000, "1 000 000"},
-                   {999.5, "1 000"},       {0, "0"}};
+    } amounts[] = {{1234567.4, "1 234 567"}, {950, "950"},     {-1500, "-1 500"},
+                   {1000000, "1 000 000"},   {999.5, "1 000"}, {0, "0"}};
     for (const auto& c : amounts) EXPECT_EQ(formatWholeAmount(c.in), c.out) << c.in;
 }
 
@@ -69,11 +71,39 @@ TEST(ClassWorkspaceLabels, StudentsOfRegistrations_OnceEach_UnreadableStillNamed
     EXPECT_EQ(students[2].studentId->registrationNumber, "M13");
 }
 
+TEST(ClassWorkspaceLabels, DegreeSchoolOfAClass_OwnThenDetailThenReferenceThenSelected) {
+    const QString ref = QStringLiteral("dddddddd-dddd-4ddd-8ddd-dddddddddddd");
+    DegreeSchoolModel selected;
+    selected.id = 9;
+    selected.title = QStringLiteral("Choisie");
+    ClassRoomModel bare = ClassRoomModel::fromJson(obj(R"({"id":1,"title":"6e A"})"));
+    EXPECT_EQ(resolveDegreeSchoolForClass(bare, std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(resolveDegreeSchoolForClass(bare, std::nullopt, selected)->id, 9);
+
+    ClassRoomModel byRef = ClassRoomModel::fromJson(obj(R"({"id":1,"title":"6e A","degree_school_id":"  "})"));
+    EXPECT_EQ(resolveDegreeSchoolForClass(byRef, std::nullopt, selected)->id, 9);  // a blank reference is none
+    byRef.degreeSchoolRef = ref;
+    const auto minimal = resolveDegreeSchoolForClass(byRef, std::nullopt, selected);
+    ASSERT_TRUE(minimal);
+    EXPECT_EQ(minimal->apiUuid(), std::optional<QString>(ref));
+    EXPECT_TRUE(minimal->title.isEmpty());
+
+    ClassRoomModel detail = bare;
+    detail.degreeSchool = selected;
+    detail.degreeSchool->title = QStringLiteral("Du détail");
+    EXPECT_EQ(resolveDegreeSchoolForClass(byRef, detail, std::nullopt)->title, QStringLiteral("Du détail"));
+    ClassRoomModel own = byRef;
+    own.degreeSchool = selected;
+    own.degreeSchool->title = QStringLiteral("La sienne");
+    EXPECT_EQ(resolveDegreeSchoolForClass(own, detail, std::nullopt)->title, QStringLiteral("La sienne"));
+}
+
 QList<JsonObject> rows() {
-    return {obj(R"({"uuid":"r1","student":{"registration_number":"B2","person":{"full_name":"Zadi","last_name":"Zadi","gender":"MALE"}}})"),
-            obj(R"({"uuid":"r2","student":{"registration_number":"A1","person":{"full_name":"","last_name":"Abel","gender":"m"}}})"),
-            obj(R"({"uuid":"r3","student":{"registration_number":"C3","student_id":{"registration_number":"XYZ"},"person":{"last_name":"Mbuyi","gender":"female"}}})"),
-            obj(R"({"uuid":"r4","student":{"registration_number":"D4","person":{"last_name":"Kasa","gender":"male"}}})")};
+    return {
+        obj(R"({"uuid":"r1","student":{"registration_number":"B2","person":{"full_name":"Zadi","last_name":"Zadi","gender":"MALE"}}})"),
+        obj(R"({"uuid":"r2","student":{"registration_number":"A1","person":{"full_name":"","last_name":"Abel","gender":"m"}}})"),
+        obj(R"({"uuid":"r3","student":{"registration_number":"C3","student_id":{"registration_number":"XYZ"},"person":{"last_name":"Mbuyi","gender":"female"}}})"),
+        obj(R"({"uuid":"r4","student":{"registration_number":"D4","person":{"last_name":"Kasa","gender":"male"}}})")};
 }
 
 TEST(ClassStudentsFilter, SearchGenderMatriculeAndSort) {

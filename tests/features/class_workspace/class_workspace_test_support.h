@@ -53,8 +53,11 @@ struct ClassBackEnd {
     JsonObject classRoom;
     QList<JsonObject> registrations;
     QSet<QString> refuseDeactivation;  // registration uuids answered 422
+    QString refusalMessage = QStringLiteral("Données invalides");
     int detailDelayMs = 0;
+    QMap<QString, int> searchDelayMs;  // a slower answer for one search text
     int detailStatus = 200;
+    int leaversStatus = 200;     // the leavers' reads (registrations_status "inactive")
     bool teacherIsUser = false;  // the detail names kTeacher as titular
 
     explicit ClassBackEnd(int count = 40) {
@@ -71,14 +74,13 @@ struct ClassBackEnd {
                               {"last_name", last.toStdString()},
                               {"first_name", "Prénom"},
                               {"gender", n % 2 ? "male" : "female"}};
-            JsonObject student{{"id", 500 + n},
-                               {"uuid", QStringLiteral("s0000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')).toStdString()},
-                               {"registration_number", QStringLiteral("MAT%1").arg(n, 3, 10, QLatin1Char('0')).toStdString()},
-                               {"person", person}};
-            registrations << JsonObject{{"id", n},
-                                        {"uuid", registrationUuid(n).toStdString()},
-                                        {"status", "active"},
-                                        {"student", student}};
+            JsonObject student{
+                {"id", 500 + n},
+                {"uuid", QStringLiteral("s0000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')).toStdString()},
+                {"registration_number", QStringLiteral("MAT%1").arg(n, 3, 10, QLatin1Char('0')).toStdString()},
+                {"person", person}};
+            registrations << JsonObject{
+                {"id", n}, {"uuid", registrationUuid(n).toStdString()}, {"status", "active"}, {"student", student}};
         }
     }
 
@@ -104,22 +106,20 @@ struct ClassBackEnd {
             JsonArray data;
             for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(matching[i]);
             JsonObject body = classRoom;
-            body["registrations"] = JsonObject{{"current_page", page},
-                                               {"data", data},
-                                               {"from", total ? (page - 1) * perPage + 1 : 0},
-                                               {"last_page", last},
-                                               {"per_page", perPage},
-                                               {"to", std::min(total, page * perPage)},
-                                               {"total", total}};
+            body["registrations"] = JsonObject{
+                {"current_page", page}, {"data", data},        {"from", total ? (page - 1) * perPage + 1 : 0},
+                {"last_page", last},    {"per_page", perPage}, {"to", std::min(total, page * perPage)},
+                {"total", total}};
             if (teacherIsUser) {
                 body["user_id"] = kTeacher.toStdString();
                 body["teacher"] = JsonObject{{"uuid", kTeacher.toStdString()}, {"name", "M. Kabila"}};
             }
+            const int status = inactive ? leaversStatus : detailStatus;
             FakeResponse response =
-                detailStatus == 200
+                status == 200
                     ? FakeApiServer::json(jsonText(JsonObject{{"success", true}, {"data", body}}))
-                    : FakeApiServer::json(R"({"success":false,"message":"Erreur interne du serveur"})", detailStatus);
-            response.delayMs = detailDelayMs;
+                    : FakeApiServer::json(R"({"success":false,"message":"Erreur interne du serveur"})", status);
+            response.delayMs = searchDelayMs.value(search, detailDelayMs);
             return response;
         });
         server.on("POST", "/registrations/*/deactivate", [this](const RecordedRequest& request) {
@@ -127,7 +127,10 @@ struct ClassBackEnd {
             const QString id = request.relativePath.section(QLatin1Char('/'), 2, 2);
             if (refuseDeactivation.contains(id))
                 return FakeApiServer::json(
-                    R"({"success":false,"message":"Données invalides","errors":{"deactivation_motif":["Inscription déjà clôturée."]}})",
+                    jsonText(JsonObject{
+                        {"success", false},
+                        {"message", refusalMessage.toStdString()},
+                        {"errors", JsonObject{{"deactivation_motif", JsonArray{"Inscription déjà clôturée."}}}}}),
                     422);
             for (JsonObject& r : registrations)
                 if (JsonParse::asText(r, "uuid") == id) {
@@ -149,8 +152,9 @@ protected:
         TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
         server.onJson("GET", "/attendance-sessions/context",
                       R"({"success":true,"data":{"students":[],"sessions":[]}})");
-        server.onJson("GET", "/school-years/current",
-                      R"({"success":true,"data":{"id":3,"uuid":"5e000000-0000-4000-8000-000000000003","title":"2025-2026"}})");
+        server.onJson(
+            "GET", "/school-years/current",
+            R"({"success":true,"data":{"id":3,"uuid":"5e000000-0000-4000-8000-000000000003","title":"2025-2026"}})");
         backEnd.install(server);
         Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
         DegreeSchoolModel ds;
@@ -171,7 +175,8 @@ protected:
     JsonObject givenClass() const { return backEnd.classRoom; }
 
     ClassRoomDetailContent* open(ClassRoomDetailContent::Options options = {}, int width = 1280) {
-        if (options.classRoom.uuid.value_or(QString()).isEmpty()) options.classRoom = ClassRoomModel::fromJson(givenClass());
+        if (options.classRoom.uuid.value_or(QString()).isEmpty())
+            options.classRoom = ClassRoomModel::fromJson(givenClass());
         options.onBack = [this] { ++backs; };
         workspace = std::make_unique<ClassRoomDetailContent>(std::move(options));
         workspace->resize(width, 900);

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -60,27 +61,26 @@ QWidget* centred(QWidget* child, QWidget* parent) {
 
 const QStringList& ClassRoomDetailContent::tabCatalogue() {
     static const QStringList keys{
-        QStringLiteral("eleves"),   QStringLiteral("sorties"),      QStringLiteral("bulletins"),
-        QStringLiteral("cours"),    QStringLiteral("titulaire"),    QStringLiteral("horaire"),
-        QStringLiteral("presences"), QStringLiteral("frais"),       QStringLiteral("recouvrement"),
+        QStringLiteral("eleves"),       QStringLiteral("sorties"),     QStringLiteral("bulletins"),
+        QStringLiteral("cours"),        QStringLiteral("titulaire"),   QStringLiteral("horaire"),
+        QStringLiteral("presences"),    QStringLiteral("frais"),       QStringLiteral("recouvrement"),
         QStringLiteral("proclamation"), QStringLiteral("communiques"), QStringLiteral("cotation")};
     return keys;
 }
 
 QString ClassRoomDetailContent::tabLabel(const QString& key) {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("eleves"), QStringLiteral("Élèves")},
-        {QStringLiteral("sorties"), QStringLiteral("Sorties")},
-        {QStringLiteral("bulletins"), QStringLiteral("Bulletins")},
-        {QStringLiteral("cours"), QStringLiteral("Cours")},
-        {QStringLiteral("titulaire"), QStringLiteral("Titulaire")},
-        {QStringLiteral("horaire"), QStringLiteral("Horaire")},
-        {QStringLiteral("presences"), QStringLiteral("Présences")},
-        {QStringLiteral("frais"), QStringLiteral("Frais")},
-        {QStringLiteral("recouvrement"), QStringLiteral("Recouvrement")},
-        {QStringLiteral("proclamation"), QStringLiteral("Proclamation")},
-        {QStringLiteral("communiques"), QStringLiteral("Communiqués")},
-        {QStringLiteral("cotation"), QStringLiteral("Cotation")}};
+    static const QHash<QString, QString> labels{{QStringLiteral("eleves"), QStringLiteral("Élèves")},
+                                                {QStringLiteral("sorties"), QStringLiteral("Sorties")},
+                                                {QStringLiteral("bulletins"), QStringLiteral("Bulletins")},
+                                                {QStringLiteral("cours"), QStringLiteral("Cours")},
+                                                {QStringLiteral("titulaire"), QStringLiteral("Titulaire")},
+                                                {QStringLiteral("horaire"), QStringLiteral("Horaire")},
+                                                {QStringLiteral("presences"), QStringLiteral("Présences")},
+                                                {QStringLiteral("frais"), QStringLiteral("Frais")},
+                                                {QStringLiteral("recouvrement"), QStringLiteral("Recouvrement")},
+                                                {QStringLiteral("proclamation"), QStringLiteral("Proclamation")},
+                                                {QStringLiteral("communiques"), QStringLiteral("Communiqués")},
+                                                {QStringLiteral("cotation"), QStringLiteral("Cotation")}};
     return labels.value(key, key);
 }
 
@@ -103,14 +103,10 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     // The main page: header, then the tabs (or the recovery body, or a loading ring), limited to
     // a comfortable width on wide windows and centred.
     m_main = new QWidget(m_pages);
-    auto* mainRow = new QHBoxLayout(m_main);
-    mainRow->setContentsMargins(0, 0, 0, 0);
+    m_mainRow = new QHBoxLayout(m_main);
+    m_mainRow->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget(m_main);
-    if (!m_options.coursesOnly) column->setMaximumWidth(kDesktopMaxWidth);
-    mainRow->addStretch(0);
-    mainRow->addWidget(column, 1);
-    mainRow->addStretch(0);
-    if (!m_options.coursesOnly) mainRow->setAlignment(column, Qt::AlignHCenter);
+    m_mainRow->addWidget(column, 1);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
@@ -145,6 +141,10 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     m_tabsLoading = centred(spinner, m_body);
     m_tabsLoading->setObjectName(QStringLiteral("tabsLoading"));
     m_body->addWidget(m_tabsLoading);
+    // The recovery-only mode before its tab's feature is built: the header over nothing.
+    m_emptyBody = new QWidget(m_body);
+    m_emptyBody->setObjectName(QStringLiteral("emptyBody"));
+    m_body->addWidget(m_emptyBody);
 
     m_tabsArea = new QWidget(m_body);
     auto* tabsLayout = new QVBoxLayout(m_tabsArea);
@@ -156,8 +156,9 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     m_tabBar->setUsesScrollButtons(true);
     m_tabBar->setElideMode(Qt::ElideNone);
     m_tabBar->setDrawBase(true);
-    m_tabBar->setStyleSheet(QStringLiteral("QTabBar::tab { height: 36px; font-size: 12pt; padding: 0 14px; }"
-                                           "QTabBar::tab:selected { font-weight: 700; }"));
+    m_tabBar->setStyleSheet(
+        QStringLiteral("QTabBar::tab { height: 36px; font-size: 12pt; padding: 0 14px; }"
+                       "QTabBar::tab:selected { font-weight: 700; }"));
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (!m_tabsReady) return;
         activateIndex(index);
@@ -186,8 +187,8 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary),
-                                  QStringLiteral("Réessayer"), m_errorPage);
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary), QStringLiteral("Réessayer"),
+                                  m_errorPage);
     retry->setObjectName(QStringLiteral("classDetailRetry"));
     connect(retry, &QPushButton::clicked, this, [this] {
         if (m_initError) {
@@ -236,6 +237,16 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
         initTabs();
     }
     refresh();
+}
+
+void ClassRoomDetailContent::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Wide desktop windows: the workspace keeps a readable width, centred; the courses-only mode
+    // fills its host.
+    const int side = m_options.coursesOnly ? 0 : std::max(0, (width() - kDesktopMaxWidth) / 2);
+    m_mainRow->setContentsMargins(side, 0, side, 0);
+    const int padding = ResponsiveHelper::getResponsivePadding(this);
+    m_header->layout()->setContentsMargins(padding, 8, padding, 8);
 }
 
 ClassRoomDetailContent::~ClassRoomDetailContent() {
@@ -400,15 +411,15 @@ void ClassRoomDetailContent::refreshPresencesHost() {
 
 void ClassRoomDetailContent::loadDataForKey(const QString& key) {
     if (!m_visibleKeys.contains(key)) return;
-    static const QStringList needsDetail{QStringLiteral("eleves"), QStringLiteral("bulletins"),
-                                         QStringLiteral("frais"), QStringLiteral("recouvrement"),
-                                         QStringLiteral("communiques")};
+    static const QStringList needsDetail{QStringLiteral("eleves"), QStringLiteral("bulletins"), QStringLiteral("frais"),
+                                         QStringLiteral("recouvrement"), QStringLiteral("communiques")};
     static const QStringList needsYear{QStringLiteral("presences"), QStringLiteral("frais"),
                                        QStringLiteral("recouvrement")};
     if (needsDetail.contains(key) && !m_state->classRoomDetailLoaded() && !m_state->isLoadingClassRoomDetail())
         m_state->loadClassRoomDetail();
     if (needsYear.contains(key) && !m_state->currentSchoolYear()) m_state->loadCurrentSchoolYear();
-    if (key == QLatin1String("sorties") || key == QLatin1String("proclamation")) m_announcementsAutoLoadRequested = false;
+    if (key == QLatin1String("sorties") || key == QLatin1String("proclamation"))
+        m_announcementsAutoLoadRequested = false;
     QWidget* body = key == QLatin1String("recouvrement") && m_recoveryBody ? m_recoveryBody.data() : m_panes.value(key);
     if (auto* tab = dynamic_cast<ClassWorkspaceTab*>(body)) tab->tabShown();
 }
@@ -444,7 +455,10 @@ void ClassRoomDetailContent::openStudent(const JsonObject& student) {
     options.showBackButton = true;
     options.readOnly = !m_state->canManageRegistrations();
     options.onBack = [self = QPointer(this)] {
-        if (self) QTimer::singleShot(0, self, [self] { if (self) self->closeDetail(); });
+        if (self)
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->closeDetail();
+            });
     };
     m_detail = new StudentDetailContent(std::move(model), std::move(options), m_detailHost);
     m_detailHost->layout()->addWidget(m_detail);
@@ -457,7 +471,10 @@ void ClassRoomDetailContent::openCourse(const QByteArray& courseJson) {
     request.initialClassRoom = JsonText::toBytes(m_state->displayedClassRoom().toJson());
     request.lockClassRoom = true;
     request.onBack = [self = QPointer(this)] {
-        if (self) QTimer::singleShot(0, self, [self] { if (self) self->closeDetail(); });
+        if (self)
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->closeDetail();
+            });
     };
     QWidget* course = ShellRegistry::createCourseWorkspace(request, m_detailHost);
     if (!course) return;
@@ -506,7 +523,7 @@ void ClassRoomDetailContent::refresh() {
         return;
     }
     if (m_state->recoveryOnlyMode() && m_tabsReady) {
-        m_body->setCurrentWidget(m_recoveryBody ? m_recoveryBody.data() : m_tabsLoading);
+        m_body->setCurrentWidget(m_recoveryBody ? m_recoveryBody.data() : m_emptyBody);
         return;
     }
     m_body->setCurrentWidget(m_tabsReady ? m_tabsArea : m_tabsLoading);

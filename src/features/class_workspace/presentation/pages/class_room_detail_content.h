@@ -25,6 +25,7 @@
 
 class ClassWorkspaceState;
 class ElidingLabel;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -79,6 +80,9 @@ public:
     // Runs the opener's reload action (after a change that shows in the opener's figures).
     void requestOpenerReload() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QCoro::Task<> initTabs();
     QStringList computeVisibleKeys() const;
@@ -95,10 +99,12 @@ private:
     ClassWorkspaceState* m_state;
     QStackedWidget* m_pages;
     QWidget* m_main;
+    QHBoxLayout* m_mainRow;
     QWidget* m_header;
     ElidingLabel* m_title;
     QStackedWidget* m_body;
     QWidget* m_tabsLoading;
+    QWidget* m_emptyBody;
     QWidget* m_tabsArea;
     QTabBar* m_tabBar;
     QStackedWidget* m_tabStack;

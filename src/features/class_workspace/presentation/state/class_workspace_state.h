@@ -49,7 +49,8 @@ public:
     // GET /class-rooms/{id} with its relations and one page of registrations; without arguments
     // the current page and size. Page and size change only when the answer arrives, so a failed
     // change leaves both as they were.
-    QCoro::Task<> loadClassRoomDetail(std::optional<int> page = std::nullopt, std::optional<int> perPage = std::nullopt);
+    QCoro::Task<> loadClassRoomDetail(std::optional<int> page = std::nullopt,
+                                      std::optional<int> perPage = std::nullopt);
 
     const std::optional<SchoolYearModel>& currentSchoolYear() const { return m_schoolYear; }
     void setCurrentSchoolYear(SchoolYearModel year);

@@ -86,7 +86,8 @@ ClassStudentsFilter::Counts ClassStudentsFilter::count(const QList<JsonObject>& 
     Counts counts;
     counts.total = int(rows.size());
     for (const JsonObject& row : rows) {
-        const QString gender = text(ClassWorkspaceLabels::personOf(ClassWorkspaceLabels::studentOf(row)), "gender").toLower();
+        const QString gender =
+            text(ClassWorkspaceLabels::personOf(ClassWorkspaceLabels::studentOf(row)), "gender").toLower();
         if (gender == QLatin1String("male") || gender == QLatin1String("m")) ++counts.male;
         if (gender == QLatin1String("female") || gender == QLatin1String("f")) ++counts.female;
     }

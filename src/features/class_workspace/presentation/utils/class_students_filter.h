@@ -11,9 +11,9 @@
 #include <optional>
 
 struct ClassStudentsFilter {
-    QString search;                      // as typed
-    QString matricule;                   // as typed
-    std::optional<QString> gender;       // "male" / "female" (exact match)
+    QString search;                           // as typed
+    QString matricule;                        // as typed
+    std::optional<QString> gender;            // "male" / "female" (exact match)
     QString sortBy = QStringLiteral("name");  // "name", "registration_number", "gender"
     bool ascending = true;
 

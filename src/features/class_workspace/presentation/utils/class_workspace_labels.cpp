@@ -129,6 +129,20 @@ PdfTableCell pdfCell(const QString& value, double size, bool bold, std::optional
     return PdfTableCell::styled(value, style);
 }
 
+std::optional<DegreeSchoolModel> resolveDegreeSchoolForClass(const ClassRoomModel& classRoom,
+                                                             const std::optional<ClassRoomModel>& detail,
+                                                             const std::optional<DegreeSchoolModel>& selected) {
+    if (classRoom.degreeSchool) return classRoom.degreeSchool;
+    if (detail && detail->degreeSchool) return detail->degreeSchool;
+    if (const QString ref = classRoom.degreeSchoolRef.value_or(QString()).trimmed(); !ref.isEmpty()) {
+        DegreeSchoolModel minimal;
+        minimal.id = classRoom.degreeSchoolId;
+        minimal.degreeSchoolRef = ref;
+        return minimal;
+    }
+    return selected;
+}
+
 QString formatWholeAmount(double amount) {
     const double rounded = std::round(amount);  // halves away from zero
     const bool negative = rounded < 0;
@@ -212,9 +226,8 @@ QList<StudentModel> studentsFromRegistrations(const QList<QList<JsonObject>>& li
             out << *parsed;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const StudentModel& a, const StudentModel& b) {
-        return a.displayName() < b.displayName();
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const StudentModel& a, const StudentModel& b) { return a.displayName() < b.displayName(); });
     return out;
 }
 

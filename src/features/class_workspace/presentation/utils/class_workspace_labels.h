@@ -56,6 +56,12 @@ PdfParagraph pdfInfoLine(const QString& label, const QString& value, bool bold);
 // A table cell at `size`, in `colour` when one is given.
 PdfTableCell pdfCell(const QString& text, double size, bool bold = false, std::optional<QColor> colour = {});
 
+// The degree school of a class, first that exists: its own nested one, the class detail's, a
+// minimal one from its degree-school reference, the degree school selected in the app.
+std::optional<DegreeSchoolModel> resolveDegreeSchoolForClass(const ClassRoomModel& classRoom,
+                                                             const std::optional<ClassRoomModel>& detail,
+                                                             const std::optional<DegreeSchoolModel>& selected);
+
 // Rounded to a whole number (halves away from zero), digits grouped by three with blanks.
 QString formatWholeAmount(double amount);
 

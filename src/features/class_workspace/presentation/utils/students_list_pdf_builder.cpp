@@ -70,11 +70,10 @@ PdfDocument document(const StudentsListPdfInput& input) {
     table.style = PdfTextStyle{.size = kCellSize};
     for (int i = 0; i < input.rows.size(); ++i) {
         const auto& row = input.rows[i];
-        table.rows << PdfTableRow{ClassWorkspaceLabels::pdfCell(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                                                kCellSize),
-                                  ClassWorkspaceLabels::pdfCell(row.name, kCellSize),
-                                  ClassWorkspaceLabels::pdfCell(row.gender, kCellSize),
-                                  ClassWorkspaceLabels::pdfCell(row.matricule, kCellSize)};
+        table.rows << PdfTableRow{
+            ClassWorkspaceLabels::pdfCell(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), kCellSize),
+            ClassWorkspaceLabels::pdfCell(row.name, kCellSize), ClassWorkspaceLabels::pdfCell(row.gender, kCellSize),
+            ClassWorkspaceLabels::pdfCell(row.matricule, kCellSize)};
     }
     doc.add(std::move(table));
     return doc;

@@ -12,6 +12,7 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/student_registration_labels.h"
+#include "core/widgets/colored_badge.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -92,10 +94,9 @@ ClassInactiveRegistrationsTab::ClassInactiveRegistrationsTab(ClassRoomModel clas
     m_paging->setObjectName(QStringLiteral("leaversPaging"));
     m_paging->setOnPrevious([this] { load(m_page - 1); });
     m_paging->setOnNext([this] { load(m_page + 1); });
-    for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(line),
-                       static_cast<QWidget*>(m_searchField), static_cast<QWidget*>(m_errorLine),
-                       static_cast<QWidget*>(m_empty), static_cast<QWidget*>(m_table), m_cards,
-                       static_cast<QWidget*>(m_paging)})
+    for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(line), static_cast<QWidget*>(m_searchField),
+                       static_cast<QWidget*>(m_errorLine), static_cast<QWidget*>(m_empty),
+                       static_cast<QWidget*>(m_table), m_cards, static_cast<QWidget*>(m_paging)})
         layout->addWidget(w);
     layout->addStretch(1);
     m_list = new RefreshScrollArea(content, [self = QPointer(this)]() -> QCoro::Task<> {
@@ -192,19 +193,19 @@ QColor ClassInactiveRegistrationsTab::motifColour(const QString& code) {
 
 void ClassInactiveRegistrationsTab::rebuildRows() {
     const int from = m_meta && m_meta->from ? *m_meta->from : 1;
-    QList<TailwindTableColumn> columns{
-        {.label = QStringLiteral("#"), .rowNumber = true, .rowNumberStart = from},
-        {.label = QStringLiteral("NOMS")},
-        {.label = QStringLiteral("MATRICULE")},
-        {.label = QStringLiteral("MOTIF")},
-        {.label = QStringLiteral("DATE SORTIE")},
-        {.label = QStringLiteral("PRÉCISION")}};
+    QList<TailwindTableColumn> columns{{.label = QStringLiteral("#"), .rowNumber = true, .rowNumberStart = from},
+                                       {.label = QStringLiteral("NOMS")},
+                                       {.label = QStringLiteral("MATRICULE")},
+                                       {.label = QStringLiteral("MOTIF")},
+                                       {.label = QStringLiteral("DATE SORTIE")},
+                                       {.label = QStringLiteral("PRÉCISION")}};
     QList<TailwindTableRow> rows;
     while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
     const bool narrow = ResponsiveHelper::isMobile(this);
+    m_builtNarrow = narrow;
     for (int i = 0; i < m_rows.size(); ++i) {
         const JsonObject& row = m_rows[i];
         const JsonObject* student = ClassWorkspaceLabels::studentOf(row);
@@ -222,7 +223,8 @@ void ClassInactiveRegistrationsTab::rebuildRows() {
         if (motif.isEmpty())
             motifCell.text = QStringLiteral("—");
         else
-            motifCell.badge = TailwindCellBadge{StudentRegistrationLabels::deactivationMotifLabel(motif), motifColour(motif)};
+            motifCell.badge =
+                TailwindCellBadge{StudentRegistrationLabels::deactivationMotifLabel(motif), motifColour(motif)};
         tableRow.cells << motifCell << TailwindTableCell{.text = date}
                        << TailwindTableCell{.text = note.isEmpty() ? QStringLiteral("—") : note};
         if (student && m_onStudentTap) tableRow.onSelectChanged = [tap = m_onStudentTap, map = *student] { tap(map); };
@@ -238,15 +240,32 @@ void ClassInactiveRegistrationsTab::rebuildRows() {
             std::function<void()> onTap;
             if (student && m_onStudentTap) onTap = [tap = m_onStudentTap, map = *student] { tap(map); };
             cardLayout->addWidget(new StudentListCard(fields, onTap, card));
-            QString facts = QStringLiteral("Sortie : ") + date;
-            if (!motif.isEmpty()) facts = StudentRegistrationLabels::deactivationMotifLabel(motif) + QStringLiteral(" · ") + facts;
-            cardLayout->addWidget(plain(facts, card));
+            auto* facts = new QHBoxLayout;
+            if (!motif.isEmpty()) {
+                auto* chip = new ColoredBadge(StudentRegistrationLabels::deactivationMotifLabel(motif),
+                                              motifColour(motif), card);
+                chip->setObjectName(QStringLiteral("leaverMotif_%1").arg(i));
+                facts->addWidget(chip);
+            }
+            QLabel* leftOn = plain(QStringLiteral("Sortie : ") + date, card);
+            leftOn->setProperty("role", "bodySmall");
+            facts->addWidget(leftOn, 1);
+            cardLayout->addLayout(facts);
             if (!note.isEmpty()) cardLayout->addWidget(plain(note, card));
             m_cardsLayout->addWidget(card);
         }
     }
     m_table->setContent(std::move(columns), std::move(rows));
     m_table->setMeta(m_meta);
+}
+
+void ClassInactiveRegistrationsTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Cards on narrow windows, the table on wide ones: built for the side the window is on.
+    const bool narrow = ResponsiveHelper::isMobile(this);
+    if (narrow == m_builtNarrow) return;
+    rebuildRows();
+    refresh();
 }
 
 void ClassInactiveRegistrationsTab::refresh() {

@@ -49,6 +49,9 @@ public:
     static QString formatDeactivatedAt(const std::optional<QString>& text);
     static QColor motifColour(const QString& code);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     void rebuildRows();
@@ -62,6 +65,7 @@ private:
     int m_page = 1;
     QString m_search;
     int m_request = 0;
+    bool m_builtNarrow = false;
 
     QTimer* m_searchPause;
     QLineEdit* m_searchField;

@@ -9,8 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ClassStudentsFilterDialog::ClassStudentsFilterDialog(QString matricule, std::optional<QString> gender,
-                                                     QWidget* parent)
+ClassStudentsFilterDialog::ClassStudentsFilterDialog(QString matricule, std::optional<QString> gender, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("studentsFilterDialog"));
     setWindowTitle(QStringLiteral("Filtrer les élèves"));

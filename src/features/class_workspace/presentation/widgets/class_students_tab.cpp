@@ -30,6 +30,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -79,6 +80,7 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     setObjectName(QStringLiteral("classStudentsTab"));
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
+    m_contentLayout = layout;
     const int side = ResponsiveHelper::getResponsivePadding(this);
     layout->setContentsMargins(side, 8 + 16, side, 8);
     layout->setSpacing(12);
@@ -89,12 +91,16 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     statsRow->setSpacing(8);
     const AppTheme& theme = AppTheme::current();
     statsRow->addWidget(statCard(QStringLiteral("statTotal"), QStringLiteral("Total"), QStringLiteral("groups"),
-                                 theme.primary, &m_total, stats), 1);
+                                 theme.primary, &m_total, stats),
+                        1);
     statsRow->addWidget(statCard(QStringLiteral("statMale"), QStringLiteral("Masculin"), QStringLiteral("male"),
-                                 QColor(0x21, 0x96, 0xF3), &m_male, stats), 1);
+                                 QColor(0x21, 0x96, 0xF3), &m_male, stats),
+                        1);
     statsRow->addWidget(statCard(QStringLiteral("statFemale"), QStringLiteral("Féminin"), QStringLiteral("female"),
-                                 QColor(0xE9, 0x1E, 0x63), &m_female, stats), 1);
+                                 QColor(0xE9, 0x1E, 0x63), &m_female, stats),
+                        1);
     layout->addWidget(stats);
+    m_stats = stats;
     layout->addWidget(buildHeader(content));
 
     m_search = new CustomSearchBar(
@@ -178,7 +184,19 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(8);
-    for (QWidget* w : {m_noMatch, m_noStudents, m_loading, static_cast<QWidget*>(m_table), m_list})
+    // The narrow list while a page loads: its entries faded, then a small ring and "Chargement…".
+    m_listLoading = new QWidget(content);
+    m_listLoading->setObjectName(QStringLiteral("studentsListLoading"));
+    auto* listLoadingRow = new QHBoxLayout(m_listLoading);
+    listLoadingRow->addStretch(1);
+    listLoadingRow->addWidget(new CircularSpinner(16, 2, m_listLoading));
+    listLoadingRow->addWidget(new QLabel(QStringLiteral("Chargement…"), m_listLoading));
+    listLoadingRow->addStretch(1);
+    m_listFade = new QGraphicsOpacityEffect(m_list);
+    m_listFade->setOpacity(0.55);
+    m_listFade->setEnabled(false);
+    m_list->setGraphicsEffect(m_listFade);
+    for (QWidget* w : {m_noMatch, m_noStudents, m_loading, static_cast<QWidget*>(m_table), m_list, m_listLoading})
         layout->addWidget(w);
     layout->addStretch(1);
 
@@ -243,18 +261,19 @@ QWidget* ClassStudentsTab::buildHeader(QWidget* parent) {
     m_abandonButton = iconButton(QStringLiteral("abandonmentModeButton"), QStringLiteral("person_off"),
                                  QStringLiteral("Déclarer des abandons"), header);
     connect(m_abandonButton, &QToolButton::clicked, this, &ClassStudentsTab::toggleSelectionMode);
-    m_printButton = iconButton(QStringLiteral("printButton"), QStringLiteral("print"),
-                               QStringLiteral("Imprimer la liste"), header);
+    m_printButton =
+        iconButton(QStringLiteral("printButton"), QStringLiteral("print"), QStringLiteral("Imprimer la liste"), header);
     connect(m_printButton, &QToolButton::clicked, this, [this] { printStudentsList(); });
     m_directionButton = iconButton(QStringLiteral("sortDirectionButton"), QStringLiteral("arrow_upward"),
                                    QStringLiteral("Tri décroissant"), header);
     connect(m_directionButton, &QToolButton::clicked, this, [this] { setSort(m_filter.sortBy, !m_filter.ascending); });
-    m_sortButton = iconButton(QStringLiteral("sortMenuButton"), QStringLiteral("sort"), QStringLiteral("Trier par"),
-                              header);
+    m_sortButton =
+        iconButton(QStringLiteral("sortMenuButton"), QStringLiteral("sort"), QStringLiteral("Trier par"), header);
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_sortButton);
     menu->setObjectName(QStringLiteral("sortMenu"));
-    for (const QString& key : {QStringLiteral("name"), QStringLiteral("registration_number"), QStringLiteral("gender")}) {
+    for (const QString& key :
+         {QStringLiteral("name"), QStringLiteral("registration_number"), QStringLiteral("gender")}) {
         QAction* action = menu->addAction(ClassStudentsFilter::sortLabel(key));
         action->setCheckable(true);
         action->setData(key);
@@ -315,8 +334,8 @@ void ClassStudentsTab::rebuildTableContent() {
         const QString name = ClassWorkspaceLabels::formatStudentDisplayName(person);
         row.cells << TailwindTableCell{.text = name.isEmpty() ? QStringLiteral("N/A") : name};
         row.cells << TailwindTableCell{.text = ClassWorkspaceLabels::studentRegistrationNumber(student)};
-        const QString gender = ClassWorkspaceLabels::formatStudentGender(
-            person ? JsonParse::asText(*person, "gender") : std::nullopt);
+        const QString gender =
+            ClassWorkspaceLabels::formatStudentGender(person ? JsonParse::asText(*person, "gender") : std::nullopt);
         row.cells << TailwindTableCell{.text = gender.isEmpty() ? QStringLiteral("—") : gender};
         row.selectionId = ClassWorkspaceLabels::registrationRouteId(registration).value_or(QString());
         if (!m_selectionMode && student) {
@@ -385,7 +404,9 @@ void ClassStudentsTab::refresh() {
     m_count->setText(countText(int(m_shown.size())));
     const auto meta = m_state->registrationsMeta();
     const ClassRoomModel& shown = m_state->displayedClassRoom();
-    const int classTotal = meta ? meta->total : shown.registrationsCount ? int(*shown.registrationsCount) : int(m_rows.size());
+    const int classTotal = meta                       ? meta->total
+                           : shown.registrationsCount ? int(*shown.registrationsCount)
+                                                      : int(m_rows.size());
     m_classTotal->setVisible(m_rows.size() < classTotal);
     m_classTotal->setText(QStringLiteral("(") + QString::number(classTotal) + QStringLiteral(" au total)"));
 
@@ -393,13 +414,15 @@ void ClassStudentsTab::refresh() {
     m_abandonButton->setVisible(manage);
     m_abandonButton->setEnabled(!m_shown.isEmpty() || m_selectionMode);
     m_abandonButton->setIcon(AppIcons::icon(m_selectionMode ? QStringLiteral("close") : QStringLiteral("person_off")));
-    const QString modeTip = m_selectionMode ? QStringLiteral("Annuler la sélection") : QStringLiteral("Déclarer des abandons");
+    const QString modeTip =
+        m_selectionMode ? QStringLiteral("Annuler la sélection") : QStringLiteral("Déclarer des abandons");
     m_abandonButton->setToolTip(modeTip);
     m_abandonButton->setAccessibleName(modeTip);
     m_printButton->setEnabled(!m_shown.isEmpty());
     m_directionButton->setIcon(
         AppIcons::icon(m_filter.ascending ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward")));
-    m_directionButton->setToolTip(m_filter.ascending ? QStringLiteral("Tri décroissant") : QStringLiteral("Tri croissant"));
+    m_directionButton->setToolTip(m_filter.ascending ? QStringLiteral("Tri décroissant")
+                                                     : QStringLiteral("Tri croissant"));
     m_pageSize->setEnabled(!loading);
     refreshChips();
 
@@ -408,13 +431,17 @@ void ClassStudentsTab::refresh() {
 
     const bool waiting = loading && m_rows.isEmpty();
     const bool narrow = isNarrow();
+    // The first page on its way: a ring in place of the counters and the list.
+    m_stats->setVisible(!waiting);
     m_loading->setVisible(waiting);
     m_noMatch->setVisible(!waiting && m_shown.isEmpty() && !m_rows.isEmpty());
     m_noStudents->setVisible(!waiting && m_rows.isEmpty());
     m_table->setVisible(!waiting && !m_shown.isEmpty() && !narrow);
     m_list->setVisible(!waiting && !m_shown.isEmpty() && narrow);
     if (narrow && !m_shown.isEmpty() && !m_narrowBuilt) rebuildNarrowList();
-    if (narrow) m_list->setEnabled(!loading);
+    m_list->setEnabled(!loading);
+    m_listFade->setEnabled(loading);
+    m_listLoading->setVisible(narrow && loading && !m_shown.isEmpty());
 }
 
 void ClassStudentsTab::rebuildNarrowList() {
@@ -434,7 +461,8 @@ void ClassStudentsTab::rebuildNarrowList() {
             box->setToolTip(ClassWorkspaceLabels::studentRegistrationNumber(student));
             box->setChecked(id && m_selectedIds.contains(*id));
             box->setEnabled(id.has_value() && !m_state->isLoadingClassRoomDetail());
-            if (id) connect(box, &QCheckBox::toggled, this, [this, key = *id](bool on) { toggleRegistration(key, on); });
+            if (id)
+                connect(box, &QCheckBox::toggled, this, [this, key = *id](bool on) { toggleRegistration(key, on); });
             m_listLayout->addWidget(box);
             continue;
         }
@@ -457,6 +485,8 @@ void ClassStudentsTab::rebuildNarrowList() {
 
 void ClassStudentsTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const int side = ResponsiveHelper::getResponsivePadding(this);
+    m_contentLayout->setContentsMargins(side, 8 + 16, side, 8);
     const bool narrow = isNarrow();
     if (narrow != m_list->isVisible() || narrow == m_table->isVisible()) refresh();
 }
@@ -495,7 +525,8 @@ void ClassStudentsTab::rememberNames() {
         it = m_selectedIds.contains(it.key()) ? std::next(it) : m_selectedNames.erase(it);
     for (const JsonObject& row : m_rows) {
         const auto id = ClassWorkspaceLabels::registrationRouteId(row);
-        if (id && m_selectedIds.contains(*id) && !m_selectedNames.contains(*id)) m_selectedNames.insert(*id, displayNameOf(row));
+        if (id && m_selectedIds.contains(*id) && !m_selectedNames.contains(*id))
+            m_selectedNames.insert(*id, displayNameOf(row));
     }
 }
 

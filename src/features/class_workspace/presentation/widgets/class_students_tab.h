@@ -26,6 +26,7 @@ class ClassRoomDetailContent;
 class ClassWorkspaceState;
 class CustomSearchBar;
 class QComboBox;
+class QGraphicsOpacityEffect;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -79,12 +80,14 @@ private:
     QList<JsonObject> m_rows;  // the page the table was built from
     int m_rowsVersion = -1;
     bool m_selectionMode = false;
-    QStringList m_selectedIds;              // in ticking order
+    QStringList m_selectedIds;                // in ticking order
     QHash<QString, QString> m_selectedNames;  // route id → display name, for the dialog
     bool m_declaring = false;
     bool m_narrowBuilt = false;
 
     RefreshScrollArea* m_scroll;
+    QVBoxLayout* m_contentLayout;
+    QWidget* m_stats;
     QLabel* m_total;
     QLabel* m_male;
     QLabel* m_female;
@@ -107,4 +110,6 @@ private:
     TailwindDataTable* m_table;
     QWidget* m_list;
     QVBoxLayout* m_listLayout;
+    QWidget* m_listLoading;
+    QGraphicsOpacityEffect* m_listFade;
 };

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSet>
 #include <QStackedWidget>
 
@@ -38,12 +39,14 @@ QLabel* plainLabel(const QString& name, QWidget* parent) {
 }  // namespace
 
 ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* parent)
-    : QWidget(parent), m_state(workspace.state()),
+    : QWidget(parent),
+      m_state(workspace.state()),
       m_selected(ClassWorkspaceState::teacherRouteIdFromClassRoom(m_state->displayedClassRoom())) {
     setObjectName(QStringLiteral("classTitularTab"));
     const AppTheme& theme = AppTheme::current();
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
+    m_contentLayout = layout;
     const int side = ResponsiveHelper::getResponsivePadding(this);
     layout->setContentsMargins(side, 8, side, 8);
     layout->setSpacing(12);
@@ -109,7 +112,8 @@ ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* par
 
     m_notice = new QFrame(m_below);
     auto* noticeLayout = new QVBoxLayout(m_notice);
-    auto* notice = new QLabel(QStringLiteral("Seul un administrateur peut modifier le titulaire de la classe."), m_notice);
+    auto* notice =
+        new QLabel(QStringLiteral("Seul un administrateur peut modifier le titulaire de la classe."), m_notice);
     notice->setObjectName(QStringLiteral("titularNotice"));
     notice->setWordWrap(true);
     notice->setEnabled(false);
@@ -134,6 +138,12 @@ ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* par
     refresh();
 }
 
+void ClassTitularTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int side = ResponsiveHelper::getResponsivePadding(this);
+    m_contentLayout->setContentsMargins(side, 8, side, 8);
+}
+
 void ClassTitularTab::tabShown() {
     if (m_teachers.isEmpty() && !m_loading) loadTeachers();
 }
@@ -152,7 +162,8 @@ QList<TitularChoice> ClassTitularTab::choicesFrom(const QList<JsonObject>& assig
         TitularChoice choice;
         choice.routeId = *routeId;
         choice.email = JsonParse::asText(user, "email");
-        QString name = JsonParse::asText(user, "name").value_or(JsonParse::asText(person, "full_name").value_or(QString()));
+        QString name =
+            JsonParse::asText(user, "name").value_or(JsonParse::asText(person, "full_name").value_or(QString()));
         if (name.trimmed().isEmpty())
             name = (text(person, "first_name") + QLatin1Char(' ') + text(person, "last_name")).trimmed();
         if (name.isEmpty() && choice.email) name = *choice.email;

@@ -24,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 struct TitularChoice {
     QString routeId;
@@ -48,10 +49,14 @@ public:
     const std::optional<QString>& selectedTitularRouteId() const { return m_selected; }
     void selectTeacher(const QString& routeId);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
 
     ClassWorkspaceState* m_state;
+    QVBoxLayout* m_contentLayout;
     QList<TitularChoice> m_teachers;
     bool m_loading = false;
     std::optional<QString> m_error;
