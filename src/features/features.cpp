@@ -7,6 +7,7 @@
 #include "features/classes/classes_feature.h"
 #include "features/classes_page/classes_page_feature.h"
 #include "features/communication/communication_feature.h"
+#include "features/communication_pages/communication_pages_feature.h"
 #include "features/course_workspace/course_workspace_feature.h"
 #include "features/deliberation/deliberation_feature.h"
 #include "features/evaluations/data/evaluation_scores_sync_handlers.h"
@@ -57,5 +58,6 @@ void registerAll() {
     AppUpdatesFeature::registerAll();
     TimetableRulesPagesFeature::registerAll();
     CommunicationFeature::registerAll();
+    CommunicationPagesFeature::registerAll();
 }
 }  // namespace Features
