@@ -1,5 +1,6 @@
 // The host program: main window, native plugins, the app library from data/app.so, event loop.
 #include "host_desktop_notifier.h"
+#include "host_device_calendar.h"
 #include "host_plugins.h"
 #include "platform/plugin_registry.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     HostSharingPlugin sharing;
     HostUrlLauncherPlugin urlLauncher;
     HostDesktopNotifier desktopNotifier;
+    HostDeviceCalendar deviceCalendar;
     PluginRegistry registry;
     registry.connectivity = &connectivity;
     registry.fileSelection = &fileSelection;
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     registry.sharing = &sharing;
     registry.urlLauncher = &urlLauncher;
     registry.desktopNotifier = &desktopNotifier;
+    registry.deviceCalendar = &deviceCalendar;
     // No push messaging client on this platform: the app registers no push token.
     registry.pushMessaging = nullptr;
     registry.host = hostInfo;
