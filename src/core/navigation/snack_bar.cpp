@@ -9,25 +9,36 @@
 namespace {
 constexpr char kObjectName[] = "snackBar";
 constexpr char kQueueName[] = "snackBarQueue";
-// With a message waiting, the shown one stays this long before it gives way.
-constexpr int kMinReadMs = 1500;
+
+int& minRead() {
+    static int ms = SnackBar::kMinReadMs;
+    return ms;
+}
 
 QString colourFor(SnackBar::Kind kind) {
     switch (kind) {
-    case SnackBar::Kind::Success: return QStringLiteral("#4CAF50");
-    case SnackBar::Kind::Validation: return QStringLiteral("#FF9800");
-    case SnackBar::Kind::Error: return QStringLiteral("#F44336");
-    case SnackBar::Kind::Info: break;
+        case SnackBar::Kind::Success:
+            return QStringLiteral("#4CAF50");
+        case SnackBar::Kind::Validation:
+            return QStringLiteral("#FF9800");
+        case SnackBar::Kind::Error:
+            return QStringLiteral("#F44336");
+        case SnackBar::Kind::Info:
+            break;
     }
     return QStringLiteral("#323232");
 }
 
 const char* kindName(SnackBar::Kind kind) {
     switch (kind) {
-    case SnackBar::Kind::Success: return "success";
-    case SnackBar::Kind::Validation: return "validation";
-    case SnackBar::Kind::Error: return "error";
-    case SnackBar::Kind::Info: break;
+        case SnackBar::Kind::Success:
+            return "success";
+        case SnackBar::Kind::Validation:
+            return "validation";
+        case SnackBar::Kind::Error:
+            return "error";
+        case SnackBar::Kind::Info:
+            break;
     }
     return "info";
 }
@@ -88,6 +99,11 @@ public:
                                 : same(m_pending.last().text, m_pending.last().kind)) {
             return;
         }
+        // The shown one has been read: the new one takes its place now.
+        if (m_pending.isEmpty() && m_shownSince.elapsed() >= minRead()) {
+            display(std::move(message));
+            return;
+        }
         m_pending.append(std::move(message));
         shortenShown();
     }
@@ -120,7 +136,7 @@ private:
 
     // With a message waiting, the shown one leaves once it has been read for kMinReadMs.
     void shortenShown() {
-        const int left = std::max(0, kMinReadMs - int(m_shownSince.elapsed()));
+        const int left = std::max(0, minRead() - int(m_shownSince.elapsed()));
         if (!m_timer.isActive() || m_timer.remainingTime() > left) m_timer.start(left);
     }
 
@@ -144,6 +160,10 @@ private:
     QList<Message> m_pending;
 };
 }  // namespace
+
+int SnackBar::minReadMs() { return minRead(); }
+
+void SnackBar::setMinReadMs(int ms) { minRead() = std::max(0, ms); }
 
 QLabel* SnackBar::current(QWidget* anchor) {
     if (!anchor) return nullptr;

@@ -69,19 +69,17 @@ TEST(Dialogs, Confirm_ClickConfirm_True) {
     EXPECT_TRUE(*answer);
 }
 
-TEST(SnackBar, Show_SecondTakesThePlaceOfTheFirstInTurn_CarriesKind_OneBarAtATime) {
+TEST(SnackBar, Show_ReplacesPreviousAndCarriesKind) {
     QWidget window;
     window.resize(800, 600);
     window.show();
     SnackBar::success(&window, QStringLiteral("Enregistré"));
     SnackBar::error(&window, QStringLiteral("Échec"));
-    ASSERT_TRUE(SnackBar::current(&window));
-    EXPECT_EQ(SnackBar::current(&window)->property("kind").toString(), QStringLiteral("success"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        QLabel* bar = SnackBar::current(&window);
-        return bar && bar->text() == QStringLiteral("Échec");
-    }));
-    EXPECT_EQ(SnackBar::current(&window)->property("kind").toString(), QStringLiteral("error"));
+    QLabel* bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->text(), QStringLiteral("Échec"));
+    EXPECT_EQ(bar->property("kind").toString(), QStringLiteral("error"));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return SnackBar::current(&window) == bar; }));
     EXPECT_EQ(window.findChildren<QLabel*>(QStringLiteral("snackBar")).size(), 1);
 }
 

@@ -12,6 +12,13 @@
 
 namespace {
 
+// These tests follow the turns of the messages, which the other tests skip.
+struct SnackBarTurns {
+    const int before = SnackBar::minReadMs();
+    SnackBarTurns() { SnackBar::setMinReadMs(SnackBar::kMinReadMs); }
+    ~SnackBarTurns() { SnackBar::setMinReadMs(before); }
+};
+
 TEST(SnackBarTest, ServerTextIsShownAsPlainText) {
     QWidget window;
     window.resize(600, 400);
@@ -24,6 +31,7 @@ TEST(SnackBarTest, ServerTextIsShownAsPlainText) {
 }
 
 TEST(SnackBarTest, SecondMessageWaitsItsTurn_DuplicatesAreNotQueued) {
+    const SnackBarTurns turns;
     QWidget window;
     window.resize(600, 400);
     window.show();
@@ -40,10 +48,27 @@ TEST(SnackBarTest, SecondMessageWaitsItsTurn_DuplicatesAreNotQueued) {
     EXPECT_GE(clock.elapsed(), 1400);  // the first one could be read
     EXPECT_EQ(SnackBar::current(&window)->property("kind").toString(), "error");
     // The duplicate was dropped: nothing replaces the error before its own time is up.
-    EXPECT_TRUE(TestSupport::staysTrue([&] {
-        QLabel* bar = SnackBar::current(&window);
-        return bar && bar->text() == QStringLiteral("Traitement partiel : refusé");
-    }, 1000));
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] {
+            QLabel* bar = SnackBar::current(&window);
+            return bar && bar->text() == QStringLiteral("Traitement partiel : refusé");
+        },
+        1000));
+}
+
+TEST(SnackBarTest, AMessageArrivingAfterTheShownOneWasRead_ReplacesItAtOnce) {
+    const SnackBarTurns turns;
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    SnackBar::success(&window, QStringLiteral("Enregistré"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return clock.elapsed() > SnackBar::kMinReadMs + 100; }));
+    ASSERT_TRUE(SnackBar::current(&window));
+    SnackBar::error(&window, QStringLiteral("Échec"));
+    EXPECT_EQ(SnackBar::current(&window)->text(), QStringLiteral("Échec"));
+    EXPECT_EQ(window.findChildren<QLabel*>(QStringLiteral("snackBar")).size(), 1);
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST_F(ClassStudentsTabTest, TappingAStudent_OpensTheDetailReadOnlyWithoutTheRig
 }
 
 TEST_F(ClassStudentsTabTest, Abandonment_AcrossPages_SentInOrder_PartialFailureReported) {
+    const SnackBarTurns turns;  // the count, then the failure, each read in turn
     ClassStudentsTab* tab = openTab();
     backEnd.refuseDeactivation.insert(registrationUuid(2));
     tab->toggleSelectionMode();

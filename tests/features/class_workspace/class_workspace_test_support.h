@@ -46,6 +46,13 @@ inline QString registrationUuid(int n) {
     return QStringLiteral("r0000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
+// Snack bars in turns, as the app shows them (the tests' default shows each at once).
+struct SnackBarTurns {
+    const int before = SnackBar::minReadMs();
+    SnackBarTurns() { SnackBar::setMinReadMs(SnackBar::kMinReadMs); }
+    ~SnackBarTurns() { SnackBar::setMinReadMs(before); }
+};
+
 // One class of `count` students, kept between requests: GET pages its active (or inactive)
 // registrations, POST …/deactivate makes one inactive (or refuses it).
 struct ClassBackEnd {
@@ -155,6 +162,8 @@ protected:
         server.onJson(
             "GET", "/school-years/current",
             R"({"success":true,"data":{"id":3,"uuid":"5e000000-0000-4000-8000-000000000003","title":"2025-2026"}})");
+        server.onJson("GET", "/announcements/class-room/*",
+                      R"({"success":true,"data":[],"meta":{"current_page":1,"last_page":1,"total":0}})");
         backEnd.install(server);
         Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
         DegreeSchoolModel ds;

@@ -220,10 +220,6 @@ protected:
         QLabel* label = SnackBar::current(anchor);
         return label ? label->text() : QString();
     }
-    // Snack bars take turns: a message may wait for the one shown before it.
-    bool snackShows(QWidget* anchor, const QString& text) {
-        return TestSupport::waitUntil([&] { return snack(anchor) == text; });
-    }
     static void choose(QComboBox* combo, const QString& itemText) {
         const int index = combo->findText(itemText);
         ASSERT_GE(index, 0) << itemText.toStdString();
@@ -442,7 +438,7 @@ TEST_F(ClassesPageJourney, BulkCreate_CodeTakenElsewhere_RefusedLineStays) {
     EXPECT_EQ(third.at("user_id").as_string(), "42");
 
     // Orange counts; the refused line (with its repeat and the incomplete one) stays in the form.
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("2 classe(s) enregistrée(s), 1 erreur(s)"))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("2 classe(s) enregistrée(s), 1 erreur(s)"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->rowCount(), 3);
     EXPECT_EQ(form->findChild<QLineEdit*>("rowName_0")->text(), "B");
@@ -455,7 +451,7 @@ TEST_F(ClassesPageJourney, BulkCreate_CodeTakenElsewhere_RefusedLineStays) {
         [&] { return server.requests("POST", "/class-rooms").size() == 4 && !form->isSaving(); }));
     EXPECT_EQ(parse(server.requests("POST", "/class-rooms")[3].body).at("uuid"), parse(posts[1].body).at("uuid"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormOpen(); }));
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("1 classe créée avec succès"))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("1 classe créée avec succès"));
 }
 
 TEST_F(ClassesPageJourney, BulkCreate_EveryLineRefused_FormKeepsThemAll) {
@@ -465,7 +461,7 @@ TEST_F(ClassesPageJourney, BulkCreate_EveryLineRefused_FormKeepsThemAll) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !form->isLoadingData() && form->isVisible(); }));
     // Nothing complete yet: nothing is sent.
     QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("Ajoutez au moins une classe (niveau, option et nom)"))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("Ajoutez au moins une classe (niveau, option et nom)"));
     BulkForm lines(form);
     lines.line(0, QStringLiteral("Première"), QStringLiteral("Scientifique"), QStringLiteral("x"));
     lines.line(1, QStringLiteral("Deuxième"), QStringLiteral("Latin"), QStringLiteral("y"));
@@ -475,7 +471,7 @@ TEST_F(ClassesPageJourney, BulkCreate_EveryLineRefused_FormKeepsThemAll) {
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return server.requests("POST", "/class-rooms").size() == 2 && !form->isSaving(); }));
 
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("Erreur lors de l'enregistrement: Le code est déjà utilisé."))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("Erreur lors de l'enregistrement: Le code est déjà utilisé."));
     EXPECT_TRUE(page->isFormOpen());
     EXPECT_EQ(form->rowCount(), 2);
     EXPECT_EQ(form->draftCount(), 2);
@@ -497,7 +493,7 @@ TEST_F(ClassesPageJourney, Edit_NoTeacherSendsNull_RefusalKeepsTheForm) {
     choose(levelCombo, QStringLiteral("Deuxième"));
     EXPECT_EQ(optionCombo->currentIndex(), -1);
     QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("Veuillez sélectionner le niveau et l'option"))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("Veuillez sélectionner le niveau et l'option"));
     EXPECT_EQ(server.count("PUT", "/class-rooms/" + classUuid(1)), 0);
 
     choose(form->findChild<QComboBox*>("editOption"), QStringLiteral("Latin"));
@@ -512,7 +508,7 @@ TEST_F(ClassesPageJourney, Edit_NoTeacherSendsNull_RefusalKeepsTheForm) {
     EXPECT_EQ(body.at("code").as_string(), "C1");
     EXPECT_EQ(body.at("level_id").as_string(), kL2);
     EXPECT_EQ(body.at("option_id").as_string(), kO12);
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("Erreur lors de l'enregistrement: Le titre est obligatoire."))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("Erreur lors de l'enregistrement: Le titre est obligatoire."));
     EXPECT_TRUE(form->isEditMode());
     EXPECT_EQ(form->editOptionId(), 12);
     EXPECT_EQ(form->findChild<QLineEdit*>("editName")->text(), QStringLiteral("Classe 01"));
@@ -534,7 +530,7 @@ TEST_F(ClassesPageJourney, ClassWithoutLevelOrOption_ListedButNotSavedBlind) {
     EXPECT_FALSE(form->editLevelId());
     QTest::mouseClick(form->findChild<QPushButton*>("saveFormButton"), Qt::LeftButton);
 
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("Veuillez sélectionner le niveau et l'option"))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("Veuillez sélectionner le niveau et l'option"));
     EXPECT_EQ(server.count("PUT", "/class-rooms/" + classUuid(19)), 0);
 }
 
@@ -547,7 +543,7 @@ TEST_F(ClassesPageJourney, Delete_ConfirmedFailureGivesTheButtonsBack) {
     QTest::mouseClick(question->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("DELETE", "/class-rooms/" + classUuid(2)) == 1; }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !snack(page.get()).isEmpty(); }));
-    EXPECT_TRUE(snackShows(page.get(), QStringLiteral("Erreur lors de la suppression: Classe utilisée."))) << snack(page.get()).toStdString();
+    EXPECT_EQ(snack(page.get()), QStringLiteral("Erreur lors de la suppression: Classe utilisée."));
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return !page->table()->actionRect(1, QStringLiteral("delete")).isEmpty(); }));
     EXPECT_EQ(page->classRooms().size(), 15);

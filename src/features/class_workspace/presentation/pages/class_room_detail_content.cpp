@@ -4,6 +4,7 @@
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
+#include "features/class_workspace/presentation/widgets/class_announcements_tab.h"
 #include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
 #include "features/class_workspace/presentation/widgets/class_students_tab.h"
 #include "features/class_workspace/presentation/widgets/class_titular_tab.h"
@@ -43,8 +44,9 @@ QMap<QString, ClassRoomDetailContent::TabBodyFactory>& registeredBodies() {
 
 // The keys whose body this feature builds itself.
 const QStringList& ownKeys() {
-    static const QStringList keys{QStringLiteral("eleves"), QStringLiteral("sorties"), QStringLiteral("titulaire"),
-                                  QStringLiteral("presences"), QStringLiteral("proclamation")};
+    static const QStringList keys{QStringLiteral("eleves"),       QStringLiteral("sorties"),
+                                  QStringLiteral("titulaire"),    QStringLiteral("presences"),
+                                  QStringLiteral("proclamation"), QStringLiteral("communiques")};
     return keys;
 }
 
@@ -389,6 +391,7 @@ QWidget* ClassRoomDetailContent::buildBody(const QString& key) {
     if (key == QLatin1String("proclamation")) return new ProclamationsPage(shown.apiRouteId());
     if (key == QLatin1String("eleves")) return new ClassStudentsTab(*this);
     if (key == QLatin1String("titulaire")) return new ClassTitularTab(*this);
+    if (key == QLatin1String("communiques")) return new ClassAnnouncementsTab(*m_state);
     if (key == QLatin1String("sorties")) {
         return new ClassInactiveRegistrationsTab(shown, [self = QPointer(this)](const JsonObject& student) {
             if (self) self->openStudent(student);
@@ -420,6 +423,14 @@ void ClassRoomDetailContent::loadDataForKey(const QString& key) {
     if (needsYear.contains(key) && !m_state->currentSchoolYear()) m_state->loadCurrentSchoolYear();
     if (key == QLatin1String("sorties") || key == QLatin1String("proclamation"))
         m_announcementsAutoLoadRequested = false;
+    if (auto* announcements = qobject_cast<ClassAnnouncementsTab*>(m_panes.value(key))) {
+        // Asked once while the list stays empty; passing by the leavers or the proclamations asks again.
+        if (announcements->announcements().isEmpty() && !announcements->isLoading() &&
+            !m_announcementsAutoLoadRequested) {
+            m_announcementsAutoLoadRequested = true;
+            announcements->load(true);
+        }
+    }
     QWidget* body = key == QLatin1String("recouvrement") && m_recoveryBody ? m_recoveryBody.data() : m_panes.value(key);
     if (auto* tab = dynamic_cast<ClassWorkspaceTab*>(body)) tab->tabShown();
 }
