@@ -6,6 +6,7 @@
 #include "core/utils/pagination_slice.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <boost/json.hpp>
 
@@ -183,6 +184,37 @@ void registerSchedule(DemoApi& api) {
 
     api.resource(QStringLiteral("/attendance-sessions"), QStringLiteral("attendance_sessions"), byPath({}, Paging::Never),
                  needs({{"class_room_id", "classe"}}));
+    // A class's roll calls as its attendance tab reads them: the current year, the class's
+    // students and the roll calls of the day asked (or of the dates between from_date and to_date).
+    api.on("GET", QStringLiteral("/attendance-sessions/context"), [&api, &store](const DemoRequest& req) {
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
+        if (!room) return DemoApi::invalid({{QStringLiteral("class_room_id"), QStringLiteral("Le champ classe est obligatoire.")}});
+        JsonObject data;
+        const auto years = store.select(QStringLiteral("school_years"), [](const JsonObject& y) {
+            const Json* c = y.if_contains("is_current");
+            return c && c->is_bool() && c->get_bool();
+        });
+        data["school_year"] = years.empty() ? Json(nullptr) : Json(years.back());
+        // The students enrolled in the class now (a leaver's registration is inactive).
+        QSet<qint64> enrolled;
+        for (const JsonObject& g : store.select(QStringLiteral("registrations"), [&](const JsonObject& g) {
+                 return DemoJson::id(g, "class_room_id") == room && DemoJson::text(g, "status") != QLatin1String("inactive");
+             }))
+            enrolled.insert(DemoJson::id(g, "student_id"));
+        data["students"] = api.presentAll(QStringLiteral("students"), store.select(QStringLiteral("students"), [&](const JsonObject& st) {
+            return enrolled.contains(DemoJson::id(st));
+        }), 1);
+        const QString day = req.query.value(QStringLiteral("attendance_date"));
+        const QString from = req.query.value(QStringLiteral("from_date"));
+        const QString to = req.query.value(QStringLiteral("to_date"));
+        data["sessions"] = api.presentAll(QStringLiteral("attendance_sessions"), store.select(QStringLiteral("attendance_sessions"), [&](const JsonObject& a) {
+            if (DemoJson::id(a, "class_room_id") != room) return false;
+            const QString date = DemoJson::text(a, "attendance_date").left(10);
+            if (!day.isEmpty()) return date == day;
+            return (from.isEmpty() || date >= from) && (to.isEmpty() || date <= to);
+        }), 1);
+        return DemoApi::ok(data);
+    });
 
     // --- communication ---------------------------------------------------------------------------
     api.resource(QStringLiteral("/announcements"), QStringLiteral("announcements"), {}, needs({{"title", "titre"}}));

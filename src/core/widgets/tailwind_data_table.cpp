@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -157,7 +159,8 @@ public:
             return {kBoxSize + leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()),
                     kRowHeight};
         }
-        int content = option.fontMetrics.horizontalAdvance(index.data().toString());
+        // Rounded up: a text a fraction of a pixel wider than its column would be drawn cut.
+        int content = int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(index.data().toString())));
         if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
         if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
         if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();
@@ -727,7 +730,9 @@ void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
 }
 
 void TailwindDataTable::fixColumnWidths() {
-    // Measured while every row is still in the model: the widths suit whatever a filter keeps.
+    // Measured while every row is still in the model: the widths suit whatever a filter keeps,
+    // and in the font the style sheet gives (a table filled before it is first shown has none yet).
+    m_view->ensurePolished();
     auto* header = m_view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     m_view->resizeColumnsToContents();
@@ -806,6 +811,13 @@ QRect TailwindDataTable::headerBoxRect() const {
 }
 
 bool TailwindDataTable::isFooterShown() const { return !m_footer->isHidden(); }
+
+int TailwindDataTable::heightForRows(int rows) const {
+    const QMargins margins = layout()->contentsMargins();
+    const int footer = m_footer->isHidden() ? 0 : m_footer->sizeHint().height();
+    return margins.top() + margins.bottom() + 2 * m_view->frameWidth() + kHeaderHeight + std::max(0, rows) * kRowHeight +
+           footer;
+}
 
 QRect TailwindDataTable::actionRect(int row, const QString& name) const {
     for (int c = 0; c < m_model->columnCount(); ++c) {

@@ -217,6 +217,10 @@ public:
     QRect rowBoxRect(int row) const;
     QRect headerBoxRect() const;
 
+    // The height that shows `rows` rows under the heading, with the footer when it is shown, so a
+    // table inside a scrolled page can take its whole height instead of scrolling on its own.
+    int heightForRows(int rows) const;
+
     bool isLoading() const { return m_loading; }
     std::optional<PaginationMeta> meta() const { return m_meta; }
     QTableView* view() const { return m_view; }

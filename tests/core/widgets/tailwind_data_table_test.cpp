@@ -541,4 +541,31 @@ TEST(TailwindDataTableSelection, TicksKeptAcrossPages_HeaderOverShownRows_BoxPre
     EXPECT_EQ(taps, 0);
 }
 
+// A text whose width falls between two pixels gets the column it needs: measured rounded down, it
+// was drawn cut ("DEMO-016…") in a column one fraction too narrow.
+TEST(TailwindDataTableWidths, ColumnsFitTheirTexts_FractionalWidthsRoundedUp) {
+    TailwindDataTable table;
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(15);
+    table.view()->setFont(font);
+    table.resize(900, 400);
+    QList<TailwindTableRow> rows;
+    const QStringList texts{QStringLiteral("DEMO-0168"), QStringLiteral("KABASELE MUTOMBO RACHEL"),
+                            QStringLiteral("iiiil")};
+    for (const QString& text : texts) {
+        TailwindTableRow row;
+        row.cells << TailwindTableCell{.text = QStringLiteral("1")} << TailwindTableCell{.text = text}
+                  << TailwindTableCell{.text = QStringLiteral("M")};
+        rows << row;
+    }
+    table.setContent(
+        {{.label = QStringLiteral("#")}, {.label = QStringLiteral("NOMS")}, {.label = QStringLiteral("SEXE")}}, rows);
+    table.setShownRows(QList<int>{0, 1, 2});  // the widths are fixed here
+    table.show();
+    const QFontMetrics metrics(table.view()->font());
+    const int room = table.view()->columnWidth(1) - 2 * 14;  // inner cells keep 14 px each side
+    for (const QString& text : texts)
+        EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, room), text) << text.toStdString() << " in " << room;
+}
+
 }  // namespace

@@ -35,6 +35,9 @@ TEST_F(ClassWorkspaceFrame, Proviseur_SeesEveryBuiltTab_AndTheDetailIsAskedOnceW
     for (const QString& key : builtKeysIn(ClassRoomDetailContent::tabCatalogue()))
         if (workspace->visibleTabKeys().contains(key)) expected << ClassRoomDetailContent::tabLabel(key);
     EXPECT_EQ(labels, expected);
+    // The bar takes its room above the tab's body (its tabs were added while it was hidden).
+    EXPECT_GE(workspace->tabBar()->height(), 30);
+    EXPECT_GE(child("tabStack")->y(), workspace->tabBar()->geometry().bottom());
     EXPECT_EQ(workspace->visibleTabKeys().first(), "eleves");
     EXPECT_TRUE(workspace->visibleTabKeys().contains("titulaire"));
     EXPECT_EQ(child<QLabel>("classTitle")->text(), "6e/A");

@@ -538,4 +538,6 @@ void ClassRoomDetailContent::refresh() {
         return;
     }
     m_body->setCurrentWidget(m_tabsReady ? m_tabsArea : m_tabsLoading);
+    // Tabs added while the bar was hidden do not tell its layout their height.
+    m_tabBar->updateGeometry();
 }

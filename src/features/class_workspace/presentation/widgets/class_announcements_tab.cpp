@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 
 namespace {
@@ -176,6 +177,12 @@ void ClassAnnouncementsTab::appendCards(const QList<AnnouncementModel>& added) {
         auto* card = new AnnouncementCard(announcement, nullptr, m_more->parentWidget());
         m_cardsLayout->insertWidget(at++, card);
     }
+}
+
+void ClassAnnouncementsTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int side = ResponsiveHelper::getResponsivePadding(this);
+    m_cardsLayout->setContentsMargins(side, 8, side, 8);
 }
 
 void ClassAnnouncementsTab::refresh() {

@@ -38,6 +38,9 @@ public:
     bool hasMore() const { return m_hasMore; }
     const std::optional<QString>& error() const { return m_error; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     void appendCards(const QList<AnnouncementModel>& added);

@@ -78,13 +78,24 @@ ClassInactiveRegistrationsTab::ClassInactiveRegistrationsTab(ClassRoomModel clas
     m_errorLine = plain(QString(), content);
     m_errorLine->setObjectName(QStringLiteral("leaversErrorLine"));
     m_errorLine->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    m_empty = new QLabel(content);
+    // No leaver, or none for the search: a card with a crossed-out person and the reason.
+    auto* emptyCard = new QFrame(content);
+    emptyCard->setObjectName(QStringLiteral("leaversEmptyCard"));
+    emptyCard->setFrameShape(QFrame::StyledPanel);
+    m_emptyCard = emptyCard;
+    auto* emptyLayout = new QVBoxLayout(m_emptyCard);
+    emptyLayout->setContentsMargins(24, 32, 24, 32);
+    auto* emptyIcon = new QLabel(m_emptyCard);
+    emptyIcon->setPixmap(AppIcons::pixmap(QStringLiteral("person_off"), 48, theme.icon));
+    emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyIcon);
+    m_empty = new QLabel(m_emptyCard);
     m_empty->setObjectName(QStringLiteral("leaversEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setMinimumHeight(96);
+    m_empty->setWordWrap(true);
+    emptyLayout->addWidget(m_empty);
     m_table = new TailwindDataTable(content);
     m_table->setObjectName(QStringLiteral("leaversTable"));
-    m_table->setMinimumHeight(300);
     m_table->setOnPage([this](int page) { load(page); });
     m_cards = new QWidget(content);
     m_cards->setObjectName(QStringLiteral("leaversCards"));
@@ -95,7 +106,7 @@ ClassInactiveRegistrationsTab::ClassInactiveRegistrationsTab(ClassRoomModel clas
     m_paging->setOnPrevious([this] { load(m_page - 1); });
     m_paging->setOnNext([this] { load(m_page + 1); });
     for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(line), static_cast<QWidget*>(m_searchField),
-                       static_cast<QWidget*>(m_errorLine), static_cast<QWidget*>(m_empty),
+                       static_cast<QWidget*>(m_errorLine), static_cast<QWidget*>(m_emptyCard),
                        static_cast<QWidget*>(m_table), m_cards, static_cast<QWidget*>(m_paging)})
         layout->addWidget(w);
     layout->addStretch(1);
@@ -286,10 +297,11 @@ void ClassInactiveRegistrationsTab::refresh() {
     // A failure with rows on screen says so above the rows, which are those of the last success.
     m_errorLine->setVisible(m_error.has_value());
     if (m_error) m_errorLine->setText(*m_error);
-    m_empty->setVisible(m_rows.isEmpty());
+    m_emptyCard->setVisible(m_rows.isEmpty());
     m_empty->setText(m_search.isEmpty() ? QStringLiteral("Aucune inscription annulée pour cette classe")
                                         : QStringLiteral("Aucun élève ne correspond à votre recherche"));
     m_table->setVisible(!m_rows.isEmpty() && !narrow);
+    m_table->setFixedHeight(m_table->heightForRows(int(m_rows.size())));  // the page scrolls, not the table
     m_cards->setVisible(!m_rows.isEmpty() && narrow);
     m_paging->setVisible(narrow && m_meta.has_value());
     m_cards->setEnabled(!m_loading);

@@ -75,6 +75,7 @@ private:
     QWidget* m_errorView;
     QLabel* m_errorText;
     QLabel* m_errorLine;
+    QWidget* m_emptyCard;
     QLabel* m_empty;
     TailwindDataTable* m_table;
     QWidget* m_cards;
