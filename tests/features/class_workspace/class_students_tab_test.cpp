@@ -238,6 +238,11 @@ TEST_F(ClassStudentsTabTest, Abandonment_EveryRequestFails_NoReload_ModeAndSelec
     EXPECT_TRUE(tab->selectionMode());
     EXPECT_EQ(tab->selectedIds(), QStringList{registrationUuid(1)});
     EXPECT_EQ(detailRequests(), before);
+    // The motif offered first, and no note key for a note left blank.
+    const JsonObject sent =
+        parseObject(server.requests("POST", "/registrations/" + registrationUuid(1) + "/deactivate").last().body);
+    EXPECT_EQ(JsonParse::asText(sent, "deactivation_motif"), "abandon");
+    EXPECT_FALSE(sent.contains("deactivation_note"));
 }
 
 TEST_F(ClassStudentsTabTest, PrintedList_ShowsTheMatchingRowsNumberedFromOne_SavedWithoutSeparator) {

@@ -97,6 +97,14 @@ TEST_F(ClassWorkspaceFrame, DetailRevealsTheTitular_TabsGrow_ActiveTabAndItsPane
     EXPECT_TRUE(workspace->visibleTabKeys().contains("sorties"));
 }
 
+TEST_F(ClassWorkspaceFrame, CoursesOnly_NoHeaderNoTabs_NeverAsksTheClassDetail) {
+    open({.coursesOnly = true});
+    EXPECT_FALSE(child("backButton")->isVisible());
+    EXPECT_FALSE(workspace->tabBar()->isVisible());
+    EXPECT_FALSE(child("tabsLoading")->isVisible());
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return detailRequests() == 0; }, 300));
+}
+
 TEST_F(ClassWorkspaceFrame, GradingAskedButNotAllowed_OpensTheFirstTab) {
     signIn(R"({"id":9,"uuid":"u-teacher","role":"enseignant"})");
     open({.initialTab = QStringLiteral("grading")});

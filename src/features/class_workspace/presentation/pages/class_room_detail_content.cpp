@@ -143,7 +143,7 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     m_tabsLoading = centred(spinner, m_body);
     m_tabsLoading->setObjectName(QStringLiteral("tabsLoading"));
     m_body->addWidget(m_tabsLoading);
-    // The recovery-only mode before its tab's feature is built: the header over nothing.
+    // The recovery-only and courses-only modes before their tab's feature is built: nothing to wait for.
     m_emptyBody = new QWidget(m_body);
     m_emptyBody->setObjectName(QStringLiteral("emptyBody"));
     m_body->addWidget(m_emptyBody);
@@ -458,7 +458,7 @@ void ClassRoomDetailContent::openStudent(const JsonObject& student) {
         model = StudentModel::fromJson(student);
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[ClassWorkspace] Élève illisible: ") + QString::fromUtf8(e.what()));
-        SnackBar::show(this, QStringLiteral("Impossible d'ouvrir le détail de cet élève"));
+        SnackBar::error(this, QStringLiteral("Impossible d'ouvrir le détail de cet élève"));
         return;
     }
     closeDetail();
@@ -530,7 +530,7 @@ void ClassRoomDetailContent::refresh() {
     }
     m_pages->setCurrentWidget(m_main);
     if (m_options.coursesOnly) {
-        if (m_coursesOnlyBody) m_body->setCurrentWidget(m_coursesOnlyBody);
+        m_body->setCurrentWidget(m_coursesOnlyBody ? m_coursesOnlyBody.data() : m_emptyBody);
         return;
     }
     if (m_state->recoveryOnlyMode() && m_tabsReady) {

@@ -586,7 +586,7 @@ QCoro::Task<> ClassStudentsTab::confirmAbandonmentForSelected() {
 
 QCoro::Task<> ClassStudentsTab::printStudentsList() {
     if (m_shown.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Aucun élève à imprimer"));
+        SnackBar::validation(this, QStringLiteral("Aucun élève à imprimer"));
         co_return;
     }
     QPointer self(this);

@@ -217,7 +217,7 @@ void ClassTitularTab::selectTeacher(const QString& routeId) {
 
 QCoro::Task<> ClassTitularTab::saveClassTeacher() {
     if (!m_selected) {
-        SnackBar::show(this, QStringLiteral("Veuillez sélectionner un enseignant"));
+        SnackBar::validation(this, QStringLiteral("Veuillez sélectionner un enseignant"));
         co_return;
     }
     if (m_saving) co_return;
@@ -237,7 +237,7 @@ QCoro::Task<> ClassTitularTab::saveClassTeacher() {
         m_saving = false;
         m_state->setClassRoomDetail(std::move(saved));
         refresh();
-        SnackBar::show(this, QStringLiteral("Titulaire mis à jour"));
+        SnackBar::success(this, QStringLiteral("Titulaire mis à jour"));
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[ClassWorkspace] Erreur lors de la mise à jour du titulaire: ") +
                    QString::fromUtf8(e.what()));
