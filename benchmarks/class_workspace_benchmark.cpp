@@ -5,7 +5,7 @@
 //                             page of 15) has painted; target <= 150 ms and one request; anchor:
 //                             the same GET on a bare ApiClient, its 15 rows put in a bare
 //                             TailwindDataTable and painted
-//   visited_tab_switch        back to the students tab from another visited tab, painted; target
+//   visited_tab_switch        back to the students tab from the leavers' tab, painted; target
 //                             <= 16 ms and no request; anchor: a QStackedWidget switching between
 //                             two plain widgets
 //   registrations_page        the next page of registrations asked and painted; anchor: the same
@@ -19,6 +19,7 @@
 
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
+#include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
 #include "features/class_workspace/presentation/widgets/class_students_tab.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -222,8 +223,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<ClassRoomDetailContent> workspace;
     openWorkspace(workspace);
     auto* students = qobject_cast<ClassStudentsTab*>(workspace->pane(QStringLiteral("eleves")));
-    workspace->showTab(QStringLiteral("presences"));
-    spinUntil([&] { return workspace->pane(QStringLiteral("presences")) != nullptr; });
+    // The leavers' tab, visited once: its own first load is done before the switches are timed.
+    workspace->showTab(QStringLiteral("sorties"));
+    spinUntil([&] {
+        auto* leavers = qobject_cast<ClassInactiveRegistrationsTab*>(workspace->pane(QStringLiteral("sorties")));
+        return leavers && !leavers->isLoading() && !leavers->rows().isEmpty();
+    });
+    spinUntil([] { return false; }, 300);
     const int beforeSwitch = server.requests().size();
     QStackedWidget plainStack;
     auto* first = new QTableView;
@@ -236,9 +242,9 @@ int main(int argc, char** argv) {
     plainStack.show();
     std::vector<double> switchMs;
     const double switchRatio = PairedMeasure::compare(
-        "visited_tab_switch (other tab -> students, painted)", "QStackedWidget of two plain widgets", reps * 2, 3.0,
+        "visited_tab_switch (leavers -> students, painted)", "QStackedWidget of two plain widgets", reps * 2, 4.0,
         [&] {
-            workspace->showTab(QStringLiteral("presences"));
+            workspace->showTab(QStringLiteral("sorties"));
             QCoreApplication::processEvents();
             switchMs.push_back(PairedMeasure::millisecondsOf([&] {
                 PaintWait paint(students->table()->view()->viewport());

@@ -228,7 +228,7 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
         m_tabsReady = true;
         m_state->applyPermissions(AgentPermissions::load(), false);
         if (hasBody(QStringLiteral("cours"))) {
-            m_coursesOnlyBody = buildBody(QStringLiteral("cours"));
+            m_coursesOnlyBody = buildBody(QStringLiteral("cours"), m_body);
             m_body->addWidget(m_coursesOnlyBody);
             m_body->setCurrentWidget(m_coursesOnlyBody);
             QTimer::singleShot(0, this, [this] {
@@ -336,7 +336,7 @@ void ClassRoomDetailContent::rebuildTabs() {
 
     if (m_state->recoveryOnlyMode()) {
         if (!m_recoveryBody && hasBody(QStringLiteral("recouvrement"))) {
-            m_recoveryBody = buildBody(QStringLiteral("recouvrement"));
+            m_recoveryBody = buildBody(QStringLiteral("recouvrement"), m_body);
             m_body->addWidget(m_recoveryBody);
         }
         refresh();
@@ -371,34 +371,39 @@ void ClassRoomDetailContent::activateIndex(int index) {
     const QString key = m_visibleKeys[index];
     QWidget* pane = m_panes.value(key);
     if (!pane) {
-        pane = buildBody(key);
-        if (!pane) pane = new QWidget;
+        pane = buildBody(key, m_tabStack);
+        if (!pane) pane = new QWidget(m_tabStack);
         m_panes.insert(key, pane);
         m_tabStack->addWidget(pane);
     }
     m_tabStack->setCurrentWidget(pane);
 }
 
-QWidget* ClassRoomDetailContent::buildBody(const QString& key) {
+// Each body is made inside the widget that shows it: moved there afterwards, its whole tree would
+// take the style sheet a second time.
+QWidget* ClassRoomDetailContent::buildBody(const QString& key, QWidget* parent) {
     const ClassRoomModel& shown = m_state->displayedClassRoom();
     if (key == QLatin1String("presences")) {
         AttendanceTabHost host;
         host.classRoomId = shown.apiRouteId();
         if (const auto& year = m_state->currentSchoolYear()) host.schoolYearId = year->routeId();
         host.classLabel = ClassWorkspaceLabels::formatClassRoomDisplay(shown);
-        return new AttendanceSessionTab(host);
+        return new AttendanceSessionTab(host, parent);
     }
-    if (key == QLatin1String("proclamation")) return new ProclamationsPage(shown.apiRouteId());
-    if (key == QLatin1String("eleves")) return new ClassStudentsTab(*this);
-    if (key == QLatin1String("titulaire")) return new ClassTitularTab(*this);
-    if (key == QLatin1String("communiques")) return new ClassAnnouncementsTab(*m_state);
+    if (key == QLatin1String("proclamation")) return new ProclamationsPage(shown.apiRouteId(), parent);
+    if (key == QLatin1String("eleves")) return new ClassStudentsTab(*this, parent);
+    if (key == QLatin1String("titulaire")) return new ClassTitularTab(*this, parent);
+    if (key == QLatin1String("communiques")) return new ClassAnnouncementsTab(*m_state, parent);
     if (key == QLatin1String("sorties")) {
-        return new ClassInactiveRegistrationsTab(shown, [self = QPointer(this)](const JsonObject& student) {
-            if (self) self->openStudent(student);
-        });
+        return new ClassInactiveRegistrationsTab(
+            shown,
+            [self = QPointer(this)](const JsonObject& student) {
+                if (self) self->openStudent(student);
+            },
+            parent);
     }
     const auto factory = registeredBodies().value(key);
-    return factory ? factory(*this) : nullptr;
+    return factory ? factory(*this, parent) : nullptr;
 }
 
 void ClassRoomDetailContent::refreshPresencesHost() {

@@ -49,7 +49,8 @@ public:
     static const QStringList& tabCatalogue();
     static QString tabLabel(const QString& key);
 
-    using TabBodyFactory = std::function<QWidget*(ClassRoomDetailContent& workspace)>;
+    // A body made as a child of `parent`, the widget that shows it.
+    using TabBodyFactory = std::function<QWidget*(ClassRoomDetailContent& workspace, QWidget* parent)>;
     static void registerTabBody(const QString& key, TabBodyFactory factory);
     static void clearRegisteredTabBodies();
 
@@ -90,7 +91,7 @@ private:
     int resolveInitialTabIndex() const;
     void activateIndex(int index);
     void loadDataForKey(const QString& key);
-    QWidget* buildBody(const QString& key);
+    QWidget* buildBody(const QString& key, QWidget* parent);
     bool hasBody(const QString& key) const;
     void refresh();
     void refreshPresencesHost();

@@ -68,6 +68,10 @@ ClassAnnouncementsTab::ClassAnnouncementsTab(ClassWorkspaceState& state, QWidget
 
     auto* cards = new QWidget;
     cards->setObjectName(QStringLiteral("announcementsList"));
+    m_listView = new RefreshScrollArea(cards, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->load(true);
+    });
+    m_stack->addWidget(m_listView);
     m_cardsLayout = new QVBoxLayout(cards);
     const int side = ResponsiveHelper::getResponsivePadding(this);
     m_cardsLayout->setContentsMargins(side, 8, side, 8);
@@ -80,10 +84,6 @@ ClassAnnouncementsTab::ClassAnnouncementsTab(ClassWorkspaceState& state, QWidget
     m_cardsLayout->addWidget(m_more, 0, Qt::AlignHCenter);
     m_cardsLayout->addWidget(m_moreLoading, 0, Qt::AlignHCenter);
     m_cardsLayout->addStretch(1);
-    m_listView = new RefreshScrollArea(cards, [self = QPointer(this)]() -> QCoro::Task<> {
-        if (self) co_await self->load(true);
-    });
-    m_stack->addWidget(m_listView);
 
     m_emptyView = new QWidget(m_stack);
     m_emptyView->setObjectName(QStringLiteral("announcementsEmpty"));

@@ -58,6 +58,10 @@ ClassInactiveRegistrationsTab::ClassInactiveRegistrationsTab(ClassRoomModel clas
     m_pages->addWidget(m_loadingView);
 
     auto* content = new QWidget;
+    m_list = new RefreshScrollArea(content, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->load();
+    });
+    m_pages->addWidget(m_list);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
@@ -110,10 +114,6 @@ ClassInactiveRegistrationsTab::ClassInactiveRegistrationsTab(ClassRoomModel clas
                        static_cast<QWidget*>(m_table), m_cards, static_cast<QWidget*>(m_paging)})
         layout->addWidget(w);
     layout->addStretch(1);
-    m_list = new RefreshScrollArea(content, [self = QPointer(this)]() -> QCoro::Task<> {
-        if (self) co_await self->load();
-    });
-    m_pages->addWidget(m_list);
 
     m_errorView = new QWidget(m_pages);
     auto* errorLayout = new QVBoxLayout(m_errorView);

@@ -78,7 +78,15 @@ QString displayNameOf(const JsonObject& row) {
 ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* parent)
     : QWidget(parent), m_workspace(&workspace), m_state(workspace.state()) {
     setObjectName(QStringLiteral("classStudentsTab"));
+    // The scrolled page first, then its content: widgets made in place take the style sheet once.
     auto* content = new QWidget;
+    m_scroll = new RefreshScrollArea(content, [state = QPointer(m_state)]() -> QCoro::Task<> {
+        if (state) co_await state->loadClassRoomDetail();
+    });
+    m_scroll->setObjectName(QStringLiteral("studentsScroll"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
     auto* layout = new QVBoxLayout(content);
     m_contentLayout = layout;
     const int side = ResponsiveHelper::getResponsivePadding(this);
@@ -198,14 +206,6 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     for (QWidget* w : {m_noMatch, m_noStudents, m_loading, static_cast<QWidget*>(m_table), m_list, m_listLoading})
         layout->addWidget(w);
     layout->addStretch(1);
-
-    m_scroll = new RefreshScrollArea(content, [state = QPointer(m_state)]() -> QCoro::Task<> {
-        if (state) co_await state->loadClassRoomDetail();
-    });
-    m_scroll->setObjectName(QStringLiteral("studentsScroll"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
 
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, &ClassStudentsTab::onDetailChanged);
     connect(m_state, &ClassWorkspaceState::permissionsChanged, this, &ClassStudentsTab::refresh);

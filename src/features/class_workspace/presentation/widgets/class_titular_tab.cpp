@@ -45,6 +45,12 @@ ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* par
     setObjectName(QStringLiteral("classTitularTab"));
     const AppTheme& theme = AppTheme::current();
     auto* content = new QWidget;
+    auto* scroll = new RefreshScrollArea(content, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->loadTeachers();
+    });
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
     auto* layout = new QVBoxLayout(content);
     m_contentLayout = layout;
     const int side = ResponsiveHelper::getResponsivePadding(this);
@@ -121,13 +127,6 @@ ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* par
     m_below->addWidget(m_notice);
     layout->addWidget(m_below);
     layout->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(content, [self = QPointer(this)]() -> QCoro::Task<> {
-        if (self) co_await self->loadTeachers();
-    });
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
 
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, [this] {
         if (m_state->classRoomDetailLoaded() && !m_state->isLoadingClassRoomDetail() && !m_saving)
