@@ -91,8 +91,7 @@ ClassAnnouncementsTab::ClassAnnouncementsTab(ClassWorkspaceState& state, QWidget
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(icon(QStringLiteral("campaign"), theme.icon, 0.3, m_emptyView));
     QLabel* none = faded(QStringLiteral("Aucun communiqué"), 0.6, m_emptyView);
-    QFont large = none->font();
-    large.setPointSizeF(large.pointSizeF() * 1.3);
+    QFont large = theme.font(AppTheme::TextRole::titleLarge);
     large.setBold(true);
     none->setFont(large);
     emptyLayout->addWidget(none);
