@@ -106,7 +106,10 @@ void registerPeople(DemoApi& api) {
         auto rows = api.filtered(kRooms, req, o);
         for (JsonObject& r : rows) {
             const qint64 id = DemoJson::id(r);
-            r["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) { return DemoJson::id(g, "class_room_id") == id; });
+            // Students who left the class (an inactive registration) are not counted.
+            r["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) {
+                return DemoJson::id(g, "class_room_id") == id && DemoJson::text(g, "status") != QLatin1String("inactive");
+            });
             r["students_count"] = r["registrations_count"];
         }
         return api.listAnswer(kRooms, std::move(rows), req, o);
