@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         requestsPerOpen.push_back(detailRequests(server) - before);
     };
     const double openRatio = PairedMeasure::compare(
-        "open_to_painted_students (class of 60, page of 15)", "bare GET + bare table filled and painted", reps, 2.0,
+        "open_to_painted_students (class of 60, page of 15)", "bare GET + bare table filled and painted", reps, 1.5,
         [&] {
             std::unique_ptr<ClassRoomDetailContent> workspace;
             openMs.push_back(PairedMeasure::millisecondsOf([&] { openWorkspace(workspace); }));

@@ -305,6 +305,7 @@ int ClassRoomDetailContent::resolveInitialTabIndex() const {
 void ClassRoomDetailContent::rebuildTabs() {
     const QStringList keys = computeVisibleKeys();
     if (m_tabsReady && keys == m_visibleKeys) return;
+    const bool first = !m_tabsReady;
     const QString remembered = m_tabsReady ? activeTabKey() : QString();
     m_visibleKeys = keys;
 
@@ -350,6 +351,12 @@ void ClassRoomDetailContent::rebuildTabs() {
     activateIndex(target);
     refresh();
     const QString key = activeTabKey();
+    // The first tab's data is asked at once, so that the answer travels while the screen paints;
+    // after a change of the tab list, once the new tab is painted and only if the user stayed on it.
+    if (first) {
+        loadDataForKey(key);
+        return;
+    }
     QTimer::singleShot(0, this, [this, key] {
         if (activeTabKey() == key) loadDataForKey(key);
     });
