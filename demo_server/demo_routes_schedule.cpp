@@ -3,7 +3,10 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include "core/utils/pagination_slice.h"
+
 #include <QDateTime>
+#include <QSet>
 
 #include <boost/json.hpp>
 
@@ -263,10 +266,62 @@ void registerSchedule(DemoApi& api) {
 
     api.resource(QStringLiteral("/attendance-sessions"), QStringLiteral("attendance_sessions"), byPath({}, Paging::Never),
                  needs({{"class_room_id", "classe"}}));
+    // A class's roll calls as its attendance tab reads them: the current year, the class's
+    // students and the roll calls of the day asked (or of the dates between from_date and to_date).
+    api.on("GET", QStringLiteral("/attendance-sessions/context"), [&api, &store](const DemoRequest& req) {
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
+        if (!room) return DemoApi::invalid({{QStringLiteral("class_room_id"), QStringLiteral("Le champ classe est obligatoire.")}});
+        JsonObject data;
+        const auto years = store.select(QStringLiteral("school_years"), [](const JsonObject& y) {
+            const Json* c = y.if_contains("is_current");
+            return c && c->is_bool() && c->get_bool();
+        });
+        data["school_year"] = years.empty() ? Json(nullptr) : Json(years.back());
+        // The students enrolled in the class now (a leaver's registration is inactive).
+        QSet<qint64> enrolled;
+        for (const JsonObject& g : store.select(QStringLiteral("registrations"), [&](const JsonObject& g) {
+                 return DemoJson::id(g, "class_room_id") == room && DemoJson::text(g, "status") != QLatin1String("inactive");
+             }))
+            enrolled.insert(DemoJson::id(g, "student_id"));
+        data["students"] = api.presentAll(QStringLiteral("students"), store.select(QStringLiteral("students"), [&](const JsonObject& st) {
+            return enrolled.contains(DemoJson::id(st));
+        }), 1);
+        const QString day = req.query.value(QStringLiteral("attendance_date"));
+        const QString from = req.query.value(QStringLiteral("from_date"));
+        const QString to = req.query.value(QStringLiteral("to_date"));
+        data["sessions"] = api.presentAll(QStringLiteral("attendance_sessions"), store.select(QStringLiteral("attendance_sessions"), [&](const JsonObject& a) {
+            if (DemoJson::id(a, "class_room_id") != room) return false;
+            const QString date = DemoJson::text(a, "attendance_date").left(10);
+            if (!day.isEmpty()) return date == day;
+            return (from.isEmpty() || date >= from) && (to.isEmpty() || date <= to);
+        }), 1);
+        return DemoApi::ok(data);
+    });
 
     // --- communication ---------------------------------------------------------------------------
     api.resource(QStringLiteral("/announcements"), QStringLiteral("announcements"), {}, needs({{"title", "titre"}}));
-    api.list(QStringLiteral("/announcements/class-room/*"), QStringLiteral("announcements"));
+    // A class's announcements: those of its section, newest first, 20 a page with the paging
+    // block beside the data ("meta"), as the back end answers this route.
+    api.on("GET", QStringLiteral("/announcements/class-room/*"), [&api, &store](const DemoRequest& req) {
+        const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
+        if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+        const qint64 section = DemoJson::id(*room, "degree_school_id");
+        std::vector<JsonObject> rows = store.select(QStringLiteral("announcements"), [&](const JsonObject& a) {
+            return DemoJson::id(a, "degree_school_id") == section;
+        });
+        std::reverse(rows.begin(), rows.end());
+        const PaginationMeta meta = PaginationSlice::forPage(int(rows.size()), std::max(1, req.query.value(QStringLiteral("page")).toInt()),
+                                                            std::clamp(req.query.value(QStringLiteral("per_page"), QStringLiteral("20")).toInt(), 1, 100));
+        std::vector<JsonObject> pageRows;
+        const int first = PaginationSlice::firstIndex(meta);
+        for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(rows[size_t(i)]);
+        JsonObject body{{"success", true}, {"message", "Liste récupérée avec succès"}};
+        body["data"] = api.presentAll(QStringLiteral("announcements"), pageRows);
+        body["meta"] = meta.toJson();
+        DemoResponse answer;
+        answer.body = QByteArray::fromStdString(boost::json::serialize(body));
+        return answer;
+    });
     api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"));
     api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), {}, needs({{"title", "titre"}}));
     api.list(QStringLiteral("/activities"), QStringLiteral("school_year_events"));

@@ -30,7 +30,9 @@ enum class HomeShortcutStrip {
     agents,
     payments,
     maxCourses,
-    studyHours
+    studyHours,
+    announcements,
+    calendar,
 };
 
 class HomeContentHooks {

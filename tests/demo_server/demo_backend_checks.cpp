@@ -118,6 +118,50 @@ TEST_F(DemoServerTest, ListsArePagedOnRequest) {
     EXPECT_TRUE(paginator.at("data").as_array().front().at("registrations").as_array().front().at("class_room").is_object());
 }
 
+// What a class's workspace reads: one page of its registrations with their students, a leaver
+// after a deactivation (newest first, with the motif sent), and the class's roll-call context.
+TEST_F(DemoServerTest, AClassWithAPageOfItsRegistrations_ALeaverAfterADeactivation) {
+    const std::string token = adminToken();
+    const Answer rooms = call("GET", "/class-rooms", {}, token);
+    ASSERT_EQ(rooms.status, 200);
+    const JsonObject& room = rooms.body.at("data").as_array().front().as_object();
+    const std::string uuid = JsonValue::toQString(room.at("uuid").as_string()).toStdString();
+    const std::string page = "/class-rooms/" + uuid +
+                             "?with=degree_school,level,option,teacher,registrations&include=registrations,installments"
+                             "&registrations_page=2&registrations_per_page=10";
+    const Answer detail = call("GET", page, {}, token);
+    ASSERT_EQ(detail.status, 200) << detail.raw.toStdString();
+    const JsonObject& paged = data(detail).at("registrations").as_object();
+    EXPECT_EQ(paged.at("current_page").to_number<int>(), 2);
+    EXPECT_EQ(paged.at("from").to_number<int>(), 11);
+    EXPECT_EQ(paged.at("total").to_number<int>(), DemoSeed::kStudentsPerClass);
+    ASSERT_EQ(paged.at("data").as_array().size(), 10u);
+    const JsonObject& first = paged.at("data").as_array().front().as_object();
+    EXPECT_TRUE(first.at("student").at("person").is_object());
+
+    const std::string registration = JsonValue::toQString(first.at("uuid").as_string()).toStdString();
+    const Answer left = call("POST", "/registrations/" + registration + "/deactivate",
+                             R"({"deactivation_motif":"autre","deactivation_note":"Départ"})", token);
+    ASSERT_EQ(left.status, 200) << left.raw.toStdString();
+    const Answer leavers = call("GET",
+                                "/class-rooms/" + uuid +
+                                    "?with=registrations&include=registrations&registrations_status=inactive"
+                                    "&sort_by=deactivated_at&sort_order=desc&registrations_per_page=15",
+                                {}, token);
+    ASSERT_EQ(leavers.status, 200);
+    const JsonArray& gone = data(leavers).at("registrations").at("data").as_array();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone.front().at("deactivation_motif").as_string(), "autre");
+    EXPECT_EQ(gone.front().at("deactivation_note").as_string(), "Départ");
+    EXPECT_FALSE(gone.front().at("deactivated_at").as_string().empty());
+    const Answer active = call("GET", "/class-rooms/" + uuid + "?with=registrations", {}, token);
+    EXPECT_EQ(data(active).at("registrations").at("total").to_number<int>(), DemoSeed::kStudentsPerClass - 1);
+
+    const Answer rollCall = call("GET", "/attendance-sessions/context?class_room_id=" + uuid, {}, token);
+    ASSERT_EQ(rollCall.status, 200) << rollCall.raw.toStdString();
+    EXPECT_EQ(data(rollCall).at("students").as_array().size(), size_t(DemoSeed::kStudentsPerClass - 1));
+}
+
 TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersTheRest) {
     const std::string token = adminToken();
     DemoStore& store = m_server->store();

@@ -1,29 +1,47 @@
 #include "core/navigation/snack_bar.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 constexpr char kObjectName[] = "snackBar";
+constexpr char kQueueName[] = "snackBarQueue";
+
+int& minRead() {
+    static int ms = SnackBar::kMinReadMs;
+    return ms;
+}
 
 QString colourFor(SnackBar::Kind kind) {
     switch (kind) {
-    case SnackBar::Kind::Success: return QStringLiteral("#4CAF50");
-    case SnackBar::Kind::Validation: return QStringLiteral("#FF9800");
-    case SnackBar::Kind::Error: return QStringLiteral("#F44336");
-    case SnackBar::Kind::Info: break;
+        case SnackBar::Kind::Success:
+            return QStringLiteral("#4CAF50");
+        case SnackBar::Kind::Validation:
+            return QStringLiteral("#FF9800");
+        case SnackBar::Kind::Error:
+            return QStringLiteral("#F44336");
+        case SnackBar::Kind::Info:
+            break;
     }
     return QStringLiteral("#323232");
 }
 
 const char* kindName(SnackBar::Kind kind) {
     switch (kind) {
-    case SnackBar::Kind::Success: return "success";
-    case SnackBar::Kind::Validation: return "validation";
-    case SnackBar::Kind::Error: return "error";
-    case SnackBar::Kind::Info: break;
+        case SnackBar::Kind::Success:
+            return "success";
+        case SnackBar::Kind::Validation:
+            return "validation";
+        case SnackBar::Kind::Error:
+            return "error";
+        case SnackBar::Kind::Info:
+            break;
     }
     return "info";
 }
@@ -81,7 +99,118 @@ protected:
         return QLabel::eventFilter(watched, event);
     }
 };
+
+struct Message {
+    QString text;
+    SnackBar::Kind kind = SnackBar::Kind::Info;
+    int durationMs = SnackBar::kDurationMs;
+    std::optional<SnackBar::Action> action;
+};
+
+// One per window: the shown bar, the messages waiting behind it and the timer of the shown one.
+class SnackBarQueue : public QObject {
+public:
+    explicit SnackBarQueue(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QLatin1String(kQueueName));
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &SnackBarQueue::next);
+    }
+
+    static SnackBarQueue* of(QWidget* window, bool create) {
+        auto* queue = window->findChild<SnackBarQueue*>(QLatin1String(kQueueName), Qt::FindDirectChildrenOnly);
+        if (!queue && create) queue = new SnackBarQueue(window);
+        return queue;
+    }
+
+    QLabel* shown() const { return m_bar && m_bar->isVisible() ? m_bar.data() : nullptr; }
+    const QList<Message>& pending() const { return m_pending; }
+
+    void push(Message message) {
+        if (!shown()) {
+            display(std::move(message));
+            return;
+        }
+        const auto same = [&](const QString& text, SnackBar::Kind kind) {
+            return text == message.text && kind == message.kind;
+        };
+        if (m_pending.isEmpty() ? same(m_bar->text(), m_shownKind)
+                                : same(m_pending.last().text, m_pending.last().kind)) {
+            return;
+        }
+        // The shown one has been read: the new one takes its place now.
+        if (m_pending.isEmpty() && m_shownSince.elapsed() >= minRead()) {
+            display(std::move(message));
+            return;
+        }
+        m_pending.append(std::move(message));
+        shortenShown();
+    }
+
+private:
+    void display(Message message) {
+        if (m_bar) {
+            m_bar->setObjectName(QString());
+            m_bar->hide();
+            m_bar->deleteLater();
+        }
+        auto* bar = new SnackBarLabel(m_window);
+        bar->setObjectName(QLatin1String(kObjectName));
+        bar->setProperty("kind", kindName(message.kind));
+        bar->setTextFormat(Qt::PlainText);
+        bar->setText(message.text);
+        bar->setWordWrap(true);
+        bar->setMargin(14);
+        bar->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; font-size: 14px; }")
+                .arg(colourFor(message.kind)));
+        if (message.action) {
+            // Pressing the button ends this message's turn: the next waiting one shows at once.
+            bar->setAction(message.action->label,
+                           [queue = QPointer<SnackBarQueue>(this), onPressed = std::move(message.action->onPressed)] {
+                               if (queue) queue->next();
+                               if (onPressed) onPressed();
+                           });
+        }
+        bar->place();
+        bar->show();
+        m_bar = bar;
+        m_shownKind = message.kind;
+        m_shownSince.start();
+        m_timer.start(message.durationMs > 0 ? message.durationMs : SnackBar::kDurationMs);
+        if (!m_pending.isEmpty()) shortenShown();
+    }
+
+    // With a message waiting, the shown one leaves once it has been read for kMinReadMs.
+    void shortenShown() {
+        const int left = std::max(0, minRead() - int(m_shownSince.elapsed()));
+        if (!m_timer.isActive() || m_timer.remainingTime() > left) m_timer.start(left);
+    }
+
+    void next() {
+        m_timer.stop();
+        if (!m_pending.isEmpty()) {
+            display(m_pending.takeFirst());
+            return;
+        }
+        if (m_bar) {
+            m_bar->setObjectName(QString());
+            m_bar->hide();
+            m_bar->deleteLater();
+        }
+    }
+
+    QWidget* m_window;
+    QPointer<QLabel> m_bar;
+    SnackBar::Kind m_shownKind = SnackBar::Kind::Info;
+    QElapsedTimer m_shownSince;
+    QTimer m_timer;
+    QList<Message> m_pending;
+};
 }  // namespace
+
+int SnackBar::minReadMs() { return minRead(); }
+
+void SnackBar::setMinReadMs(int ms) { minRead() = std::max(0, ms); }
 
 QLabel* SnackBar::current(QWidget* anchor) {
     if (!anchor) return nullptr;
@@ -93,34 +222,12 @@ QPushButton* SnackBar::currentAction(QWidget* anchor) {
     return bar ? bar->action() : nullptr;
 }
 
-void SnackBar::showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind, int durationMs) {
-    show(anchor, text, kind, durationMs);
-    if (auto* bar = dynamic_cast<SnackBarLabel*>(current(anchor)))
-        bar->setAction(action.label, std::move(action.onPressed));
-}
-
 void SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {
     if (!anchor) return;
-    QWidget* win = anchor->window();
-    if (QLabel* old = current(anchor)) {
-        old->setObjectName(QString());
-        old->hide();
-        old->deleteLater();
-    }
-    auto* bar = new SnackBarLabel(win);
-    bar->setObjectName(QLatin1String(kObjectName));
-    bar->setProperty("kind", kindName(kind));
-    // Messages carry server and user text: shown as written, never as markup.
-    bar->setTextFormat(Qt::PlainText);
-    bar->setText(text);
-    bar->setWordWrap(true);
-    bar->setMargin(14);
-    bar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; font-size: 14px; }")
-                           .arg(colourFor(kind)));
-    bar->place();
-    bar->show();
-    QTimer::singleShot(durationMs > 0 ? durationMs : kDurationMs, bar, [bar] {
-        bar->hide();
-        bar->deleteLater();
-    });
+    SnackBarQueue::of(anchor->window(), true)->push({text, kind, durationMs, std::nullopt});
+}
+
+void SnackBar::showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind, int durationMs) {
+    if (!anchor) return;
+    SnackBarQueue::of(anchor->window(), true)->push({text, kind, durationMs, std::move(action)});
 }

@@ -87,6 +87,10 @@ void registerHooks() {
                 return HomeQuickShortcuts::maxCourses(parent);
             case HomeShortcutStrip::studyHours:
                 return HomeQuickShortcuts::studyHours(parent);
+            case HomeShortcutStrip::announcements:
+                return HomeQuickShortcuts::announcements(parent);
+            case HomeShortcutStrip::calendar:
+                return HomeQuickShortcuts::calendar(parent);
         }
         return nullptr;
     };
