@@ -163,6 +163,9 @@ private:
         bar->setStyleSheet(
             QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; font-size: 14px; }")
                 .arg(colourFor(message.kind)));
+        bar->place();
+        bar->show();
+        // Laid out once shown, when the button knows its polished size.
         if (message.action) {
             // Pressing the button ends this message's turn: the next waiting one shows at once.
             bar->setAction(message.action->label,
@@ -171,8 +174,6 @@ private:
                                if (onPressed) onPressed();
                            });
         }
-        bar->place();
-        bar->show();
         m_bar = bar;
         m_shownKind = message.kind;
         m_shownSince.start();
