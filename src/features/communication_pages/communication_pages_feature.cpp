@@ -1,5 +1,6 @@
 #include "features/communication_pages/communication_pages_feature.h"
 
+#include "features/communication_pages/presentation/pages/announcements_page.h"
 #include "features/communication_pages/presentation/pages/school_year_events_page.h"
 
 #include "shell/shell_registry.h"
@@ -10,6 +11,8 @@ void registerAll() {
     ShellRegistry::registerPage(MenuId::schoolYearEvents,
                                 [](const HomeRouteContext&) { return new SchoolYearEventsPage; });
     ShellRegistry::registerCreateAction(MenuId::schoolYearEvents, [] { SchoolYearEventsPage::showAddForm(); });
+    ShellRegistry::registerPage(MenuId::announcements, [](const HomeRouteContext&) { return new AnnouncementsPage; });
+    ShellRegistry::registerCreateAction(MenuId::announcements, [] { AnnouncementsPage::showAddForm(); });
     ShellRegistry::registerPage(MenuId::calendar, [](const HomeRouteContext&) { return new CalendarPage; });
 }
 

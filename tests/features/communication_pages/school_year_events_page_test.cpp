@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -161,7 +162,7 @@ TEST_F(EventsPageJourney, Create_DoubleClickSendsOnePost_ThenUpdateSendsEveryKey
     open(true);
     page->selectDay(QDate(2026, 3, 10));
     SchoolYearEventsPage::showAddForm();
-    auto* form = openDialog("eventFormDialog");
+    QPointer<QDialog> form = openDialog("eventFormDialog");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), "Nouvel événement");
     // A blank title is refused with nothing sent.
@@ -203,7 +204,7 @@ TEST_F(EventsPageJourney, Create_DoubleClickSendsOnePost_ThenUpdateSendsEveryKey
     EXPECT_EQ(JsonParse::asText(body, "start_date"), QString("2026-03-10"));
     EXPECT_EQ(JsonParse::asText(body, "end_date"), QString("2026-03-12"));
     EXPECT_EQ(JsonText::toString(body.at("degree_school_ids")), R"(["dddddddd-0000-4000-8000-000000000004"])");
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(!form || !form->isVisible());
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return page->calendar()->markers().value(QDate(2026, 3, 11)).size() == 1; }));
 
@@ -234,7 +235,7 @@ TEST_F(EventsPageJourney, Delete_RingWhileItRunsThenReloaded_DeviceCalendarEntry
     page->selectDay(QDate(2026, 3, 7));
     deleteDelayMs = 400;
     menuAction(card(0), "eventActionDelete")->trigger();
-    QDialog* confirm = openDialog("confirmDialog");
+    QPointer<QDialog> confirm = openDialog("confirmDialog");
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->findChild<QLabel*>("dialogTitle")->text(), "Supprimer l'événement");
     QStringList texts;
@@ -311,7 +312,7 @@ TEST_F(EventsPageJourney, Layout_At390_800_1280) {
     page->selectDay(QDate(2026, 3, 10));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
     SchoolYearEventsPage::showAddForm();
-    auto* form = openDialog("eventFormDialog");
+    QPointer<QDialog> form = openDialog("eventFormDialog");
     ASSERT_TRUE(form);
     form->reject();
 }
