@@ -377,6 +377,8 @@ void QuillEditor::buildFullToolbar(QWidget* toolbar, QToolButton* indent, QToolB
         box->setToolTip(tip);
         box->setFocusPolicy(Qt::NoFocus);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // As compact as the tool buttons beside it.
+        box->setStyleSheet(QStringLiteral("QComboBox { padding: 2px 6px; min-height: 22px; max-height: 28px; }"));
         for (const auto& [label, value] : items) box->addItem(label, value);
         return box;
     };

@@ -399,6 +399,7 @@ QWidget* AnnouncementsPage::announcementCard(const AnnouncementModel& a, QWidget
         button->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
         button->setAutoRaise(true);
         button->setPopupMode(QToolButton::InstantPopup);
+        button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         button->setToolTip(QStringLiteral("Actions"));
         auto* menu = new QMenu(button);
         QAction* view = menu->addAction(AppIcons::icon(QStringLiteral("visibility")), QStringLiteral("Voir détails"));

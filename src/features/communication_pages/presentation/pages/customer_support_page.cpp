@@ -242,7 +242,7 @@ void CustomerSupportPage::show(const CustomerSupportSettingModel& s) {
         row->addWidget(copy, 0, Qt::AlignVCenter);
         auto* action = new QPushButton(c.actionLabel, frame);
         action->setObjectName(QStringLiteral("supportAction"));
-        action->setFlat(true);
+        action->setProperty("variant", "text");
         action->setEnabled(!value.isEmpty());
         const auto open = c.open;
         connect(action, &QPushButton::clicked, this, [open, raw] { open(raw.value_or(QString())); });

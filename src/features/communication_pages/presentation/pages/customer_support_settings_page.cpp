@@ -160,6 +160,7 @@ CustomerSupportSettingsPage::CustomerSupportSettingsPage(QWidget* parent) : QWid
                         QStringLiteral("Ex. Équipe support"), form, column);
     m_add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter cet e-mail"), form);
     m_add->setObjectName(QStringLiteral("alertAdd"));
+    m_add->setProperty("variant", "outlined");
     connect(m_add, &QPushButton::clicked, this, [this] { addAlertEmail(); });
     column->addWidget(m_add, 0, Qt::AlignLeft);
     column->addStretch(1);

@@ -136,6 +136,7 @@ public:
         actions->addStretch(1);
         auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
         cancel->setObjectName(QStringLiteral("eventFormCancel"));
+        cancel->setProperty("variant", "text");
         m_save = new QPushButton(m_event ? QStringLiteral("Mettre à jour") : QStringLiteral("Enregistrer"), this);
         m_save->setObjectName(QStringLiteral("eventFormSave"));
         m_save->setMinimumHeight(48);
@@ -595,6 +596,7 @@ QWidget* SchoolYearEventsPage::eventCard(const SchoolYearEventModel& e, QWidget*
     menuButton->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
     menuButton->setAutoRaise(true);
     menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     menuButton->setToolTip(QStringLiteral("Actions"));
     auto* menu = new QMenu(menuButton);
     QAction* calendar =

@@ -119,6 +119,7 @@ AnnouncementForm::AnnouncementForm(QWidget* parent) : QFrame(parent) {
     m_addRecipients = new QPushButton(AppIcons::icon(QStringLiteral("person_add")),
                                       QStringLiteral("AJOUTER DES DESTINATAIRES"), this);
     m_addRecipients->setObjectName(QStringLiteral("announcementAddRecipients"));
+    m_addRecipients->setProperty("variant", "outlined");
     connect(m_addRecipients, &QPushButton::clicked, this, &AnnouncementForm::addRecipientsRequested);
     column->addWidget(m_addRecipients, 0, Qt::AlignLeft);
     m_chips = new QWidget(this);
@@ -145,6 +146,7 @@ AnnouncementForm::AnnouncementForm(QWidget* parent) : QFrame(parent) {
     actions->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("ANNULER"), this);
     m_cancel->setObjectName(QStringLiteral("announcementCancel"));
+    m_cancel->setProperty("variant", "outlined");
     connect(m_cancel, &QPushButton::clicked, this, &AnnouncementForm::closeRequested);
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("announcementSave"));

@@ -65,7 +65,11 @@ public:
             painter->drawText(text.adjusted(0, 4, 0, -text.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
                               metrics.elidedText(title, Qt::ElideRight, text.width()));
             QFont small = font;
-            small.setPointSizeF(font.pointSizeF() * 0.85);
+            // The app's fonts may be sized in pixels: scale whichever unit the font uses.
+            if (font.pixelSize() > 0)
+                small.setPixelSize(std::max(8, int(font.pixelSize() * 0.85)));
+            else
+                small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
             painter->setFont(small);
             painter->setPen(theme.secondaryText);
             painter->drawText(text.adjusted(0, text.height() / 2, 0, -4), Qt::AlignTop | Qt::AlignLeft,

@@ -114,7 +114,7 @@ void DashboardPage::build() {
     auto* activities =
         new QPushButton(AppIcons::icon(QStringLiteral("history")), QStringLiteral("Toutes les activités"), m_content);
     activities->setObjectName(QStringLiteral("dashboardAllActivities"));
-    activities->setFlat(true);
+    activities->setProperty("variant", "text");
     activities->setCursor(Qt::PointingHandCursor);
     connect(activities, &QPushButton::clicked, this, [this] {
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
