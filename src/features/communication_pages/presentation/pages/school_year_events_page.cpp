@@ -115,6 +115,8 @@ public:
         m_startButton->setObjectName(QStringLiteral("eventFormStart"));
         m_endButton = new QPushButton(AppIcons::icon(QStringLiteral("event")), QString(), content);
         m_endButton->setObjectName(QStringLiteral("eventFormEnd"));
+        m_startButton->setProperty("variant", "outlined");
+        m_endButton->setProperty("variant", "outlined");
         column->addWidget(m_startButton);
         column->addWidget(m_endButton);
         m_all = new QCheckBox(QStringLiteral("Toutes les sections"), content);
@@ -495,10 +497,12 @@ QColor SchoolYearEventsPage::colorForEvent(const SchoolYearEventModel& event) {
     return kPalette[JsonParse::derivedId(event.routeId()) % 6];
 }
 
-void SchoolYearEventsPage::rebuildMarkers() {
+void SchoolYearEventsPage::rebuildMarkers() { m_calendar->setMarkers(markersFor(m_events)); }
+
+QHash<QDate, QList<QColor>> SchoolYearEventsPage::markersFor(const QList<SchoolYearEventModel>& events) {
     // One pass per load: a day keeps the colours of its first three events.
     QHash<QDate, QList<QColor>> markers;
-    for (const SchoolYearEventModel& e : m_events) {
+    for (const SchoolYearEventModel& e : events) {
         const QColor colour = colorForEvent(e);
         QDate day = std::max(e.startDate.date(), EventCalendar::firstDay());
         const QDate last = std::min(e.endDate.date(), EventCalendar::lastDay());
@@ -507,7 +511,7 @@ void SchoolYearEventsPage::rebuildMarkers() {
             if (list.size() < EventCalendar::kMaxMarkers) list << colour;
         }
     }
-    m_calendar->setMarkers(std::move(markers));
+    return markers;
 }
 
 void SchoolYearEventsPage::selectDay(QDate day) {
