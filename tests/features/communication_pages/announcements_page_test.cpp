@@ -385,6 +385,43 @@ TEST_F(AnnouncementsJourney, DegreeSchoolChange_OvertakesSlowList_AndReloadsTheC
     picker->accept();
 }
 
+TEST_F(AnnouncementsJourney, RefusedCreate_RetryIsTheSameAnnouncement_WithoutCapabilityOnlyDetails) {
+    open();
+    AnnouncementsPage::showAddForm();
+    AnnouncementForm* form = page->form();
+    form->titleField()->setText("Kermesse");
+    form->editor()->setDelta(R"([{"insert":"Samedi\n"}])");
+    refuseWrites = true;
+    QTest::mouseClick(form->findChild<QPushButton*>("announcementSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form->findChild<QLabel*>("announcementFormError")->isVisible(); }));
+    refuseWrites = false;
+    QTest::mouseClick(form->findChild<QPushButton*>("announcementSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Annonce créée avec succès"; }));
+    const QList<RecordedRequest> posts = server.requests("POST", "/announcements");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(JsonParse::asText(JsonText::parse(posts[0].body)->as_object(), "uuid"),
+              JsonParse::asText(JsonText::parse(posts[1].body)->as_object(), "uuid"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
+
+    // A user without the capability: details only, and the app bar's action opens nothing.
+    QWidget other;
+    new QVBoxLayout(&other);
+    Scope::provide<DegreeSchoolCubit>(&other, &cubit);
+    auto* reader = new AnnouncementsPage(&other, false);
+    other.layout()->addWidget(reader);
+    other.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !reader->announcements().isEmpty() && !reader->isLoading(); }));
+    AnnouncementCard* card = reader->findChild<AnnouncementCard*>();
+    ASSERT_TRUE(card);
+    auto* menu = card->findChild<QToolButton*>("announcementMenu");
+    ASSERT_TRUE(menu && menu->menu());
+    QStringList actions;
+    for (QAction* a : menu->menu()->actions()) actions << a->objectName();
+    EXPECT_EQ(actions, QStringList{"announcementActionView"});
+    AnnouncementsPage::showAddForm();
+    EXPECT_FALSE(reader->isFormShown());
+}
+
 TEST_F(AnnouncementsJourney, Search_TypedFast_OneRequestForPageOne) {
     open();
     const int before = gets();

@@ -86,6 +86,8 @@ protected:
         options.bareList = true;
         options.beforeWrite = [this](const RecordedRequest& r) -> std::optional<FakeResponse> {
             if (r.method == "DELETE") QThread::msleep(deleteDelayMs);  // the server's own thread, not the window's
+            if (r.method == "POST" && refuseCreate)
+                return FakeApiServer::json(R"({"success":false,"message":"Serveur indisponible"})", 503);
             return std::nullopt;
         };
         server.addCollection(
@@ -120,6 +122,7 @@ protected:
 
     FakeApiServer server;
     int deleteDelayMs = 0;
+    bool refuseCreate = false;
     QWidget host;
     SchoolYearEventsPage* page = nullptr;
 };
@@ -263,6 +266,28 @@ TEST_F(EventsPageJourney, Delete_RingWhileItRunsThenReloaded_DeviceCalendarEntry
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return snackText(page).startsWith("Impossible d'ajouter au calendrier: "); }));
     EXPECT_EQ(snackText(page), "Impossible d'ajouter au calendrier: Aucune application de calendrier n'est installée.");
+}
+
+TEST_F(EventsPageJourney, RefusedCreate_FormStaysAndTheRetrySendsTheSameUuid) {
+    open(true);
+    page->selectDay(QDate(2026, 3, 20));
+    SchoolYearEventsPage::showAddForm();
+    QPointer<QDialog> form = openDialog("eventFormDialog");
+    ASSERT_TRUE(form);
+    form->findChild<QLineEdit*>("eventFormTitle")->setText("Fête de l'école");
+    refuseCreate = true;
+    QTest::mouseClick(form->findChild<QPushButton*>("eventFormSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Serveur indisponible"; }));
+    ASSERT_TRUE(form && form->isVisible());
+    EXPECT_EQ(form->findChild<QLineEdit*>("eventFormTitle")->text(), "Fête de l'école");
+    EXPECT_TRUE(form->findChild<QPushButton*>("eventFormSave")->isEnabled());
+    refuseCreate = false;
+    QTest::mouseClick(form->findChild<QPushButton*>("eventFormSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Événement enregistré"; }));
+    const QList<RecordedRequest> posts = server.requests("POST", "/school-year-events");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(JsonParse::asText(JsonText::parse(posts[0].body)->as_object(), "uuid"),
+              JsonParse::asText(JsonText::parse(posts[1].body)->as_object(), "uuid"));
 }
 
 TEST_F(EventsPageJourney, YearChange_OvertakingASlowLoad_EndsOnTheNewYear) {
