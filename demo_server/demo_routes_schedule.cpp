@@ -300,6 +300,50 @@ void registerSchedule(DemoApi& api) {
 
     // --- communication ---------------------------------------------------------------------------
     api.resource(QStringLiteral("/announcements"), QStringLiteral("announcements"), {}, needs({{"title", "titre"}}));
+    // A created announcement names its recipients with their records, as the back end answers them.
+    api.on("POST", QStringLiteral("/announcements"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (DemoJson::text(*req.json, "title").trimmed().isEmpty())
+            return DemoApi::invalid({{QStringLiteral("title"), QStringLiteral("Le champ titre est obligatoire.")}});
+        static const QList<QPair<QString, QString>> kinds{{QStringLiteral("ClassRoom"), QStringLiteral("class_rooms")},
+                                                          {QStringLiteral("Student"), QStringLiteral("students")},
+                                                          {QStringLiteral("User"), QStringLiteral("users")},
+                                                          {QStringLiteral("Option"), QStringLiteral("options")},
+                                                          {QStringLiteral("DegreeSchool"), QStringLiteral("degree_schools")}};
+        static const QMap<QString, QString> typeNames{{QStringLiteral("class_rooms"), QStringLiteral("class_room")},
+                                                      {QStringLiteral("students"), QStringLiteral("student")},
+                                                      {QStringLiteral("users"), QStringLiteral("user")},
+                                                      {QStringLiteral("options"), QStringLiteral("option")},
+                                                      {QStringLiteral("degree_schools"), QStringLiteral("degree_school")}};
+        JsonObject row = *req.json;
+        JsonArray recipients;
+        if (const Json* list = req.json->if_contains("recipients"); list && list->is_array()) {
+            for (const Json& item : list->as_array()) {
+                if (!item.is_object()) continue;
+                JsonObject entry = item.as_object();
+                const QString type = DemoJson::text(entry, "recipient_type");
+                for (const auto& [suffix, collection] : kinds) {
+                    if (!type.endsWith(suffix)) continue;
+                    if (const auto record = store.find(collection, DemoJson::text(entry, "recipient_id"))) {
+                        JsonObject shown = api.present(collection, *record, 1);
+                        shown["type"] = str(typeNames.value(collection));
+                        if (const Json* p = shown.if_contains("person"); p && p->is_object() && !shown.contains("name"))
+                            shown["name"] = str(DemoJson::text(p->as_object(), "full_name"));
+                        entry["recipient"] = shown;
+                    }
+                    break;
+                }
+                recipients.push_back(entry);
+            }
+        }
+        row["recipients"] = recipients;
+        row["recipients_count"] = qint64(recipients.size());
+        row["replies_count"] = 0;
+        if (!row.contains("degree_school_id") && req.degreeSchool) row["degree_school_id"] = DemoJson::id(*req.degreeSchool);
+        const DemoStore::Inserted inserted =
+            store.insert(QStringLiteral("announcements"), api.normalizeKeys(QStringLiteral("announcements"), row));
+        return DemoApi::created(api.present(QStringLiteral("announcements"), inserted.record), QStringLiteral("Annonce créée avec succès"));
+    });
     // A class's announcements: those of its section, newest first, 20 a page with the paging
     // block beside the data ("meta"), as the back end answers this route.
     api.on("GET", QStringLiteral("/announcements/class-room/*"), [&api, &store](const DemoRequest& req) {
@@ -322,10 +366,12 @@ void registerSchedule(DemoApi& api) {
         answer.body = QByteArray::fromStdString(boost::json::serialize(body));
         return answer;
     });
-    api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"));
-    api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), {}, needs({{"title", "titre"}}));
-    api.list(QStringLiteral("/activities"), QStringLiteral("school_year_events"));
-    api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("school_year_events"), byPath({"degree_school_id"}));
+    api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"), byPath({}, Paging::Never));
+    api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), byPath({}, Paging::Never),
+                 needs({{"title", "titre"}}));
+    // The audit log: the first page of the last days for every section, or one section's entries.
+    api.list(QStringLiteral("/activities"), QStringLiteral("activities"), byPath({}, Paging::Always));
+    api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("activities"), byPath({"degree_school_id"}, Paging::Never));
 
     // A user's notifications are their own: newest first, 20 a page, with the user's unread count
     // in the page's "meta".

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <QDateTime>
+
 #include <boost/json.hpp>
 
 namespace DemoRoutes {
@@ -186,12 +188,35 @@ void registerStructure(DemoApi& api) {
     api.resource(QStringLiteral("/cities"), QStringLiteral("cities"), {}, needs({{"name", "nom"}}));
     api.resource(QStringLiteral("/currencies"), QStringLiteral("currencies"), {}, needs({{"code", "code"}}));
     api.list(QStringLiteral("/currencies/degree-school/*"), QStringLiteral("currencies"), byPath({}, Paging::Never));
-    api.on("GET", QStringLiteral("/customer-support"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"phone", "+243810000000"}, {"email", "support@ecole-demo.test"}, {"whatsapp", "+243810000000"}});
+    // The support contacts: one record, kept once written.
+    api.on("GET", QStringLiteral("/customer-support"), [&store](const DemoRequest&) {
+        const auto held = store.select(QStringLiteral("customer_support_settings"));
+        if (held.empty())
+            return DemoApi::ok(JsonObject{{"phone", "+243810000000"}, {"email", "support@ecole-demo.test"}, {"whatsapp", "+243810000000"},
+                                          {"ai_available", false}, {"ai_message", nullptr}});
+        return DemoApi::ok(held.front());
     });
-    api.on("PUT", QStringLiteral("/customer-support"), [](const DemoRequest& req) {
-        return DemoApi::ok(req.json ? Json(*req.json) : Json(nullptr));
+    api.on("PUT", QStringLiteral("/customer-support"), [&store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        JsonObject changes;
+        for (const char* key : {"whatsapp", "phone", "email", "ai_available", "ai_message"})
+            if (const Json* v = req.json->if_contains(key)) changes[key] = *v;
+        changes["updated_at"] = DemoJson::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        const auto held = store.select(QStringLiteral("customer_support_settings"));
+        const JsonObject saved = held.empty() ? store.insert(QStringLiteral("customer_support_settings"), changes).record
+                                              : *store.update(QStringLiteral("customer_support_settings"),
+                                                              QString::number(DemoJson::id(held.front())), changes);
+        return DemoApi::ok(saved, QStringLiteral("Configuration enregistrée avec succès"));
     });
+    // The addresses told of each new school registration, listed under "items".
+    api.on("GET", QStringLiteral("/registration-alert-emails"), [&store](const DemoRequest&) {
+        JsonArray items;
+        for (const JsonObject& row : store.select(QStringLiteral("registration_alert_emails"))) items.push_back(row);
+        return DemoApi::ok(JsonObject{{"items", items}});
+    });
+    api.create(QStringLiteral("/registration-alert-emails"), QStringLiteral("registration_alert_emails"));
+    api.update(QStringLiteral("/registration-alert-emails/*"), QStringLiteral("registration_alert_emails"));
+    api.remove(QStringLiteral("/registration-alert-emails/*"), QStringLiteral("registration_alert_emails"));
 
     // --- academic contexts ---------------------------------------------------------------------
     api.on("GET", QStringLiteral("/academic-structure/dashboard-context"), [&api, &store](const DemoRequest& req) {

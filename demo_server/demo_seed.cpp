@@ -617,20 +617,74 @@ void seed(Writer& w, const QDate& today) {
     }
 
     // --- communication --------------------------------------------------------------------------
-    for (const Degree& d : degrees) {
-        w.add("announcements", {{"title", "Réunion des parents"}, {"content", "Les parents sont invités à la réunion du premier trimestre, samedi à 9 h."},
+    // Bodies are Quill Delta text, as the editor writes them; recipients carry the record they name.
+    const auto delta = [](std::initializer_list<std::pair<const char*, const char*>> lines) {
+        JsonArray ops;
+        for (const auto& [text, list] : lines) {
+            ops.push_back(JsonObject{{"insert", str(QString::fromUtf8(text))}});
+            JsonObject end{{"insert", "\n"}};
+            if (list) end["attributes"] = JsonObject{{"list", list}};
+            ops.push_back(end);
+        }
+        return str(JsonText::toString(ops));
+    };
+    const char* sectionTitles[2] = {"Primaire", "Secondaire"};
+    for (int i = 0; i < 2; ++i) {
+        const Degree& d = degrees[i];
+        const JsonArray everyone{JsonObject{{"recipient_type", "App\\Models\\DegreeSchool"}, {"recipient_id", d.degreeSchoolId},
+                                            {"recipient", JsonObject{{"type", "degree_school"}, {"title", sectionTitles[i]}}}}};
+        w.add("announcements", {{"title", "Réunion des parents"},
+                                {"content", delta({{"Les parents sont invités à la réunion du premier trimestre, samedi à 9 h.", nullptr},
+                                                   {"Présentation des résultats", "bullet"},
+                                                   {"Calendrier des examens", "bullet"}})},
                                 {"degree_school_id", d.degreeSchoolId}, {"user_id", admin}, {"school_year_id", year},
+                                {"recipients", everyone}, {"recipients_count", 1}, {"replies_count", 0},
                                 {"target", "all"}, {"published_at", str(w.stamp)}});
-        w.add("announcements", {{"title", "Examens du premier trimestre"}, {"content", "Le calendrier des examens est affiché aux valves."},
+        w.add("announcements", {{"title", "Examens du premier trimestre"},
+                                {"content", delta({{"Le calendrier des examens est affiché aux valves.", nullptr}})},
                                 {"degree_school_id", d.degreeSchoolId}, {"user_id", head}, {"school_year_id", year},
+                                {"recipients", everyone}, {"recipients_count", 1}, {"replies_count", 0},
                                 {"target", "all"}, {"published_at", str(w.stamp)}});
         w.add("school_year_events", {{"title", "Rentrée scolaire"}, {"start_date", str(isoDate(yearStart))},
                                      {"end_date", str(isoDate(yearStart))}, {"degree_school_id", d.degreeSchoolId},
-                                     {"school_year_id", year}, {"type", "event"}});
+                                     {"school_year_id", year}, {"type", "event"}, {"applies_to_all_sections", true}});
         w.add("school_year_events", {{"title", "Congé de Noël"}, {"start_date", str(isoDate(QDate(startYear, 12, 23)))},
                                      {"end_date", str(isoDate(QDate(startYear + 1, 1, 3)))}, {"degree_school_id", d.degreeSchoolId},
-                                     {"school_year_id", year}, {"type", "holiday"}});
+                                     {"school_year_id", year}, {"type", "holiday"}, {"applies_to_all_sections", true}});
     }
+    // Events of the current month, so the calendar opens on dots.
+    const QDate monthStart(today.year(), today.month(), 1);
+    w.add("school_year_events", {{"title", "Journée pédagogique"}, {"description", "Pas de cours : formation des enseignants."},
+                                 {"start_date", str(isoDate(monthStart.addDays(9)))}, {"end_date", str(isoDate(monthStart.addDays(9)))},
+                                 {"school_year_id", year}, {"applies_to_all_sections", true}});
+    w.add("school_year_events", {{"title", "Semaine des examens"}, {"start_date", str(isoDate(monthStart.addDays(14)))},
+                                 {"end_date", str(isoDate(monthStart.addDays(18)))}, {"school_year_id", year},
+                                 {"applies_to_all_sections", true}});
+    // The audit log of the last days, in each section.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char* log;
+        const char* event;
+        int hoursAgo;
+        const char* subject;
+        qint64 causer;
+    } logged[] = {{"student", "created", 2, "Grâce Mbuyi", admin},       {"payment", "created", 5, "Paiement des frais", cashier},
+                  {"announcement", "updated", 20, "Réunion des parents", admin}, {"course", "deleted", 30, "Dessin", head},
+                  {"registration", "created", 72, "Inscription 2025-2026", admin}};
+    for (const auto& entry : logged) {
+        const auto causer = w.batch.find(QStringLiteral("users"), QString::number(entry.causer));
+        JsonObject causerJson{{"id", entry.causer}};
+        if (causer) causerJson["name"] = str(DemoJson::text(*causer, "name"));
+        for (const Degree& d : degrees)
+            w.add("activities", {{"log_name", entry.log}, {"description", entry.event}, {"event", entry.event},
+                                 {"subject_type", "App\\Models\\Record"}, {"subject", JsonObject{{"name", entry.subject}}},
+                                 {"causer_type", "App\\Models\\User"}, {"causer_id", entry.causer}, {"causer", causerJson},
+                                 {"degree_school_id", d.degreeSchoolId},
+                                 {"created_at", str(now.addSecs(-3600LL * entry.hoursAgo).toString(Qt::ISODate))}});
+    }
+    w.add("customer_support_settings", {{"whatsapp", "+243810000000"}, {"phone", "0810000000"}, {"email", "support@ecole-demo.test"},
+                                        {"ai_available", false}, {"ai_message", nullptr}});
+    w.add("registration_alert_emails", {{"email", "alertes@ecole-demo.test"}, {"name", "Équipe plateforme"}, {"is_active", true}});
     for (qint64 user : {admin, mainTeacher, cashier})
         w.add("notifications", {{"user_id", user}, {"title", "Bienvenue"}, {"body", "Bienvenue dans l'école de démonstration."},
                                 {"type", "info"}, {"read_at", nullptr}});

@@ -55,7 +55,11 @@ protected:
         const AppTheme& theme = AppTheme::current();
         const double width = double(this->width()) / 7.0;
         QFont small = font();
-        small.setPointSizeF(font().pointSizeF() * 0.9);
+        // The app's fonts may be sized in pixels: scale whichever unit the font uses.
+        if (small.pixelSize() > 0)
+            small.setPixelSize(std::max(8, int(small.pixelSize() * 0.9)));
+        else
+            small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.9));
         painter.setFont(small);
         painter.setPen(theme.secondaryText);
         for (int d = 0; d < 7; ++d) {
@@ -149,6 +153,7 @@ EventCalendar::EventCalendar(QWidget* parent)
     m_formatButton = new QPushButton(this);
     m_formatButton->setObjectName(QStringLiteral("eventCalendarFormat"));
     m_formatButton->setCursor(Qt::PointingHandCursor);
+    m_formatButton->setProperty("variant", "outlined");
     header->addWidget(m_previous);
     header->addWidget(m_title, 1);
     header->addWidget(m_formatButton);

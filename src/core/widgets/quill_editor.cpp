@@ -3,6 +3,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/quill_delta.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/quill_toolbar_theme.h"
 
 #include <boost/json.hpp>
@@ -134,15 +135,6 @@ QIcon swatchIcon(const QColor& colour) {
     return QIcon(pixmap);
 }
 
-QFrame* groupDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    line->setFixedWidth(9);
-    return line;
-}
-
 }  // namespace
 
 QuillEditor::QuillEditor(QWidget* parent) : QuillEditor(Toolbar::compact, parent) {}
@@ -155,9 +147,6 @@ QuillEditor::QuillEditor(Toolbar toolbarKind, QWidget* parent) : QWidget(parent)
 
     auto* toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("quillToolbar"));
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(0);
     m_undo = toolButton(toolbar, "quillUndo", "undo", QStringLiteral("Annuler"), theme);
     m_redo = toolButton(toolbar, "quillRedo", "redo", QStringLiteral("Rétablir"), theme);
     m_bold = toolButton(toolbar, "quillBold", "format_bold", QStringLiteral("Gras"), theme, true);
@@ -175,6 +164,9 @@ QuillEditor::QuillEditor(Toolbar toolbarKind, QWidget* parent) : QWidget(parent)
     auto* outdent =
         toolButton(toolbar, "quillOutdent", "format_indent_decrease", QStringLiteral("Diminuer le retrait"), theme);
     if (m_toolbarKind == Toolbar::compact) {
+        auto* row = new QHBoxLayout(toolbar);
+        row->setContentsMargins(2, 2, 2, 2);
+        row->setSpacing(0);
         for (QToolButton* b :
              {m_undo, m_redo, m_bold, m_italic, m_underline, m_strike, m_ordered, m_bullet, m_check, indent, outdent})
             row->addWidget(b);
@@ -182,15 +174,7 @@ QuillEditor::QuillEditor(Toolbar toolbarKind, QWidget* parent) : QWidget(parent)
         column->addWidget(toolbar);
     } else {
         buildFullToolbar(toolbar, indent, outdent);
-        auto* strip = new QScrollArea(this);
-        strip->setObjectName(QStringLiteral("quillToolbarStrip"));
-        strip->setWidget(toolbar);
-        strip->setWidgetResizable(true);
-        strip->setFrameShape(QFrame::NoFrame);
-        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        strip->setFixedHeight(toolbar->sizeHint().height() + strip->horizontalScrollBar()->sizeHint().height());
-        column->addWidget(strip);
+        column->addWidget(toolbar);
     }
 
     auto* divider = new QFrame(this);
@@ -386,7 +370,6 @@ bool QuillEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void QuillEditor::buildFullToolbar(QWidget* toolbar, QToolButton* indent, QToolButton* outdent) {
     const QuillToolbarIconTheme theme = quillToolbarIconTheme(this);
-    auto* row = static_cast<QHBoxLayout*>(toolbar->layout());
     const auto combo = [toolbar, this](const char* name, const QString& tip,
                                        const QList<std::pair<QString, QString>>& items) {
         auto* box = new QComboBox(toolbar);
@@ -394,6 +377,8 @@ void QuillEditor::buildFullToolbar(QWidget* toolbar, QToolButton* indent, QToolB
         box->setToolTip(tip);
         box->setFocusPolicy(Qt::NoFocus);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // As compact as the tool buttons beside it.
+        box->setStyleSheet(QStringLiteral("QComboBox { padding: 2px 6px; min-height: 22px; max-height: 28px; }"));
         for (const auto& [label, value] : items) box->addItem(label, value);
         return box;
     };
@@ -467,19 +452,31 @@ void QuillEditor::buildFullToolbar(QWidget* toolbar, QToolButton* indent, QToolB
     connect(link, &QToolButton::clicked, this, [this] { askLink(); });
     auto* search = toolButton(toolbar, "quillSearch", "search", QStringLiteral("Rechercher"), theme, true);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_undo, m_redo, m_font, m_size, m_bold, m_italic, m_underline,
-                                                      m_strike, m_code, m_sub, m_super, colour, background, clean})
-        row->addWidget(w);
-    row->addWidget(groupDivider(toolbar));
-    row->addWidget(m_header);
-    row->addWidget(groupDivider(toolbar));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ordered, m_bullet, m_check, m_codeBlock}) row->addWidget(w);
-    row->addWidget(groupDivider(toolbar));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_quote, indent, outdent}) row->addWidget(w);
-    row->addWidget(groupDivider(toolbar));
-    row->addWidget(link);
-    row->addWidget(search);
-    row->addStretch(1);
+    // The controls wrap onto more lines when the editor is narrow; thin lines part the groups.
+    auto* flow = new FlowLayout(toolbar, 2);
+    flow->setContentsMargins(2, 2, 2, 2);
+    const auto divider = [toolbar] {
+        auto* line = new QFrame(toolbar);
+        line->setObjectName(QStringLiteral("quillGroupDivider"));
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+        line->setFixedSize(9, 24);
+        return line;
+    };
+    const std::initializer_list<std::initializer_list<QWidget*>> groups{
+        {m_undo, m_redo, m_font, m_size, m_bold, m_italic, m_underline, m_strike, m_code, m_sub, m_super, colour,
+         background, clean},
+        {m_header},
+        {m_ordered, m_bullet, m_check, m_codeBlock},
+        {m_quote, indent, outdent},
+        {link, search}};
+    bool first = true;
+    for (const auto& members : groups) {
+        if (!first) flow->addWidget(divider());
+        first = false;
+        for (QWidget* w : members) flow->addWidget(w);
+    }
 
     m_searchBar = new QWidget(this);
     m_searchBar->setObjectName(QStringLiteral("quillSearchBar"));

@@ -3,7 +3,7 @@
 //
 // Compact toolbar (evaluation statements), in order: undo, redo, bold, italic, underline,
 // strike-through, numbered list, bullet list, check list, increase indent, decrease indent.
-// Full toolbar (announcements), in groups, in a strip that scrolls sideways when narrow: undo,
+// Full toolbar (announcements), in groups, wrapping onto more lines when narrow: undo,
 // redo, font family, font size, bold, italic, underline, strike-through, inline code, subscript,
 // superscript, text colour, background colour, clear formatting | heading style | numbered list,
 // bullet list, check list, code block | quote, increase indent, decrease indent | link, search.
@@ -12,7 +12,7 @@
 //
 // Children: "quillToolbar", "quillUndo", "quillRedo", "quillBold", "quillItalic", "quillUnderline",
 // "quillStrike", "quillOrderedList", "quillBulletList", "quillCheckList", "quillIndent",
-// "quillOutdent", "quillTextEdit"; with the full toolbar also "quillToolbarStrip", "quillFont",
+// "quillOutdent", "quillTextEdit"; with the full toolbar also "quillGroupDivider" lines, "quillFont",
 // "quillSize", "quillCode", "quillSubscript", "quillSuperscript", "quillColor", "quillBackground"
 // (menus of colours), "quillClean", "quillHeader", "quillCodeBlock", "quillQuote", "quillLink"
 // (the "quillLinkDialog" with "quillLinkUrl", "quillLinkApply", "quillLinkRemove"), "quillSearch"

@@ -92,27 +92,31 @@ void select(QuillEditor& editor, int from, int to) {
 
 TEST(QuillEditor, FullToolbar_OffersTheAnnouncementFormatsInGroups) {
     QuillEditor editor(QuillEditor::Toolbar::full);
-    QStringList names;
-    for (QWidget* w : editor.findChild<QWidget*>("quillToolbar")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!w->objectName().isEmpty()) names << w->objectName();
-    EXPECT_EQ(names,
-              (QStringList{"quillUndo",      "quillRedo",        "quillBold",       "quillItalic",     "quillUnderline",
-                           "quillStrike",    "quillOrderedList", "quillBulletList", "quillCheckList",  "quillIndent",
-                           "quillOutdent",   "quillFont",        "quillSize",       "quillHeader",     "quillCode",
-                           "quillSubscript", "quillSuperscript", "quillColor",      "quillBackground", "quillClean",
-                           "quillCodeBlock", "quillQuote",       "quillLink",       "quillSearch"}));
-    // Laid out in the order of the toolbar: undo … clear formatting | heading | lists, code block | quote,
+    // In the toolbar's order: undo … clear formatting | heading | lists, code block | quote,
     // indents | link, search.
     QStringList order;
-    auto* row = editor.findChild<QWidget*>("quillToolbar")->layout();
-    for (int i = 0; i < row->count(); ++i)
-        if (QWidget* w = row->itemAt(i)->widget())
-            order << (w->objectName().isEmpty() ? QStringLiteral("|") : w->objectName());
+    QLayout* flow = editor.findChild<QWidget*>("quillToolbar")->layout();
+    for (int i = 0; i < flow->count(); ++i) {
+        QWidget* w = flow->itemAt(i)->widget();
+        order << (w->objectName() == "quillGroupDivider" ? QStringLiteral("|") : w->objectName());
+        if (auto* b = qobject_cast<QToolButton*>(w)) {
+            EXPECT_FALSE(b->icon().isNull()) << w->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(order.join(' '),
               "quillUndo quillRedo quillFont quillSize quillBold quillItalic quillUnderline quillStrike quillCode "
               "quillSubscript quillSuperscript quillColor quillBackground quillClean | quillHeader | quillOrderedList "
               "quillBulletList quillCheckList quillCodeBlock | quillQuote quillIndent quillOutdent | quillLink "
               "quillSearch");
+    // Narrow, the groups wrap instead of running off the side.
+    editor.resize(360, 400);
+    editor.show();
+    QWidget* toolbar = editor.findChild<QWidget*>("quillToolbar");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return toolbar->width() <= 360; }));
+    for (QWidget* w : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && w->isVisible()) {
+            EXPECT_LE(w->geometry().right(), toolbar->width()) << w->objectName().toStdString();
+        }
 }
 
 TEST(QuillEditor, FullToolbar_FormatsSelectionAndWritesTheirDelta) {

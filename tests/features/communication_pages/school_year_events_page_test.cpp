@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -85,6 +86,8 @@ protected:
         options.bareList = true;
         options.beforeWrite = [this](const RecordedRequest& r) -> std::optional<FakeResponse> {
             if (r.method == "DELETE") QThread::msleep(deleteDelayMs);  // the server's own thread, not the window's
+            if (r.method == "POST" && refuseCreate)
+                return FakeApiServer::json(R"({"success":false,"message":"Serveur indisponible"})", 503);
             return std::nullopt;
         };
         server.addCollection(
@@ -119,6 +122,7 @@ protected:
 
     FakeApiServer server;
     int deleteDelayMs = 0;
+    bool refuseCreate = false;
     QWidget host;
     SchoolYearEventsPage* page = nullptr;
 };
@@ -161,7 +165,7 @@ TEST_F(EventsPageJourney, Create_DoubleClickSendsOnePost_ThenUpdateSendsEveryKey
     open(true);
     page->selectDay(QDate(2026, 3, 10));
     SchoolYearEventsPage::showAddForm();
-    auto* form = openDialog("eventFormDialog");
+    QPointer<QDialog> form = openDialog("eventFormDialog");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), "Nouvel événement");
     // A blank title is refused with nothing sent.
@@ -203,7 +207,7 @@ TEST_F(EventsPageJourney, Create_DoubleClickSendsOnePost_ThenUpdateSendsEveryKey
     EXPECT_EQ(JsonParse::asText(body, "start_date"), QString("2026-03-10"));
     EXPECT_EQ(JsonParse::asText(body, "end_date"), QString("2026-03-12"));
     EXPECT_EQ(JsonText::toString(body.at("degree_school_ids")), R"(["dddddddd-0000-4000-8000-000000000004"])");
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(!form || !form->isVisible());
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return page->calendar()->markers().value(QDate(2026, 3, 11)).size() == 1; }));
 
@@ -234,7 +238,7 @@ TEST_F(EventsPageJourney, Delete_RingWhileItRunsThenReloaded_DeviceCalendarEntry
     page->selectDay(QDate(2026, 3, 7));
     deleteDelayMs = 400;
     menuAction(card(0), "eventActionDelete")->trigger();
-    QDialog* confirm = openDialog("confirmDialog");
+    QPointer<QDialog> confirm = openDialog("confirmDialog");
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->findChild<QLabel*>("dialogTitle")->text(), "Supprimer l'événement");
     QStringList texts;
@@ -262,6 +266,28 @@ TEST_F(EventsPageJourney, Delete_RingWhileItRunsThenReloaded_DeviceCalendarEntry
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return snackText(page).startsWith("Impossible d'ajouter au calendrier: "); }));
     EXPECT_EQ(snackText(page), "Impossible d'ajouter au calendrier: Aucune application de calendrier n'est installée.");
+}
+
+TEST_F(EventsPageJourney, RefusedCreate_FormStaysAndTheRetrySendsTheSameUuid) {
+    open(true);
+    page->selectDay(QDate(2026, 3, 20));
+    SchoolYearEventsPage::showAddForm();
+    QPointer<QDialog> form = openDialog("eventFormDialog");
+    ASSERT_TRUE(form);
+    form->findChild<QLineEdit*>("eventFormTitle")->setText("Fête de l'école");
+    refuseCreate = true;
+    QTest::mouseClick(form->findChild<QPushButton*>("eventFormSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Serveur indisponible"; }));
+    ASSERT_TRUE(form && form->isVisible());
+    EXPECT_EQ(form->findChild<QLineEdit*>("eventFormTitle")->text(), "Fête de l'école");
+    EXPECT_TRUE(form->findChild<QPushButton*>("eventFormSave")->isEnabled());
+    refuseCreate = false;
+    QTest::mouseClick(form->findChild<QPushButton*>("eventFormSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(page) == "Événement enregistré"; }));
+    const QList<RecordedRequest> posts = server.requests("POST", "/school-year-events");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(JsonParse::asText(JsonText::parse(posts[0].body)->as_object(), "uuid"),
+              JsonParse::asText(JsonText::parse(posts[1].body)->as_object(), "uuid"));
 }
 
 TEST_F(EventsPageJourney, YearChange_OvertakingASlowLoad_EndsOnTheNewYear) {
@@ -311,7 +337,7 @@ TEST_F(EventsPageJourney, Layout_At390_800_1280) {
     page->selectDay(QDate(2026, 3, 10));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
     SchoolYearEventsPage::showAddForm();
-    auto* form = openDialog("eventFormDialog");
+    QPointer<QDialog> form = openDialog("eventFormDialog");
     ASSERT_TRUE(form);
     form->reject();
 }

@@ -109,7 +109,7 @@ void AnnouncementCard::buildDetails() {
     column->addSpacing(8);
     auto* print = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_details);
     print->setObjectName(QStringLiteral("announcementPrint"));
-    print->setFlat(true);
+    print->setProperty("variant", "text");
     print->setCursor(Qt::PointingHandCursor);
     connect(print, &QPushButton::clicked, this, [this] { AnnouncementPdfBuilder::preview(this, m_announcement); });
     column->addWidget(print, 0, Qt::AlignRight);

@@ -1,5 +1,6 @@
 #include "features/communication/presentation/widgets/announcement_quill_content.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/quill_delta.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -17,6 +18,8 @@ AnnouncementQuillContent::AnnouncementQuillContent(const QString& content, QWidg
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    // The body reads at the size of the card's other texts; headings and sizes scale from it.
+    document()->setDefaultFont(AppTheme::current().font(AppTheme::TextRole::bodyMedium));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (QuillDelta::parseOps(content)) {
         QuillDelta::toDocument(content, document());

@@ -90,7 +90,7 @@ QCoro::Task<> StudentAnnouncementsTab::load() {
     const QString studentId = m_studentRouteId;
     try {
         const AnnouncementsRemoteDataSource remote;
-        AnnouncementsPage page = co_await remote.getAnnouncementsByStudent(studentId);
+        AnnouncementsListResult page = co_await remote.getAnnouncementsByStudent(studentId);
         if (!self || request != m_loadCounter) co_return;
         m_announcements = std::move(page.announcements);
     } catch (...) {

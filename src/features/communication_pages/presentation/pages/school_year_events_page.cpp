@@ -115,6 +115,8 @@ public:
         m_startButton->setObjectName(QStringLiteral("eventFormStart"));
         m_endButton = new QPushButton(AppIcons::icon(QStringLiteral("event")), QString(), content);
         m_endButton->setObjectName(QStringLiteral("eventFormEnd"));
+        m_startButton->setProperty("variant", "outlined");
+        m_endButton->setProperty("variant", "outlined");
         column->addWidget(m_startButton);
         column->addWidget(m_endButton);
         m_all = new QCheckBox(QStringLiteral("Toutes les sections"), content);
@@ -136,6 +138,7 @@ public:
         actions->addStretch(1);
         auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
         cancel->setObjectName(QStringLiteral("eventFormCancel"));
+        cancel->setProperty("variant", "text");
         m_save = new QPushButton(m_event ? QStringLiteral("Mettre à jour") : QStringLiteral("Enregistrer"), this);
         m_save->setObjectName(QStringLiteral("eventFormSave"));
         m_save->setMinimumHeight(48);
@@ -494,10 +497,12 @@ QColor SchoolYearEventsPage::colorForEvent(const SchoolYearEventModel& event) {
     return kPalette[JsonParse::derivedId(event.routeId()) % 6];
 }
 
-void SchoolYearEventsPage::rebuildMarkers() {
+void SchoolYearEventsPage::rebuildMarkers() { m_calendar->setMarkers(markersFor(m_events)); }
+
+QHash<QDate, QList<QColor>> SchoolYearEventsPage::markersFor(const QList<SchoolYearEventModel>& events) {
     // One pass per load: a day keeps the colours of its first three events.
     QHash<QDate, QList<QColor>> markers;
-    for (const SchoolYearEventModel& e : m_events) {
+    for (const SchoolYearEventModel& e : events) {
         const QColor colour = colorForEvent(e);
         QDate day = std::max(e.startDate.date(), EventCalendar::firstDay());
         const QDate last = std::min(e.endDate.date(), EventCalendar::lastDay());
@@ -506,7 +511,7 @@ void SchoolYearEventsPage::rebuildMarkers() {
             if (list.size() < EventCalendar::kMaxMarkers) list << colour;
         }
     }
-    m_calendar->setMarkers(std::move(markers));
+    return markers;
 }
 
 void SchoolYearEventsPage::selectDay(QDate day) {
@@ -595,6 +600,7 @@ QWidget* SchoolYearEventsPage::eventCard(const SchoolYearEventModel& e, QWidget*
     menuButton->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
     menuButton->setAutoRaise(true);
     menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     menuButton->setToolTip(QStringLiteral("Actions"));
     auto* menu = new QMenu(menuButton);
     QAction* calendar =

@@ -67,6 +67,8 @@ public:
     const QList<SchoolYearEventModel>& events() const { return m_events; }
     QList<SchoolYearEventModel> eventsForDay(QDate day) const;
     static QColor colorForEvent(const SchoolYearEventModel& event);
+    // Day → the colours of its first three events, computed once per load.
+    static QHash<QDate, QList<QColor>> markersFor(const QList<SchoolYearEventModel>& events);
     EventCalendar* calendar() const { return m_calendar; }
     EventFormDialog* form() const;
 
