@@ -141,7 +141,7 @@ QCoro::Task<> ClassAnnouncementsTab::load(bool refreshing) {
     const bool further = page > 1;
     try {
         const AnnouncementsRemoteDataSource source;
-        AnnouncementsPage answer = co_await source.getAnnouncementsByClassRoom(classId, page);
+        AnnouncementsListResult answer = co_await source.getAnnouncementsByClassRoom(classId, page);
         if (!self) co_return;
         m_announcements += answer.announcements;
         appendCards(answer.announcements);
