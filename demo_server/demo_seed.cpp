@@ -711,7 +711,6 @@ void seed(Writer& w, const QDate& today) {
         {"app_update", "Nouvelle version disponible",
          "• Correction des horaires\n• Nouvelle charge enseignants\n• Impression des reçus plus rapide"},
     };
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < 26; ++i) {
         const Sample& sample = samples[i % 7];
         JsonObject row{{"user_id", admin}, {"type", sample.type}, {"title", sample.title}, {"body", sample.body}};
