@@ -303,10 +303,27 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
               }));
 
     // Movement lists of the section.
-    server.on("GET", "/cash-ins/degree-school/*",
-              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.cashIns)); }));
+    // A movement that names its register or account is listed for that one only.
+    const auto ofContext = [](const QList<JsonObject>& rows, const RecordedRequest& req) {
+        JsonArray out;
+        for (const JsonObject& row : rows) {
+            bool keep = true;
+            for (const char* key : {"cash_register_id", "treasury_account_id"}) {
+                const QString asked = req.query.value(QString::fromLatin1(key));
+                const std::optional<QString> own = JsonParse::asText(row, key);
+                if (!asked.isEmpty() && own && !own->isEmpty() && *own != asked) keep = false;
+            }
+            if (keep) out.push_back(row);
+        }
+        return out;
+    };
+    server.on("GET", "/cash-ins/degree-school/*", guarded(s, false, [ofContext](State& st, const RecordedRequest& req) {
+                  return answer(ofContext(st.cashIns, req));
+              }));
     server.on("GET", "/cash-outs/degree-school/*",
-              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.cashOuts)); }));
+              guarded(s, false, [ofContext](State& st, const RecordedRequest& req) {
+                  return answer(ofContext(st.cashOuts, req));
+              }));
     server.on("GET", "/loans/degree-school/*",
               guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.loans)); }));
 

@@ -18,9 +18,11 @@ CurrencyModel read(const char* json) { return CurrencyModel::fromJson(*JsonText:
 
 TEST(CurrencyModel, DefaultFlag_OnlyTrueOneOrTextOne) {
     const QList<std::pair<const char*, bool>> cases{
-        {R"({"is_default":true})", true},   {R"({"is_default":1})", true},      {R"({"is_default":1.0})", true},
-        {R"({"is_default":"1"})", true},    {R"({"is_default":false})", false}, {R"({"is_default":0})", false},
-        {R"({"is_default":null})", false},  {R"({})", false},                   {R"({"is_default":"true"})", false},
+        {R"({"is_default":true})", true},    {R"({"is_default":1})", true},
+        {R"({"is_default":1.0})", true},     {R"({"is_default":"1"})", true},
+        {R"({"is_default":false})", false},  {R"({"is_default":0})", false},
+        {R"({"is_default":null})", false},   {R"({})", false},
+        {R"({"is_default":"true"})", false},
     };
     for (const auto& [json, expected] : cases) EXPECT_EQ(read(json).isDefault, expected) << json;
 }
@@ -63,8 +65,9 @@ TEST(CurrencyModel, DegreeSchoolReference_WrittenBackAsSent) {
     EXPECT_EQ(JsonText::toString(twelve.at("degree_school_id")), "\"12\"");
     QStringList keys;
     for (const auto& entry : twelve) keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
-    EXPECT_EQ(keys, QStringList({"id", "uuid", "code", "title", "symbol", "is_default", "degree_school_id", "created_at",
-                                 "updated_at", "deleted_at", "degree_school", "payment_installments_count"}));
+    EXPECT_EQ(keys,
+              QStringList({"id", "uuid", "code", "title", "symbol", "is_default", "degree_school_id", "created_at",
+                           "updated_at", "deleted_at", "degree_school", "payment_installments_count"}));
 }
 
 class CurrenciesRemoteDataSourceTest : public NetworkTest {
@@ -78,7 +81,8 @@ TEST_F(CurrenciesRemoteDataSourceTest, ByDegreeSchool_ListInServersOrder) {
     server.onJson("GET", QStringLiteral("/currencies/degree-school/%1").arg(kSection),
                   R"({"success":true,"data":[{"id":2,"code":"USD","title":"Dollar","symbol":"$"},
                                               {"id":1,"code":"fc","title":"Franc congolais"}]})");
-    const QList<CurrencyModel> list = TestSupport::await(remote.getCurrenciesByDegreeSchool(QStringLiteral(" %1 ").arg(kSection)));
+    const QList<CurrencyModel> list =
+        TestSupport::await(remote.getCurrenciesByDegreeSchool(QStringLiteral(" %1 ").arg(kSection)));
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].code, "USD");
     EXPECT_EQ(list[0].symbol, "$");
@@ -123,7 +127,8 @@ TEST_F(CurrenciesRemoteDataSourceTest, CreateAndUpdate_BodiesAsTheServerExpects)
     TestSupport::await(remote.createCurrency("EUR", "Euro", QString::fromLatin1(kSection), true, QString()));
     const Json created = *JsonText::parse(server.last()->body);
     QStringList keys;
-    for (const auto& entry : created.as_object()) keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+    for (const auto& entry : created.as_object())
+        keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
     EXPECT_EQ(keys, QStringList({"uuid", "code", "title", "degree_school_id", "is_default"}));  // empty symbol left out
     EXPECT_EQ(server.last()->query.value("with"), "degreeSchool");
 
@@ -131,12 +136,14 @@ TEST_F(CurrenciesRemoteDataSourceTest, CreateAndUpdate_BodiesAsTheServerExpects)
     EXPECT_EQ(JsonText::toString(*JsonText::parse(server.last()->body)),
               R"({"code":"EUR","title":"Euro","symbol":"","is_default":false})");
     TestSupport::await(remote.updateCurrency("5", "EUR", "Euro", false));
-    EXPECT_EQ(JsonText::toString(*JsonText::parse(server.last()->body)), R"({"code":"EUR","title":"Euro","is_default":false})");
+    EXPECT_EQ(JsonText::toString(*JsonText::parse(server.last()->body)),
+              R"({"code":"EUR","title":"Euro","is_default":false})");
 }
 
 TEST_F(CurrenciesRemoteDataSourceTest, Paginated_PagingBlockRead_ClientErrorsUnchanged) {
-    server.onJson("GET", "/currencies",
-                  R"({"success":true,"data":{"current_page":1,"data":[{"id":1,"code":"FC"}],"last_page":3,"total":31}})");
+    server.onJson(
+        "GET", "/currencies",
+        R"({"success":true,"data":{"current_page":1,"data":[{"id":1,"code":"FC"}],"last_page":3,"total":31}})");
     const PaginatedResult<CurrencyModel> page =
         TestSupport::await(remote.getCurrenciesPaginated(QStringLiteral("12"), 1, 10, QStringLiteral("f")));
     ASSERT_EQ(page.data.size(), 1);

@@ -52,7 +52,8 @@ TEST(CashInModel, CategoryByFirstMatchingRule) {
         {R"({"source":"bank_transfer"})", "transfert"},
         {R"({"title":"Don"})", "entree"},
     };
-    for (const auto& [json, category] : cases) EXPECT_EQ(CashInModel::fromJson(obj(json)).inCategory(), category) << json;
+    for (const auto& [json, category] : cases)
+        EXPECT_EQ(CashInModel::fromJson(obj(json)).inCategory(), category) << json;
 
     const CashInModel repayment = CashInModel::fromJson(obj(R"({"source":"loan_repayment:"})"));
     EXPECT_EQ(repayment.loanRepaymentLoanId(), QString(""));
@@ -97,7 +98,11 @@ TEST(TreasuryTransferModel, EndsAndDirectionForEachType) {
         {R"({"cash_register_id":"R1","treasury_account_id":"A1"})", "R1", {}, {}, "A1"},  // type absent
         {R"({"type":"caisse_to_caisse","cash_register_id":"R1","to_cash_register_id":"R2"})", "R1", {}, "R2", {}},
         {R"({"type":"compte_to_caisse","from_treasury_account_id":"A1","cash_register_id":"R1"})", {}, "A1", "R1", {}},
-        {R"({"type":"compte_to_compte","from_treasury_account_id":"A1","treasury_account_id":"A2"})", {}, "A1", {}, "A2"},
+        {R"({"type":"compte_to_compte","from_treasury_account_id":"A1","treasury_account_id":"A2"})",
+         {},
+         "A1",
+         {},
+         "A2"},
         {R"({"type":"caisse_to_compte","cash_register":{"uuid":"R9"},"treasury_account_id":"A1"})", "R9", {}, {}, "A1"},
     };
     for (const Case& c : cases) {
@@ -141,8 +146,8 @@ TEST(TreasuryBalances, PerCurrencyForRegistersAndAccounts) {
     EXPECT_TRUE(CashRegisterModel::fromJson(obj(R"({"is_active":0})")).isActive);
     EXPECT_FALSE(CashRegisterModel::fromJson(obj(R"({"is_primary":1})")).isPrimary);
 
-    const TreasuryAccountModel acc = TreasuryAccountModel::fromJson(
-        obj(R"({"balance":"250","balances":[{"currency_id":"FC","balance":10}],"currency":{"symbol":"","code":"FC"}})"));
+    const TreasuryAccountModel acc = TreasuryAccountModel::fromJson(obj(
+        R"({"balance":"250","balances":[{"currency_id":"FC","balance":10}],"currency":{"symbol":"","code":"FC"}})"));
     EXPECT_EQ(cents(acc.balanceForCurrency(std::nullopt)), 25000);
     EXPECT_EQ(cents(acc.balanceForCurrency(QString("USD"))), 0);
     EXPECT_EQ(acc.currencyLabel(), "");  // an empty symbol is kept, the code is not used
@@ -160,7 +165,8 @@ TEST(TreasuryAmounts, ServerTextsReadAsTheirAmountUnreadableIsNone) {
         {R"({"amount":"abc"})", std::nullopt},
         {R"({"amount":"1e300"})", std::nullopt},
     };
-    for (const auto& [json, expected] : cases) EXPECT_EQ(cents(CashOutModel::fromJson(obj(json)).amount), expected) << json;
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(cents(CashOutModel::fromJson(obj(json)).amount), expected) << json;
     EXPECT_EQ(TreasuryRead::amountText(std::nullopt, "FC"), "—");
     EXPECT_EQ(TreasuryRead::amountText(MoneyCents::parse("1500,5"), "FC"), "1 500,5 FC");
 }
@@ -208,8 +214,8 @@ TEST(TreasuryCashFlowModel, SidesTotalsAndShapeErrors) {
     EXPECT_EQ(cents(flow.net), 0);  // no totals
     EXPECT_EQ(cents(flow.inflows.total), 0);
 
-    const TreasuryCashFlowModel totals = TreasuryCashFlowModel::fromJson(
-        obj(R"({"totals":{"inflows":{"total":10},"outflows":{"total":4},"net":6}})"));
+    const TreasuryCashFlowModel totals =
+        TreasuryCashFlowModel::fromJson(obj(R"({"totals":{"inflows":{"total":10},"outflows":{"total":4},"net":6}})"));
     EXPECT_EQ(cents(totals.net), 600);
     EXPECT_EQ(cents(totals.outflows.total), 400);
     EXPECT_THROW(TreasuryCashFlowModel::fromJson(obj(R"({"points":{}})")), std::invalid_argument);

@@ -48,6 +48,26 @@ QCoro::Task<QList<T>> noList() {
     co_return QList<T>();
 }
 
+// Outside the coroutines: GCC 12 mishandles the temporaries of ?: inside them.
+AgentPermissions permissionsOf(const std::optional<AgentPermissions>& given) {
+    if (given) return *given;
+    return AgentPermissions::load();
+}
+std::optional<QString> uuidOf(const std::optional<CurrencyModel>& currency) {
+    if (!currency) return std::nullopt;
+    return currency->apiUuid();
+}
+QString remainingText(const TreasuryAmount& remaining, const QString& symbol) {
+    if (!remaining) return QStringLiteral("—");
+    return remaining->format() + u' ' + symbol;
+}
+
+// A part of a reload that was not asked: an empty answer, never applied.
+template <typename T>
+QCoro::Task<T> notAsked() {
+    co_return T();
+}
+
 int partIndex(int part) {
     int i = 0;
     while (part > 1) {
@@ -166,8 +186,8 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     m_cashFlowTab = new TreasuryCashFlowTab;
     m_cashFlowTab->onRetry = [this]() -> QCoro::Task<> {
         QPointer self(this);
-        const std::optional<QString> section =
-            co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+        const QPointer<QWidget> context(this);
+        const std::optional<QString> section = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
         if (!self || !section) co_return;
         const QString id = *section;
         const std::optional<QString> currency = currencyUuid();
@@ -212,7 +232,7 @@ void FinancialTreasuryPage::openCreateDialog() {
 
 QCoro::Task<> FinancialTreasuryPage::initialize() {
     QPointer self(this);
-    const AgentPermissions permissions = m_permissionsOverride ? *m_permissionsOverride : AgentPermissions::load();
+    const AgentPermissions permissions = permissionsOf(m_permissionsOverride);
     m_flags = TreasuryRoleFlags::from(permissions);
     if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this))
         connect(degreeSchools, &DegreeSchoolCubit::changed, this, [this] { loadAll(); });
@@ -224,8 +244,8 @@ QCoro::Task<> FinancialTreasuryPage::initialize() {
 QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
     QPointer self(this);
     const int load = ++m_loadCounter;
-    const std::optional<QString> uuid =
-        co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+    const QPointer<QWidget> context(this);
+    const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
     if (!self || load != m_loadCounter) co_return;
     if (!uuid || uuid->isEmpty()) {
         m_loading = false;
@@ -238,13 +258,21 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
     // the loading view.
     const bool keep = keepTabs && m_hasData && m_loadedSectionUuid == section;
     m_loading = !keep;
+    // A kept reload counts as running until this coroutine ends, whichever way it ends.
+    struct RunningReload {
+        QPointer<FinancialTreasuryPage> page;
+        bool on;
+        ~RunningReload() {
+            if (!on || !page) return;
+            --page->m_reloadsRunning;
+            page->m_reloadBar->setVisible(page->m_reloadsRunning > 0);
+        }
+    };
     if (keep) ++m_reloadsRunning;
+    const RunningReload running{self, keep};
     m_error.reset();
     refresh();
     loadPayrollConfirmationCount(section);
-    const auto done = [this, keep] {
-        if (keep) --m_reloadsRunning;
-    };
 
     try {
         if (m_contextSectionUuid != section) {
@@ -264,7 +292,7 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
         if (!self || load != m_loadCounter) co_return;
 
         const std::optional<CurrencyModel> currency = resolveSelectedCurrency(currencies, m_selectedCurrency);
-        const std::optional<QString> currencyId = currency ? currency->apiUuid() : std::nullopt;
+        const std::optional<QString> currencyId = uuidOf(currency);
         const auto range = m_period.listDateRange();
         const std::optional<QString> from = range.first;
         const std::optional<QString> to = range.second;
@@ -278,7 +306,6 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
             m_loading = false;
             m_error = QStringLiteral(
                 "Aucune caisse configurée. Créez la caisse principale dans « Config. caisses & comptes ».");
-            done();
             refresh();
             co_return;
         }
@@ -300,24 +327,19 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
             loadCashFlow(section, currencyId);
         }
         auto dashboardTask = treasury.getFinancialDashboard(section, registerId, currencyId, accountId);
-        std::optional<QCoro::Task<QList<CashInModel>>> cashInsTask;
-        if (account)
-            cashInsTask.emplace(noList<CashInModel>());
-        else
-            cashInsTask.emplace(treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to));
+        // No ?: nor optional around a task: GCC 12 destroys such a task (and its answer) twice.
+        QCoro::Task<QList<CashInModel>> cashInsTask = noList<CashInModel>();
+        if (!account) cashInsTask = treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to);
         auto cashOutsTask = treasury.getCashOutsByDegreeSchool(section, registerId, currencyId, from, to, accountId);
-        std::optional<QCoro::Task<QList<LoanModel>>> loansTask;
-        if (account)
-            loansTask.emplace(noList<LoanModel>());
-        else
-            loansTask.emplace(treasury.getLoansByDegreeSchool(section, currencyId, from, to));
+        QCoro::Task<QList<LoanModel>> loansTask = noList<LoanModel>();
+        if (!account) loansTask = treasury.getLoansByDegreeSchool(section, currencyId, from, to);
         const QString relations = QStringLiteral("user,user.person,role");
         auto agentsTask = agentsDs.getUserDegreeAssignmentsByDegreeSchool(section, relations);
         auto transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId);
         FinancialDashboardModel dashboard = co_await std::move(dashboardTask);
-        QList<CashInModel> cashIns = co_await std::move(*cashInsTask);
+        QList<CashInModel> cashIns = co_await std::move(cashInsTask);
         QList<CashOutModel> cashOuts = co_await std::move(cashOutsTask);
-        QList<LoanModel> loans = co_await std::move(*loansTask);
+        QList<LoanModel> loans = co_await std::move(loansTask);
         QList<JsonObject> agents = co_await std::move(agentsTask);
         QList<TreasuryTransferModel> transfers = co_await std::move(transfersTask);
         if (!self || load != m_loadCounter) co_return;
@@ -344,7 +366,6 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
         m_error = UserFacingError::message(std::current_exception());
         m_loading = false;
     }
-    done();
     refresh();
 }
 
@@ -371,60 +392,67 @@ QCoro::Task<> FinancialTreasuryPage::reloadParts(int parts) {
     ++m_reloadsRunning;
     refresh();
 
-    // Every asked part at once: the context is known, nothing waits for another answer.
-    std::optional<QCoro::Task<FinancialDashboardModel>> dashboardTask;
-    std::optional<QCoro::Task<QList<CashInModel>>> cashInsTask;
-    std::optional<QCoro::Task<QList<CashOutModel>>> cashOutsTask;
-    std::optional<QCoro::Task<QList<LoanModel>>> loansTask;
-    std::optional<QCoro::Task<QList<TreasuryTransferModel>>> transfersTask;
-    std::optional<QCoro::Task<QList<CashRegisterModel>>> registersTask;
-    std::optional<QCoro::Task<QList<TreasuryAccountModel>>> accountsTask;
+    // Every asked part at once: the context is known, nothing waits for another answer. Each
+    // task is made, and awaited, whether asked or not (an empty answer for a part not asked), so
+    // the awaits stand at one scope; no ?: nor optional around a task (GCC 12 destroys those twice).
+    QCoro::Task<FinancialDashboardModel> dashboardTask = notAsked<FinancialDashboardModel>();
     if (parts & dashboardPart)
-        dashboardTask.emplace(treasury.getFinancialDashboard(section, registerId, currencyId, accountId));
+        dashboardTask = treasury.getFinancialDashboard(section, registerId, currencyId, accountId);
+    QCoro::Task<QList<CashInModel>> cashInsTask = notAsked<QList<CashInModel>>();
     if ((parts & cashInsPart) && !account)
-        cashInsTask.emplace(treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to));
+        cashInsTask = treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to);
+    QCoro::Task<QList<CashOutModel>> cashOutsTask = notAsked<QList<CashOutModel>>();
     if (parts & cashOutsPart)
-        cashOutsTask.emplace(treasury.getCashOutsByDegreeSchool(section, registerId, currencyId, from, to, accountId));
-    if ((parts & loansPart) && !account)
-        loansTask.emplace(treasury.getLoansByDegreeSchool(section, currencyId, from, to));
-    if (parts & transfersPart) transfersTask.emplace(treasury.getTreasuryTransfers(section, registerId, accountId));
+        cashOutsTask = treasury.getCashOutsByDegreeSchool(section, registerId, currencyId, from, to, accountId);
+    QCoro::Task<QList<LoanModel>> loansTask = notAsked<QList<LoanModel>>();
+    if ((parts & loansPart) && !account) loansTask = treasury.getLoansByDegreeSchool(section, currencyId, from, to);
+    QCoro::Task<QList<TreasuryTransferModel>> transfersTask = notAsked<QList<TreasuryTransferModel>>();
+    if (parts & transfersPart) transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId);
+    QCoro::Task<QList<CashRegisterModel>> registersTask = notAsked<QList<CashRegisterModel>>();
+    QCoro::Task<QList<TreasuryAccountModel>> accountsTask = notAsked<QList<TreasuryAccountModel>>();
     if (parts & placesPart) {
-        registersTask.emplace(treasury.getCashRegisters(section));
-        accountsTask.emplace(treasury.getTreasuryAccounts(section));
+        registersTask = treasury.getCashRegisters(section);
+        accountsTask = treasury.getTreasuryAccounts(section);
     }
+    std::optional<QString> failure;
     int changed = 0;
     try {
-        if (dashboardTask) {
-            FinancialDashboardModel d = co_await std::move(*dashboardTask);
-            if (current(dashboardPart)) m_dashboard = std::move(d);
+        // Plain results: an optional made by co_await is destroyed twice by GCC 12.
+        FinancialDashboardModel newDashboard = co_await std::move(dashboardTask);
+        QList<CashInModel> newCashIns = co_await std::move(cashInsTask);
+        QList<CashOutModel> newCashOuts = co_await std::move(cashOutsTask);
+        QList<LoanModel> newLoans = co_await std::move(loansTask);
+        QList<TreasuryTransferModel> newTransfers = co_await std::move(transfersTask);
+        QList<CashRegisterModel> newRegisters = co_await std::move(registersTask);
+        QList<TreasuryAccountModel> newAccounts = co_await std::move(accountsTask);
+        if (!self) co_return;
+        const auto take = [&](int part, bool sent) { return sent && (parts & part) && current(part); };
+        if (take(dashboardPart, true)) m_dashboard = std::move(newDashboard);
+        if (take(cashInsPart, !account)) {
+            m_cashIns = std::move(newCashIns);
+            changed |= cashInsPart;
         }
-        if (cashInsTask) {
-            QList<CashInModel> rows = co_await std::move(*cashInsTask);
-            if (current(cashInsPart)) m_cashIns = std::move(rows), changed |= cashInsPart;
+        if (take(cashOutsPart, true)) {
+            m_cashOuts = std::move(newCashOuts);
+            changed |= cashOutsPart;
         }
-        if (cashOutsTask) {
-            QList<CashOutModel> rows = co_await std::move(*cashOutsTask);
-            if (current(cashOutsPart)) m_cashOuts = std::move(rows), changed |= cashOutsPart;
+        if (take(loansPart, !account)) {
+            m_loans = std::move(newLoans);
+            changed |= loansPart;
         }
-        if (loansTask) {
-            QList<LoanModel> rows = co_await std::move(*loansTask);
-            if (current(loansPart)) m_loans = std::move(rows), changed |= loansPart;
+        if (take(transfersPart, true)) {
+            m_transfers = std::move(newTransfers);
+            changed |= transfersPart;
         }
-        if (transfersTask) {
-            QList<TreasuryTransferModel> rows = co_await std::move(*transfersTask);
-            if (current(transfersPart)) m_transfers = std::move(rows), changed |= transfersPart;
-        }
-        if (registersTask) {
-            QList<CashRegisterModel> registers = co_await std::move(*registersTask);
-            QList<TreasuryAccountModel> accounts = co_await std::move(*accountsTask);
-            if (current(placesPart)) {
-                m_cashRegisters = std::move(registers);
-                m_treasuryAccounts = std::move(accounts);
-            }
+        if (take(placesPart, true)) {
+            m_cashRegisters = std::move(newRegisters);
+            m_treasuryAccounts = std::move(newAccounts);
         }
     } catch (...) {
-        if (self && load == m_loadCounter) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+        failure = UserFacingError::message(std::current_exception());
     }
+    if (!self) co_return;
+    if (failure && load == m_loadCounter) SnackBar::error(this, *failure);
     if (!self) co_return;
     --m_reloadsRunning;
     if (load == m_loadCounter) rebuildRows(changed);
@@ -936,7 +964,7 @@ void FinancialTreasuryPage::runRowAction(TreasuryMovementRowPtr row, const QStri
     } else if (action == QLatin1String("edit")) {
         edit(row);
     } else if (action == QLatin1String("repay")) {
-        if (const auto* loan = std::get_if<LoanModel>(&row->record)) repay(*loan);
+        if (std::holds_alternative<LoanModel>(row->record)) repay(row);
     }
 }
 
@@ -946,7 +974,9 @@ QCoro::Task<bool> FinancialTreasuryPage::runRequest(QString key, std::function<Q
     QPointer self(this);
     m_busy.insert(key);
     refreshBusy();
-    const std::optional<QString> failure = co_await failureOf(std::move(request));
+    // Arguments of a co_await are named locals: GCC 12 destroys temporaries there twice.
+    const std::function<QCoro::Task<>()> sending = request;
+    const std::optional<QString> failure = co_await failureOf(sending);
     if (!self) co_return false;
     m_busy.remove(key);
     refreshBusy();
@@ -963,38 +993,47 @@ QCoro::Task<> FinancialTreasuryPage::approve(TreasuryMovementRowPtr row) {
     QPointer self(this);
     const TreasuryRemoteDataSource ds = m_treasury;
     const int common = dashboardPart | cashFlowPart;
+    // One request, one text and one reload per kind; the awaits below share these names only.
+    std::function<QCoro::Task<>()> request;
+    QString done;
+    int parts = common;
+    std::optional<CashOutModel> printable;
     if (const auto* c = std::get_if<CashInModel>(&row->record)) {
-        const QString id = c->routeId();
-        co_await runRequest(
-            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveCashIn(id); }, QStringLiteral("Entrée validée"),
-            common | cashInsPart);
+        const QString cashInId = c->routeId();
+        request = [ds, cashInId]() -> QCoro::Task<> { co_await ds.approveCashIn(cashInId); };
+        done = QStringLiteral("Entrée validée");
+        parts |= cashInsPart;
     } else if (const auto* o = std::get_if<CashOutModel>(&row->record)) {
-        const CashOutModel cashOut = *o;
-        const QString id = cashOut.routeId();
-        const bool offer = cashOut.isPayrollTranche && TreasuryCashOutRows::canPrintPayrollSlip(m_flags) &&
+        const QString cashOutId = o->routeId();
+        request = [ds, cashOutId]() -> QCoro::Task<> { co_await ds.approveCashOut(cashOutId); };
+        const bool offer = o->isPayrollTranche && TreasuryCashOutRows::canPrintPayrollSlip(m_flags) &&
                            TreasuryPayrollHooks::instance().hasSlipPrinter();
-        const bool ok = co_await runRequest(
-            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveCashOut(id); },
-            offer ? QString() : TreasuryCashOutRows::approvedText(cashOut), common | cashOutsPart);
-        if (ok && self && offer) {
-            SnackBar::Action print{QStringLiteral("Imprimer la fiche"), [self, cashOut] {
-                                       if (self) self->printWithdrawalSlip(cashOut);
-                                   }};
-            print.persistent = true;
-            SnackBar::showWithAction(this, TreasuryCashOutRows::approvedText(cashOut), std::move(print),
-                                     SnackBar::Kind::Success, 10000);
-        }
+        // With the print offer the bar is shown below, with its button.
+        if (offer) printable = *o;
+        if (!offer) done = TreasuryCashOutRows::approvedText(*o);
+        parts |= cashOutsPart;
     } else if (const auto* l = std::get_if<LoanModel>(&row->record)) {
-        const QString id = l->routeId();
-        co_await runRequest(
-            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveLoan(id); }, QStringLiteral("Crédit validé"),
-            common | loansPart | cashOutsPart);
+        const QString loanId = l->routeId();
+        request = [ds, loanId]() -> QCoro::Task<> { co_await ds.approveLoan(loanId); };
+        done = QStringLiteral("Crédit validé");
+        parts |= loansPart | cashOutsPart;
     } else if (const auto* t = std::get_if<TreasuryTransferModel>(&row->record)) {
-        const QString id = t->uuid.value_or(QString());
-        co_await runRequest(
-            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveTreasuryTransfer(id); },
-            QStringLiteral("Transfert validé"), common | transfersPart | placesPart);
+        const QString transferId = t->uuid.value_or(QString());
+        request = [ds, transferId]() -> QCoro::Task<> { co_await ds.approveTreasuryTransfer(transferId); };
+        done = QStringLiteral("Transfert validé");
+        parts |= transfersPart | placesPart;
     }
+    if (!request) co_return;
+    const QString key = row->key;
+    const bool ok = co_await runRequest(key, request, done, parts);
+    if (!ok || !self || !printable) co_return;
+    const CashOutModel cashOut = *printable;
+    SnackBar::Action print{QStringLiteral("Imprimer la fiche"), [self, cashOut] {
+                               if (self) self->printWithdrawalSlip(cashOut);
+                           }};
+    print.persistent = true;
+    SnackBar::showWithAction(this, TreasuryCashOutRows::approvedText(cashOut), std::move(print),
+                             SnackBar::Kind::Success, 10000);
 }
 
 QCoro::Task<> FinancialTreasuryPage::reject(TreasuryMovementRowPtr row) {
@@ -1027,7 +1066,8 @@ QCoro::Task<> FinancialTreasuryPage::reject(TreasuryMovementRowPtr row) {
     auto* dialog = new TreasuryRejectDialog(
         row->card.title,
         [self, send](QString reason) -> QCoro::Task<std::optional<QString>> {
-            const std::optional<QString> failure = co_await failureOf([send, reason]() { return send(reason); });
+            const std::function<QCoro::Task<>()> sending = [send, reason]() { return send(reason); };
+            const std::optional<QString> failure = co_await failureOf(sending);
             if (failure && self) SnackBar::error(self, *failure);
             co_return failure;
         },
@@ -1052,8 +1092,12 @@ QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
     if (const auto* c = std::get_if<CashInModel>(&row->record)) {
         const QString id = c->routeId();
         request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteCashIn(id); };
-        done = c->isLoanRepayment() ? QStringLiteral("Remboursement supprimé") : QStringLiteral("Entrée supprimée");
-        parts |= cashInsPart | (c->isLoanRepayment() ? loansPart : 0);
+        done = QStringLiteral("Entrée supprimée");
+        parts |= cashInsPart;
+        if (c->isLoanRepayment()) {
+            done = QStringLiteral("Remboursement supprimé");
+            parts |= loansPart;
+        }
     } else if (const auto* o = std::get_if<CashOutModel>(&row->record)) {
         const QString id = o->routeId();
         request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteCashOut(id); };
@@ -1076,26 +1120,31 @@ QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
     if (!request || m_busy.contains(row->key)) co_return;
     const QString text = extra.value_or(QStringLiteral("Supprimer « ") + subject +
                                         QStringLiteral(" » ? Cette action est irréversible."));
-    const bool confirmed = co_await Dialogs::confirm(this, QStringLiteral("Supprimer"), text,
-                                                     QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    const QString title = QStringLiteral("Supprimer");
+    const QString confirmLabel = QStringLiteral("Supprimer");
+    const QString cancelLabel = QStringLiteral("Annuler");
+    const bool confirmed = co_await Dialogs::confirm(this, title, text, confirmLabel, cancelLabel, true);
     if (!self || !confirmed) co_return;
-    co_await runRequest(row->key, request, done, parts);
+    const QString key = row->key;
+    co_await runRequest(key, request, done, parts);
 }
 
-QCoro::Task<> FinancialTreasuryPage::repay(LoanModel loan) {
+QCoro::Task<> FinancialTreasuryPage::repay(TreasuryMovementRowPtr row) {
     QPointer self(this);
-    const QString key = QStringLiteral("loan:") + loan.routeId();
+    const LoanModel& loan = std::get<LoanModel>(row->record);
+    const QString key = row->key;
     if (m_busy.contains(key)) co_return;
     const TreasuryRemoteDataSource ds = m_treasury;
     const QString id = loan.routeId();
     m_busy.insert(key);
     refreshBusy();
     auto* dialog = new TreasuryRepayDialog(
-        loan.title, TreasuryLoanRows::repaymentText(loan),
-        loan.remainingAmount ? loan.remainingAmount->format() + u' ' + currencySymbol() : QStringLiteral("—"),
+        loan.title, TreasuryLoanRows::repaymentText(loan), remainingText(loan.remainingAmount, currencySymbol()),
         [self, ds, id](MoneyCents amount) -> QCoro::Task<std::optional<QString>> {
-            const std::optional<QString> failure =
-                co_await failureOf([ds, id, amount]() -> QCoro::Task<> { co_await ds.repayLoan(id, amount); });
+            const std::function<QCoro::Task<>()> sending = [ds, id, amount]() -> QCoro::Task<> {
+                co_await ds.repayLoan(id, amount);
+            };
+            const std::optional<QString> failure = co_await failureOf(sending);
             if (failure && self) SnackBar::error(self, *failure);
             co_return failure;
         },
@@ -1137,5 +1186,6 @@ QCoro::Task<> FinancialTreasuryPage::printWithdrawalSlip(CashOutModel cashOut) {
     if (!printer) co_return;
     const QString id = cashOut.routeId();
     const std::optional<QString> agent = cashOut.beneficiary;
-    co_await printer(QPointer<QWidget>(this), agent, id);
+    const QPointer<QWidget> context(this);
+    co_await printer(context, agent, id);
 }

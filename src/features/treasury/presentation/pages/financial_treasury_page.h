@@ -160,7 +160,7 @@ private:
     QCoro::Task<> approve(TreasuryMovementRowPtr row);
     QCoro::Task<> reject(TreasuryMovementRowPtr row);
     QCoro::Task<> remove(TreasuryMovementRowPtr row);
-    QCoro::Task<> repay(LoanModel loan);
+    QCoro::Task<> repay(TreasuryMovementRowPtr row);
     void edit(TreasuryMovementRowPtr row);
 
     std::optional<AgentPermissions> m_permissionsOverride;

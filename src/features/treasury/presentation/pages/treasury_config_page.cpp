@@ -6,10 +6,10 @@
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
 #include "core/network/user_facing_error.h"
-#include "shell/menu_id.h"
 #include "core/state/scope.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "shell/menu_id.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -71,7 +71,8 @@ QCoro::Task<> TreasuryConfigPage::initialize() {
 QCoro::Task<> TreasuryConfigPage::load() {
     QPointer self(this);
     const int request = ++m_loadCounter;
-    const std::optional<QString> uuid = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+    const std::optional<QString> uuid =
+        co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
     if (!self || request != m_loadCounter) co_return;
     if (!uuid || uuid->trimmed().isEmpty()) {
         m_loading = false;
@@ -114,8 +115,8 @@ void TreasuryConfigPage::refresh() {
         return;
     }
     if (!m_hub) {
-        m_hub = new TreasurySetupHub(*m_degreeSchoolUuid, m_treasury, m_currencies, m_rights.canManage, m_rights.isAdmin,
-                                     m_hubHolder);
+        m_hub = new TreasurySetupHub(*m_degreeSchoolUuid, m_treasury, m_currencies, m_rights.canManage,
+                                     m_rights.isAdmin, m_hubHolder);
         m_hubHolder->layout()->addWidget(m_hub);
     } else {
         m_hub->setInputs(*m_degreeSchoolUuid, m_currencies, m_rights.canManage, m_rights.isAdmin);

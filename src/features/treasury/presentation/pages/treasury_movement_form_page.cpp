@@ -58,6 +58,13 @@ QString twoDecimals(const TreasuryAmount& amount) {
         .arg(std::abs(cents % 100), 2, 10, QLatin1Char('0'));
 }
 
+// Outside the coroutines: GCC 12 mishandles the temporaries of ?: inside them.
+QString savedText(bool edit, bool transfer) {
+    if (edit) return QStringLiteral("Modifications enregistrées");
+    if (transfer) return QStringLiteral("Transfert enregistré — en attente de validation");
+    return QStringLiteral("Enregistré — en attente de validation");
+}
+
 QLabel* errorLabel(const QString& name, QWidget* parent) {
     QLabel* label = PlainLabel::create(QString(), parent, name);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().error.name()));
@@ -195,13 +202,17 @@ void TreasuryMovementFormPage::buildUi() {
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(6);
     for (qsizetype i = 0; i < kTypes.size(); ++i) {
-        auto* tile = new QPushButton(AppIcons::icon(kTypeIcons[i], theme.primary), kTypeLabels[i], m_typeCard);
+        // Icon over label: four tiles fit a phone's width.
+        auto* tile = new QToolButton(m_typeCard);
+        tile->setIcon(AppIcons::icon(kTypeIcons[i], theme.primary));
+        tile->setText(kTypeLabels[i]);
+        tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tile->setObjectName(QStringLiteral("typeTile_") + kTypes[i]);
         tile->setCheckable(true);
         tile->setMinimumWidth(0);
         tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const QString type = kTypes[i];
-        connect(tile, &QPushButton::clicked, this, [this, type] {
+        connect(tile, &QToolButton::clicked, this, [this, type] {
             setMovementType(type);
             if (type == QLatin1String("loan")) refreshAvailableCashBalance();
         });
@@ -287,7 +298,9 @@ void TreasuryMovementFormPage::buildUi() {
     m_amount = new QLineEdit(fields);
     m_amount->setObjectName(QStringLiteral("formAmount"));
     m_amount->setPlaceholderText(QStringLiteral("0"));
-    m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_amount));
+    // Digits, a decimal mark and the grouping blanks of "1 500,50".
+    m_amount->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"([0-9.,\s\x{00A0}\x{202F}]*)")), m_amount));
     form->addWidget(m_amount);
     m_amountError = errorLabel(QStringLiteral("formAmountError"), fields);
     form->addWidget(m_amountError);
@@ -498,10 +511,10 @@ void TreasuryMovementFormPage::refresh() {
         const bool on = kTypes[i] == type;
         m_tiles[i]->setChecked(on);
         m_tiles[i]->setStyleSheet(
-            on ? QStringLiteral("QPushButton { color: %1; font-weight: bold; background: %2; border: 1px solid %1; "
-                                "border-radius: 10px; padding: 8px 4px; }")
+            on ? QStringLiteral("QToolButton { color: %1; font-weight: bold; background: %2; border: 1px solid %1; "
+                                "border-radius: 10px; padding: 6px 2px; }")
                      .arg(primary.name(), faint.name(QColor::HexArgb))
-               : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 8px 4px; }")
+               : QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 10px; padding: 6px 2px; }")
                      .arg(AppTheme::current().divider.name()));
     }
 
@@ -592,8 +605,10 @@ void TreasuryMovementFormPage::refreshBalanceLines() {
 QCoro::Task<> TreasuryMovementFormPage::pickDueDate() {
     QPointer self(this);
     const QDate today = QDate::currentDate();
-    const std::optional<QDate> picked =
-        co_await DatePicker::pick(this, QStringLiteral("Échéance"), m_repaymentDate, today, today.addDays(3650));
+    const QString title = QStringLiteral("Échéance");
+    const QDate initial = m_repaymentDate;
+    const QDate last = today.addDays(3650);
+    const std::optional<QDate> picked = co_await DatePicker::pick(this, title, initial, today, last);
     if (!self || !picked) co_return;
     m_repaymentDate = *picked;
     refresh();
@@ -602,8 +617,8 @@ QCoro::Task<> TreasuryMovementFormPage::pickDueDate() {
 QCoro::Task<> TreasuryMovementFormPage::refreshAvailableCashBalance() {
     QPointer self(this);
     const int request = ++m_balanceRequest;
-    const std::optional<QString> section =
-        co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+    const QPointer<QWidget> context(this);
+    const std::optional<QString> section = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
     if (!self || request != m_balanceRequest || !section || section->isEmpty()) co_return;
     if (!nonEmpty(m_currencyId)) co_return;
     m_loadingBalance = true;
@@ -667,8 +682,8 @@ QCoro::Task<> TreasuryMovementFormPage::submit() {
         finish();
         co_return;
     }
-    const std::optional<QString> section =
-        co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+    const QPointer<QWidget> context(this);
+    const std::optional<QString> section = co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(context);
     if (!self) co_return;
     const std::optional<MoneyCents> amount = MoneyCents::parse(m_amount->text());
     if (!section || section->isEmpty() || !amount || *amount <= MoneyCents()) {
@@ -711,9 +726,7 @@ QCoro::Task<> TreasuryMovementFormPage::submit() {
         if (sent) {
             m_submissionUuid.reset();
             m_submissionBody.reset();
-            SnackBar::success(this, edit          ? QStringLiteral("Modifications enregistrées")
-                                    : newTransfer ? QStringLiteral("Transfert enregistré — en attente de validation")
-                                                  : QStringLiteral("Enregistré — en attente de validation"));
+            SnackBar::success(this, savedText(edit, newTransfer));
             m_submitting = false;
             if (onSaved) onSaved();
             co_return;
@@ -785,15 +798,16 @@ QCoro::Task<bool> TreasuryMovementFormPage::send(QString section, MoneyCents amo
         co_return true;
     }
     const CurrencyModel* currency = selectedCurrency();
-    const std::optional<QString> currencyUuid = currency ? currency->apiUuid() : std::nullopt;
+    std::optional<QString> currencyUuid;
+    if (currency) currencyUuid = currency->apiUuid();
     if (!nonEmpty(currencyUuid)) throw ApiException(QStringLiteral("Devise requise"));
     if (m_movementType == QLatin1String("transfer")) {
         const QString currencyId = *currencyUuid;
         co_return co_await sendTransfer(currencyId, amount);
     }
     if (m_movementType == QLatin1String("cash_in") || m_movementType == QLatin1String("cash_out")) {
-        const std::optional<QString> reg =
-            nonEmpty(s.contextCashRegisterId) ? s.contextCashRegisterId : m_sourceRegister;
+        std::optional<QString> reg = m_sourceRegister;
+        if (nonEmpty(s.contextCashRegisterId)) reg = s.contextCashRegisterId;
         if (!nonEmpty(reg)) throw ApiException(QStringLiteral("Choisissez une caisse."));
         JsonObject body;
         body["title"] = textJson(title);
@@ -879,7 +893,8 @@ QCoro::Task<bool> TreasuryMovementFormPage::sendTransfer(QString currencyUuid, M
     }
     QList<TreasuryTransferModel> now;
     try {
-        now = co_await reloadTransfers();
+        QList<TreasuryTransferModel> reloaded = co_await reloadTransfers();
+        now = std::move(reloaded);
     } catch (...) {
     }
     if (!self) co_return false;

@@ -148,7 +148,7 @@ private:
     QLabel* m_title;
     QLabel* m_subtitle;
     QWidget* m_typeCard;
-    QList<QPushButton*> m_tiles;
+    QList<QToolButton*> m_tiles;
     QLabel* m_registerLine;
     QComboBox* m_register;
     QLabel* m_registerError;

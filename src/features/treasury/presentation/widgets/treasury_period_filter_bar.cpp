@@ -76,8 +76,9 @@ QCoro::Task<> TreasuryPeriodFilterBar::onGranularityTap(TreasuryPeriodGranularit
     const QDate today = QDate::currentDate();
     const DateRange initial{m_selection.customFrom.value_or(today.addDays(-30)), m_selection.customTo.value_or(today)};
     const QDate first(today.year() - 10, 1, 1);
-    const std::optional<DateRange> range =
-        co_await DatePicker::pickRange(this, QStringLiteral("Période"), initial, first, today);
+    const QString title = QStringLiteral("Période");
+    const QString apply = QStringLiteral("Appliquer");
+    const std::optional<DateRange> range = co_await DatePicker::pickRange(this, title, initial, first, today, apply);
     if (!self || !range) co_return;
     if (onChanged) onChanged(m_selection.copyWith(TreasuryPeriodGranularity::custom, range->start, range->end));
 }
