@@ -233,7 +233,11 @@ std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoR
         const QString target = targetOf(collection, key);
         if (const qint64 id = target.isEmpty() ? 0 : idOf(target, value)) value = QString::number(id);
     }
-    const qint64 scope = degreeSchoolId(req);
+    // The section a request works in narrows its lists, unless the path or the query names the
+    // section itself (the set-up checks read every section of the school from one of them).
+    bool sectionNamed = false;
+    for (const auto& [key, value] : conditions) sectionNamed = sectionNamed || key == QLatin1String("degree_school_id");
+    const qint64 scope = sectionNamed ? 0 : degreeSchoolId(req);
     const QString search = req.query.value(QStringLiteral("search"), req.query.value(QStringLiteral("q"))).trimmed();
     return m_store.select(collection, [&](const JsonObject& row) {
         for (const auto& [key, value] : conditions) {

@@ -345,7 +345,8 @@ void registerTeaching(DemoApi& api) {
     });
     api.relate(QStringLiteral("proclamations"), {{"class_room_id", "class_room", "class_rooms"},
                                                 {"period_id", "period", "periods"},
-                                                {"exam_id", "exam", "exams"}});
+                                                {"exam_id", "exam", "exams"},
+                                                {"proclaimed_by", "proclaimed_by_user", "users"}});
     api.list(QStringLiteral("/proclamations"), QStringLiteral("proclamations"), never());
 
     // --- documents -----------------------------------------------------------------------------

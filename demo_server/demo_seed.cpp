@@ -5,6 +5,7 @@
 #include "demo_server/demo_store.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 #include <boost/json.hpp>
@@ -440,6 +441,17 @@ void seed(Writer& w, const QDate& today) {
                                                  {"exam_evaluation_id", examEvaluation}, {"exam_id", d.exams[0]},
                                                  {"course_id", course.id}, {"class_room_id", cls.id}});
         }
+    }
+
+    // The first period is deliberated and proclaimed in every class: the proclamations page has
+    // its history from the first day of the demo.
+    for (const Class& cls : classes) {
+        const Degree& d = *degreeOf[combos[cls.combo].degree];
+        w.add("proclamations", {{"class_room_id", cls.id}, {"period_id", d.periods.front().id}, {"school_year_id", year},
+                                {"degree_school_id", d.degreeSchoolId}, {"target_type", "period"}, {"is_current", true},
+                                {"version", 1}, {"proclaimed_by", head},
+                                {"proclaimed_at", str(QDateTime(yearStart.addDays(50), QTime(10, 0), Qt::UTC).toString(Qt::ISODate))},
+                                {"students_count", int(cls.students.size())}});
     }
 
     // --- weekly timetable: each class, five days of six hours --------------------------------
