@@ -84,15 +84,13 @@ protected:
 };
 
 TEST_F(DemoServerTest, AdministratorSignsIn_AndReadsTheClassesOfTheSection) {
-    const Answer login =
-        call("POST", "/login", R"({"email":"admin@ecole-demo.test","password":"demo-admin","device_name":"t"})");
+    const Answer login = call("POST", "/login", R"({"email":"admin@ecole-demo.test","password":"demo-admin","device_name":"t"})");
     ASSERT_EQ(login.status, 200) << login.raw.toStdString();
     const JsonObject& user = data(login).at("user").as_object();
     EXPECT_TRUE(JsonText::toString(user.at("roles")).contains(QLatin1String("\"admin\"")));
     const std::string token = JsonValue::toQString(data(login).at("access_token").as_string()).toStdString();
     EXPECT_GE(token.size(), 32u);  // 128 bits at least, as hexadecimal text
-    const std::string section =
-        JsonValue::toQString(user.at("primary_degree_school").at("uuid").as_string()).toStdString();
+    const std::string section = JsonValue::toQString(user.at("primary_degree_school").at("uuid").as_string()).toStdString();
 
     const Answer rooms = call("GET", "/class-rooms/degree-school/" + section, {}, token, section);
     ASSERT_EQ(rooms.status, 200);
@@ -102,8 +100,7 @@ TEST_F(DemoServerTest, AdministratorSignsIn_AndReadsTheClassesOfTheSection) {
     EXPECT_TRUE(list.front().at("level").is_object());
     EXPECT_TRUE(list.front().at("degree_school").is_object());
 
-    const Answer counts =
-        call("GET", "/academic-structure/dashboard-context?degree_school_id=" + section, {}, token, section);
+    const Answer counts = call("GET", "/academic-structure/dashboard-context?degree_school_id=" + section, {}, token, section);
     ASSERT_EQ(counts.status, 200);
     EXPECT_EQ(counts.body.at("data").at("total_students").to_number<int>(), DemoSeed::kStudentCount / 2);
 }
@@ -143,8 +140,7 @@ TEST_F(DemoServerTest, ListsArePagedOnRequest) {
     EXPECT_EQ(paginator.at("total").to_number<int>(), DemoSeed::kStudentCount);
     EXPECT_EQ(paginator.at("data").as_array().size(), 10u);
     // a student carries the enrolment the lists show
-    EXPECT_TRUE(
-        paginator.at("data").as_array().front().at("registrations").as_array().front().at("class_room").is_object());
+    EXPECT_TRUE(paginator.at("data").as_array().front().at("registrations").as_array().front().at("class_room").is_object());
 }
 
 TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersTheRest) {
@@ -152,11 +148,9 @@ TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersThe
     DemoStore& store = m_server->store();
     const JsonObject tranche = store.select(QStringLiteral("class_installments")).front();
     const qint64 room = tranche.at("class_room_id").as_int64();
-    const JsonObject student =
-        store
-            .select(QStringLiteral("students"),
-                    [room](const JsonObject& s) { return s.at("class_room_id").as_int64() == room; })
-            .back();
+    const JsonObject student = store.select(QStringLiteral("students"), [room](const JsonObject& s) {
+        return s.at("class_room_id").as_int64() == room;
+    }).back();
     // what the seed left unpaid on that tranche
     double paid = 0;
     for (const JsonObject& p : store.select(QStringLiteral("payments"), [&](const JsonObject& p) {
@@ -164,10 +158,9 @@ TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersThe
          }))
         paid += JsonValue::toQString(p.at("amount").as_string()).toDouble();
     const double due = JsonValue::toQString(tranche.at("amount").as_string()).toDouble();
-    const std::string ids = R"("student_id":)" + std::to_string(student.at("id").as_int64()) +
-                            R"(,"class_installment_id":)" + std::to_string(tranche.at("id").as_int64());
-    const Answer over =
-        call("POST", "/payments", R"({"amount":)" + std::to_string(due - paid + 1) + "," + ids + "}", token);
+    const std::string ids = R"("student_id":)" + std::to_string(student.at("id").as_int64()) + R"(,"class_installment_id":)" +
+                            std::to_string(tranche.at("id").as_int64());
+    const Answer over = call("POST", "/payments", R"({"amount":)" + std::to_string(due - paid + 1) + "," + ids + "}", token);
     EXPECT_EQ(over.status, 422);
     if (due - paid >= 1) {
         const Answer ok = call("POST", "/payments", R"({"amount":1,)" + ids + "}", token);
@@ -216,15 +209,14 @@ TEST_F(DemoServerTest, UnknownRoutes_And_BadBodies_AnswerJsonInFrench) {
 
 TEST_F(DemoServerTest, ACreateReplayedWithItsUuid_IsOneRecord) {
     const std::string token = adminToken();
-    const std::string body =
-        R"({"uuid":"5b1e2f3a-0000-4000-8000-00000000abcd","title":"Classe passerelle","order":11})";
+    const std::string body = R"({"uuid":"5b1e2f3a-0000-4000-8000-00000000abcd","title":"Classe passerelle","order":11})";
     const Answer first = call("POST", "/levels", body, token);
     const Answer replay = call("POST", "/levels", body, token);
     ASSERT_EQ(first.status, 201);
     EXPECT_EQ(data(first).at("id"), data(replay).at("id"));
-    EXPECT_EQ(m_server->store().count(QStringLiteral("levels"),
-                                      [](const JsonObject& l) { return l.at("title") == "Classe passerelle"; }),
-              1);
+    EXPECT_EQ(m_server->store().count(QStringLiteral("levels"), [](const JsonObject& l) {
+        return l.at("title") == "Classe passerelle";
+    }), 1);
 }
 
 TEST_F(DemoServerTest, WritesSurviveARestart_AndResetGoesBackToTheSeed) {
@@ -257,8 +249,8 @@ TEST_F(DemoServerTest, TwentyConcurrentWriters_LoseNoWrite) {
                 // with it, as the app's offline replay does: the server must still hold it once.
                 char uuid[40];
                 std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%04d%08d", w, i);
-                const std::string body = R"({"uuid":")" + std::string(uuid) + R"(","title":"w)" + std::to_string(w) +
-                                         "-" + std::to_string(i) + R"(","content":"x"})";
+                const std::string body = R"({"uuid":")" + std::string(uuid) + R"(","title":"w)" + std::to_string(w) + "-" +
+                                         std::to_string(i) + R"(","content":"x"})";
                 bool stored = false;
                 for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
                     const auto res = client.Post("/api/v1/announcements", headers, body, "application/json");
@@ -270,13 +262,13 @@ TEST_F(DemoServerTest, TwentyConcurrentWriters_LoseNoWrite) {
     }
     for (std::thread& t : writers) t.join();
     EXPECT_EQ(refused.load(), 0);
-    const int held = m_server->store().count(QStringLiteral("announcements"),
-                                             [](const JsonObject& a) { return a.at("content") == "x"; });
+    const int held = m_server->store().count(QStringLiteral("announcements"), [](const JsonObject& a) {
+        return a.at("content") == "x";
+    });
     EXPECT_EQ(held, kWriters * kWrites);
     // and all of them are on disk
     startServer();
-    EXPECT_EQ(m_server->store().count(QStringLiteral("announcements"),
-                                      [](const JsonObject& a) { return a.at("content") == "x"; }),
+    EXPECT_EQ(m_server->store().count(QStringLiteral("announcements"), [](const JsonObject& a) { return a.at("content") == "x"; }),
               kWriters * kWrites);
 }
 
@@ -317,9 +309,7 @@ TEST_F(DemoServerTest, ASectionsTimetableRules_AreADefaultUntilWritten_ThenKept)
     EXPECT_EQ(call("GET", "/degree-schools/99/timetable-rules", {}, token).status, 404);
     // the payroll settings of a section likewise
     ASSERT_EQ(call("PUT", "/payroll/settings", R"({"degree_school_id":1,"pay_day":25})", token).status, 200);
-    EXPECT_EQ(
-        call("GET", "/payroll/settings?degree_school_id=1", {}, token).body.at("data").at("pay_day").to_number<int>(),
-        25);
+    EXPECT_EQ(call("GET", "/payroll/settings?degree_school_id=1", {}, token).body.at("data").at("pay_day").to_number<int>(), 25);
 }
 
 TEST_F(DemoServerTest, Documents_AreRealPdfs) {
