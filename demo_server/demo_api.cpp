@@ -64,7 +64,9 @@ bool isControlKey(const QString& key) {
     static const QSet<QString> keys{
         QStringLiteral("page"),     QStringLiteral("per_page"), QStringLiteral("paginate"), QStringLiteral("with"),
         QStringLiteral("search"),   QStringLiteral("q"),        QStringLiteral("order"),    QStringLiteral("sort"),
-        QStringLiteral("order_by"), QStringLiteral("direction"), QStringLiteral("limit"),   QStringLiteral("include")};
+        QStringLiteral("order_by"), QStringLiteral("direction"), QStringLiteral("limit"),   QStringLiteral("include"),
+        QStringLiteral("sort_by"),  QStringLiteral("sort_order"), QStringLiteral("sort_direction"),
+        QStringLiteral("ascending")};
     return keys.contains(key) || key.startsWith(QLatin1String("with"));
 }
 
@@ -89,6 +91,44 @@ QByteArray envelopeBytes(bool success, const QString& message, const Json* data)
     out["message"] = JsonValue::fromQString(message);
     if (data) out["data"] = *data;
     return JsonText::toBytes(out);
+}
+
+// Orders a list as the query asks ("sort_by" or "order_by", with "sort_direction", "sort_order",
+// "direction" or "ascending"); dates come newest first unless asked otherwise. Rows without the
+// key come last; equal keys keep the store's order.
+void sortAsAsked(std::vector<JsonObject>& rows, const QMap<QString, QString>& query) {
+    const QString key = query.value(QStringLiteral("sort_by"), query.value(QStringLiteral("order_by"))).trimmed();
+    if (key.isEmpty()) return;
+    QString direction = query.value(QStringLiteral("sort_direction"),
+                                    query.value(QStringLiteral("sort_order"), query.value(QStringLiteral("direction"))))
+                            .trimmed()
+                            .toLower();
+    if (direction.isEmpty() && query.contains(QStringLiteral("ascending")))
+        direction = query.value(QStringLiteral("ascending")) == QLatin1String("false") ? QStringLiteral("desc") : QStringLiteral("asc");
+    const bool dateKey = key.endsWith(QLatin1String("_at")) || key.endsWith(QLatin1String("date"));
+    const bool descending = direction.isEmpty() ? dateKey : direction == QLatin1String("desc");
+    const std::string k = key.toStdString();
+    const auto compare = [&k](const JsonObject& a, const JsonObject& b) {
+        const Json* x = a.if_contains(k);
+        const Json* y = b.if_contains(k);
+        const bool hasX = x && !x->is_null(), hasY = y && !y->is_null();
+        if (!hasX || !hasY) return 0;
+        if (x->is_number() && y->is_number()) {
+            const double p = x->to_number<double>(), q = y->to_number<double>();
+            return p < q ? -1 : (p > q ? 1 : 0);
+        }
+        const QString p = x->is_string() ? JsonValue::toQString(x->get_string()) : JsonText::toString(*x);
+        const QString q = y->is_string() ? JsonValue::toQString(y->get_string()) : JsonText::toString(*y);
+        return QString::compare(p, q, Qt::CaseInsensitive);
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const JsonObject& a, const JsonObject& b) {
+        const Json* x = a.if_contains(k);
+        const Json* y = b.if_contains(k);
+        const bool hasX = x && !x->is_null(), hasY = y && !y->is_null();
+        if (hasX != hasY) return hasX;  // missing keys last, either way
+        const int order = compare(a, b);
+        return descending ? order > 0 : order < 0;
+    });
 }
 
 }  // namespace
@@ -271,6 +311,7 @@ DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObje
         for (const JsonObject& row : list) out.push_back(shape(row));
         return out;
     };
+    sortAsAsked(rows, req.query);
     using Paging = ListOptions::Paging;
     bool paged = options.paging == Paging::Always;
     if (options.paging == Paging::OnRequest)

@@ -40,6 +40,17 @@ QString amountText(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c
 JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject& payment) {
     JsonObject out = api.present(kPayments, payment, 3);
     const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
+    // The student's enrolments with their class: the receipt prints the class of the payment's year.
+    if (JsonObject* nested = out["student"].if_object()) {
+        JsonArray enrolments;
+        for (const JsonObject& r : store.select(QStringLiteral("registrations"),
+                                                [&](const JsonObject& r) { return DemoJson::id(r, "student_id") == student; })) {
+            JsonObject item = api.present(QStringLiteral("registrations"), r, 2);
+            item.erase("student");
+            enrolments.push_back(std::move(item));
+        }
+        (*nested)["registrations"] = std::move(enrolments);
+    }
     qint64 due = 0;
     if (const auto ci = store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
     qint64 paid = 0;

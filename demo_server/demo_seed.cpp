@@ -519,7 +519,8 @@ void seed(Writer& w, const QDate& today) {
                     const int roll = dice.range(0, 9);
                     if (roll < 2) continue;
                     const int paid = roll < 4 ? amount / 2 : amount;
-                    const QDate on = from.addDays(dice.range(0, 40));
+                    // paid in the past: what the user records today is the newest payment
+                    const QDate on = std::min(from.addDays(dice.range(0, 40)), today.addDays(-1));
                     w.add("payments", {{"amount", str(QStringLiteral("%1.00").arg(paid))}, {"student_id", student},
                                        {"class_installment_id", classInstallment}, {"degree_school_id", d.degreeSchoolId},
                                        {"school_year_id", year}, {"currency_id", usd}, {"user_id", cashier},

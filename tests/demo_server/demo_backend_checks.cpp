@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <atomic>
 #include <cstdio>
@@ -141,6 +144,28 @@ TEST_F(DemoServerTest, ListsArePagedOnRequest) {
     EXPECT_EQ(paginator.at("data").as_array().size(), 10u);
     // a student carries the enrolment the lists show
     EXPECT_TRUE(paginator.at("data").as_array().front().at("registrations").as_array().front().at("class_room").is_object());
+}
+
+TEST_F(DemoServerTest, ListsAreOrderedAsAsked_DatesNewestFirstByDefault) {
+    const std::string token = adminToken();
+    const auto column = [&](const std::string& path, const char* key) {
+        const Answer a = call("GET", path, {}, token);
+        std::vector<std::string> out;
+        const Json& data = a.body.at("data");
+        for (const Json& row : data.is_array() ? data.as_array() : data.at("data").as_array())
+            out.push_back(JsonText::toString(row.at(key)).toStdString());
+        return out;
+    };
+    const auto dates = column("/payments?per_page=50&sort_by=created_at", "created_at");
+    ASSERT_GT(dates.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(dates.rbegin(), dates.rend()));
+    const auto oldest = column("/payments?per_page=50&sort_by=created_at&sort_direction=asc", "created_at");
+    EXPECT_TRUE(std::is_sorted(oldest.begin(), oldest.end()));
+    const auto titles = column("/levels?sort_by=title&ascending=false", "title");
+    EXPECT_TRUE(std::is_sorted(titles.rbegin(), titles.rend()));
+    // no payment of the seed is dated after today: what the user records comes first
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    EXPECT_LT(dates.front().substr(1, 10), today);
 }
 
 TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersTheRest) {

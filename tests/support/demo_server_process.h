@@ -24,9 +24,9 @@ public:
     DemoServerProcess(const DemoServerProcess&) = delete;
     DemoServerProcess& operator=(const DemoServerProcess&) = delete;
 
-    // Starts it (port 0: the server takes a free one and prints it) and waits until it says the
-    // address it serves. The first start seeds the demo school, which takes a few seconds on a
-    // loaded machine.
+    // Starts it and waits until it says the address it serves: the first start on a free port the
+    // server picks, a restart on the same port, so the app keeps its address. The first start
+    // seeds the demo school, which takes a few seconds on a loaded machine.
     bool start(int timeoutMs = 60'000) {
         stop();
         m_output.clear();
@@ -35,13 +35,17 @@ public:
             m_output = QStringLiteral("introuvable : ") + m_binary;
             return false;
         }
-        m_process.start(m_binary, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataDir});
+        m_process.start(m_binary,
+                        {QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataDir});
         if (!m_process.waitForStarted(10'000)) return false;
-        static const QRegularExpression served(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+/api/v1)"));
+        static const QRegularExpression served(QStringLiteral("(http://127\\.0\\.0\\.1:(\\d+)/api/v1)"));
         const bool up = TestSupport::waitUntil(
             [&] {
                 const QRegularExpressionMatch match = served.match(m_output);
-                if (match.hasMatch()) m_baseUrl = match.captured(1);
+                if (match.hasMatch()) {
+                    m_baseUrl = match.captured(1);
+                    m_port = match.captured(2).toInt();
+                }
                 return !m_baseUrl.isEmpty() || m_process.state() == QProcess::NotRunning;
             },
             timeoutMs);
@@ -88,6 +92,7 @@ private:
     QString m_binary;
     QString m_dataDir;
     QProcess m_process;
+    int m_port = 0;
     QString m_output, m_errors, m_pendingErrors, m_baseUrl;
     QStringList m_failures;
 };
