@@ -402,7 +402,7 @@ void seed(Writer& w, const QDate& today) {
         for (const Course& course : coursesOfCombo[cls.combo]) {
             // The demo teacher holds Mathematics everywhere; the others take turns.
             const bool maths = DemoJson::text(*w.batch.find(QStringLiteral("courses"), QString::number(course.id)), "title") ==
-                               QLatin1String("Mathématiques");
+                               QStringLiteral("Mathématiques");
             const Staff& teacher = maths ? teachers[0] : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
             w.add("course_holders", {{"course_id", course.id}, {"user_id", teacher.userId}, {"class_room_id", cls.id},
                                      {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}, {"is_active", true}});

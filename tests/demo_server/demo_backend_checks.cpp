@@ -316,6 +316,12 @@ TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
     EXPECT_EQ(store.count(QStringLiteral("degree_schools")), 2);
     EXPECT_GT(store.count(QStringLiteral("period_evaluation_scores")), 0);
     EXPECT_GT(store.count(QStringLiteral("payments")), 0);
+    // the demo teacher holds mathematics in every class, so their home has courses
+    const Answer teacher = call("POST", "/login", R"({"email":"enseignant@ecole-demo.test","password":"demo-prof"})");
+    ASSERT_EQ(teacher.status, 200);
+    const Json teacherId = data(teacher).at("user").at("id");
+    EXPECT_EQ(store.count(QStringLiteral("course_holders"), [&](const JsonObject& h) { return h.at("user_id") == teacherId; }),
+              DemoSeed::kClassCount);
     // a student signs in with the matricule
     const Answer student = call("POST", "/auth/matricule/login", R"({"matricule":"DEMO-0001"})");
     ASSERT_EQ(student.status, 200);

@@ -484,6 +484,10 @@ TEST_F(DemoSchoolJourneyTest, TeacherAndStudent_SignIn_AndReachTheirHomes) {
     ASSERT_TRUE(waitFor(QStringLiteral("teacherHomeContent"))) << describeScreen().toStdString();
     // the teacher's classes come from the demo school
     ASSERT_TRUE(waitFor(QStringLiteral("teacherClassesHeader"))) << describeScreen().toStdString();
+    // they hold mathematics in every class of the section
+    auto* courses = dynamic_cast<HomeStatsCard*>(waitFor(QStringLiteral("teacherCard_courses")));
+    ASSERT_TRUE(courses) << describeScreen().toStdString();
+    EXPECT_EQ(courses->value(), QString::number(DemoSeed::kClassCount / 2));
     EXPECT_EQ(errorsOnScreen(), QStringList());
     EXPECT_EQ(unexpected(server.failures()), QStringList());
 
