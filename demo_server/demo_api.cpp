@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace DemoJson {
 
@@ -37,7 +38,14 @@ double number(const JsonObject& row, const char* key) {
     if (v->is_double()) return v->get_double();
     if (v->is_int64()) return double(v->get_int64());
     if (v->is_uint64()) return double(v->get_uint64());
-    if (v->is_string()) return JsonValue::toQString(v->get_string()).toDouble();
+    if (v->is_string()) {
+        // Amounts are held as decimal text ("20.00"): read in place, whatever the locale.
+        const boost::json::string& text = v->get_string();
+        double out = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+        if (error == std::errc() && end == text.data() + text.size()) return out;
+        return JsonValue::toQString(text).toDouble();
+    }
     return 0;
 }
 
@@ -85,12 +93,17 @@ int queryInt(const DemoRequest& req, const QString& key, int fallback) {
     return ok && value > 0 ? value : fallback;
 }
 
+// {"success", "message", "data"} written around the data, which is serialised once and never
+// copied into an envelope object (a page of records with their nested records is large).
 QByteArray envelopeBytes(bool success, const QString& message, const Json* data) {
-    JsonObject out;
-    out["success"] = success;
-    out["message"] = JsonValue::fromQString(message);
-    if (data) out["data"] = *data;
-    return JsonText::toBytes(out);
+    std::string out = success ? R"({"success":true,"message":)" : R"({"success":false,"message":)";
+    out += JsonText::serialize(Json(JsonValue::fromQString(message)));
+    if (data) {
+        out += R"(,"data":)";
+        out += JsonText::serialize(*data);
+    }
+    out += '}';
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 // Orders a list as the query asks ("sort_by" or "order_by", with "sort_direction", "sort_order",
@@ -326,7 +339,7 @@ DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObje
     for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(std::move(rows[size_t(i)]));
     JsonObject paginator = meta.toJson();
     paginator["data"] = answerRows(pageRows);
-    return ok(paginator, QStringLiteral("Liste récupérée avec succès"));
+    return ok(Json(std::move(paginator)), QStringLiteral("Liste récupérée avec succès"));
 }
 
 void DemoApi::list(const QString& path, const QString& collection, ListOptions options) {
