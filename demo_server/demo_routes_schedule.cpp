@@ -188,7 +188,9 @@ void registerSchedule(DemoApi& api) {
     api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"));
     api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), {}, needs({{"title", "titre"}}));
     api.list(QStringLiteral("/activities"), QStringLiteral("school_year_events"));
-    api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("school_year_events"), byPath({"degree_school_id"}));
+    // a section's activity feed is one list (the app reads no paginator there)
+    api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("school_year_events"),
+             byPath({"degree_school_id"}, Paging::Never));
 
     // A user's notifications are their own.
     api.on("GET", QStringLiteral("/notifications"), [&api](const DemoRequest& req) {

@@ -13,32 +13,49 @@
 #include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic/data/datasources/periods_remote_datasource.h"
+#include "features/academic/data/datasources/regimes_remote_datasource.h"
 #include "features/academic/data/datasources/school_years_remote_datasource.h"
+#include "features/academic/data/datasources/study_domains_remote_datasource.h"
+#include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
 #include "features/academic/data/datasources/terms_remote_datasource.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/datasources/customer_support_remote_datasource.h"
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
+#include "features/communication/data/datasources/activities_remote_datasource.h"
 #include "features/communication/data/datasources/announcements_remote_datasource.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/courses/data/datasources/courses_remote_datasource.h"
 #include "features/deliberation/data/datasources/proclamations_remote_datasource.h"
 #include "features/evaluations/data/datasources/evaluations_remote_datasource.h"
+#include "features/evaluations/data/datasources/exam_evaluation_scores_remote_datasource.h"
+#include "features/evaluations/data/datasources/exam_evaluations_remote_datasource.h"
 #include "features/evaluations/data/datasources/exams_remote_datasource.h"
+#include "features/evaluations/data/datasources/max_exams_remote_datasource.h"
 #include "features/evaluations/data/datasources/max_periods_remote_datasource.h"
+#include "features/evaluations/data/datasources/period_evaluation_scores_remote_datasource.h"
 #include "features/evaluations/data/datasources/period_evaluations_remote_datasource.h"
+#include "features/fees/data/datasources/class_installments_remote_datasource.h"
 #include "features/fees/data/datasources/fee_types_remote_datasource.h"
+#include "features/fees/data/datasources/payment_installments_remote_datasource.h"
 #include "features/fees/data/datasources/payments_remote_datasource.h"
+#include "features/payroll/data/datasources/payroll_remote_datasource.h"
+#include "features/schools/data/datasources/degrees_remote_datasource.h"
 #include "features/schools/data/datasources/option_degree_schools_remote_datasource.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
+#include "features/timetable/data/datasources/schedules_remote_datasource.h"
+#include "features/timetable_rules/data/datasources/course_study_hours_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/study_hours_remote_datasource.h"
+#include "features/timetable_rules/data/datasources/teacher_availabilities_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/timetable_rules_remote_datasource.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -49,6 +66,7 @@ namespace {
 // The ids the reads name, taken from the demo school as the app would find them.
 struct DemoIds {
     QString school, section, degree, year, level, option, room, student, course, term;
+    QString feeType, paymentInstallment, classInstallment;
 };
 
 QString text(const Json& value, const char* key) {
@@ -104,8 +122,14 @@ protected:
             text(first(get(ApiEndpoints::courseHolders() + QStringLiteral("?class_room_id=") + ids.room)).at("course"),
                  "uuid");
         ids.term = text(first(get(ApiEndpoints::termsByDegree(ids.degree))), "uuid");
-        for (const QString* id : {&ids.section, &ids.school, &ids.degree, &ids.year, &ids.room, &ids.level, &ids.option,
-                                  &ids.student, &ids.course, &ids.term})
+        ids.feeType =
+            text(first(get(ApiEndpoints::feeTypes() + QStringLiteral("?degree_school_id=") + ids.section)), "uuid");
+        ids.paymentInstallment = text(first(get(ApiEndpoints::paymentInstallmentsByFeeType(ids.feeType))), "uuid");
+        ids.classInstallment =
+            text(first(get(ApiEndpoints::classInstallmentsByPaymentInstallment(ids.paymentInstallment))), "uuid");
+        for (const QString* id :
+             {&ids.section, &ids.school, &ids.degree, &ids.year, &ids.room, &ids.level, &ids.option, &ids.student,
+              &ids.course, &ids.term, &ids.feeType, &ids.paymentInstallment, &ids.classInstallment})
             ASSERT_FALSE(id->isEmpty()) << s_server->output().toStdString();
         s_server->clearFailures();
     }
@@ -120,6 +144,7 @@ protected:
 struct Read {
     const char* name;
     std::function<QCoro::Task<qsizetype>(DemoIds)> run;
+    bool mayBeEmpty = false;  // nothing written yet is a sound answer (defaults stand in)
 };
 
 template <typename T>
@@ -315,6 +340,166 @@ const std::vector<Read>& reads() {
                  co_await AnnouncementsRemoteDataSource().getAnnouncements(15, QStringLiteral("author"));
              co_return sizeOf(page.announcements);
          }},
+        {"periods/term/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PeriodsRemoteDataSource().getPeriodsByTerm(i.term));
+         }},
+        {"exams/term/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await ExamsRemoteDataSource().getExamsByTerm(i.term));
+         }},
+        {"regimes",
+         [](DemoIds) -> QCoro::Task<qsizetype> { co_return sizeOf(co_await RegimesRemoteDataSource().getRegimes()); }},
+        {"degrees",
+         [](DemoIds) -> QCoro::Task<qsizetype> { co_return sizeOf(co_await DegreesRemoteDataSource().getDegrees()); }},
+        {"study-days",
+         [](DemoIds) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await StudyDaysRemoteDataSource().getStudyDays());
+         }},
+        {"option-degree-schools",
+         [](DemoIds) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await OptionDegreeSchoolsRemoteDataSource().getAll());
+         }},
+        {"study-domains by level and option",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(
+                 co_await StudyDomainsRemoteDataSource().getStudyDomainsByLevelAndOption(i.level, i.option));
+         }},
+        {"study-sub-domains by level and option",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await StudySubDomainsRemoteDataSource().getByLevelAndOption(i.level, i.option));
+         }},
+        {"academic-structure/class-combinations",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             const FiltersContextModel combinations =
+                 co_await AcademicStructureRemoteDataSource().getClassCombinations(i.degree);
+             co_return sizeOf(combinations.levels);
+         }},
+        {"academic-structure/course-study-hours/config",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             const auto config = co_await CourseStudyHoursRemoteDataSource().getConfig(i.degree);
+             co_return config ? 1 : 0;
+         }},
+        {"courses/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             const CourseModel course = co_await CoursesRemoteDataSource().getCourseById(i.course);
+             co_return course.title.isEmpty() ? 0 : 1;
+         }},
+        {"max-exams",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await MaxExamsRemoteDataSource().getMaxExams(i.course, i.year));
+         }},
+        {"exam-evaluations",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await ExamEvaluationsRemoteDataSource().getExamEvaluations(i.room, i.course, i.year));
+         }},
+        {"period-evaluation-scores",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PeriodEvaluationScoresRemoteDataSource().getPeriodEvaluationScores(i.room));
+         }},
+        {"exam-evaluation-scores",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await ExamEvaluationScoresRemoteDataSource().getExamEvaluationScores(i.room));
+         }},
+        {"students/{id}/evaluations",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await StudentsRemoteDataSource().getStudentEvaluations(i.student));
+         }},
+        {"students/{id}/attendance-context",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             const QDate today = QDate::currentDate();
+             co_return sizeOf(
+                 co_await StudentsRemoteDataSource().getStudentAttendanceContext(i.student, today.addDays(-30), today));
+         }},
+        {"students/{id}/schedules-context",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await StudentsRemoteDataSource().getStudentSchedulesContext(i.student));
+         }},
+        {"teacher-availabilities/degree-school/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await TeacherAvailabilitiesRemoteDataSource().getByDegreeSchool(i.section));
+         },
+         true},
+        {"degree-schools/{id}/timetable-rule-courses",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             const TimetableCoursePage page =
+                 co_await TimetableRulesRemoteDataSource().getCourses(i.room, i.section, 1, QString());
+             co_return sizeOf(page.courses);
+         }},
+        {"payment-installments/fee-type/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(
+                 co_await PaymentInstallmentsRemoteDataSource().getPaymentInstallmentsByFeeType(i.feeType));
+         }},
+        {"class-installments/payment-installment/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await ClassInstallmentsRemoteDataSource().getClassInstallmentsByPaymentInstallment(
+                 i.paymentInstallment));
+         }},
+        {"payments/class-installment/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PaymentsRemoteDataSource().getPaymentsByClassInstallment(i.classInstallment));
+         }},
+        {"customer-support",
+         [](DemoIds) -> QCoro::Task<qsizetype> {
+             const CustomerSupportSettingModel settings = co_await CustomerSupportRemoteDataSource().getSettings();
+             co_return settings.phone || settings.email || settings.whatsapp ? 1 : 0;
+         }},
+        {"activities/degree-school/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await ActivitiesRemoteDataSource().getActivitiesByDegreeSchool(i.section, 30));
+         }},
+        {"announcements/class-room/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             const AnnouncementsPage page =
+                 co_await AnnouncementsRemoteDataSource().getAnnouncementsByClassRoom(i.room, 1);
+             co_return sizeOf(page.announcements);
+         }},
+        {"cash-ins/degree-school/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await TreasuryRemoteDataSource().getCashInsByDegreeSchool(i.section));
+         }},
+        {"cash-outs/degree-school/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await TreasuryRemoteDataSource().getCashOutsByDegreeSchool(i.section));
+         }},
+        {"loans/degree-school/{id}",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await TreasuryRemoteDataSource().getLoansByDegreeSchool(i.section));
+         }},
+        {"treasury-transfers",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await TreasuryRemoteDataSource().getTreasuryTransfers(i.section));
+         }},
+        {"financial-dashboard",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             const FinancialDashboardModel d = co_await TreasuryRemoteDataSource().getFinancialDashboard(i.section);
+             co_return d.cashBalance ? 1 : 0;
+         }},
+        {"payroll grades",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PayrollRemoteDataSource().getGrades(i.section));
+         }},
+        {"payroll functions",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PayrollRemoteDataSource().getFunctions(i.section));
+         }},
+        {"payroll components",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PayrollRemoteDataSource().getComponents(i.section));
+         }},
+        {"payroll settings",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PayrollRemoteDataSource().getPayrollSettings(i.section));
+         }},
+        {"payroll periods",
+         [](DemoIds i) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await PayrollRemoteDataSource().getPeriods(i.section));
+         }},
+        {"schedules",
+         [](DemoIds) -> QCoro::Task<qsizetype> {
+             co_return sizeOf(co_await SchedulesRemoteDataSource().getSchedules());
+         }},
         {"currencies/degree-school/{id}",
          [](DemoIds i) -> QCoro::Task<qsizetype> {
              co_return sizeOf(co_await CurrenciesRemoteDataSource().getCurrenciesByDegreeSchool(i.section));
@@ -342,7 +527,7 @@ TEST_F(DemoReadersTest, EveryReadOfTheScreens_Answers2xx_AndTheAppsReadersTakeRe
             problems << QStringLiteral("%1 : %2").arg(QLatin1String(read.name), QString::fromUtf8(e.what()));
             continue;
         }
-        if (!count || *count <= 0)
+        if (!read.mayBeEmpty && (!count || *count <= 0))
             problems << QStringLiteral("%1 : aucun enregistrement lu").arg(QLatin1String(read.name));
         if (!s_server->failures().isEmpty())
             problems << QStringLiteral("%1 : %2").arg(QLatin1String(read.name),
