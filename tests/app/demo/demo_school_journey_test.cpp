@@ -349,15 +349,16 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
         }
         ++opened;
         QPointer<QWidget> guard(page);
-        // Loaded: no spinner for a while, and the server has nothing more to answer.
+        // Loaded as the user expects it: no spinner, no error, no empty list. A page that does not
+        // come to that within the bound is reported with what it shows.
         const bool settled = TestSupport::waitUntil(
-            [&] { return guard && !busy(guard) && TestSupport::staysTrue([&] { return guard && !busy(guard); }, 300); },
+            [&] { return !guard || (!busy(guard) && errorsOnScreen().isEmpty() && emptyStatesIn(guard).isEmpty()); },
             30'000);
         if (!guard) {
             problems << name + QStringLiteral(" : la page a disparu");
             continue;
         }
-        if (!settled) problems << name + QStringLiteral(" : toujours en chargement");
+        if (!settled && busy(guard)) problems << name + QStringLiteral(" : toujours en chargement");
         const QStringList errors = errorsOnScreen();
         if (!errors.isEmpty()) problems << name + QStringLiteral(" : erreur affichée ") + errors.join(u',');
         if (QLabel* bar = SnackBar::current(&window);
@@ -513,7 +514,9 @@ TEST_F(DemoSchoolJourneyTest, TeacherAndStudent_SignIn_AndReachTheirHomes) {
     }
     ASSERT_TRUE(waitFor(QStringLiteral("studentHomeContent"))) << describeScreen().toStdString();
     QWidget* home = shown(QStringLiteral("studentHomeContent"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !busy(home); }, 30'000));
+    TestSupport::waitUntil([&] { return !busy(home) && errorsOnScreen().isEmpty() && emptyStatesIn(home).isEmpty(); },
+                           30'000);
+    EXPECT_FALSE(busy(home));
     EXPECT_EQ(errorsOnScreen(), QStringList());
     EXPECT_EQ(emptyStatesIn(home), QStringList());
     EXPECT_EQ(unexpected(server.failures()), QStringList());
