@@ -207,26 +207,34 @@ void DemoApi::relate(const QString& collection, std::vector<DemoRelation> relati
 }
 
 JsonObject DemoApi::present(const QString& collection, const JsonObject& row, int depth) const {
-    JsonObject out = row;
+    return nest(collection, JsonObject(row), depth);
+}
+
+// The related records are nested into `out` itself, each read from the store once and moved in.
+JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth) const {
     if (depth <= 0) return out;
     const auto it = m_relations.constFind(collection);
     if (it == m_relations.cend()) return out;
     for (const DemoRelation& rel : *it) {
         if (rel.many) {
-            const qint64 own = DemoJson::id(row);
+            const qint64 own = DemoJson::id(out);
             const QString target = QString::fromLatin1(rel.collection);
-            const auto children = m_store.select(target, [&](const JsonObject& r) { return DemoJson::id(r, rel.key) == own; });
-            out[rel.nested] = presentAll(target, children, depth - 1);
+            std::vector<JsonObject> children = m_store.select(target, [&](const JsonObject& r) { return DemoJson::id(r, rel.key) == own; });
+            JsonArray list;
+            list.reserve(children.size());
+            for (JsonObject& child : children) list.push_back(nest(target, std::move(child), depth - 1));
+            out[rel.nested] = std::move(list);
             out[std::string(rel.nested) + "_count"] = children.size();
             continue;
         }
-        const qint64 id = DemoJson::id(row, rel.key);
+        const qint64 id = DemoJson::id(out, rel.key);
         if (id <= 0) {
             if (!out.contains(rel.nested)) out[rel.nested] = nullptr;
             continue;
         }
         const QString target = QString::fromLatin1(rel.collection);
-        if (const auto related = m_store.findById(target, id)) out[rel.nested] = present(target, *related, depth - 1);
+        if (std::optional<JsonObject> related = m_store.findById(target, id))
+            out[rel.nested] = nest(target, std::move(*related), depth - 1);
         else out[rel.nested] = nullptr;
     }
     return out;
