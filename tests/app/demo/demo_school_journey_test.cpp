@@ -271,6 +271,8 @@ protected:
                 // "Sélectionnez un niveau…": the page waits for the user's choice, it lacks nothing.
                 auto* label = qobject_cast<QLabel*>(w);
                 if (label && label->text().startsWith(QStringLiteral("Sélectionnez"))) continue;
+                // A calendar's day without events ("…DayEmpty") is a day, not a missing list.
+                if (w->objectName().endsWith(QLatin1String("DayEmpty"))) continue;
                 out << w->objectName() +
                            (label ? QStringLiteral(" « ") + label->text() + QStringLiteral(" »") : QString());
             }
