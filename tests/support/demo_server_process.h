@@ -11,11 +11,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 class DemoServerProcess {
 public:
     // `binary`: the built program; `dataDir`: its data folder, kept across start() calls.
     DemoServerProcess(QString binary, QString dataDir) : m_binary(std::move(binary)), m_dataDir(std::move(dataDir)) {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        // A test that crashes or is killed by its time limit takes its server with it.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_output += QString::fromUtf8(m_process.readAllStandardOutput()); });
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readErrors(); });
