@@ -3,12 +3,16 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 
 #include <boost/json.hpp>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace DemoRoutes {
 
@@ -37,25 +41,67 @@ DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging pagi
 qint64 cents(const JsonObject& row, const char* key) { return qint64(std::llround(DemoJson::number(row, key) * 100)); }
 QString amountText(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); }
 
-// A payment as the lists read it, with what remains of its tranche for that student.
+// What the payments of one answer share, read from the store once per answer rather than once
+// per payment: each student's payments per tranche, and each student's enrolments.
+class PaymentShapes {
+public:
+    PaymentShapes(const DemoApi& api, DemoStore& store) : m_api(api), m_store(store) {}
+
+    // A payment as the lists read it, with what remains of its tranche for that student.
+    JsonObject answer(const JsonObject& payment) {
+        load();
+        JsonObject out = m_api.present(kPayments, payment, 3);
+        const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
+        // The student's enrolments with their class: the receipt prints the class of the payment's year.
+        if (JsonObject* nested = out["student"].if_object()) (*nested)["registrations"] = enrolments(student);
+        qint64 due = 0;
+        if (const auto ci = m_store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
+        qint64 paid = 0;
+        for (const auto& [id, amount] : m_paid.value({student, tranche}))
+            if (id <= DemoJson::id(payment)) paid += amount;
+        out["remaining_amount"] = double(std::max<qint64>(0, due - paid)) / 100.0;
+        return out;
+    }
+
+private:
+    void load() {
+        if (m_loaded) return;
+        m_loaded = true;
+        // One pass over each collection; nothing is copied but what a payment's answer needs.
+        m_store.count(kPayments, [this](const JsonObject& p) {
+            m_paid[{DemoJson::id(p, "student_id"), DemoJson::id(p, "class_installment_id")}].append({DemoJson::id(p), cents(p, "amount")});
+            return false;
+        });
+        m_store.count(QStringLiteral("registrations"), [this](const JsonObject& r) {
+            m_registrations[DemoJson::id(r, "student_id")].push_back(r);
+            return false;
+        });
+    }
+    JsonArray enrolments(qint64 student) {
+        JsonArray out;
+        for (const JsonObject& r : m_registrations.value(student)) {
+            JsonObject item = m_api.present(QStringLiteral("registrations"), r, 2);
+            item.erase("student");
+            out.push_back(std::move(item));
+        }
+        return out;
+    }
+
+    const DemoApi& m_api;
+    DemoStore& m_store;
+    bool m_loaded = false;
+    QHash<QPair<qint64, qint64>, QList<QPair<qint64, qint64>>> m_paid;  // (student, tranche): (payment id, cents)
+    QHash<qint64, std::vector<JsonObject>> m_registrations;
+};
+
 JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject& payment) {
-    JsonObject out = api.present(kPayments, payment, 3);
-    const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
-    qint64 due = 0;
-    if (const auto ci = store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
-    qint64 paid = 0;
-    for (const JsonObject& p : store.select(kPayments, [&](const JsonObject& r) {
-             return DemoJson::id(r, "student_id") == student && DemoJson::id(r, "class_installment_id") == tranche &&
-                    DemoJson::id(r) <= DemoJson::id(payment);
-         }))
-        paid += cents(p, "amount");
-    out["remaining_amount"] = double(std::max<qint64>(0, due - paid)) / 100.0;
-    return out;
+    return PaymentShapes(api, store).answer(payment);
 }
 
 DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest& req, const DemoApi::ListOptions& options) {
+    auto shapes = std::make_shared<PaymentShapes>(api, store);
     return api.listAnswer(kPayments, api.filtered(kPayments, req, options), req, options,
-                          [&api, &store](const JsonObject& row) { return paymentAnswer(api, store, row); });
+                          [shapes](const JsonObject& row) { return shapes->answer(row); });
 }
 
 // An approve / reject style action: sets the record's status.

@@ -5,6 +5,7 @@
 #include "demo_server/demo_store.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 #include <boost/json.hpp>
@@ -407,7 +408,7 @@ void seed(Writer& w, const QDate& today) {
         for (const Course& course : coursesOfCombo[cls.combo]) {
             // The demo teacher holds Mathematics everywhere; the others take turns.
             const bool maths = DemoJson::text(*w.batch.find(QStringLiteral("courses"), QString::number(course.id)), "title") ==
-                               QLatin1String("Mathématiques");
+                               QStringLiteral("Mathématiques");
             const Staff& teacher = maths ? teachers[0] : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
             w.add("course_holders", {{"course_id", course.id}, {"user_id", teacher.userId}, {"class_room_id", cls.id},
                                      {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}, {"is_active", true}});
@@ -446,6 +447,17 @@ void seed(Writer& w, const QDate& today) {
                                                  {"exam_evaluation_id", examEvaluation}, {"exam_id", d.exams[0]},
                                                  {"course_id", course.id}, {"class_room_id", cls.id}});
         }
+    }
+
+    // The first period is deliberated and proclaimed in every class: the proclamations page has
+    // its history from the first day of the demo.
+    for (const Class& cls : classes) {
+        const Degree& d = *degreeOf[combos[cls.combo].degree];
+        w.add("proclamations", {{"class_room_id", cls.id}, {"period_id", d.periods.front().id}, {"school_year_id", year},
+                                {"degree_school_id", d.degreeSchoolId}, {"target_type", "period"}, {"is_current", true},
+                                {"version", 1}, {"proclaimed_by", head},
+                                {"proclaimed_at", str(QDateTime(yearStart.addDays(50), QTime(10, 0), Qt::UTC).toString(Qt::ISODate))},
+                                {"students_count", int(cls.students.size())}});
     }
 
     // --- weekly timetable: each class, five days of six hours --------------------------------
@@ -513,7 +525,8 @@ void seed(Writer& w, const QDate& today) {
                     const int roll = dice.range(0, 9);
                     if (roll < 2) continue;
                     const int paid = roll < 4 ? amount / 2 : amount;
-                    const QDate on = from.addDays(dice.range(0, 40));
+                    // paid in the past: what the user records today is the newest payment
+                    const QDate on = std::min(from.addDays(dice.range(0, 40)), today.addDays(-1));
                     w.add("payments", {{"amount", str(QStringLiteral("%1.00").arg(paid))}, {"student_id", student},
                                        {"class_installment_id", classInstallment}, {"degree_school_id", d.degreeSchoolId},
                                        {"school_year_id", year}, {"currency_id", usd}, {"user_id", cashier},
