@@ -336,7 +336,7 @@ const std::vector<Read>& reads() {
          }},
         {"announcements",
          [](DemoIds) -> QCoro::Task<qsizetype> {
-             const AnnouncementsPage page =
+             const AnnouncementsListResult page =
                  co_await AnnouncementsRemoteDataSource().getAnnouncements(15, QStringLiteral("author"));
              co_return sizeOf(page.announcements);
          }},
@@ -451,7 +451,7 @@ const std::vector<Read>& reads() {
          }},
         {"announcements/class-room/{id}",
          [](DemoIds i) -> QCoro::Task<qsizetype> {
-             const AnnouncementsPage page =
+             const AnnouncementsListResult page =
                  co_await AnnouncementsRemoteDataSource().getAnnouncementsByClassRoom(i.room, 1);
              co_return sizeOf(page.announcements);
          }},
