@@ -33,7 +33,7 @@
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTest>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
         const double ms = double(paints.last - answered) / 1e6;
         auto* search = tab.findChild<QLineEdit*>(QStringLiteral("personnelSearch"));
         const qint64 typed = clock.nsecsElapsed();
-        QTest::keyClick(search, Qt::Key_4);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+        QCoreApplication::sendEvent(search, &press);
         spinUntil([&] { return paints.last > typed; });
         const double key = double(paints.last - typed) / 1e6;
         const double anchor = paintBareTable(15, 8, clock);
