@@ -422,7 +422,7 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
     connect(m_dialogSave, &QPushButton::clicked, this, [this] { QCoro::connect(submitCreate(), this, [] {}); });
     buttons->addWidget(m_dialogSave);
     outer->addLayout(buttons);
-    dialog->resize(420, 460);
+    dialog->resize(440, 560);
     connect(dialog, &QObject::destroyed, this, [this] {
         m_amountEdit = nullptr;
         m_installmentEdit = nullptr;

@@ -234,6 +234,7 @@ PayrollManualMassEntryPage::PayrollManualMassEntryPage(QString degreeSchoolId, Q
     // Header bar.
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(8, 8, 16, 8);
     m_back = new QToolButton(header);
     m_back->setObjectName(QStringLiteral("massEntryBack"));
     m_back->setIcon(AppIcons::icon(QStringLiteral("arrow_back")));

@@ -551,6 +551,12 @@ void PayrollPersonDetail::refresh() {
     m_notice->setVisible(!gaps.isEmpty());
     m_notice->setText(QStringLiteral("Informations manquantes : ") + gaps.join(QStringLiteral(", ")));
     m_profileStack->setCurrentIndex(m_editing ? 1 : 0);
+    // The card is as tall as the page it shows, not as the taller of the two.
+    for (int i = 0; i < m_profileStack->count(); ++i)
+        m_profileStack->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == m_profileStack->currentIndex()
+                                                                             ? QSizePolicy::Preferred
+                                                                             : QSizePolicy::Ignored);
+    m_profileStack->updateGeometry();
     m_hireText->setText(m_hireDate ? formatHireDate(m_hireDate) : QStringLiteral("Choisir une date"));
     m_hireText->setStyleSheet(
         m_hireDate ? QString() : QStringLiteral("color: %1;").arg(WidgetTones::css(AppTheme::current().inputHint)));

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,8 +188,9 @@ PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDa
     m_bulkBar->setStyleSheet(QStringLiteral("QFrame#personnelBulkBar { background: %1; border-radius: 10px; }")
                                  .arg(WidgetTones::css(WidgetTones::primaryContainer(theme))));
     auto* bulkFlow = new FlowLayout(m_bulkBar, 6);
+    bulkFlow->setContentsMargins(10, 6, 10, 6);
     m_bulkCount = PlainLabel::create(QString(), m_bulkBar, QStringLiteral("personnelBulkCount"), false);
-    m_bulkCount->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_bulkCount->setStyleSheet(QStringLiteral("font-weight: 600; padding: 10px 6px;"));
     bulkFlow->addWidget(m_bulkCount);
     auto* edit = new QPushButton(AppIcons::icon(QStringLiteral("edit")), QStringLiteral("Infos paie…"), m_bulkBar);
     edit->setObjectName(QStringLiteral("personnelBulkEdit"));
@@ -508,11 +510,15 @@ void PayrollPersonnelTab::buildTable(const QList<int>& items, const PaginationMe
         TailwindTableCell agent;
         agent.text = row.displayName;
         agent.widget = [this, userId, name = row.displayName, colour = theme.primary]() -> QWidget* {
-            auto* link = new QPushButton(name);
+            auto* link = new QPushButton;
             link->setObjectName(QStringLiteral("personnelAgentLink"));
             link->setFlat(true);
             link->setCursor(Qt::PointingHandCursor);
             link->setFixedWidth(180);
+            QFont semi = link->font();
+            semi.setWeight(QFont::DemiBold);
+            link->setText(QFontMetrics(semi).elidedText(name, Qt::ElideRight, 172));
+            link->setToolTip(name.toHtmlEscaped());
             link->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; text-decoration: underline; "
                                                "text-align: left; border: none; background: transparent; padding: 0; }")
                                     .arg(WidgetTones::css(colour)));
