@@ -3,6 +3,7 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include <QMap>
 #include <QSet>
 #include <QUuid>
 
@@ -59,6 +60,85 @@ DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest
 }
 
 // An approve / reject style action: sets the record's status.
+// The balances of a section's registers and accounts, per currency, in cents: what each was
+// opened with (its "balance" in its own currency) and then every approved cash-in, cash-out and
+// transfer. Validating a transfer on the finance page moves the money of both ends.
+struct TreasuryBalances {
+    QMap<qint64, QMap<qint64, qint64>> registers;  // register id -> currency id -> cents
+    QMap<qint64, QMap<qint64, qint64>> accounts;
+};
+
+TreasuryBalances treasuryBalances(const DemoStore& store, qint64 degreeSchool) {
+    TreasuryBalances b;
+    const auto inSection = [&](const JsonObject& r) {
+        return degreeSchool == 0 || DemoJson::id(r, "degree_school_id") == degreeSchool;
+    };
+    const auto approved = [&](const JsonObject& r) {
+        return inSection(r) && DemoJson::text(r, "status") == QLatin1String("approved");
+    };
+    for (const JsonObject& r : store.select(QStringLiteral("cash_registers"), inSection))
+        b.registers[DemoJson::id(r)][DemoJson::id(r, "currency_id")] += cents(r, "balance");
+    for (const JsonObject& a : store.select(QStringLiteral("treasury_accounts"), inSection))
+        b.accounts[DemoJson::id(a)][DemoJson::id(a, "currency_id")] += cents(a, "balance");
+    for (const JsonObject& m : store.select(QStringLiteral("cash_ins"), approved))
+        if (const qint64 reg = DemoJson::id(m, "cash_register_id"))
+            b.registers[reg][DemoJson::id(m, "currency_id")] += cents(m, "amount");
+    for (const JsonObject& m : store.select(QStringLiteral("cash_outs"), approved)) {
+        const qint64 currency = DemoJson::id(m, "currency_id");
+        if (const qint64 acc = DemoJson::id(m, "treasury_account_id"))
+            b.accounts[acc][currency] -= cents(m, "amount");
+        else if (const qint64 reg = DemoJson::id(m, "cash_register_id"))
+            b.registers[reg][currency] -= cents(m, "amount");
+    }
+    for (const JsonObject& t : store.select(QStringLiteral("treasury_transfers"), approved)) {
+        const QString type =
+            DemoJson::text(t, "type").isEmpty() ? QStringLiteral("caisse_to_compte") : DemoJson::text(t, "type");
+        const qint64 currency = DemoJson::id(t, "currency_id"), amount = cents(t, "amount");
+        const bool fromRegister = type.startsWith(QLatin1String("caisse_"));
+        const bool toRegister = type.endsWith(QLatin1String("_caisse"));
+        if (fromRegister)
+            b.registers[DemoJson::id(t, "cash_register_id")][currency] -= amount;
+        else
+            b.accounts[DemoJson::id(t, "from_treasury_account_id")][currency] -= amount;
+        if (toRegister)
+            b.registers[DemoJson::id(
+                t, type == QLatin1String("caisse_to_caisse") ? "to_cash_register_id" : "cash_register_id")][currency] +=
+                amount;
+        else
+            b.accounts[DemoJson::id(t, "treasury_account_id")][currency] += amount;
+    }
+    return b;
+}
+
+// One balance per currency as the set-up page reads it: the currency's uuid, code and symbol.
+JsonArray balanceList(const DemoStore& store, const QMap<qint64, qint64>& perCurrency) {
+    JsonArray out;
+    for (auto it = perCurrency.cbegin(); it != perCurrency.cend(); ++it) {
+        const auto currency = store.findById(QStringLiteral("currencies"), it.key());
+        if (!currency) continue;
+        JsonObject entry;
+        entry["currency_id"] = str(DemoJson::text(*currency, "uuid"));
+        entry["currency_code"] = str(DemoJson::text(*currency, "code"));
+        entry["currency_symbol"] = str(DemoJson::text(*currency, "symbol"));
+        entry["balance"] = double(it.value()) / 100.0;
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+// A transfer's ends named by the uuids of their registers and accounts, as the app compares them.
+void endsByUuid(const DemoStore& store, JsonObject& transfer) {
+    for (const auto& [key, collection] :
+         {std::pair{"cash_register_id", "cash_registers"}, std::pair{"to_cash_register_id", "cash_registers"},
+          std::pair{"treasury_account_id", "treasury_accounts"},
+          std::pair{"from_treasury_account_id", "treasury_accounts"}}) {
+        const qint64 id = DemoJson::id(transfer, key);
+        if (id <= 0) continue;
+        if (const auto row = store.findById(QString::fromLatin1(collection), id))
+            transfer[key] = str(DemoJson::text(*row, "uuid"));
+    }
+}
+
 void statusAction(DemoApi& api, const QString& path, const QString& collection, const char* status) {
     api.on("POST", path, [&api, collection, status](const DemoRequest& req) {
         JsonObject change;
@@ -196,6 +276,42 @@ void registerFinance(DemoApi& api) {
         change["remaining_amount"] = double(left) / 100.0;
         if (left == 0) change["status"] = "repaid";
         return DemoApi::ok(api.present(QStringLiteral("loans"), *store.update(QStringLiteral("loans"), req.param(0), change)));
+    });
+    // Registers and accounts carry their balances per currency; transfers name their ends.
+    api.relate(QStringLiteral("treasury_transfers"),
+               {{"currency_id", "currency", "currencies"},
+                {"cash_register_id", "cash_register", "cash_registers"},
+                {"to_cash_register_id", "to_cash_register", "cash_registers"},
+                {"treasury_account_id", "treasury_account", "treasury_accounts"},
+                {"from_treasury_account_id", "from_treasury_account", "treasury_accounts"},
+                {"user_id", "creator", "users"}});
+    for (const char* path : {"/cash-registers", "/treasury-accounts"}) {
+        const bool registers = QLatin1String(path) == QLatin1String("/cash-registers");
+        const QString collection = registers ? QStringLiteral("cash_registers") : QStringLiteral("treasury_accounts");
+        api.on("GET", QString::fromLatin1(path), [&api, &store, collection, registers](const DemoRequest& req) {
+            const DemoApi::ListOptions options;
+            const std::vector<JsonObject> rows = api.filtered(collection, req, options);
+            const TreasuryBalances balances = treasuryBalances(
+                store, api.idOf(QStringLiteral("degree_schools"), req.query.value("degree_school_id")));
+            return api.listAnswer(collection, rows, req, options, [&](const JsonObject& row) {
+                JsonObject out = api.present(collection, row, 1);
+                const QMap<qint64, qint64> own =
+                    (registers ? balances.registers : balances.accounts).value(DemoJson::id(row));
+                out["balances"] = balanceList(store, own);
+                if (!registers) out["balance"] = double(own.value(DemoJson::id(row, "currency_id"))) / 100.0;
+                return out;
+            });
+        });
+    }
+    api.on("GET", QStringLiteral("/treasury-transfers"), [&api, &store](const DemoRequest& req) {
+        const DemoApi::ListOptions options;
+        const QString collection = QStringLiteral("treasury_transfers");
+        return api.listAnswer(collection, api.filtered(collection, req, options), req, options,
+                              [&](const JsonObject& row) {
+                                  JsonObject out = api.present(collection, row, 1);
+                                  endsByUuid(store, out);
+                                  return out;
+                              });
     });
     api.on("GET", QStringLiteral("/financial-dashboard/degree-school/*"), [&api, &store](const DemoRequest& req) {
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));

@@ -18,6 +18,7 @@ const QList<Account>& accounts() {
         {"Administrateur", "admin@ecole-demo.test", "demo-admin"},
         {"Enseignant", "enseignant@ecole-demo.test", "demo-prof"},
         {"Caissier", "caisse@ecole-demo.test", "demo-caisse"},
+        {"Super administrateur", "superadmin@ecole-demo.test", "demo-super"},
         {"Élève (matricule)", "DEMO-0001", ""},
     };
     return list;
@@ -124,7 +125,7 @@ void seed(Writer& w, const QDate& today) {
     const qint64 city = w.add("cities", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"province_id", province}});
     const qint64 regime = w.add("regimes", {{"title", "Conventionné catholique"}, {"abbreviation", "ECC"}, {"is_active", true}});
     const qint64 usd = w.add("currencies", {{"code", "USD"}, {"symbol", "$"}, {"title", "Dollar américain"}, {"is_default", true}});
-    w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
+    const qint64 cdf = w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
 
     // --- people of the school -------------------------------------------------------------
     auto addUser = [&](const QString& first, const QString& last, const QString& email, JsonArray roleList,
@@ -153,7 +154,11 @@ void seed(Writer& w, const QDate& today) {
                                 QStringLiteral("prefet@ecole-demo.test"), roles({"proviseur"}), false);
     const qint64 accountant = addUser(QStringLiteral("Chantal"), QStringLiteral("Ngalula"),
                                       QStringLiteral("comptable@ecole-demo.test"), roles({"accountant"}), true);
-    while (int(teachers.size()) < DemoSeed::kAgentCount - 4) {
+    // The platform's super administrator: the study-day catalogue and the timetable rules are in
+    // that menu only.
+    addUser(QStringLiteral("Serge"), QStringLiteral("Kalala"), QStringLiteral("superadmin@ecole-demo.test"),
+            roles({"super_admin"}), false);
+    while (int(teachers.size()) < DemoSeed::kAgentCount - 5) {
         const int n = int(teachers.size());
         const QString first = QString::fromUtf8(kFirstNames[(n * 7) % std::size(kFirstNames)]);
         const QString last = QString::fromUtf8(kLastNames[(n * 3 + 1) % std::size(kLastNames)]);
@@ -244,7 +249,8 @@ void seed(Writer& w, const QDate& today) {
         // The essential set-up: study days and hours.
         static const char* const kDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi"};
         for (int i = 0; i < 5; ++i)
-            w.add("study_days", {{"title", kDays[i]}, {"day_number", i + 1}, {"order", i + 1},
+            w.add("study_days", {{"title", kDays[i]}, {"abbreviation", str(QString::fromUtf8(kDays[i]).left(3))},
+                                 {"day_number", i + 1}, {"order", i + 1},
                                  {"degree_school_id", d.degreeSchoolId}, {"is_selected", true}});
         for (int h = 0; h < 6; ++h) {
             const QString start = QStringLiteral("%1:%2").arg(7 + h + (h >= 3 ? 1 : 0), 2, 10, QLatin1Char('0')).arg(30);
@@ -520,15 +526,22 @@ void seed(Writer& w, const QDate& today) {
 
     // --- treasury -------------------------------------------------------------------------------
     for (const Degree& d : degrees) {
+        // Opening balances; the set-up page adds the approved movements and transfers to them.
         const qint64 registerId = w.add("cash_registers", {{"name", "Caisse principale"}, {"title", "Caisse principale"},
-                                                           {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
-                                                           {"is_primary", true}, {"balance", 1250.0}, {"user_id", cashier}});
+                                                           {"code", "CP-01"}, {"degree_school_id", d.degreeSchoolId},
+                                                           {"currency_id", usd}, {"is_primary", true}, {"is_active", true},
+                                                           {"receives_student_payments", true}, {"balance", 1250.0},
+                                                           {"user_id", cashier}});
+        w.add("cash_registers", {{"name", "Caisse cantine"}, {"title", "Caisse cantine"}, {"code", "CC-02"},
+                                 {"degree_school_id", d.degreeSchoolId}, {"currency_id", cdf}, {"is_primary", false},
+                                 {"is_active", true}, {"receives_student_payments", false}, {"balance", 185000.0}});
         const qint64 bank = w.add("treasury_accounts", {{"name", "Compte bancaire Rawbank"}, {"title", "Compte bancaire Rawbank"},
-                                                        {"type", "bank"}, {"degree_school_id", d.degreeSchoolId},
-                                                        {"currency_id", usd}, {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
-        w.add("treasury_accounts", {{"name", "M-Pesa école"}, {"title", "M-Pesa école"}, {"type", "mobile_money"}, {"provider", "Vodacom"},
-                                    {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"balance", 600.0},
-                                    {"account_number", "+243810000001"}});
+                                                        {"type", "bank"}, {"provider", "Rawbank"}, {"is_active", true},
+                                                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                                                        {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
+        w.add("treasury_accounts", {{"name", "M-Pesa école"}, {"title", "M-Pesa école"}, {"type", "mobile_money"},
+                                    {"provider", "Vodacom"}, {"is_active", true}, {"degree_school_id", d.degreeSchoolId},
+                                    {"currency_id", cdf}, {"balance", 320000.0}, {"account_number", "+243 81 555 0101"}});
         for (int i = 0; i < 6; ++i) {
             const QDate on = yearStart.addDays(7 + i * 14);
             w.add("cash_ins", {{"amount", 50 + i * 25}, {"motif", "Vente de tenues scolaires"}, {"description", "Vente de tenues scolaires"},
@@ -541,9 +554,10 @@ void seed(Writer& w, const QDate& today) {
         w.add("loans", {{"amount", 300}, {"motif", "Avance pour la rentrée"}, {"borrower", "Coopérative des parents"},
                         {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
                         {"remaining_amount", 150}, {"cash_register_id", registerId}});
-        w.add("treasury_transfers", {{"amount", 500}, {"motif", "Dépôt à la banque"}, {"from_cash_register_id", registerId},
-                                     {"to_treasury_account_id", bank}, {"degree_school_id", d.degreeSchoolId},
-                                     {"currency_id", usd}, {"status", "approved"}});
+        w.add("treasury_transfers", {{"type", "caisse_to_compte"}, {"amount", 500}, {"note", "Dépôt à la banque"},
+                                     {"cash_register_id", registerId}, {"treasury_account_id", bank},
+                                     {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
+                                     {"transferred_at", str(isoDate(yearStart.addDays(30)) + QStringLiteral("T10:00:00Z"))}});
     }
 
     // --- payroll --------------------------------------------------------------------------------
@@ -658,6 +672,54 @@ void seed(Writer& w, const QDate& today) {
     for (qint64 user : {admin, mainTeacher, cashier})
         w.add("notifications", {{"user_id", user}, {"title", "Bienvenue"}, {"body", "Bienvenue dans l'école de démonstration."},
                                 {"type", "info"}, {"read_at", nullptr}});
+
+    // The administrator's inbox: one notification of each kind the app knows, repeated over the
+    // last weeks (newest first, the first few unread), more than one page of them.
+    struct Sample {
+        const char* type;
+        const char* title;
+        const char* body;
+    };
+    const Sample samples[] = {
+        {"student_payment_received", "Paiement reçu",
+         "Un paiement de 150 $ a été enregistré pour Kabasele Mbuyi Jonathan (Tranche 1)."},
+        {"announcement_published", "Nouveau communiqué",
+         "Réunion des parents : les parents sont invités à la réunion du premier trimestre, samedi à 9 h."},
+        {"payroll_payment", "Salaire payé",
+         "Le salaire du mois a été payé. Passez à la caisse avec votre carte d'agent pour le retrait."},
+        {"treasury_movement", "Mouvement de trésorerie",
+         "Sortie de caisse de 80 $ : achat de fournitures pour le secrétariat."},
+        {"student_enrollment_changed", "Inscription modifiée",
+         "Ilunga Ngoy Sarah passe de la 3e A à la 3e B à partir de lundi."},
+        {"loan_due_reminder", "Échéance de prêt", "L'échéance du prêt accordé à M. Tshibanda tombe dans 5 jours."},
+        {"app_update", "Nouvelle version disponible",
+         "• Correction des horaires\n• Nouvelle charge enseignants\n• Impression des reçus plus rapide"},
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 26; ++i) {
+        const Sample& sample = samples[i % 7];
+        JsonObject row{{"user_id", admin}, {"type", sample.type}, {"title", sample.title}, {"body", sample.body}};
+        const QDateTime created = now.addSecs(-qint64(i) * 7 * 3600 - 1800);
+        row["created_at"] = str(created.toString(Qt::ISODate));
+        row["read_at"] = i < 4 ? Json(nullptr) : Json(str(created.addSecs(600).toString(Qt::ISODate)));
+        if (QLatin1String(sample.type) == QLatin1String("payroll_payment"))
+            row["data"] = JsonObject{{"hint", "Munissez-vous de votre carte d'agent."}};
+        if (QLatin1String(sample.type) == QLatin1String("app_update"))
+            row["data"] = JsonObject{
+                {"version_name", "1.0.1"},
+                {"version_code", 20},
+                {"platform", "windows"},
+                {"windows_download_url", "https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"}};
+        w.add("notifications", std::move(row));
+    }
+    // The release this program is: published, so the update check finds it and offers nothing.
+    w.add("app_releases", {{"version_name", "1.0.1"},
+                           {"version_code", 20},
+                           {"title", "Version de la rentrée"},
+                           {"changelog", "Première version de l'année scolaire."},
+                           {"platform", "all"},
+                           {"force_update", false},
+                           {"published_at", str(w.stamp)}});
 }
 
 }  // namespace

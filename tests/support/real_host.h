@@ -107,6 +107,23 @@ public:
         return QImage::fromData(convert.readAllStandardOutput(), "PNG");
     }
 
+    // Runs a program against the display (xdotool, ...); gives its standard output.
+    QString onDisplay(const QString& program, const QStringList& args) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(program, args);
+        if (!tool.waitForFinished(10'000)) return {};
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+    // Waits for the program (and its display and bus) to end; its exit code, -1 when it did not.
+    int waitForExit(int timeoutMs) {
+        if (!TestSupport::waitUntil([this] { return exited(); }, timeoutMs)) return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
     QStringList screens() const { return m_screens; }
     QString output() const { return m_output + QStringLiteral("\n--- stderr ---\n") + m_errors; }
     qint64 msSinceDisplay() const { return m_sinceDisplay.isValid() ? m_sinceDisplay.elapsed() : -1; }

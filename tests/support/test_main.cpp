@@ -7,6 +7,7 @@
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/network/api_base_url_service.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, false);
     Animations::setEnabled(false);
+    // Snack bars take each other's place at once; the tests of their turns ask for them.
+    SnackBar::setMinReadMs(0);
     AppTheme::loadFonts();
     // The local database of a test run never lands in the user's documents folder.
     AppSqlite::setPathForTests(TestSupport::tempDir() + QStringLiteral("/veltra_local.db"));

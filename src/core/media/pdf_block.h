@@ -18,7 +18,10 @@ struct PdfTextStyle {
     bool underline = false;
     bool strike = false;
     QColor color = Qt::black;
-    double letterSpacing = 0;  // added after every character, in points (labels of receipts)
+    double letterSpacing = 0;          // added after every character, in points (labels of receipts)
+    std::optional<QColor> background;  // behind the run's glyphs (rich text: highlights, inline code)
+    enum class Script { normal, sub, super };
+    Script script = Script::normal;  // smaller, below or above the line (rich text)
 
     bool operator==(const PdfTextStyle& other) const = default;
 };

@@ -166,6 +166,11 @@ private:
             QTextCharFormat format;
             format.setFont(font(run.style));
             format.setForeground(run.style.color);
+            if (run.style.background) format.setBackground(*run.style.background);
+            if (run.style.script == PdfTextStyle::Script::sub)
+                format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+            else if (run.style.script == PdfTextStyle::Script::super)
+                format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
             formats.append({int(text.size()), int(piece.size()), format});
             text += piece;
             if (!(run.style == base)) uniform = false;
