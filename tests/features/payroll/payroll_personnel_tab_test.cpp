@@ -19,9 +19,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <mutex>
@@ -163,8 +165,24 @@ protected:
     // The agent cell texts of the table, as drawn.
     QStringList tableAgents() const {
         QStringList out;
-        for (const TailwindTableRow& row : tab->table()->model()->rows()) out << row.cells.value(1).text;
+        for (const TailwindTableRow& row : tab->table()->model()->rows()) out << row.cells.value(2).text;
         return out;
+    }
+    // The row number drawn in shown row `row`.
+    QString shownNumber(int row) const {
+        TailwindTableModel* model = tab->table()->model();
+        return model->data(model->index(row, 1), Qt::DisplayRole).toString();
+    }
+    // A click on the heading's box, or on the box of shown row `row`, as the user does.
+    void clickHeaderBox() {
+        const QRect box = tab->table()->headerBoxRect();
+        ASSERT_FALSE(box.isEmpty());
+        QTest::mouseClick(tab->table()->view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, box.center());
+    }
+    void clickRowBox(int row) {
+        const QRect box = tab->table()->rowBoxRect(row);
+        ASSERT_FALSE(box.isEmpty());
+        QTest::mouseClick(tab->table()->view()->viewport(), Qt::LeftButton, {}, box.center());
     }
     void select(const QStringList& userIds) {
         for (const QString& id : userIds) tab->toggleSelect(id, true);
@@ -199,8 +217,8 @@ TEST_F(PayrollPersonnelTabTest, Load_AllPagesMergedByUser_MissingFirst_NoticeSea
               QStringList({"Grade", "Fonction", "Catégorie", "État civil", "Date d’engagement"}));
     EXPECT_EQ(child<QLabel>("personnelNoticeText")->text(), "31 agent(s) avec des informations paie manquantes");
     EXPECT_EQ(tableAgents().size(), 15);
-    EXPECT_EQ(tab->table()->model()->rows().first().cells[0].text, "1");
-    EXPECT_EQ(tab->table()->model()->rows().first().cells[6].text, "Profil paie, Grade, Fonction");
+    EXPECT_EQ(shownNumber(0), "1");
+    EXPECT_EQ(tab->table()->model()->rows().first().cells[7].text, "Profil paie, Grade, Fonction");
 
     // "Voir": the incomplete agents from page 1.
     tab->setPage(2);
@@ -222,14 +240,14 @@ TEST_F(PayrollPersonnelTabTest, Load_AllPagesMergedByUser_MissingFirst_NoticeSea
 
     // Page 2 numbers on from 16; the row's cells as the agent's profile gives them.
     tab->setPage(3);
-    EXPECT_EQ(tab->table()->model()->rows().first().cells[0].text, "31");
+    EXPECT_EQ(shownNumber(0), "31");
     EXPECT_EQ(tableAgents().first(), "Zadig Sans Poste");
     tab->setPage(4);
     const TailwindTableRow& complete = tab->table()->model()->rows().first();
-    EXPECT_EQ(complete.cells[2].text, "Licencié");
-    EXPECT_EQ(complete.cells[5].text, "Marié(e), 2 enfants");
-    ASSERT_TRUE(complete.cells[6].badge);
-    EXPECT_EQ(complete.cells[6].badge->text, "Complet");
+    EXPECT_EQ(complete.cells[3].text, "Licencié");
+    EXPECT_EQ(complete.cells[6].text, "Marié(e), 2 enfants");
+    ASSERT_TRUE(complete.cells[7].badge);
+    EXPECT_EQ(complete.cells[7].badge->text, "Complet");
 
     // Category filter.
     QComboBox* category = child<QComboBox>("personnelCategory");
@@ -241,9 +259,27 @@ TEST_F(PayrollPersonnelTabTest, Load_AllPagesMergedByUser_MissingFirst_NoticeSea
 TEST_F(PayrollPersonnelTabTest, Selection_KeptAcrossPagesAndFilters_DroppedAfterReloadWithoutAgent) {
     open();
     tab->setPage(2);
-    tab->toggleSelect(tab->rows()[tab->pageItems().first()].userId, true);
+    clickRowBox(0);
+    ASSERT_EQ(tab->selected().size(), 1);
     const QString picked = tab->selected().first();
+    EXPECT_EQ(picked, tab->rows()[tab->pageItems().first()].userId);
     tab->setPage(1);
+    // The heading's box: a clear page is ticked whole, a mixed or full page unticked whole; the
+    // agent of page 2 stays.
+    EXPECT_EQ(tab->table()->headerCheckState(), Qt::Unchecked);
+    clickHeaderBox();
+    EXPECT_EQ(tab->table()->headerCheckState(), Qt::Checked);
+    EXPECT_EQ(tab->selected().size(), 16);
+    clickRowBox(3);
+    EXPECT_EQ(tab->table()->headerCheckState(), Qt::PartiallyChecked);
+    EXPECT_EQ(child<QLabel>("personnelBulkCount")->text(), "15 sélectionné(s)");
+    clickHeaderBox();
+    EXPECT_EQ(tab->table()->headerCheckState(), Qt::Unchecked);
+    EXPECT_EQ(tab->selected(), QStringList({picked}));
+    // A tap on the row ticks it too.
+    tab->table()->model()->rowAt(0).onSelectChanged();
+    EXPECT_EQ(tab->selected().size(), 2);
+    tab->table()->model()->rowAt(0).onSelectChanged();
     child<QLineEdit>("personnelSearch")->setText("zadig");
     EXPECT_EQ(tab->selected(), QStringList({picked}));
     EXPECT_EQ(child<QLabel>("personnelBulkCount")->text(), "1 sélectionné(s)");

@@ -243,6 +243,14 @@ PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDa
     m_table = new TailwindDataTable(m_content);
     m_table->setObjectName(QStringLiteral("personnelTable"));
     m_table->setOnPage([this](int page) { setPage(page); });
+    // The table's boxes and heading box change the selection; the selection of the other pages
+    // is kept by id.
+    connect(m_table, &TailwindDataTable::selectionChanged, this, [this] {
+        if (m_syncingSelection) return;
+        m_selected = m_table->selectedIds();
+        m_selectedSet = QSet<QString>(m_selected.cbegin(), m_selected.cend());
+        refreshBulkBar();
+    });
     m_content->addWidget(m_table);
     listColumn->addWidget(m_content, 1);
     m_stack->addWidget(list);
@@ -469,8 +477,7 @@ void PayrollPersonnelTab::refreshList() {
     for (const Row& row : m_rows) incomplete += row.isComplete() ? 0 : 1;
     m_notice->setVisible(incomplete > 0);
     m_noticeText->setText(QStringLiteral("%1 agent(s) avec des informations paie manquantes").arg(incomplete));
-    m_bulkBar->setVisible(!m_selected.isEmpty());
-    m_bulkCount->setText(QStringLiteral("%1 sélectionné(s)").arg(m_selected.size()));
+    refreshBulkBar();
     const PaginationMeta meta = pagination();
     if (m_page != meta.currentPage) {
         // The page shown is out of range after a filter: follow the page that is drawn.
@@ -492,12 +499,23 @@ void PayrollPersonnelTab::refreshList() {
     m_table->setLoading(m_loading);
 }
 
+void PayrollPersonnelTab::refreshBulkBar() {
+    m_bulkBar->setVisible(!m_selected.isEmpty());
+    m_bulkCount->setText(QStringLiteral("%1 sélectionné(s)").arg(m_selected.size()));
+}
+
 void PayrollPersonnelTab::buildTable(const QList<int>& items, const PaginationMeta& meta) {
     const AppTheme& theme = AppTheme::current();
-    QList<TailwindTableColumn> columns{{QStringLiteral("N°")},        {QStringLiteral("Agent")},
-                                       {QStringLiteral("Grade")},     {QStringLiteral("Fonction")},
-                                       {QStringLiteral("Catégorie")}, {QStringLiteral("État civil")},
-                                       {QStringLiteral("Statut")},    {QStringLiteral("Actions")}};
+    QList<TailwindTableColumn> columns{
+        TailwindTableColumn{.label = QString(), .selectionBox = true},
+        TailwindTableColumn{.label = QStringLiteral("N°"), .rowNumber = true, .rowNumberStart = meta.from.value_or(1)},
+        {QStringLiteral("Agent")},
+        {QStringLiteral("Grade")},
+        {QStringLiteral("Fonction")},
+        {QStringLiteral("Catégorie")},
+        {QStringLiteral("État civil")},
+        {QStringLiteral("Statut")},
+        {QStringLiteral("Actions")}};
     QList<TailwindTableRow> rows;
     rows.reserve(items.size());
     for (int position = 0; position < items.size(); ++position) {
@@ -505,6 +523,7 @@ void PayrollPersonnelTab::buildTable(const QList<int>& items, const PaginationMe
         const JsonObject* profile = row.profile ? &*row.profile : nullptr;
         TailwindTableRow tableRow;
         const QString userId = row.userId;
+        TailwindTableCell box;
         TailwindTableCell number;
         number.text = QString::number(meta.from.value_or(1) + position);
         TailwindTableCell agent;
@@ -546,13 +565,18 @@ void PayrollPersonnelTab::buildTable(const QList<int>& items, const PaginationMe
                             QStringLiteral("Fiche personne"),
                             {},
                             [this, userId] { openDetail(userId); }}};
-        tableRow.cells = {number, agent, grade, function, category, family, status, actions};
+        tableRow.cells = {box, number, agent, grade, function, category, family, status, actions};
         tableRow.selected = m_selectedSet.contains(userId);
-        tableRow.onSelectChanged = [this, userId] { toggleSelect(userId, !m_selectedSet.contains(userId)); };
+        tableRow.selectionId = userId;
+        // A tap on the row ticks or unticks it, as its box does.
+        tableRow.onSelectChanged = [this, position] { m_table->pressRowBox(position); };
         rows.append(std::move(tableRow));
     }
     m_table->setContent(std::move(columns), std::move(rows));
     m_table->setMeta(meta);
+    m_syncingSelection = true;
+    m_table->setSelectedIds(m_selected);
+    m_syncingSelection = false;
 }
 
 void PayrollPersonnelTab::buildMobileList(const QList<int>& items, const PaginationMeta& meta) {

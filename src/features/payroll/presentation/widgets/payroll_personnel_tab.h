@@ -71,6 +71,7 @@ private:
     QCoro::Task<QList<JsonObject>> loadAllAgents(QString degreeSchoolId);
     void refresh();
     void refreshList();
+    void refreshBulkBar();
     void buildTable(const QList<int>& items, const PaginationMeta& meta);
     void buildMobileList(const QList<int>& items, const PaginationMeta& meta);
     QList<int> filtered() const;
@@ -93,6 +94,7 @@ private:
     int m_perPage = 15;
     int m_loadCounter = 0;
     bool m_mobile = false;
+    bool m_syncingSelection = false;
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_errorLabel = nullptr;
