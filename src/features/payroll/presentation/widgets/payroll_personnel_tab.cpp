@@ -534,13 +534,13 @@ void PayrollPersonnelTab::buildTable(const QList<int>& items, const PaginationMe
             link->setFlat(true);
             link->setCursor(Qt::PointingHandCursor);
             link->setFixedWidth(180);
-            QFont semi = link->font();
-            semi.setWeight(QFont::DemiBold);
-            link->setText(QFontMetrics(semi).elidedText(name, Qt::ElideRight, 172));
             link->setToolTip(name.toHtmlEscaped());
             link->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; text-decoration: underline; "
                                                "text-align: left; border: none; background: transparent; padding: 0; }")
                                     .arg(WidgetTones::css(colour)));
+            // Cut with an ellipsis in the font the style sheet gives it.
+            link->ensurePolished();
+            link->setText(link->fontMetrics().elidedText(name, Qt::ElideRight, 176));
             QObject::connect(link, &QPushButton::clicked, this, [this, userId] { openDetail(userId); });
             return link;
         };
