@@ -21,8 +21,8 @@ PayrollComponentManualAgentsPanel::PayrollComponentManualAgentsPanel(QString com
     column->addWidget(title);
     column->addWidget(
         PlainLabel::create(QStringLiteral("Ouvrez la grille pour saisir plusieurs agents, puis enregistrez."), this));
-    auto* open =
-        new QPushButton(AppIcons::icon(QStringLiteral("grid_on")), QStringLiteral("Ouvrir la saisie en masse"), this);
+    auto* open = new QPushButton(AppIcons::icon(QStringLiteral("grid_on"), AppTheme::current().onPrimary),
+                                 QStringLiteral("Ouvrir la saisie en masse"), this);
     open->setObjectName(QStringLiteral("manualAgentsOpen"));
     connect(open, &QPushButton::clicked, this, [onOpen = std::move(onOpen)] {
         if (onOpen) onOpen();

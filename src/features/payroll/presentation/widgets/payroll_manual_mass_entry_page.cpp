@@ -382,7 +382,7 @@ PayrollManualMassEntryPage::PayrollManualMassEntryPage(QString degreeSchoolId, Q
     m_listStack->addWidget(m_emptyLabel);
     gridColumn->addWidget(m_listStack, 1);
 
-    m_save = new QPushButton(AppIcons::icon(QStringLiteral("save")), QString(), grid);
+    m_save = new QPushButton(AppIcons::icon(QStringLiteral("save"), theme.onPrimary), QString(), grid);
     m_save->setObjectName(QStringLiteral("massEntrySave"));
     connect(m_save, &QPushButton::clicked, this, [this] { QCoro::connect(apply(), this, [] {}); });
     gridColumn->addWidget(m_save);
@@ -614,6 +614,7 @@ void PayrollManualMassEntryPage::refresh() {
         m_listStack->setCurrentIndex(0);
     }
     m_save->setEnabled(periodEditable() && !m_applying && !m_periods.isEmpty() && m_prefill == Prefill::loaded);
-    m_save->setIcon(AppIcons::icon(m_applying ? QStringLiteral("hourglass_top") : QStringLiteral("save")));
+    m_save->setIcon(AppIcons::icon(m_applying ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
+                                   AppTheme::current().onPrimary));
     refreshCounts();
 }

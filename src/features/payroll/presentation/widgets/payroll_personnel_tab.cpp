@@ -192,7 +192,8 @@ PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDa
     m_bulkCount = PlainLabel::create(QString(), m_bulkBar, QStringLiteral("personnelBulkCount"), false);
     m_bulkCount->setStyleSheet(QStringLiteral("font-weight: 600; padding: 10px 6px;"));
     bulkFlow->addWidget(m_bulkCount);
-    auto* edit = new QPushButton(AppIcons::icon(QStringLiteral("edit")), QStringLiteral("Infos paie…"), m_bulkBar);
+    auto* edit = new QPushButton(AppIcons::icon(QStringLiteral("edit"), theme.onPrimary), QStringLiteral("Infos paie…"),
+                                 m_bulkBar);
     edit->setObjectName(QStringLiteral("personnelBulkEdit"));
     connect(edit, &QPushButton::clicked, this, [this] { QCoro::connect(openBulkPayrollEdit(), this, [] {}); });
     bulkFlow->addWidget(edit);
