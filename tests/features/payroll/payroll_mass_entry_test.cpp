@@ -291,7 +291,8 @@ TEST_F(PayrollMassEntryTest, ConfigDetail_InputComponent_OpensGridInPlaceAndBack
         server.addCollection(path, {}, bare);
     server.addCollection(
         "/payroll/components",
-        {obj(R"({"id":1,"uuid":"c-hs","code":"HS","name":"Heures sup","type":"earning","calculation_type":"input"})")},
+        {obj(
+            R"({"id":1,"uuid":"c-hs","code":"HS","name":"<b>Heures</b> sup","type":"earning","calculation_type":"input"})")},
         bare);
     server.on("GET", "/currencies/degree-school/*", [](const RecordedRequest&) { return envelope(JsonArray{}); });
     server.on("GET", "/payroll/settings", [](const RecordedRequest&) { return envelope(JsonObject{}); });
@@ -302,11 +303,15 @@ TEST_F(PayrollMassEntryTest, ConfigDetail_InputComponent_OpensGridInPlaceAndBack
     ASSERT_TRUE(PayrollCatalogTest::clickTile(&tab, "componentsList", "HS", PayrollCatalogRow::detail));
     PayrollConfigDetail* detail = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] { return (detail = tab.findChild<PayrollConfigDetail*>()); }));
-    EXPECT_EQ(detail->findChild<QLabel*>("manualAgentsTitle")->text(), "Saisie manuelle « Heures sup »");
+    EXPECT_EQ(detail->findChild<QLabel*>("manualAgentsTitle")->text(), "Saisie manuelle « <b>Heures</b> sup »");
+    EXPECT_EQ(detail->findChild<QLabel*>("manualAgentsTitle")->textFormat(), Qt::PlainText);
     detail->findChild<QPushButton*>("manualAgentsOpen")->click();
     ASSERT_TRUE(detail->massEntry());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return detail->massEntry()->isPeriodReady(); }));
     EXPECT_EQ(detail->massEntry()->cellText("u1"), "2500");
+    auto* title = detail->massEntry()->findChild<QLabel*>("massEntryTitle");
+    EXPECT_EQ(title->text(), "<b>Heures</b> sup");
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
     detail->massEntry()->findChild<QWidget*>("massEntryBack")->setFocus();
     QTest::mouseClick(detail->massEntry()->findChild<QWidget*>("massEntryBack"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !detail->massEntry(); }));

@@ -58,6 +58,7 @@ struct Backend {
     bool noCurrency = false;
     bool failCreate = false;
     bool dropCreate = false;
+    bool refuseSync = false;
     QList<JsonObject> advances;
     int advanceGets = 0;
 };
@@ -106,7 +107,11 @@ protected:
             return FakeApiServer::json(R"({"success":true,"data":null})");
         });
         // The saved profile: what was sent, with ids given to new accounts and their split lines.
-        server.on("POST", "/payroll/profiles/sync", [](const RecordedRequest& r) {
+        server.on("POST", "/payroll/profiles/sync", [this](const RecordedRequest& r) {
+            {
+                std::lock_guard lock(backend.mutex);
+                if (backend.refuseSync) return FakeApiServer::json(R"({"message":"Le matricule est déjà pris"})", 422);
+            }
             JsonObject saved = JsonText::parse(r.body)->as_object();
             if (JsonArray* accounts = saved["bank_accounts"].if_array())
                 for (Json& a : *accounts)
@@ -203,6 +208,21 @@ TEST_F(PayrollPersonDetailTest, Save_KeysInOrder_UnchangedFunctionNotSent_Change
     spouses->clear();
     QTest::keyClicks(spouses, "-2a1");  // only digits can be typed
     EXPECT_EQ(spouses->text(), "21");
+    // A refusal keeps the form and what was typed.
+    {
+        std::lock_guard lock(backend.mutex);
+        backend.refuseSync = true;
+    }
+    click(detail.get(), "personDetailSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "Le matricule est déjà pris"; }));
+    EXPECT_TRUE(detail->isEditing());
+    EXPECT_EQ(spouses->text(), "21");
+    EXPECT_EQ(saves, 0);
+    {
+        std::lock_guard lock(backend.mutex);
+        backend.refuseSync = false;
+    }
+    server.clearRequests();
     click(detail.get(), "personDetailSave");
     const JsonObject body = lastSync();
     EXPECT_EQ(keysOf(body), QStringList({"user_id", "degree_school_id", "payroll_grade_id", "payroll_staff_category_id",
@@ -389,8 +409,21 @@ TEST_F(PayrollPersonDetailTest, Advances_CreateChecks_FailuresKeepTheDialog_Time
     ASSERT_TRUE(
         TestSupport::waitUntil([this] { return snack() == "Avance créée — en attente de décaissement caisse"; }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return advances->records().size() == 2 && !advances->createDialog(); }));
-    // Awaiting the cashier, nothing deducted: deletable.
-    EXPECT_EQ(advances->findChildren<QToolButton*>("debtDelete").size(), 2);
+    // Awaiting the cashier, nothing deducted: deletable, after a confirmation.
+    QList<QToolButton*> deletes = advances->findChildren<QToolButton*>("debtDelete");
+    ASSERT_EQ(deletes.size(), 2);
+    deletes.first()->click();
+    QDialog* confirm = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) confirm = d;
+        return confirm != nullptr;
+    }));
+    EXPECT_EQ(confirm->windowTitle(), "Supprimer l'avance ?");
+    confirm->findChild<QPushButton*>("confirmButton")->click();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "Avance supprimée"; }));
+    EXPECT_EQ(server.count("DELETE", "/payroll/advances/adv-1"), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return advances->records().size() == 1; }));
 }
 
 TEST_F(PayrollPersonDetailTest, Debts_NoPayrollCurrency_NoDialog_CardsShowFiveRepayments) {

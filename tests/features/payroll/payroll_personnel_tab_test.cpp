@@ -381,6 +381,38 @@ TEST_F(PayrollPersonnelTabTest, BulkDialog_UntouchedSendsNothing_ChosenValuesSen
               R"("hire_date":"2015-03-05","children_count":2,"is_payroll_eligible":false})");
 }
 
+TEST_F(PayrollPersonnelTabTest, BulkDialog_PassStoppedByAFailure_NextOpeningKeepsWhatWasAsked) {
+    open();
+    {
+        std::lock_guard lock(backend.mutex);
+        backend.failingSync.insert("u001");
+    }
+    select({"u000", "u001"});
+    QCoro::connect(tab->openBulkPayrollEdit(), tab.get(), [] {});
+    PayrollBulkEditDialog* dialog = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return (dialog = tab->findChild<PayrollBulkEditDialog*>()) && dialog->isVisible(); }));
+    auto* grade = dialog->findChild<QComboBox*>("bulkGrade");
+    grade->setCurrentIndex(grade->findData("g1"));
+    dialog->findChild<QLineEdit*>("bulkChildren")->setText("3");
+    dialog->findChild<QCheckBox*>("bulkChangeAligned")->setChecked(true);
+    dialog->findChild<QCheckBox*>("bulkAligned")->setChecked(false);
+    dialog->findChild<QPushButton*>("bulkApply")->click();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return snack() == "Profil verrouillé"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->findChild<PayrollBulkEditDialog*>(); }));
+
+    QCoro::connect(tab->openBulkPayrollEdit(), tab.get(), [] {});
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return (dialog = tab->findChild<PayrollBulkEditDialog*>()) && dialog->isVisible(); }));
+    EXPECT_EQ(dialog->findChild<QComboBox*>("bulkGrade")->currentText(), "Licencié");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("bulkChildren")->text(), "3");
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>("bulkChangeAligned")->isChecked());
+    EXPECT_FALSE(dialog->findChild<QCheckBox*>("bulkAligned")->isChecked());
+    EXPECT_EQ(JsonText::toString(dialog->changes()),
+              R"({"payroll_grade_id":"g1","children_count":3,"is_aligned":false})");
+    dialog->findChild<QPushButton*>("bulkCancel")->click();
+}
+
 TEST_F(PayrollPersonnelTabTest, Detail_OpenedInPlace_BackReloadsAndKeepsFiltersAndSelection) {
     open();
     select({"u005"});

@@ -4,6 +4,7 @@
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
 #include "core/theme/app_icons.h"
+#include "core/utils/json_parse.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/plain_label.h"
 
@@ -185,6 +186,33 @@ void PayrollBulkEditDialog::refresh() {
     m_hireClear->setVisible(m_hireDate.has_value());
     m_aligned->setVisible(m_changeAligned->isChecked());
     m_eligible->setVisible(m_changeEligible->isChecked());
+}
+
+void PayrollBulkEditDialog::setValues(const JsonObject& changes) {
+    const auto text = [&](std::string_view key) { return JsonParse::asText(changes, key); };
+    const auto select = [](QComboBox* combo, const std::optional<QString>& value) {
+        const int index = value ? combo->findData(*value) : -1;
+        if (index >= 0) combo->setCurrentIndex(index);
+    };
+    select(m_grade, text("payroll_grade_id"));
+    select(m_function, text("payroll_function_id"));
+    select(m_category, text("payroll_staff_category_id"));
+    select(m_family, text("family_status"));
+    if (const auto hire = text("hire_date")) {
+        m_changeHire->setChecked(true);
+        setHireDate(QDate::fromString(*hire, Qt::ISODate));
+    }
+    if (const auto children = text("children_count")) m_children->setText(*children);
+    if (const auto spouses = text("spouse_count")) m_spouses->setText(*spouses);
+    const auto flag = [&](std::string_view key, QCheckBox* change, QCheckBox* value) {
+        const Json& v = JsonParse::field(changes, key);
+        if (!v.is_bool()) return;
+        change->setChecked(true);
+        value->setChecked(v.get_bool());
+    };
+    flag("is_aligned", m_changeAligned, m_aligned);
+    flag("is_payroll_eligible", m_changeEligible, m_eligible);
+    refresh();
 }
 
 JsonObject PayrollBulkEditDialog::changes() const {

@@ -1,6 +1,7 @@
 // "Infos paie…" of the personnel tab: the payroll values to apply to every selected agent. It
 // starts with nothing to change (lists on "— Ne pas modifier —", counts empty, "Modifier…" boxes
-// unticked), so that applying it untouched changes nobody.
+// unticked), so that applying it untouched changes nobody. After a pass that did not reach every
+// agent, it opens again with what was asked, until a pass goes through.
 #pragma once
 
 #include "core/utils/json.h"
@@ -25,6 +26,8 @@ public:
 
     // The changes to send, in the order the server reads them; empty when nothing is to change.
     JsonObject changes() const;
+    // Shows changes a previous opening asked for (the same keys as changes()).
+    void setValues(const JsonObject& changes);
     void setHireDate(std::optional<QDate> date);
 
 private:

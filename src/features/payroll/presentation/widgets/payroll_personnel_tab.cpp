@@ -649,6 +649,8 @@ QCoro::Task<> PayrollPersonnelTab::openBulkPayrollEdit() {
     QPointer self(this);
     if (m_selected.isEmpty()) co_return;
     auto* dialog = new PayrollBulkEditDialog(int(m_selected.size()), m_grades, m_functions, m_staffCategories, this);
+    // What was asked last and not yet accepted by the server is offered again.
+    if (m_pendingBulkChanges) dialog->setValues(*m_pendingBulkChanges);
     const int result = co_await Dialogs::open(dialog);
     if (!self) co_return;
     const JsonObject changes = dialog->changes();
@@ -657,13 +659,15 @@ QCoro::Task<> PayrollPersonnelTab::openBulkPayrollEdit() {
         SnackBar::show(this, QStringLiteral("Aucune modification sélectionnée"), SnackBar::Kind::Info, 4000);
         co_return;
     }
-    co_await runBulkPass(changes);
+    m_pendingBulkChanges = changes;
+    const bool done = co_await runBulkPass(changes);
+    if (done && self) m_pendingBulkChanges.reset();
 }
 
-QCoro::Task<> PayrollPersonnelTab::runBulkPass(JsonObject changes) {
+QCoro::Task<bool> PayrollPersonnelTab::runBulkPass(JsonObject changes) {
     QPointer self(this);
     const QStringList targets = m_selected;
-    if (targets.isEmpty()) co_return;
+    if (targets.isEmpty()) co_return false;
     const PayrollRemoteDataSource source = m_dataSource;
     const QString school = m_degreeSchoolId;
     m_loading = true;
@@ -672,18 +676,19 @@ QCoro::Task<> PayrollPersonnelTab::runBulkPass(JsonObject changes) {
         try {
             co_await source.syncProfile(changes, school, userId);
         } catch (const std::exception& e) {
-            if (!self) co_return;
+            if (!self) co_return false;
             m_loading = false;
             refreshList();
             SnackBar::show(this, UserFacingError::message(e));
-            co_return;
+            co_return false;
         }
-        if (!self) co_return;
+        if (!self) co_return false;
     }
     co_await reload();
-    if (!self) co_return;
+    if (!self) co_return true;
     SnackBar::show(this, QStringLiteral("%1 agent(s) mis à jour").arg(targets.size()));
     m_selected.clear();
     m_selectedSet.clear();
     refreshList();
+    co_return true;
 }

@@ -62,7 +62,8 @@ public:
     // Bulk changes of the selected agents.
     QCoro::Task<> bulkSetFlags(std::optional<bool> aligned, std::optional<bool> eligible);
     QCoro::Task<> openBulkPayrollEdit();
-    QCoro::Task<> runBulkPass(JsonObject changes);
+    // True when every selected agent was updated.
+    QCoro::Task<bool> runBulkPass(JsonObject changes);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +96,8 @@ private:
     int m_loadCounter = 0;
     bool m_mobile = false;
     bool m_syncingSelection = false;
+    // The dialog's changes of a pass that did not reach every agent, offered at the next opening.
+    std::optional<JsonObject> m_pendingBulkChanges;
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_errorLabel = nullptr;
