@@ -4,9 +4,9 @@
 
 #include "features/payroll/presentation/widgets/payroll_component_manual_agents_panel.h"
 #include "features/payroll/presentation/widgets/payroll_component_rules_section.h"
-#include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
+#include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
 
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -349,8 +349,9 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     if (isComponent() && calculationModeOf(m_item) == CalculationMode::input) {
         auto* panelCard = new QFrame(body);
         panelCard->setObjectName(QStringLiteral("configDetailManualCard"));
-        panelCard->setStyleSheet(QStringLiteral("QFrame#configDetailManualCard { border: 1px solid %1; border-radius: 12px; }")
-                                     .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(theme), 0.2))));
+        panelCard->setStyleSheet(
+            QStringLiteral("QFrame#configDetailManualCard { border: 1px solid %1; border-radius: 12px; }")
+                .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(theme), 0.2))));
         auto* panelColumn = new QVBoxLayout(panelCard);
         panelColumn->addWidget(new PayrollComponentManualAgentsPanel(
             text(m_item, "name"), [this] { setShowMassEntry(true); }, panelCard));
