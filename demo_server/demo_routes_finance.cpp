@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QSet>
+#include <QUuid>
 
 #include <boost/json.hpp>
 
@@ -475,6 +476,130 @@ void registerFinance(DemoApi& api) {
     api.on("GET", QStringLiteral("/payroll/withdrawal-slip.pdf"), [](const DemoRequest&) {
         return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bordereau de retrait"), {}), QStringLiteral("bordereau.pdf"));
     });
+
+    // --- payroll personnel -----------------------------------------------------------------------
+    // Profiles, runs, advances and loans name their agent by the user's numeric id; the app knows
+    // agents by their user uuid (as the assignments give them), so the answers name them by uuid.
+    const auto sectionOf = [&api](const DemoRequest& req, const QString& given) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), given);
+        return ds ? ds : DemoApi::degreeSchoolId(req);
+    };
+    const auto presentProfile = [&store](JsonObject row) {
+        if (const auto user = store.find(QStringLiteral("users"), QString::number(DemoJson::id(row, "user_id")))) {
+            row["user_id"] = str(DemoJson::text(*user, "uuid"));
+            if (!row.contains("agent_name")) row["agent_name"] = str(DemoJson::text(*user, "name"));
+        }
+        const auto nest = [&](const char* key, const char* collection, const char* nested) {
+            if (const auto found = store.find(QString::fromLatin1(collection), DemoJson::text(row, key)))
+                row[nested] = JsonObject{{"uuid", str(DemoJson::text(*found, "uuid"))}, {"id", DemoJson::id(*found)},
+                                         {"code", str(DemoJson::text(*found, "code"))}, {"name", str(DemoJson::text(*found, "name"))}};
+        };
+        nest("payroll_grade_id", "payroll_grades", "grade");
+        nest("payroll_staff_category_id", "payroll_staff_categories", "staff_category");
+        nest("payroll_function_id", "payroll_functions", "payroll_function");
+        JsonArray functions;
+        if (const auto it = row.find("payroll_functions"); it != row.end() && it->value().is_array())
+            for (const Json& entry : it->value().as_array())
+                if (const JsonObject* f = entry.if_object())
+                    if (const auto found = store.find(QStringLiteral("payroll_functions"), DemoJson::text(*f, "payroll_function_id")))
+                        functions.push_back(JsonObject{{"uuid", str(DemoJson::text(*found, "uuid"))},
+                                                       {"name", str(DemoJson::text(*found, "name"))},
+                                                       {"counts_for_salary", f->contains("counts_for_salary") ? f->at("counts_for_salary") : Json(true)}});
+        if (!functions.empty()) row["payroll_functions"] = functions;
+        return row;
+    };
+    api.on("GET", QStringLiteral("/payroll/profiles"), [&store, sectionOf, presentProfile](const DemoRequest& req) {
+        const qint64 ds = sectionOf(req, req.query.value(QStringLiteral("degree_school_id")));
+        JsonArray rows;
+        for (const JsonObject& row : store.select(QStringLiteral("payroll_profiles"), [ds](const JsonObject& r) {
+                 return DemoJson::id(r, "degree_school_id") == ds;
+             }))
+            rows.push_back(presentProfile(row));
+        return DemoApi::ok(rows);
+    });
+    // A sync lays the fields sent over the agent's profile of the section (made on first use).
+    api.on("POST", QStringLiteral("/payroll/profiles/sync"), [&api, &store, sectionOf, presentProfile](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
+        const qint64 ds = sectionOf(req, req.field("degree_school_id"));
+        JsonObject changes = *req.json;
+        changes["user_id"] = user;
+        changes["degree_school_id"] = ds;
+        // Accounts added here get their id, and the split lines naming them follow.
+        if (auto it = changes.find("bank_accounts"); it != changes.end() && it->value().is_array()) {
+            JsonArray& accounts = it->value().as_array();
+            for (Json& a : accounts)
+                if (JsonObject* account = a.if_object(); account && (!account->contains("uuid") || account->at("uuid").is_null()))
+                    (*account)["uuid"] = str(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (auto splits = changes.find("payment_splits"); splits != changes.end() && splits->value().is_array())
+                for (Json& line : splits->value().as_array())
+                    if (JsonObject* l = line.if_object(); l && l->at("destination_id").is_null())
+                        for (const Json& a : accounts)
+                            if (DemoJson::text(a.as_object(), "treasury_account_id") == DemoJson::text(*l, "treasury_account_id"))
+                                (*l)["destination_id"] = a.as_object().at("uuid");
+        }
+        const auto held = store.select(QStringLiteral("payroll_profiles"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "user_id") == user && DemoJson::id(r, "degree_school_id") == ds;
+        });
+        const JsonObject saved = held.empty()
+                                     ? store.insert(QStringLiteral("payroll_profiles"), changes).record
+                                     : *store.update(QStringLiteral("payroll_profiles"), QString::number(DemoJson::id(held.front())), changes);
+        return DemoApi::ok(presentProfile(saved), QStringLiteral("Profil paie enregistré"));
+    });
+    const auto presentRun = [&store](JsonObject row) {
+        if (const auto user = store.find(QStringLiteral("users"), QString::number(DemoJson::id(row, "user_id"))))
+            row["user_id"] = str(DemoJson::text(*user, "uuid"));
+        return row;
+    };
+    api.on("GET", QStringLiteral("/payroll/runs"), [&api, &store, presentRun](const DemoRequest& req) {
+        const qint64 period = api.idOf(QStringLiteral("payroll_periods"), req.query.value(QStringLiteral("payroll_period_id")));
+        JsonArray rows;
+        for (const JsonObject& row : store.select(QStringLiteral("payroll_runs"), [period](const JsonObject& r) {
+                 return DemoJson::id(r, "payroll_period_id") == period;
+             }))
+            rows.push_back(presentRun(row));
+        return DemoApi::ok(rows);
+    });
+    // One agent's run: the demo has no pay engine; the manual amounts sent become the run's lines.
+    api.on("POST", QStringLiteral("/payroll/runs/calculate"), [&api, &store, presentRun](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const qint64 period = api.idOf(QStringLiteral("payroll_periods"), req.field("payroll_period_id"));
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!period || !user) return DemoApi::notFound();
+        JsonArray items;
+        if (const auto it = req.json->find("inputs"); it != req.json->end() && it->value().is_object())
+            for (const auto& entry : it->value().as_object())
+                items.push_back(JsonObject{{"code", entry.key()}, {"code_snapshot", entry.key()}, {"amount", entry.value()},
+                                           {"calculation_details", JsonObject{{"source", "input"}, {"value", entry.value()}}}});
+        JsonObject run{{"payroll_period_id", period}, {"user_id", user}, {"status", "draft"}, {"items", items}};
+        const auto held = store.select(QStringLiteral("payroll_runs"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "payroll_period_id") == period && DemoJson::id(r, "user_id") == user;
+        });
+        const JsonObject saved = held.empty() ? store.insert(QStringLiteral("payroll_runs"), run).record
+                                              : *store.update(QStringLiteral("payroll_runs"), QString::number(DemoJson::id(held.front())), run);
+        return DemoApi::ok(presentRun(saved), QStringLiteral("Paie calculée"));
+    });
+    // An advance or a loan waits for the cashier; nothing is deducted yet.
+    for (const char* kind : {"advances", "loans"}) {
+        const bool loans = qstrcmp(kind, "loans") == 0;
+        api.on("POST", QStringLiteral("/payroll/") + QString::fromLatin1(kind), [&api, &store, sectionOf, loans](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            JsonObject row = *req.json;
+            row["degree_school_id"] = sectionOf(req, req.field("degree_school_id"));
+            row["user_id"] = api.idOf(QStringLiteral("users"), req.field("user_id"));
+            const Json amount = row[loans ? "principal_amount" : "amount"];
+            row[loans ? "remaining_balance" : "remaining_amount"] = amount;
+            row["status"] = "awaiting_disbursement";
+            row["awaiting_disbursement"] = true;
+            row["due_this_period"] = 0;
+            if (!loans) row["amount_deducted"] = 0;
+            row["repayments"] = JsonArray();
+            if (const auto currency = store.find(QStringLiteral("currencies"), req.field("currency_id")))
+                row["currency"] = JsonObject{{"code", str(DemoJson::text(*currency, "code"))}, {"symbol", str(DemoJson::text(*currency, "symbol"))}};
+            return DemoApi::created(store.insert(loans ? QStringLiteral("payroll_loans") : QStringLiteral("payroll_advances"), row).record);
+        });
+    }
 }
 
 }  // namespace DemoRoutes
