@@ -168,6 +168,10 @@ namespace {
 
 std::chrono::milliseconds g_recoveryWait{360'000};
 std::chrono::milliseconds g_recoveryPause{1'000};
+std::optional<bool> g_schoolServerMode;
+
+// Connected to the school's own server, where the newer planning routes exist.
+bool tryNewScheduleRoutes() { return g_schoolServerMode.value_or(ApiBaseUrlService::instance().isLocalMode()); }
 
 Json idText(const QString& id) { return Json(JsonValue::fromQString(ApiId::normalize(id))); }
 
@@ -215,6 +219,8 @@ void logHebdo(const QString& label, const QString& route, const QString& id, con
 }
 
 }  // namespace
+
+void SchedulesRemoteDataSource::setSchoolServerModeForTests(std::optional<bool> local) { g_schoolServerMode = local; }
 
 void SchedulesRemoteDataSource::setRecoveryCheckTimingForTests(std::chrono::milliseconds wait,
                                                                std::chrono::milliseconds pause) {
@@ -566,8 +572,7 @@ QCoro::Task<QStringList> SchedulesRemoteDataSource::applyProposedAvailabilities(
     for (const ScheduleProposedAvailability& p : proposals)
         if (p.isPersistable()) kept << p;
     if (kept.isEmpty()) throw ApiException(QStringLiteral("Aucune proposition hebdo à enregistrer."));
-    if (ApiBaseUrlService::instance().isLocalMode()) {
-        bool fallback = false;
+    if (tryNewScheduleRoutes()) {
         try {
             JsonObject body;
             body["degree_school_id"] = idText(degreeSchoolId);
@@ -583,12 +588,9 @@ QCoro::Task<QStringList> SchedulesRemoteDataSource::applyProposedAvailabilities(
             const Json payload = ApiId::normalizePayload(body);
             const ApiResponse response = co_await client.post(ApiEndpoints::schedulesApplyAvailabilities(), payload);
             if (ApiEnvelope::isSuccess(response.data)) co_return QStringList{};
-            fallback = true;
         } catch (const ApiException& e) {
             if (e.statusCode() != 404) throw;
-            fallback = true;
         }
-        Q_UNUSED(fallback);
     }
     co_return co_await remote.applyProposedAvailabilitiesViaExistingApi(degreeSchoolId, kept);
 }

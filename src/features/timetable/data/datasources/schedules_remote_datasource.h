@@ -139,6 +139,8 @@ public:
     static QList<TeacherWeeklyHoursModel> applyLocalPriority(const QList<TeacherWeeklyHoursModel>& teachers,
                                                              const QStringList& orderedIds);
 
+    // Tests stand for the school's own server (its addresses need a fixed port); none: the real mode.
+    static void setSchoolServerModeForTests(std::optional<bool> local);
     // How long a check is waited for, and the pause between two reads of its job (360 s and 1 s).
     static void setRecoveryCheckTimingForTests(std::chrono::milliseconds wait, std::chrono::milliseconds pause);
 
