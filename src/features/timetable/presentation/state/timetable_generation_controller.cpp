@@ -251,6 +251,12 @@ QCoro::Task<> TimetableGenerationController::acknowledge() {
     co_return;
 }
 
+QCoro::Task<bool> TimetableGenerationController::acknowledgeFor(QString degreeSchoolId, TimetableJobScope scope) {
+    if (!ownsJob(degreeSchoolId, scope)) co_return false;
+    co_await acknowledge();
+    co_return true;
+}
+
 void TimetableGenerationController::clear() {
     stopPoll();
     forget();

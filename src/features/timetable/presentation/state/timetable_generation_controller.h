@@ -46,6 +46,8 @@ public:
     QCoro::Task<std::optional<QString>> cancel();
     // Forgets the job and removes its stored record.
     QCoro::Task<> acknowledge();
+    // The same, only when the job is that section's (and scope's); false when it is another's.
+    QCoro::Task<bool> acknowledgeFor(QString degreeSchoolId, TimetableJobScope scope = {});
     // Forgets the job in memory only (sign-out); the stored record stays for the next restore.
     void clear();
 
