@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -81,9 +82,17 @@ StudentScheduleTab::StudentScheduleTab(QString studentRouteId, QWidget* parent)
     bold.setBold(true);
     title->setFont(bold);
     header->addWidget(title, 1);
-    m_print = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_body);
+    // A compact tonal button: icon and text on a light tint of the primary colour.
+    m_print = new QToolButton(m_body);
     m_print->setObjectName(QStringLiteral("studentSchedulePrint"));
-    connect(m_print, &QPushButton::clicked, this, [this] { print(); });
+    m_print->setIcon(AppIcons::icon(QStringLiteral("print")));
+    m_print->setText(QStringLiteral("Imprimer"));
+    m_print->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_print->setStyleSheet(
+        QStringLiteral("QToolButton { background: #d6e4ff; color: #0d47a1; border: none; "
+                       "border-radius: 8px; padding: 4px 10px; }"
+                       "QToolButton:disabled { background: #eeeeee; color: #9e9e9e; }"));
+    connect(m_print, &QToolButton::clicked, this, [this] { print(); });
     header->addWidget(m_print);
     m_bodyColumn->addLayout(header);
     m_table = new ScheduleTable(m_body);

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QStackedWidget;
 class QVBoxLayout;
 class ScheduleTable;
@@ -60,7 +61,7 @@ private:
 
     QStackedWidget* m_stack;
     QLabel* m_errorText;
-    QPushButton* m_print;
+    QToolButton* m_print;
     QWidget* m_body;
     QVBoxLayout* m_bodyColumn;
     ScheduleTable* m_table;
