@@ -93,6 +93,10 @@ StudentScheduleTab::StudentScheduleTab(QString studentRouteId, QWidget* parent)
                        "border-radius: 8px; padding: 4px 10px; }"
                        "QToolButton:disabled { background: #eeeeee; color: #9e9e9e; }"));
     connect(m_print, &QToolButton::clicked, this, [this] { print(); });
+    m_printSpinner = new CircularSpinner(14, 2, m_body);
+    m_printSpinner->setObjectName(QStringLiteral("studentSchedulePrintSpinner"));
+    m_printSpinner->hide();
+    header->addWidget(m_printSpinner);
     header->addWidget(m_print);
     m_bodyColumn->addLayout(header);
     m_table = new ScheduleTable(m_body);
@@ -181,6 +185,7 @@ void StudentScheduleTab::refresh() {
     m_stack->setCurrentIndex(loadedPage);
     m_print->setEnabled(!m_printing);
     m_print->setText(m_printing ? QStringLiteral("…") : QStringLiteral("Imprimer"));
+    m_printSpinner->setVisible(m_printing);
     const bool hasSlots = !m_context->schedules.isEmpty();
     m_table->setVisible(hasSlots);
     m_empty->setVisible(!hasSlots);

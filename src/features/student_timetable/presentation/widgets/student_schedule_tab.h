@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class CircularSpinner;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -62,6 +63,7 @@ private:
     QStackedWidget* m_stack;
     QLabel* m_errorText;
     QToolButton* m_print;
+    CircularSpinner* m_printSpinner;
     QWidget* m_body;
     QVBoxLayout* m_bodyColumn;
     ScheduleTable* m_table;
