@@ -18,10 +18,13 @@
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,6 +33,15 @@
 namespace {
 
 enum Page { loadingPage, errorPage, loadedPage };
+
+// The whole week stands in the page, which scrolls (and pulls to reload) as one: the grid gets the
+// height of its rows instead of a scroll bar of its own.
+void fitToRows(ScheduleTable* table) {
+    QTableView* view = table->view();
+    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
+                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
+    table->setMinimumHeight(height);
+}
 
 // The nested courses of the slots, each once.
 QList<CourseModel> coursesOf(const QList<ScheduleModel>& schedules) {
@@ -209,6 +221,7 @@ void StudentScheduleTab::refresh() {
         };
     }
     m_table->setInput(std::move(input));
+    fitToRows(m_table);
 }
 
 std::optional<StudentScheduleSheet> StudentScheduleTab::sheet() const {
