@@ -3,7 +3,9 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QPair>
 #include <QSet>
@@ -11,6 +13,7 @@
 
 #include <boost/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -309,7 +312,9 @@ void registerFinance(DemoApi& api) {
         const QString path = QString::fromLatin1(m.path), collection = QString::fromLatin1(m.collection);
         api.resource(path, collection, {}, needs({{"amount", "montant"}}));
         api.list(path + QStringLiteral("/degree-school/*"), collection, byPath({"degree_school_id"}));
-        statusAction(api, path + QStringLiteral("/*/approve"), collection, "approved");
+        // A validated credit is open until repaid.
+        statusAction(api, path + QStringLiteral("/*/approve"), collection,
+                     collection == QLatin1String("loans") ? "open" : "approved");
         statusAction(api, path + QStringLiteral("/*/reject"), collection, "rejected");
     }
     api.on("POST", QStringLiteral("/loans/*/repay"), [&api, &store](const DemoRequest& req) {
@@ -320,7 +325,7 @@ void registerFinance(DemoApi& api) {
         const qint64 left = std::max<qint64>(0, cents(*loan, "remaining_amount") - paid);
         JsonObject change;
         change["remaining_amount"] = double(left) / 100.0;
-        if (left == 0) change["status"] = "repaid";
+        if (left == 0) change["status"] = "closed";
         return DemoApi::ok(api.present(QStringLiteral("loans"), *store.update(QStringLiteral("loans"), req.param(0), change)));
     });
     // Registers and accounts carry their balances per currency; transfers name their ends.
@@ -359,24 +364,152 @@ void registerFinance(DemoApi& api) {
                                   return out;
                               });
     });
+    // The finance page's dashboard of one register or account, in one currency: its balance, the
+    // approved movements of the section, what open credits still owe and what waits for approval.
     api.on("GET", QStringLiteral("/financial-dashboard/degree-school/*"), [&api, &store](const DemoRequest& req) {
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
-        const auto sum = [&](const char* collection) {
-            qint64 total = 0;
-            for (const JsonObject& r : store.select(QString::fromLatin1(collection), [&](const JsonObject& x) { return DemoJson::id(x, "degree_school_id") == ds; }))
-                total += cents(r, "amount");
-            return double(total) / 100.0;
+        const qint64 currency = api.idOf(QStringLiteral("currencies"), req.query.value("currency_id"));
+        const qint64 reg = api.idOf(QStringLiteral("cash_registers"), req.query.value("cash_register_id"));
+        const qint64 acc = api.idOf(QStringLiteral("treasury_accounts"), req.query.value("treasury_account_id"));
+        const auto mine = [&](const JsonObject& r) {
+            if (DemoJson::id(r, "degree_school_id") != ds) return false;
+            return currency <= 0 || DemoJson::id(r, "currency_id") <= 0 || DemoJson::id(r, "currency_id") == currency;
         };
+        const auto approved = [](const JsonObject& r) {
+            const QString status = DemoJson::text(r, "status");
+            return status == QLatin1String("approved") || status == QLatin1String("completed");
+        };
+        const auto pending = [](const JsonObject& r) {
+            const QString status = DemoJson::text(r, "status");
+            return status.isEmpty() || status == QLatin1String("pending") || status == QLatin1String("pending_validation");
+        };
+        const TreasuryBalances balances = treasuryBalances(store, ds);
+        qint64 balance = 0;
+        if (acc > 0)
+            for (auto it = balances.accounts.value(acc).cbegin(); it != balances.accounts.value(acc).cend(); ++it)
+                balance += currency <= 0 || it.key() == currency ? it.value() : 0;
+        else
+            for (auto r = balances.registers.cbegin(); r != balances.registers.cend(); ++r)
+                if (reg <= 0 || r.key() == reg)
+                    for (auto it = r.value().cbegin(); it != r.value().cend(); ++it)
+                        balance += currency <= 0 || it.key() == currency ? it.value() : 0;
+        qint64 students = 0, otherIn = 0, out = 0, owed = 0;
+        qint64 pendingIns = 0, pendingOuts = 0, pendingLoans = 0;
+        for (const JsonObject& p : store.select(kPayments, mine)) students += cents(p, "amount");
+        for (const JsonObject& c : store.select(QStringLiteral("cash_ins"), mine)) {
+            if (pending(c)) ++pendingIns;
+            if (approved(c)) otherIn += cents(c, "amount");
+        }
+        for (const JsonObject& c : store.select(QStringLiteral("cash_outs"), mine)) {
+            if (pending(c)) ++pendingOuts;
+            if (approved(c)) out += cents(c, "amount");
+        }
+        JsonArray agents;
+        for (const JsonObject& l : store.select(QStringLiteral("loans"), mine)) {
+            if (pending(l)) ++pendingLoans;
+            if (DemoJson::text(l, "status") != QLatin1String("open")) continue;
+            owed += cents(l, "remaining_amount");
+            JsonObject a;
+            QString name = DemoJson::text(l, "borrower");
+            a["agent_name"] = str(name.isEmpty() ? DemoJson::text(l, "title") : name);
+            a["total_remaining"] = double(cents(l, "remaining_amount")) / 100.0;
+            a["loans_count"] = 1;
+            if (!DemoJson::text(l, "repayment_date").isEmpty()) a["next_repayment_date"] = str(DemoJson::text(l, "repayment_date"));
+            agents.push_back(std::move(a));
+        }
+        const auto units = [](qint64 c) { return double(c) / 100.0; };
         JsonObject data;
-        data["total_payments"] = sum("payments");
-        data["total_cash_ins"] = sum("cash_ins");
-        data["total_cash_outs"] = sum("cash_outs");
-        data["balance"] = sum("payments") + sum("cash_ins") - sum("cash_outs");
-        data["currency"] = "USD";
+        data["cash_balance"] = units(balance);
+        data["total_cash_in"] = units(students + otherIn);
+        data["total_cash_out"] = units(out);
+        data["total_student_payments"] = units(students);
+        data["total_other_cash_in"] = units(otherIn);
+        data["credits_outstanding"] = units(owed);
+        JsonObject waiting;
+        waiting["cash_ins"] = pendingIns;
+        waiting["cash_outs"] = pendingOuts;
+        waiting["loans"] = pendingLoans;
+        data["pending_validations"] = std::move(waiting);
+        data["agents_with_credit"] = std::move(agents);
+        if (const auto c = store.findById(QStringLiteral("currencies"), currency)) {
+            JsonObject cur;
+            cur["uuid"] = str(DemoJson::text(*c, "uuid"));
+            cur["code"] = str(DemoJson::text(*c, "code"));
+            cur["symbol"] = str(DemoJson::text(*c, "symbol"));
+            data["currency"] = std::move(cur);
+        }
         return DemoApi::ok(data);
     });
-    api.on("GET", QStringLiteral("/financial-dashboard/degree-school/*/cash-flow"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonArray());
+    // The cash flow by month over the last six months (or the asked range): each kind of inflow
+    // and outflow per bucket, the totals and the net.
+    api.on("GET", QStringLiteral("/financial-dashboard/degree-school/*/cash-flow"), [&api, &store](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        const qint64 currency = api.idOf(QStringLiteral("currencies"), req.query.value("currency_id"));
+        QDate to = QDate::fromString(req.query.value("date_to"), Qt::ISODate);
+        if (!to.isValid()) to = QDate::currentDate();
+        QDate from = QDate::fromString(req.query.value("date_from"), Qt::ISODate);
+        if (!from.isValid()) from = QDate(to.year(), to.month(), 1).addMonths(-5);
+        QList<QDate> months;
+        for (QDate m(from.year(), from.month(), 1); m <= to && months.size() < 36; m = m.addMonths(1)) months << m;
+        const auto bucket = [&](const JsonObject& r) {
+            QString when = DemoJson::text(r, "date");
+            if (when.isEmpty()) when = DemoJson::text(r, "payment_date");
+            if (when.isEmpty()) when = DemoJson::text(r, "created_at");
+            const QDate d = QDate::fromString(when.left(10), Qt::ISODate);
+            for (qsizetype i = months.size() - 1; i >= 0; --i)
+                if (d.isValid() && d >= months[i] && d <= to) return int(i);
+            return -1;
+        };
+        const auto mine = [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds &&
+                   (currency <= 0 || DemoJson::id(r, "currency_id") <= 0 || DemoJson::id(r, "currency_id") == currency);
+        };
+        const auto approved = [](const JsonObject& r) {
+            const QString status = DemoJson::text(r, "status");
+            return status != QLatin1String("rejected") && status != QLatin1String("pending") &&
+                   status != QLatin1String("pending_validation");
+        };
+        std::vector<std::array<qint64, 5>> sums(size_t(months.size()), {0, 0, 0, 0, 0});
+        const auto add = [&](const char* collection, int kind, const char* key, bool onlyApproved) {
+            for (const JsonObject& r : store.select(QString::fromLatin1(collection), mine)) {
+                if (onlyApproved && !approved(r)) continue;
+                if (const int b = bucket(r); b >= 0) sums[size_t(b)][size_t(kind)] += cents(r, key);
+            }
+        };
+        add("payments", 0, "amount", false);
+        add("cash_ins", 1, "amount", true);
+        add("cash_outs", 3, "amount", true);
+        add("loans", 4, "amount", true);
+        const QLocale fr(QLocale::French, QLocale::France);
+        const auto units = [](qint64 c) { return double(c) / 100.0; };
+        std::array<qint64, 5> total{0, 0, 0, 0, 0};
+        JsonArray points;
+        for (qsizetype i = 0; i < months.size(); ++i) {
+            const auto& v = sums[size_t(i)];
+            for (int k = 0; k < 5; ++k) total[size_t(k)] += v[size_t(k)];
+            JsonObject in{{"student_payments", units(v[0])}, {"other_cash_in", units(v[1])},
+                          {"loan_repayments", units(v[2])}, {"total", units(v[0] + v[1] + v[2])}};
+            JsonObject outs{{"cash_out", units(v[3])}, {"loan_disbursements", units(v[4])}, {"total", units(v[3] + v[4])}};
+            JsonObject point;
+            point["label"] = str(fr.toString(months[i], QStringLiteral("MMM yyyy")));
+            point["inflows"] = std::move(in);
+            point["outflows"] = std::move(outs);
+            points.push_back(std::move(point));
+        }
+        JsonObject totals;
+        totals["inflows"] = JsonObject{{"student_payments", units(total[0])}, {"other_cash_in", units(total[1])},
+                                       {"loan_repayments", units(total[2])},
+                                       {"total", units(total[0] + total[1] + total[2])}};
+        totals["outflows"] = JsonObject{{"cash_out", units(total[3])}, {"loan_disbursements", units(total[4])},
+                                        {"total", units(total[3] + total[4])}};
+        totals["net"] = units(total[0] + total[1] + total[2] - total[3] - total[4]);
+        JsonObject data;
+        data["from"] = str(from.toString(Qt::ISODate));
+        data["to"] = str(to.toString(Qt::ISODate));
+        data["granularity"] = str(req.query.value("granularity").isEmpty() ? QStringLiteral("month") : req.query.value("granularity"));
+        data["points"] = std::move(points);
+        data["totals"] = std::move(totals);
+        return DemoApi::ok(data);
     });
 
     // --- payroll ---------------------------------------------------------------------------------

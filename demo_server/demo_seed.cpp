@@ -557,20 +557,31 @@ void seed(Writer& w, const QDate& today) {
                                     {"currency_id", cdf}, {"balance", 320000.0}, {"account_number", "+243 81 555 0101"}});
         for (int i = 0; i < 6; ++i) {
             const QDate on = yearStart.addDays(7 + i * 14);
-            w.add("cash_ins", {{"amount", 50 + i * 25}, {"motif", "Vente de tenues scolaires"}, {"description", "Vente de tenues scolaires"},
+            w.add("cash_ins", {{"amount", 50 + i * 25}, {"title", "Vente de tenues scolaires"}, {"reason", "Boutique de l'école"},
+                               {"motif", "Vente de tenues scolaires"}, {"description", "Vente de tenues scolaires"},
                                {"cash_register_id", registerId}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
                                {"status", i < 5 ? "approved" : "pending"}, {"user_id", cashier}, {"date", str(isoDate(on))}});
-            w.add("cash_outs", {{"amount", 30 + i * 10}, {"motif", "Achat de fournitures"}, {"description", "Achat de fournitures"},
+            w.add("cash_outs", {{"amount", 30 + i * 10}, {"title", "Achat de fournitures"}, {"beneficiary", "Librairie Saint-Paul"},
+                                {"exit_type", "cash_out"}, {"motif", "Achat de fournitures"}, {"description", "Achat de fournitures"},
                                 {"cash_register_id", registerId}, {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
                                 {"status", i < 5 ? "approved" : "pending"}, {"user_id", cashier}, {"date", str(isoDate(on.addDays(3)))}});
         }
-        w.add("loans", {{"amount", 300}, {"motif", "Avance pour la rentrée"}, {"borrower", "Coopérative des parents"},
-                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
-                        {"remaining_amount", 150}, {"cash_register_id", registerId}});
+        w.add("loans", {{"amount", 300}, {"title", "Avance pour la rentrée"}, {"motif", "Avance pour la rentrée"},
+                        {"borrower", "Coopérative des parents"}, {"reason", "Fournitures de la rentrée"},
+                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "open"},
+                        {"remaining_amount", 150}, {"cash_register_id", registerId}, {"user_id", cashier},
+                        {"repayment_date", str(isoDate(yearStart.addDays(120)))}});
+        w.add("loans", {{"amount", 120}, {"title", "Crédit agent — réparation moto"}, {"borrower", "Pascal Mutombo"},
+                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "pending_validation"},
+                        {"remaining_amount", 120}, {"user_id", cashier}});
         w.add("treasury_transfers", {{"type", "caisse_to_compte"}, {"amount", 500}, {"note", "Dépôt à la banque"},
                                      {"cash_register_id", registerId}, {"treasury_account_id", bank},
                                      {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
                                      {"transferred_at", str(isoDate(yearStart.addDays(30)) + QStringLiteral("T10:00:00Z"))}});
+        w.add("treasury_transfers", {{"type", "compte_to_caisse"}, {"amount", 200}, {"note", "Retrait pour la caisse"},
+                                     {"from_treasury_account_id", bank}, {"cash_register_id", registerId},
+                                     {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                                     {"status", "pending_validation"}});
     }
 
     // --- payroll --------------------------------------------------------------------------------
