@@ -20,7 +20,11 @@ FakeResponse answer(const Json& data, const QString& message = QStringLiteral("O
     out["success"] = true;
     out["message"] = text(message);
     out["data"] = data;
-    return FakeApiServer::json(JsonText::toBytes(out), status);
+    FakeResponse response = FakeApiServer::json(JsonText::toBytes(out), status);
+    // With its charset, the server library sends it as it is: it would otherwise compress a list
+    // of thousands of movements at its slowest setting, seconds that no real back end spends.
+    response.contentType = QStringLiteral("application/json; charset=utf-8");
+    return response;
 }
 
 FakeResponse refusal(const QString& message, int status) {
