@@ -31,9 +31,9 @@ QString chipStyle(bool highlighted) {
     const AppTheme& t = AppTheme::current();
     return QStringLiteral(
                "QPushButton { border: 1px solid %1; border-radius: 8px; padding: 5px 10px; background: %2; "
-               "text-align: left; } QPushButton::menu-indicator { subcontrol-position: right center; }")
+               "text-align: left; color: %3; } QPushButton::menu-indicator { subcontrol-position: right center; }")
         .arg(t.outlinedButtonBorder.name(),
-             highlighted ? t.secondary.lighter(170).name() : QStringLiteral("transparent"));
+             highlighted ? t.secondary.lighter(170).name() : QStringLiteral("transparent"), t.bodyText.name());
 }
 
 QString amountFieldText(const std::optional<MoneyCents>& bound) {

@@ -170,9 +170,11 @@ void TreasuryMovementCardDelegate::paint(QPainter* p, const QStyleOptionViewItem
     small.setPixelSize(10);
     const QFontMetrics smallMetrics(small);
     const int maxAmountWidth = std::max(60, (right - left) * 2 / 5);
+    // A few pixels over the measured advance: it is rounded, and eliding at the exact width cuts
+    // an amount that fits.
     const int amountWidth = std::min(
-        maxAmountWidth, std::max(boldMetrics.horizontalAdvance(amount),
-                                 card.amountCaption ? smallMetrics.horizontalAdvance(*card.amountCaption) : 0));
+        maxAmountWidth, 4 + std::max(boldMetrics.horizontalAdvance(amount),
+                                     card.amountCaption ? smallMetrics.horizontalAdvance(*card.amountCaption) : 0));
     const QRect amountRect(right - amountWidth, top, amountWidth, boldMetrics.height());
     p->setFont(bold);
     p->setPen(accent);

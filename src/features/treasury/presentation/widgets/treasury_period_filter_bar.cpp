@@ -98,8 +98,8 @@ void TreasuryPeriodFilterBar::refresh() {
                                  "4px 12px; font-weight: 600; color: %2; }")
                       .arg(tint.name(QColor::HexArgb), theme.primary.name())
                 : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 14px; "
-                                 "padding: 4px 12px; font-weight: 500; }")
-                      .arg(faint.name()));
+                                 "padding: 4px 12px; font-weight: 500; color: %2; }")
+                      .arg(faint.name(), theme.bodyText.name()));
     }
     const QString range = rangeText(m_selection);
     m_range->setText(range);
