@@ -15,9 +15,9 @@
 //   paint_10000    the "Entrées" tab shown for the first time over 10,000 cash-ins: to its list
 //                  painted. Anchor: a bare QListView over 10,000 strings shown and painted. Target
 //                  <= 50 ms.
-//   cashflow_paint the "Flux" tab with 5 series of 365 days repainted: to its five charts painted.
-//                  Anchor: five bare widgets of the same size painting a 365-point path each.
-//                  Target <= 16 ms.
+//   cashflow_paint the "Flux" tab with 5 series of 12 months, then of 365 days, repainted: to the
+//                  charts on screen painted. Anchor: as many bare widgets of the same sizes painting
+//                  a filled path of as many points each. Target <= 16 ms.
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/treasury/presentation/pages/financial_treasury_page.h"
 #include "features/treasury/presentation/widgets/treasury_cash_flow_tab.h"
@@ -250,7 +250,7 @@ int pendingCashOuts(FinancialTreasuryPage* page) {
     return n;
 }
 
-// Paints a 365-point path with its fill, as a bare chart would.
+// Paints a path through its points with its fill, as a bare chart would.
 class BarePathWidget : public QWidget {
 public:
     QList<QPointF> points;
@@ -377,6 +377,7 @@ int main(int argc, char** argv) {
     if (runs("10000")) {
         Fixture f;
         f.setMovements(10000, 0);
+        // FINANCE_BENCH_TRACE=1 prints when each request of this part reaches the server.
         if (qEnvironmentVariableIsSet("FINANCE_BENCH_TRACE"))
             f.backend.setDelay([&](const RecordedRequest& r) {
                 std::printf("%8.1f ms %s %s\n", double(clock.nsecsElapsed()) / 1e6, qPrintable(r.method),
@@ -429,16 +430,17 @@ int main(int argc, char** argv) {
                     bare, paint / bare, paint <= 50 ? "ok" : "OVER");
     }
 
-    // --- "Flux": five charts of 365 days repainted ------------------------------------------------
-    if (runs("flux")) {
+    // --- "Flux": five charts of 12 then 365 points repainted ------------------------------------------------
+    for (const int days : {12, 365}) {
+        if (!runs("flux")) break;
         Fixture f;
-        f.backend.setCashFlow(cashFlowOfDays(365));
+        f.backend.setCashFlow(cashFlowOfDays(days));
         f.open();
         f.page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashFlowTab);
         Fixture::spin(
             [&] {
                 for (LineAreaChart* c : f.page->cashFlowView()->findChildren<LineAreaChart*>())
-                    if (c->isVisible() && !c->visibleRegion().isEmpty() && c->points().size() == 365) return true;
+                    if (c->isVisible() && !c->visibleRegion().isEmpty() && c->points().size() == days) return true;
                 return false;
             },
             10000);
@@ -466,7 +468,8 @@ int main(int argc, char** argv) {
                     int(f.page->cashFlowView()->findChildren<LineAreaChart*>().size()),
                     charts.isEmpty() ? 0 : int(charts.first()->points().size()));
         PairedMeasure::compare(
-            "cashflow_paint", "as many bare 365-point paths", reps * 4, 3.0,
+            days == 12 ? "cashflow_paint_12" : "cashflow_paint_365", "as many bare paths of as many points", reps * 4,
+            3.0,
             [&] {
                 counter.paints = 0;
                 for (LineAreaChart* c : charts) c->update();
