@@ -6,6 +6,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -79,18 +80,11 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     outer->addWidget(m_stack);
     m_stack->addWidget(new LoadingIndicator(m_stack));
 
-    auto* errorView = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(errorView);
-    errorLayout->addStretch(1);
-    m_errorLabel = plain(QString(), errorView, QStringLiteral("releasesError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorView);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_stack->addWidget(errorView);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("releasesError"), QStringLiteral("retryButton"),
+                               [this] { load(); }, {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* body = new QWidget;
     auto* centre = new QHBoxLayout(body);

@@ -19,6 +19,7 @@
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/quill_editor.h"
@@ -144,10 +145,7 @@ AnnouncementsPage::AnnouncementsPage(QWidget* parent, std::optional<bool> canMan
     column->addWidget(m_chips);
 
     m_listStack = new QStackedWidget(listContent);
-    auto* loading = new QWidget(m_listStack);
-    loading->setObjectName(QStringLiteral("announcementsLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_listStack->addWidget(loading);
+    m_listStack->addWidget(LoadStatePages::loading(m_listStack, QStringLiteral("announcementsLoading")));
     auto* error = new QWidget(m_listStack);
     error->setObjectName(QStringLiteral("announcementsError"));
     auto* errorColumn = new QVBoxLayout(error);

@@ -19,6 +19,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/event_calendar.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -288,24 +289,12 @@ SchoolYearEventsPage::SchoolYearEventsPage(Options options, QWidget* parent) : Q
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack, 1);
 
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("eventsLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto* error = new QWidget(m_stack);
-    error->setObjectName(QStringLiteral("eventsError"));
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), error, QStringLiteral("eventsErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("eventsRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { initialize(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_stack->addWidget(error);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("eventsLoading")));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("eventsErrorText"), QStringLiteral("eventsRetry"),
+                               [this] { initialize(); }, {.pageName = QStringLiteral("eventsError")});
+    m_errorText = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("eventsContent"));

@@ -16,6 +16,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tappable_card.h"
 #include "core/widgets/widget_tones.h"
@@ -94,17 +95,11 @@ PayrollCatalogTab::PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSo
     loadingLayout->addStretch(1);
     m_stack->addWidget(m_loadingPage);
 
-    m_errorPage = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), m_errorPage, QStringLiteral("payrollCatalogError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), m_errorPage);
-    retry->setObjectName(QStringLiteral("payrollCatalogRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(reload(), this, [] {}); });
-    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("payrollCatalogError"), QStringLiteral("payrollCatalogRetry"),
+                               [this] { QCoro::connect(reload(), this, [] {}); });
+    m_errorPage = failed.widget;
+    m_errorText = failed.message;
     m_stack->addWidget(m_errorPage);
 
     m_mainView = new QWidget(m_stack);

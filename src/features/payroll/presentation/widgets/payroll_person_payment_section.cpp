@@ -11,6 +11,7 @@
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QCheckBox>
@@ -112,9 +113,7 @@ PayrollPersonPaymentSection::PayrollPersonPaymentSection(QString degreeSchoolId,
     root->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack);
-    auto* loading = new QWidget(m_stack);
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(LoadStatePages::loading(m_stack));
     m_loadErrorLabel = PlainLabel::create(QString(), m_stack, QStringLiteral("paymentLoadError"));
     PayrollTextStyles::setTone(m_loadErrorLabel, "error");
     m_stack->addWidget(m_loadErrorLabel);

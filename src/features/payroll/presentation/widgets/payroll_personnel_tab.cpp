@@ -16,6 +16,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "core/widgets/widget_tones.h"
@@ -84,22 +85,13 @@ PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDa
     root->addWidget(m_stack);
 
     // 0: the first load.
-    auto* loading = new QWidget(m_stack);
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(LoadStatePages::loading(m_stack));
     // 1: the first load failed.
-    auto* failed = new QWidget(m_stack);
-    auto* failedColumn = new QVBoxLayout(failed);
-    failedColumn->addStretch(1);
-    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("personnelError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("personnelRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(reload(), this, [] {}); });
-    failedColumn->addWidget(retry, 0, Qt::AlignCenter);
-    failedColumn->addStretch(1);
-    m_stack->addWidget(failed);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("personnelError"), QStringLiteral("personnelRetry"),
+                               [this] { QCoro::connect(reload(), this, [] {}); });
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     // 2: filters and list.
     auto* list = new QWidget(m_stack);
