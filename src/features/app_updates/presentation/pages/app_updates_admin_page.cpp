@@ -6,6 +6,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -352,10 +353,7 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
 }
 
 void AppUpdatesAdminPage::rebuildTiles() {
-    while (QLayoutItem* item = m_tilesLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_tilesLayout);
     if (m_releases.isEmpty()) {
         m_tilesLayout->addWidget(
             plain(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox, QStringLiteral("noReleases")));

@@ -7,6 +7,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -113,10 +114,7 @@ void StudentAnnouncementsTab::refresh() {
         m_stack->setCurrentIndex(2);
         return;
     }
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_listLayout);
     for (const AnnouncementModel& a : m_announcements)
         m_listLayout->addWidget(new AnnouncementCard(a, nullptr, m_list));
     m_listLayout->addStretch(1);

@@ -8,6 +8,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -121,10 +122,7 @@ QCoro::Task<> CustomerSupportPage::reload() {
 }
 
 void CustomerSupportPage::show(const CustomerSupportSettingModel& s) {
-    while (QLayoutItem* item = m_contentLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_contentLayout);
     const AppTheme& theme = AppTheme::current();
     // The hero header.
     auto* hero = new QFrame(m_content);

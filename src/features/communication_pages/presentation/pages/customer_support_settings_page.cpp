@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -228,10 +229,7 @@ void CustomerSupportSettingsPage::refresh() {
 }
 
 void CustomerSupportSettingsPage::rebuildAlerts() {
-    while (QLayoutItem* item = m_alertLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_alertLayout);
     m_alertEmpty->setVisible(m_alerts.isEmpty());
     const AppTheme& theme = AppTheme::current();
     for (const RegistrationAlertEmailModel& record : m_alerts) {

@@ -19,6 +19,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/event_calendar.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -212,10 +213,7 @@ private:
         m_endButton->setText(QStringLiteral("Date de fin : ") + shortDate(m_end));
     }
     void refreshSections() {
-        while (QLayoutItem* item = m_sectionsLayout->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        LayoutClearing::deleteLater(m_sectionsLayout);
         m_sectionsBox->setVisible(!m_allSections);
         if (m_allSections) return;
         auto* heading = PlainLabel::create(QStringLiteral("Sections"), m_sectionsBox);
@@ -529,10 +527,7 @@ void SchoolYearEventsPage::rebuildDayList() {
     const QDate day = m_calendar->selectedDay().isValid() ? m_calendar->selectedDay() : QDate::currentDate();
     QString heading = french().toString(day, QStringLiteral("dddd d MMMM yyyy"));
     m_dayHeading->setText(heading);
-    while (QLayoutItem* item = m_dayListLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_dayListLayout);
     const QList<SchoolYearEventModel> events = eventsForDay(day);
     m_dayEmpty->setVisible(events.isEmpty());
     for (const SchoolYearEventModel& e : events) m_dayListLayout->addWidget(eventCard(e, m_dayList));

@@ -58,19 +58,6 @@ bool sameRecords(const QList<JsonObject>& a, const QList<JsonObject>& b) {
                                               [](const JsonObject& x, const JsonObject& y) { return x == y; });
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Out of the tree at once (no stale child is found or painted), deleted once control returns.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
 }  // namespace
 
 PayrollCatalogTab::PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource,

@@ -14,6 +14,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/load_state_pages.h"
@@ -573,10 +574,7 @@ void PayrollPersonnelTab::buildTable(const QList<int>& items, const PaginationMe
 }
 
 void PayrollPersonnelTab::buildMobileList(const QList<int>& items, const PaginationMeta& meta) {
-    while (QLayoutItem* item = m_cardsColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    CataloguePageParts::clearCards(m_cardsColumn);
     for (int position = 0; position < items.size(); ++position) {
         const Row& row = m_rows[items[position]];
         const JsonObject* profile = row.profile ? &*row.profile : nullptr;

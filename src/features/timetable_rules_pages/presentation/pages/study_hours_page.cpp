@@ -16,6 +16,7 @@
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/identification_sheet_row.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -320,14 +321,7 @@ void StudyHoursPage::refreshSheet() {
     const StudyHourModel& hour = *m_sheet;
     m_sheetTitle->setText(hour.title);
     m_sheetEdit->setVisible(m_canManage);
-    while (QLayoutItem* item = m_sheetRows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::detachAndDeleteLater(m_sheetRows);
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("TITRE"), hour.title},
         {QStringLiteral("TYPE"), hour.isBreak() ? QStringLiteral("Pause / récré") : QStringLiteral("Heure de cours")},
