@@ -6,6 +6,7 @@
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
@@ -36,6 +37,8 @@
 namespace {
 
 using namespace PayrollRecords;
+using PayrollWidgetParts::mutedLabel;
+
 
 struct SimpleKindText {
     QString title;
@@ -45,13 +48,6 @@ struct SimpleKindText {
     QString created, updated;
     QString objectName;
 };
-
-QLabel* muted(const QString& text, QWidget* parent, const QString& name = {}) {
-    QLabel* label = PlainLabel::create(text, parent, name);
-    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
-    PayrollTextStyles::setTone(label, "secondary");
-    return label;
-}
 
 bool sameRecords(const QList<JsonObject>& a, const QList<JsonObject>& b) {
     return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(),
@@ -729,7 +725,7 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
     m_currencySpinner->hide();
     head->addWidget(m_currencySpinner);
     column->addLayout(head);
-    column->addWidget(muted(
+    column->addWidget(mutedLabel(
         QStringLiteral("Toutes les opérations de paie (composants, bulletins, avances, prêts) utilisent cette devise."),
         card));
     const auto errorLabel = [&](const QString& text, const QString& name) {

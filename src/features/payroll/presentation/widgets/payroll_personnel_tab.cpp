@@ -5,6 +5,7 @@
 #include "features/payroll/presentation/widgets/payroll_person_detail.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -41,21 +42,16 @@ using namespace PayrollPersonnel;
 namespace {
 
 const QColor kOrange(0xE6, 0x51, 0x00);
+// The filter bar's captions stay on one line.
+QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
+    return PayrollWidgetParts::labelled(parent, label, editor, nullptr, false);
+}
+
 const QColor kGreen(0x2E, 0x7D, 0x32);
 
 // At most this many pages of agents are read: a server that ignores the page number cannot make
 // the tab ask without end.
 constexpr int kMaxAgentPages = 200;
-
-QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(PlainLabel::create(label, cell, QString(), false));
-    column->addWidget(editor);
-    return cell;
-}
 
 QWidget* missingChips(const QStringList& missing, QWidget* parent) {
     auto* box = new QWidget(parent);
