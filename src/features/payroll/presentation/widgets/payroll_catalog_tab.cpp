@@ -4,9 +4,10 @@
 
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
+#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
-#include "features/treasury/data/datasources/currencies_remote_datasource.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
+#include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
@@ -15,9 +16,9 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
-#include "core/widgets/load_state_pages.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tappable_card.h"
 #include "core/widgets/widget_tones.h"
@@ -36,9 +37,9 @@
 
 namespace {
 
-using namespace PayrollRecords;
 using PayrollWidgetParts::mutedLabel;
 
+using namespace PayrollRecords;
 
 struct SimpleKindText {
     QString title;
@@ -152,41 +153,13 @@ QCoro::Task<> PayrollCatalogTab::reload() {
         QList<JsonObject> g, f, c, k, p;
         QList<CurrencyModel> cur;
         JsonObject s;
-        try {
-            g = co_await std::move(grades);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            f = co_await std::move(functions);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            c = co_await std::move(categories);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            k = co_await std::move(groups);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            p = co_await std::move(components);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            cur = co_await std::move(schoolCurrencies);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            s = co_await std::move(settings);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
+        co_await PayrollLoads::settle(grades, g, failure);
+        co_await PayrollLoads::settle(functions, f, failure);
+        co_await PayrollLoads::settle(categories, c, failure);
+        co_await PayrollLoads::settle(groups, k, failure);
+        co_await PayrollLoads::settle(components, p, failure);
+        co_await PayrollLoads::settle(schoolCurrencies, cur, failure);
+        co_await PayrollLoads::settle(settings, s, failure);
         if (failure) std::rethrow_exception(failure);
         if (!self || request != m_loadCounter) co_return;
         const QString currencyId = JsonParse::asText(s, "payroll_currency_id").value_or(QString());

@@ -2,10 +2,11 @@
 
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/payroll/presentation/widgets/payroll_bulk_edit_dialog.h"
+#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_person_detail.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
-
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
+
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -13,12 +14,12 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
-#include "core/widgets/flow_layout.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/load_state_pages.h"
+#include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/plain_label.h"
-#include "core/widgets/load_state_pages.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "core/widgets/widget_tones.h"
@@ -41,12 +42,12 @@ using namespace PayrollPersonnel;
 
 namespace {
 
-const QColor kOrange(0xE6, 0x51, 0x00);
 // The filter bar's captions stay on one line.
 QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
     return PayrollWidgetParts::labelled(parent, label, editor, nullptr, false);
 }
 
+const QColor kOrange(0xE6, 0x51, 0x00);
 const QColor kGreen(0x2E, 0x7D, 0x32);
 
 // At most this many pages of agents are read: a server that ignores the page number cannot make
@@ -304,31 +305,11 @@ QCoro::Task<> PayrollPersonnelTab::reload() {
         // Every load is awaited before any fails the whole: none is left running unseen.
         std::exception_ptr failure;
         QList<JsonObject> agents, profiles, grades, functions, categories;
-        try {
-            agents = co_await std::move(agentsTask);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            profiles = co_await std::move(profilesTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            grades = co_await std::move(gradesTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            functions = co_await std::move(functionsTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            categories = co_await std::move(categoriesTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
+        co_await PayrollLoads::settle(agentsTask, agents, failure);
+        co_await PayrollLoads::settle(profilesTask, profiles, failure);
+        co_await PayrollLoads::settle(gradesTask, grades, failure);
+        co_await PayrollLoads::settle(functionsTask, functions, failure);
+        co_await PayrollLoads::settle(categoriesTask, categories, failure);
         if (failure) std::rethrow_exception(failure);
         if (!self || request != m_loadCounter) co_return;
         m_grades = std::move(grades);
