@@ -1,5 +1,6 @@
 #include "features/payroll/presentation/widgets/payroll_person_payment_section.h"
 
+#include "features/payroll/domain/payroll_amounts.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
 #include "core/navigation/dialogs.h"
@@ -9,9 +10,9 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
-#include "core/widgets/load_state_pages.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QCheckBox>
@@ -28,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -50,17 +50,6 @@ bool isTrue(const JsonObject& record, std::string_view key) {
 std::optional<QString> channelIdOf(const JsonObject& channel) {
     if (auto uuid = JsonParse::asText(channel, "uuid")) return uuid;
     return JsonParse::asText(channel, "id");
-}
-
-std::optional<double> readDouble(const QString& text) {
-    const QByteArray latin = text.toLatin1();
-    if (latin.isEmpty()) return std::nullopt;
-    const char* begin = latin.constData();
-    if (*begin == '+') ++begin;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, latin.constData() + latin.size(), value);
-    if (ec != std::errc() || ptr != latin.constData() + latin.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 QString channelItemText(const JsonObject& channel) {
@@ -95,7 +84,7 @@ double PayrollPersonPaymentSection::parsePercent(const QString& text) {
     QString s = text.trimmed();
     if (s.isEmpty()) return 0;
     s.replace(u',', u'.');
-    return readDouble(s).value_or(0);
+    return PayrollAmounts::decimal(s).value_or(0);
 }
 
 QString PayrollPersonPaymentSection::sumText(double value) { return JsonText::toString(Json(value)); }
@@ -248,7 +237,7 @@ void PayrollPersonPaymentSection::hydrateFromProfile() {
             if (value.is_number())
                 v = value.to_number<double>();
             else
-                v = readDouble(textOf(*line, "value").trimmed()).value_or(0);
+                v = PayrollAmounts::decimal(textOf(*line, "value").trimmed()).value_or(0);
             byDestination.insert(destination, v);
         }
     syncPercentControllers(byDestination);
