@@ -261,22 +261,13 @@ QCoro::Task<> AppUpdatesAdminPage::publish(AppReleaseModel release) {
     const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Publier et notifier ?"), text,
                                                QStringLiteral("Publier & notifier"));
     if (!yes || !self) co_return;
-    m_busy.insert(release.uuid);
-    rebuildTiles();
-    try {
+    // Named, not temporaries of the awaited call: the compiler mishandles those in a coroutine.
+    const std::function<QCoro::Task<>()> send = [uuid = release.uuid]() -> QCoro::Task<> {
         const AppReleasesRemoteDataSource remote;
-        co_await remote.publish(release.uuid);
-        if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Publié — notifications en cours d'envoi."));
-        m_busy.remove(release.uuid);
-        co_await load();
-        co_return;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(e));
-    }
-    m_busy.remove(release.uuid);
-    rebuildTiles();
+        co_await remote.publish(uuid);
+    };
+    const std::optional<QString> success = QStringLiteral("Publié — notifications en cours d'envoi.");
+    co_await whileBusy(release.uuid, send, success);
 }
 
 QCoro::Task<> AppUpdatesAdminPage::remove(AppReleaseModel release) {
@@ -285,20 +276,30 @@ QCoro::Task<> AppUpdatesAdminPage::remove(AppReleaseModel release) {
                                                QStringLiteral("Supprimer la version %1 ?").arg(release.versionName),
                                                QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
     if (!yes || !self) co_return;
-    m_busy.insert(release.uuid);
+    const std::function<QCoro::Task<>()> send = [uuid = release.uuid]() -> QCoro::Task<> {
+        const AppReleasesRemoteDataSource remote;
+        co_await remote.remove(uuid);
+    };
+    co_await whileBusy(release.uuid, send, std::nullopt);
+}
+
+QCoro::Task<> AppUpdatesAdminPage::whileBusy(QString uuid, std::function<QCoro::Task<>()> send,
+                                             std::optional<QString> success) {
+    QPointer self(this);
+    m_busy.insert(uuid);
     rebuildTiles();
     try {
-        const AppReleasesRemoteDataSource remote;
-        co_await remote.remove(release.uuid);
+        co_await send();
         if (!self) co_return;
-        m_busy.remove(release.uuid);
+        if (success) SnackBar::success(this, *success);
+        m_busy.remove(uuid);
         co_await load();
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
         SnackBar::error(this, UserFacingError::message(e));
     }
-    m_busy.remove(release.uuid);
+    m_busy.remove(uuid);
     rebuildTiles();
 }
 
