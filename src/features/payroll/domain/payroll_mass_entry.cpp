@@ -6,6 +6,7 @@
 #include "core/utils/json_parse.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace PayrollMassEntry {

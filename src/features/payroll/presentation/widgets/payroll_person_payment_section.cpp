@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
