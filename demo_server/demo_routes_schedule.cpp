@@ -1,6 +1,7 @@
 // Timetables (with the generation job's states), attendance, and communication.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_pdf.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include "core/utils/pagination_slice.h"
@@ -19,19 +20,8 @@ namespace {
 using Paging = DemoApi::ListOptions::Paging;
 using DemoJson::str;
 
-DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) {
-    DemoApi::WriteOptions o;
-    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
-    o.scopeToDegreeSchool = true;
-    return o;
-}
-
-DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
-    DemoApi::ListOptions o;
-    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
-    o.paging = paging;
-    return o;
-}
+// This area's writes all take the degree school of the request.
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) { return writeNeeds(fields, true); }
 
 }  // namespace
 

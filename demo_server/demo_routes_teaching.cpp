@@ -2,6 +2,7 @@
 // proclamations and the documents of teaching.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_pdf.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include <QDateTime>
@@ -20,11 +21,8 @@ namespace {
 using Paging = DemoApi::ListOptions::Paging;
 using DemoJson::str;
 
-DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) {
-    DemoApi::WriteOptions o;
-    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
-    return o;
-}
+// This area's writes are never scoped to a degree school.
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) { return writeNeeds(fields, false); }
 
 DemoApi::ListOptions never() {
     DemoApi::ListOptions o;
