@@ -1,6 +1,7 @@
 #include "features/class_workspace/class_workspace_feature.h"
 
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
+#include "features/class_workspace/presentation/widgets/class_courses_tab.h"
 
 #include "shell/class_workspace_entry.h"
 #include "shell/shell_registry.h"
@@ -41,6 +42,10 @@ void registerAll() {
         if (auto classRoom = readClassRoom(text)) content->setClassRoom(*classRoom);
     };
     ClassWorkspaceEntry::registerFactory(std::move(factory));
+
+    ClassRoomDetailContent::registerTabBody(QStringLiteral("cours"), [](ClassRoomDetailContent& workspace, QWidget* parent) {
+        return new ClassCoursesTab(workspace, parent);
+    });
 }
 
 }  // namespace ClassWorkspaceFeature

@@ -93,7 +93,11 @@ std::optional<QString> levelOrOptionId(const std::optional<QString>& resolved, c
 
 ClassCoursesData* ClassCoursesData::of(ClassRoomDetailContent& workspace) {
     if (auto* existing = workspace.findChild<ClassCoursesData*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
-    return new ClassCoursesData(workspace.state(), workspace.isCoursesOnly(), &workspace, &workspace);
+    auto* data = new ClassCoursesData(workspace.state(), workspace.isCoursesOnly(), &workspace, &workspace);
+    // The "Cours" tab's badge counts the courses the class does not study.
+    QObject::connect(data, &ClassCoursesData::changed, &workspace,
+                     [data, &workspace] { workspace.setUntaughtCoursesCount(data->untaughtCoursesCount()); });
+    return data;
 }
 
 ClassCoursesData::ClassCoursesData(ClassWorkspaceState* state, bool coursesOnly, QWidget* anchor, QObject* parent)
