@@ -113,6 +113,8 @@ public:
     const std::optional<QSet<qint64>>& lastChangedCourses() const { return m_lastChanged; }
 
     int untaughtCoursesCount() const { return int(m_untaught.size()); }
+    // The course's API UUID through the workspace's cache (fetched once when the course lacks one).
+    QCoro::Task<QString> resolveCourseUuid(CourseModel course);
 
 signals:
     void changed();
@@ -138,7 +140,6 @@ private:
     void emitChanged();
     void emitCoursesChanged(const QSet<qint64>& ids);
     QCoro::Task<> resolveCourseUuids(QList<CourseModel> courses);
-    QCoro::Task<QString> resolveCourseUuid(CourseModel course);
     QCoro::Task<> saveCell(QString key, CourseModel course, MaxCoursesColumn column);
     QCoro::Task<> persistCourseTeachingFlags(CourseModel course, FlagsChange change, bool untaughtChanged,
                                              bool hiddenChanged);
