@@ -104,7 +104,8 @@ QCoro::Task<> ClassGradingData::ensureGradingStudentsLoaded() {
         if (cubit && cubit->state() && year) {
             try {
                 const StudentsRemoteDataSource source;
-                const std::optional<QString> degreeSchool = cubit->state()->apiUuid().value_or(cubit->state()->routeId());
+                const std::optional<QString> degreeSchool =
+                    cubit->state()->apiUuid().value_or(cubit->state()->routeId());
                 StudentsListQuery query;
                 query.schoolYearId = year->routeId();
                 query.classRoomId = m_state->displayedClassRoom().apiRouteId();
@@ -115,7 +116,8 @@ QCoro::Task<> ClassGradingData::ensureGradingStudentsLoaded() {
                 students = answer.data;
             } catch (...) {
                 const auto error = std::current_exception();
-                Log::error(QStringLiteral("Erreur lors du chargement des élèves de la cotation: ") + Log::describe(error));
+                Log::error(QStringLiteral("Erreur lors du chargement des élèves de la cotation: ") +
+                           Log::describe(error));
                 if (!self) co_return;
                 m_studentsError = QStringLiteral("Impossible de charger les élèves de la classe : ") +
                                   UserFacingError::message(error);
@@ -190,10 +192,12 @@ QCoro::Task<> ClassGradingData::loadGradingDataForCourse(CourseModel course) {
             if (!self) co_return;
             for (const auto& s : periodScores)
                 if (const auto e = evaluationOf(periodIndex, s.evaluationId, s.evaluationRef))
-                    scores.insert(QStringLiteral("p_%1_%2").arg(resolveStudent(m_students, s.studentId, s.studentRef)).arg(*e),
-                                  s.scoreObtained);
+                    scores.insert(
+                        QStringLiteral("p_%1_%2").arg(resolveStudent(m_students, s.studentId, s.studentRef)).arg(*e),
+                        s.scoreObtained);
         } catch (...) {
-            Log::warning(QStringLiteral("Cotes des périodes indisponibles: ") + Log::describe(std::current_exception()));
+            Log::warning(QStringLiteral("Cotes des périodes indisponibles: ") +
+                         Log::describe(std::current_exception()));
         }
         if (!self) co_return;
         try {
@@ -201,8 +205,9 @@ QCoro::Task<> ClassGradingData::loadGradingDataForCourse(CourseModel course) {
             if (!self) co_return;
             for (const auto& s : examScores)
                 if (const auto e = evaluationOf(examIndex, s.evaluationId, s.evaluationRef))
-                    scores.insert(QStringLiteral("e_%1_%2").arg(resolveStudent(m_students, s.studentId, s.studentRef)).arg(*e),
-                                  s.scoreObtained);
+                    scores.insert(
+                        QStringLiteral("e_%1_%2").arg(resolveStudent(m_students, s.studentId, s.studentRef)).arg(*e),
+                        s.scoreObtained);
         } catch (...) {
             Log::warning(QStringLiteral("Cotes des examens indisponibles: ") + Log::describe(std::current_exception()));
         }
@@ -237,8 +242,8 @@ QCoro::Task<> ClassGradingData::printGradingSheetForCourse(CourseModel course) {
     QPointer self(this);
     QWidget* anchor = m_anchor;
     if (!m_state->currentSchoolYear()) {
-        SnackBar::show(anchor, QStringLiteral("Veuillez attendre le chargement de l'année scolaire"), SnackBar::Kind::Info,
-                       2000);
+        SnackBar::show(anchor, QStringLiteral("Veuillez attendre le chargement de l'année scolaire"),
+                       SnackBar::Kind::Info, 2000);
         co_return;
     }
     m_printing = true;
@@ -250,7 +255,8 @@ QCoro::Task<> ClassGradingData::printGradingSheetForCourse(CourseModel course) {
         const auto& detail = m_state->classRoomDetail();
         const QString classId = detail ? detail->apiRouteId() : m_state->givenClassRoom().apiRouteId();
         const auto& year = m_state->currentSchoolYear();
-        const QString yearId = year && !year->apiRouteId().isEmpty() ? year->apiRouteId() : (year ? year->routeId() : QString());
+        const QString yearId =
+            year && !year->apiRouteId().isEmpty() ? year->apiRouteId() : (year ? year->routeId() : QString());
         const CoursesRemoteDataSource source;
         const QByteArray bytes = co_await source.downloadGradingSheetPdf(classId, courseUuid, yearId);
         if (!self) co_return;

@@ -195,7 +195,8 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     };
     connect(m_model, &QAbstractItemModel::modelReset, this, layoutRows);
     layoutRows();
-    if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) connect(cubit, &DegreeSchoolCubit::changed, this, [this] { refresh(); });
+    if (auto* cubit = Scope::of<DegreeSchoolCubit>(this))
+        connect(cubit, &DegreeSchoolCubit::changed, this, [this] { refresh(); });
     refresh();
 }
 
@@ -283,7 +284,8 @@ QList<QMap<QString, QString>> ClassCoursesTab::teacherChoices(const QList<JsonOb
         seen << id;
         QString name = text(*user, "name");
         if (name.isEmpty()) name = text(person, "full_name");
-        if (name.trimmed().isEmpty()) name = (text(person, "first_name") + QLatin1Char(' ') + text(person, "last_name")).trimmed();
+        if (name.trimmed().isEmpty())
+            name = (text(person, "first_name") + QLatin1Char(' ') + text(person, "last_name")).trimmed();
         if (name.isEmpty()) name = text(*user, "email");
         if (name.isEmpty()) name = QStringLiteral("N/A");
         out << QMap<QString, QString>{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
@@ -409,11 +411,14 @@ QCoro::Task<> ClassCoursesTab::printClassCoursesList() {
         if (!self) co_return;
         const auto& detail = m_data->workspaceState()->classRoomDetail();
         std::optional<QString> section;
-        if (cls.degreeSchool) section = cls.degreeSchool->apiUuid().value_or(cls.degreeSchool->routeId());
+        if (cls.degreeSchool)
+            section = cls.degreeSchool->apiUuid().value_or(cls.degreeSchool->routeId());
         else if (detail && detail->degreeSchool)
             section = detail->degreeSchool->apiUuid().value_or(detail->degreeSchool->routeId());
-        else if (auto sel = m_data->selectedDegreeSchoolId()) section = sel;
-        else if (cls.degreeSchoolRef) section = cls.degreeSchoolRef;
+        else if (auto sel = m_data->selectedDegreeSchoolId())
+            section = sel;
+        else if (cls.degreeSchoolRef)
+            section = cls.degreeSchoolRef;
         const QString level = cls.level->apiUuid().value_or(cls.level->routeId());
         const QString option = cls.option->apiUuid().value_or(cls.option->routeId());
         std::optional<QString> year;

@@ -51,12 +51,13 @@ ClassCoursesTableModel::ClassCoursesTableModel(ClassCoursesData* data, QObject* 
 
 QList<CourseTableRow> ClassCoursesTableModel::buildRows() const {
     const ClassCoursesData* d = m_data;
-    QList<CourseTableRow> rows =
-        CourseTableGrouping::buildRows(d->filteredCourses(), d->studyDomains(),
-                                       [d](const CourseModel& a, const CourseModel& b) { return d->lessByFirstPeriod(a, b); });
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; }),
-               rows.end());
+    QList<CourseTableRow> rows = CourseTableGrouping::buildRows(
+        d->filteredCourses(), d->studyDomains(),
+        [d](const CourseModel& a, const CourseModel& b) { return d->lessByFirstPeriod(a, b); });
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(),
+                       [](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; }),
+        rows.end());
     return rows;
 }
 
@@ -82,13 +83,16 @@ void ClassCoursesTableModel::refresh() {
     if (m_rows.isEmpty()) return;
     if (touched) {
         for (qint64 id : *touched)
-            if (const int row = rowOfCourse(id); row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            if (const int row = rowOfCourse(id); row >= 0)
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         return;
     }
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-int ClassCoursesTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ClassCoursesTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 int ClassCoursesTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kFixedLeading + m_columnCount + 2;
@@ -176,88 +180,92 @@ QVariant ClassCoursesTableModel::data(const QModelIndex& idx, int role) const {
         const bool shown = m_data->isCourseShownOnBulletin(course);
         if (role == Qt::CheckStateRole) return shown ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::ToolTipRole)
-            return shown ? QStringLiteral("Affiché sur le bulletin") : QStringLiteral("Masqué du bulletin — aussi non enseigné");
+            return shown ? QStringLiteral("Affiché sur le bulletin")
+                         : QStringLiteral("Masqué du bulletin — aussi non enseigné");
         return {};
     }
     if (col == hoursColumn()) {
         const double hours = m_data->studyHoursShown(course);
         const bool saving = m_data->isSavingStudyHours(course);
         switch (role) {
-        case Qt::DisplayRole:
-            if (saving) return QString();
-            return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QStringLiteral("—");
-        case Qt::EditRole:
-            return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QString();
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignCenter);
-        case Qt::FontRole: {
-            QFont f = QApplication::font();
-            f.setBold(hours > 0);
-            return f;
-        }
-        case Qt::ForegroundRole:
-            if (hoursMarked) return QBrush(kOrange);
-            return hours > 0 ? QBrush(theme.secondary) : QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
-        case Qt::BackgroundRole:
-            return hoursMarked ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
-        case MaxCoursesTableModel::PendingRole:
-            return hoursMarked;
-        case MaxCoursesTableModel::StudyHoursSavingRole:
-            return saving;
-        case MaxCoursesTableModel::StudyHoursCellRole:
-            return true;
-        default:
-            return {};
+            case Qt::DisplayRole:
+                if (saving) return QString();
+                return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QStringLiteral("—");
+            case Qt::EditRole:
+                return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QString();
+            case Qt::TextAlignmentRole:
+                return int(Qt::AlignCenter);
+            case Qt::FontRole: {
+                QFont f = QApplication::font();
+                f.setBold(hours > 0);
+                return f;
+            }
+            case Qt::ForegroundRole:
+                if (hoursMarked) return QBrush(kOrange);
+                return hours > 0 ? QBrush(theme.secondary) : QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
+            case Qt::BackgroundRole:
+                return hoursMarked ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
+            case MaxCoursesTableModel::PendingRole:
+                return hoursMarked;
+            case MaxCoursesTableModel::StudyHoursSavingRole:
+                return saving;
+            case MaxCoursesTableModel::StudyHoursCellRole:
+                return true;
+            default:
+                return {};
         }
     }
     if (col == holderColumn()) {
         const auto holder = m_data->holderForCourseInThisClass(course);
         switch (role) {
-        case Qt::DisplayRole:
-            if (holder) return ClassCoursesData::holderTeacherName(*holder);
-            return m_data->isLoadingClassCourseHolders() ? QStringLiteral("…") : QStringLiteral("—");
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignCenter);
-        case Qt::FontRole: {
-            QFont f = QApplication::font();
-            f.setPointSizeF(8.5);
-            if (holder) f.setWeight(QFont::DemiBold);
-            return f;
-        }
-        case Qt::ForegroundRole:
-            return holder ? QBrush(palette.color(QPalette::Text)) : QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
-        case Qt::DecorationRole:
-            if (!m_data->workspaceState()->canAssignTeachers()) return {};
-            return AppIcons::icon(holder ? QStringLiteral("edit") : QStringLiteral("person_add"), withAlpha(theme.primary, 0.75));
-        case Qt::ToolTipRole:
-            return m_data->workspaceState()->canAssignTeachers() ? QStringLiteral("Choisir le titulaire du cours") : QVariant();
-        default:
-            return {};
+            case Qt::DisplayRole:
+                if (holder) return ClassCoursesData::holderTeacherName(*holder);
+                return m_data->isLoadingClassCourseHolders() ? QStringLiteral("…") : QStringLiteral("—");
+            case Qt::TextAlignmentRole:
+                return int(Qt::AlignCenter);
+            case Qt::FontRole: {
+                QFont f = QApplication::font();
+                f.setPointSizeF(8.5);
+                if (holder) f.setWeight(QFont::DemiBold);
+                return f;
+            }
+            case Qt::ForegroundRole:
+                return holder ? QBrush(palette.color(QPalette::Text))
+                              : QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
+            case Qt::DecorationRole:
+                if (!m_data->workspaceState()->canAssignTeachers()) return {};
+                return AppIcons::icon(holder ? QStringLiteral("edit") : QStringLiteral("person_add"),
+                                      withAlpha(theme.primary, 0.75));
+            case Qt::ToolTipRole:
+                return m_data->workspaceState()->canAssignTeachers() ? QStringLiteral("Choisir le titulaire du cours")
+                                                                     : QVariant();
+            default:
+                return {};
         }
     }
     if (!maxColumn) return {};
     const qint64 value = m_data->cellDisplayValue(course, columns[c]);
     switch (role) {
-    case Qt::DisplayRole:
-        return value < 1 ? QStringLiteral("-") : QString::number(value);
-    case Qt::EditRole:
-        return value < 1 ? QString() : QString::number(value);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    case Qt::FontRole: {
-        QFont f = QApplication::font();
-        f.setBold(value >= 1);
-        return f;
-    }
-    case Qt::ForegroundRole:
-        if (cellPending) return QBrush(kOrange);
-        return value < 1 ? QBrush(withAlpha(palette.color(QPalette::Text), 0.40)) : QBrush(theme.primary);
-    case Qt::BackgroundRole:
-        return cellPending ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
-    case MaxCoursesTableModel::PendingRole:
-        return cellPending;
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return value < 1 ? QStringLiteral("-") : QString::number(value);
+        case Qt::EditRole:
+            return value < 1 ? QString() : QString::number(value);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case Qt::FontRole: {
+            QFont f = QApplication::font();
+            f.setBold(value >= 1);
+            return f;
+        }
+        case Qt::ForegroundRole:
+            if (cellPending) return QBrush(kOrange);
+            return value < 1 ? QBrush(withAlpha(palette.color(QPalette::Text), 0.40)) : QBrush(theme.primary);
+        case Qt::BackgroundRole:
+            return cellPending ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
+        case MaxCoursesTableModel::PendingRole:
+            return cellPending;
+        default:
+            return {};
     }
 }
 
@@ -286,8 +294,10 @@ bool ClassCoursesTableModel::setData(const QModelIndex& idx, const QVariant& val
     const CourseModel course = *m_rows[idx.row()].course;
     if (role == Qt::CheckStateRole && (idx.column() == 1 || idx.column() == 2)) {
         const bool on = value.toInt() == Qt::Checked;
-        if (idx.column() == 1) m_data->setCourseStudiedInClass(course, on);
-        else m_data->setCourseShownOnBulletin(course, on);
+        if (idx.column() == 1)
+            m_data->setCourseStudiedInClass(course, on);
+        else
+            m_data->setCourseShownOnBulletin(course, on);
         return true;
     }
     if (role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable)) return false;

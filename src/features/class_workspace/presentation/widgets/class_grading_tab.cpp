@@ -37,14 +37,17 @@ public:
         m_table = table;
         endResetModel();
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_table.rows.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_table.rows.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(m_table.headers.size());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section >= m_table.headers.size()) return {};
         if (role == Qt::DisplayRole) return m_table.headers[section];
-        if (role == Qt::TextAlignmentRole) return int((section == 1 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+        if (role == Qt::TextAlignmentRole)
+            return int((section == 1 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
         return {};
     }
     QVariant data(const QModelIndex& index, int role) const override {
@@ -53,20 +56,20 @@ public:
         if (index.column() >= row.size()) return {};
         const GradingCell& cell = row[index.column()];
         switch (role) {
-        case Qt::DisplayRole:
-            return cell.text;
-        case Qt::TextAlignmentRole:
-            return int((cell.alignStart ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
-        case Qt::FontRole: {
-            QFont f;
-            f.setPointSizeF(cell.header ? 8.5 : 7.5);
-            f.setBold(cell.header);
-            return f;
-        }
-        case Qt::BackgroundRole:
-            return background(cell.tint);
-        default:
-            return {};
+            case Qt::DisplayRole:
+                return cell.text;
+            case Qt::TextAlignmentRole:
+                return int((cell.alignStart ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+            case Qt::FontRole: {
+                QFont f;
+                f.setPointSizeF(cell.header ? 8.5 : 7.5);
+                f.setBold(cell.header);
+                return f;
+            }
+            case Qt::BackgroundRole:
+                return background(cell.tint);
+            default:
+                return {};
         }
     }
     const ClassGradingTable& table() const { return m_table; }
@@ -77,18 +80,18 @@ private:
         const QColor errorContainer(0xF9, 0xDE, 0xDC);
         const QColor primaryContainer = theme.primary.lighter(180);
         switch (tint) {
-        case GradingTint::shaded:
-            return QBrush(withAlpha(QColor(0x9E, 0x9E, 0x9E), 0.18));
-        case GradingTint::failing:
-            return QBrush(withAlpha(errorContainer, 0.35));
-        case GradingTint::termTotal:
-            return QBrush(withAlpha(primaryContainer, 77 / 255.0));
-        case GradingTint::grandFailing:
-            return QBrush(withAlpha(errorContainer, 0.40));
-        case GradingTint::grandTotal:
-            return QBrush(withAlpha(primaryContainer, 0.40));
-        case GradingTint::none:
-            break;
+            case GradingTint::shaded:
+                return QBrush(withAlpha(QColor(0x9E, 0x9E, 0x9E), 0.18));
+            case GradingTint::failing:
+                return QBrush(withAlpha(errorContainer, 0.35));
+            case GradingTint::termTotal:
+                return QBrush(withAlpha(primaryContainer, 77 / 255.0));
+            case GradingTint::grandFailing:
+                return QBrush(withAlpha(errorContainer, 0.40));
+            case GradingTint::grandTotal:
+                return QBrush(withAlpha(primaryContainer, 0.40));
+            case GradingTint::none:
+                break;
         }
         return {};
     }
@@ -190,7 +193,8 @@ void ClassGradingTab::tabShown() {
 
 bool ClassGradingTab::canViewAllClassCotation() const {
     const ClassWorkspaceState* state = m_workspace.state();
-    if (const auto& permissions = state->permissions(); permissions && permissions->isClassLeadershipStaff()) return true;
+    if (const auto& permissions = state->permissions(); permissions && permissions->isClassLeadershipStaff())
+        return true;
     return state->isTitularOfThisClassForTabs();
 }
 
@@ -227,10 +231,9 @@ void ClassGradingTab::refresh() {
             return;
         }
         const bool restricted = m_workspace.state()->teacherScope().restricted && !canViewAllClassCotation();
-        m_emptyText->setText(m_courses->coursesError() && m_courses->allCourses().isEmpty()
-                                 ? *m_courses->coursesError()
-                                 : restricted ? QStringLiteral("Aucun cours dont vous êtes titulaire dans cette classe")
-                                              : QStringLiteral("Aucun cours disponible"));
+        m_emptyText->setText(m_courses->coursesError() && m_courses->allCourses().isEmpty() ? *m_courses->coursesError()
+                             : restricted ? QStringLiteral("Aucun cours dont vous êtes titulaire dans cette classe")
+                                          : QStringLiteral("Aucun cours disponible"));
         m_stack->setCurrentWidget(m_emptyPage);
         return;
     }
