@@ -28,6 +28,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -215,6 +216,10 @@ void ClassCoursesTab::applyWidths() {
     QList<int> widths = kFixedWidths;
     for (int i = 0; i < m_data->columns().size(); ++i) widths << kMaxWidth;
     widths << kHoursWidth << kHolderWidth;
+    // The two switch headings keep their words readable.
+    const QFontMetrics metrics(m_table->horizontalHeader()->font());
+    for (int i : {1, 2})
+        widths[i] = std::max(widths[i], metrics.horizontalAdvance(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()) + 14);
     int sum = 0;
     for (int w : widths) sum += w;
     const int available = m_table->viewport()->width() > 0 ? m_table->width() - 4 : 0;
