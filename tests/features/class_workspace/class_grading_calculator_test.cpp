@@ -30,8 +30,10 @@ QList<TermModel> termsWith(const QList<Evaluation>& evaluations, qint64 max, boo
         JsonArray scores;
         if (e.score) {
             JsonObject score{{"id", id + 1000}, {"score_obtained", *e.score}};
-            if (scoreByUuid) score["student_id"] = kStudentUuid.toStdString();
-            else score["student_id"] = kStudent;
+            if (scoreByUuid)
+                score["student_id"] = kStudentUuid.toStdString();
+            else
+                score["student_id"] = kStudent;
             scores.push_back(score);
         } else {
             // Another student's score, so the list is embedded and this student has none.
@@ -40,7 +42,11 @@ QList<TermModel> termsWith(const QList<Evaluation>& evaluations, qint64 max, boo
         list.push_back(JsonObject{{"id", ++id}, {"title", "Interro"}, {"max", e.max}, {"scores", scores}});
     }
     JsonObject record{{"id", 50}, {"max", max}, {"course_id", 11}, {"period_id", 1}, {"period_evaluations", list}};
-    JsonObject period{{"id", 1}, {"title", "1ère période"}, {"abbreviation", "P1"}, {"term_id", 3}, {"max_periods", JsonArray{record}}};
+    JsonObject period{{"id", 1},
+                      {"title", "1ère période"},
+                      {"abbreviation", "P1"},
+                      {"term_id", 3},
+                      {"max_periods", JsonArray{record}}};
     JsonObject term{{"id", 3}, {"title", "Trimestre 1"}, {"periods", JsonArray{period}}, {"exams", JsonArray{}}};
     return {TermModel::fromJson(Json(term))};
 }
@@ -95,23 +101,22 @@ TEST_P(GradingArithmetic, CellValue_MatchesTheRuleWrittenIndependently) {
     EXPECT_EQ(table.rows[1][3].text, table.rows[1][2].text) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GradingArithmetic,
-    ::testing::Values(Case{"two scores", {{10, 8}, {20, 15}}, 20},         // 23/30 × 20 = 15.3
-                      Case{"one score of two", {{10, 8}, {20, {}}}, 20},   // 8/30 × 20 = 5.3
-                      Case{"over the maxima", {{10, 12}, {10, 10}}, 20},   // clamped to 20
-                      Case{"whole", {{10, 5}, {10, 5}}, 20},               // 10
-                      Case{"half up", {{8, 1}}, 10},                       // 1.25 → 1.3
-                      Case{"no score at all", {{10, {}}, {10, {}}}, 20},   // -
-                      Case{"evaluations of no points", {{0, 5}}, 20},      // -
-                      Case{"zero obtained", {{10, 0}}, 20},                // 0
-                      Case{"nine nine five", {{200, 199}}, 10}),           // 9.95 → 10.0
-    [](const ::testing::TestParamInfo<Case>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, GradingArithmetic,
+                         ::testing::Values(Case{"two scores", {{10, 8}, {20, 15}}, 20},        // 23/30 × 20 = 15.3
+                                           Case{"one score of two", {{10, 8}, {20, {}}}, 20},  // 8/30 × 20 = 5.3
+                                           Case{"over the maxima", {{10, 12}, {10, 10}}, 20},  // clamped to 20
+                                           Case{"whole", {{10, 5}, {10, 5}}, 20},              // 10
+                                           Case{"half up", {{8, 1}}, 10},                      // 1.25 → 1.3
+                                           Case{"no score at all", {{10, {}}, {10, {}}}, 20},  // -
+                                           Case{"evaluations of no points", {{0, 5}}, 20},     // -
+                                           Case{"zero obtained", {{10, 0}}, 20},               // 0
+                                           Case{"nine nine five", {{200, 199}}, 10}),          // 9.95 → 10.0
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST(GradingTable, HeadersMaxRowTotalsAndTints) {
     // Two terms: T1 with P1 (max 20) and an exam (max 40), T2 with P2 (max 20) where the student has nothing.
@@ -119,18 +124,26 @@ TEST(GradingTable, HeadersMaxRowTotalsAndTints) {
         JsonObject evaluation{{"id", 700 + id},
                               {"max", 10.0},
                               {"scores", JsonArray{JsonObject{{"student_id", kStudent}, {"score_obtained", score}}}}};
-        return JsonObject{{"id", id}, {"max", max}, {"course_id", 11}, {columnKey, column}, {evaluationsKey, JsonArray{evaluation}}};
+        return JsonObject{
+            {"id", id}, {"max", max}, {"course_id", 11}, {columnKey, column}, {evaluationsKey, JsonArray{evaluation}}};
     };
-    JsonObject p1{{"id", 1}, {"abbreviation", "P1"}, {"term_id", 3},
+    JsonObject p1{{"id", 1},
+                  {"abbreviation", "P1"},
+                  {"term_id", 3},
                   {"max_periods", JsonArray{record(51, "period_id", 1, 20, 4.95, "period_evaluations")}}};
-    JsonObject ex{{"id", 5}, {"title", "Examen 1"}, {"term_id", 3},
+    JsonObject ex{{"id", 5},
+                  {"title", "Examen 1"},
+                  {"term_id", 3},
                   {"max_exams", JsonArray{record(61, "exam_id", 5, 40, 5, "exam_evaluations")}}};
-    JsonObject p2{{"id", 2}, {"term_id", 4}, {"max_periods", JsonArray{JsonObject{{"id", 52}, {"max", 20}, {"course_id", 11}, {"period_id", 2}}}}};
+    JsonObject p2{{"id", 2},
+                  {"term_id", 4},
+                  {"max_periods", JsonArray{JsonObject{{"id", 52}, {"max", 20}, {"course_id", 11}, {"period_id", 2}}}}};
     const JsonObject t1{{"id", 3}, {"periods", JsonArray{p1}}, {"exams", JsonArray{ex}}};
     const JsonObject t2{{"id", 4}, {"periods", JsonArray{p2}}, {"exams", JsonArray{}}};
     ClassGradingInput input = inputWith({TermModel::fromJson(Json(t1)), TermModel::fromJson(Json(t2))});
     const ClassGradingTable table = ClassGrading::build(input);
-    EXPECT_EQ(table.headers, (QStringList{"Nº", "NOM, POST-NOM ET PRENOM", "P1", "Examen 1", "TOT 1", "Période 2", "TOT 2", "T.G"}));
+    EXPECT_EQ(table.headers,
+              (QStringList{"Nº", "NOM, POST-NOM ET PRENOM", "P1", "Examen 1", "TOT 1", "Période 2", "TOT 2", "T.G"}));
     EXPECT_EQ(table.widths, (QList<int>{50, 240, 70, 70, 70, 70, 70, 70}));
     const auto& max = table.rows[0];
     EXPECT_EQ(max[1].text, "MAX");
@@ -141,7 +154,7 @@ TEST(GradingTable, HeadersMaxRowTotalsAndTints) {
     EXPECT_EQ(row[1].text, "KABILA JEAN");
     EXPECT_EQ(row[2].text, "9.9");  // 4.95 / 10 × 20
     EXPECT_EQ(row[2].tint, GradingTint::failing);
-    EXPECT_EQ(row[3].text, "20");   // 5 / 10 × 40: exactly half, not failing
+    EXPECT_EQ(row[3].text, "20");  // 5 / 10 × 40: exactly half, not failing
     EXPECT_EQ(row[3].tint, GradingTint::none);
     EXPECT_EQ(row[4].text, "29.9");
     EXPECT_EQ(row[4].tint, GradingTint::failing);  // 29.9 of 60
@@ -162,9 +175,11 @@ TEST(GradingTable, ScoreNamingTheStudentByUuid_CountsForThatStudent) {
 
 TEST(GradingTable, CachedScores_UsedWhenTheEvaluationEmbedsNone_KeyedByStudentAndEvaluation) {
     JsonObject evaluation{{"id", 901}, {"max", 10.0}};
-    JsonObject record{{"id", 50}, {"max", 20}, {"course_id", 11}, {"period_id", 1}, {"period_evaluations", JsonArray{evaluation}}};
+    JsonObject record{
+        {"id", 50}, {"max", 20}, {"course_id", 11}, {"period_id", 1}, {"period_evaluations", JsonArray{evaluation}}};
     JsonObject period{{"id", 1}, {"abbreviation", "P1"}, {"max_periods", JsonArray{record}}};
-    ClassGradingInput input = inputWith({TermModel::fromJson(Json(JsonObject{{"id", 3}, {"periods", JsonArray{period}}}))});
+    ClassGradingInput input =
+        inputWith({TermModel::fromJson(Json(JsonObject{{"id", 3}, {"periods", JsonArray{period}}}))});
     input.scores.insert(QStringLiteral("p_7_901"), 7.5);
     const ClassGradingTable table = ClassGrading::build(input);
     EXPECT_EQ(table.rows[1][2].text, "15");
@@ -174,7 +189,8 @@ TEST(GradingTable, CachedScores_UsedWhenTheEvaluationEmbedsNone_KeyedByStudentAn
 TEST(GradingTable, ClassRecordNotInTheGradingData_PlainSumOfTheScores) {
     // The class's own record (id 77, max 20) is the column's maximum; the grading data's record is 50.
     ClassGradingInput input = inputWith(termsWith({{10, 8}, {20, 15}}, 20));
-    input.classMaxPeriods = {MaxPeriodModel::fromJson(JsonObject{{"id", 77}, {"max", 20}, {"course_id", 11}, {"period_id", 1}})};
+    input.classMaxPeriods = {
+        MaxPeriodModel::fromJson(JsonObject{{"id", 77}, {"max", 20}, {"course_id", 11}, {"period_id", 1}})};
     const ClassGradingTable table = ClassGrading::build(input);
     EXPECT_EQ(table.rows[0][2].text, "20");
     EXPECT_EQ(table.rows[1][2].text, "23");

@@ -110,7 +110,15 @@ ClassCoursesData::ClassCoursesData(ClassWorkspaceState* state, bool coursesOnly,
     setObjectName(QStringLiteral("classCoursesData"));
     // Another class in the same workspace (courses-only mode): nothing of the old one stays.
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, [this] {
-        if (m_state->givenClassRoom().apiRouteId() != m_classKey) resetForClass();
+        if (m_state->givenClassRoom().apiRouteId() != m_classKey) {
+            resetForClass();
+            return;
+        }
+        // The detail may show that the user is the class's titular: the visible courses follow.
+        if (m_coursesLoaded && !m_state->isLoadingClassRoomDetail()) {
+            applyOwnTaughtCoursesFilter();
+            emitChanged();
+        }
     });
 }
 
@@ -262,14 +270,17 @@ void ClassCoursesData::applyMaxCoursesContext(const MaxCoursesContextModel& cont
         courses << c;
     };
     for (const MaxPeriodModel& row : context.maxPeriods) {
-        if (row.period && std::none_of(periods.cbegin(), periods.cend(),
-                                       [&](const PeriodModel& p) { return p.routeId() == row.period->routeId(); }))
+        // A row names its period by nesting it or only by its id: the same period either way.
+        if (row.period && std::none_of(periods.cbegin(), periods.cend(), [&](const PeriodModel& p) {
+                return p.routeId() == row.period->routeId() || (row.period->id != 0 && p.id == row.period->id);
+            }))
             periods << *row.period;
         addCourse(row.course);
     }
     for (const MaxExamModel& row : context.maxExams) {
-        if (row.exam && std::none_of(exams.cbegin(), exams.cend(),
-                                     [&](const ExamModel& e) { return e.routeId() == row.exam->routeId(); }))
+        if (row.exam && std::none_of(exams.cbegin(), exams.cend(), [&](const ExamModel& e) {
+                return e.routeId() == row.exam->routeId() || (row.exam->id != 0 && e.id == row.exam->id);
+            }))
             exams << *row.exam;
         addCourse(row.course);
     }

@@ -118,8 +118,14 @@ QCoro::Task<> ClassCoursesData::saveCell(QString key, CourseModel course, MaxCou
         try {
             const ApiClient client;
             if (column.type == MaxColumnType::period) {
-                const auto existing =
-                    ClassGrading::findClassMaxPeriod(m_maxPeriodsByCourse.value(course.id), column.id);
+                std::optional<PeriodModel> period;
+                for (const PeriodModel& p : m_periods)
+                    if (p.id == column.id) period = p;
+                // A record created here names its period by UUID: it is found by reference too.
+                const QList<MaxPeriodModel> records = m_maxPeriodsByCourse.value(course.id);
+                auto existing = ClassGrading::findClassMaxPeriod(records, column.id);
+                for (const MaxPeriodModel& r : records)
+                    if (!existing && period && r.referencesPeriod(*period)) existing = r;
                 // The section's own record changes in place; a catalogue one gets the section's override.
                 const bool update = existing && (!section || existing->degreeSchoolId == section);
                 const MaxPeriodsRemoteDataSource source(client);
@@ -132,12 +138,15 @@ QCoro::Task<> ClassCoursesData::saveCell(QString key, CourseModel course, MaxCou
                     created = true;
                 }
                 if (!self || generation != m_generation) co_return;
-                std::optional<PeriodModel> period;
-                for (const PeriodModel& p : m_periods)
-                    if (p.id == column.id) period = p;
                 mergeRecord(m_maxPeriodsByCourse[course.id], saved, column.id, period, &periodIdOf, &periodReference);
             } else {
-                const auto existing = ClassGrading::findClassMaxExam(m_maxExamsByCourse.value(course.id), column.id);
+                std::optional<ExamModel> exam;
+                for (const ExamModel& e : m_exams)
+                    if (e.id == column.id) exam = e;
+                const QList<MaxExamModel> records = m_maxExamsByCourse.value(course.id);
+                auto existing = ClassGrading::findClassMaxExam(records, column.id);
+                for (const MaxExamModel& r : records)
+                    if (!existing && exam && r.referencesExam(*exam)) existing = r;
                 const bool update = existing && (!section || existing->degreeSchoolId == section);
                 const MaxExamsRemoteDataSource source(client);
                 MaxExamModel saved;
@@ -149,9 +158,6 @@ QCoro::Task<> ClassCoursesData::saveCell(QString key, CourseModel course, MaxCou
                     created = true;
                 }
                 if (!self || generation != m_generation) co_return;
-                std::optional<ExamModel> exam;
-                for (const ExamModel& e : m_exams)
-                    if (e.id == column.id) exam = e;
                 mergeRecord(m_maxExamsByCourse[course.id], saved, column.id, exam, &examIdOf, &examReference);
             }
             CellSave& save = m_cellSaves[key];

@@ -219,7 +219,9 @@ void ClassCoursesTab::applyWidths() {
     // The two switch headings keep their words readable.
     const QFontMetrics metrics(m_table->horizontalHeader()->font());
     for (int i : {1, 2})
-        widths[i] = std::max(widths[i], metrics.horizontalAdvance(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()) + 14);
+        widths[i] = std::max(
+            widths[i],
+            metrics.horizontalAdvance(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()) + 14);
     int sum = 0;
     for (int w : widths) sum += w;
     const int available = m_table->viewport()->width() > 0 ? m_table->width() - 4 : 0;
