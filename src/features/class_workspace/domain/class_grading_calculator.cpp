@@ -1,8 +1,6 @@
 #include "features/class_workspace/domain/class_grading_calculator.h"
 
 #include "features/class_workspace/domain/class_course_columns.h"
-#include "features/evaluations/data/models/exam_evaluation_model.h"
-#include "features/evaluations/data/models/period_evaluation_model.h"
 
 #include "core/utils/json_parse.h"
 
@@ -47,7 +45,6 @@ bool recordMatchesCourse(const Record& record, const CourseModel& course) {
 struct PeriodSide {
     using Column = PeriodModel;
     using Record = MaxPeriodModel;
-    using Evaluation = PeriodEvaluationModel;
     static constexpr const char* prefix = "p_";
     static const std::optional<QList<Column>>& termColumns(const TermModel& t) { return t.periods; }
     static const std::optional<QList<Record>>& records(const Column& c) { return c.maxPeriods; }
@@ -62,7 +59,6 @@ struct PeriodSide {
 struct ExamSide {
     using Column = ExamModel;
     using Record = MaxExamModel;
-    using Evaluation = ExamEvaluationModel;
     static constexpr const char* prefix = "e_";
     static const std::optional<QList<Column>>& termColumns(const TermModel& t) { return t.exams; }
     static const std::optional<QList<Record>>& records(const Column& c) { return c.maxExams; }
@@ -171,22 +167,14 @@ ColumnCalc columnCalc(const ClassGradingInput& input, const typename Side::Colum
                 const auto& evaluations = Side::evaluations(r);
                 if (!evaluations) continue;
                 for (const JsonObject& json : *evaluations) {
-                    typename Side::Evaluation evaluation;
-                    try {
-                        evaluation = Side::Evaluation::fromJson(json);
-                    } catch (const std::exception&) {
-                        continue;  // an unreadable evaluation adds nothing
-                    }
+                    const GradingEvaluation evaluation = readEvaluation(json);
                     calc.evaluationMax += evaluation.max;
                     EvaluationCalc e;
                     e.id = evaluation.id;
-                    e.embedded = evaluation.scores && !evaluation.scores->isEmpty();
-                    if (e.embedded)
-                        for (const auto& score : *evaluation.scores) {
-                            const QString text = score.studentRef.value_or(QString()).trimmed();
-                            for (qint64 owner : index.owners(score.studentId, text))
-                                e.sumByStudent[owner] += score.scoreObtained;
-                        }
+                    e.embedded = !evaluation.scores.isEmpty();
+                    for (const GradingEvaluation::Score& score : evaluation.scores)
+                        for (qint64 owner : index.owners(score.studentId, score.studentRef))
+                            e.sumByStudent[owner] += score.obtained;
                     calc.evaluations << e;
                 }
             }
@@ -241,6 +229,27 @@ QString examHeading(const ExamModel& e) {
 }
 
 }  // namespace
+
+GradingEvaluation readEvaluation(const JsonObject& json) {
+    GradingEvaluation e;
+    const Json& id = JsonParse::field(json, "id");
+    const std::optional<QString> uuid = JsonParse::asText(json, "uuid");
+    e.id = JsonParse::modelId(id);
+    if (e.id == 0 && uuid) e.id = JsonParse::modelId(JsonParse::field(json, "uuid"));
+    const QString routeId = uuid && !uuid->isEmpty() ? *uuid : QString::number(e.id);
+    e.ref = JsonParse::isUuid(uuid) ? *uuid : routeId;
+    e.max = JsonParse::asDoubleOr(JsonParse::field(json, "max"), 0.0);
+    if (const JsonArray* scores = JsonParse::asListOrNull(JsonParse::field(json, "scores")))
+        for (const Json& item : *scores) {
+            const JsonObject* score = item.if_object();
+            if (!score) continue;
+            const Json& student = JsonParse::field(*score, "student_id");
+            e.scores << GradingEvaluation::Score{
+                JsonParse::modelId(student), JsonParse::asText(student).value_or(QString()).trimmed(),
+                JsonParse::asDoubleOr(JsonParse::field(*score, "score_obtained"), 0.0)};
+        }
+    return e;
+}
 
 bool maxPeriodMatchesCourse(const MaxPeriodModel& record, const CourseModel& course) {
     return recordMatchesCourse(record, course);

@@ -63,7 +63,23 @@ struct ClassGradingInput {
     QList<ExamModel> classExams;
 };
 
+// What the grid reads of one evaluation of the grading data: its ids, its points and the scores
+// it embeds, read straight from the answer (the grid reads thousands of them per course).
+struct GradingEvaluation {
+    struct Score {
+        qint64 studentId = 0;
+        QString studentRef;
+        double obtained = 0.0;
+    };
+    qint64 id = 0;
+    QString ref;  // its UUID, else its route id
+    double max = 0.0;
+    QList<Score> scores;
+};
+
 namespace ClassGrading {
+
+GradingEvaluation readEvaluation(const JsonObject& json);
 
 bool maxPeriodMatchesCourse(const MaxPeriodModel& record, const CourseModel& course);
 bool maxExamMatchesCourse(const MaxExamModel& record, const CourseModel& course);

@@ -50,6 +50,9 @@ public:
     const std::optional<QString>& coursesError() const { return m_coursesError; }
     QCoro::Task<> loadUntaughtCourses();
     QCoro::Task<> loadClassCourseHolders();
+    // Spreads a max-courses answer over the courses, columns, maxima and weekly hours (the load's
+    // own step, also what a benchmark feeds); forgets every unsaved value.
+    void applyMaxCoursesContext(const MaxCoursesContextModel& context);
 
     // What was loaded.
     const QList<CourseModel>& allCourses() const { return m_allCourses; }
@@ -132,7 +135,6 @@ private:
     };
 
     void resetForClass();
-    void applyMaxCoursesContext(const MaxCoursesContextModel& context);
     QList<CourseModel> enrichCoursesStudyDomains(const QList<CourseModel>& courses) const;
     void applyOwnTaughtCoursesFilter();
     void applyCourseFilters();

@@ -26,7 +26,7 @@ struct EvaluationIndex {
     QHash<qint64, qint64> byId;
 };
 
-template <typename Evaluation, typename Column, typename Record>
+template <typename Column, typename Record>
 void indexEvaluations(EvaluationIndex& index, const std::optional<QList<Column>>& columns,
                       const std::optional<QList<Record>>& (*records)(const Column&),
                       const std::optional<QList<JsonObject>>& (*evaluations)(const Record&),
@@ -40,13 +40,9 @@ void indexEvaluations(EvaluationIndex& index, const std::optional<QList<Column>>
             const auto& es = evaluations(r);
             if (!es) continue;
             for (const JsonObject& json : *es) {
-                try {
-                    const Evaluation e = Evaluation::fromJson(json);
-                    const QString ref = e.apiUuid().value_or(e.routeId());
-                    if (!index.byRef.contains(ref)) index.byRef.insert(ref, e.id);
-                    if (!index.byId.contains(e.id)) index.byId.insert(e.id, e.id);
-                } catch (const std::exception&) {
-                }
+                const GradingEvaluation e = ClassGrading::readEvaluation(json);
+                if (!index.byRef.contains(e.ref)) index.byRef.insert(e.ref, e.id);
+                if (!index.byId.contains(e.id)) index.byId.insert(e.id, e.id);
             }
         }
     }
@@ -179,10 +175,10 @@ QCoro::Task<> ClassGradingData::loadGradingDataForCourse(CourseModel course) {
         EvaluationIndex periodIndex;
         EvaluationIndex examIndex;
         for (const TermModel& t : terms) {
-            indexEvaluations<PeriodEvaluationModel>(periodIndex, t.periods, &periodRecords, &periodEvaluations,
-                                                    &ClassGrading::maxPeriodMatchesCourse, known);
-            indexEvaluations<ExamEvaluationModel>(examIndex, t.exams, &examRecords, &examEvaluations,
-                                                  &ClassGrading::maxExamMatchesCourse, known);
+            indexEvaluations(periodIndex, t.periods, &periodRecords, &periodEvaluations,
+                             &ClassGrading::maxPeriodMatchesCourse, known);
+            indexEvaluations(examIndex, t.exams, &examRecords, &examEvaluations, &ClassGrading::maxExamMatchesCourse,
+                             known);
         }
         QHash<QString, double> scores;
         const EvaluationScoresLocalFirstDataSource scoreSource;

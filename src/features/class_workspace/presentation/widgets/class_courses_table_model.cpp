@@ -45,8 +45,17 @@ ClassCoursesTableModel::ClassCoursesTableModel(ClassCoursesData* data, QObject* 
     : QAbstractTableModel(parent), m_data(data) {
     m_rows = buildRows();
     m_columnCount = int(m_data->columns().size());
+    indexRows();
+}
+
+void ClassCoursesTableModel::indexRows() {
+    m_rowByCourse.clear();
+    m_sortKeys.clear();
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].course) m_rowByCourse.insert(m_rows[i].course->id, i);
+        if (m_rows[i].course) {
+            m_rowByCourse.insert(m_rows[i].course->id, i);
+            m_sortKeys.insert(m_rows[i].course->id, m_data->firstPeriodMax(*m_rows[i].course));
+        }
 }
 
 QList<CourseTableRow> ClassCoursesTableModel::buildRows() const {
@@ -62,6 +71,23 @@ QList<CourseTableRow> ClassCoursesTableModel::buildRows() const {
 }
 
 void ClassCoursesTableModel::refresh() {
+    const auto& changed = m_data->lastChangedCourses();
+    // A value that leaves the courses' order as it was repaints its rows only, without regrouping.
+    if (changed && int(m_data->columns().size()) == m_columnCount &&
+        m_data->filteredCourses().size() == m_rowByCourse.size()) {
+        bool orderKept = true;
+        for (qint64 id : *changed) {
+            const int row = rowOfCourse(id);
+            if (row < 0 || m_sortKeys.value(id) != m_data->firstPeriodMax(*m_rows[row].course)) orderKept = false;
+        }
+        if (orderKept) {
+            for (qint64 id : *changed) {
+                const int row = rowOfCourse(id);
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            }
+            return;
+        }
+    }
     QList<CourseTableRow> rows = buildRows();
     const int columns = int(m_data->columns().size());
     bool sameOrder = rows.size() == m_rows.size() && columns == m_columnCount;
@@ -73,13 +99,12 @@ void ClassCoursesTableModel::refresh() {
         beginResetModel();
         m_rows = std::move(rows);
         m_columnCount = columns;
-        m_rowByCourse.clear();
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (m_rows[i].course) m_rowByCourse.insert(m_rows[i].course->id, i);
+        indexRows();
         endResetModel();
         return;
     }
     m_rows = std::move(rows);
+    indexRows();
     if (m_rows.isEmpty()) return;
     if (touched) {
         for (qint64 id : *touched)

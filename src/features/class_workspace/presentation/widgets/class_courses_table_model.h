@@ -38,8 +38,10 @@ public:
 
 private:
     QList<CourseTableRow> buildRows() const;
+    void indexRows();
     ClassCoursesData* m_data;
     QList<CourseTableRow> m_rows;
     QHash<qint64, int> m_rowByCourse;
+    QHash<qint64, qint64> m_sortKeys;  // each course's first-period maximum as last ordered
     int m_columnCount = 0;
 };
