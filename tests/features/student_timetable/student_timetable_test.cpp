@@ -15,6 +15,7 @@
 
 #include "shell/shell_registry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
@@ -115,7 +116,7 @@ TEST_F(StudentTimetableTest, Tab_LoadsClassWeekWithTeachers_AndPrintsItsSheet) {
     EXPECT_EQ(cellText(table, 0, 2), QStringLiteral("Physique"));
 
     QSignalSpy built(&tab, &StudentScheduleTab::sheetBuilt);
-    auto* print = tab.findChild<QPushButton*>(QStringLiteral("studentSchedulePrint"));
+    auto* print = tab.findChild<QAbstractButton*>(QStringLiteral("studentSchedulePrint"));
     QTest::mouseClick(print, Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return built.count() == 1; }, 15000));
     EXPECT_FALSE(print->isEnabled());  // while the preview is open

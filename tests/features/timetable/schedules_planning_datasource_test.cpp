@@ -4,6 +4,7 @@
 #include "core/network/network_test_fixture.h"
 
 #include "features/teacher_loads/data/datasources/teacher_priority_local_store.h"
+#include "features/timetable/data/datasources/schedule_slot_batch.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 
 #include "core/utils/json.h"
@@ -316,6 +317,47 @@ TEST_F(SchedulesPlanningTest, ProposalAnalysisAndCommonCore_Bodies) {
               QStringLiteral("Erreur lors de la suppression du tronc commun"));
     EXPECT_EQ(server.last()->path, QStringLiteral("/api/v1/schedules/tronc-commun/g1"));
     EXPECT_EQ(server.last()->query.value("degree_school_id"), "ds");
+}
+
+}  // namespace
+
+namespace {
+
+// A save slot by slot: a failure keeps what succeeded, the retry sends only the rest with the same
+// client uuids, and a deletion answered 404 is done.
+TEST_F(SchedulesPlanningTest, SlotBatch_RetryResendsOnlyWhatFailed) {
+    server.onJson("DELETE", "/schedules/*", R"({"message":"Ressource non trouvée"})", 404);
+    int creates = 0;
+    server.on("POST", "/schedules", [&](const RecordedRequest&) {
+        ++creates;
+        if (creates == 2) return FakeApiServer::json(R"({"message":"Panne"})", 500);
+        return FakeApiServer::json(R"({"success":true,"data":{"id":9}})");
+    });
+    ScheduleSlotBatch batch;
+    batch.addDelete(QStringLiteral("s-old"));
+    batch.addCreate(QStringLiteral("c1"), "k1", "d1", "h1");
+    batch.addCreate(QStringLiteral("c1"), "k2", "d1", "h2");
+    batch.addCreate(QStringLiteral("c1"), "k3", "d1", "h3");
+    EXPECT_EQ(failureOf(batch.run(remote)).statusCode(), 500);
+    EXPECT_EQ(batch.pendingCount(), 2);
+    EXPECT_TRUE(batch.deletions()[0].done);
+
+    server.clearRequests();
+    TestSupport::await(batch.run(remote));
+    EXPECT_TRUE(batch.isDone());
+    EXPECT_EQ(server.count("DELETE", "/schedules/s-old"), 0);
+    const QList<RecordedRequest> posts = server.requests("POST", "/schedules");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(bodyOf(posts[0]).at("course_id"), Json("k2"));
+    EXPECT_EQ(JsonParse::asText(bodyOf(posts[0]), "uuid"), batch.creations()[1].uuid);  // the same slot again
+    EXPECT_EQ(bodyOf(posts[0]).at("allow_conflicts"), Json(true));
+    EXPECT_EQ(batch.createdSlots().size(), 3);
+
+    server.onJson("DELETE", "/schedules/*", R"({"message":"Refusé"})", 403);
+    ScheduleSlotBatch refused;
+    refused.addDelete(QStringLiteral("s1"));
+    EXPECT_EQ(failureOf(refused.run(remote)).statusCode(), 403);
+    EXPECT_FALSE(refused.isDone());
 }
 
 }  // namespace

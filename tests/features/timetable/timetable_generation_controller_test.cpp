@@ -5,9 +5,11 @@
 
 #include "features/timetable/data/datasources/timetable_generation_local_store.h"
 #include "features/timetable/presentation/state/timetable_generation_controller.h"
+#include "features/timetable/timetable_feature.h"
 
 #include "support/fake_plugins.h"
 
+#include "core/di/session_hooks.h"
 #include "core/notifications/local_notification_service.h"
 #include "core/utils/preferences.h"
 
@@ -214,6 +216,22 @@ TEST(TimetableGenerationLocalStore, StoredForms) {
     TestSupport::await(controller.attach("ds", "  "));
     EXPECT_FALSE(controller.generationId());
     EXPECT_FALSE(controller.isPolling());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimetableGenerationControllerTest, SignOut_ForgetsTheAppWideJobInMemoryOnly) {
+    answerStatuses("gS", {R"({"success":true,"data":{"id":"gS","status":"running"}})"});
+    TimetableFeature::registerAll();
+    TimetableGenerationController& app = TimetableGenerationController::instance();
+    TestSupport::await(app.attach("ds-A", "gS"));
+    SessionHooks::clearTimetableJob();
+    EXPECT_FALSE(app.generationId());
+    EXPECT_FALSE(app.isPolling());
+    EXPECT_FALSE(stored("ds-A").isEmpty());  // picked up again by the next restore
+    SessionHooks::instance().clearTimetableGeneration = {};
 }
 
 }  // namespace

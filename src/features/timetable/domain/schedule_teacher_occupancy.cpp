@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -55,34 +56,90 @@ QString ScheduleTeacherOccupancy::teacherNameFromHolder(const CourseHolderModel&
     return kTeacher;
 }
 
-std::optional<qint64> ScheduleTeacherOccupancy::resolveCourseLocalId(const CourseHolderModel& holder,
-                                                                     const QList<CourseModel>& courses) {
-    for (const CourseModel& c : courses) {
-        if (holder.courseId != 0 && holder.courseId == c.id) return holder.courseId;
-        if (holder.courseRef && (*holder.courseRef == courseApiKey(c) || *holder.courseRef == courseUuidOrId(c) ||
-                                 holder.courseRef == c.uuid))
-            return c.id;
-        if (const auto& n = holder.course;
-            n && (c.id == n->id || (n->uuid && n->uuid == c.uuid) || courseApiKey(c) == courseApiKey(*n)))
-            return c.id;
+namespace {
+
+// First position of each key among a list's records, so that "the first record that passes one
+// of the tests" is the smallest position any test finds: a lookup per test instead of a scan.
+class FirstIndex {
+public:
+    void add(const QString& key, qsizetype position) {
+        if (!key.isEmpty() && !m_positions.contains(key)) m_positions.insert(key, position);
     }
+    void add(qint64 id, qsizetype position) {
+        if (!m_ids.contains(id)) m_ids.insert(id, position);
+    }
+    qsizetype find(const QString& key) const { return m_positions.value(key, kNone); }
+    qsizetype find(qint64 id) const { return m_ids.value(id, kNone); }
+    static constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
+
+private:
+    QHash<QString, qsizetype> m_positions;
+    QHash<qint64, qsizetype> m_ids;
+};
+
+}  // namespace
+
+struct ScheduleTeacherOccupancy::CourseIndex {
+    explicit CourseIndex(const QList<CourseModel>& list) : courses(list) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const CourseModel& c = list[i];
+            byId.add(c.id, i);
+            // A raw course reference may name the API key, the uuid-or-id or the uuid.
+            byRawRef.add(courseApiKey(c), i);
+            byRawRef.add(courseUuidOrId(c), i);
+            if (c.uuid) byRawRef.add(*c.uuid, i);
+            if (c.uuid) byUuid.add(*c.uuid, i);
+            byApiKey.add(courseApiKey(c), i);
+        }
+    }
+    const QList<CourseModel>& courses;
+    FirstIndex byId, byRawRef, byUuid, byApiKey;
+};
+
+struct ScheduleTeacherOccupancy::ClassRoomIndex {
+    explicit ClassRoomIndex(const QList<ClassRoomModel>& list) : classRooms(list) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const ClassRoomModel& k = list[i];
+            byId.add(k.id, i);
+            byRawRef.add(classApiKey(k), i);
+            byRawRef.add(classUuidOrId(k), i);
+            if (k.uuid) byRawRef.add(*k.uuid, i);
+            if (k.uuid) byUuid.add(*k.uuid, i);
+            byApiKey.add(classApiKey(k), i);
+        }
+    }
+    const QList<ClassRoomModel>& classRooms;
+    FirstIndex byId, byRawRef, byUuid, byApiKey;
+};
+
+std::optional<qint64> ScheduleTeacherOccupancy::resolveCourseLocalId(const CourseHolderModel& holder,
+                                                                     const CourseIndex& index) {
+    qsizetype first = FirstIndex::kNone;
+    if (holder.courseId != 0) first = std::min(first, index.byId.find(holder.courseId));
+    if (holder.courseRef) first = std::min(first, index.byRawRef.find(*holder.courseRef));
+    if (const auto& n = holder.course) {
+        first = std::min(first, index.byId.find(n->id));
+        if (n->uuid) first = std::min(first, index.byUuid.find(*n->uuid));
+        first = std::min(first, index.byApiKey.find(courseApiKey(*n)));
+    }
+    if (first != FirstIndex::kNone) return index.courses[first].id;
     if (holder.courseId != 0) return holder.courseId;
     return std::nullopt;
 }
 
 std::optional<qint64> ScheduleTeacherOccupancy::resolveClassRoomLocalId(const CourseHolderModel& holder,
-                                                                        const QList<ClassRoomModel>& classRooms) {
+                                                                        const ClassRoomIndex& index) {
     const bool rawGiven = holder.classRoomRef && !holder.classRoomRef->isEmpty();
     if (!holder.classRoomId && !rawGiven && !holder.classRoom) return std::nullopt;
-    for (const ClassRoomModel& k : classRooms) {
-        if (holder.classRoomId && *holder.classRoomId == k.id) return k.id;
-        if (rawGiven && (*holder.classRoomRef == classApiKey(k) || *holder.classRoomRef == classUuidOrId(k) ||
-                         holder.classRoomRef == k.uuid))
-            return k.id;
-        if (const auto& n = holder.classRoom;
-            n && (n->id == k.id || (n->uuid && n->uuid == k.uuid) || classApiKey(*n) == classApiKey(k)))
-            return k.id;
+    qsizetype first = FirstIndex::kNone;
+    if (holder.classRoomId) first = std::min(first, index.byId.find(*holder.classRoomId));
+    if (rawGiven) first = std::min(first, index.byRawRef.find(*holder.classRoomRef));
+    if (const auto& n = holder.classRoom) {
+        first = std::min(first, index.byId.find(n->id));
+        if (n->uuid) first = std::min(first, index.byUuid.find(*n->uuid));
+        first = std::min(first, index.byApiKey.find(classApiKey(*n)));
     }
+    if (first != FirstIndex::kNone) return index.classRooms[first].id;
     return holder.classRoomId;
 }
 
@@ -97,6 +154,8 @@ ScheduleTeacherOccupancy ScheduleTeacherOccupancy::fromHolders(const QList<Class
                                                                const QList<CourseModel>& courses,
                                                                const QList<CourseHolderModel>& holders) {
     ScheduleTeacherOccupancy o;
+    const CourseIndex courseIndex(courses);
+    const ClassRoomIndex classIndex(classRooms);
     QHash<QString, qsizetype> optionIndex;
     for (const CourseHolderModel& holder : holders) {
         if (!holder.status.isEmpty() && holder.status != QLatin1String("active")) continue;
@@ -110,9 +169,9 @@ ScheduleTeacherOccupancy ScheduleTeacherOccupancy::fromHolders(const QList<Class
             optionIndex.insert(*key, o.m_options.size());
             o.m_options << ScheduleTeacherOption{*key, name, email};
         }
-        const std::optional<qint64> courseId = resolveCourseLocalId(holder, courses);
+        const std::optional<qint64> courseId = resolveCourseLocalId(holder, courseIndex);
         if (!courseId || *courseId == 0) continue;
-        const std::optional<qint64> classId = resolveClassRoomLocalId(holder, classRooms);
+        const std::optional<qint64> classId = resolveClassRoomLocalId(holder, classIndex);
         if (classId && *classId != 0) {
             o.m_teacherByPair.insert(pairKey(*courseId, *classId), *key);
             continue;

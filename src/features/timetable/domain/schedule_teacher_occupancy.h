@@ -62,10 +62,10 @@ public:
     static QString teacherNameFromHolder(const CourseHolderModel& holder);
 
 private:
-    static std::optional<qint64> resolveCourseLocalId(const CourseHolderModel& holder,
-                                                      const QList<CourseModel>& courses);
-    static std::optional<qint64> resolveClassRoomLocalId(const CourseHolderModel& holder,
-                                                         const QList<ClassRoomModel>& classRooms);
+    struct CourseIndex;
+    struct ClassRoomIndex;
+    static std::optional<qint64> resolveCourseLocalId(const CourseHolderModel& holder, const CourseIndex& index);
+    static std::optional<qint64> resolveClassRoomLocalId(const CourseHolderModel& holder, const ClassRoomIndex& index);
     static std::optional<qint64> localCourseId(const ScheduleModel& slot, const QList<CourseModel>& courses);
     void sortOptions();
 

@@ -19,11 +19,14 @@
 
 #include <boost/json.hpp>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -31,6 +34,15 @@
 namespace {
 
 enum Page { loadingPage, errorPage, loadedPage };
+
+// The whole week stands in the page, which scrolls (and pulls to reload) as one: the grid gets the
+// height of its rows instead of a scroll bar of its own.
+void fitToRows(ScheduleTable* table) {
+    QTableView* view = table->view();
+    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
+                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
+    table->setMinimumHeight(height);
+}
 
 template <typename T>
 QList<T> readList(const JsonObject& data, std::string_view key) {
@@ -212,4 +224,5 @@ void StudentMySchedulePage::refresh() {
         };
     }
     m_table->setInput(std::move(input));
+    fitToRows(m_table);
 }

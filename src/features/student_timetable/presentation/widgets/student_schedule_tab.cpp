@@ -18,10 +18,14 @@
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -29,6 +33,15 @@
 namespace {
 
 enum Page { loadingPage, errorPage, loadedPage };
+
+// The whole week stands in the page, which scrolls (and pulls to reload) as one: the grid gets the
+// height of its rows instead of a scroll bar of its own.
+void fitToRows(ScheduleTable* table) {
+    QTableView* view = table->view();
+    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
+                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
+    table->setMinimumHeight(height);
+}
 
 // The nested courses of the slots, each once.
 QList<CourseModel> coursesOf(const QList<ScheduleModel>& schedules) {
@@ -81,9 +94,21 @@ StudentScheduleTab::StudentScheduleTab(QString studentRouteId, QWidget* parent)
     bold.setBold(true);
     title->setFont(bold);
     header->addWidget(title, 1);
-    m_print = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Imprimer"), m_body);
+    // A compact tonal button: icon and text on a light tint of the primary colour.
+    m_print = new QToolButton(m_body);
     m_print->setObjectName(QStringLiteral("studentSchedulePrint"));
-    connect(m_print, &QPushButton::clicked, this, [this] { print(); });
+    m_print->setIcon(AppIcons::icon(QStringLiteral("print")));
+    m_print->setText(QStringLiteral("Imprimer"));
+    m_print->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_print->setStyleSheet(
+        QStringLiteral("QToolButton { background: #d6e4ff; color: #0d47a1; border: none; "
+                       "border-radius: 8px; padding: 4px 10px; }"
+                       "QToolButton:disabled { background: #eeeeee; color: #9e9e9e; }"));
+    connect(m_print, &QToolButton::clicked, this, [this] { print(); });
+    m_printSpinner = new CircularSpinner(14, 2, m_body);
+    m_printSpinner->setObjectName(QStringLiteral("studentSchedulePrintSpinner"));
+    m_printSpinner->hide();
+    header->addWidget(m_printSpinner);
     header->addWidget(m_print);
     m_bodyColumn->addLayout(header);
     m_table = new ScheduleTable(m_body);
@@ -172,6 +197,7 @@ void StudentScheduleTab::refresh() {
     m_stack->setCurrentIndex(loadedPage);
     m_print->setEnabled(!m_printing);
     m_print->setText(m_printing ? QStringLiteral("…") : QStringLiteral("Imprimer"));
+    m_printSpinner->setVisible(m_printing);
     const bool hasSlots = !m_context->schedules.isEmpty();
     m_table->setVisible(hasSlots);
     m_empty->setVisible(!hasSlots);
@@ -195,6 +221,7 @@ void StudentScheduleTab::refresh() {
         };
     }
     m_table->setInput(std::move(input));
+    fitToRows(m_table);
 }
 
 std::optional<StudentScheduleSheet> StudentScheduleTab::sheet() const {

@@ -16,8 +16,10 @@
 
 #include <optional>
 
+class CircularSpinner;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QStackedWidget;
 class QVBoxLayout;
 class ScheduleTable;
@@ -60,7 +62,8 @@ private:
 
     QStackedWidget* m_stack;
     QLabel* m_errorText;
-    QPushButton* m_print;
+    QToolButton* m_print;
+    CircularSpinner* m_printSpinner;
     QWidget* m_body;
     QVBoxLayout* m_bodyColumn;
     ScheduleTable* m_table;

@@ -8,8 +8,10 @@ namespace {
 
 template <typename T>
 QList<T> readList(const JsonObject& json, std::string_view key) {
+    const QList<const JsonObject*> items = ScheduleContextModel::maps(JsonParse::field(json, key));
     QList<T> out;
-    for (const JsonObject* item : ScheduleContextModel::maps(JsonParse::field(json, key))) out << T::fromJson(*item);
+    out.reserve(items.size());  // slots are large records: no regrowth
+    for (const JsonObject* item : items) out.emplaceBack(T::fromJson(*item));
     return out;
 }
 
