@@ -218,66 +218,6 @@ void registerTeaching(DemoApi& api) {
         flags->insert(room, kept);
         return DemoApi::ok(kept);
     });
-    // A class's grading data for one course: the terms of its degree, their periods and exams, each
-    // with the course's maxima and their evaluations with every student's score.
-    api.on("GET", QStringLiteral("/evaluations"), [&api, &store](const DemoRequest& req) {
-        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
-        const qint64 course = api.idOf(QStringLiteral("courses"), req.query.value(QStringLiteral("course_id")));
-        const auto roomRow = store.findById(QStringLiteral("class_rooms"), room);
-        const qint64 ds = roomRow ? DemoJson::id(*roomRow, "degree_school_id") : 0;
-        const auto dsRow = store.findById(QStringLiteral("degree_schools"), ds);
-        const qint64 degree = dsRow ? DemoJson::id(*dsRow, "degree_id") : 0;
-        const auto withScores = [&](const QString& evaluations, const QString& scores, const char* unitKey, qint64 unit,
-                                    const char* scoreKey) {
-            JsonArray out;
-            for (const JsonObject& e : store.select(evaluations, [&](const JsonObject& r) {
-                     return DemoJson::id(r, "class_room_id") == room && DemoJson::id(r, unitKey) == unit &&
-                            DemoJson::id(r, "course_id") == course;
-                 })) {
-                JsonObject item = e;
-                JsonArray list;
-                for (const JsonObject& sc : store.select(scores, [&](const JsonObject& r) { return DemoJson::id(r, scoreKey) == DemoJson::id(e); }))
-                    list.push_back(JsonObject{{"id", DemoJson::id(sc)}, {"student_id", DemoJson::id(sc, "student_id")},
-                                              {scoreKey, DemoJson::id(e)}, {"score_obtained", sc.at("score")}});
-                item["scores"] = list;
-                out.push_back(item);
-            }
-            return out;
-        };
-        const auto maxima = [&](const QString& table, const char* unitKey, qint64 unit, const QString& evaluations,
-                                const QString& scores, const char* evaluationsKey, const char* scoreKey) {
-            JsonArray out;
-            for (const JsonObject& m : store.select(table, [&](const JsonObject& r) {
-                     return DemoJson::id(r, "course_id") == course && DemoJson::id(r, unitKey) == unit;
-                 })) {
-                JsonObject item = m;
-                item[evaluationsKey] = withScores(evaluations, scores, unitKey, unit, scoreKey);
-                out.push_back(item);
-            }
-            return out;
-        };
-        JsonArray terms;
-        for (const JsonObject& t : store.select(QStringLiteral("terms"), [&](const JsonObject& r) { return DemoJson::id(r, "degree_id") == degree; })) {
-            JsonArray periods, exams;
-            for (const JsonObject& p : store.select(QStringLiteral("periods"), [&](const JsonObject& r) { return DemoJson::id(r, "term_id") == DemoJson::id(t); })) {
-                JsonObject item = p;
-                item["max_periods"] = maxima(QStringLiteral("max_periods"), "period_id", DemoJson::id(p), QStringLiteral("period_evaluations"),
-                                             QStringLiteral("period_evaluation_scores"), "period_evaluations", "period_evaluation_id");
-                periods.push_back(item);
-            }
-            for (const JsonObject& e : store.select(QStringLiteral("exams"), [&](const JsonObject& r) { return DemoJson::id(r, "term_id") == DemoJson::id(t); })) {
-                JsonObject item = e;
-                item["max_exams"] = maxima(QStringLiteral("max_exams"), "exam_id", DemoJson::id(e), QStringLiteral("exam_evaluations"),
-                                           QStringLiteral("exam_evaluation_scores"), "exam_evaluations", "exam_evaluation_id");
-                exams.push_back(item);
-            }
-            JsonObject term = t;
-            term["periods"] = periods;
-            term["exams"] = exams;
-            terms.push_back(term);
-        }
-        return DemoApi::ok(terms);
-    });
     api.on("GET", QStringLiteral("/academic-structure/untaught-courses"), [](const DemoRequest&) { return DemoApi::ok(JsonObject()); });
 
     // --- deliberation ---------------------------------------------------------------------------
