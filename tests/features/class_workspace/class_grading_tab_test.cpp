@@ -1,11 +1,14 @@
 // The grading tab driven as a user does: a class of 40 whose class detail holds the first 15
 // registrations is graded as 40 rows; the grid's values, headers and tints; scores embedded in
-// the evaluations or read from the class's score lists (a UUID student id matched); the grading
-// sheet from the server previewed and read back; its failure shown with the waiting box closed.
+// the evaluations or read from the class's score lists (a UUID student id matched), the kept
+// ones when offline; the grading sheet from the server previewed and read back; its failure
+// shown with the waiting box closed.
 #include "class_teaching_test_support.h"
 
 #include "features/class_workspace/presentation/state/class_grading_data.h"
 #include "features/class_workspace/presentation/widgets/class_grading_tab.h"
+
+#include "core/local/sync/sync_mode_service.h"
 
 #include <QPdfDocument>
 #include <QPushButton>
@@ -156,6 +159,31 @@ TEST_F(ClassGradingTabJourney, WholeClassGraded_ValuesHeadersAndTints) {
     QTest::mouseClick(toggle, Qt::LeftButton);
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("GET", "/evaluations") == 2; }));
+}
+
+TEST_F(ClassGradingTabJourney, Offline_TheScoresKeptOnTheDeviceFillTheGrid_ScoreListsNotAsked) {
+    // A first visit online keeps the class's exam scores on the device.
+    {
+        ClassGradingTab* tab = openGrading();
+        QTableView* table = openCard(tab, 11);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(cell(table, 1, 5), "30");
+        workspace.reset();
+    }
+    struct BackOnline {
+        ~BackOnline() { TestSupport::await(SyncModeService::instance().setMode(SyncMode::autoMode)); }
+    } backOnline;
+    TestSupport::await(SyncModeService::instance().setMode(SyncMode::offlineOnly));
+    const int examReads = server.count("GET", "/exam-evaluation-scores");
+    const int periodReads = server.count("GET", "/period-evaluation-scores");
+    ClassGradingTab* tab = openGrading();
+    QTableView* table = openCard(tab, 11);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(cell(table, 1, 5), "30");  // from the device
+    EXPECT_EQ(cell(table, 3, 5), "40");  // the kept score named by UUID
+    EXPECT_EQ(cell(table, 1, 2), "15.3");
+    EXPECT_EQ(server.count("GET", "/exam-evaluation-scores"), examReads);
+    EXPECT_EQ(server.count("GET", "/period-evaluation-scores"), periodReads);
 }
 
 TEST_F(ClassGradingTabJourney, GradingSheet_ServerPdfPreviewedLandscape_UnderTheCourseName) {
