@@ -340,6 +340,40 @@ TEST_F(ClassCoursesTabJourney, RestrictedTitular_ColleaguesCoursesLocked_OwnCour
         server.requests("GET", "/academic-structure/max-courses/context").first().query.contains("teacher_id"));
 }
 
+TEST_F(ClassCoursesTabJourney, HoldersUnreadable_SaidAsSuch_NeverAsAClassWithoutCourses_RetryReadsThemOnly) {
+    // A teacher of one course: his list comes from the holders, which fail first.
+    teaching.holdersStatus = 503;
+    signIn(QString::fromUtf8(R"({"id":9,"uuid":"%1","role":"enseignant"})").arg(kTeacherB).toUtf8().constData());
+    open();
+    ASSERT_TRUE(waitForStudents());
+    workspace->showTab(QStringLiteral("cours"));
+    auto* error = workspace->findChild<QLabel*>("coursesError");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return error && error->isVisible(); }));
+    EXPECT_EQ(error->text(), "Impossible de charger les titulaires des cours : Service indisponible");
+    EXPECT_FALSE(workspace->findChild<QWidget*>("coursesEmpty")->isVisible());
+    const int contexts = server.count("GET", "/academic-structure/max-courses/context");
+    teaching.holdersStatus = 200;
+    QTest::mouseClick(workspace->findChild<QPushButton*>("coursesRetry"), Qt::LeftButton);
+    auto* tab = workspace->findChild<ClassCoursesTab*>();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->data()->filteredCourses().size() == 1; }));
+    EXPECT_EQ(tab->data()->filteredCourses().first().title, "Physique");
+    EXPECT_TRUE(workspace->findChild<QTableView*>("classCoursesTable")->isVisible());
+    EXPECT_EQ(server.count("GET", "/academic-structure/max-courses/context"), contexts);
+}
+
+TEST_F(ClassCoursesTabJourney, HoldersUnreadable_TheGridStaysWithTheErrorAndItsRetry) {
+    teaching.holdersStatus = 500;
+    ClassCoursesTab* tab = openCourses();
+    auto* error = workspace->findChild<QLabel*>("coursesHoldersError");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return error->isVisible(); }));
+    EXPECT_TRUE(error->text().startsWith("Impossible de charger les titulaires des cours : "));
+    EXPECT_EQ(tab->data()->filteredCourses().size(), 3);
+    teaching.holdersStatus = 200;
+    QTest::mouseClick(workspace->findChild<QPushButton*>("coursesHoldersRetry"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !error->isVisible(); }));
+    EXPECT_TRUE(tab->data()->holderForCourseInThisClass(*tab->data()->courseByLocalId(11)).has_value());
+}
+
 TEST_F(ClassCoursesTabJourney, CoursesOnly_ClassChangedDuringTheFirstLoad_EndsOnTheNewClass_SwitchWritesIt) {
     teaching.contextDelayByLevel.insert(kLevel, 700);
     ClassRoomDetailContent::Options options;

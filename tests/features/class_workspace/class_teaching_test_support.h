@@ -48,6 +48,7 @@ struct TeachingBackEnd {
     int contextDelayMs = 0;
     QMap<QString, int> contextDelayByLevel;  // level id -> delay of its context
     int schedulesStatus = 200;
+    int holdersStatus = 200;  // GET of the class's holders
 
     static JsonObject course(qint64 id, const QString& uuid, const char* title) {
         return JsonObject{{"id", id},
@@ -158,7 +159,9 @@ struct TeachingBackEnd {
                                          {"teacher", JsonObject{{"uuid", s(kTeacherB)}, {"name", "Mme Beta"}}}}},
                              records);
         // The holders' list answers the active ones only, narrowed as asked.
-        server.on("GET", "/course-holders", [&server](const RecordedRequest& request) {
+        server.on("GET", "/course-holders", [this, &server](const RecordedRequest& request) {
+            if (holdersStatus != 200)
+                return FakeApiServer::json(R"({"success":false,"message":"Service indisponible"})", holdersStatus);
             JsonArray rows;
             for (const JsonObject& h : server.collectionRows("/course-holders")) {
                 if (!request.query.value("status").isEmpty() &&

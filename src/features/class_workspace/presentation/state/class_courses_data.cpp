@@ -154,6 +154,7 @@ void ClassCoursesData::resetForClass() {
     m_flagCourses.clear();
     m_holders.clear();
     m_loadingHolders = false;
+    m_holdersError.reset();
     m_pendingOrder.clear();
     m_pending.clear();
     m_cellSaves.clear();
@@ -493,10 +494,15 @@ QCoro::Task<> ClassCoursesData::loadClassCourseHolders() {
         QList<CourseHolderModel> holders = co_await source.getCourseHolders(filters);
         if (!self || generation != m_generation || request != m_holdersRequest) co_return;
         m_holders = std::move(holders);
+        m_holdersError.reset();
     } catch (...) {
-        Log::warning(QStringLiteral("Titulaires cours (détail classe): ") + Log::describe(std::current_exception()));
+        const auto error = std::current_exception();
+        Log::warning(QStringLiteral("Titulaires cours (détail classe): ") + Log::describe(error));
         if (!self || generation != m_generation || request != m_holdersRequest) co_return;
+        // Said as such: a restricted teacher would otherwise read that the class has no course.
         m_holders.clear();
+        m_holdersError =
+            QStringLiteral("Impossible de charger les titulaires des cours : ") + UserFacingError::message(error);
     }
     m_loadingHolders = false;
     applyOwnTaughtCoursesFilter();

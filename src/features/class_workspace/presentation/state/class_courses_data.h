@@ -71,6 +71,8 @@ public:
     const std::optional<QString>& flagsError() const { return m_flagsError; }
     const QList<CourseHolderModel>& classCourseHolders() const { return m_holders; }
     bool isLoadingClassCourseHolders() const { return m_loadingHolders; }
+    // Why the class's course holders could not be read (none once they were).
+    const std::optional<QString>& holdersError() const { return m_holdersError; }
     CourseApiId::Cache courseApiUuidCache() const { return m_uuidCache; }
     ClassWorkspaceState* workspaceState() const { return m_state; }
     // The class the courses belong to: the reloaded class of the courses-only mode, else the
@@ -177,6 +179,7 @@ private:
     QList<CourseModel> m_flagCourses;  // the courses the flag ids were matched against
     QList<CourseHolderModel> m_holders;
     bool m_loadingHolders = false;
+    std::optional<QString> m_holdersError;
     int m_holdersRequest = 0;
     CourseApiId::Cache m_uuidCache;
     // Unsaved maxima by cell key, in the order first typed.

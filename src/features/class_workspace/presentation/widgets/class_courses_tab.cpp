@@ -102,7 +102,13 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary), QStringLiteral("Réessayer"),
                                   m_errorPage);
     retry->setObjectName(QStringLiteral("coursesRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { m_data->loadCourses(); });
+    connect(retry, &QPushButton::clicked, this, [this] {
+        // The courses loaded but not their holders: only the holders are asked again.
+        if (m_data->coursesLoaded() && m_data->holdersError())
+            m_data->loadClassCourseHolders();
+        else
+            m_data->loadCourses();
+    });
     errorLayout->addWidget(m_errorText);
     errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
     errorLayout->addStretch(1);
@@ -160,6 +166,20 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     flagsRow->addWidget(m_flagsError, 1);
     flagsRow->addWidget(flagsRetry);
     column->addWidget(m_flagsErrorRow);
+    m_holdersErrorRow = new QWidget(m_content);
+    auto* holdersRow = new QHBoxLayout(m_holdersErrorRow);
+    holdersRow->setContentsMargins(0, 0, 0, 0);
+    m_holdersError = new QLabel(m_holdersErrorRow);
+    m_holdersError->setObjectName(QStringLiteral("coursesHoldersError"));
+    m_holdersError->setTextFormat(Qt::PlainText);
+    m_holdersError->setWordWrap(true);
+    m_holdersError->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
+    auto* holdersRetry = new QPushButton(QStringLiteral("Réessayer"), m_holdersErrorRow);
+    holdersRetry->setObjectName(QStringLiteral("coursesHoldersRetry"));
+    connect(holdersRetry, &QPushButton::clicked, this, [this] { m_data->loadClassCourseHolders(); });
+    holdersRow->addWidget(m_holdersError, 1);
+    holdersRow->addWidget(holdersRetry);
+    column->addWidget(m_holdersErrorRow);
 
     m_table = new QTableView(m_content);
     m_table->setObjectName(QStringLiteral("classCoursesTable"));
@@ -221,7 +241,7 @@ void ClassCoursesTab::applyWidths() {
     for (int i : {1, 2})
         widths[i] = std::max(
             widths[i],
-            metrics.horizontalAdvance(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()) + 14);
+            metrics.horizontalAdvance(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()) + 28);
     int sum = 0;
     for (int w : widths) sum += w;
     const int available = m_table->viewport()->width() > 0 ? m_table->width() - 4 : 0;
@@ -247,6 +267,11 @@ void ClassCoursesTab::refresh() {
         m_stack->setCurrentWidget(m_errorPage);
         return;
     }
+    if (m_data->filteredCourses().isEmpty() && m_data->holdersError() && !m_data->isLoadingClassCourseHolders()) {
+        m_errorText->setText(*m_data->holdersError());
+        m_stack->setCurrentWidget(m_errorPage);
+        return;
+    }
     if (m_data->filteredCourses().isEmpty()) {
         // Nothing loaded yet: the loading face until the first load starts.
         if (!m_data->coursesLoaded() && !m_data->coursesError()) {
@@ -262,6 +287,8 @@ void ClassCoursesTab::refresh() {
     m_progress->setVisible(m_data->isLoadingCourses() || m_data->isSavingCourseTeachingFlags());
     m_flagsErrorRow->setVisible(m_data->flagsError().has_value());
     if (m_data->flagsError()) m_flagsError->setText(*m_data->flagsError());
+    m_holdersErrorRow->setVisible(m_data->holdersError().has_value());
+    if (m_data->holdersError()) m_holdersError->setText(*m_data->holdersError());
     m_stack->setCurrentWidget(m_content);
 }
 

@@ -67,6 +67,8 @@ private:
     QProgressBar* m_progress;
     QWidget* m_flagsErrorRow;
     QLabel* m_flagsError;
+    QWidget* m_holdersErrorRow;
+    QLabel* m_holdersError;
     QTableView* m_table;
     ClassCoursesTableModel* m_model;
     StudyHoursCellDelegate* m_hoursDelegate;
