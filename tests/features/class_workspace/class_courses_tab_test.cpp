@@ -5,7 +5,10 @@
 // the old one is let go, the courses-only class change, and the courses list print.
 #include "class_teaching_test_support.h"
 
+#include "features/courses/data/models/max_courses_context_model.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+
+#include "shell/agent_permissions.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -185,6 +188,30 @@ TEST_F(ClassCoursesTabJourney, CommaInAMaximumSendsNothing_CommaInTheHoursSendsT
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return !cellOf(tab, 11, kHours).data(MaxCoursesTableModel::PendingRole).toBool(); }));
     EXPECT_EQ(cellOf(tab, 11, kHours).data().toString(), "12.5");
+}
+
+// The grid never loads without a school year; the courses' data holder, fed a context without
+// one, keeps what is typed, marked, sends nothing and says why.
+TEST_F(ClassCoursesTabJourney, NoSchoolYear_TypedValuesStayMarked_NothingSent_TheUserIsTold) {
+    ClassWorkspaceState state(ClassRoomModel::fromJson(givenClass()));
+    state.applyPermissions(AgentPermissions::fromRoleNames({QStringLiteral("proviseur")}));
+    QWidget anchor;
+    anchor.resize(800, 600);
+    anchor.show();
+    ClassCoursesData data(&state, false, &anchor, nullptr);
+    JsonObject context = teaching.context();
+    context.erase("school_year");
+    data.applyMaxCoursesContext(MaxCoursesContextModel::fromJson(context));
+    ASSERT_FALSE(state.currentSchoolYear().has_value());
+    const CourseModel maths = *data.courseByLocalId(11);
+    data.submitStudyHoursInput(maths, QStringLiteral("3"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(&anchor) == ClassCoursesData::kMissingContextForHours; }));
+    EXPECT_TRUE(data.hasPendingStudyHours(maths));
+    EXPECT_EQ(data.studyHoursShown(maths), 3.0);
+    data.commitCellValue(maths, data.columns().at(1), 12);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(&anchor) == ClassCoursesData::kNoYearForMaximum; }));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return writes().isEmpty(); }, 300));
+    EXPECT_EQ(server.count("PUT", "/academic-structure/course-study-hours/overrides"), 0);
 }
 
 struct FlagsCase {

@@ -43,6 +43,12 @@ public:
 
     ClassCoursesData(ClassWorkspaceState* state, bool coursesOnly, QWidget* anchor, QObject* parent);
 
+    // Why a typed value was kept without being sent.
+    static inline const QString kNoYearForMaximum =
+        QStringLiteral("Année scolaire indisponible : le maximum n'est pas encore enregistré.");
+    static inline const QString kMissingContextForHours = QStringLiteral(
+        "Heures non enregistrées : l'année scolaire, le niveau, l'option ou la section de la classe manque.");
+
     // Loading.
     QCoro::Task<> loadCourses();
     bool isLoadingCourses() const { return m_loadingCourses; }

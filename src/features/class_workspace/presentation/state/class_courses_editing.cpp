@@ -104,6 +104,7 @@ QCoro::Task<> ClassCoursesData::saveCell(QString key, CourseModel course, MaxCou
         const auto& year = m_state->currentSchoolYear();
         if (!year) {
             m_cellSaves[key].running = false;  // stays pending, marked
+            SnackBar::error(m_anchor, kNoYearForMaximum);
             co_return;
         }
         const qint64 value = m_cellSaves[key].latest;
@@ -211,7 +212,12 @@ QCoro::Task<bool> ClassCoursesData::saveStudyHoursForCourse(CourseModel course, 
     if (!section && cls.degreeSchoolRef && !cls.degreeSchoolRef->trimmed().isEmpty())
         section = cls.degreeSchoolRef->trimmed();
     if (!section && cls.degreeSchoolId > 0) section = QString::number(cls.degreeSchoolId);
-    if (!m_state->canEditCourseMax() || !year || !cls.level || !cls.option || !section) co_return false;
+    if (!m_state->canEditCourseMax()) co_return false;
+    if (!year || !cls.level || !cls.option || !section) {
+        // The typed value stays pending, marked; the user is told why it was not sent.
+        SnackBar::error(m_anchor, kMissingContextForHours);
+        co_return false;
+    }
     m_savingHours.insert(course.id);
     emitCoursesChanged({course.id});
     bool saved = false;
