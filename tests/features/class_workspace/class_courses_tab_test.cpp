@@ -445,6 +445,7 @@ TEST_F(ClassCoursesTabJourney, PrintCoursesList_ServerPdfPreviewedUnderTheClassL
     const QSizeF page = preview->document()->pagePointSize(0);
     EXPECT_NEAR(page.width(), 595.28, 1);
     EXPECT_NEAR(page.height(), 841.89, 1);
+    EXPECT_TRUE(preview->document()->getAllText(0).text().contains("Points max 6e"));  // the server's document
     const auto asked = server.requests("GET", "/academic-structure/max-courses/pdf").first();
     EXPECT_EQ(asked.query.value("level_id"), kLevel);
     EXPECT_EQ(asked.query.value("option_id"), kOption);

@@ -208,6 +208,7 @@ TEST_F(ClassGradingTabJourney, GradingSheet_ServerPdfPreviewedLandscape_UnderThe
     EXPECT_EQ(preview->title(), "Fiche de cotation");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return preview->document()->pageCount() == 1; }));
     EXPECT_GT(preview->document()->pagePointSize(0).width(), preview->document()->pagePointSize(0).height());
+    EXPECT_TRUE(preview->document()->getAllText(0).text().contains("Fiche de cotation"));  // the server's document
     const auto asked = server.requests("GET", "/courses/" + kMaths + "/grading-sheet/pdf");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().query.value("class_room_id"), kClass);
