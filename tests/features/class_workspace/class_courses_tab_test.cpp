@@ -190,6 +190,19 @@ TEST_F(ClassCoursesTabJourney, CommaInAMaximumSendsNothing_CommaInTheHoursSendsT
     EXPECT_EQ(cellOf(tab, 11, kHours).data().toString(), "12.5");
 }
 
+TEST_F(ClassCoursesTabJourney, HoursRefused_RedMessage_TheTypedValueStaysMarked) {
+    server.onJson("PUT", "/academic-structure/course-study-hours/overrides",
+                  R"({"success":false,"message":"Heures hors limites"})", 422);
+    ClassCoursesTab* tab = openCourses();
+    typeInCell(tab, cellOf(tab, 11, kHours), "7");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(workspace.get()) == "Heures hors limites"; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !tab->data()->isSavingStudyHours(*tab->data()->courseByLocalId(11)); }));
+    EXPECT_TRUE(cellOf(tab, 11, kHours).data(MaxCoursesTableModel::PendingRole).toBool());
+    EXPECT_EQ(cellOf(tab, 11, kHours).data().toString(), "7");
+    EXPECT_EQ(server.count("PUT", "/academic-structure/course-study-hours/overrides"), 1);
+}
+
 // The grid never loads without a school year; the courses' data holder, fed a context without
 // one, keeps what is typed, marked, sends nothing and says why.
 TEST_F(ClassCoursesTabJourney, NoSchoolYear_TypedValuesStayMarked_NothingSent_TheUserIsTold) {
