@@ -103,6 +103,12 @@ TEST_F(ClassTimetableTabJourney, UntaughtSlotsGone_FilterCountsAndChips_EmptySel
     EXPECT_EQ(layout.hours.first().abbreviation.value_or(QString()), "H1");
     ASSERT_EQ(layout.cell(0, 0).size(), 1);
     EXPECT_EQ(layout.cell(2, 0).size(), 0);  // Physique's slot on Monday at H3 is gone
+    // A tap on a slot names it.
+    QTableView* grid = tab->table()->view();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(workspace.get()) == "Maths - Lundi H1"; }))
+        << snack(workspace.get()).toStdString();
 
     // The filter offers the studied courses; Maths chosen: 3 of the 10.
     QTest::mouseClick(workspace->findChild<QToolButton*>("timetableFilterButton"), Qt::LeftButton);

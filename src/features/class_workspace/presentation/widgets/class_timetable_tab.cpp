@@ -350,8 +350,19 @@ void ClassTimetableTab::refresh() {
         input.onScheduleTap = [self](const ScheduleModel& s) {
             if (!self) return;
             const QString course = s.course && !s.course->title.isEmpty() ? s.course->title : QStringLiteral("Cours");
-            const QString day = s.studyDay ? s.studyDay->title : QString();
-            const QString hour = s.studyHour ? hourLabel(*s.studyHour) : QString();
+            // A slot that names its day and hour by id only is named by the context's lists.
+            std::optional<StudyDayModel> studyDay = s.studyDay;
+            for (const StudyDayModel& d : self->m_studyDays)
+                if (!studyDay &&
+                    ((s.studyDayId > 0 && d.id == s.studyDayId) || (s.studyDayRef && d.uuid == s.studyDayRef)))
+                    studyDay = d;
+            std::optional<StudyHourModel> studyHour = s.studyHour;
+            for (const StudyHourModel& h : self->m_studyHours)
+                if (!studyHour &&
+                    ((s.studyHourId > 0 && h.id == s.studyHourId) || (s.studyHourRef && h.uuid == s.studyHourRef)))
+                    studyHour = h;
+            const QString day = studyDay ? studyDay->title : QString();
+            const QString hour = studyHour ? hourLabel(*studyHour) : QString();
             SnackBar::show(self, course + QStringLiteral(" - ") + day + QLatin1Char(' ') + hour, SnackBar::Kind::Info,
                            2000);
         };
