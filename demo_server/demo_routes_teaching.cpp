@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <memory>
+
 namespace DemoRoutes {
 
 namespace {
@@ -199,11 +201,20 @@ void registerTeaching(DemoApi& api) {
         data["summary"] = JsonObject{{"teacher_count", teachers.size()}};
         return DemoApi::ok(data);
     });
-    api.on("GET", QStringLiteral("/class-rooms/*/untaught-courses"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}});
+    // A class's untaught and hidden courses, kept for the run as the last PUT sent them.
+    const auto flags = std::make_shared<QHash<QString, JsonObject>>();
+    api.on("GET", QStringLiteral("/class-rooms/*/untaught-courses"), [flags](const DemoRequest& req) {
+        const QString room = req.path.section(QLatin1Char('/'), 2, 2);
+        return DemoApi::ok(flags->value(room, JsonObject{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}}));
     });
-    api.on("PUT", QStringLiteral("/class-rooms/*/untaught-courses"), [](const DemoRequest& req) {
-        return DemoApi::ok(req.json ? Json(*req.json) : Json(JsonObject()));
+    api.on("PUT", QStringLiteral("/class-rooms/*/untaught-courses"), [flags](const DemoRequest& req) {
+        const QString room = req.path.section(QLatin1Char('/'), 2, 2);
+        JsonObject kept{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}};
+        if (req.json)
+            for (const char* key : {"course_ids", "hidden_course_ids"})
+                if (const Json* list = req.json->if_contains(key); list && list->is_array()) kept[key] = *list;
+        flags->insert(room, kept);
+        return DemoApi::ok(kept);
     });
     api.on("GET", QStringLiteral("/academic-structure/untaught-courses"), [](const DemoRequest&) { return DemoApi::ok(JsonObject()); });
 
