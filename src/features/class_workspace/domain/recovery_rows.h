@@ -25,8 +25,8 @@ struct RecoveryRow {
 
 struct RecoveryFilters {
     QString search;                 // as typed
-    std::optional<QString> gender;  // "male", "female"
     std::optional<QString> status;  // "all", "paid", "in_progress", "not_yet"
+    std::optional<QString> gender;  // "male", "female"
 
     bool passes(const RecoveryRow& row) const;
     QList<RecoveryRow> apply(const QList<RecoveryRow>& rows) const;

@@ -21,6 +21,7 @@
 #include "core/utils/money_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -146,9 +147,9 @@ ClassRecoveryTab::ClassRecoveryTab(ClassRoomDetailContent& workspace, QWidget* p
     body->addWidget(m_search);
 
     auto* chips = new QWidget(m_body);
-    auto* chipsRow = new QHBoxLayout(chips);
+    // The chips wrap on a phone's width.
+    auto* chipsRow = new FlowLayout(chips, 6);
     chipsRow->setContentsMargins(0, 0, 0, 0);
-    chipsRow->setSpacing(6);
     const auto chip = [&](const QString& name, const QString& text) {
         auto* c = new Chip(text, true, chips);
         c->setObjectName(name);
@@ -161,7 +162,6 @@ ClassRecoveryTab::ClassRecoveryTab(ClassRoomDetailContent& workspace, QWidget* p
     m_notYet = chip(QStringLiteral("recoveryChipNotYet"), QStringLiteral("Pas encore"));
     m_male = chip(QStringLiteral("recoveryChipMale"), QStringLiteral("♂"));
     m_female = chip(QStringLiteral("recoveryChipFemale"), QStringLiteral("♀"));
-    chipsRow->addStretch(1);
     m_print = new QToolButton(chips);
     m_print->setObjectName(QStringLiteral("recoveryPrintButton"));
     m_print->setIcon(AppIcons::icon(QStringLiteral("print")));
