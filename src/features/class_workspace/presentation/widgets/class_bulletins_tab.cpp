@@ -17,6 +17,7 @@
 #include "core/utils/app_file_saver.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -116,9 +117,8 @@ QWidget* ClassBulletinsTab::buildList(QWidget* parent) {
     layout->addWidget(hint);
 
     auto* toolbar = new QWidget(content);
-    auto* row = new QHBoxLayout(toolbar);
+    auto* row = new FlowLayout(toolbar, 6);  // wraps on a phone's width
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     m_count = new QLabel(toolbar);
     m_count->setObjectName(QStringLiteral("bulletinsSelectionCount"));
     QFont bold = m_count->font();
@@ -143,7 +143,6 @@ QWidget* ClassBulletinsTab::buildList(QWidget* parent) {
     row->addWidget(m_count);
     row->addWidget(m_selectPage);
     row->addWidget(m_clear);
-    row->addStretch(1);
     row->addWidget(m_visualize);
     row->addWidget(m_download);
     layout->addWidget(toolbar);
