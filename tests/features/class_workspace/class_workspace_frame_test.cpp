@@ -20,7 +20,9 @@ QStringList builtKeysIn(const QStringList& keys) {
     // The tabs of the other class-workspace issues are absent until their features exist.
     QStringList out;
     for (const QString& key : keys)
-        if (QStringList{"eleves", "sorties", "titulaire", "presences", "proclamation", "communiques"}.contains(key))
+        if (QStringList{"eleves", "sorties", "titulaire", "presences", "proclamation", "communiques", "bulletins",
+                        "frais", "recouvrement"}
+                .contains(key))
             out << key;
     return out;
 }
