@@ -130,7 +130,8 @@ QWidget* ClassBulletinsTab::buildList(QWidget* parent) {
     m_clear = new QPushButton(QStringLiteral("Effacer"), toolbar);
     m_clear->setObjectName(QStringLiteral("bulletinsClear"));
     m_clear->setFlat(true);
-    m_visualize = new QPushButton(AppIcons::icon(QStringLiteral("visibility")), QStringLiteral("Visualiser"), toolbar);
+    m_visualize = new QPushButton(AppIcons::icon(QStringLiteral("visibility"), AppTheme::current().onPrimary),
+                                  QStringLiteral("Visualiser"), toolbar);
     m_visualize->setObjectName(QStringLiteral("bulletinsVisualize"));
     m_visualize->setProperty("variant", "filled");
     m_download = new QPushButton(AppIcons::icon(QStringLiteral("download")), QStringLiteral("Télécharger"), toolbar);
