@@ -263,6 +263,22 @@ TEST_F(ClassBulletinsTabTest, SearchShared_TypedInStudentsTab_ShownAndAppliedHer
     EXPECT_EQ(students->filter().search, "personne");
 }
 
+TEST_F(ClassBulletinsTabTest, ExportFails_ServerMessageShownAsWritten_NothingSaved_ButtonsBack) {
+    server.on("POST", "/class-rooms/*/bulletins/pdf", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":false,"message":"<b>Bulletins non publiés</b>"})", 422);
+    });
+    ClassBulletinsTab* tab = openTab();
+    tab->table()->pressRowBox(0);
+    QTest::mouseClick(child<QPushButton>("bulletinsDownload"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isExporting(); }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab).contains("Bulletins non publiés"); }, 10000));
+    EXPECT_EQ(snack(tab), "<b>Bulletins non publiés</b>");
+    EXPECT_EQ(SnackBar::current(tab)->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(savedFile().isEmpty());
+    EXPECT_EQ(child<QPushButton>("bulletinsDownload")->text(), "Télécharger");
+    EXPECT_TRUE(child("bulletinsVisualize")->isEnabled());
+}
+
 TEST_F(ClassBulletinsTabTest, KindergartenClass_NoticeOnly) {
     backEnd.classRoom["degree_school"] =
         JsonObject{{"id", 7},

@@ -322,6 +322,33 @@ TEST_F(ClassFeesRecoveryTest, RecoveryPdf_PageTwoHeaderAboveTheTable_FilterLine)
     EXPECT_EQ(RecoveryListPdfBuilder::fileName("1/2"), "Recouvrement 1-2.pdf");
 }
 
+TEST_F(ClassFeesRecoveryTest, Recovery_DetailWithoutTranches_ServerAskedEveryPage_AFailureSaidWithRetry) {
+    backEnd.classRoom["class_installments"] = JsonArray{};
+    server.onJson("GET", "/class-installments", R"({"success":false,"message":"<b>Service indisponible</b>"})", 500);
+    open();
+    workspace->showTab(QStringLiteral("recouvrement"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return financeState()->installmentsError().has_value(); }, 10000));
+    const auto asked = server.requests("GET", "/class-installments").first();
+    EXPECT_EQ(asked.query.value("per_page"), "100");
+    EXPECT_EQ(asked.query.value("level_id"), "1");
+    EXPECT_EQ(asked.query.value("option_id"), "2");
+    EXPECT_EQ(asked.query.value("school_year_id"), "5e000000-0000-4000-8000-000000000003");
+    EXPECT_EQ(asked.query.value("degree_school_id"), kDegreeSchool);
+    auto* error = child<QLabel>("recoveryInstallmentsError");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(error->text().contains("<b>Service indisponible</b>")) << error->text().toStdString();
+    JsonArray page;
+    page.push_back(
+        trancheJson(kTranche1, 11, "Tranche 1", "1500.00", "Minerval", "CDF", "FC", "2025-09-01", "2025-11-30"));
+    server.onJson("GET", "/class-installments",
+                  jsonText(JsonObject{{"success", true},
+                                      {"data", JsonObject{{"current_page", 1}, {"last_page", 1}, {"data", page}}}}));
+    QTest::mouseClick(child<QPushButton>("recoveryInstallmentsRetry"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return financeState()->availableInstallments().size() == 1; }, 10000));
+    EXPECT_FALSE(child("recoveryInstallmentsError")->isVisible());
+}
+
 // The tabs with their data, at a phone's, a tablet's and a desktop's width.
 TEST_F(ClassFeesRecoveryTest, Layout_FeesAndRecoveryWithData_FitAt390_800_1280) {
     openFees();
