@@ -250,6 +250,29 @@ TEST_F(ClassFeesRecoveryTest, Recovery_TrancheChangedDuringASlowLoad_EndsOnTheNe
     EXPECT_EQ(financeState()->recoveryRows()[0].paymentStatus, "not_yet");
 }
 
+TEST_F(ClassFeesRecoveryTest, Recovery_NoChoiceMadeForTheUser_AChosenTrancheGoneTakesItsRows) {
+    openRecovery();
+    auto* combo = child<QComboBox>("recoveryInstallmentCombo");
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_FALSE(financeState()->selectedInstallment().has_value());
+    EXPECT_EQ(server.count("GET", "/payments/class-installment/" + kTranche1), 0);
+
+    choose(QStringLiteral("Tranche 1"));
+    ASSERT_TRUE(rowsLoaded());
+    // A later list (the fees tab's reload) no longer holds the chosen tranche.
+    QList<ClassInstallmentModel> others;
+    for (const ClassInstallmentModel& installment : financeState()->availableInstallments())
+        if (installment.routeId() != kTranche1) others << installment;
+    ASSERT_FALSE(others.isEmpty());
+    financeState()->setAvailableInstallments(others);
+    EXPECT_FALSE(financeState()->selectedInstallment().has_value());
+    EXPECT_TRUE(financeState()->recoveryRows().isEmpty());
+    EXPECT_FALSE(financeState()->isLoadingRecoveryRows());
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_FALSE(child("recoveryTable")->isVisible());
+    EXPECT_FALSE(child("recoveryAmount")->isVisible());
+}
+
 TEST_F(ClassFeesRecoveryTest, Recovery_StudentQueriesFallBackInTurn_ThenTheRegistrationsHeld) {
     finance.studentsStatus = 500;
     openRecovery();

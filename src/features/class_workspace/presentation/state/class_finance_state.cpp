@@ -62,8 +62,20 @@ std::optional<DegreeSchoolModel> ClassFinanceState::degreeSchool() const {
 // Installments ---------------------------------------------------------------------------------
 
 void ClassFinanceState::setAvailableInstallments(const QList<ClassInstallmentModel>& list) {
+    const bool hadChoice = m_selected.has_value();
     m_available = ClassInstallmentsResolution::deduped(list);
     m_selected = ClassInstallmentsResolution::resolveInList(m_selected, m_available);
+    if (hadChoice && !m_selected) {
+        // The chosen installment is gone: its rows go with it, and a load for it ends unseen.
+        m_rows.clear();
+        m_filtered.clear();
+        m_rowsPaymentsError.reset();
+        m_rowsCapNote.reset();
+        m_rowsStudentsWarning.reset();
+        m_loadingRows = false;
+        ++m_rowsRequest;
+        emit recoveryChanged();
+    }
     emit installmentsChanged();
 }
 
@@ -87,11 +99,7 @@ QCoro::Task<> ClassFinanceState::loadRecoveryInstallments() {
         list = ClassInstallmentsResolution::sorted(std::move(list));
         m_loadingInstallments = false;
         if (m_feeInstallments.isEmpty()) m_feeInstallments = list;
-        const std::optional<QString> before =
-            m_selected ? std::optional(m_selected->routeId()) : std::optional<QString>();
         setAvailableInstallments(list);
-        // A chosen installment that is gone takes its rows with it.
-        if (before && !m_selected) selectInstallment(std::nullopt);
         co_return;
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[ClassWorkspace] Tranches de la classe: ") + what(e));

@@ -259,13 +259,8 @@ void ClassRecoveryTab::refreshInstallments() {
         m_combo->addItem(entryLabel(installment), installment.routeId());
     const auto& selected = m_finance->selectedInstallment();
     const int index = selected ? m_combo->findData(selected->routeId()) : -1;
-    if (!selected && !list.isEmpty()) {
-        // No installment is ever chosen for the user: the list starts on a blank choice.
-        m_combo->insertItem(0, QStringLiteral("Choisir une tranche"), QString());
-        m_combo->setCurrentIndex(0);
-    } else {
-        m_combo->setCurrentIndex(std::max(0, index));
-    }
+    // No installment is ever chosen for the user: without a choice the field stays blank.
+    m_combo->setCurrentIndex(list.isEmpty() ? 0 : index);
     m_filling = false;
 }
 
