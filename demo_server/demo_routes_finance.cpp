@@ -3,12 +3,17 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QSet>
+#include <QUuid>
 
 #include <boost/json.hpp>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace DemoRoutes {
 
@@ -37,25 +42,67 @@ DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging pagi
 qint64 cents(const JsonObject& row, const char* key) { return qint64(std::llround(DemoJson::number(row, key) * 100)); }
 QString amountText(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); }
 
-// A payment as the lists read it, with what remains of its tranche for that student.
+// What the payments of one answer share, read from the store once per answer rather than once
+// per payment: each student's payments per tranche, and each student's enrolments.
+class PaymentShapes {
+public:
+    PaymentShapes(const DemoApi& api, DemoStore& store) : m_api(api), m_store(store) {}
+
+    // A payment as the lists read it, with what remains of its tranche for that student.
+    JsonObject answer(const JsonObject& payment) {
+        load();
+        JsonObject out = m_api.present(kPayments, payment, 3);
+        const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
+        // The student's enrolments with their class: the receipt prints the class of the payment's year.
+        if (JsonObject* nested = out["student"].if_object()) (*nested)["registrations"] = enrolments(student);
+        qint64 due = 0;
+        if (const auto ci = m_store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
+        qint64 paid = 0;
+        for (const auto& [id, amount] : m_paid.value({student, tranche}))
+            if (id <= DemoJson::id(payment)) paid += amount;
+        out["remaining_amount"] = double(std::max<qint64>(0, due - paid)) / 100.0;
+        return out;
+    }
+
+private:
+    void load() {
+        if (m_loaded) return;
+        m_loaded = true;
+        // One pass over each collection; nothing is copied but what a payment's answer needs.
+        m_store.count(kPayments, [this](const JsonObject& p) {
+            m_paid[{DemoJson::id(p, "student_id"), DemoJson::id(p, "class_installment_id")}].append({DemoJson::id(p), cents(p, "amount")});
+            return false;
+        });
+        m_store.count(QStringLiteral("registrations"), [this](const JsonObject& r) {
+            m_registrations[DemoJson::id(r, "student_id")].push_back(r);
+            return false;
+        });
+    }
+    JsonArray enrolments(qint64 student) {
+        JsonArray out;
+        for (const JsonObject& r : m_registrations.value(student)) {
+            JsonObject item = m_api.present(QStringLiteral("registrations"), r, 2);
+            item.erase("student");
+            out.push_back(std::move(item));
+        }
+        return out;
+    }
+
+    const DemoApi& m_api;
+    DemoStore& m_store;
+    bool m_loaded = false;
+    QHash<QPair<qint64, qint64>, QList<QPair<qint64, qint64>>> m_paid;  // (student, tranche): (payment id, cents)
+    QHash<qint64, std::vector<JsonObject>> m_registrations;
+};
+
 JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject& payment) {
-    JsonObject out = api.present(kPayments, payment, 3);
-    const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
-    qint64 due = 0;
-    if (const auto ci = store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
-    qint64 paid = 0;
-    for (const JsonObject& p : store.select(kPayments, [&](const JsonObject& r) {
-             return DemoJson::id(r, "student_id") == student && DemoJson::id(r, "class_installment_id") == tranche &&
-                    DemoJson::id(r) <= DemoJson::id(payment);
-         }))
-        paid += cents(p, "amount");
-    out["remaining_amount"] = double(std::max<qint64>(0, due - paid)) / 100.0;
-    return out;
+    return PaymentShapes(api, store).answer(payment);
 }
 
 DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest& req, const DemoApi::ListOptions& options) {
+    auto shapes = std::make_shared<PaymentShapes>(api, store);
     return api.listAnswer(kPayments, api.filtered(kPayments, req, options), req, options,
-                          [&api, &store](const JsonObject& row) { return paymentAnswer(api, store, row); });
+                          [shapes](const JsonObject& row) { return shapes->answer(row); });
 }
 
 // An approve / reject style action: sets the record's status.
@@ -429,6 +476,130 @@ void registerFinance(DemoApi& api) {
     api.on("GET", QStringLiteral("/payroll/withdrawal-slip.pdf"), [](const DemoRequest&) {
         return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bordereau de retrait"), {}), QStringLiteral("bordereau.pdf"));
     });
+
+    // --- payroll personnel -----------------------------------------------------------------------
+    // Profiles, runs, advances and loans name their agent by the user's numeric id; the app knows
+    // agents by their user uuid (as the assignments give them), so the answers name them by uuid.
+    const auto sectionOf = [&api](const DemoRequest& req, const QString& given) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), given);
+        return ds ? ds : DemoApi::degreeSchoolId(req);
+    };
+    const auto presentProfile = [&store](JsonObject row) {
+        if (const auto user = store.find(QStringLiteral("users"), QString::number(DemoJson::id(row, "user_id")))) {
+            row["user_id"] = str(DemoJson::text(*user, "uuid"));
+            if (!row.contains("agent_name")) row["agent_name"] = str(DemoJson::text(*user, "name"));
+        }
+        const auto nest = [&](const char* key, const char* collection, const char* nested) {
+            if (const auto found = store.find(QString::fromLatin1(collection), DemoJson::text(row, key)))
+                row[nested] = JsonObject{{"uuid", str(DemoJson::text(*found, "uuid"))}, {"id", DemoJson::id(*found)},
+                                         {"code", str(DemoJson::text(*found, "code"))}, {"name", str(DemoJson::text(*found, "name"))}};
+        };
+        nest("payroll_grade_id", "payroll_grades", "grade");
+        nest("payroll_staff_category_id", "payroll_staff_categories", "staff_category");
+        nest("payroll_function_id", "payroll_functions", "payroll_function");
+        JsonArray functions;
+        if (const auto it = row.find("payroll_functions"); it != row.end() && it->value().is_array())
+            for (const Json& entry : it->value().as_array())
+                if (const JsonObject* f = entry.if_object())
+                    if (const auto found = store.find(QStringLiteral("payroll_functions"), DemoJson::text(*f, "payroll_function_id")))
+                        functions.push_back(JsonObject{{"uuid", str(DemoJson::text(*found, "uuid"))},
+                                                       {"name", str(DemoJson::text(*found, "name"))},
+                                                       {"counts_for_salary", f->contains("counts_for_salary") ? f->at("counts_for_salary") : Json(true)}});
+        if (!functions.empty()) row["payroll_functions"] = functions;
+        return row;
+    };
+    api.on("GET", QStringLiteral("/payroll/profiles"), [&store, sectionOf, presentProfile](const DemoRequest& req) {
+        const qint64 ds = sectionOf(req, req.query.value(QStringLiteral("degree_school_id")));
+        JsonArray rows;
+        for (const JsonObject& row : store.select(QStringLiteral("payroll_profiles"), [ds](const JsonObject& r) {
+                 return DemoJson::id(r, "degree_school_id") == ds;
+             }))
+            rows.push_back(presentProfile(row));
+        return DemoApi::ok(rows);
+    });
+    // A sync lays the fields sent over the agent's profile of the section (made on first use).
+    api.on("POST", QStringLiteral("/payroll/profiles/sync"), [&api, &store, sectionOf, presentProfile](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
+        const qint64 ds = sectionOf(req, req.field("degree_school_id"));
+        JsonObject changes = *req.json;
+        changes["user_id"] = user;
+        changes["degree_school_id"] = ds;
+        // Accounts added here get their id, and the split lines naming them follow.
+        if (auto it = changes.find("bank_accounts"); it != changes.end() && it->value().is_array()) {
+            JsonArray& accounts = it->value().as_array();
+            for (Json& a : accounts)
+                if (JsonObject* account = a.if_object(); account && (!account->contains("uuid") || account->at("uuid").is_null()))
+                    (*account)["uuid"] = str(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (auto splits = changes.find("payment_splits"); splits != changes.end() && splits->value().is_array())
+                for (Json& line : splits->value().as_array())
+                    if (JsonObject* l = line.if_object(); l && l->at("destination_id").is_null())
+                        for (const Json& a : accounts)
+                            if (DemoJson::text(a.as_object(), "treasury_account_id") == DemoJson::text(*l, "treasury_account_id"))
+                                (*l)["destination_id"] = a.as_object().at("uuid");
+        }
+        const auto held = store.select(QStringLiteral("payroll_profiles"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "user_id") == user && DemoJson::id(r, "degree_school_id") == ds;
+        });
+        const JsonObject saved = held.empty()
+                                     ? store.insert(QStringLiteral("payroll_profiles"), changes).record
+                                     : *store.update(QStringLiteral("payroll_profiles"), QString::number(DemoJson::id(held.front())), changes);
+        return DemoApi::ok(presentProfile(saved), QStringLiteral("Profil paie enregistré"));
+    });
+    const auto presentRun = [&store](JsonObject row) {
+        if (const auto user = store.find(QStringLiteral("users"), QString::number(DemoJson::id(row, "user_id"))))
+            row["user_id"] = str(DemoJson::text(*user, "uuid"));
+        return row;
+    };
+    api.on("GET", QStringLiteral("/payroll/runs"), [&api, &store, presentRun](const DemoRequest& req) {
+        const qint64 period = api.idOf(QStringLiteral("payroll_periods"), req.query.value(QStringLiteral("payroll_period_id")));
+        JsonArray rows;
+        for (const JsonObject& row : store.select(QStringLiteral("payroll_runs"), [period](const JsonObject& r) {
+                 return DemoJson::id(r, "payroll_period_id") == period;
+             }))
+            rows.push_back(presentRun(row));
+        return DemoApi::ok(rows);
+    });
+    // One agent's run: the demo has no pay engine; the manual amounts sent become the run's lines.
+    api.on("POST", QStringLiteral("/payroll/runs/calculate"), [&api, &store, presentRun](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const qint64 period = api.idOf(QStringLiteral("payroll_periods"), req.field("payroll_period_id"));
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!period || !user) return DemoApi::notFound();
+        JsonArray items;
+        if (const auto it = req.json->find("inputs"); it != req.json->end() && it->value().is_object())
+            for (const auto& entry : it->value().as_object())
+                items.push_back(JsonObject{{"code", entry.key()}, {"code_snapshot", entry.key()}, {"amount", entry.value()},
+                                           {"calculation_details", JsonObject{{"source", "input"}, {"value", entry.value()}}}});
+        JsonObject run{{"payroll_period_id", period}, {"user_id", user}, {"status", "draft"}, {"items", items}};
+        const auto held = store.select(QStringLiteral("payroll_runs"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "payroll_period_id") == period && DemoJson::id(r, "user_id") == user;
+        });
+        const JsonObject saved = held.empty() ? store.insert(QStringLiteral("payroll_runs"), run).record
+                                              : *store.update(QStringLiteral("payroll_runs"), QString::number(DemoJson::id(held.front())), run);
+        return DemoApi::ok(presentRun(saved), QStringLiteral("Paie calculée"));
+    });
+    // An advance or a loan waits for the cashier; nothing is deducted yet.
+    for (const char* kind : {"advances", "loans"}) {
+        const bool loans = qstrcmp(kind, "loans") == 0;
+        api.on("POST", QStringLiteral("/payroll/") + QString::fromLatin1(kind), [&api, &store, sectionOf, loans](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            JsonObject row = *req.json;
+            row["degree_school_id"] = sectionOf(req, req.field("degree_school_id"));
+            row["user_id"] = api.idOf(QStringLiteral("users"), req.field("user_id"));
+            const Json amount = row[loans ? "principal_amount" : "amount"];
+            row[loans ? "remaining_balance" : "remaining_amount"] = amount;
+            row["status"] = "awaiting_disbursement";
+            row["awaiting_disbursement"] = true;
+            row["due_this_period"] = 0;
+            if (!loans) row["amount_deducted"] = 0;
+            row["repayments"] = JsonArray();
+            if (const auto currency = store.find(QStringLiteral("currencies"), req.field("currency_id")))
+                row["currency"] = JsonObject{{"code", str(DemoJson::text(*currency, "code"))}, {"symbol", str(DemoJson::text(*currency, "symbol"))}};
+            return DemoApi::created(store.insert(loans ? QStringLiteral("payroll_loans") : QStringLiteral("payroll_advances"), row).record);
+        });
+    }
 }
 
 }  // namespace DemoRoutes

@@ -5,6 +5,7 @@
 #include "demo_server/demo_store.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 #include <boost/json.hpp>
@@ -407,7 +408,7 @@ void seed(Writer& w, const QDate& today) {
         for (const Course& course : coursesOfCombo[cls.combo]) {
             // The demo teacher holds Mathematics everywhere; the others take turns.
             const bool maths = DemoJson::text(*w.batch.find(QStringLiteral("courses"), QString::number(course.id)), "title") ==
-                               QLatin1String("Mathématiques");
+                               QStringLiteral("Mathématiques");
             const Staff& teacher = maths ? teachers[0] : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
             w.add("course_holders", {{"course_id", course.id}, {"user_id", teacher.userId}, {"class_room_id", cls.id},
                                      {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}, {"is_active", true}});
@@ -446,6 +447,17 @@ void seed(Writer& w, const QDate& today) {
                                                  {"exam_evaluation_id", examEvaluation}, {"exam_id", d.exams[0]},
                                                  {"course_id", course.id}, {"class_room_id", cls.id}});
         }
+    }
+
+    // The first period is deliberated and proclaimed in every class: the proclamations page has
+    // its history from the first day of the demo.
+    for (const Class& cls : classes) {
+        const Degree& d = *degreeOf[combos[cls.combo].degree];
+        w.add("proclamations", {{"class_room_id", cls.id}, {"period_id", d.periods.front().id}, {"school_year_id", year},
+                                {"degree_school_id", d.degreeSchoolId}, {"target_type", "period"}, {"is_current", true},
+                                {"version", 1}, {"proclaimed_by", head},
+                                {"proclaimed_at", str(QDateTime(yearStart.addDays(50), QTime(10, 0), Qt::UTC).toString(Qt::ISODate))},
+                                {"students_count", int(cls.students.size())}});
     }
 
     // --- weekly timetable: each class, five days of six hours --------------------------------
@@ -513,7 +525,8 @@ void seed(Writer& w, const QDate& today) {
                     const int roll = dice.range(0, 9);
                     if (roll < 2) continue;
                     const int paid = roll < 4 ? amount / 2 : amount;
-                    const QDate on = from.addDays(dice.range(0, 40));
+                    // paid in the past: what the user records today is the newest payment
+                    const QDate on = std::min(from.addDays(dice.range(0, 40)), today.addDays(-1));
                     w.add("payments", {{"amount", str(QStringLiteral("%1.00").arg(paid))}, {"student_id", student},
                                        {"class_installment_id", classInstallment}, {"degree_school_id", d.degreeSchoolId},
                                        {"school_year_id", year}, {"currency_id", usd}, {"user_id", cashier},
@@ -591,13 +604,13 @@ void seed(Writer& w, const QDate& today) {
                                      {"formula_versions", JsonArray{JsonObject{{"expression", "BASE * 0.05"},
                                                                                {"effective_from", "2000-01-01"}, {"is_active", true}}}},
                                      {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_functions", {{"code", "ENS"}, {"name", "Enseignant"}, {"title", "Enseignant"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_functions", {{"code", "DIR"}, {"name", "Directeur"}, {"title", "Directeur"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_grades", {{"code", "L2"}, {"name", "Licencié"}, {"title", "Licencié"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_grades", {{"code", "G3"}, {"name", "Gradué"}, {"title", "Gradué"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_staff_categories", {{"code", "ENS"}, {"name", "Personnel enseignant"}, {"title", "Personnel enseignant"},
+        const qint64 teaching = w.add("payroll_functions", {{"code", "ENS"}, {"name", "Enseignant"}, {"title", "Enseignant"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 directing = w.add("payroll_functions", {{"code", "DIR"}, {"name", "Directeur"}, {"title", "Directeur"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 licencie = w.add("payroll_grades", {{"code", "L2"}, {"name", "Licencié"}, {"title", "Licencié"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 gradue = w.add("payroll_grades", {{"code", "G3"}, {"name", "Gradué"}, {"title", "Gradué"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 teachingStaff = w.add("payroll_staff_categories", {{"code", "ENS"}, {"name", "Personnel enseignant"}, {"title", "Personnel enseignant"},
                                            {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_staff_categories", {{"code", "ADM"}, {"name", "Personnel administratif"},
+        const qint64 officeStaff = w.add("payroll_staff_categories", {{"code", "ADM"}, {"name", "Personnel administratif"},
                                            {"title", "Personnel administratif"}, {"degree_school_id", d.degreeSchoolId}});
         const auto gradeRule = [&](const char* code, int amount) {
             w.add("payroll_rules", {{"component_id", base}, {"name", str(QStringLiteral("Grade %1").arg(QLatin1String(code)))},
@@ -610,10 +623,48 @@ void seed(Writer& w, const QDate& today) {
         w.add("payroll_rules", {{"component_id", transport}, {"name", "Montant fixe"}, {"scope", "global"}, {"priority", 100},
                                 {"value_type", "amount"}, {"amount", 30}, {"is_active", true}, {"conditions", JsonArray{}}});
         const QDate month(today.year(), today.month(), 1);
-        w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(QLocale(QLocale::French).toString(month, QStringLiteral("MMMM yyyy"))))},
+        const QString monthName = QLocale(QLocale::French).toString(month, QStringLiteral("MMMM yyyy"));
+        const qint64 period = w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(monthName))},
+                                  {"name", str(monthName)},
                                   {"month", month.month()}, {"year", month.year()}, {"start_date", str(isoDate(month))},
                                   {"end_date", str(isoDate(month.addMonths(1).addDays(-1)))}, {"status", "draft"},
                                   {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
+        const QDate previous = month.addMonths(-1);
+        w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(QLocale(QLocale::French).toString(previous, QStringLiteral("MMMM yyyy"))))},
+                                  {"name", str(QLocale(QLocale::French).toString(previous, QStringLiteral("MMMM yyyy")))},
+                                  {"month", previous.month()}, {"year", previous.year()}, {"start_date", str(isoDate(previous))},
+                                  {"end_date", str(isoDate(month.addDays(-1)))}, {"status", "closed"},
+                                  {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
+        // The payroll currency, and the payroll profiles of the agents: most complete, a few with
+        // gaps (the personnel tab lists what is missing), the administrator without any.
+        w.add("payroll_settings", {{"degree_school_id", d.degreeSchoolId}, {"payroll_currency_id", str(w.uuidOf("currencies", usd))},
+                                   {"payroll_currency", JsonObject{{"code", "USD"}, {"symbol", "$"}, {"title", "Dollar américain"}}}});
+        const auto profile = [&](qint64 user, int n, bool teacher) {
+            JsonObject p{{"user_id", user}, {"degree_school_id", d.degreeSchoolId},
+                         {"matricule", str(QStringLiteral("AG-%1").arg(1000 + n))},
+                         {"payroll_grade_id", str(w.uuidOf("payroll_grades", n % 3 == 0 ? gradue : licencie))},
+                         {"payroll_function_id", str(w.uuidOf("payroll_functions", teacher ? teaching : directing))},
+                         {"payroll_functions", JsonArray{JsonObject{{"payroll_function_id", str(w.uuidOf("payroll_functions", teacher ? teaching : directing))},
+                                                                    {"counts_for_salary", true}}}},
+                         {"payroll_staff_category_id", str(w.uuidOf("payroll_staff_categories", teacher ? teachingStaff : officeStaff))},
+                         {"family_status", n % 2 == 0 ? "married" : "single"}, {"children_count", n % 4},
+                         {"spouse_count", n % 2 == 0 ? 1 : 0},
+                         {"hire_date", str(isoDate(QDate(2010 + n % 12, 1 + n % 12, 1 + n % 27)))},
+                         {"is_aligned", true}, {"is_payroll_eligible", true}};
+            if (n == 3) p.erase("hire_date");
+            if (n == 5) p["is_aligned"] = false;
+            if (n == 7) p.erase("family_status");
+            w.add("payroll_profiles", std::move(p));
+        };
+        profile(head, 0, false);
+        profile(cashier, 1, false);
+        profile(accountant, 2, false);
+        for (int i = 0; i < int(teachers.size()); ++i) profile(teachers[i].userId, i + 3, true);
+        // The overtime typed last month for the first teacher shows in this month's grid.
+        const QString overtime = QStringLiteral("HS");
+        w.add("payroll_runs", {{"payroll_period_id", period}, {"user_id", teachers.front().userId}, {"status", "draft"},
+                               {"items", JsonArray{JsonObject{{"code", str(overtime)}, {"code_snapshot", str(overtime)}, {"amount", 12},
+                                                              {"calculation_details", JsonObject{{"source", "input"}, {"value", 12}}}}}}});
     }
 
     // --- communication --------------------------------------------------------------------------

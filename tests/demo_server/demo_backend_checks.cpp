@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <atomic>
 #include <cstdio>
@@ -105,6 +108,31 @@ TEST_F(DemoServerTest, AdministratorSignsIn_AndReadsTheClassesOfTheSection) {
     EXPECT_EQ(counts.body.at("data").at("total_students").to_number<int>(), DemoSeed::kStudentCount / 2);
 }
 
+TEST_F(DemoServerTest, ASectionNamedInThePath_IsReadWhateverSectionTheRequestWorksIn) {
+    // The set-up checks of the home read every section of the school while the user works in one.
+    const std::string token = adminToken();
+    DemoStore& store = m_server->store();
+    const auto uuidOf = [](const JsonObject& row) {
+        return JsonValue::toQString(row.at("uuid").as_string()).toStdString();
+    };
+    const std::vector<JsonObject> sections = store.select(QStringLiteral("degree_schools"));
+    ASSERT_EQ(sections.size(), 2u);
+    const std::string working = uuidOf(sections.front()), other = uuidOf(sections.back());
+    for (const char* path :
+         {"/option-degree-schools/degree-school/", "/study-hours/degree-school/", "/class-rooms/degree-school/"}) {
+        const Answer a = call("GET", path + other, {}, token, working);
+        ASSERT_EQ(a.status, 200) << path;
+        const JsonArray& rows = a.body.at("data").as_array();
+        EXPECT_FALSE(rows.empty()) << path;
+        for (const Json& row : rows) EXPECT_EQ(row.at("degree_school_id"), sections.back().at("id")) << path;
+    }
+    // without a section in the path, the working one narrows the list
+    const Answer scoped = call("GET", "/class-rooms", {}, token, working);
+    ASSERT_EQ(scoped.status, 200);
+    for (const Json& row : scoped.body.at("data").as_array())
+        EXPECT_EQ(row.at("degree_school_id"), sections.front().at("id"));
+}
+
 TEST_F(DemoServerTest, ListsArePagedOnRequest) {
     const std::string token = adminToken();
     const Answer page = call("GET", "/students?page=2&per_page=10", {}, token);
@@ -160,6 +188,28 @@ TEST_F(DemoServerTest, AClassWithAPageOfItsRegistrations_ALeaverAfterADeactivati
     const Answer rollCall = call("GET", "/attendance-sessions/context?class_room_id=" + uuid, {}, token);
     ASSERT_EQ(rollCall.status, 200) << rollCall.raw.toStdString();
     EXPECT_EQ(data(rollCall).at("students").as_array().size(), size_t(DemoSeed::kStudentsPerClass - 1));
+}
+
+TEST_F(DemoServerTest, ListsAreOrderedAsAsked_DatesNewestFirstByDefault) {
+    const std::string token = adminToken();
+    const auto column = [&](const std::string& path, const char* key) {
+        const Answer a = call("GET", path, {}, token);
+        std::vector<std::string> out;
+        const Json& data = a.body.at("data");
+        for (const Json& row : data.is_array() ? data.as_array() : data.at("data").as_array())
+            out.push_back(JsonText::toString(row.at(key)).toStdString());
+        return out;
+    };
+    const auto dates = column("/payments?per_page=50&sort_by=created_at", "created_at");
+    ASSERT_GT(dates.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(dates.rbegin(), dates.rend()));
+    const auto oldest = column("/payments?per_page=50&sort_by=created_at&sort_direction=asc", "created_at");
+    EXPECT_TRUE(std::is_sorted(oldest.begin(), oldest.end()));
+    const auto titles = column("/levels?sort_by=title&ascending=false", "title");
+    EXPECT_TRUE(std::is_sorted(titles.rbegin(), titles.rend()));
+    // no payment of the seed is dated after today: what the user records comes first
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    EXPECT_LT(dates.front().substr(1, 10), today);
 }
 
 TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersTheRest) {
@@ -310,6 +360,12 @@ TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
     EXPECT_EQ(store.count(QStringLiteral("degree_schools")), 2);
     EXPECT_GT(store.count(QStringLiteral("period_evaluation_scores")), 0);
     EXPECT_GT(store.count(QStringLiteral("payments")), 0);
+    // the demo teacher holds mathematics in every class, so their home has courses
+    const Answer teacher = call("POST", "/login", R"({"email":"enseignant@ecole-demo.test","password":"demo-prof"})");
+    ASSERT_EQ(teacher.status, 200);
+    const Json teacherId = data(teacher).at("user").at("id");
+    EXPECT_EQ(store.count(QStringLiteral("course_holders"), [&](const JsonObject& h) { return h.at("user_id") == teacherId; }),
+              DemoSeed::kClassCount);
     // a student signs in with the matricule
     const Answer student = call("POST", "/auth/matricule/login", R"({"matricule":"DEMO-0001"})");
     ASSERT_EQ(student.status, 200);

@@ -7,6 +7,7 @@
 #include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
 #include "features/communication/presentation/widgets/announcement_card.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -74,6 +75,8 @@ protected:
     }
     int asked() { return server.count("GET", "/announcements/class-room/" + kClass); }
     QList<AnnouncementCard*> cards() const {
+        // A card laid into a shown tab is shown by a queued call: deliver it before counting.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QList<AnnouncementCard*> out;
         for (AnnouncementCard* card : workspace->pane("communiques")->findChildren<AnnouncementCard*>())
             if (!card->isHidden()) out << card;
@@ -98,7 +101,7 @@ TEST_F(ClassAnnouncementsTabTest, FortyFive_PagesOfTwenty_ThenNoMoreButton) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->announcements().size() == 40 && !tab->isLoading(); }));
     QTest::mouseClick(more(), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->announcements().size() == 45 && !tab->isLoading(); }));
-    EXPECT_EQ(cards().size(), 45);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return cards().size() == 45; })) << cards().size();
     EXPECT_FALSE(more()->isVisible());
     QStringList pages;
     for (const auto& r : server.requests("GET", "/announcements/class-room/" + kClass)) pages << r.query.value("page");

@@ -70,6 +70,7 @@ TEST_F(ClassPeopleTabs, Titular_TeachersOncePerUser_SaveSendsTheChoice) {
     const auto asked = server.requests("GET", "/user-degree-assignments/degree-school/" + kDegreeSchool);
     QStringList roles;
     for (const auto& r : asked) roles << r.query.value("role");
+    roles.sort();  // both roles are asked together: their order on the wire is free
     EXPECT_EQ(roles, (QStringList{"enseignant", "teacher"}));
     QStringList names;
     for (const TitularChoice& t : tab->teachers()) names << t.name;
@@ -90,7 +91,8 @@ TEST_F(ClassPeopleTabs, Titular_TeachersOncePerUser_SaveSendsTheChoice) {
     const JsonObject body = parseObject(server.requests("PUT", "/class-rooms/" + kClass).last().body);
     EXPECT_EQ(JsonParse::asText(body, "uuid"), kClass);
     EXPECT_EQ(JsonParse::asText(body, "user_id"), "42");
-    EXPECT_EQ(child<QLabel>("titularName")->text(), "Awa");
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>("titularName")->text() == "Awa"; }))
+        << child<QLabel>("titularName")->text().toStdString();
 }
 
 TEST_F(ClassPeopleTabs, Titular_TheClassTitularWithoutTheRight_SeesTheNoticeOnly) {

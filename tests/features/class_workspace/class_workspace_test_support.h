@@ -219,8 +219,9 @@ protected:
         return nullptr;
     }
 
-    FakeApiServer server;
+    // Declared before the server: the server stops (its handlers read these records) before they go.
     ClassBackEnd backEnd;
+    FakeApiServer server;
     std::unique_ptr<ClassRoomDetailContent> workspace;
     int backs = 0;
 };

@@ -2,10 +2,13 @@
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
+#include "features/payroll/presentation/widgets/payroll_component_manual_agents_panel.h"
 #include "features/payroll/presentation/widgets/payroll_component_rules_section.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
+#include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
 
+#include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
@@ -184,6 +187,7 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     connect(m_save, &QToolButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
     headerRow->addWidget(m_save);
     root->addWidget(header);
+    m_header = header;
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("configDetailScroll"));
@@ -341,6 +345,19 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     cardColumn->addWidget(m_editView);
     column->addWidget(card);
 
+    // Companion of a manual-input component: the way to the mass entry of its amounts.
+    if (isComponent() && calculationModeOf(m_item) == CalculationMode::input) {
+        auto* panelCard = new QFrame(body);
+        panelCard->setObjectName(QStringLiteral("configDetailManualCard"));
+        panelCard->setStyleSheet(
+            QStringLiteral("QFrame#configDetailManualCard { border: 1px solid %1; border-radius: 12px; }")
+                .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(theme), 0.2))));
+        auto* panelColumn = new QVBoxLayout(panelCard);
+        panelColumn->addWidget(new PayrollComponentManualAgentsPanel(
+            text(m_item, "name"), [this] { setShowMassEntry(true); }, panelCard));
+        column->addWidget(panelCard);
+    }
+
     // Companion of a grade or a function.
     if (m_kind == PayrollConfigKind::grade || m_kind == PayrollConfigKind::function) {
         m_linked = new PayrollLinkedComponentsCard(
@@ -356,6 +373,13 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     column->addStretch(1);
     scroll->setWidget(body);
     root->addWidget(scroll, 1);
+    m_scroll = scroll;
+    // While the mass entry stands in place of the detail, the back action returns to the detail
+    // (not while a save of the grid runs).
+    m_massEntryBack = new NestedBackScope(this, [this] {
+        if (m_massEntry && !m_massEntry->isApplying()) setShowMassEntry(false);
+        return true;
+    });
 
     refreshReadView();
     applyCurrencyLabel();
@@ -371,6 +395,26 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
 }
 
 PayrollConfigDetail::~PayrollConfigDetail() = default;
+
+void PayrollConfigDetail::setShowMassEntry(bool show) {
+    if (show == (m_massEntry != nullptr)) return;
+    if (show) {
+        if (!isComponent() || calculationModeOf(m_item) != CalculationMode::input) return;
+        m_massEntry = new PayrollManualMassEntryPage(
+            m_degreeSchoolId, text(m_item, "code"), text(m_item, "name"), m_dataSource,
+            [this] { QTimer::singleShot(0, this, [this] { setShowMassEntry(false); }); },
+            m_hostCurrencyLabel ? m_hostCurrencyLabel : m_payrollCurrencyLabel, this);
+        static_cast<QVBoxLayout*>(layout())->addWidget(m_massEntry, 1);
+        m_header->hide();
+        m_scroll->hide();
+    } else {
+        m_massEntry->deleteLater();
+        m_massEntry = nullptr;
+        m_header->show();
+        m_scroll->show();
+    }
+    m_massEntryBack->setEnabled(show);
+}
 
 std::optional<QString> PayrollConfigDetail::recordId() const { return idOf(m_item); }
 

@@ -33,6 +33,9 @@ class BusyButtonRing;
 class PayrollComponentRulesSection;
 class PayrollFormulaBuilder;
 class PayrollLinkedComponentsCard;
+class PayrollManualMassEntryPage;
+class NestedBackScope;
+class QScrollArea;
 
 class PayrollConfigDetail : public QWidget {
     Q_OBJECT
@@ -51,6 +54,9 @@ public:
     bool isSaving() const { return m_saving; }
     void setEditing(bool editing);
     QCoro::Task<> save();
+    // The mass entry of a manual-input component, shown in place of the detail.
+    void setShowMassEntry(bool show);
+    PayrollManualMassEntryPage* massEntry() const { return m_massEntry; }
 
     // The first formula version's expression, else "".
     static QString currentFormula(const JsonObject& record);
@@ -117,4 +123,8 @@ private:
     PayrollFormulaBuilder* m_builder = nullptr;
     // Companion.
     PayrollLinkedComponentsCard* m_linked = nullptr;
+    QWidget* m_header = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    PayrollManualMassEntryPage* m_massEntry = nullptr;
+    NestedBackScope* m_massEntryBack = nullptr;
 };
