@@ -235,12 +235,13 @@ TEST_F(ClassBulletinsTabTest, Viewer_ShowsOnePdf_ClosedViewersLateAnswerNeverSho
     EXPECT_TRUE(child("bulletinsViewerDownload")->isEnabled());
 
     chunkDelayMs = 800;
+    const TestSupport::NetworkWatch watch;
     QTest::mouseClick(child<QToolButton>("bulletinsViewerRefresh"), Qt::LeftButton);
     EXPECT_TRUE(tab->isViewerLoading());
     QTest::mouseClick(child<QToolButton>("bulletinsViewerBack"), Qt::LeftButton);
     EXPECT_FALSE(tab->isViewerOpen());
     EXPECT_TRUE(child<QPushButton>("bulletinsVisualize")->isEnabled());
-    QTest::qWait(1200);  // the abandoned answer arrives
+    ASSERT_TRUE(watch.waitForFinished("/bulletins/pdf", 1, 10000));  // the abandoned answer arrives
     EXPECT_FALSE(tab->isViewerOpen());
     EXPECT_TRUE(tab->viewerPdf().isEmpty());
 }

@@ -11,11 +11,14 @@
 #include "features/class_workspace/presentation/widgets/class_fees_tab.h"
 #include "features/class_workspace/presentation/widgets/class_recovery_tab.h"
 
+#include "core/network/api_client.h"
 #include "core/widgets/chip.h"
+#include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPushButton>
@@ -236,6 +239,7 @@ TEST_F(ClassFeesRecoveryTest, Recovery_RouteOneFails_ListOfPayments_BothFail_Err
 TEST_F(ClassFeesRecoveryTest, Recovery_TrancheChangedDuringASlowLoad_EndsOnTheNewTranche) {
     finance.byTrancheDelayFor.insert(kTranche1, 1500);
     openRecovery();
+    const TestSupport::NetworkWatch watch;
     choose(QStringLiteral("Tranche 1"));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return server.count("GET", "/payments/class-installment/" + kTranche1) == 1; }, 10000));
@@ -244,7 +248,7 @@ TEST_F(ClassFeesRecoveryTest, Recovery_TrancheChangedDuringASlowLoad_EndsOnTheNe
     EXPECT_EQ(financeState()->selectedInstallment()->routeId(), kTranche3);
     EXPECT_EQ(child<QLabel>("recoveryAmount")->text(), "Montant · 20 USD");
     // The slow answer for the first tranche arrives later and changes nothing.
-    QTest::qWait(1700);
+    ASSERT_TRUE(watch.waitForFinished("/payments/class-installment/" + kTranche1, 1, 10000));
     EXPECT_EQ(RecoveryRows::count(financeState()->recoveryRows()).paid, 1);  // student 3's uniform
     EXPECT_EQ(financeState()->recoveryRows()[2].paymentStatus, "paid");
     EXPECT_EQ(financeState()->recoveryRows()[0].paymentStatus, "not_yet");
@@ -271,6 +275,40 @@ TEST_F(ClassFeesRecoveryTest, Recovery_NoChoiceMadeForTheUser_AChosenTrancheGone
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_FALSE(child("recoveryTable")->isVisible());
     EXPECT_FALSE(child("recoveryAmount")->isVisible());
+}
+
+// Both payment routes time out on a reload: the failure is said with its retry, the statuses of
+// the earlier load are not shown as if nobody paid, and the search typed stays.
+TEST_F(ClassFeesRecoveryTest, Recovery_PaymentsTimeOut_SaidWithRetry_SearchKept) {
+    openRecovery();
+    choose(QStringLiteral("Tranche 1"));
+    ASSERT_TRUE(rowsLoaded());
+    QLineEdit* search = child<CustomSearchBar>("recoverySearch")->field();
+    QTest::keyClicks(search, QStringLiteral("Nom0"));
+
+    ApiClient::setTimeoutScaleForTests(0.02);
+    finance.byTrancheDelayMs = 3000;
+    finance.paymentsDelayMs = 3000;
+    QTest::mouseClick(child<Chip>("recoveryChipAll"), Qt::LeftButton);
+    financeState()->loadRecoveryStudents();
+    const bool said =
+        TestSupport::waitUntil([&] { return financeState()->recoveryPaymentsError().has_value(); }, 15000);
+    ApiClient::setTimeoutScaleForTests(1);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(server.count("GET", "/payments"), 1);  // the second route was tried too
+    EXPECT_TRUE(child<QLabel>("recoveryNotice")->text().startsWith("Paiements indisponibles : "))
+        << child<QLabel>("recoveryNotice")->text().toStdString();
+    EXPECT_TRUE(child("recoveryRetry")->isVisible());
+    EXPECT_FALSE(child("recoveryTable")->isVisible());
+    EXPECT_FALSE(child<QLabel>("recoverySummary")->isVisible());
+    EXPECT_EQ(search->text(), "Nom0");
+
+    finance.byTrancheDelayMs = 0;
+    finance.paymentsDelayMs = 0;
+    QTest::mouseClick(child<QPushButton>("recoveryRetry"), Qt::LeftButton);
+    ASSERT_TRUE(rowsLoaded());
+    EXPECT_FALSE(financeState()->recoveryPaymentsError().has_value());
+    EXPECT_EQ(search->text(), "Nom0");
 }
 
 TEST_F(ClassFeesRecoveryTest, Recovery_StudentQueriesFallBackInTurn_ThenTheRegistrationsHeld) {

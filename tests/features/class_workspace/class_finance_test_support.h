@@ -35,7 +35,8 @@ inline JsonObject trancheJson(const QString& uuid, int id, const char* title, co
 struct FinanceBackEnd {
     std::mutex lock;
     QList<JsonObject> payments;
-    int paymentsStatus = 200;   // GET /payments
+    int paymentsStatus = 200;  // GET /payments
+    int paymentsDelayMs = 0;
     int byTrancheStatus = 200;  // GET /payments/class-installment/{id}
     int byTrancheDelayMs = 0;
     QMap<QString, int> byTrancheDelayFor;  // per tranche uuid
@@ -84,7 +85,9 @@ struct FinanceBackEnd {
                                                 {"last_page", last},
                                                 {"per_page", perPage},
                                                 {"total", paymentsLastPageOverride ? last * perPage : total}}}};
-            return FakeApiServer::json(jsonText(body));
+            FakeResponse response = FakeApiServer::json(jsonText(body));
+            response.delayMs = paymentsDelayMs;
+            return response;
         });
         server.on("GET", "/payments/class-installment/*", [this](const RecordedRequest& request) {
             std::lock_guard guard(lock);
