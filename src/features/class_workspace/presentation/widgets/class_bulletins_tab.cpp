@@ -126,10 +126,10 @@ QWidget* ClassBulletinsTab::buildList(QWidget* parent) {
     m_count->setFont(bold);
     m_selectPage = new QPushButton(QStringLiteral("Page"), toolbar);
     m_selectPage->setObjectName(QStringLiteral("bulletinsSelectPage"));
-    m_selectPage->setFlat(true);
+    m_selectPage->setProperty("variant", "text");
     m_clear = new QPushButton(QStringLiteral("Effacer"), toolbar);
     m_clear->setObjectName(QStringLiteral("bulletinsClear"));
-    m_clear->setFlat(true);
+    m_clear->setProperty("variant", "text");
     m_visualize = new QPushButton(AppIcons::icon(QStringLiteral("visibility"), AppTheme::current().onPrimary),
                                   QStringLiteral("Visualiser"), toolbar);
     m_visualize->setObjectName(QStringLiteral("bulletinsVisualize"));
@@ -260,7 +260,7 @@ QWidget* ClassBulletinsTab::buildViewer(QWidget* parent) {
     retry->setObjectName(QStringLiteral("bulletinsViewerRetry"));
     auto* toList = new QPushButton(QStringLiteral("Retour à la liste"), failed);
     toList->setObjectName(QStringLiteral("bulletinsViewerBackToList"));
-    toList->setFlat(true);
+    toList->setProperty("variant", "text");
     failedLayout->addWidget(icon);
     failedLayout->addWidget(m_viewerErrorText);
     failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
