@@ -76,8 +76,12 @@ protected:
             if (!assembly) return FakeApiServer::json(R"({"success":false,"message":"Not Found"})", 404);
             std::lock_guard guard(lock);
             assembled += int(parseObject(request.body).at("student_ids").as_array().size());
-            return FakeApiServer::json(jsonText(
-                JsonObject{{"success", true}, {"data", JsonObject{{"token", "jeton-42"}, {"received_parts", 1}}}}));
+            ++parts;  // each accepted part gets a token of its own
+            const std::string token = "jeton-" + std::to_string(parts);
+            FakeResponse answer = FakeApiServer::json(jsonText(
+                JsonObject{{"success", true}, {"data", JsonObject{{"token", token}, {"received_parts", parts}}}}));
+            answer.delayMs = partDelayMs;
+            return answer;
         });
         server.on("POST", "/class-rooms/*/bulletins/pdf/assemble/finish", [this](const RecordedRequest&) {
             if (finishAsZip) {
@@ -131,6 +135,8 @@ protected:
     bool assembly = true;
     bool finishAsZip = false;
     int assembled = 0;
+    int parts = 0;
+    int partDelayMs = 0;
     int chunkDelayMs = 0;
 };
 
@@ -147,6 +153,7 @@ TEST_F(ClassBulletinsTabTest, TwentyOneAcrossPages_ServerAssembly_TwoPartsAndFin
         if (progress.isEmpty() || progress.last() != text) progress << text;
     });
     poll.start(1);
+    partDelayMs = 300;  // each label stays long enough to be seen
     QTest::mouseClick(child<QPushButton>("bulletinsDownload"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isExporting(); }, 15000));
     poll.stop();
@@ -158,13 +165,14 @@ TEST_F(ClassBulletinsTabTest, TwentyOneAcrossPages_ServerAssembly_TwoPartsAndFin
     EXPECT_FALSE(parseObject(parts[0].body).contains("token"));
     EXPECT_EQ(sentIds(parts[1]), QStringList{"s0000000-0000-4000-8000-000000000021"});
     const JsonObject second = parseObject(parts[1].body);
-    EXPECT_EQ(QString::fromStdString(std::string(second.at("token").as_string())), "jeton-42");
+    EXPECT_EQ(QString::fromStdString(std::string(second.at("token").as_string())), "jeton-1");
     const auto finish = server.requests("POST", "/class-rooms/" + kClass + "/bulletins/pdf/assemble/finish");
     ASSERT_EQ(finish.size(), 1);
     const JsonObject finishBody = parseObject(finish[0].body);
-    EXPECT_EQ(finishBody.at("token").as_string(), "jeton-42");
+    EXPECT_EQ(finishBody.at("token").as_string(), "jeton-2");  // the latest token
     EXPECT_EQ(server.count("POST", "/class-rooms/" + kClass + "/bulletins/pdf"), 0);
-    EXPECT_TRUE(progress.contains("1/2") || progress.contains("2/2")) << progress.join(",").toStdString();
+    EXPECT_TRUE(progress.contains("1/2") && progress.contains("2/2")) << progress.join(",").toStdString();
+    EXPECT_EQ(progress.last(), "Télécharger");
 
     const QString file = savedFile();
     EXPECT_TRUE(file.endsWith("Bulletins 6e A.pdf")) << file.toStdString();  // "6e/A" loses its slash
