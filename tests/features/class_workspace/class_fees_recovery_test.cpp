@@ -358,9 +358,11 @@ TEST_F(ClassFeesRecoveryTest, RecoveryPdf_PageTwoHeaderAboveTheTable_FilterLine)
     EXPECT_TRUE(FinanceBackEnd::squeezed(fewDocument.getAllText(0).text())
                     .contains(QStringLiteral("Filtre:Encours·Garçons·3élève(s)")));
 
-    for (int i = 4; i <= 60; ++i)
-        input.rows << input.rows[0], input.rows.last().student.person->fullName =
-                                         QStringLiteral("ELEVE%1 KASONGO").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 4; i <= 60; ++i) {
+        RecoveryRow row = input.rows[0];
+        row.student.person->fullName = QStringLiteral("ELEVE%1 KASONGO").arg(i, 2, 10, QLatin1Char('0'));
+        input.rows << row;
+    }
     const QByteArray bytes = RecoveryListPdfBuilder::document(input).build();
     QBuffer buffer;
     QPdfDocument document;
