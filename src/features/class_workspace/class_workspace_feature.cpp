@@ -1,8 +1,11 @@
 #include "features/class_workspace/class_workspace_feature.h"
 
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
+#include "features/class_workspace/presentation/widgets/class_bulletins_tab.h"
 #include "features/class_workspace/presentation/widgets/class_courses_tab.h"
+#include "features/class_workspace/presentation/widgets/class_fees_tab.h"
 #include "features/class_workspace/presentation/widgets/class_grading_tab.h"
+#include "features/class_workspace/presentation/widgets/class_recovery_tab.h"
 #include "features/class_workspace/presentation/widgets/class_timetable_tab.h"
 
 #include "shell/class_workspace_entry.h"
@@ -54,6 +57,17 @@ void registerAll() {
     ClassRoomDetailContent::registerTabBody(
         QStringLiteral("horaire"),
         [](ClassRoomDetailContent& workspace, QWidget* parent) { return new ClassTimetableTab(workspace, parent); });
+
+    // Report cards, fees and recovery.
+    ClassRoomDetailContent::registerTabBody(QStringLiteral("bulletins"), [](ClassRoomDetailContent& w, QWidget* p) {
+        return static_cast<QWidget*>(new ClassBulletinsTab(w, p));
+    });
+    ClassRoomDetailContent::registerTabBody(QStringLiteral("frais"), [](ClassRoomDetailContent& w, QWidget* p) {
+        return static_cast<QWidget*>(new ClassFeesTab(w, p));
+    });
+    ClassRoomDetailContent::registerTabBody(QStringLiteral("recouvrement"), [](ClassRoomDetailContent& w, QWidget* p) {
+        return static_cast<QWidget*>(new ClassRecoveryTab(w, p));
+    });
 }
 
 }  // namespace ClassWorkspaceFeature

@@ -21,7 +21,7 @@ QStringList builtKeysIn(const QStringList& keys) {
     QStringList out;
     for (const QString& key : keys)
         if (QStringList{"eleves", "sorties", "cours", "titulaire", "horaire", "presences", "proclamation", "communiques",
-                        "cotation"}
+                        "cotation", "bulletins", "frais", "recouvrement"}
                 .contains(key))
             out << key;
     return out;
