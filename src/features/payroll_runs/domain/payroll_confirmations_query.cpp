@@ -62,8 +62,8 @@ Data Data::from(const QList<JsonObject>& rows) {
             dest.remaining = money(d, "remaining_amount");
             for (const JsonObject& a : mapList(d, "agents")) {
                 AgentLine line;
-                line.haystack = joinFolded(
-                    {opt(a, "agent_name"), opt(a, "matricule"), opt(a, "agent_account_number"), opt(a, "agent_account_label")});
+                line.haystack = joinFolded({opt(a, "agent_name"), opt(a, "matricule"), opt(a, "agent_account_number"),
+                                            opt(a, "agent_account_label")});
                 line.foldedName = tlNormalize(opt(a, "agent_name"));
                 line.due = either(a, "due_amount", "amount");
                 line.remaining = money(a, "remaining_amount");
@@ -75,7 +75,8 @@ Data Data::from(const QList<JsonObject>& rows) {
             }
             data.totalAgentLines += int(dest.agents.size());
             for (const JsonObject& t : mapList(d, "history"))
-                dest.history << Tranche{t, joinFolded({opt(t, "motif"), opt(t, "mode_label"), opt(t, "confirmed_by_name")})};
+                dest.history << Tranche{
+                    t, joinFolded({opt(t, "motif"), opt(t, "mode_label"), opt(t, "confirmed_by_name")})};
             dest.map = d;
             row.destinations << std::move(dest);
         }

@@ -162,7 +162,8 @@ DistributionCell distributionCell(const JsonObject& run, const QString& key, con
     const MoneyCents available = part->paid - part->withdrawn;
     if (available > MoneyCents()) cell.available = QStringLiteral("dispo ") + available.withSymbol(symbol);
     if (part->withdrawn > MoneyCents())
-        cell.withdrawn = (cash ? QStringLiteral("retiré ") : QStringLiteral("viré ")) + part->withdrawn.withSymbol(symbol);
+        cell.withdrawn =
+            (cash ? QStringLiteral("retiré ") : QStringLiteral("viré ")) + part->withdrawn.withSymbol(symbol);
     cell.toolTip = QStringLiteral("Mis à disposition %1 · %2 %3 · Reste à payer %4 (%5 tranche(s))")
                        .arg(part->paid.withSymbol(symbol), cash ? QStringLiteral("Retiré") : QStringLiteral("Viré"),
                             part->withdrawn.withSymbol(symbol), part->remaining.withSymbol(symbol))

@@ -125,12 +125,12 @@ PayrollTrancheFigures compute(const JsonObject& destination, const QString& mode
 
     const bool positive = f.tranche > MoneyCents();
     if (f.valueMissing)
-        f.message = percent ? QStringLiteral("Saisissez un pourcentage.") : QStringLiteral("Saisissez un montant par agent.");
+        f.message =
+            percent ? QStringLiteral("Saisissez un pourcentage.") : QStringLiteral("Saisissez un montant par agent.");
     else if (f.valueError)
         f.message = *f.valueError;
     else if (positive && f.shortfall > MoneyCents())
-        f.message = QStringLiteral("Solde insuffisant : manque %1.")
-                        .arg(f.shortfall.withSymbol(symbol));
+        f.message = QStringLiteral("Solde insuffisant : manque %1.").arg(f.shortfall.withSymbol(symbol));
     else if (positive && f.motifMissing)
         f.message = QStringLiteral("Motif obligatoire pour un paiement partiel.");
     else if (!positive)

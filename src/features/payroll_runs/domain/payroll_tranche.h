@@ -47,7 +47,7 @@ struct PayrollTrancheFigures {
     bool motifMissing = false;
     // "Motif obligatoire" under a field holding only blanks.
     bool motifFieldError = false;
-    QString message;  // empty: none
+    QString message;          // empty: none
     bool canConfirm = false;  // the page adds "not busy"
 };
 

@@ -487,10 +487,10 @@ void PayrollPage::refreshPeriods() {
         row->setObjectName(QStringLiteral("payrollPeriodRow"));
         const bool isSelected = text(period, "uuid") == selected && !selected.isEmpty();
         row->setProperty("selected", isSelected);
-        row->setStyleSheet(QStringLiteral("QFrame#payrollPeriodRow { border: 1px solid %1; border-radius: 12px; "
-                                          "background: %2; }")
-                               .arg(theme.divider.name(), isSelected ? theme.primary.lighter(185).name()
-                                                                     : theme.cardColour.name()));
+        row->setStyleSheet(
+            QStringLiteral("QFrame#payrollPeriodRow { border: 1px solid %1; border-radius: 12px; "
+                           "background: %2; }")
+                .arg(theme.divider.name(), isSelected ? theme.primary.lighter(185).name() : theme.cardColour.name()));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(14, 10, 8, 10);
         auto* texts = new QVBoxLayout;
@@ -604,11 +604,13 @@ QCoro::Task<> PayrollPage::deletePeriod(JsonObject period) {
     }
     const QString name = JsonParse::asText(period, "name").value_or(QString());
     const QString message =
-        holds ? QStringLiteral("« %1 » a des paies validées. Suppression soft-delete (admin) : bulletins et sorties "
-                               "caisse liées seront aussi soft-supprimés. Vous pourrez ensuite recréer ce mois.")
+        holds ? QStringLiteral(
+                    "« %1 » a des paies validées. Suppression soft-delete (admin) : bulletins et sorties "
+                    "caisse liées seront aussi soft-supprimés. Vous pourrez ensuite recréer ce mois.")
                     .arg(name)
-              : QStringLiteral("« %1 » et ses bulletins seront soft-supprimés, ainsi que les sorties caisse liées. "
-                               "Vous pourrez ensuite recréer ce mois.")
+              : QStringLiteral(
+                    "« %1 » et ses bulletins seront soft-supprimés, ainsi que les sorties caisse liées. "
+                    "Vous pourrez ensuite recréer ce mois.")
                     .arg(name);
     const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Supprimer ce mois de paie ?"), message,
                                                QStringLiteral("Supprimer"), QStringLiteral("Non"), true);
@@ -628,8 +630,8 @@ QCoro::Task<> PayrollPage::deletePeriod(JsonObject period) {
         m_selectedRuns.clear();
         refresh();
     }
-    co_await reloadAfterSuccess(QStringLiteral("Mois soft-supprimé (sorties liées aussi) — vous pouvez en créer un nouveau"),
-                                4000, true);
+    co_await reloadAfterSuccess(
+        QStringLiteral("Mois soft-supprimé (sorties liées aussi) — vous pouvez en créer un nouveau"), 4000, true);
 }
 
 QCoro::Task<> PayrollPage::cancelPeriod(JsonObject period) {

@@ -55,7 +55,10 @@ public:
     const QList<JsonObject>& paymentChannels() const { return m_channels; }
     const QList<QString>& selectedRunIds() const { return m_selectedRuns; }
     bool isAdmin() const { return m_admin; }
-    void setAdminForTests(bool admin) { m_admin = admin; refresh(); }
+    void setAdminForTests(bool admin) {
+        m_admin = admin;
+        refresh();
+    }
 
     // --- Start-up and loads.
     QCoro::Task<> boot();

@@ -47,7 +47,8 @@ QCoro::Task<> PayrollPage::calculateAll() {
         if (!self) co_return;
         const auto [ok, failed] = PayrollRunValues::calculationCounts(answer);
         if (ok == 0 && failed == 0)
-            snack(QStringLiteral("Aucun agent calculé. Vérifiez : Inclus dans la paie + profils complets (Personnel)."));
+            snack(
+                QStringLiteral("Aucun agent calculé. Vérifiez : Inclus dans la paie + profils complets (Personnel)."));
         else
             SnackBar::success(this, QStringLiteral("Calcul terminé : %1 ok, %2 échec(s)").arg(ok).arg(failed), 5000);
         // The calculation went through: a reload that fails says so on its own.
@@ -107,8 +108,8 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
     auto* v = new QVBoxLayout(body);
-    auto* title = PlainLabel::create(QStringLiteral("Valider la paie — ") + name, body,
-                                     QStringLiteral("payrollValidationTitle"));
+    auto* title =
+        PlainLabel::create(QStringLiteral("Valider la paie — ") + name, body, QStringLiteral("payrollValidationTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: 600;"));
     v->addWidget(title);
     QString head = QStringLiteral("%1 agent(s) à valider").arg(summary.toValidate.size());
@@ -243,8 +244,8 @@ QCoro::Task<> PayrollPage::downloadSelectedPayslips() {
             const QByteArray bytes = co_await remote.downloadPayslipPdf(detailId);
             if (!self) co_return;
             const QString agent = text(detail, "agent_name_snapshot");
-            const QString name = QStringLiteral("Bulletin-paie-") + (agent.isEmpty() ? QStringLiteral("agent") : agent) +
-                                 QStringLiteral(".pdf");
+            const QString name = QStringLiteral("Bulletin-paie-") +
+                                 (agent.isEmpty() ? QStringLiteral("agent") : agent) + QStringLiteral(".pdf");
             if (const auto saved = AppFileSaverIo::writeUnique(folder, name, bytes)) {
                 lastSaved = saved;
                 ++ok;
@@ -300,8 +301,9 @@ QCoro::Task<> PayrollPage::showDisbursementBoard(JsonObject period) {
         auto* texts = new QVBoxLayout;
         const QString label = JsonParse::asText(d, "label").value_or(QStringLiteral("Destination"));
         texts->addWidget(PlainLabel::create(label, row, QStringLiteral("payrollBoardTitle")));
-        const MoneyCents paid = PayrollRunValues::has(d, "paid_amount") ? PayrollRunValues::money(d, "paid_amount")
-                                                                        : PayrollRunValues::money(d, "confirmed_amount");
+        const MoneyCents paid = PayrollRunValues::has(d, "paid_amount")
+                                    ? PayrollRunValues::money(d, "paid_amount")
+                                    : PayrollRunValues::money(d, "confirmed_amount");
         const MoneyCents rest = PayrollRunValues::has(d, "remaining_amount")
                                     ? PayrollRunValues::money(d, "remaining_amount")
                                     : PayrollRunValues::money(d, "pending_amount");

@@ -7,6 +7,7 @@
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 #include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
 
+#include "core/media/pdf_preview_actions.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -15,7 +16,6 @@
 #include "core/utils/money_format.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/plain_label.h"
-#include "core/media/pdf_preview_actions.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -66,7 +66,8 @@ QWidget* PayrollPage::buildRunsTab() {
     m_justificationButton = new QPushButton(QStringLiteral("PJ Paie PDF"), toolbar);
     m_justificationButton->setObjectName(QStringLiteral("payrollJustificationPdf"));
     m_justificationButton->setProperty("variant", "outlined");
-    for (QPushButton* b : {m_calculateButton, m_validateButton, m_refreshButton, m_statePdfButton, m_justificationButton})
+    for (QPushButton* b :
+         {m_calculateButton, m_validateButton, m_refreshButton, m_statePdfButton, m_justificationButton})
         flow->addWidget(b);
     layout->addWidget(toolbar);
     connect(m_calculateButton, &QPushButton::clicked, this, [this] { QCoro::connect(calculateAll(), this, [] {}); });
@@ -277,11 +278,11 @@ QCoro::Task<> PayrollPage::openRun(JsonObject run) {
                                      QStringLiteral("payrollRunDetailTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 600;"));
     v->addWidget(title);
-    v->addWidget(PlainLabel::create(QStringLiteral("Net : %1  ·  Brut : %2")
-                                        .arg(MoneyFormat::format(PayrollRunValues::money(detail, "net_pay").toDouble()),
-                                             MoneyFormat::format(
-                                                 PayrollRunValues::money(detail, "gross_salary").toDouble())),
-                                    content, QStringLiteral("payrollRunDetailNet")));
+    v->addWidget(
+        PlainLabel::create(QStringLiteral("Net : %1  ·  Brut : %2")
+                               .arg(MoneyFormat::format(PayrollRunValues::money(detail, "net_pay").toDouble()),
+                                    MoneyFormat::format(PayrollRunValues::money(detail, "gross_salary").toDouble())),
+                           content, QStringLiteral("payrollRunDetailNet")));
     const Json* aligned = detail.if_contains("is_aligned_snapshot");
     v->addWidget(PlainLabel::create(
         QStringLiteral("Aligné : ") +

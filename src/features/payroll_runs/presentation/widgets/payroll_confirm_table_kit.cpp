@@ -233,9 +233,10 @@ void PcResponsiveTable::fillCell(Shown& shown, const PcColumn& column, const PcC
         }
         shown.sub->setText(*cell.subText);
         shown.sub->setAlignment(align);
-        shown.sub->setStyleSheet(
-            QStringLiteral("font-size: 9pt;%1")
-                .arg(cell.subColour ? QStringLiteral("color: %1;").arg(cell.subColour->name(QColor::HexArgb)) : QString()));
+        shown.sub->setStyleSheet(QStringLiteral("font-size: 9pt;%1")
+                                     .arg(cell.subColour
+                                              ? QStringLiteral("color: %1;").arg(cell.subColour->name(QColor::HexArgb))
+                                              : QString()));
         if (!inCard) shown.sub->setMaximumWidth(limit);
         shown.sub->show();
     } else if (shown.sub) {
@@ -304,7 +305,8 @@ void PcResponsiveTable::buildTable() {
             const PcCell cell = c < m_rows[i].size() ? m_rows[i][c] : PcCell{};
             Shown shown = makeCell(m_columns[c], cell, table, false);
             shown.box->layout()->setContentsMargins(0, pad, 0, pad);
-            m_grid->addWidget(shown.box, i + 1, j, (m_columns[c].numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            m_grid->addWidget(shown.box, i + 1, j,
+                              (m_columns[c].numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             shownRow[c] = shown;
         }
         m_shown << shownRow;
@@ -371,10 +373,18 @@ void PcResponsiveTable::buildCards() {
         QList<int> badges, values, actions;
         for (int c = 0; c < cells; ++c) {
             switch (m_columns[c].role) {
-            case PcRole::title: titleColumn = c; break;
-            case PcRole::badge: badges << c; break;
-            case PcRole::value: values << c; break;
-            case PcRole::action: actions << c; break;
+                case PcRole::title:
+                    titleColumn = c;
+                    break;
+                case PcRole::badge:
+                    badges << c;
+                    break;
+                case PcRole::value:
+                    values << c;
+                    break;
+                case PcRole::action:
+                    actions << c;
+                    break;
             }
         }
         if (titleColumn >= 0 || !badges.isEmpty()) {
@@ -443,8 +453,9 @@ void PcResponsiveTable::paintRow(int row) {
     QWidget* w = m_rowBackgrounds[row];
     if (m_cards) {
         const QColor border = theme.divider.isValid() ? theme.divider : QColor(0xFFCAC4D0);
-        w->setStyleSheet(QStringLiteral("QFrame#pcCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                             .arg((colour ? *colour : theme.surface).name(QColor::HexArgb), border.name(QColor::HexArgb)));
+        w->setStyleSheet(
+            QStringLiteral("QFrame#pcCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                .arg((colour ? *colour : theme.surface).name(QColor::HexArgb), border.name(QColor::HexArgb)));
     } else {
         w->setStyleSheet(colour ? QStringLiteral("background: %1;").arg(colour->name(QColor::HexArgb)) : QString());
     }

@@ -108,51 +108,55 @@ public:
         const bool footer = r == m_state.rows.size();
         if (footer) {
             switch (role) {
-            case Qt::DisplayRole:
-                if (c == 0) return QString();
-                if (c == 1) return QStringLiteral("TOTAL GÉNÉRAL");
-                return m_text.last().value(c - 2);
-            case Qt::BackgroundRole:
-                if (c < 2) return kTotalDark;
-                return m_state.columns[c - 2].total ? kTotalDark
-                                                    : PayrollDeductions::mix(m_state.columns[c - 2].colour, kHeaderDark, 0.2);
-            case Qt::ForegroundRole: return QColor(Qt::white);
-            case Qt::FontRole: {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            case Qt::TextAlignmentRole:
-                return int((c <= 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-            default: return {};
+                case Qt::DisplayRole:
+                    if (c == 0) return QString();
+                    if (c == 1) return QStringLiteral("TOTAL GÉNÉRAL");
+                    return m_text.last().value(c - 2);
+                case Qt::BackgroundRole:
+                    if (c < 2) return kTotalDark;
+                    return m_state.columns[c - 2].total
+                               ? kTotalDark
+                               : PayrollDeductions::mix(m_state.columns[c - 2].colour, kHeaderDark, 0.2);
+                case Qt::ForegroundRole:
+                    return QColor(Qt::white);
+                case Qt::FontRole: {
+                    QFont f;
+                    f.setBold(true);
+                    return f;
+                }
+                case Qt::TextAlignmentRole:
+                    return int((c <= 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+                default:
+                    return {};
             }
         }
         const auto& row = m_state.rows[r];
         switch (role) {
-        case Qt::DisplayRole:
-            if (c == 0) return row.no;
-            if (c == 1) return row.agentName;
-            return m_text[r].value(c - 2);
-        case Qt::ToolTipRole:
-            if (c == 1) return PayrollPlainTip::of(row.agentName);
-            return {};
-        case Qt::BackgroundRole:
-            if (c < 2) return m_rowBackgrounds[r % 2];
-            return m_cellColours[c - 2][r % 2];
-        case Qt::ForegroundRole:
-            if (c >= 2 && m_state.columns[c - 2].total) return QColor(Qt::white);
-            if (c == 0) return AppTheme::current().secondaryText;
-            return AppTheme::current().bodyText;
-        case Qt::FontRole: {
-            QFont f;
-            f.setBold(c <= 1 || (c >= 2 && m_state.columns[c - 2].total));
-            return f;
-        }
-        case Qt::TextAlignmentRole:
-            if (c == 0) return int(Qt::AlignCenter);
-            if (c == 1) return int(Qt::AlignLeft | Qt::AlignVCenter);
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        default: return {};
+            case Qt::DisplayRole:
+                if (c == 0) return row.no;
+                if (c == 1) return row.agentName;
+                return m_text[r].value(c - 2);
+            case Qt::ToolTipRole:
+                if (c == 1) return PayrollPlainTip::of(row.agentName);
+                return {};
+            case Qt::BackgroundRole:
+                if (c < 2) return m_rowBackgrounds[r % 2];
+                return m_cellColours[c - 2][r % 2];
+            case Qt::ForegroundRole:
+                if (c >= 2 && m_state.columns[c - 2].total) return QColor(Qt::white);
+                if (c == 0) return AppTheme::current().secondaryText;
+                return AppTheme::current().bodyText;
+            case Qt::FontRole: {
+                QFont f;
+                f.setBold(c <= 1 || (c >= 2 && m_state.columns[c - 2].total));
+                return f;
+            }
+            case Qt::TextAlignmentRole:
+                if (c == 0) return int(Qt::AlignCenter);
+                if (c == 1) return int(Qt::AlignLeft | Qt::AlignVCenter);
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            default:
+                return {};
         }
     }
 
@@ -184,8 +188,8 @@ protected:
         if (section < 2) {
             f.setPointSizeF(10.5);
             p->setFont(f);
-            p->drawText(rect.adjusted(6, 0, -6, -6), (section == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignBottom,
-                        label);
+            p->drawText(rect.adjusted(6, 0, -6, -6),
+                        (section == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignBottom, label);
         } else {
             f.setPointSizeF(9.5);
             p->setFont(f);

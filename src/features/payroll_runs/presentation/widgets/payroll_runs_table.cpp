@@ -57,7 +57,8 @@ public:
             return;
         }
         const AppTheme& theme = AppTheme::current();
-        if (option.state & QStyle::State_Selected) p->fillRect(option.rect, option.palette.highlight().color().lighter(180));
+        if (option.state & QStyle::State_Selected)
+            p->fillRect(option.rect, option.palette.highlight().color().lighter(180));
         const QRect r = option.rect.adjusted(8, 2, -8, -2);
         p->save();
         QFont font = option.font;
@@ -74,7 +75,7 @@ public:
             const int kind = index.data(PayrollRunsModel::CellKindRole).toInt();
             QStringList lines{index.data().toString()};
             QList<QColor> colours{kind == int(PayrollRunValues::DistributionCell::Kind::settled) ? kSettledColour
-                                                                                                  : theme.bodyText};
+                                                                                                 : theme.bodyText};
             const QString available = index.data(PayrollRunsModel::AvailableRole).toString();
             const QString withdrawn = index.data(PayrollRunsModel::WithdrawnRole).toString();
             if (!available.isEmpty()) lines << available, colours << kAvailableColour;
@@ -138,10 +139,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         const int column = index.column();
-        if (column == PayrollRunsModel::kNameColumn) s.setWidth(196);
-        else if (m_model->isMoneyColumn(column)) s.setWidth(std::max(s.width() + 16, 120));
-        else if (column == m_model->statusColumn()) s.setWidth(std::max(s.width() + 36, 110));
-        else if (column == m_model->actionColumn()) s.setWidth(56);
+        if (column == PayrollRunsModel::kNameColumn)
+            s.setWidth(196);
+        else if (m_model->isMoneyColumn(column))
+            s.setWidth(std::max(s.width() + 16, 120));
+        else if (column == m_model->statusColumn())
+            s.setWidth(std::max(s.width() + 36, 110));
+        else if (column == m_model->actionColumn())
+            s.setWidth(56);
         s.setHeight(std::max(s.height(), 52));
         return s;
     }
@@ -154,8 +159,8 @@ private:
 
 // --- Model ---------------------------------------------------------------------------------------
 
-void PayrollRunsModel::setRuns(const QList<JsonObject>& runs,
-                               const QList<PayrollRunValues::DestinationColumn>& columns, const QString& symbol) {
+void PayrollRunsModel::setRuns(const QList<JsonObject>& runs, const QList<PayrollRunValues::DestinationColumn>& columns,
+                               const QString& symbol) {
     beginResetModel();
     m_columns = columns;
     m_rows.clear();
@@ -171,8 +176,8 @@ void PayrollRunsModel::setRuns(const QList<JsonObject>& runs,
         const std::optional<QString> status = JsonParse::asText(run, "status");
         const std::optional<QString> settlement = PayrollRunValues::runSettlementLabel(run);
         row.statusLabel = settlement.value_or(PayrollStatus::label(status));
-        row.statusColour = row.statusLabel == QLatin1String("Disponible") ? QColor(0xFF7E57C2)
-                                                                           : PayrollStatus::colour(status);
+        row.statusColour =
+            row.statusLabel == QLatin1String("Disponible") ? QColor(0xFF7E57C2) : PayrollStatus::colour(status);
         row.statusTip = PayrollRunValues::runStatusTooltip(run, symbol).value_or(PayrollStatus::periodLabel(status));
         m_rows << std::move(row);
     }
@@ -213,13 +218,20 @@ QVariant PayrollRunsModel::data(const QModelIndex& index, int role) const {
     if (c >= 2 && c < netColumn()) {
         const auto& cell = row.cells[c - 2];
         switch (role) {
-        case Qt::DisplayRole: return cell.amount;
-        case Qt::ToolTipRole: return PayrollPlainTip::of(cell.toolTip);
-        case CellKindRole: return int(cell.kind);
-        case AvailableRole: return cell.available.value_or(QString());
-        case WithdrawnRole: return cell.withdrawn.value_or(QString());
-        case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
-        default: return {};
+            case Qt::DisplayRole:
+                return cell.amount;
+            case Qt::ToolTipRole:
+                return PayrollPlainTip::of(cell.toolTip);
+            case CellKindRole:
+                return int(cell.kind);
+            case AvailableRole:
+                return cell.available.value_or(QString());
+            case WithdrawnRole:
+                return cell.withdrawn.value_or(QString());
+            case Qt::TextAlignmentRole:
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            default:
+                return {};
         }
     }
     if (c == netColumn()) {
@@ -289,9 +301,9 @@ void PayrollRunsHeader::paintSection(QPainter* p, const QRect& rect, int logical
         QStyleOptionButton box;
         box.rect = QRect(rect.center().x() - 9, rect.bottom() - 30, 18, 18);
         const Qt::CheckState state = m->headerState();
-        box.state = QStyle::State_Enabled |
-                    (state == Qt::Checked ? QStyle::State_On
-                                          : state == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off);
+        box.state = QStyle::State_Enabled | (state == Qt::Checked            ? QStyle::State_On
+                                             : state == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                             : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, this);
     } else {
         const QString label = m->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -331,7 +343,9 @@ void PayrollRunsHeader::mousePressEvent(QMouseEvent* event) {
 // --- Table ---------------------------------------------------------------------------------------
 
 PayrollRunsTable::PayrollRunsTable(QWidget* parent)
-    : QWidget(parent), m_model(new PayrollRunsModel(this)), m_view(new QTableView(this)),
+    : QWidget(parent),
+      m_model(new PayrollRunsModel(this)),
+      m_view(new QTableView(this)),
       m_header(new PayrollRunsHeader(m_view)) {
     setObjectName(QStringLiteral("payrollRunsTable"));
     auto* layout = new QVBoxLayout(this);
@@ -360,30 +374,31 @@ PayrollRunsTable::PayrollRunsTable(QWidget* parent)
         if (!index.isValid()) return;
         const JsonObject& run = m_model->run(index.row());
         if (index.column() == PayrollRunsModel::kCheckColumn) {
-            if (onToggle)
-                onToggle(m_model->runId(index.row()), index.data(Qt::CheckStateRole).toInt() != Qt::Checked);
+            if (onToggle) onToggle(m_model->runId(index.row()), index.data(Qt::CheckStateRole).toInt() != Qt::Checked);
         } else if (index.column() == PayrollRunsModel::kNameColumn) {
             if (onOpen) onOpen(run);
         } else if (index.column() == m_model->actionColumn()) {
-            if (onMenu)
-                onMenu(run, m_view->viewport()->mapToGlobal(m_view->visualRect(index).center()));
+            if (onMenu) onMenu(run, m_view->viewport()->mapToGlobal(m_view->visualRect(index).center()));
         }
     });
 }
 
-void PayrollRunsTable::setRuns(const QList<JsonObject>& runs,
-                               const QList<PayrollRunValues::DestinationColumn>& columns, const QString& symbol,
-                               const QSet<QString>& selected) {
+void PayrollRunsTable::setRuns(const QList<JsonObject>& runs, const QList<PayrollRunValues::DestinationColumn>& columns,
+                               const QString& symbol, const QSet<QString>& selected) {
     m_model->setSelected({});
     m_model->setRuns(runs, columns, symbol);
     m_model->setSelected(selected);
     const int n = m_model->columnCount();
     for (int c = 0; c < n; ++c) {
         int width = 120;
-        if (c == PayrollRunsModel::kCheckColumn) width = 44;
-        else if (c == PayrollRunsModel::kNameColumn) width = 196;
-        else if (c == m_model->statusColumn()) width = 130;
-        else if (c == m_model->actionColumn()) width = 56;
+        if (c == PayrollRunsModel::kCheckColumn)
+            width = 44;
+        else if (c == PayrollRunsModel::kNameColumn)
+            width = 196;
+        else if (c == m_model->statusColumn())
+            width = 130;
+        else if (c == m_model->actionColumn())
+            width = 56;
         m_header->resizeSection(c, width);
     }
 }
