@@ -25,9 +25,11 @@
 #include "features/schools/schools_feature.h"
 #include "features/staff/staff_feature.h"
 #include "features/student_courses/student_courses_feature.h"
+#include "features/student_timetable/student_timetable_feature.h"
 #include "features/students/data/students_sync_handlers.h"
 #include "features/students/students_feature.h"
 #include "features/teacher_loads/teacher_loads_feature.h"
+#include "features/timetable/timetable_feature.h"
 #include "features/timetable_rules_pages/timetable_rules_pages_feature.h"
 #include "features/treasury/treasury_feature.h"
 
@@ -63,5 +65,7 @@ void registerAll() {
     TimetableRulesPagesFeature::registerAll();
     CommunicationFeature::registerAll();
     CommunicationPagesFeature::registerAll();
+    TimetableFeature::registerAll();
+    StudentTimetableFeature::registerAll();
 }
 }  // namespace Features

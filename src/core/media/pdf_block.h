@@ -80,6 +80,7 @@ struct PdfTableCell {
     std::optional<PdfTextStyle> style;  // instead of the table's style for `text`
     std::optional<Qt::Alignment> alignment;
     std::optional<QColor> background;
+    std::optional<double> padding;  // instead of the table's padding
 };
 
 using PdfTableRow = QList<PdfTableCell>;
@@ -98,6 +99,7 @@ struct PdfTable {
     QColor borderColor{0x80, 0x80, 0x80};
     double borderWidth = 0.5;  // 0: no lines
     double padding = 4;        // inside every cell
+    double minRowHeight = 0;   // body rows at least this high (rows sharing a page's height)
     double spaceBefore = 0;
     double spaceAfter = 8;
 };
