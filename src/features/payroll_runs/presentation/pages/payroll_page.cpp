@@ -701,5 +701,7 @@ QCoro::Task<> PayrollPage::unvalidatePeriod(JsonObject period) {
     }
     if (!self) co_return;
     const QString message = text(answer, "message");
-    co_await reloadAfterSuccess(message.isEmpty() ? QStringLiteral("Validation RH annulée") : message, 5000, true);
+    // Named before the co_await: GCC 12 destroys a conditional's temporary twice inside one.
+    const QString shown = message.isEmpty() ? QStringLiteral("Validation RH annulée") : message;
+    co_await reloadAfterSuccess(shown, 5000, true);
 }

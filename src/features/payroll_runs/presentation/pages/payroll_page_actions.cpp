@@ -172,9 +172,10 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
         }
         const QString message = text(answer, "message");
         m_busy = false;
-        co_await reloadAfterSuccess(
-            message.isEmpty() ? QStringLiteral("Paie validée RH — en attente de confirmation caisse.") : message, 5000,
-            true);
+        // Named before the co_await: GCC 12 destroys a conditional's temporary twice inside one.
+        const QString shown =
+            message.isEmpty() ? QStringLiteral("Paie validée RH — en attente de confirmation caisse.") : message;
+        co_await reloadAfterSuccess(shown, 5000, true);
     } catch (const std::exception& e) {
         if (self) snack(UserFacingError::message(e));
     }

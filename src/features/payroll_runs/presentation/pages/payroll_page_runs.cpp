@@ -394,9 +394,10 @@ QCoro::Task<> PayrollPage::downloadPayslip(JsonObject detail) {
     }
     if (!self) co_return;
     const QString agent = text(detail, "agent_name_snapshot");
-    co_await saveDocument(bytes, QStringLiteral("Télécharger le bulletin"),
-                          QStringLiteral("Bulletin-paie-") + (agent.isEmpty() ? QStringLiteral("agent") : agent) +
-                              QStringLiteral(".pdf"));
+    // Named before the co_await: GCC 12 destroys a conditional's temporary twice inside one.
+    const QString fileName =
+        QStringLiteral("Bulletin-paie-") + (agent.isEmpty() ? QStringLiteral("agent") : agent) + QStringLiteral(".pdf");
+    co_await saveDocument(bytes, QStringLiteral("Télécharger le bulletin"), fileName);
 }
 
 QCoro::Task<> PayrollPage::saveDocument(QByteArray bytes, QString title, QString fileName) {

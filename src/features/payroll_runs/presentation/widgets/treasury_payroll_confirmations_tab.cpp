@@ -903,18 +903,19 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int des
     const QString name = opt(a, "agent_name").value_or(QStringLiteral("Agent"));
     const QString amount = money(a, "pending_withdrawal_amount").withSymbol(symbol);
     const QString label = opt(dest.map, "label").value_or(QString());
-    const bool yes = cash ? co_await Dialogs::confirm(
-                                this, QStringLiteral("Valider le retrait"),
-                                QStringLiteral("%1 retire %2 à la caisse « %3 ».\nLa sortie caisse sera validée "
-                                               "et le solde diminuera.")
-                                    .arg(name, amount, label),
-                                QStringLiteral("Valider retrait"))
-                          : co_await Dialogs::confirm(
-                                this, QStringLiteral("Valider la sortie (virement)"),
-                                QStringLiteral("Le virement de %1 à %2 depuis « %3 » a été effectué.\nLa sortie "
-                                               "sera validée et le compte « %3 » débité (pas la caisse).")
-                                    .arg(amount, name, label),
-                                QStringLiteral("Valider la sortie"));
+    // One co_await on named texts: GCC 12 mishandles temporaries of a conditional around co_await.
+    const QString confirmTitle =
+        cash ? QStringLiteral("Valider le retrait") : QStringLiteral("Valider la sortie (virement)");
+    const QString confirmText = cash ? QStringLiteral(
+                                           "%1 retire %2 à la caisse « %3 ».\nLa sortie caisse sera validée "
+                                           "et le solde diminuera.")
+                                           .arg(name, amount, label)
+                                     : QStringLiteral(
+                                           "Le virement de %1 à %2 depuis « %3 » a été effectué.\nLa sortie "
+                                           "sera validée et le compte « %3 » débité (pas la caisse).")
+                                           .arg(amount, name, label);
+    const QString confirmButton = cash ? QStringLiteral("Valider retrait") : QStringLiteral("Valider la sortie");
+    const bool yes = co_await Dialogs::confirm(this, confirmTitle, confirmText, confirmButton);
     if (!self || !yes) co_return;
     const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
     setBusyKey(key, true);
