@@ -212,7 +212,9 @@ void PcResponsiveTable::fillCell(Shown& shown, const PcColumn& column, const PcC
         shown.label->setObjectName(QStringLiteral("pcCellText"));
         shown.label->setTextFormat(Qt::PlainText);
         shown.label->setWordWrap(column.maxWidth.has_value() || (!column.numeric && column.role == PcRole::title));
-        layout->addWidget(shown.label, 0, align);
+        // The label takes the cell's width (a wrapped text then gets the height it needs); its
+        // text keeps the column's alignment.
+        layout->addWidget(shown.label);
     }
     shown.label->setText(cell.text);
     shown.label->setAlignment(align);
@@ -229,7 +231,7 @@ void PcResponsiveTable::fillCell(Shown& shown, const PcColumn& column, const PcC
             shown.sub->setObjectName(QStringLiteral("pcCellSub"));
             shown.sub->setTextFormat(Qt::PlainText);
             shown.sub->setWordWrap(true);
-            layout->addWidget(shown.sub, 0, align);
+            layout->addWidget(shown.sub);
         }
         shown.sub->setText(*cell.subText);
         shown.sub->setAlignment(align);
@@ -305,8 +307,9 @@ void PcResponsiveTable::buildTable() {
             const PcCell cell = c < m_rows[i].size() ? m_rows[i][c] : PcCell{};
             Shown shown = makeCell(m_columns[c], cell, table, false);
             shown.box->layout()->setContentsMargins(0, pad, 0, pad);
-            m_grid->addWidget(shown.box, i + 1, j,
-                              (m_columns[c].numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            // The box fills its cell (a wrapped text gets the column's width and the height it needs);
+            // the text inside keeps the column's alignment.
+            m_grid->addWidget(shown.box, i + 1, j);
             shownRow[c] = shown;
         }
         m_shown << shownRow;
