@@ -216,13 +216,16 @@ void PcResponsiveTable::fillCell(Shown& shown, const PcColumn& column, const PcC
         // text keeps the column's alignment.
         layout->addWidget(shown.label);
     }
-    shown.label->setText(cell.text);
-    shown.label->setAlignment(align);
+    // A keystroke of the tranche page refreshes hundreds of cells: what did not change is left as
+    // it is (a style sheet set again re-polishes the label).
+    if (shown.label->text() != cell.text) shown.label->setText(cell.text);
+    if (shown.label->alignment() != align) shown.label->setAlignment(align);
     QString style;
     if (cell.colour) style += QStringLiteral("color: %1;").arg(cell.colour->name(QColor::HexArgb));
     if (cell.bold || (inCard && column.role == PcRole::title)) style += QStringLiteral("font-weight: 700;");
-    shown.label->setStyleSheet(style);
-    shown.label->setToolTip(PayrollPlainTip::of(cell.toolTip));
+    if (shown.label->styleSheet() != style) shown.label->setStyleSheet(style);
+    const QString tip = PayrollPlainTip::of(cell.toolTip);
+    if (shown.label->toolTip() != tip) shown.label->setToolTip(tip);
     const int limit = column.maxWidth ? *column.maxWidth : (column.numeric ? 120 : QWIDGETSIZE_MAX);
     if (!inCard) shown.label->setMaximumWidth(limit);
     if (cell.subText) {
