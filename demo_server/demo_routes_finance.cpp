@@ -580,7 +580,7 @@ void registerFinance(DemoApi& api) {
         struct Dest {
             JsonObject map;
             JsonArray agents;
-            double due = 0, remaining = 0, paid = 0;
+            double due = 0, remaining = 0, paid = 0, pending = 0;
         };
         QMap<QString, Dest> dests;
         QStringList order;
@@ -643,19 +643,27 @@ void registerFinance(DemoApi& api) {
                 d.agents.push_back(agent);
                 d.due += amount;
                 d.paid += available;
+                d.pending += pending;
                 d.remaining += amount - available;
             }
         }
         JsonArray destinations;
         int pendingDestinations = 0;
+        double due = 0, remaining = 0, paid = 0, pending = 0;
         for (const QString& key : order) {
             Dest& d = dests[key];
             d.map["agents"] = d.agents;
             d.map["due_amount"] = d.due;
             d.map["paid_amount"] = d.paid;
+            d.map["withdrawn_amount"] = d.paid - d.pending;
+            d.map["pending_withdrawal_amount"] = d.pending;
             d.map["remaining_amount"] = d.remaining;
             d.map["history"] = JsonArray();
             if (d.remaining > 0) ++pendingDestinations;
+            due += d.due;
+            remaining += d.remaining;
+            paid += d.paid;
+            pending += d.pending;
             destinations.push_back(d.map);
         }
         return JsonObject{{"period", JsonObject{{"uuid", str(DemoJson::text(period, "uuid"))},
@@ -663,6 +671,12 @@ void registerFinance(DemoApi& api) {
                                                 {"name", str(DemoJson::text(period, "name"))}}},
                           {"currency_symbol", "$"},
                           {"pending_destinations_count", pendingDestinations},
+                          {"total_due", due},
+                          {"total_remaining", remaining},
+                          {"total_paid", paid},
+                          {"total_withdrawn", paid - pending},
+                          {"total_pending_withdrawal", pending},
+                          {"can_notify_remaining", true},
                           {"destinations", destinations}};
     };
     api.on(

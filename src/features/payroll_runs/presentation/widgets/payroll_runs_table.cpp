@@ -398,7 +398,7 @@ void PayrollRunsTable::setRuns(const QList<JsonObject>& runs, const QList<Payrol
         else if (c == m_model->statusColumn())
             width = 130;
         else if (c == m_model->actionColumn())
-            width = 56;
+            width = 76;  // room for the "Action" heading
         m_header->resizeSection(c, width);
     }
 }
