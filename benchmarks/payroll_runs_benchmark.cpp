@@ -165,6 +165,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppTheme::apply(ThemeMode::light);
     const int reps = PairedMeasure::repetitions(argc, argv, 5);
+    // "--only=tranche_key" (a prefix) runs only the matching measures.
+    QString only;
+    for (int i = 1; i < argc; ++i)
+        if (qstrncmp(argv[i], "--only=", 7) == 0) only = QString::fromLatin1(argv[i] + 7);
+    const auto wanted = [&only](const char* name) {
+        return only.isEmpty() || QString::fromLatin1(name).startsWith(only);
+    };
     TinyHttpServer server;
     ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
     ApiBaseUrlService::instance().init();
@@ -177,7 +184,7 @@ int main(int argc, char** argv) {
     };
 
     // --- runs_paint and runs_tick ----------------------------------------------------------------
-    {
+    if (wanted("runs")) {
         const QList<JsonObject> data = runs(400);
         const auto cols = columns();
         std::vector<double> paint, paintAnchor, tick, tickAnchor;
@@ -223,7 +230,7 @@ int main(int argc, char** argv) {
     }
 
     // --- deductions_page ---------------------------------------------------------------------------
-    {
+    if (wanted("deductions")) {
         PayrollDeductionsTab tab{PayrollRemoteDataSource{ApiClient()}};
         tab.resize(1280, 800);
         tab.show();
@@ -250,7 +257,7 @@ int main(int argc, char** argv) {
     }
 
     // --- confirm_first and confirm_query ------------------------------------------------------------
-    {
+    if (wanted("confirm")) {
         std::vector<double> first, firstAnchor, query, queryAnchor;
         for (int r = 0; r <= reps; ++r) {
             TreasuryPayrollTabInputs inputs;
@@ -292,7 +299,7 @@ int main(int argc, char** argv) {
     }
 
     // --- tranche_key ----------------------------------------------------------------------------------
-    {
+    if (wanted("tranche")) {
         JsonArray agents;
         for (int a = 0; a < 300; ++a)
             agents.push_back(JsonObject{{"agent_name", JsonValue::fromQString(QStringLiteral("Agent %1").arg(a))},

@@ -5,6 +5,7 @@
 // the layout of the tab and of the tranche page.
 #include "core/network/network_test_fixture.h"
 
+#include "features/payroll_runs/presentation/widgets/payroll_confirm_table_kit.h"
 #include "features/payroll_runs/presentation/widgets/payroll_tranche_confirm_page.h"
 #include "features/payroll_runs/presentation/widgets/treasury_payroll_confirmations_tab.h"
 
@@ -15,6 +16,7 @@
 #include "core/storage/token_storage.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/money_cents.h"
 #include "support/layout_check.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 #include <mutex>
@@ -243,7 +246,16 @@ TEST_F(PayrollConfirmationsJourney, ATrancheMadeAvailableAndOneRefused) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->isVisible(); }));
     page->findChild<QAbstractButton*>("trancheMode_percent")->click();
     page->findChild<QPushButton*>("tranchePreset_50")->click();
-    EXPECT_FALSE(page->confirmButton()->isEnabled());  // partial: the motif is compulsory
+    // One line per agent still owed, the share of this tranche in its column.
+    auto* table = page->findChild<PcResponsiveTable*>();
+    ASSERT_TRUE(table && table->textView());
+    QAbstractItemModel* lines = table->textView()->model();
+    ASSERT_EQ(lines->rowCount(), 2);
+    EXPECT_EQ(lines->index(0, 0).data().toString(), "<b>X</b>");
+    const auto fc = [](qint64 units) { return MoneyCents::ofCents(units * 100)->withSymbol(QStringLiteral("FC")); };
+    EXPECT_EQ(lines->index(0, 3).data().toString(), fc(15000));  // 50 % of 30 000
+    EXPECT_EQ(lines->index(1, 3).data().toString(), fc(25000));  // 50 % of 50 000
+    EXPECT_FALSE(page->confirmButton()->isEnabled());            // partial: the motif is compulsory
     QTest::keyClicks(page->findChild<QPlainTextEdit*>("trancheMotif"), QStringLiteral("Fonds insuffisants"));
     ASSERT_TRUE(page->confirmButton()->isEnabled());
     EXPECT_TRUE(page->confirmButton()->text().endsWith("Mettre à disposition"));

@@ -5,14 +5,17 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
 
+#include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -114,6 +117,81 @@ void PcVerticalHeader::paintEvent(QPaintEvent*) {
     }
 }
 
+// --- Plain text table ----------------------------------------------------------------------------
+
+// The rows of a text-only table as a model: text, colour, weight, tooltip and the row's colour.
+class PcTextModel : public QAbstractTableModel {
+public:
+    PcTextModel(const QList<PcColumn>& columns, QObject* parent) : QAbstractTableModel(parent), m_allColumns(columns) {}
+
+    void reset(const QList<int>& shown, const QList<QList<PcCell>>* rows, const QList<std::optional<QColor>>* colours) {
+        beginResetModel();
+        m_shown = shown;
+        m_rows = rows;
+        m_colours = colours;
+        endResetModel();
+    }
+    void cellChanged(int row, int column) {
+        const int j = int(m_shown.indexOf(column));
+        if (j >= 0) emit dataChanged(index(row, j), index(row, j));
+    }
+    void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_shown.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || !m_rows || index.row() >= m_rows->size()) return {};
+        const int c = m_shown[index.column()];
+        const QList<PcCell>& row = (*m_rows)[index.row()];
+        const PcCell cell = c < row.size() ? row[c] : PcCell{};
+        const PcColumn& column = m_allColumns[c];
+        switch (role) {
+            case Qt::DisplayRole:
+                return cell.text;
+            case Qt::ToolTipRole:
+                // The whole text of an elided title, and the cell's own tip, never read as markup.
+                return PayrollPlainTip::of(
+                    !cell.toolTip.isEmpty() ? cell.toolTip : (column.role == PcRole::title ? cell.text : QString()));
+            case Qt::ForegroundRole:
+                if (cell.colour) return *cell.colour;
+                return {};
+            case Qt::FontRole:
+                if (cell.bold) {
+                    QFont f;
+                    f.setBold(true);
+                    return f;
+                }
+                return {};
+            case Qt::TextAlignmentRole:
+                return int((column.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            case Qt::BackgroundRole:
+                if (m_colours && index.row() < m_colours->size() && (*m_colours)[index.row()])
+                    return *(*m_colours)[index.row()];
+                return {};
+            default:
+                return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section >= m_shown.size()) return {};
+        const PcColumn& column = m_allColumns[m_shown[section]];
+        if (role == Qt::DisplayRole) return column.label;
+        if (role == Qt::TextAlignmentRole)
+            return int((column.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+
+private:
+    const QList<PcColumn>& m_allColumns;
+    QList<int> m_shown;
+    const QList<QList<PcCell>>* m_rows = nullptr;
+    const QList<std::optional<QColor>>* m_colours = nullptr;
+};
+
 // --- Responsive table -------------------------------------------------------------------------------
 
 PcResponsiveTable::PcResponsiveTable(QList<PcColumn> columns, bool dense, int cardBreakpoint, int wideBreakpoint,
@@ -139,6 +217,11 @@ QList<int> PcResponsiveTable::visibleColumns() const {
 void PcResponsiveTable::setRows(QList<QList<PcCell>> rows, QList<std::optional<QColor>> rowColors) {
     m_rows = std::move(rows);
     m_rowColors = std::move(rowColors);
+    if (m_textView && isTextOnly()) {
+        m_textModel->reset(m_tableColumns, &m_rows, &m_rowColors);
+        applyTextWidths();
+        return;
+    }
     m_built = false;
     if (m_width >= 0) rebuild();
 }
@@ -152,6 +235,8 @@ void PcResponsiveTable::layoutFor(int width) {
     m_wide = wide;
     if (changed)
         rebuild();
+    else if (m_textView)
+        applyTextWidths();
     else if (!m_cards)
         applyWidths();
 }
@@ -172,8 +257,11 @@ void PcResponsiveTable::rebuild() {
     m_grid = nullptr;
     m_shown.clear();
     m_rowBackgrounds.clear();
+    m_textView = nullptr;
     if (m_cards)
         buildCards();
+    else if (isTextOnly())
+        buildTextTable();
     else
         buildTable();
     m_built = true;
@@ -324,6 +412,76 @@ void PcResponsiveTable::buildTable() {
     applyWidths();
 }
 
+bool PcResponsiveTable::isTextOnly() const {
+    for (int c : visibleColumns())
+        if (m_columns[c].vertical) return false;
+    for (const QList<PcCell>& row : m_rows)
+        for (const PcCell& cell : row)
+            if (cell.widget || cell.subText) return false;
+    return true;
+}
+
+void PcResponsiveTable::buildTextTable() {
+    m_tableColumns = visibleColumns();
+    if (!m_textModel) m_textModel = new PcTextModel(m_columns, this);
+    m_textView = new QTableView(this);
+    m_textView->setObjectName(QStringLiteral("pcTextTable"));
+    m_textView->setModel(m_textModel);
+    m_textModel->reset(m_tableColumns, &m_rows, &m_rowColors);
+    m_textView->verticalHeader()->hide();
+    m_textView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_textView->verticalHeader()->setDefaultSectionSize(m_dense ? 36 : 46);
+    m_textView->horizontalHeader()->setFixedHeight(m_dense ? 40 : 48);
+    m_textView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_textView->horizontalHeader()->setStretchLastSection(false);
+    m_textView->setShowGrid(false);
+    m_textView->setWordWrap(false);
+    m_textView->setTextElideMode(Qt::ElideRight);
+    m_textView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_textView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_textView->setFocusPolicy(Qt::NoFocus);
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_textView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_body = m_textView;
+    m_outer->addWidget(m_textView);
+    applyTextWidths();
+}
+
+void PcResponsiveTable::applyTextWidths() {
+    if (!m_textView) return;
+    const QFontMetrics plain(m_textView->font());
+    QFont boldFont = m_textView->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    constexpr int kPadding = 24;
+    QList<int> natural, weights;
+    for (int c : m_tableColumns) {
+        const PcColumn& col = m_columns[c];
+        int width = bold.horizontalAdvance(col.label) + kPadding;
+        for (const QList<PcCell>& row : m_rows)
+            if (c < row.size())
+                width = std::max(width, (row[c].bold ? bold : plain).horizontalAdvance(row[c].text) + kPadding);
+        if (col.maxWidth) width = std::min(width, *col.maxWidth);
+        natural << width;
+        weights << std::max(1, width);
+    }
+    const int available = std::max(0, m_width);
+    const QList<int> widths = pcProportionalWidths(natural, weights, available);
+    int total = 0;
+    for (int j = 0; j < widths.size(); ++j) {
+        m_textView->horizontalHeader()->resizeSection(j, widths[j]);
+        total += widths[j];
+    }
+    // The whole list is shown (the page around it scrolls); the view paints only what is visible.
+    const int rows = int(m_rows.size());
+    const int height = m_textView->horizontalHeader()->height() +
+                       rows * m_textView->verticalHeader()->defaultSectionSize() +
+                       (total > m_width ? m_textView->horizontalScrollBar()->sizeHint().height() : 0) + 2;
+    m_textView->setFixedHeight(height);
+}
+
 void PcResponsiveTable::applyWidths() {
     if (!m_grid) return;
     QList<int> natural, weights;
@@ -471,6 +629,10 @@ void PcResponsiveTable::setRowColor(int row, std::optional<QColor> colour) {
     while (m_rowColors.size() <= row) m_rowColors << std::nullopt;
     if (m_rowColors[row] == colour) return;
     m_rowColors[row] = colour;
+    if (m_textView) {
+        m_textModel->rowChanged(row);
+        return;
+    }
     paintRow(row);
 }
 
@@ -478,6 +640,15 @@ void PcResponsiveTable::updateCell(int row, int column, const PcCell& cell) {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size()) return;
     while (m_rows[row].size() <= column) m_rows[row] << PcCell{};
     m_rows[row][column] = cell;
+    if (m_textView) {
+        if (cell.widget || cell.subText) {
+            m_built = false;
+            rebuild();
+        } else {
+            m_textModel->cellChanged(row, column);
+        }
+        return;
+    }
     if (row >= m_shown.size()) return;
     Shown& shown = m_shown[row][column];
     if (!shown.box) return;

@@ -16,8 +16,10 @@
 #include <functional>
 #include <optional>
 
+class PcTextModel;
 class QGridLayout;
 class QScrollArea;
+class QTableView;
 class QVBoxLayout;
 
 enum class PcRole { title, value, badge, action };
@@ -96,6 +98,9 @@ public:
     int layoutWidth() const { return m_width; }
     // Forces the layout for a width (tests and benchmarks without a window).
     void layoutFor(int width);
+    // The view of a table whose cells are all plain texts (no control, no second line, no rotated
+    // heading): one model row per row, so hundreds of lines cost one view; null otherwise.
+    QTableView* textView() const { return m_textView; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +113,9 @@ private:
     };
     void rebuild();
     void buildTable();
+    void buildTextTable();
+    bool isTextOnly() const;
+    void applyTextWidths();
     void buildCards();
     Shown makeCell(const PcColumn& column, const PcCell& cell, QWidget* parent, bool inCard);
     void fillCell(Shown& shown, const PcColumn& column, const PcCell& cell, bool inCard);
@@ -132,4 +140,6 @@ private:
     QList<QList<Shown>> m_shown;       // per row, per column (box null when not shown)
     QList<QWidget*> m_rowBackgrounds;  // table: one strip per row; cards: the card frames
     QList<int> m_tableColumns;
+    QTableView* m_textView = nullptr;
+    PcTextModel* m_textModel = nullptr;
 };
