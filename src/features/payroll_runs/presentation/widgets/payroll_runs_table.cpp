@@ -404,6 +404,7 @@ void PayrollRunsTable::setRuns(const QList<JsonObject>& runs, const QList<Payrol
 }
 
 void PayrollRunsTable::setSelected(const QSet<QString>& selected) {
+    // The model tells the view the ticked rows and the header its tick box: only those repaint
+    // (the turned headings of the other columns stay as they are).
     m_model->setSelected(selected);
-    m_header->viewport()->update();
 }
