@@ -377,6 +377,19 @@ TEST_F(PayrollConfirmationsJourney, ServerTextsStayPlainAndTheLayoutHolds) {
         }
 
     EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get(), {390, 800, 1030, 1280, 1330}), QStringList());
+    // The destinations: cards when narrow, a table when wide enough.
+    const auto destinationTable = [&]() -> PcResponsiveTable* {
+        // The one shown (a list built again leaves its old tables until the event loop deletes them).
+        for (auto* t : tab->findChildren<PcResponsiveTable*>(QStringLiteral("confirmationsDestinationTable")))
+            if (t->isVisible()) return t;
+        return nullptr;
+    };
+    LayoutCheck::problemsAtWidth(tab.get(), 390);
+    ASSERT_TRUE(destinationTable());
+    EXPECT_TRUE(destinationTable()->isCardMode());
+    LayoutCheck::problemsAtWidth(tab.get(), 1330);
+    ASSERT_TRUE(destinationTable());
+    EXPECT_FALSE(destinationTable()->isCardMode());
     tab->confirm(0, 0);
     ASSERT_TRUE(tab->tranchePage());
     EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get(), {390, 520, 800, 900, 1280}), QStringList());
