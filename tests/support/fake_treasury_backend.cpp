@@ -372,6 +372,74 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
                       }));
         }
     }
+    // Dashboard, cash flow and the section's agents.
+    server.on(
+        "GET", "/financial-dashboard/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest& req) {
+            const QString currency = req.query.value(QStringLiteral("currency_id"));
+            const QString reg = req.query.value(QStringLiteral("cash_register_id"));
+            const auto matches = [&](const JsonObject& row) {
+                const QString c = JsonParse::asText(row, "currency_id").value_or(QString());
+                return currency.isEmpty() || c.isEmpty() || c == currency;
+            };
+            const auto approved = [](const JsonObject& row) {
+                const QString status = JsonParse::asText(row, "status").value_or(QString());
+                return status == QLatin1String("approved") || status == QLatin1String("completed");
+            };
+            qint64 base = 0;
+            for (const JsonObject& r : st.registers)
+                if (reg.isEmpty() || JsonParse::asText(r, "uuid") == reg)
+                    if (const JsonArray* balances = JsonParse::field(r, "balances").if_array())
+                        for (const Json& b : *balances)
+                            if (b.is_object() &&
+                                (currency.isEmpty() || JsonParse::asText(b.as_object(), "currency_id") == currency))
+                                base += centsOf(b.as_object(), "balance");
+            qint64 students = 0, otherIn = 0, out = 0, owed = 0;
+            qint64 pendingIns = 0, pendingOuts = 0, pendingLoans = 0;
+            for (const JsonObject& c : st.cashIns) {
+                if (!matches(c)) continue;
+                if (treasuryPending(c)) ++pendingIns;
+                if (!approved(c)) continue;
+                (JsonParse::asText(c, "entry_type") == QLatin1String("student_payment") ? students : otherIn) +=
+                    centsOf(c, "amount");
+            }
+            for (const JsonObject& o : st.cashOuts) {
+                if (!matches(o)) continue;
+                if (treasuryPending(o)) ++pendingOuts;
+                if (approved(o)) out += centsOf(o, "amount");
+            }
+            JsonArray agents;
+            for (const JsonObject& l : st.loans) {
+                if (!matches(l)) continue;
+                if (treasuryPending(l)) ++pendingLoans;
+                if (JsonParse::asText(l, "status") != QLatin1String("open")) continue;
+                owed += centsOf(l, "remaining_amount");
+                JsonObject a;
+                a["agent_name"] = text(JsonParse::asText(l, "title").value_or(QStringLiteral("Agent")));
+                a["total_remaining"] = JsonParse::field(l, "remaining_amount");
+                a["loans_count"] = 1;
+                agents.push_back(a);
+            }
+            const auto units = [](qint64 cents) { return double(cents) / 100.0; };
+            JsonObject d;
+            d["cash_balance"] = units(base + students + otherIn - out);
+            d["total_cash_in"] = units(students + otherIn);
+            d["total_cash_out"] = units(out);
+            d["total_student_payments"] = units(students);
+            d["total_other_cash_in"] = units(otherIn);
+            d["credits_outstanding"] = units(owed);
+            JsonObject pending;
+            pending["cash_ins"] = pendingIns;
+            pending["cash_outs"] = pendingOuts;
+            pending["loans"] = pendingLoans;
+            d["pending_validations"] = pending;
+            d["agents_with_credit"] = agents;
+            return answer(d);
+        }));
+    server.on("GET", "/financial-dashboard/degree-school/*/cash-flow",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(st.cashFlow); }));
+    server.on("GET", "/user-degree-assignments/degree-school/*",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.agents)); }));
+
     // A repayment lowers what remains due (closed at zero) and enters the cash as a cash-in.
     server.on("POST", "/loans/*/repay", guarded(s, true, [](State& st, const RecordedRequest& req) {
                   const qsizetype at = indexByUuid(st.loans, segment(req, 1));
@@ -441,6 +509,29 @@ QList<JsonObject> FakeTreasuryBackend::cashOuts() const {
 QList<JsonObject> FakeTreasuryBackend::loans() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->loans;
+}
+
+void FakeTreasuryBackend::setCashFlow(JsonObject cashFlow) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->cashFlow = std::move(cashFlow);
+}
+
+void FakeTreasuryBackend::setAgents(QList<JsonObject> agents) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->agents = std::move(agents);
+}
+
+JsonObject FakeTreasuryBackend::makeAgent(const QString& userUuid, const QString& fullName) {
+    JsonObject person;
+    person["full_name"] = text(fullName);
+    JsonObject user;
+    user["uuid"] = text(userUuid);
+    user["name"] = text(fullName);
+    user["person"] = person;
+    JsonObject a;
+    a["user_id"] = text(userUuid);
+    a["user"] = user;
+    return a;
 }
 
 JsonObject FakeTreasuryBackend::makeRegister(const QString& uuid, const QString& name, const QString& code,

@@ -5,6 +5,9 @@
 // updated, approved, rejected, deleted, and credits repaid. A create of a register, an account or
 // a movement that repeats a uuid already held answers that record and adds nothing, as the real
 // back end holds each write once.
+// The dashboard is computed from the movements at each GET: the register's balance in the asked
+// currency plus the approved cash-ins minus the approved cash-outs, the totals of the approved
+// movements, what open credits still owe and the pending counts.
 // Writes change the state that the next GET returns; every request still goes to the server's log.
 #pragma once
 
@@ -32,7 +35,9 @@ public:
         QList<JsonObject> cashIns;
         QList<JsonObject> cashOuts;
         QList<JsonObject> loans;
-        qint64 nextId = 1000;  // ids given to created movements
+        QList<JsonObject> agents;  // the section's user assignments
+        JsonObject cashFlow;       // the cash flow answered as it is
+        qint64 nextId = 1000;      // ids given to created movements
         // Asked before every write: an answer given here is sent instead and nothing changes.
         std::function<std::optional<FakeResponse>(const RecordedRequest&)> beforeWrite;
         // Asked after a write has changed the state, with its answer (a lost answer: dropConnection).
@@ -56,6 +61,9 @@ public:
     QList<JsonObject> cashIns() const;
     QList<JsonObject> cashOuts() const;
     QList<JsonObject> loans() const;
+    void setCashFlow(JsonObject cashFlow);
+    void setAgents(QList<JsonObject> agents);
+    static JsonObject makeAgent(const QString& userUuid, const QString& fullName);
 
     static JsonObject makeRegister(const QString& uuid, const QString& name, const QString& code,
                                    const QList<std::pair<QString, double>>& balances = {}, bool primary = false,

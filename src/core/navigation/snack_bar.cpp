@@ -165,6 +165,7 @@ private:
                 .arg(colourFor(message.kind)));
         bar->place();
         bar->show();
+        const bool persistent = message.action && message.action->persistent;
         // Laid out once shown, when the button knows its polished size.
         if (message.action) {
             // Pressing the button ends this message's turn: the next waiting one shows at once.
@@ -177,7 +178,10 @@ private:
         m_bar = bar;
         m_shownKind = message.kind;
         m_shownSince.start();
-        m_timer.start(message.durationMs > 0 ? message.durationMs : SnackBar::kDurationMs);
+        if (persistent)
+            m_timer.stop();
+        else
+            m_timer.start(message.durationMs > 0 ? message.durationMs : SnackBar::kDurationMs);
         if (!m_pending.isEmpty()) shortenShown();
     }
 

@@ -41,9 +41,12 @@ public:
     // A button at the end of the bar ("Imprimer la fiche"): pressing it closes the bar and runs
     // `onPressed`. The text stays plain text; the bar lasts `durationMs` like any other and takes
     // its turn with its button.
+    // A persistent bar has no time limit: it stays until its button is pressed, or until a
+    // message that waits behind it has let it be read for minReadMs().
     struct Action {
         QString label;
         std::function<void()> onPressed;
+        bool persistent = false;
     };
     static void showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind = Kind::Info,
                                int durationMs = kDurationMs);

@@ -75,6 +75,31 @@ TEST(SnackBarTest, Action_BarLeavesAfterItsDurationWithoutRunningIt) {
     EXPECT_FALSE(pressed);
 }
 
+TEST(SnackBarTest, PersistentAction_OutlivesItsDuration_UntilPressedOrANewerMessageIsRead) {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    int pressed = 0;
+    SnackBar::Action print{QStringLiteral("Imprimer la fiche"), [&] { ++pressed; }};
+    print.persistent = true;
+    SnackBar::showWithAction(&window, QStringLiteral("Retrait de paie validé"), print, SnackBar::Kind::Success, 200);
+    QPointer<QLabel> bar = SnackBar::current(&window);
+    ASSERT_TRUE(bar);
+    // Well past its duration it is still there, with its button.
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return bar && bar->isVisible(); }, 600));
+    QTest::mouseClick(SnackBar::currentAction(&window), Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !bar; }));
+
+    SnackBar::showWithAction(&window, QStringLiteral("Retrait de paie validé"), print, SnackBar::Kind::Success, 200);
+    bar = SnackBar::current(&window);
+    SnackBar::error(&window, QStringLiteral("Erreur réseau"));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !bar; }));
+    ASSERT_TRUE(SnackBar::current(&window));
+    EXPECT_EQ(SnackBar::current(&window)->text(), QStringLiteral("Erreur réseau"));
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST(SnackBarTest, ShortText_OnOneLine_LongTextWrapsWithinTheWindow) {
     QWidget window;
     window.resize(600, 400);

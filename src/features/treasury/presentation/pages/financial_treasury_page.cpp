@@ -1,0 +1,1141 @@
+#include "features/treasury/presentation/pages/financial_treasury_page.h"
+
+#include "features/treasury/presentation/utils/treasury_agent_utils.h"
+#include "features/treasury/presentation/widgets/treasury_cash_flow_tab.h"
+#include "features/treasury/presentation/widgets/treasury_context_selector.h"
+#include "features/treasury/presentation/widgets/treasury_dashboard_tab.h"
+#include "features/treasury/presentation/widgets/treasury_list_toolbar.h"
+#include "features/treasury/presentation/widgets/treasury_movement_dialogs.h"
+#include "features/treasury/presentation/widgets/treasury_movement_list.h"
+#include "features/treasury/presentation/widgets/treasury_period_filter_bar.h"
+
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/utils/degree_school_context_ids.h"
+
+#include "shell/treasury_payroll_hooks.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/nested_back_scope.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/json_parse.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
+#include "core/widgets/refresh_scroll_area.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<FinancialTreasuryPage>& live() {
+    static QPointer<FinancialTreasuryPage> page;
+    return page;
+}
+
+template <typename T>
+QCoro::Task<QList<T>> noList() {
+    co_return QList<T>();
+}
+
+int partIndex(int part) {
+    int i = 0;
+    while (part > 1) {
+        part >>= 1;
+        ++i;
+    }
+    return i;
+}
+
+// The French text of a request's failure, none when it succeeded.
+QCoro::Task<std::optional<QString>> failureOf(std::function<QCoro::Task<>()> request) {
+    try {
+        co_await request();
+    } catch (...) {
+        co_return UserFacingError::message(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QWidget* emptyView(const QString& text, const QString& objectName, std::function<QCoro::Task<>()> refresh,
+                   QWidget* parent) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->addSpacing(120);
+    QLabel* label = PlainLabel::create(text, body, objectName);
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    return new RefreshScrollArea(body, std::move(refresh), 2.5, parent);
+}
+
+QList<TreasuryMovementEntry> byCategory(const QList<TreasuryMovementEntry>& entries, const QString& category) {
+    QList<TreasuryMovementEntry> out;
+    for (const TreasuryMovementEntry& e : entries)
+        if (e.category == category) out.append(e);
+    return out;
+}
+
+int pendingIn(const QList<TreasuryMovementEntry>& entries) {
+    return int(std::count_if(entries.cbegin(), entries.cend(),
+                             [](const TreasuryMovementEntry& e) { return e.status == QLatin1String("pending"); }));
+}
+
+}  // namespace
+
+FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<AgentPermissions> permissions)
+    : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
+    setObjectName(QStringLiteral("financialTreasuryPage"));
+    live() = this;
+    ApiClient client;
+    m_treasury = TreasuryRemoteDataSource(client);
+    m_currenciesDs = CurrenciesRemoteDataSource(client);
+    m_agentsDs = UserDegreeAssignmentsRemoteDataSource(client);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    m_body = new QStackedWidget(this);
+    root->addWidget(m_body);
+
+    auto* loading = new LoadingIndicator(m_body);
+    loading->setObjectName(QStringLiteral("financeLoading"));
+    m_body->addWidget(loading);
+
+    auto* failed = new QWidget(m_body);
+    auto* failedColumn = new QVBoxLayout(failed);
+    failedColumn->addStretch(1);
+    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("financeError"));
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    failedColumn->addWidget(m_errorLabel);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
+    retry->setObjectName(QStringLiteral("financeRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { loadAll(); });
+    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    failedColumn->addStretch(1);
+    m_body->addWidget(failed);
+
+    m_ready = new QWidget(m_body);
+    m_ready->setObjectName(QStringLiteral("financeBody"));
+    auto* column = new QVBoxLayout(m_ready);
+    column->setContentsMargins(12, 8, 12, 0);
+    column->setSpacing(6);
+    m_contextSelector = new TreasuryContextSelector(m_ready);
+    m_contextSelector->onChanged = [this](TreasuryContextSelection s) { onTreasuryContextChanged(std::move(s)); };
+    column->addWidget(m_contextSelector);
+    m_currencyBox = new QWidget(m_ready);
+    auto* currencyRow = new QHBoxLayout(m_currencyBox);
+    currencyRow->setContentsMargins(0, 0, 0, 0);
+    m_currencyCombo = new QComboBox(m_currencyBox);
+    m_currencyCombo->setObjectName(QStringLiteral("financeCurrency"));
+    m_currencyCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_currencyCombo->setMinimumContentsLength(8);
+    connect(m_currencyCombo, &QComboBox::activated, this,
+            [this](int i) { onCurrencyChosen(m_currencyCombo->itemData(i).toString()); });
+    currencyRow->addWidget(m_currencyCombo, 1);
+    column->addWidget(m_currencyBox);
+    m_periodBar = new TreasuryPeriodFilterBar(m_ready);
+    m_periodBar->onChanged = [this](TreasuryPeriodSelection s) { onPeriodChanged(std::move(s)); };
+    column->addWidget(m_periodBar);
+    m_reloadBar = new QProgressBar(m_ready);
+    m_reloadBar->setObjectName(QStringLiteral("financeReloading"));
+    m_reloadBar->setRange(0, 0);
+    m_reloadBar->setTextVisible(false);
+    m_reloadBar->setFixedHeight(3);
+    m_reloadBar->hide();
+    column->addWidget(m_reloadBar);
+
+    m_tabs = new TreasuryTabStrip(true, m_ready);
+    m_tabs->setObjectName(QStringLiteral("financeTabs"));
+    m_dashboardTab = new TreasuryDashboardTab;
+    m_dashboardTab->onRefresh = [this]() -> QCoro::Task<> { co_await loadAll(true); };
+    m_tabs->addTab(QStringLiteral("Tableau de bord"), m_dashboardTab);
+    m_tabs->addTab(QStringLiteral("Entrées"), buildCashInsTab());
+    m_tabs->addTab(QStringLiteral("Sorties"), buildCashOutsTab());
+    m_tabs->addTab(QStringLiteral("Crédits"), buildLoansTab());
+    m_tabs->addTab(QStringLiteral("Transferts"), buildTransfersTab());
+    m_cashFlowTab = new TreasuryCashFlowTab;
+    m_cashFlowTab->onRetry = [this]() -> QCoro::Task<> {
+        QPointer self(this);
+        const std::optional<QString> section =
+            co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+        if (!self || !section) co_return;
+        const QString id = *section;
+        const std::optional<QString> currency = currencyUuid();
+        co_await loadCashFlow(id, currency);
+    };
+    m_tabs->addTab(QStringLiteral("Flux"), m_cashFlowTab);
+    if (TreasuryPayrollHooks::instance().hasConfirmationsTab()) {
+        m_payrollHolder = new QWidget;
+        m_payrollHolder->setObjectName(QStringLiteral("payrollConfirmationsHolder"));
+        auto* holder = new QVBoxLayout(m_payrollHolder);
+        holder->setContentsMargins(0, 0, 0, 0);
+        m_tabs->addTab(QStringLiteral("Paies à confirmer"), m_payrollHolder);
+    }
+    column->addWidget(m_tabs, 1);
+    m_body->addWidget(m_ready);
+
+    m_formHolder = new QWidget(m_body);
+    auto* formLayout = new QVBoxLayout(m_formHolder);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    m_body->addWidget(m_formHolder);
+
+    m_backScope = new NestedBackScope(
+        this,
+        [this] {
+            if (!m_form) return false;
+            closeForm();
+            return true;
+        },
+        false);
+    refresh();
+    // The section holder is found once the page sits in the home page's tree.
+    QTimer::singleShot(0, this, [this] { initialize(); });
+}
+
+FinancialTreasuryPage::~FinancialTreasuryPage() = default;
+
+FinancialTreasuryPage* FinancialTreasuryPage::livePage() { return live().data(); }
+
+void FinancialTreasuryPage::openCreateDialog() {
+    if (FinancialTreasuryPage* page = live(); page && page->m_flags.canManage) page->openCreateForm();
+}
+
+QCoro::Task<> FinancialTreasuryPage::initialize() {
+    QPointer self(this);
+    const AgentPermissions permissions = m_permissionsOverride ? *m_permissionsOverride : AgentPermissions::load();
+    m_flags = TreasuryRoleFlags::from(permissions);
+    if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this))
+        connect(degreeSchools, &DegreeSchoolCubit::changed, this, [this] { loadAll(); });
+    co_await loadAll();
+}
+
+// ---- loads ------------------------------------------------------------------------------------
+
+QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
+    QPointer self(this);
+    const int load = ++m_loadCounter;
+    const std::optional<QString> uuid =
+        co_await DegreeSchoolContextIds::degreeSchoolUuidFromContext(QPointer<QWidget>(this));
+    if (!self || load != m_loadCounter) co_return;
+    if (!uuid || uuid->isEmpty()) {
+        m_loading = false;
+        m_error = QStringLiteral("Section non résolue (UUID requis).");
+        refresh();
+        co_return;
+    }
+    const QString section = *uuid;
+    // A reload of what is shown keeps the tabs on screen; a new section, context or period shows
+    // the loading view.
+    const bool keep = keepTabs && m_hasData && m_loadedSectionUuid == section;
+    m_loading = !keep;
+    if (keep) ++m_reloadsRunning;
+    m_error.reset();
+    refresh();
+    loadPayrollConfirmationCount(section);
+    const auto done = [this, keep] {
+        if (keep) --m_reloadsRunning;
+    };
+
+    try {
+        if (m_contextSectionUuid != section) {
+            m_context = TreasuryContextStorage::load(section);
+            m_contextSectionUuid = section;
+        }
+        // Currencies, registers and accounts need nothing of one another: one wave.
+        const TreasuryRemoteDataSource treasury = m_treasury;
+        const CurrenciesRemoteDataSource currenciesDs = m_currenciesDs;
+        const UserDegreeAssignmentsRemoteDataSource agentsDs = m_agentsDs;
+        auto currenciesTask = currenciesDs.getCurrencies(section);
+        auto registersTask = treasury.getCashRegisters(section);
+        auto accountsTask = treasury.getTreasuryAccounts(section);
+        QList<CurrencyModel> currencies = co_await std::move(currenciesTask);
+        QList<CashRegisterModel> registers = co_await std::move(registersTask);
+        QList<TreasuryAccountModel> accounts = co_await std::move(accountsTask);
+        if (!self || load != m_loadCounter) co_return;
+
+        const std::optional<CurrencyModel> currency = resolveSelectedCurrency(currencies, m_selectedCurrency);
+        const std::optional<QString> currencyId = currency ? currency->apiUuid() : std::nullopt;
+        const auto range = m_period.listDateRange();
+        const std::optional<QString> from = range.first;
+        const std::optional<QString> to = range.second;
+        const std::optional<TreasuryContextSelection> resolved =
+            TreasuryContextSelection::resolve(m_context, registers, accounts);
+        if (!resolved) {
+            m_cashRegisters = std::move(registers);
+            m_treasuryAccounts = std::move(accounts);
+            m_currencies = std::move(currencies);
+            m_selectedCurrency = currency;
+            m_loading = false;
+            m_error = QStringLiteral(
+                "Aucune caisse configurée. Créez la caisse principale dans « Config. caisses & comptes ».");
+            done();
+            refresh();
+            co_return;
+        }
+        if (!m_context || !m_context->sameContext(*resolved)) {
+            m_context = resolved;
+            TreasuryContextStorage::save(section, *resolved);
+        }
+        const std::optional<QString> registerId = resolved->cashRegisterId();
+        const std::optional<QString> accountId = resolved->treasuryAccountId();
+        const bool account = resolved->isAccount();
+
+        // Everything else, and the cash flow beside it, in the second wave.
+        if (account) {
+            m_cashFlow.reset();
+            m_cashFlowLoading = false;
+            m_cashFlowError.reset();
+            ++m_cashFlowRequest;
+        } else {
+            loadCashFlow(section, currencyId);
+        }
+        auto dashboardTask = treasury.getFinancialDashboard(section, registerId, currencyId, accountId);
+        std::optional<QCoro::Task<QList<CashInModel>>> cashInsTask;
+        if (account)
+            cashInsTask.emplace(noList<CashInModel>());
+        else
+            cashInsTask.emplace(treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to));
+        auto cashOutsTask = treasury.getCashOutsByDegreeSchool(section, registerId, currencyId, from, to, accountId);
+        std::optional<QCoro::Task<QList<LoanModel>>> loansTask;
+        if (account)
+            loansTask.emplace(noList<LoanModel>());
+        else
+            loansTask.emplace(treasury.getLoansByDegreeSchool(section, currencyId, from, to));
+        const QString relations = QStringLiteral("user,user.person,role");
+        auto agentsTask = agentsDs.getUserDegreeAssignmentsByDegreeSchool(section, relations);
+        auto transfersTask = treasury.getTreasuryTransfers(section, registerId, accountId);
+        FinancialDashboardModel dashboard = co_await std::move(dashboardTask);
+        QList<CashInModel> cashIns = co_await std::move(*cashInsTask);
+        QList<CashOutModel> cashOuts = co_await std::move(cashOutsTask);
+        QList<LoanModel> loans = co_await std::move(*loansTask);
+        QList<JsonObject> agents = co_await std::move(agentsTask);
+        QList<TreasuryTransferModel> transfers = co_await std::move(transfersTask);
+        if (!self || load != m_loadCounter) co_return;
+
+        m_currencies = std::move(currencies);
+        m_selectedCurrency = currency;
+        m_cashRegisters = std::move(registers);
+        m_treasuryAccounts = std::move(accounts);
+        m_context = resolved;
+        m_dashboard = std::move(dashboard);
+        m_cashIns = std::move(cashIns);
+        m_cashOuts = std::move(cashOuts);
+        m_loans = std::move(loans);
+        m_agents = TreasuryAgentUtils::deduplicateAgentAssignments(agents);
+        m_transfers = std::move(transfers);
+        m_loadedSectionUuid = section;
+        m_hasData = true;
+        m_loading = false;
+        // Every part is fresh: older partial reloads are stale.
+        for (int& r : m_partRequest) ++r;
+        rebuildRows(cashInsPart | cashOutsPart | loansPart | transfersPart);
+    } catch (...) {
+        if (!self || load != m_loadCounter) co_return;
+        m_error = UserFacingError::message(std::current_exception());
+        m_loading = false;
+    }
+    done();
+    refresh();
+}
+
+QCoro::Task<> FinancialTreasuryPage::reloadParts(int parts) {
+    QPointer self(this);
+    if (!m_hasData || !m_loadedSectionUuid || !m_context) co_return;
+    const int load = m_loadCounter;
+    int stamp[7];
+    for (int p = 1, i = 0; i < 7; p <<= 1, ++i)
+        if (parts & p) stamp[i] = ++m_partRequest[i];
+    const auto current = [&](int part) {
+        return self && load == m_loadCounter && stamp[partIndex(part)] == m_partRequest[partIndex(part)];
+    };
+    const QString section = *m_loadedSectionUuid;
+    const bool account = m_context->isAccount();
+    const std::optional<QString> registerId = m_context->cashRegisterId();
+    const std::optional<QString> accountId = m_context->treasuryAccountId();
+    const std::optional<QString> currencyId = currencyUuid();
+    const auto range = m_period.listDateRange();
+    const std::optional<QString> from = range.first;
+    const std::optional<QString> to = range.second;
+    const TreasuryRemoteDataSource treasury = m_treasury;
+    if ((parts & cashFlowPart) && !account) loadCashFlow(section, currencyId);
+    ++m_reloadsRunning;
+    refresh();
+
+    // Every asked part at once: the context is known, nothing waits for another answer.
+    std::optional<QCoro::Task<FinancialDashboardModel>> dashboardTask;
+    std::optional<QCoro::Task<QList<CashInModel>>> cashInsTask;
+    std::optional<QCoro::Task<QList<CashOutModel>>> cashOutsTask;
+    std::optional<QCoro::Task<QList<LoanModel>>> loansTask;
+    std::optional<QCoro::Task<QList<TreasuryTransferModel>>> transfersTask;
+    std::optional<QCoro::Task<QList<CashRegisterModel>>> registersTask;
+    std::optional<QCoro::Task<QList<TreasuryAccountModel>>> accountsTask;
+    if (parts & dashboardPart)
+        dashboardTask.emplace(treasury.getFinancialDashboard(section, registerId, currencyId, accountId));
+    if ((parts & cashInsPart) && !account)
+        cashInsTask.emplace(treasury.getCashInsByDegreeSchool(section, registerId, currencyId, from, to));
+    if (parts & cashOutsPart)
+        cashOutsTask.emplace(treasury.getCashOutsByDegreeSchool(section, registerId, currencyId, from, to, accountId));
+    if ((parts & loansPart) && !account)
+        loansTask.emplace(treasury.getLoansByDegreeSchool(section, currencyId, from, to));
+    if (parts & transfersPart) transfersTask.emplace(treasury.getTreasuryTransfers(section, registerId, accountId));
+    if (parts & placesPart) {
+        registersTask.emplace(treasury.getCashRegisters(section));
+        accountsTask.emplace(treasury.getTreasuryAccounts(section));
+    }
+    int changed = 0;
+    try {
+        if (dashboardTask) {
+            FinancialDashboardModel d = co_await std::move(*dashboardTask);
+            if (current(dashboardPart)) m_dashboard = std::move(d);
+        }
+        if (cashInsTask) {
+            QList<CashInModel> rows = co_await std::move(*cashInsTask);
+            if (current(cashInsPart)) m_cashIns = std::move(rows), changed |= cashInsPart;
+        }
+        if (cashOutsTask) {
+            QList<CashOutModel> rows = co_await std::move(*cashOutsTask);
+            if (current(cashOutsPart)) m_cashOuts = std::move(rows), changed |= cashOutsPart;
+        }
+        if (loansTask) {
+            QList<LoanModel> rows = co_await std::move(*loansTask);
+            if (current(loansPart)) m_loans = std::move(rows), changed |= loansPart;
+        }
+        if (transfersTask) {
+            QList<TreasuryTransferModel> rows = co_await std::move(*transfersTask);
+            if (current(transfersPart)) m_transfers = std::move(rows), changed |= transfersPart;
+        }
+        if (registersTask) {
+            QList<CashRegisterModel> registers = co_await std::move(*registersTask);
+            QList<TreasuryAccountModel> accounts = co_await std::move(*accountsTask);
+            if (current(placesPart)) {
+                m_cashRegisters = std::move(registers);
+                m_treasuryAccounts = std::move(accounts);
+            }
+        }
+    } catch (...) {
+        if (self && load == m_loadCounter) SnackBar::error(this, UserFacingError::message(std::current_exception()));
+    }
+    if (!self) co_return;
+    --m_reloadsRunning;
+    if (load == m_loadCounter) rebuildRows(changed);
+    refresh();
+}
+
+QCoro::Task<> FinancialTreasuryPage::loadCashFlow(QString sectionUuid, std::optional<QString> currencyId) {
+    if (!currencyId || currencyId->isEmpty()) co_return;
+    QPointer self(this);
+    const int request = ++m_cashFlowRequest;
+    m_cashFlowLoading = true;
+    m_cashFlowError.reset();
+    refreshCashFlowTab();
+    std::optional<QString> from;
+    std::optional<QString> to;
+    if (m_period.granularity == TreasuryPeriodGranularity::custom) std::tie(from, to) = m_period.listDateRange();
+    const QString granularity = TreasuryPeriodSelection::apiValue(m_period.granularity);
+    const TreasuryRemoteDataSource treasury = m_treasury;
+    const QString currency = *currencyId;
+    try {
+        TreasuryCashFlowModel flow = co_await treasury.getCashFlow(currency, from, to, sectionUuid, granularity);
+        if (!self || request != m_cashFlowRequest) co_return;
+        m_cashFlow = std::move(flow);
+    } catch (...) {
+        if (!self || request != m_cashFlowRequest) co_return;
+        m_cashFlowError = UserFacingError::message(std::current_exception());
+    }
+    m_cashFlowLoading = false;
+    refreshCashFlowTab();
+}
+
+QCoro::Task<> FinancialTreasuryPage::loadPayrollConfirmationCount(QString sectionUuid) {
+    const auto loader = TreasuryPayrollHooks::instance().loadConfirmations;
+    if (!loader) co_return;
+    QPointer self(this);
+    const int request = ++m_payrollRequest;
+    try {
+        const QList<JsonObject> confirmations = co_await loader(sectionUuid);
+        if (!self || request != m_payrollRequest) co_return;
+        if (m_contextSectionUuid && *m_contextSectionUuid != sectionUuid) co_return;
+        const int count = TreasuryPayrollHooks::pendingCount(confirmations);
+        if (count != m_payrollPendingCount) {
+            m_payrollPendingCount = count;
+            refreshBadges();
+        }
+    } catch (...) {
+        // The badge keeps its count.
+    }
+}
+
+// ---- changes ----------------------------------------------------------------------------------
+
+void FinancialTreasuryPage::onTreasuryContextChanged(TreasuryContextSelection selection) {
+    m_context = selection;
+    const QString section = m_contextSectionUuid.value_or(m_loadedSectionUuid.value_or(QString()));
+    if (!section.isEmpty()) TreasuryContextStorage::save(section, selection);
+    loadAll();
+}
+
+void FinancialTreasuryPage::onPeriodChanged(TreasuryPeriodSelection selection) {
+    m_period = selection;
+    m_periodBar->setSelection(m_period);
+    loadAll();
+}
+
+void FinancialTreasuryPage::onCurrencyChosen(const QString& uuid) {
+    for (const CurrencyModel& c : m_currencies)
+        if (c.apiUuid() == uuid) {
+            m_selectedCurrency = c;
+            break;
+        }
+    loadAll();
+}
+
+std::optional<CurrencyModel> FinancialTreasuryPage::resolveSelectedCurrency(
+    const QList<CurrencyModel>& currencies, const std::optional<CurrencyModel>& selected) {
+    if (currencies.isEmpty()) return std::nullopt;
+    if (selected)
+        for (const CurrencyModel& c : currencies)
+            if (c.uuid == selected->uuid) return c;
+    return currencies.first();
+}
+
+std::optional<QString> FinancialTreasuryPage::currencyUuid() const {
+    if (!m_selectedCurrency) return std::nullopt;
+    return m_selectedCurrency->apiUuid();
+}
+
+QString FinancialTreasuryPage::currencySymbol() const {
+    if (m_selectedCurrency) {
+        if (m_selectedCurrency->symbol) return *m_selectedCurrency->symbol;
+        return m_selectedCurrency->code;
+    }
+    if (m_dashboard) return m_dashboard->currencySymbol();
+    return QString();
+}
+
+// ---- counts -----------------------------------------------------------------------------------
+
+TreasuryRowContext FinancialTreasuryPage::rowContext() const {
+    TreasuryRowContext ctx;
+    ctx.flags = m_flags;
+    if (m_context && !m_context->id.isEmpty()) {
+        if (m_context->isAccount())
+            ctx.accountId = m_context->id;
+        else
+            ctx.registerId = m_context->id;
+    }
+    ctx.currencySymbol = currencySymbol();
+    return ctx;
+}
+
+int FinancialTreasuryPage::pendingInflowTransferCount() const { return pendingIn(m_inTransferEntries); }
+int FinancialTreasuryPage::pendingOutflowTransferCount() const { return pendingIn(m_outTransferEntries); }
+
+int FinancialTreasuryPage::pendingCashInCount() const {
+    const int own = int(std::count_if(m_cashIns.cbegin(), m_cashIns.cend(),
+                                      [](const CashInModel& c) { return c.isPending() && !c.isStudentPayment(); }));
+    return own + pendingInflowTransferCount();
+}
+
+int FinancialTreasuryPage::pendingCashOutCount() const {
+    const int own =
+        int(std::count_if(m_cashOuts.cbegin(), m_cashOuts.cend(), [](const CashOutModel& c) { return c.isPending(); }));
+    return own + pendingOutflowTransferCount();
+}
+
+int FinancialTreasuryPage::pendingLoanCount() const {
+    return int(std::count_if(m_loans.cbegin(), m_loans.cend(), [](const LoanModel& l) { return l.isPending(); }));
+}
+
+int FinancialTreasuryPage::pendingTransferCount() const {
+    return int(std::count_if(m_transfers.cbegin(), m_transfers.cend(),
+                             [](const TreasuryTransferModel& t) { return t.isPending(); }));
+}
+
+int FinancialTreasuryPage::pendingValidationsTotal() const {
+    if (!m_dashboard) return pendingTransferCount();
+    const PendingValidationsSummary& p = m_dashboard->pendingValidations;
+    return int(p.cashIns + p.cashOuts + p.loans) + pendingTransferCount();
+}
+
+bool FinancialTreasuryPage::transferMatchesSelectedCurrency(const TreasuryTransferModel& t) const {
+    const std::optional<QString> wanted = currencyUuid();
+    if (!wanted || wanted->isEmpty()) return true;
+    if (t.currency) {
+        const QString uuid = JsonParse::asText(*t.currency, "uuid").value_or(QString());
+        if (!uuid.isEmpty()) return uuid == *wanted;
+    }
+    return true;
+}
+
+MoneyCents FinancialTreasuryPage::transferInTotal() const {
+    const TreasuryRowContext ctx = rowContext();
+    MoneyCents sum;
+    for (const TreasuryTransferModel& t : m_transfers)
+        if (t.isApproved() && t.isInflowFor(ctx.accountId, ctx.registerId) && transferMatchesSelectedCurrency(t) &&
+            t.amount)
+            sum += *t.amount;
+    return sum;
+}
+
+MoneyCents FinancialTreasuryPage::transferOutTotal() const {
+    const TreasuryRowContext ctx = rowContext();
+    MoneyCents sum;
+    for (const TreasuryTransferModel& t : m_transfers)
+        if (t.isApproved() && t.isOutflowFor(ctx.accountId, ctx.registerId) && transferMatchesSelectedCurrency(t) &&
+            t.amount)
+            sum += *t.amount;
+    return sum;
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+TreasuryMovementListFrame* FinancialTreasuryPage::makeFrame(TreasuryListToolbarConfig config, const QString& emptyText,
+                                                            bool loans, TreasuryListQuery* query, QWidget* parent) {
+    auto* frame = new TreasuryMovementListFrame(std::move(config), emptyText, loans, parent);
+    frame->onRefresh = [this]() -> QCoro::Task<> { co_await loadAll(true); };
+    frame->onAction = [this](TreasuryMovementRowPtr row, QString action) { runRowAction(std::move(row), action); };
+    frame->onPrint = [this](TreasuryMovementRowPtr row) {
+        if (const auto* out = std::get_if<CashOutModel>(&row->record)) printWithdrawalSlip(*out);
+    };
+    // One query for every sub-tab of a tab: each frame of the tab takes the new one.
+    frame->onQueryChanged = [this, query](TreasuryListQuery q) {
+        *query = q;
+        const QList<TreasuryMovementListFrame*> frames = query == &m_cashInQuery    ? m_cashInFrames
+                                                         : query == &m_cashOutQuery ? m_cashOutFrames
+                                                         : query == &m_loanQuery
+                                                             ? QList<TreasuryMovementListFrame*>{m_loanFrame}
+                                                             : QList<TreasuryMovementListFrame*>{m_transferFrame};
+        for (TreasuryMovementListFrame* f : frames)
+            if (f) f->setQuery(q);
+    };
+    frame->setQuery(*query);
+    return frame;
+}
+
+QWidget* FinancialTreasuryPage::buildCashInsTab() {
+    m_cashInsStack = new QStackedWidget;
+    m_cashInsStack->setObjectName(QStringLiteral("cashInsTab"));
+    m_cashInTabs = new TreasuryTabStrip(false, m_cashInsStack);
+    m_cashInTabs->setObjectName(QStringLiteral("cashInSubTabs"));
+    const QList<std::pair<QString, QString>> subTabs{
+        {QStringLiteral("Toutes"), QStringLiteral("Aucune entrée caisse")},
+        {QStringLiteral("Transferts"), QStringLiteral("Aucune entrée de transfert")},
+        {QStringLiteral("Rembours. crédit"), QStringLiteral("Aucun remboursement de crédit")},
+        {QStringLiteral("Paiements élèves"), QStringLiteral("Aucun paiement élève")},
+        {QStringLiteral("Entrées caisse"), QStringLiteral("Aucune entrée caisse manuelle")}};
+    for (qsizetype i = 0; i < subTabs.size(); ++i) {
+        TreasuryMovementListFrame* frame =
+            makeFrame(TreasuryCashInRows::config(i == 0), subTabs[i].second, false, &m_cashInQuery, nullptr);
+        m_cashInFrames << frame;
+        m_cashInTabs->addTab(subTabs[i].first, frame);
+    }
+    m_cashInsStack->addWidget(m_cashInTabs);
+    m_cashInsStack->addWidget(emptyView(
+        QStringLiteral("Les mouvements de compte sont dans l'onglet Transferts."), QStringLiteral("cashInsAccountText"),
+        [this]() -> QCoro::Task<> { co_await loadAll(true); }, m_cashInsStack));
+    return m_cashInsStack;
+}
+
+QWidget* FinancialTreasuryPage::buildCashOutsTab() {
+    m_cashOutTabs = new TreasuryTabStrip(false);
+    m_cashOutTabs->setObjectName(QStringLiteral("cashOutsTab"));
+    const QList<std::pair<QString, QString>> subTabs{
+        {QStringLiteral("Toutes"), QStringLiteral("Aucune sortie caisse")},
+        {QStringLiteral("Avances"), QStringLiteral("Aucune sortie d'avance sur salaire")},
+        {QStringLiteral("Prêts"), QStringLiteral("Aucune sortie de prêt agent")},
+        {QStringLiteral("Crédit"), QStringLiteral("Aucune sortie liée à un crédit")},
+        {QStringLiteral("Paie"), QStringLiteral("Aucune sortie de paie")},
+        {QStringLiteral("Transferts"), QStringLiteral("Aucune sortie de transfert")},
+        {QStringLiteral("Autres"), QStringLiteral("Aucune autre sortie")}};
+    for (qsizetype i = 0; i < subTabs.size(); ++i) {
+        TreasuryMovementListFrame* frame = makeFrame(TreasuryCashOutRows::config(i == 0, i == 0 || i == 4, {}),
+                                                     subTabs[i].second, false, &m_cashOutQuery, nullptr);
+        m_cashOutFrames << frame;
+        m_cashOutTabs->addTab(subTabs[i].first, frame);
+    }
+    return m_cashOutTabs;
+}
+
+QWidget* FinancialTreasuryPage::buildLoansTab() {
+    m_loansStack = new QStackedWidget;
+    m_loansStack->setObjectName(QStringLiteral("loansTab"));
+    m_loanFrame =
+        makeFrame(TreasuryLoanRows::config(), QStringLiteral("Aucun crédit agent"), true, &m_loanQuery, m_loansStack);
+    m_loansStack->addWidget(m_loanFrame);
+    m_loansStack->addWidget(emptyView(
+        QStringLiteral("Les crédits agents concernent la caisse, pas ce compte."), QStringLiteral("loansAccountText"),
+        [this]() -> QCoro::Task<> { co_await loadAll(true); }, m_loansStack));
+    return m_loansStack;
+}
+
+QWidget* FinancialTreasuryPage::buildTransfersTab() {
+    m_transferFrame =
+        makeFrame(TreasuryTransferRows::config({}, {}), QStringLiteral("Aucun transfert pour cette caisse / ce compte"),
+                  false, &m_transferQuery, nullptr);
+    m_transferFrame->setObjectName(QStringLiteral("transfersTab"));
+    return m_transferFrame;
+}
+
+void FinancialTreasuryPage::rebuildRows(int parts) {
+    const TreasuryRowContext ctx = rowContext();
+    const bool printer = TreasuryPayrollHooks::instance().hasSlipPrinter();
+    const QString symbol = ctx.currencySymbol;
+    // The symbol or the rights can change with any load: the rows are rebuilt once per load, the
+    // sub-tabs share them.
+    if (parts & transfersPart) {
+        m_transferEntries.clear();
+        m_inTransferEntries.clear();
+        m_outTransferEntries.clear();
+        for (const TreasuryTransferModel& t : m_transfers) {
+            TreasuryMovementEntry e = TreasuryTransferRows::entry(t, ctx);
+            const TreasuryTransferRows::Direction d = TreasuryTransferRows::direction(t, ctx);
+            if (d == TreasuryTransferRows::Direction::in) m_inTransferEntries.append(e);
+            if (d == TreasuryTransferRows::Direction::out) m_outTransferEntries.append(e);
+            m_transferEntries.append(std::move(e));
+        }
+        m_transferFrame->setConfig(TreasuryTransferRows::config(m_transfers, ctx));
+        m_transferFrame->setEntries(m_transferEntries, symbol);
+    }
+    if (parts & (cashInsPart | transfersPart)) {
+        if (parts & cashInsPart) {
+            m_cashInEntries.clear();
+            m_cashInEntries.reserve(m_cashIns.size());
+            for (const CashInModel& c : m_cashIns) m_cashInEntries.append(TreasuryCashInRows::entry(c, ctx));
+        }
+        const QStringList categories{QString(), QStringLiteral("transfert"), QStringLiteral("credit"),
+                                     QStringLiteral("eleve"), QStringLiteral("entree")};
+        for (int i = 0; i < m_cashInFrames.size(); ++i) {
+            QList<TreasuryMovementEntry> rows = i == 0 ? m_cashInEntries : byCategory(m_cashInEntries, categories[i]);
+            int badge = pendingIn(rows);
+            if (i <= 1) {
+                rows += m_inTransferEntries;
+                badge += pendingInflowTransferCount();
+            }
+            m_cashInFrames[i]->setEntries(std::move(rows), symbol);
+            m_cashInTabs->setBadge(i, badge);
+        }
+    }
+    if (parts & (cashOutsPart | transfersPart)) {
+        if (parts & cashOutsPart) {
+            m_cashOutEntries.clear();
+            m_cashOutEntries.reserve(m_cashOuts.size());
+            for (const CashOutModel& c : m_cashOuts)
+                m_cashOutEntries.append(TreasuryCashOutRows::entry(c, ctx, printer));
+        }
+        const QStringList categories{QString(),
+                                     QStringLiteral("avance"),
+                                     QStringLiteral("pret"),
+                                     QStringLiteral("credit"),
+                                     QStringLiteral("paie"),
+                                     QStringLiteral("transfert"),
+                                     QStringLiteral("autre")};
+        const bool account = m_context && m_context->isAccount();
+        for (int i = 0; i < m_cashOutFrames.size(); ++i) {
+            QList<TreasuryMovementEntry> rows = i == 0 ? m_cashOutEntries : byCategory(m_cashOutEntries, categories[i]);
+            int badge = pendingIn(rows);
+            if (i == 0 || i == 5) {
+                rows += m_outTransferEntries;
+                badge += pendingOutflowTransferCount();
+            }
+            if (i == 0)
+                m_cashOutFrames[i]->setEmptyText(account ? QStringLiteral("Aucune sortie sur ce compte")
+                                                         : QStringLiteral("Aucune sortie caisse"));
+            m_cashOutFrames[i]->setConfig(TreasuryCashOutRows::config(i == 0, i == 0 || i == 4, m_cashOuts));
+            m_cashOutFrames[i]->setEntries(std::move(rows), symbol);
+            m_cashOutTabs->setBadge(i, badge);
+        }
+    }
+    if (parts & loansPart) {
+        m_loanEntries.clear();
+        m_loanEntries.reserve(m_loans.size());
+        for (const LoanModel& l : m_loans) m_loanEntries.append(TreasuryLoanRows::entry(l, ctx));
+        m_loanFrame->setEntries(m_loanEntries, symbol);
+    }
+}
+
+void FinancialTreasuryPage::refreshBadges() {
+    m_tabs->setBadge(cashInsTab, pendingCashInCount());
+    m_tabs->setBadge(cashOutsTab, pendingCashOutCount());
+    m_tabs->setBadge(loansTab, pendingLoanCount());
+    m_tabs->setBadge(transfersTab, pendingTransferCount());
+    if (m_payrollHolder) m_tabs->setBadge(payrollTab, m_payrollPendingCount);
+}
+
+void FinancialTreasuryPage::refreshCashFlowTab() {
+    m_cashFlowTab->setInputs(m_cashFlow, currencySymbol(), m_cashFlowLoading, m_cashFlowError);
+}
+
+void FinancialTreasuryPage::refreshBusy() {
+    for (TreasuryMovementListFrame* f : m_cashInFrames) f->setBusyKeys(m_busy);
+    for (TreasuryMovementListFrame* f : m_cashOutFrames) f->setBusyKeys(m_busy);
+    m_loanFrame->setBusyKeys(m_busy);
+    m_transferFrame->setBusyKeys(m_busy);
+}
+
+void FinancialTreasuryPage::ensurePayrollTab() {
+    if (!m_payrollHolder || !m_contextSectionUuid) return;
+    if (m_payrollTab && m_payrollTabSection == *m_contextSectionUuid) return;
+    if (m_payrollTab) m_payrollTab->deleteLater();
+    TreasuryPayrollTabInputs inputs;
+    inputs.degreeSchoolUuid = *m_contextSectionUuid;
+    QPointer self(this);
+    inputs.reloadPage = [self] {
+        if (self) self->loadAll(true);
+    };
+    inputs.reportPendingCount = [self](int count) {
+        if (!self || count == self->m_payrollPendingCount) return;
+        self->m_payrollPendingCount = count;
+        self->refreshBadges();
+    };
+    m_payrollTab = TreasuryPayrollHooks::instance().createConfirmationsTab(inputs, m_payrollHolder);
+    m_payrollTabSection = *m_contextSectionUuid;
+    if (m_payrollTab) {
+        m_payrollTab->setObjectName(QStringLiteral("payrollConfirmationsTab"));
+        m_payrollHolder->layout()->addWidget(m_payrollTab);
+    }
+}
+
+void FinancialTreasuryPage::refresh() {
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_backScope->setEnabled(m_form != nullptr);
+    if (m_form) {
+        m_body->setCurrentWidget(m_formHolder);
+        return;
+    }
+    if (m_loading) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    if (m_error) {
+        m_body->setCurrentIndex(1);
+        return;
+    }
+    if (m_context) {
+        m_contextSelector->setInputs(*m_context, m_cashRegisters, m_treasuryAccounts);
+        m_contextSelector->show();
+    } else {
+        m_contextSelector->hide();
+    }
+    m_currencyCombo->clear();
+    for (const CurrencyModel& c : m_currencies)
+        if (const std::optional<QString> id = c.apiUuid())
+            m_currencyCombo->addItem(c.code + QStringLiteral(" · ") + c.title, *id);
+    const std::optional<QString> selected = currencyUuid();
+    m_currencyCombo->setCurrentIndex(selected ? m_currencyCombo->findData(*selected) : -1);
+    m_currencyBox->setVisible(m_currencies.size() > 1);
+    m_periodBar->setSelection(m_period);
+    m_reloadBar->setVisible(m_reloadsRunning > 0);
+    const bool account = m_context && m_context->isAccount();
+    m_cashInsStack->setCurrentIndex(account ? 1 : 0);
+    m_loansStack->setCurrentIndex(account ? 1 : 0);
+    TreasuryDashboardTab::Figures figures;
+    figures.dashboard = m_dashboard;
+    figures.currencySymbol = currencySymbol();
+    figures.accountContext = account;
+    figures.transferIn = transferInTotal();
+    figures.transferOut = transferOutTotal();
+    figures.pendingValidations = pendingValidationsTotal();
+    m_dashboardTab->setFigures(std::move(figures));
+    refreshCashFlowTab();
+    refreshBadges();
+    refreshBusy();
+    ensurePayrollTab();
+    m_body->setCurrentWidget(m_ready);
+}
+
+// ---- form -------------------------------------------------------------------------------------
+
+void FinancialTreasuryPage::openCreateForm() {
+    if (!m_flags.canManage) return;
+    if (m_currencies.isEmpty()) {
+        SnackBar::validation(this, QStringLiteral("Aucune devise configurée pour ce degré scolaire."));
+        return;
+    }
+    TreasuryMovementFormSession session;
+    session.tabIndex = m_tabs->currentIndex();
+    if (m_context && !m_context->id.isEmpty()) {
+        if (m_context->isAccount()) {
+            session.contextTreasuryAccountId = m_context->id;
+        } else {
+            session.contextCashRegisterId = m_context->id;
+            session.contextCashRegisterLabel = m_context->label ? *m_context->label : m_context->displayLabel();
+        }
+    }
+    showForm(std::move(session));
+}
+
+void FinancialTreasuryPage::showForm(TreasuryMovementFormSession session) {
+    if (m_form) return;
+    TreasuryMovementFormInputs inputs;
+    inputs.session = std::move(session);
+    inputs.currencies = m_currencies;
+    inputs.agents = m_agents;
+    inputs.cashRegisters = m_cashRegisters;
+    inputs.treasuryAccounts = m_treasuryAccounts;
+    inputs.selectedCurrencyId = currencyUuid();
+    if (!inputs.selectedCurrencyId && !m_currencies.isEmpty())
+        inputs.selectedCurrencyId = m_currencies.first().apiUuid();
+    if (m_dashboard) inputs.availableCashBalance = m_dashboard->cashBalance;
+    m_form = new TreasuryMovementFormPage(std::move(inputs), m_treasury, m_formHolder);
+    m_formHolder->layout()->addWidget(m_form);
+    QPointer self(this);
+    m_form->onCancel = [self] {
+        if (self) self->closeForm();
+    };
+    m_form->onSaved = [self] {
+        if (!self) return;
+        // What a saved movement changes: its list, the transfers, the balances and totals.
+        const QString type = self->m_form ? self->m_form->movementType() : QString();
+        self->closeForm();
+        int parts = dashboardPart | cashFlowPart;
+        if (type == QLatin1String("cash_in")) parts |= cashInsPart;
+        if (type == QLatin1String("cash_out")) parts |= cashOutsPart;
+        if (type == QLatin1String("loan")) parts |= loansPart | cashOutsPart;
+        if (type == QLatin1String("transfer")) parts |= transfersPart | placesPart;
+        self->reloadParts(parts);
+    };
+    m_form->knownTransfers = [self] { return self ? self->m_transfers : QList<TreasuryTransferModel>(); };
+    m_form->reloadTransfers = [self]() -> QCoro::Task<QList<TreasuryTransferModel>> {
+        if (!self) co_return {};
+        QPointer guard = self;
+        co_await guard->reloadParts(transfersPart | dashboardPart | placesPart);
+        if (!guard) co_return {};
+        co_return guard->m_transfers;
+    };
+    refresh();
+}
+
+void FinancialTreasuryPage::closeForm() {
+    if (!m_form) return;
+    m_form->hide();
+    m_form->deleteLater();
+    m_form = nullptr;
+    refresh();
+}
+
+// ---- row actions ------------------------------------------------------------------------------
+
+void FinancialTreasuryPage::runRowAction(TreasuryMovementRowPtr row, const QString& action) {
+    if (!row || m_busy.contains(row->key)) return;
+    if (action == QLatin1String("approve")) {
+        approve(row);
+    } else if (action == QLatin1String("reject")) {
+        reject(row);
+    } else if (action == QLatin1String("delete")) {
+        remove(row);
+    } else if (action == QLatin1String("edit")) {
+        edit(row);
+    } else if (action == QLatin1String("repay")) {
+        if (const auto* loan = std::get_if<LoanModel>(&row->record)) repay(*loan);
+    }
+}
+
+QCoro::Task<bool> FinancialTreasuryPage::runRequest(QString key, std::function<QCoro::Task<>()> request, QString done,
+                                                    int parts) {
+    if (m_busy.contains(key)) co_return false;
+    QPointer self(this);
+    m_busy.insert(key);
+    refreshBusy();
+    const std::optional<QString> failure = co_await failureOf(std::move(request));
+    if (!self) co_return false;
+    m_busy.remove(key);
+    refreshBusy();
+    if (failure) {
+        SnackBar::error(this, *failure);
+        co_return false;
+    }
+    if (!done.isEmpty()) SnackBar::success(this, done);
+    reloadParts(parts);
+    co_return true;
+}
+
+QCoro::Task<> FinancialTreasuryPage::approve(TreasuryMovementRowPtr row) {
+    QPointer self(this);
+    const TreasuryRemoteDataSource ds = m_treasury;
+    const int common = dashboardPart | cashFlowPart;
+    if (const auto* c = std::get_if<CashInModel>(&row->record)) {
+        const QString id = c->routeId();
+        co_await runRequest(
+            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveCashIn(id); }, QStringLiteral("Entrée validée"),
+            common | cashInsPart);
+    } else if (const auto* o = std::get_if<CashOutModel>(&row->record)) {
+        const CashOutModel cashOut = *o;
+        const QString id = cashOut.routeId();
+        const bool offer = cashOut.isPayrollTranche && TreasuryCashOutRows::canPrintPayrollSlip(m_flags) &&
+                           TreasuryPayrollHooks::instance().hasSlipPrinter();
+        const bool ok = co_await runRequest(
+            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveCashOut(id); },
+            offer ? QString() : TreasuryCashOutRows::approvedText(cashOut), common | cashOutsPart);
+        if (ok && self && offer) {
+            SnackBar::Action print{QStringLiteral("Imprimer la fiche"), [self, cashOut] {
+                                       if (self) self->printWithdrawalSlip(cashOut);
+                                   }};
+            print.persistent = true;
+            SnackBar::showWithAction(this, TreasuryCashOutRows::approvedText(cashOut), std::move(print),
+                                     SnackBar::Kind::Success, 10000);
+        }
+    } else if (const auto* l = std::get_if<LoanModel>(&row->record)) {
+        const QString id = l->routeId();
+        co_await runRequest(
+            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveLoan(id); }, QStringLiteral("Crédit validé"),
+            common | loansPart | cashOutsPart);
+    } else if (const auto* t = std::get_if<TreasuryTransferModel>(&row->record)) {
+        const QString id = t->uuid.value_or(QString());
+        co_await runRequest(
+            row->key, [ds, id]() -> QCoro::Task<> { co_await ds.approveTreasuryTransfer(id); },
+            QStringLiteral("Transfert validé"), common | transfersPart | placesPart);
+    }
+}
+
+QCoro::Task<> FinancialTreasuryPage::reject(TreasuryMovementRowPtr row) {
+    QPointer self(this);
+    const TreasuryRemoteDataSource ds = m_treasury;
+    std::function<QCoro::Task<>(QString)> send;
+    int parts = dashboardPart;
+    if (const auto* c = std::get_if<CashInModel>(&row->record)) {
+        const QString id = c->routeId();
+        send = [ds, id](QString reason) -> QCoro::Task<> { co_await ds.rejectCashIn(id, reason); };
+        parts |= cashInsPart;
+    } else if (const auto* o = std::get_if<CashOutModel>(&row->record)) {
+        const QString id = o->routeId();
+        send = [ds, id](QString reason) -> QCoro::Task<> { co_await ds.rejectCashOut(id, reason); };
+        parts |= cashOutsPart;
+    } else if (const auto* l = std::get_if<LoanModel>(&row->record)) {
+        const QString id = l->routeId();
+        send = [ds, id](QString reason) -> QCoro::Task<> { co_await ds.rejectLoan(id, reason); };
+        parts |= loansPart;
+    } else if (const auto* t = std::get_if<TreasuryTransferModel>(&row->record)) {
+        const QString id = t->uuid.value_or(QString());
+        send = [ds, id](QString reason) -> QCoro::Task<> { co_await ds.rejectTreasuryTransfer(id, reason); };
+        parts |= transfersPart;
+    }
+    if (!send) co_return;
+    const QString key = row->key;
+    m_busy.insert(key);
+    refreshBusy();
+    // The request runs while the dialog is open; a refusal keeps the reason typed.
+    auto* dialog = new TreasuryRejectDialog(
+        row->card.title,
+        [self, send](QString reason) -> QCoro::Task<std::optional<QString>> {
+            const std::optional<QString> failure = co_await failureOf([send, reason]() { return send(reason); });
+            if (failure && self) SnackBar::error(self, *failure);
+            co_return failure;
+        },
+        this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self) co_return;
+    m_busy.remove(key);
+    refreshBusy();
+    if (result != QDialog::Accepted) co_return;
+    SnackBar::success(this, QStringLiteral("Mouvement rejeté"));
+    reloadParts(parts);
+}
+
+QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
+    QPointer self(this);
+    const TreasuryRemoteDataSource ds = m_treasury;
+    QString subject = row->card.title;
+    std::optional<QString> extra;
+    std::function<QCoro::Task<>()> request;
+    QString done;
+    int parts = dashboardPart | cashFlowPart;
+    if (const auto* c = std::get_if<CashInModel>(&row->record)) {
+        const QString id = c->routeId();
+        request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteCashIn(id); };
+        done = c->isLoanRepayment() ? QStringLiteral("Remboursement supprimé") : QStringLiteral("Entrée supprimée");
+        parts |= cashInsPart | (c->isLoanRepayment() ? loansPart : 0);
+    } else if (const auto* o = std::get_if<CashOutModel>(&row->record)) {
+        const QString id = o->routeId();
+        request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteCashOut(id); };
+        done = QStringLiteral("Sortie supprimée");
+        parts |= cashOutsPart;
+    } else if (const auto* l = std::get_if<LoanModel>(&row->record)) {
+        const QString id = l->routeId();
+        extra = QStringLiteral("Supprimer « ") + l->title +
+                QStringLiteral(" » ? La sortie caisse et les remboursements liés seront aussi supprimés.");
+        request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteLoan(id); };
+        done = QStringLiteral("Crédit supprimé");
+        parts |= loansPart | cashOutsPart | cashInsPart;
+    } else if (const auto* t = std::get_if<TreasuryTransferModel>(&row->record)) {
+        const QString id = t->uuid.value_or(QString());
+        subject = TreasuryTransferRows::routeText(*t);
+        request = [ds, id]() -> QCoro::Task<> { co_await ds.deleteTreasuryTransfer(id); };
+        done = QStringLiteral("Transfert supprimé");
+        parts |= transfersPart | placesPart;
+    }
+    if (!request || m_busy.contains(row->key)) co_return;
+    const QString text = extra.value_or(QStringLiteral("Supprimer « ") + subject +
+                                        QStringLiteral(" » ? Cette action est irréversible."));
+    const bool confirmed = co_await Dialogs::confirm(this, QStringLiteral("Supprimer"), text,
+                                                     QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    if (!self || !confirmed) co_return;
+    co_await runRequest(row->key, request, done, parts);
+}
+
+QCoro::Task<> FinancialTreasuryPage::repay(LoanModel loan) {
+    QPointer self(this);
+    const QString key = QStringLiteral("loan:") + loan.routeId();
+    if (m_busy.contains(key)) co_return;
+    const TreasuryRemoteDataSource ds = m_treasury;
+    const QString id = loan.routeId();
+    m_busy.insert(key);
+    refreshBusy();
+    auto* dialog = new TreasuryRepayDialog(
+        loan.title, TreasuryLoanRows::repaymentText(loan),
+        loan.remainingAmount ? loan.remainingAmount->format() + u' ' + currencySymbol() : QStringLiteral("—"),
+        [self, ds, id](MoneyCents amount) -> QCoro::Task<std::optional<QString>> {
+            const std::optional<QString> failure =
+                co_await failureOf([ds, id, amount]() -> QCoro::Task<> { co_await ds.repayLoan(id, amount); });
+            if (failure && self) SnackBar::error(self, *failure);
+            co_return failure;
+        },
+        this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self) co_return;
+    m_busy.remove(key);
+    refreshBusy();
+    if (result != QDialog::Accepted) co_return;
+    SnackBar::success(this, QStringLiteral("Remboursement enregistré"));
+    reloadParts(dashboardPart | cashFlowPart | loansPart | cashInsPart);
+}
+
+void FinancialTreasuryPage::edit(TreasuryMovementRowPtr row) {
+    TreasuryMovementFormSession session;
+    if (const auto* c = std::get_if<CashInModel>(&row->record)) {
+        session.editCashIn = *c;
+        if (const std::optional<QString> loanId = c->loanRepaymentLoanId(); loanId && c->isLoanRepayment()) {
+            for (const LoanModel& l : m_loans) {
+                const QString key = l.uuid ? *l.uuid : QString::number(l.id);
+                if (key == *loanId) {
+                    session.repaidLoan = l;
+                    break;
+                }
+            }
+        }
+    } else if (const auto* o = std::get_if<CashOutModel>(&row->record)) {
+        session.editCashOut = *o;
+    } else if (const auto* l = std::get_if<LoanModel>(&row->record)) {
+        session.editLoan = *l;
+    } else {
+        return;
+    }
+    showForm(std::move(session));
+}
+
+QCoro::Task<> FinancialTreasuryPage::printWithdrawalSlip(CashOutModel cashOut) {
+    const auto printer = TreasuryPayrollHooks::instance().printWithdrawalSlip;
+    if (!printer) co_return;
+    const QString id = cashOut.routeId();
+    const std::optional<QString> agent = cashOut.beneficiary;
+    co_await printer(QPointer<QWidget>(this), agent, id);
+}

@@ -1,0 +1,237 @@
+// Menu 31, "Caisse & Finances": the treasury of the working section for one register or account,
+// one period and one currency. Tabs: the dashboard, the cash-ins, cash-outs, agent credits and
+// transfers (each a searchable list whose rows validate, reject, repay, edit or delete by right),
+// the cash flow, and "Paies à confirmer" once payroll has registered it. "Nouveau mouvement
+// caisse" shows the movement form in place of the tabs until it is closed.
+//
+// Loading: the currencies, registers and accounts together, then the dashboard, the lists, the
+// agents and the cash flow together (two waves). Only the latest load is applied: a context,
+// period, currency or section change while a load runs ends on the new one. An action reloads
+// only what it changed and keeps the tab, sub-tab, filters and scroll; a row's buttons are busy
+// while its request runs, so a double click sends one request.
+//
+// Children: "financeLoading", "financeError", "financeRetry", "financeBody" (with the
+// "treasuryContextSelector", "financeCurrency", "treasuryPeriodFilterBar", "financeReloading",
+// "financeTabs"), the tab views "treasuryDashboardTab", "cashInsTab", "cashOutsTab", "loansTab",
+// "transfersTab", "treasuryCashFlowTab", "payrollConfirmationsTab"; the movement form
+// "treasuryMovementForm".
+#pragma once
+
+#include "features/treasury/data/datasources/currencies_remote_datasource.h"
+#include "features/treasury/data/datasources/treasury_remote_datasource.h"
+#include "features/treasury/presentation/pages/treasury_movement_form_page.h"
+#include "features/treasury/presentation/utils/treasury_context.h"
+#include "features/treasury/presentation/utils/treasury_movement_rows.h"
+
+#include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
+
+#include "shell/agent_permissions.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <optional>
+
+class NestedBackScope;
+class QComboBox;
+class QProgressBar;
+class QStackedWidget;
+class TreasuryCashFlowTab;
+class TreasuryContextSelector;
+class TreasuryDashboardTab;
+class TreasuryMovementListFrame;
+class TreasuryPeriodFilterBar;
+class TreasuryTabStrip;
+
+class FinancialTreasuryPage : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab {
+        dashboardTab = 0,
+        cashInsTab = 1,
+        cashOutsTab = 2,
+        loansTab = 3,
+        transfersTab = 4,
+        cashFlowTab = 5,
+        payrollTab = 6
+    };
+    // What a reload asks for again.
+    enum Part {
+        dashboardPart = 1,
+        cashInsPart = 2,
+        cashOutsPart = 4,
+        loansPart = 8,
+        transfersPart = 16,
+        placesPart = 32,  // registers and accounts (their balances)
+        cashFlowPart = 64,
+    };
+
+    // Without `permissions` the signed-in user's are read at start.
+    explicit FinancialTreasuryPage(QWidget* parent = nullptr,
+                                   std::optional<AgentPermissions> permissions = std::nullopt);
+    ~FinancialTreasuryPage() override;
+
+    // The shell's "Nouveau mouvement caisse": the live page's openCreateForm(), when there is one.
+    static void openCreateDialog();
+    static FinancialTreasuryPage* livePage();
+
+    void openCreateForm();
+    void closeForm();
+    QCoro::Task<> loadAll(bool keepTabs = false);
+    QCoro::Task<> reloadParts(int parts);
+    QCoro::Task<> loadCashFlow(QString sectionUuid, std::optional<QString> currencyUuid);
+    QCoro::Task<> loadPayrollConfirmationCount(QString sectionUuid);
+    void onTreasuryContextChanged(TreasuryContextSelection selection);
+    void onPeriodChanged(TreasuryPeriodSelection selection);
+    void onCurrencyChosen(const QString& currencyUuid);
+
+    // Row actions, as the rows' menus run them.
+    void runRowAction(TreasuryMovementRowPtr row, const QString& action);
+    QCoro::Task<> printWithdrawalSlip(CashOutModel cashOut);
+
+    // State, for the shell and tests.
+    bool isLoading() const { return m_loading; }
+    bool isReloading() const { return m_reloadsRunning > 0; }
+    bool isBusy() const { return m_loading || m_reloadsRunning > 0 || !m_busy.isEmpty(); }
+    const std::optional<QString>& error() const { return m_error; }
+    const TreasuryRoleFlags& flags() const { return m_flags; }
+    const std::optional<TreasuryContextSelection>& context() const { return m_context; }
+    const TreasuryPeriodSelection& period() const { return m_period; }
+    const std::optional<CurrencyModel>& selectedCurrency() const { return m_selectedCurrency; }
+    const std::optional<FinancialDashboardModel>& dashboard() const { return m_dashboard; }
+    const QList<CashInModel>& cashIns() const { return m_cashIns; }
+    const QList<CashOutModel>& cashOuts() const { return m_cashOuts; }
+    const QList<LoanModel>& loans() const { return m_loans; }
+    const QList<TreasuryTransferModel>& transfers() const { return m_transfers; }
+    const QList<JsonObject>& agents() const { return m_agents; }
+    int payrollPendingCount() const { return m_payrollPendingCount; }
+    QString currencySymbol() const;
+    std::optional<QString> currencyUuid() const;
+    TreasuryMovementFormPage* form() const { return m_form; }
+    TreasuryTabStrip* tabs() const { return m_tabs; }
+    TreasuryTabStrip* cashInSubTabs() const { return m_cashInTabs; }
+    TreasuryTabStrip* cashOutSubTabs() const { return m_cashOutTabs; }
+    TreasuryMovementListFrame* cashInFrame(int subTab) const { return m_cashInFrames.value(subTab); }
+    TreasuryMovementListFrame* cashOutFrame(int subTab) const { return m_cashOutFrames.value(subTab); }
+    TreasuryMovementListFrame* loanFrame() const { return m_loanFrame; }
+    TreasuryMovementListFrame* transferFrame() const { return m_transferFrame; }
+    TreasuryDashboardTab* dashboardView() const { return m_dashboardTab; }
+    TreasuryCashFlowTab* cashFlowView() const { return m_cashFlowTab; }
+
+    // Counts and totals of the page.
+    int pendingCashInCount() const;
+    int pendingCashOutCount() const;
+    int pendingLoanCount() const;
+    int pendingTransferCount() const;
+    int pendingInflowTransferCount() const;
+    int pendingOutflowTransferCount() const;
+    MoneyCents transferInTotal() const;
+    MoneyCents transferOutTotal() const;
+    int pendingValidationsTotal() const;
+    // The tab's title with its count, as the tab bar shows it.
+    static std::optional<CurrencyModel> resolveSelectedCurrency(const QList<CurrencyModel>& currencies,
+                                                                const std::optional<CurrencyModel>& selected);
+
+private:
+    QCoro::Task<> initialize();
+    TreasuryRowContext rowContext() const;
+    bool transferMatchesSelectedCurrency(const TreasuryTransferModel& transfer) const;
+    void rebuildRows(int parts);
+    void refresh();
+    void refreshBadges();
+    void refreshCashFlowTab();
+    void refreshBusy();
+    void showForm(TreasuryMovementFormSession session);
+    QWidget* buildCashInsTab();
+    QWidget* buildCashOutsTab();
+    QWidget* buildLoansTab();
+    QWidget* buildTransfersTab();
+    void ensurePayrollTab();
+    TreasuryMovementListFrame* makeFrame(TreasuryListToolbarConfig config, const QString& emptyText, bool loans,
+                                         TreasuryListQuery* query, QWidget* parent);
+
+    // One request of a row: busy under `key` while it runs; a success shows `done` and reloads
+    // `parts`; a failure shows its French text. Gives whether it succeeded.
+    QCoro::Task<bool> runRequest(QString key, std::function<QCoro::Task<>()> request, QString done, int parts);
+    QCoro::Task<> approve(TreasuryMovementRowPtr row);
+    QCoro::Task<> reject(TreasuryMovementRowPtr row);
+    QCoro::Task<> remove(TreasuryMovementRowPtr row);
+    QCoro::Task<> repay(LoanModel loan);
+    void edit(TreasuryMovementRowPtr row);
+
+    std::optional<AgentPermissions> m_permissionsOverride;
+    TreasuryRemoteDataSource m_treasury;
+    CurrenciesRemoteDataSource m_currenciesDs;
+    UserDegreeAssignmentsRemoteDataSource m_agentsDs;
+    TreasuryRoleFlags m_flags;
+
+    std::optional<FinancialDashboardModel> m_dashboard;
+    QList<CashInModel> m_cashIns;
+    QList<CashOutModel> m_cashOuts;
+    QList<LoanModel> m_loans;
+    QList<CurrencyModel> m_currencies;
+    QList<JsonObject> m_agents;
+    QList<CashRegisterModel> m_cashRegisters;
+    QList<TreasuryAccountModel> m_treasuryAccounts;
+    QList<TreasuryTransferModel> m_transfers;
+    std::optional<CurrencyModel> m_selectedCurrency;
+    TreasuryPeriodSelection m_period;
+    std::optional<TreasuryCashFlowModel> m_cashFlow;
+    bool m_cashFlowLoading = false;
+    std::optional<QString> m_cashFlowError;
+    std::optional<TreasuryContextSelection> m_context;
+    std::optional<QString> m_contextSectionUuid;
+    std::optional<QString> m_loadedSectionUuid;
+    int m_payrollPendingCount = 0;
+    TreasuryListQuery m_cashInQuery;
+    TreasuryListQuery m_cashOutQuery;
+    TreasuryListQuery m_loanQuery;
+    TreasuryListQuery m_transferQuery;
+    bool m_loading = true;
+    bool m_hasData = false;
+    std::optional<QString> m_error;
+    int m_loadCounter = 0;      // a full load makes every earlier answer stale
+    int m_partRequest[7] = {};  // per part: a newer reload of it makes an older answer stale
+    int m_cashFlowRequest = 0;
+    int m_payrollRequest = 0;
+    int m_reloadsRunning = 0;
+    QSet<QString> m_busy;
+
+    // Rows of the last load, shared by the sub-tabs.
+    QList<TreasuryMovementEntry> m_cashInEntries;
+    QList<TreasuryMovementEntry> m_inTransferEntries;
+    QList<TreasuryMovementEntry> m_cashOutEntries;
+    QList<TreasuryMovementEntry> m_outTransferEntries;
+    QList<TreasuryMovementEntry> m_loanEntries;
+    QList<TreasuryMovementEntry> m_transferEntries;
+
+    QStackedWidget* m_body;
+    QLabel* m_errorLabel;
+    QWidget* m_ready;
+    TreasuryContextSelector* m_contextSelector;
+    QWidget* m_currencyBox;
+    QComboBox* m_currencyCombo;
+    TreasuryPeriodFilterBar* m_periodBar;
+    QProgressBar* m_reloadBar;
+    TreasuryTabStrip* m_tabs;
+    TreasuryDashboardTab* m_dashboardTab;
+    QStackedWidget* m_cashInsStack;
+    TreasuryTabStrip* m_cashInTabs;
+    QList<TreasuryMovementListFrame*> m_cashInFrames;
+    TreasuryTabStrip* m_cashOutTabs;
+    QList<TreasuryMovementListFrame*> m_cashOutFrames;
+    QStackedWidget* m_loansStack;
+    TreasuryMovementListFrame* m_loanFrame;
+    TreasuryMovementListFrame* m_transferFrame;
+    TreasuryCashFlowTab* m_cashFlowTab;
+    QWidget* m_payrollHolder = nullptr;
+    QPointer<QWidget> m_payrollTab;
+    QString m_payrollTabSection;
+    QWidget* m_formHolder;
+    QPointer<TreasuryMovementFormPage> m_form;
+    NestedBackScope* m_backScope;
+};
