@@ -1,6 +1,7 @@
 // Fees and payments (with what remains to pay), the treasury and the payroll.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_pdf.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include <QDate>
@@ -27,19 +28,8 @@ using DemoJson::str;
 
 const QString kPayments = QStringLiteral("payments");
 
-DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = true) {
-    DemoApi::WriteOptions o;
-    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
-    o.scopeToDegreeSchool = scoped;
-    return o;
-}
-
-DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
-    DemoApi::ListOptions o;
-    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
-    o.paging = paging;
-    return o;
-}
+// This area's writes take the degree school of the request unless told otherwise.
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = true) { return writeNeeds(fields, scoped); }
 
 // Amounts in whole cents, so that sums of payments never drift.
 qint64 cents(const JsonObject& row, const char* key) { return qint64(std::llround(DemoJson::number(row, key) * 100)); }
@@ -608,6 +598,274 @@ void registerFinance(DemoApi& api) {
         });
     api.on("GET", QStringLiteral("/payroll/withdrawal-slip.pdf"), [](const DemoRequest&) {
         return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bordereau de retrait"), {}), QStringLiteral("bordereau.pdf"));
+    });
+
+    // --- payroll month and cashier ---------------------------------------------------------------
+    // A small engine of its own: calculating a month gives every agent with a payroll profile a
+    // net pay split between the main cash register and the section's first account; validating it
+    // hands it to the cashier, who makes each destination available and validates the withdrawals.
+    const auto sectionOfRequest = [&api](const DemoRequest& req, const QString& given) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), given);
+        return ds ? ds : DemoApi::degreeSchoolId(req);
+    };
+    const auto firstAccount = [&store](qint64 ds) -> std::optional<JsonObject> {
+        const auto accounts = store.select(QStringLiteral("treasury_accounts"), [ds](const JsonObject& a) {
+            return ds == 0 || DemoJson::id(a, "degree_school_id") == ds;
+        });
+        if (accounts.empty()) return std::nullopt;
+        return accounts.front();
+    };
+    api.on("POST", QStringLiteral("/payroll/bootstrap/*"), [&store, sectionOfRequest](const DemoRequest& req) {
+        const qint64 ds = sectionOfRequest(req, req.param(0));
+        JsonArray channels;
+        for (const JsonObject& a : store.select(QStringLiteral("treasury_accounts"), [ds](const JsonObject& r) {
+                 return ds == 0 || DemoJson::id(r, "degree_school_id") == ds;
+             }))
+            channels.push_back(JsonObject{{"uuid", str(DemoJson::text(a, "uuid"))},
+                                          {"id", DemoJson::id(a)},
+                                          {"name", str(DemoJson::text(a, "name"))}});
+        JsonObject data{{"payment_channels", channels}};
+        const auto settings = store.select(QStringLiteral("payroll_settings"), [ds](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds;
+        });
+        if (!settings.empty()) {
+            data["payroll_currency_id"] = str(DemoJson::text(settings.front(), "payroll_currency_id"));
+            if (const auto it = settings.front().find("payroll_currency"); it != settings.front().end())
+                data["payroll_currency"] = it->value();
+        }
+        return DemoApi::ok(data);
+    });
+    api.on("POST", QStringLiteral("/payroll/runs/calculate-all"), [&api, &store, firstAccount](const DemoRequest& req) {
+        const auto period = store.find(QStringLiteral("payroll_periods"), req.field("payroll_period_id"));
+        if (!period) return DemoApi::notFound();
+        const qint64 periodId = DemoJson::id(*period);
+        const qint64 ds = DemoJson::id(*period, "degree_school_id");
+        const auto account = firstAccount(ds);
+        int done = 0;
+        for (const JsonObject& profile : store.select(QStringLiteral("payroll_profiles"), [ds](const JsonObject& p) {
+                 return DemoJson::id(p, "degree_school_id") == ds;
+             })) {
+            const qint64 user = DemoJson::id(profile, "user_id");
+            const auto person = store.findById(QStringLiteral("users"), user);
+            const double net = 300 + 25 * double((user * 7) % 9);
+            JsonArray split{JsonObject{{"key", "caisse"}, {"label", "Caisse"}, {"amount", account ? net - 100 : net}}};
+            if (account)
+                split.push_back(JsonObject{{"key", str(DemoJson::text(*account, "uuid"))},
+                                           {"label", str(DemoJson::text(*account, "name"))},
+                                           {"amount", 100}});
+            JsonObject fields{
+                {"payroll_period_id", periodId},
+                {"user_id", user},
+                {"status", "calculated"},
+                {"net_pay", net},
+                {"payment_distribution", split},
+                {"agent_name_snapshot", str(person ? DemoJson::text(*person, "name") : QStringLiteral("Agent"))}};
+            const auto held = store.select(QStringLiteral("payroll_runs"), [periodId, user](const JsonObject& r) {
+                return DemoJson::id(r, "payroll_period_id") == periodId && DemoJson::id(r, "user_id") == user;
+            });
+            if (held.empty())
+                store.insert(QStringLiteral("payroll_runs"), fields);
+            else
+                store.update(QStringLiteral("payroll_runs"), QString::number(DemoJson::id(held.front())), fields);
+            ++done;
+        }
+        store.update(QStringLiteral("payroll_periods"), QString::number(periodId),
+                     {{"status", "calculated"}, {"payrolls_count", done}});
+        (void)api;
+        return DemoApi::ok(JsonObject{{"success_count", done}, {"failed_count", 0}});
+    });
+    const auto runsOf = [&store](qint64 periodId) {
+        return store.select(QStringLiteral("payroll_runs"), [periodId](const JsonObject& r) {
+            return DemoJson::id(r, "payroll_period_id") == periodId;
+        });
+    };
+    api.on("POST", QStringLiteral("/payroll/periods/*/validate"), [&store, runsOf](const DemoRequest& req) {
+        const auto period = store.find(QStringLiteral("payroll_periods"), req.param(0));
+        if (!period) return DemoApi::notFound();
+        int validated = 0;
+        for (const JsonObject& run : runsOf(DemoJson::id(*period)))
+            if (DemoJson::text(run, "status") == QLatin1String("calculated")) {
+                store.update(QStringLiteral("payroll_runs"), QString::number(DemoJson::id(run)),
+                             {{"status", "validated"}});
+                ++validated;
+            }
+        store.update(QStringLiteral("payroll_periods"), QString::number(DemoJson::id(*period)),
+                     {{"status", "validated"}});
+        return DemoApi::ok(
+            JsonObject{{"validated", validated}},
+            QStringLiteral("%1 bulletin(s) validé(s) — en attente de confirmation caisse").arg(validated));
+    });
+    // What the cashier sees of one validated month: its destinations and their agents. What was
+    // made available per agent and destination is kept in "payroll_disbursements".
+    const auto confirmationRow = [&store, runsOf](const JsonObject& period) {
+        const qint64 periodId = DemoJson::id(period);
+        struct Dest {
+            JsonObject map;
+            JsonArray agents;
+            double due = 0, remaining = 0, paid = 0, pending = 0;
+        };
+        QMap<QString, Dest> dests;
+        QStringList order;
+        for (const JsonObject& run : runsOf(periodId)) {
+            if (DemoJson::text(run, "status") == QLatin1String("calculated") ||
+                DemoJson::text(run, "status") == QLatin1String("draft"))
+                continue;
+            const auto it = run.find("payment_distribution");
+            if (it == run.end() || !it->value().is_array()) continue;
+            for (const Json& e : it->value().as_array()) {
+                if (!e.is_object()) continue;
+                const JsonObject& entry = e.as_object();
+                const QString key = DemoJson::text(entry, "key");
+                const double amount = DemoJson::number(entry, "amount");
+                if (amount <= 0) continue;
+                const bool cash = key == QLatin1String("caisse");
+                const QString destKey =
+                    cash ? QStringLiteral("caisse:main") : QStringLiteral("treasury_account:") + key;
+                if (!dests.contains(destKey)) {
+                    Dest d;
+                    const auto account = cash ? std::nullopt : store.find(QStringLiteral("treasury_accounts"), key);
+                    d.map = JsonObject{
+                        {"key", str(destKey)},
+                        {"label", str(cash ? QStringLiteral("Caisse principale") : DemoJson::text(entry, "label"))},
+                        {"destination_type", cash ? "caisse" : "treasury_account"},
+                        {"destination_id", cash ? Json(1) : Json(account ? DemoJson::id(*account) : 0)},
+                        {"can_confirm", true},
+                        {"can_settle", true},
+                        {"available_balance", 250000},
+                        {"balance", 250000},
+                        {"reserved_amount", 0}};
+                    dests.insert(destKey, d);
+                    order << destKey;
+                }
+                Dest& d = dests[destKey];
+                const auto held = store.select(QStringLiteral("payroll_disbursements"), [&](const JsonObject& r) {
+                    return DemoJson::id(r, "payroll_run_id") == DemoJson::id(run) &&
+                           DemoJson::text(r, "destination_key") == destKey;
+                });
+                double available = 0, pending = 0;
+                JsonArray pendingIds;
+                for (const JsonObject& h : held) {
+                    available += DemoJson::number(h, "amount");
+                    if (DemoJson::text(h, "status") == QLatin1String("pending")) {
+                        pending += DemoJson::number(h, "amount");
+                        pendingIds.push_back(str(DemoJson::text(h, "uuid")));
+                    }
+                }
+                JsonObject agent{{"agent_name", str(DemoJson::text(run, "agent_name_snapshot"))},
+                                 {"user_id", DemoJson::id(run, "user_id")},
+                                 {"payroll_id", DemoJson::id(run)},
+                                 {"due_amount", amount},
+                                 {"paid_amount", available},
+                                 {"made_available_amount", available},
+                                 {"remaining_amount", amount - available},
+                                 {"pending_withdrawal_amount", pending},
+                                 {"withdrawn_amount", available - pending},
+                                 {"pending_payment_ids", pendingIds}};
+                if (!held.empty()) agent["disbursement_id"] = str(DemoJson::text(held.back(), "uuid"));
+                d.agents.push_back(agent);
+                d.due += amount;
+                d.paid += available;
+                d.pending += pending;
+                d.remaining += amount - available;
+            }
+        }
+        JsonArray destinations;
+        int pendingDestinations = 0;
+        double due = 0, remaining = 0, paid = 0, pending = 0;
+        for (const QString& key : order) {
+            Dest& d = dests[key];
+            d.map["agents"] = d.agents;
+            d.map["due_amount"] = d.due;
+            d.map["paid_amount"] = d.paid;
+            d.map["withdrawn_amount"] = d.paid - d.pending;
+            d.map["pending_withdrawal_amount"] = d.pending;
+            d.map["remaining_amount"] = d.remaining;
+            d.map["history"] = JsonArray();
+            if (d.remaining > 0) ++pendingDestinations;
+            due += d.due;
+            remaining += d.remaining;
+            paid += d.paid;
+            pending += d.pending;
+            destinations.push_back(d.map);
+        }
+        return JsonObject{{"period", JsonObject{{"uuid", str(DemoJson::text(period, "uuid"))},
+                                                {"id", periodId},
+                                                {"name", str(DemoJson::text(period, "name"))}}},
+                          {"currency_symbol", "$"},
+                          {"pending_destinations_count", pendingDestinations},
+                          {"total_due", due},
+                          {"total_remaining", remaining},
+                          {"total_paid", paid},
+                          {"total_withdrawn", paid - pending},
+                          {"total_pending_withdrawal", pending},
+                          {"can_notify_remaining", true},
+                          {"destinations", destinations}};
+    };
+    api.on(
+        "GET", QStringLiteral("/payroll/confirmations"),
+        [&store, sectionOfRequest, confirmationRow](const DemoRequest& req) {
+            const qint64 ds = sectionOfRequest(req, req.query.value(QStringLiteral("degree_school_id")));
+            const bool all = !req.query.value(QStringLiteral("include_completed")).isEmpty();
+            JsonArray rows;
+            for (const JsonObject& period : store.select(QStringLiteral("payroll_periods"), [ds](const JsonObject& p) {
+                     const QString status = DemoJson::text(p, "status");
+                     return (ds == 0 || DemoJson::id(p, "degree_school_id") == ds) &&
+                            (status == QLatin1String("validated") || status == QLatin1String("partially_paid"));
+                 })) {
+                JsonObject row = confirmationRow(period);
+                if (all || DemoJson::id(row, "pending_destinations_count") > 0 ||
+                    !row.at("destinations").as_array().empty())
+                    rows.push_back(row);
+            }
+            return DemoApi::ok(rows);
+        });
+    // Makes a destination's tranche available: every agent gets their share as a payment waiting
+    // for withdrawal.
+    api.on("POST", QStringLiteral("/payroll/periods/*/confirm-destination"),
+           [&store, confirmationRow](const DemoRequest& req) {
+               const auto period = store.find(QStringLiteral("payroll_periods"), req.param(0));
+               if (!period || !req.json) return DemoApi::notFound();
+               const QString type = req.field("destination_type");
+               const QString mode = req.field("mode");
+               const double value = DemoJson::number(*req.json, "value");
+               const JsonObject row = confirmationRow(*period);
+               double total = 0;
+               for (const Json& dv : row.at("destinations").as_array()) {
+                   const JsonObject& d = dv.as_object();
+                   if (DemoJson::text(d, "destination_type") != type ||
+                       DemoJson::text(d, "destination_id") != req.field("destination_id"))
+                       continue;
+                   for (const Json& av : d.at("agents").as_array()) {
+                       const JsonObject& a = av.as_object();
+                       const double remaining = DemoJson::number(a, "remaining_amount");
+                       if (remaining <= 0) continue;
+                       double share = mode == QLatin1String("percent")
+                                          ? std::round(DemoJson::number(a, "due_amount") * value) / 100
+                                      : mode == QLatin1String("fixed") ? value
+                                                                       : remaining;
+                       share = std::min(share, remaining);
+                       if (share <= 0) continue;
+                       store.insert(QStringLiteral("payroll_disbursements"),
+                                    {{"payroll_run_id", DemoJson::id(a, "payroll_id")},
+                                     {"destination_key", str(DemoJson::text(d, "key"))},
+                                     {"amount", share},
+                                     {"status", "pending"},
+                                     {"motif", str(req.field("motif"))}});
+                       total += share;
+                   }
+               }
+               return DemoApi::ok(JsonObject{{"amount", total}},
+                                  QStringLiteral("Tranche mise à disposition : %1 $")
+                                      .arg(QLocale(QLocale::French).toString(total, 'f', 2)));
+           });
+    api.on("POST", QStringLiteral("/payroll/disbursement-payments/*/settle"), [&store](const DemoRequest& req) {
+        if (!store.update(QStringLiteral("payroll_disbursements"), req.param(0), {{"status", "settled"}}))
+            return DemoApi::notFound();
+        return DemoApi::ok(JsonObject{}, QStringLiteral("Retrait validé"));
+    });
+    api.on("POST", QStringLiteral("/payroll/disbursement-payments/*/revert"), [&store](const DemoRequest& req) {
+        if (!store.remove(QStringLiteral("payroll_disbursements"), req.param(0))) return DemoApi::notFound();
+        return DemoApi::ok(JsonObject{}, QStringLiteral("Mise à disposition annulée."));
     });
 
     // --- payroll personnel -----------------------------------------------------------------------

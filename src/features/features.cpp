@@ -21,6 +21,7 @@
 #include "features/notifications/notifications_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/payroll/payroll_feature.h"
+#include "features/payroll_runs/payroll_runs_feature.h"
 #include "features/schools/schools_feature.h"
 #include "features/staff/staff_feature.h"
 #include "features/student_courses/student_courses_feature.h"
@@ -51,6 +52,7 @@ void registerAll() {
     AcademicPagesFeature::registerAll();
     StaffFeature::registerAll();
     PayrollFeature::registerAll();
+    PayrollRunsFeature::registerAll();
     EvaluationsFeature::registerAll();
     AttendanceFeature::registerAll();
     CourseWorkspaceFeature::registerAll();

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <algorithm>
 
 namespace {
 
@@ -71,7 +73,8 @@ void checkText(const QWidget* w, QStringList& out) {
 
 struct Managed {
     QWidget* widget;
-    // The grid cells the widget sits in, outermost first ("grid pointer:row:column").
+    // The grid cells the widget sits in, outermost first ("grid pointer:row:column"); every cell
+    // of a span.
     QStringList cells;
 };
 
@@ -84,7 +87,10 @@ void collect(QLayout* layout, const QStringList& cells, QList<Managed>& out) {
         if (grid) {
             int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
             grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-            here << QStringLiteral("%1:%2:%3").arg(quintptr(grid)).arg(row).arg(column);
+            // An item spanning several cells (a row's background) sits in each of them.
+            for (int r = row; r < row + std::max(1, rowSpan); ++r)
+                for (int c = column; c < column + std::max(1, columnSpan); ++c)
+                    here << QStringLiteral("%1:%2:%3").arg(quintptr(grid)).arg(r).arg(c);
         }
         if (QWidget* w = item->widget()) {
             out.append({w, here});

@@ -1,14 +1,9 @@
 #include "features/payroll/payroll_feature.h"
 
-#include "features/payroll/presentation/pages/payroll_setup_page.h"
-
-#include "shell/shell_registry.h"
-
 namespace PayrollFeature {
 
-void registerAll() {
-    ShellRegistry::registerPage(MenuId::humanResources,
-                                [](const HomeRouteContext&) -> QWidget* { return new PayrollSetupPage; });
-}
+// The payroll set-up tabs are hosted by the payroll page of the payroll runs feature, which
+// registers the "RH" menu's page; nothing of this library plugs into the shell by itself.
+void registerAll() {}
 
 }  // namespace PayrollFeature

@@ -1,0 +1,81 @@
+// The cashier's payroll confirmation rows read once into what the list filters and sorts on:
+// folded search texts and amounts per destination, agent line and tranche. The toolbar's options,
+// the visible rows (positions into the loaded rows, so a query over ten thousand agent lines copies
+// no record), the counts and the money summary are pure functions of the rows and the query.
+#pragma once
+
+#include "features/treasury/presentation/utils/treasury_list_query.h"
+
+#include "core/utils/json.h"
+#include "core/utils/money_cents.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace PayrollConfirmations {
+
+struct AgentLine {
+    JsonObject map;
+    QString haystack;
+    QString foldedName;
+    MoneyCents due, remaining, madeAvailable, pending;
+    int statusRank = 0;
+};
+
+struct Tranche {
+    JsonObject map;
+    QString haystack;
+};
+
+struct Destination {
+    JsonObject map;
+    QString key, label, type;
+    QString haystack;
+    QString foldedLabel;
+    MoneyCents due, remaining;
+    QList<AgentLine> agents;
+    QList<Tranche> history;
+};
+
+struct Row {
+    JsonObject map;
+    QString periodUuid;  // empty: none
+    std::optional<QString> periodName;
+    std::optional<QString> symbol;
+    QList<Destination> destinations;
+};
+
+struct Data {
+    QList<Row> rows;
+    int totalAgentLines = 0;
+    static Data from(const QList<JsonObject>& rows);
+};
+
+struct VisibleDestination {
+    int destination = 0;
+    QList<int> agents;
+    QList<int> tranches;
+};
+struct VisibleRow {
+    int row = 0;
+    QList<VisibleDestination> destinations;
+};
+
+bool isSearching(const TreasuryListQuery& query);
+bool agentFilterActive(const TreasuryListQuery& query);
+bool agentHasStatus(const AgentLine& agent, const QString& status);
+int agentStatusRank(MoneyCents remaining, MoneyCents madeAvailable, MoneyCents pending);
+
+std::optional<VisibleDestination> filteredDestination(const Row& row, int destination, const TreasuryListQuery& query);
+QList<VisibleRow> visibleRows(const Data& data, const TreasuryListQuery& query);
+TreasuryListToolbarConfig toolbarConfig(const Data& data);
+
+struct Counts {
+    int shown = 0;
+    std::optional<QString> summary;
+};
+Counts counts(const Data& data, const QList<VisibleRow>& visible);
+
+}  // namespace PayrollConfirmations

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace PayrollRunsFeature {
+// The "RH" menu's payroll page.
+void registerAll();
+}  // namespace PayrollRunsFeature

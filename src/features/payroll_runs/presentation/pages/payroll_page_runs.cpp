@@ -1,0 +1,405 @@
+// The "Bulletins / Calcul" view of the payroll page: the toolbar of the selected period, the bar
+// of the ticked runs, the runs table, the row menus, the run detail and the one-run actions.
+#include "features/payroll_runs/presentation/pages/payroll_page.h"
+
+#include "features/payroll_runs/domain/payroll_run_values.h"
+#include "features/payroll_runs/domain/payroll_status.h"
+#include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
+#include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
+
+#include "core/media/pdf_preview_actions.h"
+#include "core/navigation/dialogs.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/money_format.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/plain_label.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using PayrollRunValues::text;
+
+QWidget* PayrollPage::buildRunsTab() {
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("payrollRunsTab"));
+    auto* outer = new QVBoxLayout(tab);
+    outer->setContentsMargins(16, 16, 16, 16);
+    m_runsStack = new QStackedWidget(tab);
+    outer->addWidget(m_runsStack);
+    m_runsStack->addWidget(PlainLabel::create(QStringLiteral("Sélectionnez d’abord une période."), m_runsStack,
+                                              QStringLiteral("payrollRunsNoPeriod")));
+    m_runsBody = new QWidget(m_runsStack);
+    auto* layout = new QVBoxLayout(m_runsBody);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    m_runsHeader = PlainLabel::create(QString(), m_runsBody, QStringLiteral("payrollRunsHeader"));
+    m_runsHeader->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt;"));
+    header->addWidget(m_runsHeader, 1);
+    layout->addLayout(header);
+
+    auto* toolbar = new QWidget(m_runsBody);
+    auto* flow = new FlowLayout(toolbar, 8);
+    m_calculateButton = new QPushButton(QStringLiteral("▶ Calculer tous les agents"), toolbar);
+    m_calculateButton->setObjectName(QStringLiteral("payrollCalculateAll"));
+    m_validateButton = new QPushButton(QStringLiteral("✔ Valider la paie"), toolbar);
+    m_validateButton->setObjectName(QStringLiteral("payrollValidatePeriod"));
+    m_refreshButton = new QPushButton(QStringLiteral("Actualiser"), toolbar);
+    m_refreshButton->setObjectName(QStringLiteral("payrollRunsRefresh"));
+    m_refreshButton->setProperty("variant", "outlined");
+    m_statePdfButton = new QPushButton(QStringLiteral("État PDF"), toolbar);
+    m_statePdfButton->setObjectName(QStringLiteral("payrollStatePdf"));
+    m_statePdfButton->setProperty("variant", "outlined");
+    m_justificationButton = new QPushButton(QStringLiteral("PJ Paie PDF"), toolbar);
+    m_justificationButton->setObjectName(QStringLiteral("payrollJustificationPdf"));
+    m_justificationButton->setProperty("variant", "outlined");
+    for (QPushButton* b :
+         {m_calculateButton, m_validateButton, m_refreshButton, m_statePdfButton, m_justificationButton})
+        flow->addWidget(b);
+    layout->addWidget(toolbar);
+    connect(m_calculateButton, &QPushButton::clicked, this, [this] { QCoro::connect(calculateAll(), this, [] {}); });
+    connect(m_validateButton, &QPushButton::clicked, this, [this] {
+        if (m_selectedPeriod) QCoro::connect(validatePeriod(*m_selectedPeriod), this, [] {});
+    });
+    connect(m_refreshButton, &QPushButton::clicked, this, [this] {
+        QPointer self(this);
+        QCoro::connect(loadRuns(), this, [] {});
+    });
+    connect(m_statePdfButton, &QPushButton::clicked, this,
+            [this] { QCoro::connect(downloadGeneralState(), this, [] {}); });
+    connect(m_justificationButton, &QPushButton::clicked, this,
+            [this] { QCoro::connect(downloadPaymentJustification(), this, [] {}); });
+
+    m_selectionBar = new QFrame(m_runsBody);
+    m_selectionBar->setObjectName(QStringLiteral("payrollSelectionBar"));
+    auto* sel = new FlowLayout(m_selectionBar, 8);
+    m_selectionCount = PlainLabel::create(QString(), m_selectionBar, QStringLiteral("payrollSelectionCount"), false);
+    m_selectionCount->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_validateSelection = new QPushButton(QStringLiteral("Valider la sélection"), m_selectionBar);
+    m_validateSelection->setObjectName(QStringLiteral("payrollValidateSelection"));
+    m_pdfSelection = new QPushButton(QStringLiteral("PDF sélection"), m_selectionBar);
+    m_pdfSelection->setObjectName(QStringLiteral("payrollPdfSelection"));
+    m_pdfSelection->setProperty("variant", "outlined");
+    auto* clear = new QPushButton(QStringLiteral("Tout désélectionner"), m_selectionBar);
+    clear->setObjectName(QStringLiteral("payrollClearSelection"));
+    clear->setProperty("variant", "text");
+    for (QWidget* w : std::initializer_list<QWidget*>{m_selectionCount, m_validateSelection, m_pdfSelection, clear})
+        sel->addWidget(w);
+    layout->addWidget(m_selectionBar);
+    connect(m_validateSelection, &QPushButton::clicked, this,
+            [this] { QCoro::connect(validateSelectedRuns(), this, [] {}); });
+    connect(m_pdfSelection, &QPushButton::clicked, this,
+            [this] { QCoro::connect(downloadSelectedPayslips(), this, [] {}); });
+    connect(clear, &QPushButton::clicked, this, [this] { toggleSelectAll(false); });
+
+    m_runsErrorBox = new QFrame(m_runsBody);
+    m_runsErrorBox->setObjectName(QStringLiteral("payrollRunsError"));
+    auto* errorLayout = new QHBoxLayout(m_runsErrorBox);
+    m_runsErrorText = PlainLabel::create(QString(), m_runsErrorBox, QStringLiteral("payrollRunsErrorText"));
+    errorLayout->addWidget(m_runsErrorText, 1);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), m_runsErrorBox);
+    retry->setObjectName(QStringLiteral("payrollRunsRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadRuns(), this, [] {}); });
+    errorLayout->addWidget(retry);
+    layout->addWidget(m_runsErrorBox);
+
+    m_noRuns = new QFrame(m_runsBody);
+    m_noRuns->setObjectName(QStringLiteral("payrollNoRuns"));
+    auto* nr = new QVBoxLayout(m_noRuns);
+    auto* title = PlainLabel::create(QStringLiteral("Aucun bulletin pour cette période"), m_noRuns);
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    nr->addWidget(title);
+    nr->addWidget(PlainLabel::create(
+        QStringLiteral("Procédure pour voir les bulletins :\n"
+                       "1. Onglet Personnel — compléter le profil et activer « Inclus dans la paie » (aligné).\n"
+                       "2. Onglet Configuration — composants / grades ; saisie manuelle si besoin.\n"
+                       "3. Ici — créer le mois, puis « Calculer tous les agents ».\n"
+                       "4. Les bulletins apparaissent dans le tableau ci-dessous."),
+        m_noRuns));
+    layout->addWidget(m_noRuns);
+
+    m_table = new PayrollRunsTable(m_runsBody);
+    m_table->onToggle = [this](const QString& id, bool ticked) { toggleRunSelected(id, ticked); };
+    m_table->onToggleAll = [this](bool ticked) { toggleSelectAll(ticked); };
+    m_table->onOpen = [this](const JsonObject& run) { QCoro::connect(openRun(run), this, [] {}); };
+    m_table->onMenu = [this](const JsonObject& run, const QPoint& at) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(QStringLiteral("payrollRunActions"));
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        for (const auto& [value, label] : runMenuEntries(run)) popup->addAction(label)->setData(value);
+        connect(popup, &QMenu::triggered, this,
+                [this, run](QAction* chosen) { runRunAction(run, chosen->data().toString()); });
+        popup->popup(at);
+    };
+    layout->addWidget(m_table, 1);
+    m_runsStack->addWidget(m_runsBody);
+    return tab;
+}
+
+bool PayrollPage::isSelectedPeriodLocked() const {
+    return m_selectedPeriod && PayrollRunValues::isPeriodLocked(text(*m_selectedPeriod, "status"));
+}
+
+void PayrollPage::refreshRuns() {
+    if (!m_runsStack) return;
+    if (!m_selectedPeriod) {
+        m_runsStack->setCurrentIndex(0);
+        return;
+    }
+    m_runsStack->setCurrentWidget(m_runsBody);
+    const JsonObject& period = *m_selectedPeriod;
+    m_runsHeader->setText(QStringLiteral("Période : ") + JsonParse::asText(period, "name").value_or(QString()));
+    if (m_runsStatusChip) m_runsStatusChip->deleteLater();
+    const std::optional<QString> status = JsonParse::asText(period, "status");
+    {
+        const QString shown = PayrollStatus::label(status);
+        const QColor colour = PayrollStatus::colour(status);
+        QColor bg = colour, border = colour;
+        bg.setAlphaF(0.12);
+        border.setAlphaF(0.5);
+        m_runsStatusChip = PlainLabel::create(shown, m_runsBody, QStringLiteral("payrollPeriodChip"), false);
+        m_runsStatusChip->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 12px; "
+                           "padding: 2px 10px; font-size: 12pt; font-weight: 600; }")
+                .arg(colour.name(QColor::HexArgb), bg.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+        m_runsStatusChip->setToolTip(PayrollPlainTip::of(PayrollStatus::periodLabel(status)));
+        m_runsStatusChip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        static_cast<QHBoxLayout*>(m_runsBody->layout()->itemAt(0)->layout())->addWidget(m_runsStatusChip);
+    }
+    const bool locked = isSelectedPeriodLocked();
+    const bool ready = m_runsCurrent;  // the runs shown are this period's
+    const bool anyCalculated = std::any_of(m_runs.begin(), m_runs.end(), [](const JsonObject& r) {
+        return text(r, "status") == QLatin1String("calculated");
+    });
+    m_calculateButton->setEnabled(!m_busy && !locked && ready);
+    m_validateButton->setEnabled(!m_busy && !locked && ready && anyCalculated);
+    m_refreshButton->setEnabled(true);
+    const int ticked = int(m_selectedRuns.size());
+    m_selectionBar->setVisible(ticked > 0);
+    m_selectionCount->setText(QStringLiteral("%1 sélectionné(s)").arg(ticked));
+    m_validateSelection->setEnabled(!m_busy && !locked && ready);
+    m_pdfSelection->setEnabled(!m_busy && ready);
+    m_runsErrorBox->setVisible(m_runsError.has_value());
+    if (m_runsError) m_runsErrorText->setText(*m_runsError);
+    m_noRuns->setVisible(m_runs.isEmpty() && ready && !m_runsError);
+    m_table->setVisible(!m_runs.isEmpty());
+    const QSet<QString> selected(m_selectedRuns.begin(), m_selectedRuns.end());
+    // The model is filled again only when the runs, the symbol or the channels changed.
+    const QString shape = m_symbol + u'|' + QString::number(m_channels.size());
+    if (m_runs.constData() != m_tableData || shape != m_tableShape) {
+        m_tableData = m_runs.constData();
+        m_tableShape = shape;
+        m_table->setRuns(m_runs, PayrollRunValues::distributionColumns(m_channels), m_symbol, selected);
+    } else {
+        m_table->setSelected(selected);
+    }
+}
+
+void PayrollPage::toggleRunSelected(const QString& runId, bool ticked) {
+    if (runId.isEmpty()) return;
+    m_selectedRuns.removeAll(runId);
+    if (ticked) m_selectedRuns << runId;
+    m_table->setSelected(QSet<QString>(m_selectedRuns.begin(), m_selectedRuns.end()));
+    const int count = int(m_selectedRuns.size());
+    m_selectionBar->setVisible(count > 0);
+    m_selectionCount->setText(QStringLiteral("%1 sélectionné(s)").arg(count));
+}
+
+void PayrollPage::toggleSelectAll(bool ticked) {
+    m_selectedRuns.clear();
+    if (ticked)
+        for (const JsonObject& r : m_runs)
+            if (!text(r, "uuid").isEmpty()) m_selectedRuns << text(r, "uuid");
+    m_table->setSelected(QSet<QString>(m_selectedRuns.begin(), m_selectedRuns.end()));
+    const int count = int(m_selectedRuns.size());
+    m_selectionBar->setVisible(count > 0);
+    m_selectionCount->setText(QStringLiteral("%1 sélectionné(s)").arg(count));
+}
+
+QList<JsonObject> PayrollPage::selectedRuns() const {
+    QList<JsonObject> out;
+    for (const JsonObject& r : m_runs)
+        if (m_selectedRuns.contains(text(r, "uuid"))) out << r;
+    return out;
+}
+
+QList<std::pair<QString, QString>> PayrollPage::runMenuEntries(const JsonObject& run) const {
+    QList<std::pair<QString, QString>> out{{QStringLiteral("open"), QStringLiteral("Voir le détail")},
+                                           {QStringLiteral("pdf"), QStringLiteral("Bulletin PDF")}};
+    if (text(run, "status") == QLatin1String("calculated") && !isSelectedPeriodLocked())
+        out.append({QStringLiteral("validate"), QStringLiteral("Valider (RH)")});
+    if (PayrollRunValues::canUnvalidateRun(run))
+        out.append({QStringLiteral("unvalidate"), QStringLiteral("Annuler la validation RH")});
+    return out;
+}
+
+void PayrollPage::runRunAction(const JsonObject& run, const QString& value) {
+    if (value == QLatin1String("open"))
+        QCoro::connect(openRun(run), this, [] {});
+    else if (value == QLatin1String("pdf"))
+        QCoro::connect(downloadRunPayslip(run), this, [] {});
+    else if (value == QLatin1String("validate") && m_runsCurrent)
+        QCoro::connect(validateRun(run), this, [] {});
+    else if (value == QLatin1String("unvalidate") && m_runsCurrent)
+        QCoro::connect(unvalidateRun(run), this, [] {});
+}
+
+QCoro::Task<> PayrollPage::openRun(JsonObject run) {
+    QPointer self(this);
+    const QString id = text(run, "uuid");
+    const PayrollRemoteDataSource remote = m_ds;
+    JsonObject detail;
+    try {
+        detail = co_await remote.getRun(id);
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e));
+        co_return;
+    }
+    if (!self) co_return;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("payrollRunDetail"));
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(16, 16, 16, 16);
+    const QString agent = text(detail, "agent_name_snapshot");
+    auto* title = PlainLabel::create(agent.isEmpty() ? QStringLiteral("Bulletin") : agent, content,
+                                     QStringLiteral("payrollRunDetailTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 600;"));
+    v->addWidget(title);
+    v->addWidget(
+        PlainLabel::create(QStringLiteral("Net : %1  ·  Brut : %2")
+                               .arg(MoneyFormat::format(PayrollRunValues::money(detail, "net_pay").toDouble()),
+                                    MoneyFormat::format(PayrollRunValues::money(detail, "gross_salary").toDouble())),
+                           content, QStringLiteral("payrollRunDetailNet")));
+    const Json* aligned = detail.if_contains("is_aligned_snapshot");
+    v->addWidget(PlainLabel::create(
+        QStringLiteral("Aligné : ") +
+            ((aligned && aligned->is_bool() && aligned->get_bool()) ? QStringLiteral("Oui") : QStringLiteral("Non")),
+        content));
+    auto* items = new QTreeWidget(content);
+    items->setObjectName(QStringLiteral("payrollRunItems"));
+    items->setHeaderHidden(true);
+    items->setColumnCount(1);
+    for (const JsonObject& item : PayrollRunValues::mapList(detail, "items")) {
+        auto* top = new QTreeWidgetItem(items);
+        top->setText(0, JsonParse::asText(item, "label_snapshot").value_or(QString()) + QStringLiteral(" : ") +
+                            MoneyFormat::format(PayrollRunValues::money(item, "amount").toDouble()));
+        if (PayrollRunValues::has(item, "formula_snapshot"))
+            top->setToolTip(0, PayrollPlainTip::of(JsonParse::asText(item, "formula_snapshot").value_or(QString())));
+        auto* child = new QTreeWidgetItem(top);
+        child->setText(0, PayrollRunValues::has(item, "calculation_details")
+                              ? JsonParse::asText(item, "calculation_details").value_or(QString())
+                              : QStringLiteral("—"));
+        if (PayrollRunValues::has(item, "formula_snapshot"))
+            new QTreeWidgetItem(top, QStringList{JsonParse::asText(item, "formula_snapshot").value_or(QString())});
+    }
+    v->addWidget(items, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* pdf = new QPushButton(QStringLiteral("Bulletin PDF"), content);
+    pdf->setObjectName(QStringLiteral("payrollRunDetailPdf"));
+    pdf->setProperty("variant", "outlined");
+    buttons->addWidget(pdf);
+    QDialog* sheet = Dialogs::makeBottomSheet(this, content);
+    sheet->setObjectName(QStringLiteral("payrollRunDetailSheet"));
+    connect(pdf, &QPushButton::clicked, this, [this, detail] { QCoro::connect(downloadPayslip(detail), this, [] {}); });
+    if (text(detail, "status") == QLatin1String("calculated")) {
+        auto* validate = new QPushButton(QStringLiteral("Valider cette paie (RH)"), content);
+        validate->setObjectName(QStringLiteral("payrollRunDetailValidate"));
+        buttons->addWidget(validate);
+        connect(validate, &QPushButton::clicked, this, [this, sheet, run] {
+            sheet->done(QDialog::Accepted);
+            QCoro::connect(validateRun(run), this, [] {});
+        });
+    }
+    if (PayrollRunValues::canUnvalidateRun(run)) {
+        auto* unvalidate = new QPushButton(QStringLiteral("Annuler la validation RH"), content);
+        unvalidate->setObjectName(QStringLiteral("payrollRunDetailUnvalidate"));
+        unvalidate->setProperty("variant", "outlined");
+        buttons->addWidget(unvalidate);
+        connect(unvalidate, &QPushButton::clicked, this, [this, sheet, run] {
+            sheet->done(QDialog::Accepted);
+            QCoro::connect(unvalidateRun(run), this, [] {});
+        });
+    }
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    co_await Dialogs::open(sheet);
+}
+
+QCoro::Task<> PayrollPage::validateRun(JsonObject run) {
+    QPointer self(this);
+    const PayrollRemoteDataSource remote = m_ds;
+    const QString id = text(run, "uuid");
+    try {
+        co_await remote.validateRun(id);
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e), 5000);
+        co_return;
+    }
+    if (!self) co_return;
+    co_await reloadAfterSuccess(QStringLiteral("Paie validée RH — en attente de confirmation caisse."), 5000, true);
+}
+
+QCoro::Task<> PayrollPage::unvalidateRun(JsonObject run) {
+    QPointer self(this);
+    const PayrollRemoteDataSource remote = m_ds;
+    const QString id = text(run, "uuid");
+    try {
+        co_await remote.unvalidateRun(id);
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e), 5000);
+        co_return;
+    }
+    if (!self) co_return;
+    co_await reloadAfterSuccess(QStringLiteral("Validation RH annulée — paie remise en « Calculée »"), 5000, false);
+}
+
+QCoro::Task<> PayrollPage::downloadRunPayslip(JsonObject run) {
+    QPointer self(this);
+    const PayrollRemoteDataSource remote = m_ds;
+    const QString id = text(run, "uuid");
+    JsonObject detail;
+    try {
+        detail = co_await remote.getRun(id);
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e));
+        co_return;
+    }
+    if (!self) co_return;
+    co_await downloadPayslip(detail);
+}
+
+QCoro::Task<> PayrollPage::downloadPayslip(JsonObject detail) {
+    QPointer self(this);
+    const PayrollRemoteDataSource remote = m_ds;
+    const QString id = text(detail, "uuid");
+    QByteArray bytes;
+    try {
+        bytes = co_await remote.downloadPayslipPdf(id);
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e));
+        co_return;
+    }
+    if (!self) co_return;
+    const QString agent = text(detail, "agent_name_snapshot");
+    // Named before the co_await: GCC 12 destroys a conditional's temporary twice inside one.
+    const QString fileName =
+        QStringLiteral("Bulletin-paie-") + (agent.isEmpty() ? QStringLiteral("agent") : agent) + QStringLiteral(".pdf");
+    co_await saveDocument(bytes, QStringLiteral("Télécharger le bulletin"), fileName);
+}
+
+QCoro::Task<> PayrollPage::saveDocument(QByteArray bytes, QString title, QString fileName) {
+    co_await PdfPreviewActions::downloadPdf(this, title, fileName, bytes);
+}

@@ -1,0 +1,1025 @@
+#include "features/payroll_runs/presentation/widgets/treasury_payroll_confirmations_tab.h"
+
+#include "features/payroll_runs/domain/payroll_run_values.h"
+#include "features/payroll_runs/presentation/widgets/payroll_confirm_table_kit.h"
+#include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
+#include "features/payroll_runs/presentation/widgets/payroll_tranche_confirm_page.h"
+#include "features/payroll_runs/presentation/widgets/payroll_withdrawal_slip_printer.h"
+#include "features/treasury/presentation/widgets/treasury_list_toolbar.h"
+
+#include "core/navigation/dialogs.h"
+#include "core/navigation/nested_back_scope.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/date_time_format.h"
+#include "core/utils/json_parse.h"
+#include "core/widgets/chip.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using PayrollConfirmations::Destination;
+using PayrollConfirmations::Row;
+using PayrollConfirmations::VisibleDestination;
+using PayrollConfirmations::VisibleRow;
+using PayrollRunValues::has;
+using PayrollRunValues::money;
+
+namespace {
+
+const QColor kPurple(0xFF7E57C2);
+const QColor kGreen(0xFF388E3C);
+const QColor kOrange(0xFFEF6C00);
+const QColor kBlue(0xFF1976D2);
+
+std::optional<QString> opt(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key); }
+
+bool isTrue(const JsonObject& map, std::string_view key) {
+    const Json* v = map.if_contains(key);
+    return v && v->is_bool() && v->get_bool();
+}
+
+MoneyCents either(const JsonObject& map, std::string_view first, std::string_view second) {
+    return has(map, first) ? money(map, first) : money(map, second);
+}
+
+qint64 count(const JsonObject& map, std::string_view key) {
+    return PayrollRunValues::wholeCount(JsonParse::field(map, key));
+}
+
+QString dateTime(const JsonObject& map, std::string_view key) {
+    const QString text = opt(map, key) ? DateTimeFormat::format(*opt(map, key)) : QString();
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+QStringList pendingPaymentIds(const JsonObject& agent) {
+    QStringList ids;
+    if (const JsonArray* list = JsonParse::asListOrNull(JsonParse::field(agent, "pending_payment_ids")))
+        for (const Json& v : *list)
+            if (const auto t = JsonParse::asText(v); t && !t->trimmed().isEmpty()) ids << t->trimmed();
+    return ids;
+}
+
+QPushButton* button(const QString& text, const QString& name, QWidget* parent, const char* variant = nullptr) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    if (variant) b->setProperty("variant", variant);
+    return b;
+}
+
+}  // namespace
+
+TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayrollTabInputs inputs, QWidget* parent)
+    : QWidget(parent), m_inputs(std::move(inputs)) {
+    setObjectName(QStringLiteral("treasuryPayrollConfirmationsTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    m_loadingPage = new QWidget(m_stack);
+    auto* lp = new QVBoxLayout(m_loadingPage);
+    lp->addWidget(new LoadingIndicator(m_loadingPage), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loadingPage);
+
+    m_errorPage = new QWidget(m_stack);
+    auto* ep = new QVBoxLayout(m_errorPage);
+    ep->addStretch(1);
+    m_errorText = PlainLabel::create(QString(), m_errorPage, QStringLiteral("confirmationsError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    ep->addWidget(m_errorText);
+    auto* retry = button(QStringLiteral("Réessayer"), QStringLiteral("confirmationsRetry"), m_errorPage);
+    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
+    ep->addWidget(retry, 0, Qt::AlignCenter);
+    ep->addStretch(1);
+    m_stack->addWidget(m_errorPage);
+
+    m_listPage = new QWidget(m_stack);
+    auto* list = new QVBoxLayout(m_listPage);
+    list->setContentsMargins(0, 0, 0, 0);
+    m_toolbar = new TreasuryListToolbar(PayrollConfirmations::toolbarConfig(m_data), m_listPage);
+    m_toolbar->setObjectName(QStringLiteral("confirmationsToolbar"));
+    m_includeChip = new Chip(QStringLiteral("Inclure les soldées"), true, m_toolbar);
+    m_includeChip->setObjectName(QStringLiteral("confirmationsIncludeSettled"));
+    m_toolbar->addTrailing(m_includeChip);
+    m_toolbar->onChanged = [this](TreasuryListQuery q) { setQuery(q); };
+    connect(m_includeChip, &Chip::toggled, this, [this](bool on) { setIncludeSettled(on); });
+    list->addWidget(m_toolbar);
+    auto* scroll = new QScrollArea(m_listPage);
+    scroll->setObjectName(QStringLiteral("confirmationsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(16, 16, 16, 16);
+    bl->setSpacing(12);
+    auto* head = new QHBoxLayout;
+    auto* intro = PlainLabel::create(
+        QStringLiteral(
+            "Paies validées par les RH, à mettre à disposition destination par destination — en une fois ou "
+            "par tranches (pourcentage ou montant fixe par agent). Confirmer une tranche réserve les fonds, "
+            "crée une sortie « en attente » par agent (caisse, banque ou Mobile Money) et notifie les agents. "
+            "L’argent ne sort qu’à la validation de la sortie (onglet Sorties ou « Valider retrait » "
+            "ci-dessous)."),
+        body, QStringLiteral("confirmationsIntro"));
+    intro->setStyleSheet(QStringLiteral("font-size: 10pt;"));
+    head->addWidget(intro, 1);
+    m_refresh = new QToolButton(body);
+    m_refresh->setObjectName(QStringLiteral("confirmationsRefresh"));
+    m_refresh->setText(QStringLiteral("⟳"));
+    m_refresh->setToolTip(QStringLiteral("Actualiser"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
+    head->addWidget(m_refresh, 0, Qt::AlignTop);
+    bl->addLayout(head);
+    m_cards = new QWidget(body);
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(14);
+    bl->addWidget(m_cards);
+    bl->addStretch(1);
+    scroll->setWidget(body);
+    list->addWidget(scroll, 1);
+    m_stack->addWidget(m_listPage);
+
+    m_trancheHolder = new QWidget(m_stack);
+    new QVBoxLayout(m_trancheHolder);
+    m_trancheHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_trancheHolder);
+
+    m_backScope = new NestedBackScope(this, [this] {
+        if (!m_target) return false;
+        closeConfirm();
+        return true;
+    });
+    rebuildList();
+    QCoro::connect(load(), this, [] {});
+}
+
+TreasuryPayrollConfirmationsTab::~TreasuryPayrollConfirmationsTab() = default;
+
+void TreasuryPayrollConfirmationsTab::setDegreeSchoolUuid(const QString& uuid) {
+    if (uuid == m_inputs.degreeSchoolUuid) return;
+    m_inputs.degreeSchoolUuid = uuid;
+    QCoro::connect(load(), this, [] {});
+}
+
+QCoro::Task<> TreasuryPayrollConfirmationsTab::load() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_loading = true;
+    m_error.reset();
+    rebuildList();
+    const PayrollRemoteDataSource remote = m_ds;
+    const QString section = m_inputs.degreeSchoolUuid;
+    const bool include = m_includeSettled;
+    try {
+        const QList<JsonObject> rows = co_await remote.getPayrollConfirmations(section, include);
+        if (!self || request != m_loadCounter) co_return;
+        m_rows = rows;
+        m_data = PayrollConfirmations::Data::from(rows);
+        if (m_inputs.reportPendingCount) m_inputs.reportPendingCount(TreasuryPayrollHooks::pendingCount(rows));
+    } catch (const std::exception& e) {
+        if (!self || request != m_loadCounter) co_return;
+        m_error = UserFacingError::message(e);
+    }
+    m_loading = false;
+    m_toolbar->setConfig(PayrollConfirmations::toolbarConfig(m_data));
+    applyQuery();
+}
+
+void TreasuryPayrollConfirmationsTab::setQuery(const TreasuryListQuery& query) {
+    m_query = query;
+    m_toolbar->setQuery(query);
+    applyQuery();
+}
+
+void TreasuryPayrollConfirmationsTab::setIncludeSettled(bool include) {
+    if (include == m_includeSettled) return;
+    m_includeSettled = include;
+    {
+        const QSignalBlocker block(m_includeChip);
+        m_includeChip->setChecked(include);
+    }
+    QCoro::connect(load(), this, [] {});
+}
+
+void TreasuryPayrollConfirmationsTab::applyQuery() {
+    m_visible = PayrollConfirmations::visibleRows(m_data, m_query);
+    const PayrollConfirmations::Counts counts = PayrollConfirmations::counts(m_data, m_visible);
+    m_toolbar->setCounts(counts.shown, m_data.totalAgentLines, counts.summary);
+    rebuildList();
+}
+
+void TreasuryPayrollConfirmationsTab::snack(const QString& message, bool error) {
+    if (error)
+        SnackBar::error(this, message, 6000);
+    else
+        SnackBar::show(this, message, SnackBar::Kind::Success, 5000);
+}
+
+void TreasuryPayrollConfirmationsTab::setBusyKey(const QString& key, bool busy) {
+    if (busy)
+        m_busy.insert(key);
+    else
+        m_busy.remove(key);
+    rebuildList();
+}
+
+QString TreasuryPayrollConfirmationsTab::detailId(const QString& periodUuid, const QString& key) const {
+    return QStringLiteral("detail-%1-%2-%3")
+        .arg(periodUuid, key,
+             PayrollConfirmations::agentFilterActive(m_query) ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void TreasuryPayrollConfirmationsTab::setDetailExpanded(const QString& periodUuid, const QString& destinationKey,
+                                                        bool expanded) {
+    m_expanded[detailId(periodUuid, destinationKey)] = expanded;
+    rebuildList();
+}
+
+// --- The list -------------------------------------------------------------------------------------
+
+void TreasuryPayrollConfirmationsTab::rebuildList() {
+    m_backScope->setEnabled(m_target.has_value());
+    if (m_target) {
+        m_stack->setCurrentWidget(m_trancheHolder);
+        return;
+    }
+    m_includeChip->setEnabled(!m_loading);
+    m_refresh->setEnabled(!m_loading);
+    if (m_loading && m_rows.isEmpty()) {
+        m_stack->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (m_error && m_rows.isEmpty()) {
+        m_errorText->setText(*m_error);
+        m_stack->setCurrentWidget(m_errorPage);
+        return;
+    }
+    m_stack->setCurrentWidget(m_listPage);
+    m_cards->setUpdatesEnabled(false);
+    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (m_rows.isEmpty() || m_visible.isEmpty()) {
+        auto* card = new QFrame(m_cards);
+        card->setObjectName(QStringLiteral("confirmationsEmpty"));
+        auto* v = new QVBoxLayout(card);
+        v->addWidget(PlainLabel::create(
+            m_rows.isEmpty() ? (m_includeSettled ? QStringLiteral("Aucune paie à afficher.")
+                                                 : QStringLiteral("Aucune paie en attente de confirmation."))
+                             : QStringLiteral("Aucun résultat pour ces filtres."),
+            card, QStringLiteral("confirmationsEmptyText")));
+        m_cardsLayout->addWidget(card);
+    } else {
+        for (const VisibleRow& v : m_visible) m_cardsLayout->addWidget(periodCard(v, m_cards));
+    }
+    m_cards->setUpdatesEnabled(true);
+}
+
+QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, QWidget* parent) {
+    const Row& row = m_data.rows[visible.row];
+    const JsonObject& map = row.map;
+    const QString symbol = row.symbol.value_or(QString());
+    const JsonObject* period = PayrollRunValues::mapOf(map, "period");
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("confirmationsPeriodCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#confirmationsPeriodCard { border: 1px solid %1; border-radius: 12px; }")
+                            .arg(AppTheme::current().divider.name()));
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(14, 12, 14, 12);
+    v->setSpacing(8);
+    auto* titleLine = new QHBoxLayout;
+    auto* title = PlainLabel::create(row.periodName.value_or(QStringLiteral("Période")), card,
+                                     QStringLiteral("confirmationsPeriodTitle"));
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    titleLine->addWidget(title);
+    const QString statusLabel = period ? opt(*period, "status_label").value_or(QString()) : QString();
+    if (!statusLabel.isEmpty()) {
+        const QString status = period ? opt(*period, "status").value_or(QString()) : QString();
+        const QColor colour = status == QLatin1String("partially_paid") ? kBlue
+                              : status == QLatin1String("paid")         ? kGreen
+                                                                        : kOrange;
+        titleLine->addWidget(new PcStatusBadge(statusLabel, colour, {}, card));
+    }
+    titleLine->addStretch(1);
+    if (isTrue(map, "can_notify_remaining") && money(map, "total_paid") > MoneyCents()) {
+        const QString key = QStringLiteral("notify|%1|*").arg(row.periodUuid);
+        const bool busy = m_busy.contains(key);
+        auto* notify = button(busy ? QStringLiteral("…") : QStringLiteral("📣 Notifier le reste"),
+                              QStringLiteral("confirmationsNotifyPeriod"), card, "outlined");
+        notify->setEnabled(!busy);
+        const int r = visible.row;
+        connect(notify, &QPushButton::clicked, this,
+                [this, r] { QCoro::connect(notifyRemaining(r, std::nullopt), this, [] {}); });
+        titleLine->addWidget(notify);
+    }
+    v->addLayout(titleLine);
+
+    auto* metrics = new QWidget(card);
+    auto* mf = new FlowLayout(metrics, 14);
+    auto metric = [&](const QString& label, const MoneyCents& amount) {
+        auto* l = PlainLabel::create(label + QStringLiteral(" : ") + amount.withSymbol(symbol), metrics,
+                                     QStringLiteral("confirmationsMetric"), false);
+        l->setStyleSheet(QStringLiteral("font-size: 10pt;"));
+        mf->addWidget(l);
+    };
+    metric(QStringLiteral("Reste à payer"), either(map, "total_remaining", "total_pending"));
+    metric(QStringLiteral("Mis à disposition"), either(map, "total_paid", "total_confirmed"));
+    metric(QStringLiteral("Retiré / viré"), money(map, "total_withdrawn"));
+    if (money(map, "total_pending_withdrawal") > MoneyCents())
+        metric(QStringLiteral("En attente de retrait"), money(map, "total_pending_withdrawal"));
+    if (has(map, "total_due")) metric(QStringLiteral("Total dû"), money(map, "total_due"));
+    v->addWidget(metrics);
+
+    auto* table = new PcResponsiveTable(
+        {PcColumn{QStringLiteral("Destination"), false, false, PcRole::title, 200, false},
+         PcColumn{QStringLiteral("Reste à payer"), true, true, PcRole::value, std::nullopt, false},
+         PcColumn{QStringLiteral("Mis à dispo."), true, true, PcRole::value, std::nullopt, false},
+         PcColumn{QStringLiteral("Retiré"), true, true, PcRole::value, std::nullopt, false},
+         PcColumn{QStringLiteral("Solde"), true, true, PcRole::value, std::nullopt, true},
+         PcColumn{QStringLiteral("Réservé"), true, true, PcRole::value, std::nullopt, true},
+         PcColumn{QStringLiteral("Disponible"), true, true, PcRole::value, std::nullopt, false},
+         PcColumn{QStringLiteral("Agents"), true, true, PcRole::value, std::nullopt, true},
+         PcColumn{QStringLiteral("Statut"), false, false, PcRole::badge, std::nullopt, false},
+         PcColumn{QStringLiteral("Actions"), false, false, PcRole::action, std::nullopt, false}},
+        false, 1030, 1330, card);
+    table->setObjectName(QStringLiteral("confirmationsDestinationTable"));
+    QList<QList<PcCell>> rows;
+    const bool rowCanConfirm = isTrue(map, "can_confirm");
+    for (const VisibleDestination& vd : visible.destinations) {
+        const Destination& dest = row.destinations[vd.destination];
+        const JsonObject& d = dest.map;
+        const MoneyCents remaining = either(d, "remaining_amount", "pending_amount");
+        const MoneyCents made = either(d, "paid_amount", "confirmed_amount");
+        const MoneyCents shortfall = money(d, "shortfall");
+        const bool balanceKnown = has(d, "available_balance");
+        const MoneyCents withdrawn = money(d, "withdrawn_amount");
+        const MoneyCents pending = money(d, "pending_withdrawal_amount");
+        const qint64 tranches = count(d, "tranches_count");
+        const QString confirmKey = QStringLiteral("confirm|%1|%2").arg(row.periodUuid, dest.key);
+        const QString notifyKey = QStringLiteral("notify|%1|%2").arg(row.periodUuid, dest.key);
+        const bool canConfirm = isTrue(d, "can_confirm") && !m_busy.contains(confirmKey);
+        const bool canNotify = isTrue(d, "can_notify_remaining") && made > MoneyCents() && !m_busy.contains(notifyKey);
+        const bool cash = dest.type == QLatin1String("caisse");
+        const auto [colour, word] =
+            pcPayoutStatus(made.toDouble(), pending.toDouble(), remaining.toDouble(), opt(d, "status"));
+        QList<PcCell> cells;
+        cells << PcCell::of((cash ? QStringLiteral("🏧 ") : QStringLiteral("🏦 ")) +
+                            (dest.label.isEmpty() && !has(d, "label") ? QStringLiteral("—") : dest.label));
+        PcCell rest = PcCell::of(remaining > MoneyCents() ? remaining.withSymbol(symbol) : QStringLiteral("—"));
+        rest.bold = true;
+        cells << rest;
+        PcCell madeCell = PcCell::of(made > MoneyCents() ? made.withSymbol(symbol) : QStringLiteral("—"));
+        if (made > MoneyCents()) madeCell.colour = kPurple;
+        cells << madeCell;
+        PcCell withdrawnCell =
+            PcCell::of(withdrawn > MoneyCents() ? withdrawn.withSymbol(symbol) : QStringLiteral("—"));
+        if (withdrawn > MoneyCents()) withdrawnCell.colour = kGreen;
+        if (const auto progress = opt(d, "withdrawal_progress_label")) withdrawnCell.subText = *progress;
+        cells << withdrawnCell;
+        cells << PcCell::of(
+            balanceKnown ? (has(d, "balance") ? money(d, "balance") : money(d, "available_balance")).withSymbol(symbol)
+                         : QStringLiteral("—"));
+        const MoneyCents reserved = money(d, "reserved_amount");
+        PcCell reservedCell =
+            PcCell::of(balanceKnown && reserved > MoneyCents() ? reserved.withSymbol(symbol) : QStringLiteral("—"));
+        if (reserved > MoneyCents()) reservedCell.colour = kPurple;
+        reservedCell.toolTip = QStringLiteral("Mis à disposition, en attente de retrait / virement (toutes périodes)");
+        cells << reservedCell;
+        PcCell availableCell =
+            PcCell::of(balanceKnown ? money(d, "available_balance").withSymbol(symbol) : QStringLiteral("—"));
+        availableCell.bold = balanceKnown;
+        if (balanceKnown && shortfall > MoneyCents()) {
+            availableCell.subText = QStringLiteral("Manque ") + shortfall.withSymbol(symbol);
+            availableCell.subColour = AppTheme::current().error;
+        }
+        cells << availableCell;
+        cells << PcCell::of(
+            remaining > MoneyCents()
+                ? QStringLiteral("%1 / %2").arg(count(d, "pending_agents_count")).arg(count(d, "agents_count"))
+                : QString::number(count(d, "agents_count")));
+        PcCell badge;
+        const QString statusTip = opt(d, "status_label").value_or(QString());
+        badge.widget = [colour, word, statusTip, tranches](QWidget* parent) -> QWidget* {
+            auto* box = new QWidget(parent);
+            auto* bv = new QVBoxLayout(box);
+            bv->setContentsMargins(0, 0, 0, 0);
+            bv->addWidget(new PcStatusBadge(word, colour, statusTip, box));
+            if (tranches > 0)
+                bv->addWidget(PlainLabel::create(QStringLiteral("%1 tranche(s)").arg(tranches), box, {}, false));
+            return box;
+        };
+        cells << badge;
+        PcCell actions;
+        const int r = visible.row, di = vd.destination;
+        const bool confirmBusy = m_busy.contains(confirmKey);
+        const bool offerNotify = remaining > MoneyCents() && isTrue(d, "can_notify_remaining") && made > MoneyCents();
+        actions.widget = [this, r, di, remaining, pending, canConfirm, confirmBusy, shortfall, rowCanConfirm,
+                          offerNotify, canNotify](QWidget* parent) -> QWidget* {
+            auto* box = new QWidget(parent);
+            auto* h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            if (remaining <= MoneyCents() && pending <= MoneyCents()) {
+                auto* done = PlainLabel::create(QStringLiteral("✔"), box, QStringLiteral("confirmationsDone"), false);
+                done->setStyleSheet(QStringLiteral("color: %1; font-size: 14pt;").arg(kGreen.name()));
+                h->addWidget(done);
+            } else if (remaining <= MoneyCents()) {
+                auto* wait =
+                    PlainLabel::create(QStringLiteral("⌛"), box, QStringLiteral("confirmationsWaiting"), false);
+                wait->setStyleSheet(QStringLiteral("color: %1; font-size: 14pt;").arg(kPurple.name()));
+                wait->setToolTip(
+                    QStringLiteral("Validez chaque sortie (onglet Sorties ou détail ci-dessous) au "
+                                   "retrait / une fois le virement effectué."));
+                h->addWidget(wait);
+            } else {
+                auto* confirmButton = button(confirmBusy ? QStringLiteral("…") : QStringLiteral("Confirmer"),
+                                             QStringLiteral("confirmationsConfirm"), box);
+                confirmButton->setEnabled(canConfirm);
+                confirmButton->setToolTip(
+                    canConfirm
+                        ? (shortfall > MoneyCents()
+                               ? QStringLiteral("Solde insuffisant pour tout payer : vous pouvez payer une tranche")
+                               : QStringLiteral("Mettre à disposition tout ou une tranche pour cette destination"))
+                        : (rowCanConfirm ? QStringLiteral("Solde nul : approvisionnez d’abord")
+                                         : QStringLiteral("Réservé au caissier / responsable trésorerie")));
+                connect(confirmButton, &QPushButton::clicked, this, [this, r, di] { confirm(r, di); });
+                h->addWidget(confirmButton);
+                if (offerNotify) {
+                    auto* notify = new QToolButton(box);
+                    notify->setObjectName(QStringLiteral("confirmationsNotifyDestination"));
+                    notify->setText(QStringLiteral("📣"));
+                    notify->setToolTip(QStringLiteral("Notifier le reste aux agents"));
+                    notify->setEnabled(canNotify);
+                    connect(notify, &QToolButton::clicked, this,
+                            [this, r, di] { QCoro::connect(notifyRemaining(r, di), this, [] {}); });
+                    h->addWidget(notify);
+                }
+            }
+            return box;
+        };
+        cells << actions;
+        rows << cells;
+    }
+    table->setRows(rows);
+    v->addWidget(table);
+    for (const VisibleDestination& vd : visible.destinations) v->addWidget(destinationDetail(visible.row, vd, card));
+    return card;
+}
+
+QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const VisibleDestination& visible,
+                                                            QWidget* parent) {
+    const Row& row = m_data.rows[rowIndex];
+    const Destination& dest = row.destinations[visible.destination];
+    const JsonObject& d = dest.map;
+    const QString symbol = row.symbol.value_or(QString());
+    const bool cash = dest.type == QLatin1String("caisse");
+    const QString id = detailId(row.periodUuid, dest.key);
+    const bool expanded = m_expanded.value(id, PayrollConfirmations::agentFilterActive(m_query));
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("confirmationsDetail"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QToolButton(box);
+    header->setObjectName(QStringLiteral("confirmationsDetailHeader"));
+    header->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    header->setAutoRaise(true);
+    header->setText((expanded ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + QStringLiteral("Détail — ") +
+                    dest.label);
+    header->setStyleSheet(QStringLiteral("font-weight: 600; text-align: left;"));
+    v->addWidget(header);
+    QString subtitle =
+        QStringLiteral("Dû %1 · Mis à disposition %2 · %3 %4 · Reste %5 · %6 tranche(s)")
+            .arg(money(d, "due_amount").withSymbol(symbol), money(d, "paid_amount").withSymbol(symbol),
+                 cash ? QStringLiteral("Retiré") : QStringLiteral("Viré"),
+                 money(d, "withdrawn_amount").withSymbol(symbol), money(d, "remaining_amount").withSymbol(symbol))
+            .arg(visible.tranches.size());
+    if (const auto progress = opt(d, "withdrawal_progress_label")) subtitle += QStringLiteral(" · ") + *progress;
+    auto* sub = PlainLabel::create(subtitle, box, QStringLiteral("confirmationsDetailSubtitle"));
+    sub->setStyleSheet(QStringLiteral("font-size: 10pt;"));
+    v->addWidget(sub);
+    const QString periodUuid = row.periodUuid, key = dest.key;
+    connect(header, &QToolButton::clicked, this,
+            [this, periodUuid, key, expanded] { setDetailExpanded(periodUuid, key, !expanded); });
+    // Built only when opened: a period of hundreds of agents costs nothing until then.
+    if (expanded) v->addWidget(buildDetailContent(rowIndex, visible, box));
+    return box;
+}
+
+QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const VisibleDestination& visible,
+                                                             QWidget* parent) {
+    const Row& row = m_data.rows[rowIndex];
+    const Destination& dest = row.destinations[visible.destination];
+    const JsonObject& d = dest.map;
+    const QString symbol = row.symbol.value_or(QString());
+    const bool cash = dest.type == QLatin1String("caisse");
+    const bool rowCanConfirm = isTrue(row.map, "can_confirm");
+    auto* content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("confirmationsDetailContent"));
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 0);
+    QList<PcColumn> columns{PcColumn{QStringLiteral("Agent"), false, false, PcRole::title, 200, false}};
+    if (!cash) columns << PcColumn{QStringLiteral("N° compte"), false, false, PcRole::value, 140, true};
+    columns << PcColumn{QStringLiteral("Dû"), true, true, PcRole::value, std::nullopt, false}
+            << PcColumn{QStringLiteral("Mis à dispo."), true, true, PcRole::value, std::nullopt, true}
+            << PcColumn{cash ? QStringLiteral("Retiré") : QStringLiteral("Viré"),
+                        true,
+                        true,
+                        PcRole::value,
+                        std::nullopt,
+                        false}
+            << PcColumn{QStringLiteral("Reste"), true, true, PcRole::value, std::nullopt, false}
+            << PcColumn{QStringLiteral("Tranches"), true, true, PcRole::value, std::nullopt, true}
+            << PcColumn{QStringLiteral("Statut"), false, false, PcRole::badge, std::nullopt, false}
+            << PcColumn{QStringLiteral("Action"), false, false, PcRole::action, std::nullopt, false};
+    auto* agents = new PcResponsiveTable(columns, true, 980, 1250, content);
+    agents->setObjectName(QStringLiteral("confirmationsAgentTable"));
+    QList<QList<PcCell>> rows;
+    for (int ai : visible.agents) {
+        const JsonObject& a = dest.agents[ai].map;
+        const MoneyCents remaining = money(a, "remaining_amount");
+        const MoneyCents pending = money(a, "pending_withdrawal_amount");
+        const MoneyCents made = either(a, "made_available_amount", "paid_amount");
+        const MoneyCents withdrawn = money(a, "withdrawn_amount");
+        const QString settleKey = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
+        const bool settleBusy = m_busy.contains(settleKey);
+        const bool canSettle =
+            isTrue(d, "can_settle") && !pendingPaymentIds(a).isEmpty() && pending > MoneyCents() && !settleBusy;
+        const bool canPrint = rowCanConfirm && withdrawn > MoneyCents();
+        QList<PcCell> cells;
+        cells << PcCell::of(opt(a, "agent_name").value_or(QStringLiteral("Agent")));
+        if (!cash) cells << PcCell::of(opt(a, "agent_account_number").value_or(QStringLiteral("—")));
+        cells << PcCell::of(either(a, "due_amount", "amount").withSymbol(symbol));
+        cells << PcCell::of(made > MoneyCents() ? made.withSymbol(symbol) : QStringLiteral("—"));
+        PcCell withdrawnCell =
+            PcCell::of(withdrawn > MoneyCents() ? withdrawn.withSymbol(symbol) : QStringLiteral("—"));
+        if (withdrawn > MoneyCents()) withdrawnCell.colour = kGreen;
+        QString last;
+        for (const JsonObject& p : PayrollRunValues::mapList(a, "payments"))
+            if (const auto at = opt(p, "withdrawn_at"); at && *at > last) last = *at;
+        if (!last.isEmpty())
+            withdrawnCell.toolTip =
+                QStringLiteral("Dernier %1 : %2")
+                    .arg(cash ? QStringLiteral("retrait") : QStringLiteral("virement"),
+                         DateTimeFormat::format(last).isEmpty() ? QStringLiteral("—") : DateTimeFormat::format(last));
+        cells << withdrawnCell;
+        PcCell rest = PcCell::of(remaining.withSymbol(symbol));
+        rest.bold = true;
+        if (remaining > MoneyCents()) rest.colour = kOrange;
+        cells << rest;
+        cells << PcCell::of(QString::number(count(a, "tranches_count")));
+        const auto [colour, word] =
+            pcPayoutStatus(made.toDouble(), pending.toDouble(), remaining.toDouble(), opt(a, "status"));
+        const QString tip = opt(a, "settlement_label").value_or(opt(a, "status_label").value_or(QString()));
+        PcCell badge;
+        badge.widget = [colour, word, tip](QWidget* p) -> QWidget* { return new PcStatusBadge(word, colour, tip, p); };
+        cells << badge;
+        PcCell action;
+        const int di = visible.destination;
+        const QString name = opt(a, "agent_name").value_or(QString());
+        const std::optional<QString> disbursement = opt(a, "disbursement_id");
+        action.widget = [this, rowIndex, di, ai, pending, canSettle, canPrint, settleBusy, cash, symbol, withdrawn,
+                         name, disbursement](QWidget* p) -> QWidget* {
+            auto* box = new QWidget(p);
+            auto* h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            if (pending <= MoneyCents() && !canPrint) {
+                h->addWidget(PlainLabel::create(QStringLiteral("—"), box, {}, false));
+                return box;
+            }
+            if (pending > MoneyCents()) {
+                auto* settle =
+                    button(settleBusy ? QStringLiteral("…") : QStringLiteral("Valider ") + pending.withSymbol(symbol),
+                           QStringLiteral("confirmationsSettle"), box);
+                settle->setToolTip(PayrollPlainTip::of((cash ? QStringLiteral("Valider le retrait de ")
+                                                             : QStringLiteral("Valider la sortie (virement) de ")) +
+                                                       pending.withSymbol(symbol)));
+                settle->setEnabled(canSettle);
+                connect(settle, &QPushButton::clicked, this,
+                        [this, rowIndex, di, ai] { QCoro::connect(settleAgent(rowIndex, di, ai), this, [] {}); });
+                h->addWidget(settle);
+                auto* revert = new QToolButton(box);
+                revert->setObjectName(QStringLiteral("confirmationsRevert"));
+                revert->setText(QStringLiteral("↶"));
+                revert->setToolTip(QStringLiteral("Annuler la mise à disposition (retour au reste à payer)"));
+                revert->setEnabled(canSettle);
+                connect(revert, &QToolButton::clicked, this,
+                        [this, rowIndex, di, ai] { QCoro::connect(revertAgent(rowIndex, di, ai), this, [] {}); });
+                h->addWidget(revert);
+            }
+            if (canPrint) {
+                auto* print = new QToolButton(box);
+                print->setObjectName(QStringLiteral("confirmationsPrint"));
+                print->setText(QStringLiteral("🖨"));
+                print->setToolTip(PayrollPlainTip::of(
+                    QStringLiteral("Imprimer la fiche de retrait (part %1 : %2 %3)")
+                        .arg(cash ? QStringLiteral("caisse") : QStringLiteral("compte"),
+                             cash ? QStringLiteral("retiré") : QStringLiteral("viré"), withdrawn.withSymbol(symbol))));
+                connect(print, &QToolButton::clicked, this,
+                        [this, name, disbursement] { printSlip(name, disbursement, std::nullopt); });
+                h->addWidget(print);
+            }
+            return box;
+        };
+        cells << action;
+        rows << cells;
+    }
+    agents->setRows(rows);
+    v->addWidget(agents);
+    auto* historyTitle = PlainLabel::create(QStringLiteral("Historique des tranches"), content);
+    historyTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    v->addWidget(historyTitle);
+    if (visible.tranches.isEmpty()) {
+        v->addWidget(PlainLabel::create(QStringLiteral("Aucune tranche mise à disposition pour l’instant."), content,
+                                        QStringLiteral("confirmationsNoTranche")));
+    } else {
+        auto* history = new PcResponsiveTable(
+            {PcColumn{QStringLiteral("Tranche"), false, false, PcRole::title, std::nullopt, false},
+             PcColumn{QStringLiteral("Date"), false, false, PcRole::value, std::nullopt, false},
+             PcColumn{QStringLiteral("Mode"), false, false, PcRole::value, 140, false},
+             PcColumn{QStringLiteral("Montant"), true, false, PcRole::value, std::nullopt, false},
+             PcColumn{QStringLiteral("Agents"), true, false, PcRole::value, std::nullopt, false},
+             PcColumn{QStringLiteral("Retraits"), false, false, PcRole::value, 140, false},
+             PcColumn{QStringLiteral("Motif"), false, false, PcRole::value, 220, false},
+             PcColumn{QStringLiteral("Confirmé par"), false, false, PcRole::value, 140, true}},
+            true, 920, 1060, content);
+        history->setObjectName(QStringLiteral("confirmationsTrancheTable"));
+        QList<QList<PcCell>> trancheRows;
+        for (int ti : visible.tranches) {
+            const JsonObject& t = dest.history[ti].map;
+            const qint64 withdrawnCount = count(t, "withdrawn_count");
+            QString retraits = QStringLiteral("%1/%2 %3")
+                                   .arg(withdrawnCount)
+                                   .arg(withdrawnCount + count(t, "available_count"))
+                                   .arg(cash ? QStringLiteral("retiré(s)") : QStringLiteral("viré(s)"));
+            if (count(t, "reverted_count") >= 1)
+                retraits += QStringLiteral(" · %1 annulé(s)").arg(count(t, "reverted_count"));
+            const QString motif = opt(t, "motif").value_or(QString()).trimmed();
+            PcCell amount = PcCell::of(money(t, "amount").withSymbol(symbol));
+            amount.bold = true;
+            trancheRows << QList<PcCell>{PcCell::of(QStringLiteral("n°%1").arg(count(t, "number"))),
+                                         PcCell::of(dateTime(t, "confirmed_at")),
+                                         PcCell::of(opt(t, "mode_label").value_or(QStringLiteral("—"))),
+                                         amount,
+                                         PcCell::of(QString::number(count(t, "agents_count"))),
+                                         PcCell::of(retraits),
+                                         PcCell::of(motif.isEmpty() ? QStringLiteral("—") : motif),
+                                         PcCell::of(opt(t, "confirmed_by_name").value_or(QStringLiteral("—")))};
+        }
+        history->setRows(trancheRows);
+        v->addWidget(history);
+    }
+    if (has(d, "last_remaining_notified_at"))
+        v->addWidget(PlainLabel::create(
+            QStringLiteral("Dernier rappel « reste » envoyé le ") + dateTime(d, "last_remaining_notified_at"), content,
+            QStringLiteral("confirmationsLastReminder")));
+    return content;
+}
+
+// --- Actions --------------------------------------------------------------------------------------
+
+void TreasuryPayrollConfirmationsTab::confirm(int row, int destination) {
+    if (row < 0 || row >= m_data.rows.size() || destination >= m_data.rows[row].destinations.size()) return;
+    const Row& r = m_data.rows[row];
+    const Destination& d = r.destinations[destination];
+    m_target = Target{r.map, d.map, r.symbol.value_or(QString()), r.periodUuid, d.key};
+    refreshTarget();
+}
+
+void TreasuryPayrollConfirmationsTab::refreshTarget() {
+    if (!m_target) {
+        if (m_tranche) {
+            m_tranche->hide();
+            m_tranche->deleteLater();
+            m_tranche = nullptr;
+            m_trancheKey.clear();
+        }
+        rebuildList();
+        return;
+    }
+    const QString key = QStringLiteral("confirm-%1-%2").arg(m_target->periodUuid, m_target->key);
+    if (m_tranche && key == m_trancheKey) {
+        m_tranche->setDestination(m_target->destination);
+    } else {
+        if (m_tranche) m_tranche->deleteLater();
+        const JsonObject* period = PayrollRunValues::mapOf(m_target->row, "period");
+        QPointer self(this);
+        m_tranche = new PayrollTrancheConfirmPage(
+            period ? opt(*period, "name").value_or(QString()) : QString(), m_target->destination, m_target->symbol,
+            [self] {
+                if (self) self->closeConfirm();
+            },
+            [self](PayrollTrancheChoice choice) -> QCoro::Task<bool> {
+                if (!self) co_return false;
+                co_return co_await self->submitTranche(std::move(choice));
+            },
+            m_trancheHolder);
+        m_trancheHolder->layout()->addWidget(m_tranche);
+        m_trancheKey = key;
+    }
+    rebuildList();
+}
+
+void TreasuryPayrollConfirmationsTab::closeConfirm() {
+    m_target.reset();
+    refreshTarget();
+}
+
+QCoro::Task<bool> TreasuryPayrollConfirmationsTab::submitTranche(PayrollTrancheChoice choice) {
+    if (!m_target) co_return false;
+    QPointer self(this);
+    const Target target = *m_target;
+    const std::optional<QString> destinationType = opt(target.destination, "destination_type");
+    const Json* destinationId = target.destination.if_contains("destination_id");
+    if (target.periodUuid.isEmpty() || !destinationType || !destinationId || destinationId->is_null()) co_return false;
+    const QString busyKey = QStringLiteral("confirm|%1|%2").arg(target.periodUuid, target.key);
+    setBusyKey(busyKey, true);
+    const PayrollRemoteDataSource remote = m_ds;
+    const QString period = target.periodUuid;
+    const Json id = *destinationId;
+    const QString type = *destinationType;
+    const QString mode = choice.mode;
+    const QString motif = choice.motif.value_or(QString());
+    const std::optional<double> value = choice.value;
+    bool ok = false;
+    try {
+        const JsonObject answer = co_await remote.confirmDestination(period, id, type, mode, motif, value);
+        if (!self) co_return true;
+        const QString message = PayrollRunValues::text(answer, "message");
+        snack(message.isEmpty()
+                  ? QStringLiteral("Paiement confirmé — ") + opt(target.destination, "label").value_or(QString())
+                  : message);
+        m_target.reset();
+        refreshTarget();
+        ok = true;
+    } catch (const std::exception& e) {
+        if (!self) co_return false;
+        snack(UserFacingError::message(e), true);
+    }
+    co_await load();
+    if (!self) co_return ok;
+    if (ok) {
+        if (m_inputs.reloadPage) m_inputs.reloadPage();
+    } else {
+        refreshConfirmTarget(period, target.key);
+    }
+    if (self) setBusyKey(busyKey, false);
+    co_return ok;
+}
+
+void TreasuryPayrollConfirmationsTab::refreshConfirmTarget(const QString& periodUuid, const QString& key) {
+    if (!m_target) return;
+    for (const Row& r : m_data.rows) {
+        if (r.periodUuid != periodUuid) continue;
+        for (const Destination& d : r.destinations)
+            if (d.key == key) {
+                m_target = Target{r.map, d.map, r.symbol.value_or(QString()), r.periodUuid, d.key};
+                refreshTarget();
+                return;
+            }
+        return;
+    }
+}
+
+QCoro::Task<> TreasuryPayrollConfirmationsTab::notifyRemaining(int rowIndex, std::optional<int> destination) {
+    if (rowIndex < 0 || rowIndex >= m_data.rows.size()) co_return;
+    QPointer self(this);
+    const Row row = m_data.rows[rowIndex];
+    if (row.periodUuid.isEmpty()) co_return;
+    QList<const Destination*> destinations;
+    if (destination)
+        destinations << &row.destinations[*destination];
+    else
+        for (const Destination& d : row.destinations) destinations << &d;
+    // An agent paid through several destinations is counted once, with the sum of the rests.
+    QHash<QString, MoneyCents> sums;
+    MoneyCents total;
+    for (const Destination* d : destinations)
+        for (const auto& a : d->agents) {
+            const MoneyCents rest = money(a.map, "remaining_amount");
+            if (rest <= MoneyCents()) continue;
+            const QString identity =
+                opt(a.map, "user_id")
+                    .value_or(opt(a.map, "payroll_id").value_or(opt(a.map, "agent_name").value_or(QString())));
+            sums[identity] += rest;
+            total += rest;
+        }
+    if (sums.isEmpty()) {
+        snack(QStringLiteral("Aucun agent n’a de reste à percevoir."));
+        co_return;
+    }
+    const QString periodName = row.periodName.value_or(QString());
+    const QString title = QStringLiteral("Notifier le reste — ") +
+                          (destination ? opt(destinations.first()->map, "label").value_or(QString()) : periodName);
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("notifyRemainingDialog"));
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(std::min(480, window()->width() - 24));
+    auto* v = new QVBoxLayout(dialog);
+    auto* t = PlainLabel::create(title, dialog);
+    t->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt;"));
+    v->addWidget(t);
+    auto* countLine = PlainLabel::create(QStringLiteral("%1 agent(s) avec un reste à percevoir · total %2")
+                                             .arg(sums.size())
+                                             .arg(total.withSymbol(row.symbol)),
+                                         dialog, QStringLiteral("notifyRemainingCount"));
+    countLine->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    v->addWidget(countLine);
+    v->addWidget(
+        PlainLabel::create(QStringLiteral("Chaque agent recevra : « Le reste de votre paie de %1 (montant) sera "
+                                          "payé prochainement. » suivi de votre message. Aucun mouvement "
+                                          "d’argent.")
+                               .arg(periodName),
+                           dialog));
+    v->addWidget(PlainLabel::create(QStringLiteral("Message / motif (facultatif)"), dialog));
+    auto* field = new QPlainTextEdit(dialog);
+    field->setObjectName(QStringLiteral("notifyRemainingMessage"));
+    field->setPlaceholderText(QStringLiteral("Ex. Fonds insuffisants ce mois, solde attendu fin du mois."));
+    field->setFixedHeight(3 * field->fontMetrics().lineSpacing() + 24);
+    connect(field, &QPlainTextEdit::textChanged, field, [field] {
+        if (field->toPlainText().size() > 500) field->setPlainText(field->toPlainText().left(500));
+    });
+    v->addWidget(field);
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("notifyRemainingCancel"));
+    buttons->addButton(QStringLiteral("📣 Notifier"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("notifyRemainingSend"));
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    QPointer<QPlainTextEdit> fieldGuard(field);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted || !fieldGuard) co_return;
+    const QString message = fieldGuard->toPlainText().trimmed();
+    const QString key = QStringLiteral("notify|%1|%2")
+                            .arg(row.periodUuid, destination ? destinations.first()->key : QStringLiteral("*"));
+    setBusyKey(key, true);
+    const PayrollRemoteDataSource remote = m_ds;
+    const QString period = row.periodUuid;
+    std::optional<Json> destinationId;
+    std::optional<QString> destinationType;
+    if (destination) {
+        if (const Json* id = destinations.first()->map.if_contains("destination_id")) destinationId = *id;
+        destinationType = opt(destinations.first()->map, "destination_type");
+    }
+    try {
+        const JsonObject answer = co_await remote.notifyRemaining(period, destinationId, destinationType, message);
+        if (!self) co_return;
+        const QString text = PayrollRunValues::text(answer, "message");
+        snack(text.isEmpty() ? QStringLiteral("Agents notifiés.") : text);
+        co_await load();
+    } catch (const std::exception& e) {
+        if (self) snack(UserFacingError::message(e), true);
+    }
+    if (self) setBusyKey(key, false);
+}
+
+QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int destination, int agent) {
+    QPointer self(this);
+    const Destination dest = m_data.rows[rowIndex].destinations[destination];
+    const JsonObject a = dest.agents[agent].map;
+    const QStringList ids = pendingPaymentIds(a);
+    if (ids.isEmpty()) co_return;
+    const std::optional<QString> symbol = m_data.rows[rowIndex].symbol;
+    const bool cash = dest.type == QLatin1String("caisse");
+    const QString name = opt(a, "agent_name").value_or(QStringLiteral("Agent"));
+    const QString amount = money(a, "pending_withdrawal_amount").withSymbol(symbol);
+    const QString label = opt(dest.map, "label").value_or(QString());
+    // One co_await on named texts: GCC 12 mishandles temporaries of a conditional around co_await.
+    const QString confirmTitle =
+        cash ? QStringLiteral("Valider le retrait") : QStringLiteral("Valider la sortie (virement)");
+    const QString confirmText = cash ? QStringLiteral(
+                                           "%1 retire %2 à la caisse « %3 ».\nLa sortie caisse sera validée "
+                                           "et le solde diminuera.")
+                                           .arg(name, amount, label)
+                                     : QStringLiteral(
+                                           "Le virement de %1 à %2 depuis « %3 » a été effectué.\nLa sortie "
+                                           "sera validée et le compte « %3 » débité (pas la caisse).")
+                                           .arg(amount, name, label);
+    const QString confirmButton = cash ? QStringLiteral("Valider retrait") : QStringLiteral("Valider la sortie");
+    const bool yes = co_await Dialogs::confirm(this, confirmTitle, confirmText, confirmButton);
+    if (!self || !yes) co_return;
+    const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
+    setBusyKey(key, true);
+    const PayrollRemoteDataSource remote = m_ds;
+    QString lastMessage;
+    bool settled = false;
+    try {
+        for (const QString& id : ids) {
+            const JsonObject answer = co_await remote.settlePayment(id);
+            lastMessage = PayrollRunValues::text(answer, "message");
+        }
+        if (!self) co_return;
+        // The bar stays until dismissed: its print action must stay usable, also once the tab is made anew.
+        QPointer<QWidget> window = this->window();
+        const QString paymentId = ids.last();
+        const std::optional<QString> agentName = opt(a, "agent_name");
+        SnackBar::showWithAction(
+            this,
+            lastMessage.isEmpty()
+                ? (cash ? QStringLiteral("Retrait validé — ") : QStringLiteral("Sortie validée — ")) + name
+                : lastMessage,
+            SnackBar::Action{QStringLiteral("Imprimer la fiche"),
+                             [window, agentName, paymentId] {
+                                 if (window)
+                                     QCoro::connect(PayrollWithdrawalSlipPrinter::open(window, agentName, std::nullopt,
+                                                                                       std::nullopt, paymentId),
+                                                    window.data(), [] {});
+                             },
+                             true},
+            SnackBar::Kind::Success, 10000);
+        settled = true;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        snack(UserFacingError::message(e), true);
+    }
+    // Either way the tab shows the server's state now; the finance page follows a change.
+    co_await load();
+    if (self && settled && m_inputs.reloadPage) m_inputs.reloadPage();
+    if (self) setBusyKey(key, false);
+}
+
+QCoro::Task<> TreasuryPayrollConfirmationsTab::revertAgent(int rowIndex, int destination, int agent) {
+    QPointer self(this);
+    const Destination dest = m_data.rows[rowIndex].destinations[destination];
+    const JsonObject a = dest.agents[agent].map;
+    const QStringList ids = pendingPaymentIds(a);
+    if (ids.isEmpty()) co_return;
+    const std::optional<QString> symbol = m_data.rows[rowIndex].symbol;
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("revertDialog"));
+    dialog->setWindowTitle(QStringLiteral("Annuler la mise à disposition"));
+    dialog->setMinimumWidth(std::min(420, window()->width() - 24));
+    auto* v = new QVBoxLayout(dialog);
+    auto* t = PlainLabel::create(QStringLiteral("Annuler la mise à disposition"), dialog);
+    t->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt;"));
+    v->addWidget(t);
+    v->addWidget(PlainLabel::create(QStringLiteral("%1 : %2 non retiré(s) reviendront au reste à payer.")
+                                        .arg(opt(a, "agent_name").value_or(QStringLiteral("Agent")),
+                                             money(a, "pending_withdrawal_amount").withSymbol(symbol)),
+                                    dialog, QStringLiteral("revertText")));
+    v->addWidget(PlainLabel::create(QStringLiteral("Motif (facultatif)"), dialog));
+    auto* field = new QPlainTextEdit(dialog);
+    field->setObjectName(QStringLiteral("revertReason"));
+    field->setFixedHeight(2 * field->fontMetrics().lineSpacing() + 24);
+    v->addWidget(field);
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("revertClose"));
+    buttons->addButton(QStringLiteral("Annuler la mise à disposition"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("revertConfirm"));
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    QPointer<QPlainTextEdit> fieldGuard(field);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted || !fieldGuard) co_return;
+    const QString reason = fieldGuard->toPlainText().left(500).trimmed();
+    const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
+    setBusyKey(key, true);
+    const PayrollRemoteDataSource remote = m_ds;
+    QString lastMessage;
+    bool settled = false;
+    try {
+        for (const QString& id : ids) {
+            const JsonObject answer = co_await remote.revertPayment(id, reason);
+            lastMessage = PayrollRunValues::text(answer, "message");
+        }
+        if (!self) co_return;
+        snack(lastMessage.isEmpty() ? QStringLiteral("Mise à disposition annulée.") : lastMessage);
+        settled = true;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        snack(UserFacingError::message(e), true);
+    }
+    // Either way the tab shows the server's state now; the finance page follows a change.
+    co_await load();
+    if (self && settled && m_inputs.reloadPage) m_inputs.reloadPage();
+    if (self) setBusyKey(key, false);
+}
+
+void TreasuryPayrollConfirmationsTab::printSlip(const std::optional<QString>& agentName,
+                                                std::optional<QString> disbursementId,
+                                                std::optional<QString> paymentId) {
+    QCoro::connect(PayrollWithdrawalSlipPrinter::open(QPointer<QWidget>(this), agentName, std::nullopt,
+                                                      std::move(disbursementId), std::move(paymentId)),
+                   this, [] {});
+}
