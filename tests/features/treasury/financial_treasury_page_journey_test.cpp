@@ -665,7 +665,7 @@ TEST_F(FinancePageJourney, TenThousandCashIns_SearchFiltersSortsBadges) {
     EXPECT_EQ(page->cashInFrame(3)->shownRows().size(), 1000);
     EXPECT_EQ(page->cashInFrame(4)->shownRows().size(), 0);
     EXPECT_EQ(page->cashInFrame(4)->emptyLabel()->text(), QStringLiteral("Aucun résultat pour ces filtres"));
-    q.status = QStringLiteral("pending");
+    q.status.emplace(QStringLiteral("pending"));
     q.sort = QStringLiteral("name");
     q.ascending = true;
     all->onQueryChanged(q);
