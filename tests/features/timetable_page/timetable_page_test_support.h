@@ -113,7 +113,11 @@ inline DegreeSchoolModel section(const QString& uuid = kSection, const char* tit
             .as_object());
 }
 
-inline void signInAs(const QString& json) { TokenStorage::saveUserData(parse(json.toUtf8()).as_object()); }
+// A signed-in user: their record and a session token (a client without a token drops the record).
+inline void signInAs(const QString& json) {
+    TestSupport::await(TokenStorage::saveToken(QStringLiteral("jeton")));
+    TokenStorage::saveUserData(parse(json.toUtf8()).as_object());
+}
 
 // The page inside a host that provides the section and the signed-in user.
 class PageHost {
