@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -67,14 +68,32 @@ void ScheduleClassTablesList::setInput(ScheduleClassTablesInput input) {
     for (QWidget* card : m_cards) card->deleteLater();
     m_cards.clear();
     m_empty->setVisible(m_input.classRooms.isEmpty());
-    for (const ClassRoomModel& room : orderedClassRooms(m_input)) {
-        QWidget* card = buildCard(room, classHasSchedules(room, m_input));
+    // Each slot is matched against the classes once; every grid then reads only its own lessons.
+    QHash<qint64, QList<ScheduleModel>> byClass;
+    for (const ScheduleModel& slot : m_input.schedules)
+        for (const ClassRoomModel& room : m_input.classRooms)
+            if (ScheduleEntityMatch::matchesClassRoom(slot, room.id, m_input.allClassRooms)) byClass[room.id] << slot;
+    struct Entry {
+        ClassRoomModel room;
+        bool hasSlots;
+        QString label;
+    };
+    QList<Entry> entries;
+    for (const ClassRoomModel& room : m_input.classRooms)
+        entries.append({room, byClass.contains(room.id), room.displayClassAbbrevLabel()});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.hasSlots != b.hasSlots) return !a.hasSlots;
+        return a.label < b.label;
+    });
+    for (const Entry& e : entries) {
+        QWidget* card = buildCard(e.room, byClass.value(e.room.id));
         m_column->addWidget(card);
         m_cards << card;
     }
 }
 
-QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, bool hasSlots) {
+QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, const QList<ScheduleModel>& slotList) {
+    const bool hasSlots = !slotList.isEmpty();
     const AppTheme& theme = AppTheme::current();
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("scheduleClassCard"));
@@ -97,7 +116,7 @@ QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, boo
     if (hasSlots) {
         auto* table = new ScheduleTable(card);
         ScheduleTableInput input;
-        input.schedules = m_input.schedules;
+        input.schedules = slotList;
         input.studyDays = m_input.studyDays;
         input.studyHours = m_input.studyHours;
         input.courses = m_input.courses;

@@ -51,7 +51,7 @@ public:
     QList<QWidget*> cards() const { return m_cards; }
 
 private:
-    QWidget* buildCard(const ClassRoomModel& classRoom, bool hasSlots);
+    QWidget* buildCard(const ClassRoomModel& classRoom, const QList<ScheduleModel>& slotList);
 
     ScheduleClassTablesInput m_input;
     QVBoxLayout* m_column;
