@@ -18,21 +18,29 @@ QByteArray pdfText(const QString& text) {
 
 }  // namespace
 
-QByteArray document(const QString& title, const QStringList& lines) {
-    QByteArray content = "BT /F1 18 Tf 56 780 Td (" + pdfText(title) + ") Tj ET\n";
-    int y = 750;
-    for (const QString& line : lines) {
-        if (y < 60) break;
-        content += "BT /F1 11 Tf 56 " + QByteArray::number(y) + " Td (" + pdfText(line) + ") Tj ET\n";
-        y -= 16;
+QByteArray document(const QString& title, const QStringList& lines) { return pages({Page{title, lines}}); }
+
+QByteArray pages(const QList<Page>& list) {
+    // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content per page.
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+    QByteArray kids;
+    for (const Page& page : list) {
+        QByteArray content = "BT /F1 18 Tf 56 780 Td (" + pdfText(page.title) + ") Tj ET\n";
+        int y = 750;
+        for (const QString& line : page.lines) {
+            if (y < 60) break;
+            content += "BT /F1 11 Tf 56 " + QByteArray::number(y) + " Td (" + pdfText(line) + ") Tj ET\n";
+            y -= 16;
+        }
+        const qsizetype pageObject = objects.size() + 1;
+        kids += QByteArray::number(pageObject) + " 0 R ";
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+                   "/Contents " +
+                       QByteArray::number(pageObject + 1) + " 0 R >>";
+        objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream";
     }
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
-    };
+    objects[1] = "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(list.size()) + " >>";
     QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {

@@ -3,11 +3,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace DemoPdf {
 
 QByteArray document(const QString& title, const QStringList& lines);
+
+// Several such pages in one document (a class's report cards: one page per student).
+struct Page {
+    QString title;
+    QStringList lines;
+};
+QByteArray pages(const QList<Page>& pages);
 
 }  // namespace DemoPdf

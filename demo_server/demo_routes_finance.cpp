@@ -1,6 +1,7 @@
 // Fees and payments (with what remains to pay), the treasury and the payroll.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_pdf.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include <QHash>
@@ -24,19 +25,8 @@ using DemoJson::str;
 
 const QString kPayments = QStringLiteral("payments");
 
-DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = true) {
-    DemoApi::WriteOptions o;
-    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
-    o.scopeToDegreeSchool = scoped;
-    return o;
-}
-
-DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
-    DemoApi::ListOptions o;
-    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
-    o.paging = paging;
-    return o;
-}
+// This area's writes take the degree school of the request unless told otherwise.
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = true) { return writeNeeds(fields, scoped); }
 
 // Amounts in whole cents, so that sums of payments never drift.
 qint64 cents(const JsonObject& row, const char* key) { return qint64(std::llround(DemoJson::number(row, key) * 100)); }

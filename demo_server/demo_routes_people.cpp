@@ -1,5 +1,6 @@
 // Classes, students and their enrolment, and the staff of a section.
 #include "demo_server/demo_api.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include <QDateTime>
@@ -19,13 +20,6 @@ using DemoJson::str;
 
 const QString kStudents = QStringLiteral("students");
 const QString kRooms = QStringLiteral("class_rooms");
-
-DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
-    DemoApi::ListOptions o;
-    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
-    o.paging = paging;
-    return o;
-}
 
 qint64 currentYear(DemoStore& store) {
     const auto years = store.select(QStringLiteral("school_years"), [](const JsonObject& y) {

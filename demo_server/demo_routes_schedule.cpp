@@ -1,6 +1,7 @@
 // Timetables (with the generation job's states), attendance, and communication.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_pdf.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include "core/utils/pagination_slice.h"
@@ -19,19 +20,8 @@ namespace {
 using Paging = DemoApi::ListOptions::Paging;
 using DemoJson::str;
 
-DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) {
-    DemoApi::WriteOptions o;
-    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
-    o.scopeToDegreeSchool = true;
-    return o;
-}
-
-DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
-    DemoApi::ListOptions o;
-    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
-    o.paging = paging;
-    return o;
-}
+// This area's writes all take the degree school of the request.
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) { return writeNeeds(fields, true); }
 
 }  // namespace
 
@@ -39,6 +29,30 @@ void registerSchedule(DemoApi& api) {
     DemoStore& store = api.store();
 
     api.resource(QStringLiteral("/schedules"), QStringLiteral("schedules"), byPath({}, Paging::Never), needs({{"class_room_id", "classe"}}));
+    // The timetable context of a section, narrowed to one class when asked: its slots, the
+    // section's days and hours, and the courses of the class's level and option.
+    api.on("GET", QStringLiteral("/academic-structure/schedules-context"), [&api, &store](const DemoRequest& req) {
+        qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
+        if (!ds) ds = DemoApi::degreeSchoolId(req);
+        const QString roomKey = req.query.value(QStringLiteral("class_room_id"));
+        const qint64 room = roomKey.isEmpty() ? 0 : api.idOf(QStringLiteral("class_rooms"), roomKey);
+        const auto roomRow = room ? store.findById(QStringLiteral("class_rooms"), room) : std::nullopt;
+        JsonObject data;
+        data["schedules"] = api.presentAll(QStringLiteral("schedules"), store.select(QStringLiteral("schedules"), [&](const JsonObject& r) {
+            return !room || DemoJson::id(r, "class_room_id") == room;
+        }), 1);
+        data["study_days"] = api.presentAll(QStringLiteral("study_days"), store.select(QStringLiteral("study_days"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds;
+        }), 0);
+        data["study_hours"] = api.presentAll(QStringLiteral("study_hours"), store.select(QStringLiteral("study_hours"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds;
+        }), 0);
+        data["courses"] = api.presentAll(QStringLiteral("courses"), store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
+            return !roomRow || (DemoJson::id(c, "level_id") == DemoJson::id(*roomRow, "level_id") &&
+                                DemoJson::id(c, "option_id") == DemoJson::id(*roomRow, "option_id"));
+        }), 0);
+        return DemoApi::ok(data);
+    });
     for (const char* pdf : {"/schedules/class-pdf", "/schedules/teacher-pdf", "/schedules/institution-pdf", "/schedules/attributions-pdf"})
         api.on("POST", QString::fromLatin1(pdf), [](const DemoRequest&) {
             return DemoApi::pdf(DemoPdf::document(QStringLiteral("Horaire"), {}), QStringLiteral("horaire.pdf"));

@@ -1,6 +1,7 @@
 // Schools and the structure of the year: sections, years, degrees, levels, options, terms,
 // periods, exams, study days and hours, domains, geography, and the academic contexts.
 #include "demo_server/demo_api.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include <QSet>
@@ -16,19 +17,8 @@ namespace {
 using Paging = DemoApi::ListOptions::Paging;
 using DemoJson::str;
 
-DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging paging = Paging::OnRequest) {
-    DemoApi::ListOptions o;
-    for (const char* k : keys) o.pathKeys << QString::fromLatin1(k);
-    o.paging = paging;
-    return o;
-}
-
-DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = false) {
-    DemoApi::WriteOptions o;
-    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
-    o.scopeToDegreeSchool = scoped;
-    return o;
-}
+// This area's writes are not scoped to a degree school unless told so.
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields, bool scoped = false) { return writeNeeds(fields, scoped); }
 
 // The degree school a context read is about: "degree_school_id" of the query, else the header's.
 qint64 contextDegreeSchool(const DemoApi& api, const DemoRequest& req) {

@@ -2,6 +2,7 @@
 // proclamations and the documents of teaching.
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_pdf.h"
+#include "demo_server/demo_route_options.h"
 #include "demo_server/demo_routes.h"
 
 #include <QDateTime>
@@ -12,6 +13,9 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <mutex>
+
+#include <memory>
 
 namespace DemoRoutes {
 
@@ -20,11 +24,8 @@ namespace {
 using Paging = DemoApi::ListOptions::Paging;
 using DemoJson::str;
 
-DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) {
-    DemoApi::WriteOptions o;
-    for (const auto& [key, label] : fields) o.required.append({QString::fromLatin1(key), QString::fromUtf8(label)});
-    return o;
-}
+// This area's writes are never scoped to a degree school.
+DemoApi::WriteOptions needs(std::initializer_list<std::pair<const char*, const char*>> fields) { return writeNeeds(fields, false); }
 
 DemoApi::ListOptions never() {
     DemoApi::ListOptions o;
@@ -201,11 +202,20 @@ void registerTeaching(DemoApi& api) {
         data["summary"] = JsonObject{{"teacher_count", teachers.size()}};
         return DemoApi::ok(data);
     });
-    api.on("GET", QStringLiteral("/class-rooms/*/untaught-courses"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}});
+    // A class's untaught and hidden courses, kept for the run as the last PUT sent them.
+    const auto flags = std::make_shared<QHash<QString, JsonObject>>();
+    api.on("GET", QStringLiteral("/class-rooms/*/untaught-courses"), [flags](const DemoRequest& req) {
+        const QString room = req.path.section(QLatin1Char('/'), 2, 2);
+        return DemoApi::ok(flags->value(room, JsonObject{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}}));
     });
-    api.on("PUT", QStringLiteral("/class-rooms/*/untaught-courses"), [](const DemoRequest& req) {
-        return DemoApi::ok(req.json ? Json(*req.json) : Json(JsonObject()));
+    api.on("PUT", QStringLiteral("/class-rooms/*/untaught-courses"), [flags](const DemoRequest& req) {
+        const QString room = req.path.section(QLatin1Char('/'), 2, 2);
+        JsonObject kept{{"course_ids", JsonArray()}, {"hidden_course_ids", JsonArray()}};
+        if (req.json)
+            for (const char* key : {"course_ids", "hidden_course_ids"})
+                if (const Json* list = req.json->if_contains(key); list && list->is_array()) kept[key] = *list;
+        flags->insert(room, kept);
+        return DemoApi::ok(kept);
     });
     api.on("GET", QStringLiteral("/academic-structure/untaught-courses"), [](const DemoRequest&) { return DemoApi::ok(JsonObject()); });
 
@@ -411,16 +421,65 @@ void registerTeaching(DemoApi& api) {
                                                                             DemoJson::text(*s, "registration_number")}),
                             QStringLiteral("bulletin.pdf"));
     });
-    for (const char* path : {"/class-rooms/*/bulletins/pdf", "/class-rooms/*/bulletins/pdf/assemble/finish"})
-        api.on("POST", QString::fromLatin1(path), [&store](const DemoRequest& req) {
-            const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
-            if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
-            return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bulletins de la classe"), {DemoJson::text(*room, "title")}),
-                                QStringLiteral("bulletins.pdf"));
-        });
-    api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf/assemble"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"status", "ready"}, {"progress", 100}});
+    // A class's report cards: one page per student asked, in the order asked. The assembly keeps
+    // the students of each part under a token until the finishing request asks for the document.
+    const auto bulletinPages = [&store](const JsonObject& room, const QStringList& ids) {
+        QList<DemoPdf::Page> pages;
+        for (const QString& id : ids) {
+            const auto s = store.find(QStringLiteral("students"), id);
+            const JsonObject* person = s && s->contains("person") ? s->at("person").if_object() : nullptr;
+            pages << DemoPdf::Page{
+                QStringLiteral("Bulletin"),
+                {person ? DemoJson::text(*person, "full_name") : id,
+                 s ? DemoJson::text(*s, "registration_number") : QString(), DemoJson::text(room, "title")}};
+        }
+        if (pages.isEmpty())
+            pages << DemoPdf::Page{QStringLiteral("Bulletins de la classe"), {DemoJson::text(room, "title")}};
+        return DemoPdf::pages(pages);
+    };
+    const auto idsOf = [](const DemoRequest& req) {
+        QStringList ids;
+        if (const Json* list = req.json ? req.json->if_contains("student_ids") : nullptr; list && list->is_array())
+            for (const Json& id : list->as_array())
+                ids << (id.is_string() ? QString::fromStdString(std::string(id.as_string()))
+                                       : QString::fromStdString(boost::json::serialize(id)));
+        return ids;
+    };
+    struct Assemblies {
+        std::mutex lock;
+        QHash<QString, QStringList> idsByToken;
+    };
+    static Assemblies assemblies;
+    api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf"),
+           [&store, bulletinPages, idsOf](const DemoRequest& req) {
+               const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
+               if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+               return DemoApi::pdf(bulletinPages(*room, idsOf(req)), QStringLiteral("bulletins.pdf"));
+           });
+    api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf/assemble"), [&store, idsOf](const DemoRequest& req) {
+        if (!store.find(QStringLiteral("class_rooms"), req.param(0)))
+            return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+        const std::lock_guard guard(assemblies.lock);
+        QString token = req.field("token");
+        if (token.isEmpty() || !assemblies.idsByToken.contains(token))
+            token = QStringLiteral("assemblage-") + QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                    QStringLiteral("-") + QString::number(assemblies.idsByToken.size() + 1);
+        QStringList& ids = assemblies.idsByToken[token];
+        ids << idsOf(req);
+        return DemoApi::ok(JsonObject{{"token", token.toStdString()}, {"received_parts", (ids.size() + 19) / 20}});
     });
+    api.on("POST", QStringLiteral("/class-rooms/*/bulletins/pdf/assemble/finish"),
+           [&store, bulletinPages](const DemoRequest& req) {
+               const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
+               if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+               QStringList ids;
+               {
+                   const std::lock_guard guard(assemblies.lock);
+                   ids = assemblies.idsByToken.take(req.field("token"));
+               }
+               if (ids.isEmpty()) return DemoApi::notFound(QStringLiteral("Assemblage introuvable"));
+               return DemoApi::pdf(bulletinPages(*room, ids), QStringLiteral("bulletins.pdf"));
+           });
     api.on("GET", QStringLiteral("/academic-structure/max-courses/pdf"), [](const DemoRequest&) {
         return DemoApi::pdf(DemoPdf::document(QStringLiteral("Maxima des cours"), {}), QStringLiteral("maxima.pdf"));
     });

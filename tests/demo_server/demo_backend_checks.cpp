@@ -454,6 +454,27 @@ TEST_F(DemoServerTest, Documents_AreRealPdfs) {
     EXPECT_TRUE(pdf.raw.trimmed().endsWith("%%EOF"));
 }
 
+TEST_F(DemoServerTest, ClassReportCards_OnePagePerStudent_AssembledFromPartsUnderOneToken) {
+    const std::string token = adminToken();
+    const Answer chunk = call("POST", "/class-rooms/1/bulletins/pdf", R"({"student_ids":["1","2","3"]})", token);
+    ASSERT_EQ(chunk.status, 200);
+    EXPECT_TRUE(chunk.raw.contains("/Count 3"));
+    const Answer first = call("POST", "/class-rooms/1/bulletins/pdf/assemble", R"({"student_ids":["1","2"]})", token);
+    ASSERT_EQ(first.status, 200);
+    const std::string job = std::string(first.body.at("data").at("token").as_string());
+    ASSERT_FALSE(job.empty());
+    const Answer second = call("POST", "/class-rooms/1/bulletins/pdf/assemble",
+                               R"({"student_ids":["3"],"token":")" + job + R"("})", token);
+    EXPECT_EQ(std::string(second.body.at("data").at("token").as_string()), job);
+    const Answer done = call("POST", "/class-rooms/1/bulletins/pdf/assemble/finish", R"({"token":")" + job + R"("})", token);
+    ASSERT_EQ(done.status, 200);
+    EXPECT_EQ(done.contentType, "application/pdf");
+    EXPECT_TRUE(done.raw.contains("/Count 3"));
+    // The job is done: its token names nothing any more.
+    EXPECT_EQ(call("POST", "/class-rooms/1/bulletins/pdf/assemble/finish", R"({"token":")" + job + R"("})", token).status,
+              404);
+}
+
 TEST_F(DemoServerTest, Notifications_PagedNewestFirstWithTheUnreadCount_AndReadAllClearsIt) {
     const std::string token = adminToken();
     const Answer first = call("GET", "/notifications?page=1", {}, token);

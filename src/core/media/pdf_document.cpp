@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 PdfMarker PdfMarker::label(QString text, PdfTextStyle style) {
     PdfMarker m;
@@ -663,8 +664,14 @@ QByteArray PdfDocument::build() const {
         const double pageTop = px(margins.top());
 
         Layouter measure(&writer, family, px(m_format.contentHeight()));
-        const double headerHeight =
-            m_header ? stackHeight(measure.layout(m_header(1, 1), width)) + px(m_headerSpacing) : 0;
+        // A header may differ from page to page (none on page 1, a running title from page 2): the
+        // room kept on every page is that of the tallest of a first and a later page.
+        double headerHeight = 0;
+        if (m_header) {
+            for (const auto& [page, count] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{2, 2}})
+                headerHeight = std::max(headerHeight, stackHeight(measure.layout(m_header(page, count), width)));
+            headerHeight += px(m_headerSpacing);
+        }
         const double footerHeight =
             m_footer ? stackHeight(measure.layout(m_footer(1, 1), width)) + px(m_footerSpacing) : 0;
         const double top = pageTop + headerHeight;

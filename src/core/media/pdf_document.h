@@ -22,7 +22,8 @@
 class PdfDocument {
 public:
     // The blocks at the top or bottom of one page, given its number (from 1) and the page count.
-    // Their height is measured once, on page 1 of 1, and reserved on every page.
+    // The room reserved on every page is the tallest of page 1 of 1, page 1 of 2 and page 2 of 2,
+    // so a header that starts on page 2 never overlaps the content.
     using Decoration = std::function<std::vector<PdfBlock>(int pageNumber, int pageCount)>;
 
     explicit PdfDocument(PdfPageFormat format = PdfPageFormat::a4());

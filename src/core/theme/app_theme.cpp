@@ -177,6 +177,10 @@ QString AppTheme::styleSheet() const {
                         "padding: 8px 16px; font-weight: 500; }\n")
              .arg(css(textButtonText));
     s += QStringLiteral("QPushButton[variant=\"text\"]:hover { background: %1; }\n").arg(css(surface));
+    // A disabled outlined or text button reads as disabled too, not in its enabled colours.
+    s += QStringLiteral("QPushButton[variant=\"outlined\"]:disabled, QPushButton[variant=\"text\"]:disabled "
+                        "{ background: transparent; color: %1; border-color: %2; }\n")
+             .arg(css(secondaryText), css(divider));
     s += QStringLiteral("QPushButton[destructive=\"true\"] { background: %1; color: %2; }\n").arg(css(error), css(onError));
     s += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; padding: 6px; color: %1; }\n")
              .arg(css(icon));

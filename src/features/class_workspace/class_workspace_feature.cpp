@@ -1,6 +1,12 @@
 #include "features/class_workspace/class_workspace_feature.h"
 
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
+#include "features/class_workspace/presentation/widgets/class_bulletins_tab.h"
+#include "features/class_workspace/presentation/widgets/class_courses_tab.h"
+#include "features/class_workspace/presentation/widgets/class_fees_tab.h"
+#include "features/class_workspace/presentation/widgets/class_grading_tab.h"
+#include "features/class_workspace/presentation/widgets/class_recovery_tab.h"
+#include "features/class_workspace/presentation/widgets/class_timetable_tab.h"
 
 #include "shell/class_workspace_entry.h"
 #include "shell/shell_registry.h"
@@ -41,6 +47,27 @@ void registerAll() {
         if (auto classRoom = readClassRoom(text)) content->setClassRoom(*classRoom);
     };
     ClassWorkspaceEntry::registerFactory(std::move(factory));
+
+    ClassRoomDetailContent::registerTabBody(
+        QStringLiteral("cours"),
+        [](ClassRoomDetailContent& workspace, QWidget* parent) { return new ClassCoursesTab(workspace, parent); });
+    ClassRoomDetailContent::registerTabBody(
+        QStringLiteral("cotation"),
+        [](ClassRoomDetailContent& workspace, QWidget* parent) { return new ClassGradingTab(workspace, parent); });
+    ClassRoomDetailContent::registerTabBody(
+        QStringLiteral("horaire"),
+        [](ClassRoomDetailContent& workspace, QWidget* parent) { return new ClassTimetableTab(workspace, parent); });
+
+    // Report cards, fees and recovery.
+    ClassRoomDetailContent::registerTabBody(QStringLiteral("bulletins"), [](ClassRoomDetailContent& w, QWidget* p) {
+        return static_cast<QWidget*>(new ClassBulletinsTab(w, p));
+    });
+    ClassRoomDetailContent::registerTabBody(QStringLiteral("frais"), [](ClassRoomDetailContent& w, QWidget* p) {
+        return static_cast<QWidget*>(new ClassFeesTab(w, p));
+    });
+    ClassRoomDetailContent::registerTabBody(QStringLiteral("recouvrement"), [](ClassRoomDetailContent& w, QWidget* p) {
+        return static_cast<QWidget*>(new ClassRecoveryTab(w, p));
+    });
 }
 
 }  // namespace ClassWorkspaceFeature

@@ -126,6 +126,30 @@ TEST(PdfDocument, HeaderAndFooter_NumberedOnEveryPage) {
     }
 }
 
+// A running header that starts on page 2 (none on page 1) still gets its room there: the
+// table below it starts under it instead of being drawn over it.
+TEST(PdfDocument, HeaderFromPageTwo_KeepsItsRoomAboveTheContent) {
+    PdfDocument doc;
+    doc.setHeader([](int page, int) {
+        if (page < 2) return std::vector<PdfBlock>{};
+        return std::vector<PdfBlock>{PdfParagraph::text(QStringLiteral("Liste suite"), PdfTextStyle{.size = 14})};
+    });
+    doc.add(pupilsTable(100, false));
+
+    LoadedPdf pdf(doc.build());
+
+    ASSERT_GT(pdf.pageCount(), 1);
+    EXPECT_FALSE(pdf.text(0).contains(QStringLiteral("Liste suite")));
+    const QString page2 = pdf.text(1);
+    const int header = int(page2.indexOf(QStringLiteral("Liste suite")));
+    const int row = int(page2.indexOf(QStringLiteral("Élève n°")));
+    ASSERT_GE(header, 0);
+    ASSERT_GE(row, 0);
+    const QRectF headerBox = pdf.document().getSelectionAtIndex(1, header, 11).boundingRectangle();
+    const QRectF rowBox = pdf.document().getSelectionAtIndex(1, row, 8).boundingRectangle();
+    EXPECT_GT(rowBox.top(), headerBox.bottom());
+}
+
 TEST(PdfDocument, LongParagraph_ContinuesOnNextPageWithoutLosingLines) {
     QStringList words;
     for (int i = 1; i <= 1500; ++i) words << QStringLiteral("mot%1").arg(i);

@@ -20,7 +20,9 @@ QStringList builtKeysIn(const QStringList& keys) {
     // The tabs of the other class-workspace issues are absent until their features exist.
     QStringList out;
     for (const QString& key : keys)
-        if (QStringList{"eleves", "sorties", "titulaire", "presences", "proclamation", "communiques"}.contains(key))
+        if (QStringList{"eleves", "sorties", "cours", "titulaire", "horaire", "presences", "proclamation", "communiques",
+                        "cotation", "bulletins", "frais", "recouvrement"}
+                .contains(key))
             out << key;
     return out;
 }
@@ -102,7 +104,14 @@ TEST_F(ClassWorkspaceFrame, CoursesOnly_NoHeaderNoTabs_NeverAsksTheClassDetail) 
     EXPECT_FALSE(child("backButton")->isVisible());
     EXPECT_FALSE(workspace->tabBar()->isVisible());
     EXPECT_FALSE(child("tabsLoading")->isVisible());
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return detailRequests() == 0; }, 300));
+    // The courses may read the class once without its registrations; the class detail is never asked.
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] {
+            for (const auto& r : server.requests("GET", "/class-rooms/" + kClass))
+                if (r.query.value("include") != "none") return false;
+            return true;
+        },
+        300));
 }
 
 TEST_F(ClassWorkspaceFrame, GradingAskedButNotAllowed_OpensTheFirstTab) {

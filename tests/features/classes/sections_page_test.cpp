@@ -152,6 +152,8 @@ TEST_F(CachedSectionsTest, StoredListShowsAtOnce_ThenTheServerListReplacesIt) {
     EXPECT_TRUE(page->isFromCache());
     EXPECT_FALSE(page->isLoading());
     EXPECT_TRUE(banner->isVisible());
+    // The refresh leaves after the stored list is shown: on a loaded machine it may not have reached the server yet.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/degrees") >= 1; }));
     EXPECT_EQ(server.count("GET", "/degrees"), 1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return titles(page).size() == 3; }));
     EXPECT_EQ(titles(page), QStringList({"Maternelle", "Primaire", "Secondaire"}));

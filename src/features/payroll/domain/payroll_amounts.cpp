@@ -50,4 +50,15 @@ std::optional<Json> read(const QString& text, Cleanup cleanup) {
     return Json(value);
 }
 
+std::optional<double> decimal(const QString& text) {
+    const QByteArray latin = text.toLatin1();
+    if (latin.isEmpty()) return std::nullopt;
+    const char* begin = latin.constData();
+    if (*begin == '+') ++begin;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, latin.constData() + latin.size(), value);
+    if (ec != std::errc() || ptr != latin.constData() + latin.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 }  // namespace PayrollAmounts

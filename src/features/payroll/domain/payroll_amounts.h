@@ -22,4 +22,8 @@ enum class Cleanup {
 // more than 15 significant digits (a rounded value is never sent in its place).
 std::optional<Json> read(const QString& text, Cleanup cleanup);
 
+// The text as a decimal number as it stands (a leading "+" allowed, no blank); none when it does not
+// read as one or is not finite.
+std::optional<double> decimal(const QString& text);
+
 }  // namespace PayrollAmounts

@@ -1,5 +1,8 @@
 #include "features/payroll/domain/payroll_mass_entry.h"
 
+#include "features/payroll/domain/payroll_amounts.h"
+#include "features/payroll/domain/payroll_records.h"
+
 #include "core/utils/json_parse.h"
 
 #include <algorithm>
@@ -10,30 +13,16 @@ namespace PayrollMassEntry {
 
 namespace {
 
+using PayrollRecords::isFalse;
+
 QString textOf(const JsonObject& record, std::string_view key) {
     return JsonParse::asText(record, key).value_or(QString());
-}
-
-bool isFalse(const JsonObject& record, std::string_view key) {
-    const Json& v = JsonParse::field(record, key);
-    return v.is_bool() && !v.get_bool();
 }
 
 int intOf(const JsonObject& record, std::string_view key) {
     bool ok = false;
     const int n = textOf(record, key).trimmed().toInt(&ok);
     return ok ? n : 0;
-}
-
-std::optional<double> parseDecimal(const QString& text) {
-    const QByteArray latin = text.trimmed().toLatin1();
-    if (latin.isEmpty()) return std::nullopt;
-    const char* begin = latin.constData();
-    if (*begin == '+') ++begin;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, latin.constData() + latin.size(), value);
-    if (ec != std::errc() || ptr != latin.constData() + latin.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 const QList<QString>& closedStatuses() {
@@ -93,7 +82,7 @@ std::optional<double> readNumber(const Json& value) {
     if (value.is_int64()) return double(value.get_int64());
     if (value.is_uint64()) return double(value.get_uint64());
     if (value.is_double()) return std::isfinite(value.get_double()) ? std::optional(value.get_double()) : std::nullopt;
-    if (value.is_string()) return parseDecimal(JsonValue::toQString(value.get_string()));
+    if (value.is_string()) return PayrollAmounts::decimal(JsonValue::toQString(value.get_string()).trimmed());
     return std::nullopt;
 }
 
@@ -163,7 +152,7 @@ std::optional<Json> cellAmount(const QString& text) {
     QString s = text.trimmed();
     s.replace(u',', u'.');
     if (s.isEmpty()) return std::nullopt;
-    const std::optional<double> value = parseDecimal(s);
+    const std::optional<double> value = PayrollAmounts::decimal(s);
     if (!value) return std::nullopt;
     if (*value == std::trunc(*value) && !s.contains(u'.') && std::fabs(*value) < 9e15)
         return Json(std::int64_t(*value));

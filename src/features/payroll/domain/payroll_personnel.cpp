@@ -1,5 +1,7 @@
 #include "features/payroll/domain/payroll_personnel.h"
 
+#include "features/payroll/domain/payroll_records.h"
+
 #include "core/utils/json_parse.h"
 
 #include <QHash>
@@ -11,13 +13,10 @@ namespace PayrollPersonnel {
 
 namespace {
 
+using PayrollRecords::isFalse;
+
 QString textOf(const JsonObject& record, std::string_view key) {
     return JsonParse::asText(record, key).value_or(QString());
-}
-
-bool isFalse(const JsonObject& record, std::string_view key) {
-    const Json& v = JsonParse::field(record, key);
-    return v.is_bool() && !v.get_bool();
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ bool isTaxable(const JsonObject& record) {
     return value.is_bool() && value.get_bool();
 }
 
+bool isFalse(const JsonObject& record, std::string_view key) {
+    const Json& v = JsonParse::field(record, key);
+    return v.is_bool() && !v.get_bool();
+}
+
 QString descPreview(const JsonObject& record, const QString& fallback) {
     const QString description = text(record, "description").trimmed();
     if (description.isEmpty()) return fallback;

@@ -25,6 +25,8 @@ std::optional<QString> idOf(const JsonObject& record);
 bool isActive(const JsonObject& record);
 // Taxable only when `is_taxable` is exactly true.
 bool isTaxable(const JsonObject& record);
+// True only when `key` holds exactly false (absent or null is not false).
+bool isFalse(const JsonObject& record, std::string_view key);
 
 // The trimmed description, cut to 90 characters and "…", or the fallback when there is none.
 QString descPreview(const JsonObject& record, const QString& fallback);

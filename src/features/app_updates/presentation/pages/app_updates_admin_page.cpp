@@ -6,6 +6,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -79,18 +81,11 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     outer->addWidget(m_stack);
     m_stack->addWidget(new LoadingIndicator(m_stack));
 
-    auto* errorView = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(errorView);
-    errorLayout->addStretch(1);
-    m_errorLabel = plain(QString(), errorView, QStringLiteral("releasesError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorView);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_stack->addWidget(errorView);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("releasesError"), QStringLiteral("retryButton"),
+                               [this] { load(); }, {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* body = new QWidget;
     auto* centre = new QHBoxLayout(body);
@@ -266,22 +261,13 @@ QCoro::Task<> AppUpdatesAdminPage::publish(AppReleaseModel release) {
     const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Publier et notifier ?"), text,
                                                QStringLiteral("Publier & notifier"));
     if (!yes || !self) co_return;
-    m_busy.insert(release.uuid);
-    rebuildTiles();
-    try {
+    // Named, not temporaries of the awaited call: the compiler mishandles those in a coroutine.
+    const std::function<QCoro::Task<>()> send = [uuid = release.uuid]() -> QCoro::Task<> {
         const AppReleasesRemoteDataSource remote;
-        co_await remote.publish(release.uuid);
-        if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Publié — notifications en cours d'envoi."));
-        m_busy.remove(release.uuid);
-        co_await load();
-        co_return;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(e));
-    }
-    m_busy.remove(release.uuid);
-    rebuildTiles();
+        co_await remote.publish(uuid);
+    };
+    const std::optional<QString> success = QStringLiteral("Publié — notifications en cours d'envoi.");
+    co_await whileBusy(release.uuid, send, success);
 }
 
 QCoro::Task<> AppUpdatesAdminPage::remove(AppReleaseModel release) {
@@ -290,20 +276,30 @@ QCoro::Task<> AppUpdatesAdminPage::remove(AppReleaseModel release) {
                                                QStringLiteral("Supprimer la version %1 ?").arg(release.versionName),
                                                QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
     if (!yes || !self) co_return;
-    m_busy.insert(release.uuid);
+    const std::function<QCoro::Task<>()> send = [uuid = release.uuid]() -> QCoro::Task<> {
+        const AppReleasesRemoteDataSource remote;
+        co_await remote.remove(uuid);
+    };
+    co_await whileBusy(release.uuid, send, std::nullopt);
+}
+
+QCoro::Task<> AppUpdatesAdminPage::whileBusy(QString uuid, std::function<QCoro::Task<>()> send,
+                                             std::optional<QString> success) {
+    QPointer self(this);
+    m_busy.insert(uuid);
     rebuildTiles();
     try {
-        const AppReleasesRemoteDataSource remote;
-        co_await remote.remove(release.uuid);
+        co_await send();
         if (!self) co_return;
-        m_busy.remove(release.uuid);
+        if (success) SnackBar::success(this, *success);
+        m_busy.remove(uuid);
         co_await load();
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
         SnackBar::error(this, UserFacingError::message(e));
     }
-    m_busy.remove(release.uuid);
+    m_busy.remove(uuid);
     rebuildTiles();
 }
 
@@ -358,10 +354,7 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
 }
 
 void AppUpdatesAdminPage::rebuildTiles() {
-    while (QLayoutItem* item = m_tilesLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_tilesLayout);
     if (m_releases.isEmpty()) {
         m_tilesLayout->addWidget(
             plain(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox, QStringLiteral("noReleases")));

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -36,6 +37,9 @@ public:
 private:
     QCoro::Task<> load();
     QCoro::Task<> create();
+    // Marks the release busy while `send` runs; on success shows `success` (when given) and
+    // reloads, on failure tells why and gives the release its buttons back.
+    QCoro::Task<> whileBusy(QString uuid, std::function<QCoro::Task<>()> send, std::optional<QString> success);
     bool validate();
     void refresh();
     void rebuildTiles();

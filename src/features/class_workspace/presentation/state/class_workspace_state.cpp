@@ -126,3 +126,9 @@ std::optional<QString> ClassWorkspaceState::teacherRouteIdFromClassRoom(const Cl
 }
 
 void ClassWorkspaceState::openStudent(const JsonObject& student) { emit studentRequested(student); }
+
+void ClassWorkspaceState::setStudentSearchText(const QString& text) {
+    if (text == m_studentSearch) return;
+    m_studentSearch = text;
+    emit studentSearchChanged();
+}

@@ -76,6 +76,10 @@ public:
     // The titular's route id: the titular map's uuid or id, else the class's user id.
     static std::optional<QString> teacherRouteIdFromClassRoom(const ClassRoomModel& classRoom);
 
+    // The student search typed in the students or the report-cards tab: both filter by it and show it.
+    const QString& studentSearchText() const { return m_studentSearch; }
+    void setStudentSearchText(const QString& text);
+
     // Asks the workspace to show a student's detail (the row's "student" map).
     void openStudent(const JsonObject& student);
 
@@ -85,6 +89,7 @@ signals:
     void schoolYearChanged();
     void permissionsChanged();
     void studentRequested(const JsonObject& student);
+    void studentSearchChanged();
 
 private:
     ClassRoomModel m_classRoom;
@@ -105,4 +110,5 @@ private:
     bool m_canManageRegistrations = false;
     bool m_canEditCourseMax = false;
     bool m_announcementsMenuVisible = true;
+    QString m_studentSearch;
 };

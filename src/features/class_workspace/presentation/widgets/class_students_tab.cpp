@@ -209,6 +209,11 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
 
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, &ClassStudentsTab::onDetailChanged);
     connect(m_state, &ClassWorkspaceState::permissionsChanged, this, &ClassStudentsTab::refresh);
+    // The search typed in the report-cards tab filters this list too, and shows in its field.
+    connect(m_state, &ClassWorkspaceState::studentSearchChanged, this,
+            [this] { setSearchText(m_state->studentSearchText()); });
+    m_filter.search = m_state->studentSearchText();
+    m_search->field()->setText(m_filter.search);
     onDetailChanged();
 }
 
@@ -358,7 +363,9 @@ void ClassStudentsTab::applyFilters() {
 
 void ClassStudentsTab::setSearchText(const QString& text) {
     if (m_search->text() != text) m_search->field()->setText(text);
+    if (m_filter.search == text) return;
     m_filter.search = text;
+    m_state->setStudentSearchText(text);
     applyFilters();
 }
 

@@ -7,6 +7,8 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -45,11 +47,7 @@ StudentAnnouncementsTab::StudentAnnouncementsTab(QString studentRouteId, QWidget
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack);
 
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("studentAnnouncementsLoading"));
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("studentAnnouncementsLoading")));
 
     QWidget* error =
         centred(m_stack, QStringLiteral("studentAnnouncementsError"), QStringLiteral("error_outline"), &m_errorText);
@@ -116,10 +114,7 @@ void StudentAnnouncementsTab::refresh() {
         m_stack->setCurrentIndex(2);
         return;
     }
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_listLayout);
     for (const AnnouncementModel& a : m_announcements)
         m_listLayout->addWidget(new AnnouncementCard(a, nullptr, m_list));
     m_listLayout->addStretch(1);

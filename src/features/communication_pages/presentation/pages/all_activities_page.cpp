@@ -8,6 +8,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -154,24 +155,13 @@ AllActivitiesPage::AllActivitiesPage(std::function<void()> onBack, QWidget* pare
     });
 
     m_stack = new QStackedWidget(this);
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("activitiesLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-    auto* error = new QWidget(m_stack);
-    error->setObjectName(QStringLiteral("activitiesError"));
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), error, QStringLiteral("activitiesErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("activitiesLoading")));
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_stack, QStringLiteral("activitiesErrorText"), QStringLiteral("activitiesRetry"),
+        [this] { loadAllActivities(); }, {.pageName = QStringLiteral("activitiesError"), .retryIcon = true});
+    m_errorText = failed.message;
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("activitiesRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { loadAllActivities(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_stack->addWidget(error);
+    m_stack->addWidget(failed.widget);
 
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);

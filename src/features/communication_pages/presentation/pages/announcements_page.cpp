@@ -19,6 +19,8 @@
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/quill_editor.h"
@@ -144,10 +146,7 @@ AnnouncementsPage::AnnouncementsPage(QWidget* parent, std::optional<bool> canMan
     column->addWidget(m_chips);
 
     m_listStack = new QStackedWidget(listContent);
-    auto* loading = new QWidget(m_listStack);
-    loading->setObjectName(QStringLiteral("announcementsLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_listStack->addWidget(loading);
+    m_listStack->addWidget(LoadStatePages::loading(m_listStack, QStringLiteral("announcementsLoading")));
     auto* error = new QWidget(m_listStack);
     error->setObjectName(QStringLiteral("announcementsError"));
     auto* errorColumn = new QVBoxLayout(error);
@@ -352,10 +351,7 @@ void AnnouncementsPage::refresh() {
 
 void AnnouncementsPage::rebuildChips() {
     auto* layout = m_chips->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(layout);
     if (m_senderTypeFilter) {
         const QString who = *m_senderTypeFilter == QLatin1String("App\\Models\\User") ? QStringLiteral("École")
                                                                                       : QStringLiteral("Étudiant");
@@ -376,10 +372,7 @@ void AnnouncementsPage::rebuildChips() {
 
 void AnnouncementsPage::rebuildList() {
     m_listDirty = false;
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_listLayout);
     for (const AnnouncementModel& a : m_announcements) m_listLayout->addWidget(announcementCard(a, m_list));
     m_pagination->setVisible(m_lastPage > 1);
     m_pageText->setText(QStringLiteral("Page %1 sur %2 (%3 total)").arg(m_currentPage).arg(m_lastPage).arg(m_total));
@@ -443,10 +436,7 @@ QCoro::Task<> AnnouncementsPage::loadAnnouncementDetails(AnnouncementModel annou
 }
 
 void AnnouncementsPage::rebuildDetail() {
-    while (QLayoutItem* item = m_detailLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_detailLayout);
     if (m_isLoadingDetails) {
         m_detailLayout->addWidget(new LoadingIndicator(m_detail));
         return;

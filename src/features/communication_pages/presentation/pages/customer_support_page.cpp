@@ -8,6 +8,8 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -75,28 +77,12 @@ CustomerSupportPage::CustomerSupportPage(QWidget* parent) : QWidget(parent) {
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack);
 
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("supportLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto* error = new QWidget(m_stack);
-    error->setObjectName(QStringLiteral("supportError"));
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch(1);
-    auto* errorIcon = new QLabel(error);
-    errorIcon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 40, AppTheme::current().error));
-    errorIcon->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(errorIcon);
-    m_errorText = PlainLabel::create(QString(), error, QStringLiteral("supportErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("supportRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_stack->addWidget(error);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("supportLoading")));
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_stack, QStringLiteral("supportErrorText"), QStringLiteral("supportRetry"), [this] { reload(); },
+        {.pageName = QStringLiteral("supportError"), .icon = QStringLiteral("error_outline"), .retryIcon = true});
+    m_errorText = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* outer = new QWidget;
     auto* outerRow = new QHBoxLayout(outer);
@@ -136,10 +122,7 @@ QCoro::Task<> CustomerSupportPage::reload() {
 }
 
 void CustomerSupportPage::show(const CustomerSupportSettingModel& s) {
-    while (QLayoutItem* item = m_contentLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_contentLayout);
     const AppTheme& theme = AppTheme::current();
     // The hero header.
     auto* hero = new QFrame(m_content);

@@ -11,6 +11,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -67,28 +69,15 @@ CustomerSupportSettingsPage::CustomerSupportSettingsPage(QWidget* parent) : QWid
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack);
 
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("settingsLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto* error = new QWidget(m_stack);
-    error->setObjectName(QStringLiteral("settingsError"));
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch(1);
-    auto* icon = new QLabel(error);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 48, theme.error));
-    icon->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(icon);
-    m_errorText = PlainLabel::create(QString(), error, QStringLiteral("settingsErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("settingsRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { loadAll(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_stack->addWidget(error);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("settingsLoading")));
+    const LoadStatePages::Failed failed = LoadStatePages::failed(m_stack, QStringLiteral("settingsErrorText"),
+                                                                 QStringLiteral("settingsRetry"), [this] { loadAll(); },
+                                                                 {.pageName = QStringLiteral("settingsError"),
+                                                                  .icon = QStringLiteral("error_outline"),
+                                                                  .iconSize = 48,
+                                                                  .retryIcon = true});
+    m_errorText = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* outer = new QWidget;
     auto* outerRow = new QHBoxLayout(outer);
@@ -240,10 +229,7 @@ void CustomerSupportSettingsPage::refresh() {
 }
 
 void CustomerSupportSettingsPage::rebuildAlerts() {
-    while (QLayoutItem* item = m_alertLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_alertLayout);
     m_alertEmpty->setVisible(m_alerts.isEmpty());
     const AppTheme& theme = AppTheme::current();
     for (const RegistrationAlertEmailModel& record : m_alerts) {

@@ -19,6 +19,8 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/event_calendar.h"
+#include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -211,10 +213,7 @@ private:
         m_endButton->setText(QStringLiteral("Date de fin : ") + shortDate(m_end));
     }
     void refreshSections() {
-        while (QLayoutItem* item = m_sectionsLayout->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        LayoutClearing::deleteLater(m_sectionsLayout);
         m_sectionsBox->setVisible(!m_allSections);
         if (m_allSections) return;
         auto* heading = PlainLabel::create(QStringLiteral("Sections"), m_sectionsBox);
@@ -288,24 +287,12 @@ SchoolYearEventsPage::SchoolYearEventsPage(Options options, QWidget* parent) : Q
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack, 1);
 
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("eventsLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto* error = new QWidget(m_stack);
-    error->setObjectName(QStringLiteral("eventsError"));
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), error, QStringLiteral("eventsErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("eventsRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { initialize(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_stack->addWidget(error);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("eventsLoading")));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("eventsErrorText"), QStringLiteral("eventsRetry"),
+                               [this] { initialize(); }, {.pageName = QStringLiteral("eventsError")});
+    m_errorText = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("eventsContent"));
@@ -540,10 +527,7 @@ void SchoolYearEventsPage::rebuildDayList() {
     const QDate day = m_calendar->selectedDay().isValid() ? m_calendar->selectedDay() : QDate::currentDate();
     QString heading = french().toString(day, QStringLiteral("dddd d MMMM yyyy"));
     m_dayHeading->setText(heading);
-    while (QLayoutItem* item = m_dayListLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_dayListLayout);
     const QList<SchoolYearEventModel> events = eventsForDay(day);
     m_dayEmpty->setVisible(events.isEmpty());
     for (const SchoolYearEventModel& e : events) m_dayListLayout->addWidget(eventCard(e, m_dayList));

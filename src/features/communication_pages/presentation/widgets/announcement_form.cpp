@@ -3,6 +3,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/quill_editor.h"
 
@@ -185,10 +186,7 @@ void AnnouncementForm::setError(const QString& error) {
 }
 
 void AnnouncementForm::setSelection(const QList<RecipientEntry>& entries) {
-    while (QLayoutItem* item = m_chipsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_chipsLayout);
     const AppTheme& theme = AppTheme::current();
     for (const RecipientEntry& e : entries) {
         auto* chip = new QFrame(m_chips);

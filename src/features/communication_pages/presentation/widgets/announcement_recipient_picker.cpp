@@ -6,6 +6,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -147,10 +148,7 @@ AnnouncementRecipientPicker::AnnouncementRecipientPicker(RecipientPickerState* s
     root->addWidget(divider(this));
 
     m_stack = new QStackedWidget(this);
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("recipientPickerLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("recipientPickerLoading")));
 
     auto* scroll = new QScrollArea(m_stack);
     scroll->setWidgetResizable(true);

@@ -3,11 +3,12 @@
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/courses/presentation/widgets/create_course_form.h"
 #include "features/max_courses/presentation/widgets/class_chips_shimmer.h"
+#include "features/max_courses/presentation/widgets/max_cell_delegate.h"
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 #include "features/max_courses/presentation/widgets/max_courses_title_delegate.h"
 #include "features/max_courses/presentation/widgets/study_hours_cell_delegate.h"
-#include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/timetable_rules/presentation/widgets/course_study_hours_config_card.h"
 
 #include "shell/home_content_hooks.h"
 
@@ -34,46 +35,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
 enum StackIndex { kLoading, kError, kEmpty, kTable };
-
-// Pending maxima get an orange frame; the editor is one centred line edit at a time.
-class MaxCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!index.data(MaxCoursesTableModel::PendingRole).toBool()) return;
-        painter->save();
-        painter->setPen(QPen(QColor(0xF5, 0x9E, 0x0B), 2));
-        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
-        painter->restore();
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("maxCoursesCellEditor"));
-        edit->setAlignment(Qt::AlignCenter);
-        QFont f = edit->font();
-        f.setBold(true);
-        edit->setFont(f);
-        return edit;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
-    }
-};
 
 }  // namespace
 
@@ -94,7 +64,8 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_initialErrorLabel->setTextFormat(Qt::PlainText);
     m_initialErrorLabel->setWordWrap(true);
     errorBox->addWidget(m_initialErrorLabel);
-    auto* initialRetry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_initialError);
+    auto* initialRetry =
+        new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_initialError);
     initialRetry->setObjectName(QStringLiteral("maxCoursesInitialRetry"));
     errorBox->addWidget(initialRetry);
     connect(initialRetry, &QPushButton::clicked, this, [this] { m_state->loadInitialData(); });
@@ -274,7 +245,8 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
 
     m_saveButton = new QPushButton(AppIcons::icon(QStringLiteral("save")), QString(), this);
     m_saveButton->setObjectName(QStringLiteral("maxCoursesSaveButton"));
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: #F59E0B; color: white; padding: 8px 16px; }"));
+    m_saveButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #F59E0B; color: white; padding: 8px 16px; }"));
     root->addWidget(m_saveButton, 0, Qt::AlignRight);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_state->savePendingChanges(); });
 
@@ -302,8 +274,10 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
         SnackBar::show(this, text, k, ms);
     });
     connect(m_state, &MaxCoursesGridState::printing, this, [this](bool running) {
-        if (running) AppPdfPreviewDialog::showPreparing(this, QStringLiteral("Préparation de l'impression…"));
-        else AppPdfPreviewDialog::hidePreparing(this);
+        if (running)
+            AppPdfPreviewDialog::showPreparing(this, QStringLiteral("Préparation de l'impression…"));
+        else
+            AppPdfPreviewDialog::hidePreparing(this);
     });
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
@@ -363,12 +337,12 @@ void MaxCoursesPage::applySpansAndWidths() {
     const int columns = m_model->columnCount();
     for (int r = 0; r < m_model->rowCount(); ++r)
         if (m_model->isGroupRow(r)) m_table->setSpan(r, 0, 1, columns);
-    const QList<double> widths = columnWidths(columns - MaxCoursesTableModel::kFixedLeading - 1, m_state->data().isSuperAdmin);
+    const QList<double> widths =
+        columnWidths(columns - MaxCoursesTableModel::kFixedLeading - 1, m_state->data().isSuperAdmin);
     double sum = 0;
     for (double w : widths) sum += w;
     const double available = std::max<double>(m_table->viewport()->width(), sum);
-    for (int c = 0; c < widths.size() && c < columns; ++c)
-        m_table->setColumnWidth(c, int(widths[c] * available / sum));
+    for (int c = 0; c < widths.size() && c < columns; ++c) m_table->setColumnWidth(c, int(widths[c] * available / sum));
 }
 
 QString MaxCoursesPage::emptyTableMessage() const {
@@ -378,8 +352,9 @@ QString MaxCoursesPage::emptyTableMessage() const {
     if (d.canOverseeSchoolSchedules) {
         if (!d.selectedLevelId) return QStringLiteral("Sélectionnez un niveau pour afficher les données");
         if (!d.selectedOptionId)
-            return m_state->config().option ? QStringLiteral("Sélectionnez un niveau et une option pour afficher les données")
-                                            : QStringLiteral("Sélectionnez une option pour afficher les données");
+            return m_state->config().option
+                       ? QStringLiteral("Sélectionnez un niveau et une option pour afficher les données")
+                       : QStringLiteral("Sélectionnez une option pour afficher les données");
     } else {
         if (d.teacherScope.restricted && m_state->teacherClassRoomsForCurrentCombo().isEmpty())
             return QStringLiteral("Aucune classe attribuée");
@@ -482,9 +457,9 @@ void MaxCoursesPage::refreshClassChips() {
     m_chipsShimmer->setVisible(d.loadingTeacherScope);
     const QList<ClassRoomModel> rooms = m_state->teacherClassRoomsForCurrentCombo();
     m_noClass->setVisible(!d.loadingTeacherScope && rooms.isEmpty());
-    const QString selected =
-        d.selectedTeacherClassRoom ? d.selectedTeacherClassRoom->apiUuid().value_or(d.selectedTeacherClassRoom->routeId())
-                                   : QString();
+    const QString selected = d.selectedTeacherClassRoom
+                                 ? d.selectedTeacherClassRoom->apiUuid().value_or(d.selectedTeacherClassRoom->routeId())
+                                 : QString();
     m_chipsScroll->setVisible(!d.loadingTeacherScope && !rooms.isEmpty());
     QString signature = selected;
     for (const ClassRoomModel& c : rooms) signature += QLatin1Char('|') + c.routeId();
@@ -531,8 +506,10 @@ void MaxCoursesPage::refresh() {
     else if (!m_deletingSpinner->isActive() && Animations::enabled())
         m_deletingSpinner->start();
     const bool hasCourses = !d.courses.isEmpty();
-    if (d.loadingInitialData && !listsPresent) m_stack->setCurrentIndex(kLoading);
-    else if (d.loading && !hasCourses) m_stack->setCurrentIndex(kLoading);
+    if (d.loadingInitialData && !listsPresent)
+        m_stack->setCurrentIndex(kLoading);
+    else if (d.loading && !hasCourses)
+        m_stack->setCurrentIndex(kLoading);
     else if (d.errorMessage && !hasCourses && listsPresent) {
         m_errorLabel->setText(*d.errorMessage);
         m_stack->setCurrentIndex(kError);
@@ -549,7 +526,8 @@ void MaxCoursesPage::refresh() {
         m_studyHoursCard->setValues(d.hoursPerMaxTen, d.studyHoursConfigConfirmed, d.savingStudyHoursConfig);
     const bool showSave = !m_state->config().embedded && !m_state->config().readOnly && m_state->hasUnsavedChanges();
     m_saveButton->setVisible(showSave);
-    m_saveButton->setText(QStringLiteral("Mettre à jour (") + QString::number(m_state->pendingCount()) + QLatin1Char(')'));
+    m_saveButton->setText(QStringLiteral("Mettre à jour (") + QString::number(m_state->pendingCount()) +
+                          QLatin1Char(')'));
     m_saveButton->setEnabled(!d.loading && !d.saving);
 }
 

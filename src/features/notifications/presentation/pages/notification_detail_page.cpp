@@ -7,6 +7,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/page_app_bar.h"
 
@@ -41,26 +42,17 @@ NotificationDetailPage::NotificationDetailPage(std::optional<QString> uuid,
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(new LoadingIndicator(m_stack));
 
-    auto* errorView = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(errorView);
-    errorLayout->addStretch(1);
-    m_errorLabel = new QLabel(errorView);
-    m_errorLabel->setObjectName(QStringLiteral("notificationError"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorView);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] {
-        m_loading = true;
-        m_error.reset();
-        refresh();
-        load();
-    });
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_stack->addWidget(errorView);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("notificationError"), QStringLiteral("retryButton"),
+                               [this] {
+                                   m_loading = true;
+                                   m_error.reset();
+                                   refresh();
+                                   load();
+                               },
+                               {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* scroll = new QScrollArea(m_stack);
     scroll->setWidgetResizable(true);

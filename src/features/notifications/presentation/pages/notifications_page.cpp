@@ -9,6 +9,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/page_app_bar.h"
 
@@ -91,21 +92,11 @@ NotificationsPage::NotificationsPage(QWidget* parent) : QWidget(parent) {
     m_stack->setObjectName(QStringLiteral("notificationsStack"));
     m_stack->addWidget(new LoadingIndicator(m_stack));
 
-    auto* errorView = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(errorView);
-    errorLayout->addStretch(1);
-    m_errorLabel = new QLabel(errorView);
-    m_errorLabel->setObjectName(QStringLiteral("notificationsError"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorView);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_stack->addWidget(errorView);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("notificationsError"), QStringLiteral("retryButton"),
+                               [this] { load(); }, {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* emptyView = new QWidget(m_stack);
     auto* emptyLayout = new QVBoxLayout(emptyView);

@@ -1,6 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_agent_debts_section.h"
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "shell/agent_permissions.h"
 
@@ -36,6 +37,12 @@ using namespace PayrollDebts;
 
 namespace {
 
+// A field with its hint below, when it has one.
+QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor, const QString& hint = {}) {
+    return PayrollWidgetParts::labelled(parent, label, editor,
+                                        hint.isEmpty() ? nullptr : PayrollWidgetParts::mutedLabel(hint, parent));
+}
+
 QString textOf(const JsonObject& record, std::string_view key) {
     return JsonParse::asText(record, key).value_or(QString());
 }
@@ -62,22 +69,6 @@ QString shortLabel(const std::optional<JsonObject>& currency) {
     for (const char* key : {"symbol", "code", "name"})
         if (const QString t = textOf(*currency, key).trimmed(); !t.isEmpty()) return t;
     return {};
-}
-
-QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor, const QString& hint = {}) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(PlainLabel::create(label, cell));
-    column->addWidget(editor);
-    if (!hint.isEmpty()) {
-        QLabel* h = PlainLabel::create(hint, cell);
-        PayrollTextStyles::setRole(h, AppTheme::TextRole::bodySmall);
-        PayrollTextStyles::setTone(h, "secondary");
-        column->addWidget(h);
-    }
-    return cell;
 }
 
 }  // namespace

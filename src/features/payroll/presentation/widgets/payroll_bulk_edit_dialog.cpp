@@ -2,6 +2,7 @@
 
 #include "features/payroll/domain/payroll_personnel.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using PayrollWidgetParts::labelled;
+
 QComboBox* unchangedCombo(QWidget* parent, const QString& name) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
@@ -29,16 +32,6 @@ QComboBox* unchangedCombo(QWidget* parent, const QString& name) {
     combo->setMinimumContentsLength(12);
     combo->addItem(QStringLiteral("— Ne pas modifier —"), QVariant());
     return combo;
-}
-
-QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(PlainLabel::create(label, cell));
-    column->addWidget(editor);
-    return cell;
 }
 
 std::optional<int> countOf(const QLineEdit* edit) {

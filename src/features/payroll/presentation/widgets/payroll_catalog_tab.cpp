@@ -4,7 +4,9 @@
 
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
+#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
 #include "core/navigation/dialogs.h"
@@ -14,6 +16,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -34,6 +37,8 @@
 
 namespace {
 
+using PayrollWidgetParts::mutedLabel;
+
 using namespace PayrollRecords;
 
 struct SimpleKindText {
@@ -45,29 +50,9 @@ struct SimpleKindText {
     QString objectName;
 };
 
-QLabel* muted(const QString& text, QWidget* parent, const QString& name = {}) {
-    QLabel* label = PlainLabel::create(text, parent, name);
-    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
-    PayrollTextStyles::setTone(label, "secondary");
-    return label;
-}
-
 bool sameRecords(const QList<JsonObject>& a, const QList<JsonObject>& b) {
     return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(),
                                               [](const JsonObject& x, const JsonObject& y) { return x == y; });
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Out of the tree at once (no stale child is found or painted), deleted once control returns.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
 }
 
 }  // namespace
@@ -94,17 +79,11 @@ PayrollCatalogTab::PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSo
     loadingLayout->addStretch(1);
     m_stack->addWidget(m_loadingPage);
 
-    m_errorPage = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), m_errorPage, QStringLiteral("payrollCatalogError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), m_errorPage);
-    retry->setObjectName(QStringLiteral("payrollCatalogRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(reload(), this, [] {}); });
-    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("payrollCatalogError"), QStringLiteral("payrollCatalogRetry"),
+                               [this] { QCoro::connect(reload(), this, [] {}); });
+    m_errorPage = failed.widget;
+    m_errorText = failed.message;
     m_stack->addWidget(m_errorPage);
 
     m_mainView = new QWidget(m_stack);
@@ -174,41 +153,13 @@ QCoro::Task<> PayrollCatalogTab::reload() {
         QList<JsonObject> g, f, c, k, p;
         QList<CurrencyModel> cur;
         JsonObject s;
-        try {
-            g = co_await std::move(grades);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            f = co_await std::move(functions);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            c = co_await std::move(categories);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            k = co_await std::move(groups);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            p = co_await std::move(components);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            cur = co_await std::move(schoolCurrencies);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            s = co_await std::move(settings);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
+        co_await PayrollLoads::settle(grades, g, failure);
+        co_await PayrollLoads::settle(functions, f, failure);
+        co_await PayrollLoads::settle(categories, c, failure);
+        co_await PayrollLoads::settle(groups, k, failure);
+        co_await PayrollLoads::settle(components, p, failure);
+        co_await PayrollLoads::settle(schoolCurrencies, cur, failure);
+        co_await PayrollLoads::settle(settings, s, failure);
         if (failure) std::rethrow_exception(failure);
         if (!self || request != m_loadCounter) co_return;
         const QString currencyId = JsonParse::asText(s, "payroll_currency_id").value_or(QString());
@@ -747,7 +698,7 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
     m_currencySpinner->hide();
     head->addWidget(m_currencySpinner);
     column->addLayout(head);
-    column->addWidget(muted(
+    column->addWidget(mutedLabel(
         QStringLiteral("Toutes les opérations de paie (composants, bulletins, avances, prêts) utilisent cette devise."),
         card));
     const auto errorLabel = [&](const QString& text, const QString& name) {

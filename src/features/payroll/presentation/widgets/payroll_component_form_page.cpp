@@ -6,6 +6,7 @@
 #include "features/payroll/domain/payroll_records.h"
 #include "features/payroll/domain/payroll_rules.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
@@ -35,16 +36,12 @@
 
 namespace {
 
+using PayrollWidgetParts::labelled;
+using PayrollWidgetParts::mutedLabel;
+
 using namespace PayrollRecords;
 
 constexpr int kWideBreak = 560;
-
-QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    QLabel* label = PlainLabel::create(text, parent, name);
-    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
-    PayrollTextStyles::setTone(label, "secondary");
-    return label;
-}
 
 QLabel* errorLabel(QWidget* parent, const QString& name) {
     QLabel* label = PlainLabel::create(QStringLiteral("Requis"), parent, name);
@@ -70,17 +67,6 @@ QFrame* panel(QWidget* parent, const QString& title, const QString& subtitle, QV
     column->addLayout(head);
     *body = column;
     return frame;
-}
-
-QWidget* fieldCell(QWidget* parent, const QString& label, QWidget* editor, QLabel* error = nullptr) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(PlainLabel::create(label, cell));
-    column->addWidget(editor);
-    if (error) column->addWidget(error);
-    return cell;
 }
 
 }  // namespace
@@ -205,21 +191,13 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_typeCombo->setCurrentIndex(m_typeCombo->findData(m_type));  // an unknown stored type shows nothing
     connect(m_typeCombo, &QComboBox::activated, this,
             [this](int index) { m_type = m_typeCombo->itemData(index).toString(); });
-    m_groupCombo = new QComboBox(body);
-    // A wheel turned over the field scrolls the form; it never changes the value.
-    m_groupCombo->setFocusPolicy(Qt::StrongFocus);
-    m_groupCombo->setObjectName(QStringLiteral("componentGroup"));
-    for (const auto& [label, value] : groupDropdownItems(m_componentGroups, m_category))
-        m_groupCombo->addItem(label, value ? QVariant(*value) : QVariant());
-    m_groupCombo->setCurrentIndex(m_category ? m_groupCombo->findData(*m_category) : 0);
-    connect(m_groupCombo, &QComboBox::activated, this, [this](int index) {
-        const QVariant value = m_groupCombo->itemData(index);
-        m_category = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-    });
-    m_identityCells = {fieldCell(body, QStringLiteral("Code *"), m_code, m_codeError),
-                       fieldCell(body, QStringLiteral("Libellé *"), m_name, m_nameError),
-                       fieldCell(body, QStringLiteral("Type *"), m_typeCombo),
-                       fieldCell(body, QStringLiteral("Regroupement"), m_groupCombo)};
+    m_groupCombo =
+        PayrollWidgetParts::groupCombo(body, QStringLiteral("componentGroup"), m_componentGroups, m_category,
+                                       [this](std::optional<QString> group) { m_category = std::move(group); });
+    m_identityCells = {labelled(body, QStringLiteral("Code *"), m_code, m_codeError),
+                       labelled(body, QStringLiteral("Libellé *"), m_name, m_nameError),
+                       labelled(body, QStringLiteral("Type *"), m_typeCombo),
+                       labelled(body, QStringLiteral("Regroupement"), m_groupCombo)};
     m_identityGrid = new QGridLayout;
     m_identityGrid->setHorizontalSpacing(12);
     identity->addLayout(m_identityGrid);
@@ -229,7 +207,7 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_description->setPlainText(text(c, "description"));
     m_description->setTabChangesFocus(true);
     PayrollTextStyles::setLines(m_description, 2);
-    identity->addWidget(fieldCell(body, QStringLiteral("Description"), m_description));
+    identity->addWidget(labelled(body, QStringLiteral("Description"), m_description));
 
     // Calculation.
     QVBoxLayout* calc = nullptr;
@@ -247,7 +225,7 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
         m_calculationType = m_modeCombo->itemData(index).toString();
         refresh();
     });
-    calc->addWidget(fieldCell(body, QStringLiteral("Mode de calcul *"), m_modeCombo));
+    calc->addWidget(labelled(body, QStringLiteral("Mode de calcul *"), m_modeCombo));
     m_inputNote = mutedLabel(QStringLiteral("Le montant se saisit pour chaque agent au moment du calcul / bulletin."),
                              body, QStringLiteral("componentInputNote"));
     calc->addWidget(m_inputNote);

@@ -10,6 +10,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -19,21 +20,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-}  // namespace
 
 PayrollComponentRulesSection::PayrollComponentRulesSection(const JsonObject& component,
                                                            PayrollRemoteDataSource dataSource, QWidget* parent)
@@ -90,7 +76,7 @@ QCoro::Task<> PayrollComponentRulesSection::load() {
 void PayrollComponentRulesSection::refresh() {
     m_spinner->setVisible(m_loading);
     m_empty->setVisible(!m_loading && m_rules.isEmpty());
-    clearLayout(m_tiles);
+    LayoutClearing::detachAndDeleteLater(m_tiles);
     if (m_loading) return;
     for (const JsonObject& rule : m_rules) {
         auto* tile = new QWidget(this);

@@ -7,6 +7,7 @@
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
@@ -34,6 +35,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using PayrollWidgetParts::headerButton;
+using PayrollWidgetParts::labelled;
 
 using namespace PayrollRecords;
 
@@ -76,26 +80,6 @@ QLabel* addRow(QVBoxLayout* column, QWidget* parent, const QString& label, const
 }
 
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
-
-QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(PlainLabel::create(label, cell));
-    column->addWidget(editor);
-    return cell;
-}
-
-QToolButton* headerButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon));
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(22, 22));
-    return button;
-}
 
 }  // namespace
 
@@ -317,19 +301,12 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
         });
         edit->addWidget(labelled(m_editView, QStringLiteral("Mode de calcul"), m_modeCombo));
         edit->addWidget(m_switches[taxable]);
-        m_categoryCombo = new QComboBox(m_editView);
-        // A wheel turned over the field scrolls the form; it never changes the value.
-        m_categoryCombo->setFocusPolicy(Qt::StrongFocus);
-        m_categoryCombo->setObjectName(QStringLiteral("configDetailCategoryCombo"));
-        // The catalogue's groups, the stored one kept even when the catalogue no longer lists it.
-        for (const auto& [label, value] : groupDropdownItems(m_componentGroups, m_category))
-            m_categoryCombo->addItem(label, value ? QVariant(*value) : QVariant());
-        m_categoryCombo->setCurrentIndex(m_category ? m_categoryCombo->findData(*m_category) : 0);
-        connect(m_categoryCombo, &QComboBox::activated, this, [this](int index) {
-            const QVariant value = m_categoryCombo->itemData(index);
-            m_category = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-            refresh();
-        });
+        m_categoryCombo =
+            PayrollWidgetParts::groupCombo(m_editView, QStringLiteral("configDetailCategoryCombo"), m_componentGroups,
+                                           m_category, [this](std::optional<QString> group) {
+                                               m_category = std::move(group);
+                                               refresh();
+                                           });
         edit->addWidget(labelled(m_editView, QStringLiteral("Catégorie de regroupement"), m_categoryCombo));
         edit->addWidget(m_switches[gross]);
         edit->addWidget(m_switches[net]);

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/first_show.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
@@ -41,18 +42,6 @@ QString objectSafe(const QString& text) {
     QString out;
     for (const QChar c : text) out += c.isLetterOrNumber() || c == u'_' ? c : QChar(u'_');
     return out;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Out of the tree at once (no stale child is found or painted), deleted once control returns.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 }  // namespace
@@ -297,8 +286,8 @@ QWidget* PayrollFormulaBuilder::paletteChip(const QColor& background, const QCol
 
 void PayrollFormulaBuilder::rebuildVariablePalette() {
     const AppTheme& theme = AppTheme::current();
-    clearLayout(m_contextChips->layout());
-    clearLayout(m_componentChips->layout());
+    LayoutClearing::detachAndDeleteLater(m_contextChips->layout());
+    LayoutClearing::detachAndDeleteLater(m_componentChips->layout());
     const QColor primaryContainer = WidgetTones::primaryContainer(theme);
     const QColor onPrimaryContainer = theme.isDark ? theme.onSurface : theme.primary.darker(160);
     const QColor secondaryContainer = tint(theme.secondary, theme.background, 0.24);

@@ -9,6 +9,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
@@ -24,17 +25,6 @@
 namespace {
 
 using PayrollRecords::text;
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 JsonArray arrayOf(const QList<JsonObject>& rows) {
     JsonArray out;
@@ -153,7 +143,7 @@ QCoro::Task<> PayrollLinkedComponentsCard::load() {
 void PayrollLinkedComponentsCard::refresh() {
     m_spinner->setVisible(m_loading);
     m_empty->setVisible(!m_loading && m_linked.isEmpty());
-    clearLayout(m_tiles);
+    LayoutClearing::detachAndDeleteLater(m_tiles);
     if (m_loading) return;
     for (const PayrollLinkedEntry& entry : m_linked) {
         auto* tile = new QWidget(this);

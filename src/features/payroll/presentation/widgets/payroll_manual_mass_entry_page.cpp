@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
@@ -276,23 +277,13 @@ PayrollManualMassEntryPage::PayrollManualMassEntryPage(QString degreeSchoolId, Q
     m_body = new QStackedWidget(this);
     root->addWidget(m_body, 1);
     // 0: loading.
-    auto* loading = new QWidget(m_body);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_body->addWidget(LoadStatePages::loading(m_body));
     // 1: the load failed.
-    auto* failed = new QWidget(m_body);
-    auto* failedColumn = new QVBoxLayout(failed);
-    failedColumn->addStretch(1);
-    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("massEntryError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("massEntryRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(boot(), this, [] {}); });
-    failedColumn->addWidget(retry, 0, Qt::AlignCenter);
-    failedColumn->addStretch(1);
-    m_body->addWidget(failed);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_body, QStringLiteral("massEntryError"), QStringLiteral("massEntryRetry"),
+                               [this] { QCoro::connect(boot(), this, [] {}); });
+    m_errorLabel = failed.message;
+    m_body->addWidget(failed.widget);
     // 2: the grid.
     auto* grid = new QWidget(m_body);
     auto* gridColumn = new QVBoxLayout(grid);

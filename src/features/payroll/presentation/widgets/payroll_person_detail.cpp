@@ -5,6 +5,7 @@
 #include "features/payroll/presentation/widgets/payroll_agent_debts_section.h"
 #include "features/payroll/presentation/widgets/payroll_person_payment_section.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "shell/agent_permissions.h"
 
@@ -42,6 +43,9 @@ using PayrollPersonnel::nested;
 
 namespace {
 
+using PayrollWidgetParts::headerButton;
+using PayrollWidgetParts::labelled;
+
 QString textOf(const JsonObject& record, std::string_view key) {
     return JsonParse::asText(record, key).value_or(QString());
 }
@@ -64,17 +68,6 @@ QString genderLabel(const QString& code) {
     if (code == u"female" || code == u"F") return QStringLiteral("Féminin");
     if (code == u"other") return QStringLiteral("Autre");
     return QStringLiteral("—");
-}
-
-QToolButton* headerButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent,
-                          const QColor& colour = {}) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, colour));
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(22, 22));
-    return button;
 }
 
 QFrame* sectionCard(const QString& title, QWidget* parent, QVBoxLayout** column) {
@@ -106,16 +99,6 @@ QLabel* infoRow(QVBoxLayout* column, QWidget* parent, const QString& label, cons
     line->addWidget(value, 1);
     column->addWidget(row);
     return value;
-}
-
-QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(PlainLabel::create(label, cell));
-    column->addWidget(editor);
-    return cell;
 }
 
 QComboBox* catalogueCombo(QWidget* parent, const QString& name, const QString& none, const QList<JsonObject>& list) {

@@ -1,5 +1,6 @@
 #include "features/payroll/presentation/widgets/payroll_person_payment_section.h"
 
+#include "features/payroll/domain/payroll_amounts.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
 #include "core/navigation/dialogs.h"
@@ -9,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
@@ -51,17 +53,6 @@ std::optional<QString> channelIdOf(const JsonObject& channel) {
     return JsonParse::asText(channel, "id");
 }
 
-std::optional<double> readDouble(const QString& text) {
-    const QByteArray latin = text.toLatin1();
-    if (latin.isEmpty()) return std::nullopt;
-    const char* begin = latin.constData();
-    if (*begin == '+') ++begin;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, latin.constData() + latin.size(), value);
-    if (ec != std::errc() || ptr != latin.constData() + latin.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 QString channelItemText(const JsonObject& channel) {
     QString text = textOf(channel, "type") == u"mobile_money" ? QStringLiteral("MM") : QStringLiteral("Banque");
     text += QStringLiteral(" — ") + textOf(channel, "name");
@@ -94,7 +85,7 @@ double PayrollPersonPaymentSection::parsePercent(const QString& text) {
     QString s = text.trimmed();
     if (s.isEmpty()) return 0;
     s.replace(u',', u'.');
-    return readDouble(s).value_or(0);
+    return PayrollAmounts::decimal(s).value_or(0);
 }
 
 QString PayrollPersonPaymentSection::sumText(double value) { return JsonText::toString(Json(value)); }
@@ -112,9 +103,7 @@ PayrollPersonPaymentSection::PayrollPersonPaymentSection(QString degreeSchoolId,
     root->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack);
-    auto* loading = new QWidget(m_stack);
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(LoadStatePages::loading(m_stack));
     m_loadErrorLabel = PlainLabel::create(QString(), m_stack, QStringLiteral("paymentLoadError"));
     PayrollTextStyles::setTone(m_loadErrorLabel, "error");
     m_stack->addWidget(m_loadErrorLabel);
@@ -249,7 +238,7 @@ void PayrollPersonPaymentSection::hydrateFromProfile() {
             if (value.is_number())
                 v = value.to_number<double>();
             else
-                v = readDouble(textOf(*line, "value").trimmed()).value_or(0);
+                v = PayrollAmounts::decimal(textOf(*line, "value").trimmed()).value_or(0);
             byDestination.insert(destination, v);
         }
     syncPercentControllers(byDestination);

@@ -2,8 +2,10 @@
 
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/payroll/presentation/widgets/payroll_bulk_edit_dialog.h"
+#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_person_detail.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
@@ -12,7 +14,9 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/plain_label.h"
@@ -38,22 +42,17 @@ using namespace PayrollPersonnel;
 
 namespace {
 
+// The filter bar's captions stay on one line.
+QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
+    return PayrollWidgetParts::labelled(parent, label, editor, nullptr, false);
+}
+
 const QColor kOrange(0xE6, 0x51, 0x00);
 const QColor kGreen(0x2E, 0x7D, 0x32);
 
 // At most this many pages of agents are read: a server that ignores the page number cannot make
 // the tab ask without end.
 constexpr int kMaxAgentPages = 200;
-
-QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(PlainLabel::create(label, cell, QString(), false));
-    column->addWidget(editor);
-    return cell;
-}
 
 QWidget* missingChips(const QStringList& missing, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -84,22 +83,13 @@ PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDa
     root->addWidget(m_stack);
 
     // 0: the first load.
-    auto* loading = new QWidget(m_stack);
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(LoadStatePages::loading(m_stack));
     // 1: the first load failed.
-    auto* failed = new QWidget(m_stack);
-    auto* failedColumn = new QVBoxLayout(failed);
-    failedColumn->addStretch(1);
-    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("personnelError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("personnelRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(reload(), this, [] {}); });
-    failedColumn->addWidget(retry, 0, Qt::AlignCenter);
-    failedColumn->addStretch(1);
-    m_stack->addWidget(failed);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("personnelError"), QStringLiteral("personnelRetry"),
+                               [this] { QCoro::connect(reload(), this, [] {}); });
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     // 2: filters and list.
     auto* list = new QWidget(m_stack);
@@ -315,31 +305,11 @@ QCoro::Task<> PayrollPersonnelTab::reload() {
         // Every load is awaited before any fails the whole: none is left running unseen.
         std::exception_ptr failure;
         QList<JsonObject> agents, profiles, grades, functions, categories;
-        try {
-            agents = co_await std::move(agentsTask);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            profiles = co_await std::move(profilesTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            grades = co_await std::move(gradesTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            functions = co_await std::move(functionsTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        try {
-            categories = co_await std::move(categoriesTask);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
+        co_await PayrollLoads::settle(agentsTask, agents, failure);
+        co_await PayrollLoads::settle(profilesTask, profiles, failure);
+        co_await PayrollLoads::settle(gradesTask, grades, failure);
+        co_await PayrollLoads::settle(functionsTask, functions, failure);
+        co_await PayrollLoads::settle(categoriesTask, categories, failure);
         if (failure) std::rethrow_exception(failure);
         if (!self || request != m_loadCounter) co_return;
         m_grades = std::move(grades);
@@ -581,10 +551,7 @@ void PayrollPersonnelTab::buildTable(const QList<int>& items, const PaginationMe
 }
 
 void PayrollPersonnelTab::buildMobileList(const QList<int>& items, const PaginationMeta& meta) {
-    while (QLayoutItem* item = m_cardsColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    CataloguePageParts::clearCards(m_cardsColumn);
     for (int position = 0; position < items.size(); ++position) {
         const Row& row = m_rows[items[position]];
         const JsonObject* profile = row.profile ? &*row.profile : nullptr;

@@ -3,6 +3,7 @@
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
 #include "features/payroll/domain/payroll_amounts.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-QLabel* smallLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    QLabel* label = PlainLabel::create(text, parent, name);
-    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
-    PayrollTextStyles::setTone(label, "secondary");
-    return label;
-}
+using PayrollWidgetParts::mutedLabel;
 
 QWidget* fieldBlock(QWidget* parent, QLabel* label, QWidget* editor) {
     auto* block = new QWidget(parent);
@@ -54,7 +50,7 @@ PayrollAmountField payrollAmountField(QWidget* parent, const std::optional<QStri
     if (currencyLabel)
         row->addWidget(PlainLabel::create(*currencyLabel, field.block, objectName + QStringLiteral("Suffix"), false));
     column->addLayout(row);
-    column->addWidget(smallLabel(currencyLabel ? QStringLiteral("Saisie en devise de paie : %1").arg(*currencyLabel)
+    column->addWidget(mutedLabel(currencyLabel ? QStringLiteral("Saisie en devise de paie : %1").arg(*currencyLabel)
                                                : QStringLiteral("Configure la devise de paie dans Config RH"),
                                  field.block, objectName + QStringLiteral("Helper")));
     return field;
@@ -115,7 +111,7 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(smallLabel(subtitle, content, QStringLiteral("overrideSubtitle")));
+    column->addWidget(mutedLabel(subtitle, content, QStringLiteral("overrideSubtitle")));
     m_type = new QComboBox(content);
     // A wheel turned over the field scrolls the form; it never changes the value.
     m_type->setFocusPolicy(Qt::StrongFocus);

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/time_format.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -72,25 +73,18 @@ StudentMySchedulePage::StudentMySchedulePage(QWidget* parent) : QWidget(parent) 
     loadingColumn->addWidget(loading, 0, Qt::AlignCenter);
     m_stack->addWidget(loadingBox);
 
-    const QColor error = AppTheme::current().error;
-    auto* failed = new QWidget(m_stack);
-    auto* errorColumn = new QVBoxLayout(failed);
-    errorColumn->addStretch();
-    auto* icon = new QLabel(failed);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 64, error));
-    errorColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    m_errorText = PlainLabel::create(QString(), failed, QStringLiteral("studentMyScheduleError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("studentMyScheduleError"),
+                               QStringLiteral("studentMyScheduleRetry"), [this] { loadData(); },
+                               {.icon = QStringLiteral("error_outline"),
+                                .iconSize = 64,
+                                .retryIcon = true,
+                                .retryAlignment = Qt::AlignHCenter});
+    m_errorText = failed.message;
     QPalette palette = m_errorText->palette();
-    palette.setColor(QPalette::WindowText, error);
+    palette.setColor(QPalette::WindowText, AppTheme::current().error);
     m_errorText->setPalette(palette);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("studentMyScheduleRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { loadData(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_stack->addWidget(failed);
+    m_stack->addWidget(failed.widget);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

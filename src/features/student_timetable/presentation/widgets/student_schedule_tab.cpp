@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/time_format.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -69,21 +70,11 @@ StudentScheduleTab::StudentScheduleTab(QString studentRouteId, QWidget* parent)
     loading->setObjectName(QStringLiteral("studentScheduleLoading"));
     m_stack->addWidget(loading);
 
-    auto* failed = new QWidget(m_stack);
-    auto* errorColumn = new QVBoxLayout(failed);
-    errorColumn->addStretch();
-    auto* icon = new QLabel(failed);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 64, AppTheme::current().error));
-    errorColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    m_errorText = PlainLabel::create(QString(), failed, QStringLiteral("studentScheduleError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("studentScheduleRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_stack->addWidget(failed);
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_stack, QStringLiteral("studentScheduleError"), QStringLiteral("studentScheduleRetry"), [this] { load(); },
+        {.icon = QStringLiteral("error_outline"), .iconSize = 64, .retryAlignment = Qt::AlignHCenter});
+    m_errorText = failed.message;
+    m_stack->addWidget(failed.widget);
 
     m_body = new QWidget;
     m_bodyColumn = new QVBoxLayout(m_body);

@@ -34,8 +34,6 @@ using namespace CataloguePageParts;
 
 namespace {
 
-enum StackIndex { kLoading, kError, kEmpty, kList };
-
 struct NumberedDay {
     StudyDayModel day;
     int number = 0;
@@ -105,44 +103,26 @@ AllStudyDaysPage::AllStudyDaysPage(QWidget* parent) : QWidget(parent) {
         refreshList();
     });
 
-    m_stack = new QStackedWidget(content);
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("studyDaysLoading"));
-    m_stack->addWidget(loading);
-    const ErrorState error =
-        errorState(QStringLiteral("studyDaysError"), QStringLiteral("studyDaysRetryButton"), m_stack);
-    m_errorLabel = error.message;
-    m_stack->addWidget(error.widget);
-    connect(error.retry, &QPushButton::clicked, this, [this] { loadStudyDays(); });
-    const EmptyState empty = emptyState(QStringLiteral("calendar_today"), QStringLiteral("studyDaysEmpty"), m_stack);
-    m_emptyLabel = empty.text;
-    m_stack->addWidget(empty.widget);
-    auto* list = new QWidget(m_stack);
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    m_count = plainLabel(QStringLiteral("studyDaysCount"), list);
-    listLayout->addWidget(m_count);
-    m_listStack = new QStackedWidget(list);
-    m_table = new TailwindDataTable(m_listStack);
-    m_table->setObjectName(QStringLiteral("studyDaysTable"));
+    const ListStates states = listStates(
+        QStringLiteral("studyDays"), QStringLiteral("calendar_today"), [this] { loadStudyDays(); }, content);
+    m_stack = states.stack;
+    m_errorLabel = states.errorLabel;
+    m_emptyLabel = states.emptyLabel;
+    m_count = states.count;
+    m_listStack = states.listStack;
+    m_table = states.table;
     m_table->setOnPage([this](int page) { loadStudyDays(page); });
-    m_listStack->addWidget(m_table);
-    m_cards = new QWidget(m_listStack);
-    m_cards->setObjectName(QStringLiteral("studyDaysCards"));
-    auto* cardsOuter = new QVBoxLayout(m_cards);
-    cardsOuter->setContentsMargins(0, 0, 0, 0);
+    m_cards = states.cards;
+    // The cards of a page above the bar that turns the pages.
     auto* cardsHost = new QWidget(m_cards);
     m_cardsLayout = new QVBoxLayout(cardsHost);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    cardsOuter->addWidget(cardsHost);
+    states.cardsLayout->addWidget(cardsHost);
     m_paging = new MobilePagingBar(m_cards);
     m_paging->setObjectName(QStringLiteral("mobilePaging"));
     m_paging->setOnNext([this] { loadStudyDays(m_page + 1); });
     m_paging->setOnPrevious([this] { loadStudyDays(m_page - 1); });
-    cardsOuter->addWidget(m_paging);
-    m_listStack->addWidget(m_cards);
-    listLayout->addWidget(m_listStack);
-    m_stack->addWidget(list);
+    states.cardsLayout->addWidget(m_paging);
     column->addWidget(m_stack);
     column->addStretch(1);
 
@@ -298,18 +278,18 @@ void AllStudyDaysPage::refreshList() {
     m_pageSize->setCurrentIndex(m_pageSize->findData(m_perPage));
     m_table->setLoading(m_loading && !m_days.isEmpty());
     if (m_loading && m_days.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
+        m_stack->setCurrentIndex(ListStates::Loading);
         return;
     }
     if (m_error && m_days.isEmpty()) {
         m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
+        m_stack->setCurrentIndex(ListStates::Error);
         return;
     }
     if (m_days.isEmpty()) {
         m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun jour d'étude")
                                                  : QStringLiteral("Aucun jour d'étude trouvé"));
-        m_stack->setCurrentIndex(kEmpty);
+        m_stack->setCurrentIndex(ListStates::Empty);
         return;
     }
     const qint64 count = m_meta ? m_meta->total : m_days.size();
@@ -318,7 +298,7 @@ void AllStudyDaysPage::refreshList() {
     const int from = m_meta && m_meta->from && *m_meta->from > 0 ? *m_meta->from : 1;
     QList<NumberedDay> rows;
     for (int i = 0; i < m_days.size(); ++i) rows.append({m_days[i], from + i});
-    m_stack->setCurrentIndex(kList);
+    m_stack->setCurrentIndex(ListStates::List);
     if (!m_mobile) {
         const QColor red = AppTheme::current().error;
         const QList<TailwindColumn<NumberedDay>> columns{

@@ -1,5 +1,6 @@
 #include "features/timetable_rules_pages/presentation/pages/study_hours_page.h"
 
+#include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/timetable_rules/presentation/state/study_hours_cubit.h"
 #include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
@@ -15,6 +16,7 @@
 #include "core/utils/time_format.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -42,8 +44,6 @@ QPointer<StudyHoursPage>& openPage() {
     static QPointer<StudyHoursPage> page;
     return page;
 }
-
-enum StackIndex { kLoading, kError, kEmpty, kTable, kCards };
 
 struct NumberedHour {
     StudyHourModel hour;
@@ -111,27 +111,15 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     sizeRow->addWidget(m_pageSize);
     column->addLayout(sizeRow);
 
-    m_stack = new QStackedWidget(content);
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("studyHoursLoading"));
-    m_stack->addWidget(loading);
-    const ErrorState error =
-        errorState(QStringLiteral("studyHoursError"), QStringLiteral("studyHoursRetryButton"), m_stack);
-    m_errorLabel = error.message;
-    m_stack->addWidget(error.widget);
-    connect(error.retry, &QPushButton::clicked, this, [this] { load(); });
-    const EmptyState empty = emptyState(QStringLiteral("schedule"), QStringLiteral("studyHoursEmpty"), m_stack);
-    empty.text->setText(QStringLiteral("Aucune heure d'étude disponible"));
-    m_stack->addWidget(empty.widget);
-    m_table = new TailwindDataTable(m_stack);
-    m_table->setObjectName(QStringLiteral("studyHoursTable"));
-    m_table->setOnPage([this](int page) { load(page); });
-    m_stack->addWidget(m_table);
-    m_cards = new QWidget(m_stack);
-    m_cards->setObjectName(QStringLiteral("studyHoursCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(m_cards);
+    const PagedListParts::ListStates states = PagedListParts::listStates(
+        QStringLiteral("studyHours"), QStringLiteral("schedule"), [this] { load(); }, [this](int page) { load(page); },
+        content);
+    m_stack = states.stack;
+    m_errorLabel = states.errorLabel;
+    states.emptyLabel->setText(QStringLiteral("Aucune heure d'étude disponible"));
+    m_table = states.table;
+    m_cards = states.cards;
+    m_cardsLayout = states.cardsLayout;
     column->addWidget(m_stack);
     column->addStretch(1);
     auto* scroll = new RefreshScrollArea(
@@ -320,14 +308,7 @@ void StudyHoursPage::refreshSheet() {
     const StudyHourModel& hour = *m_sheet;
     m_sheetTitle->setText(hour.title);
     m_sheetEdit->setVisible(m_canManage);
-    while (QLayoutItem* item = m_sheetRows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::detachAndDeleteLater(m_sheetRows);
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("TITRE"), hour.title},
         {QStringLiteral("TYPE"), hour.isBreak() ? QStringLiteral("Pause / récré") : QStringLiteral("Heure de cours")},
@@ -348,16 +329,16 @@ void StudyHoursPage::refreshList() {
     m_pageSize->setCurrentIndex(m_pageSize->findData(state.perPage));
     m_table->setLoading(state.isLoading && !state.studyHours.isEmpty());
     if (state.isLoading && state.studyHours.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
+        m_stack->setCurrentIndex(PagedListParts::ListStates::Loading);
         return;
     }
     if (state.error && state.studyHours.isEmpty()) {
         m_errorLabel->setText(*state.error);
-        m_stack->setCurrentIndex(kError);
+        m_stack->setCurrentIndex(PagedListParts::ListStates::Error);
         return;
     }
     if (state.studyHours.isEmpty()) {
-        m_stack->setCurrentIndex(kEmpty);
+        m_stack->setCurrentIndex(PagedListParts::ListStates::Empty);
         return;
     }
     const int from =
@@ -386,7 +367,7 @@ void StudyHoursPage::refreshList() {
                                     [this, hour = r.hour] { confirmAndDelete(hour); });
                             }});
         // Shown first, so that the columns are measured in the table's own font.
-        m_stack->setCurrentIndex(kTable);
+        m_stack->setCurrentIndex(PagedListParts::ListStates::Table);
         m_table->setRecords<NumberedHour>(rows, columns, [this](const NumberedHour& r) { showSheet(r.hour); });
         m_table->setMeta(state.pagination);
         TableRowsHeight::fit(m_table);
@@ -418,5 +399,5 @@ void StudyHoursPage::refreshList() {
              .onTap = [this, hour = r.hour] { showSheet(hour); },
              .trailing = menuButton}));
     }
-    m_stack->setCurrentIndex(kCards);
+    m_stack->setCurrentIndex(PagedListParts::ListStates::Cards);
 }

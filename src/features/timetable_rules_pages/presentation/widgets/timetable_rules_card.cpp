@@ -12,6 +12,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/preferences.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "shell/menu_helper.h"
 
@@ -449,14 +450,7 @@ void TimetableRulesCard::rebuildRules() {
 
 void TimetableRulesCard::rebuildDays() {
     if (!m_daysLayout) return;
-    while (QLayoutItem* item = m_daysLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::detachAndDeleteLater(m_daysLayout);
     const QList<StudyDayModel> days = m_rules ? m_rules->studyDays : QList<StudyDayModel>();
     if (days.isEmpty()) {
         m_daysLayout->addWidget(small(QStringLiteral("Aucun jour d’étude trouvé. Va d’abord dans Jours d’étude pour "

@@ -97,8 +97,11 @@ TEST(HomeAgentNavigation, Icons_EveryMenuAndRailGlyph_IsBundled) {
     QList<HomeMenuItem> all = HomeAgentNavigation::superAdminMenu(QStringLiteral("Termes")) +
                               HomeAgentNavigation::studentMenu() +
                               HomeAgentNavigation::buildSections(AgentPermissions::superAdmin());
-    for (const HomeMenuItem& i : all)
-        if (i.kind == HomeMenuItem::Kind::entry) EXPECT_TRUE(AppIcons::exists(i.icon)) << i.icon.toStdString();
+    for (const HomeMenuItem& i : all) {
+        if (i.kind == HomeMenuItem::Kind::entry) {
+            EXPECT_TRUE(AppIcons::exists(i.icon)) << i.icon.toStdString();
+        }
+    }
     for (const HomeRail& rail : {HomeTabletNavDestinations::build(false, true, std::nullopt, "Termes"),
                                  HomeTabletNavDestinations::build(false, false, std::nullopt, "Termes"),
                                  HomeTabletNavDestinations::build(true, false, std::nullopt, "Termes")}) {

@@ -1,0 +1,111 @@
+#include "features/class_workspace/presentation/utils/class_fees_pdf_builder.h"
+
+#include "features/class_workspace/domain/class_fee_figures.h"
+#include "features/class_workspace/presentation/utils/class_workspace_labels.h"
+
+#include "core/utils/json_parse.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace ClassFeesPdfBuilder {
+
+namespace {
+constexpr double kCellSize = 9;
+
+std::optional<QDate> dateOf(const QString& text) {
+    const QDate date = QDate::fromString(text.trimmed().left(10), Qt::ISODate);
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+PdfParagraph boldLine(const QString& text, double size, double before = 0) {
+    PdfParagraph p = PdfParagraph::text(text, PdfTextStyle{.size = size, .bold = true});
+    p.spaceBefore = before;
+    return p;
+}
+}  // namespace
+
+QList<ClassFeePdfRow> rowsOf(const QList<ClassInstallmentModel>& installments) {
+    QList<ClassFeePdfRow> rows;
+    for (const ClassInstallmentModel& installment : installments) {
+        if (!installment.paymentInstallment) continue;
+        const PaymentInstallmentModel& tranche = *installment.paymentInstallment;
+        ClassFeePdfRow row;
+        row.feeTitle = tranche.feeType ? tranche.feeType->title : QStringLiteral("Frais scolaires");
+        row.installmentTitle = tranche.title;
+        row.startDate = tranche.startDate;
+        row.endDate = tranche.endDate;
+        row.amount = ClassFeeFigures::installmentAmount(installment);
+        QString symbol;
+        if (tranche.currency) {
+            symbol = JsonParse::asText(*tranche.currency, "symbol").value_or(QString()).trimmed();
+            if (symbol.isEmpty()) symbol = JsonParse::asText(*tranche.currency, "code").value_or(QString()).trimmed();
+        }
+        row.currencySymbol = symbol.isEmpty() ? QStringLiteral("FCFA") : symbol;
+        rows << row;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ClassFeePdfRow& a, const ClassFeePdfRow& b) {
+        const auto da = dateOf(a.startDate);
+        const auto db = dateOf(b.startDate);
+        if (da && db) return *da < *db;
+        return a.installmentTitle < b.installmentTitle;
+    });
+    return rows;
+}
+
+QString formatDate(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("—");
+    const auto date = dateOf(text);
+    return date ? date->toString(QStringLiteral("dd/MM/yyyy")) : text;
+}
+
+PdfDocument document(const ClassFeesPdfInput& input) {
+    const PdfPageFormat format(PdfPageFormat::a4().size(), QMarginsF(40, 40, 40, 40));
+    PdfDocument doc(format);
+    doc.setTitle(kTitle);
+    doc.add(boldLine(input.schoolName, 14));
+    if (!input.sectionTitle.isEmpty()) doc.add(boldLine(input.sectionTitle, 11, 2));
+    if (!input.degreeTitle.isEmpty()) doc.add(boldLine(input.degreeTitle, 11, 2));
+    doc.add(PdfSpacer{8});
+    if (!input.schoolYearTitle.isEmpty())
+        doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Année scolaire"), input.schoolYearTitle, true));
+    doc.add(PdfDivider{.thickness = 0.5, .color = QColor(117, 117, 117), .spaceBefore = 10, .spaceAfter = 10});
+    PdfParagraph heading = boldLine(QStringLiteral("Les frais à payer pour ") + input.classLabel, 16);
+    heading.spaceAfter = 16;
+    heading.keepWithNext = true;
+    doc.add(heading);
+
+    PdfTable table;
+    table.columns = {PdfTableColumn{.width = 28}, PdfTableColumn{.flex = 1.6}, PdfTableColumn{.flex = 1.4},
+                     PdfTableColumn{.flex = 1.2}, PdfTableColumn{.flex = 1.2}, PdfTableColumn{.flex = 1.2}};
+    for (const char* title : {"N°", "Frais", "Tranche", "Date début", "Date fin", "Montant"})
+        table.header << ClassWorkspaceLabels::pdfCell(QString::fromUtf8(title), kCellSize, true);
+    table.headerBackground = QColor(0xE0, 0xE0, 0xE0);
+    // Many tranches flow onto the next page with the heading again, instead of being cut off.
+    table.repeatHeader = true;
+    table.borderColor = Qt::black;
+    table.borderWidth = 1;
+    table.padding = 8;
+    table.style = PdfTextStyle{.size = kCellSize};
+    for (int i = 0; i < input.rows.size(); ++i) {
+        const ClassFeePdfRow& row = input.rows[i];
+        const QString amount = ClassFeeFigures::formatWhole(row.amount) + QLatin1Char(' ') + row.currencySymbol;
+        table.rows << PdfTableRow{ClassWorkspaceLabels::pdfCell(QString::number(i + 1), kCellSize),
+                                  ClassWorkspaceLabels::pdfCell(row.feeTitle, kCellSize),
+                                  ClassWorkspaceLabels::pdfCell(row.installmentTitle, kCellSize),
+                                  ClassWorkspaceLabels::pdfCell(formatDate(row.startDate), kCellSize),
+                                  ClassWorkspaceLabels::pdfCell(formatDate(row.endDate), kCellSize),
+                                  ClassWorkspaceLabels::pdfCell(amount, kCellSize)};
+    }
+    doc.add(std::move(table));
+    return doc;
+}
+
+QString fileName(const QString& classLabel) {
+    QString label = classLabel;
+    label.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QStringLiteral("Frais a payer ") + label + QStringLiteral(".pdf");
+}
+
+}  // namespace ClassFeesPdfBuilder

@@ -1,0 +1,337 @@
+#include "features/class_workspace/presentation/widgets/class_courses_table_model.h"
+
+#include "features/class_workspace/presentation/state/class_courses_data.h"
+#include "features/class_workspace/presentation/state/class_workspace_state.h"
+#include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+#include "features/timetable_rules/domain/course_study_hours_helper.h"
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QFont>
+#include <QPalette>
+
+namespace {
+
+const QColor kOrange(0xF5, 0x9E, 0x0B);
+
+QColor withAlpha(QColor c, double alpha) {
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+QString withAbbreviation(const QString& title, const std::optional<QString>& abbreviation) {
+    const QString a = abbreviation.value_or(QString()).trimmed();
+    return a.isEmpty() ? title : title + QStringLiteral(" (") + a + QLatin1Char(')');
+}
+
+QString domainLabel(const std::optional<StudyDomainModel>& domain) {
+    const QString title = domain ? domain->title.trimmed() : QString();
+    if (title.isEmpty()) return QStringLiteral("DOMAINE");
+    return withAbbreviation(title.toUpper(), domain->abbreviation);
+}
+
+QString subDomainLabel(const std::optional<StudySubDomainModel>& subDomain) {
+    const QString title = subDomain ? subDomain->title.trimmed() : QString();
+    if (title.isEmpty()) return QStringLiteral("Sous-domaine");
+    return withAbbreviation(title, subDomain->abbreviation);
+}
+
+}  // namespace
+
+ClassCoursesTableModel::ClassCoursesTableModel(ClassCoursesData* data, QObject* parent)
+    : QAbstractTableModel(parent), m_data(data) {
+    m_rows = buildRows();
+    m_columnCount = int(m_data->columns().size());
+    indexRows();
+}
+
+void ClassCoursesTableModel::indexRows() {
+    m_rowByCourse.clear();
+    m_sortKeys.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].course) {
+            m_rowByCourse.insert(m_rows[i].course->id, i);
+            m_sortKeys.insert(m_rows[i].course->id, m_data->firstPeriodMax(*m_rows[i].course));
+        }
+}
+
+QList<CourseTableRow> ClassCoursesTableModel::buildRows() const {
+    const ClassCoursesData* d = m_data;
+    QList<CourseTableRow> rows = CourseTableGrouping::buildRows(
+        d->filteredCourses(), d->studyDomains(),
+        [d](const CourseModel& a, const CourseModel& b) { return d->lessByFirstPeriod(a, b); });
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(),
+                       [](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; }),
+        rows.end());
+    return rows;
+}
+
+void ClassCoursesTableModel::refresh() {
+    const auto& changed = m_data->lastChangedCourses();
+    // A value that leaves the courses' order as it was repaints its rows only, without regrouping.
+    if (changed && int(m_data->columns().size()) == m_columnCount &&
+        m_data->filteredCourses().size() == m_rowByCourse.size()) {
+        bool orderKept = true;
+        for (qint64 id : *changed) {
+            const int row = rowOfCourse(id);
+            if (row < 0 || m_sortKeys.value(id) != m_data->firstPeriodMax(*m_rows[row].course)) orderKept = false;
+        }
+        if (orderKept) {
+            for (qint64 id : *changed) {
+                const int row = rowOfCourse(id);
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            }
+            return;
+        }
+    }
+    QList<CourseTableRow> rows = buildRows();
+    const int columns = int(m_data->columns().size());
+    bool sameOrder = rows.size() == m_rows.size() && columns == m_columnCount;
+    for (int i = 0; sameOrder && i < rows.size(); ++i)
+        sameOrder = rows[i].kind == m_rows[i].kind && bool(rows[i].course) == bool(m_rows[i].course) &&
+                    (!rows[i].course || rows[i].course->id == m_rows[i].course->id);
+    const auto& touched = m_data->lastChangedCourses();
+    if (!sameOrder) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_columnCount = columns;
+        indexRows();
+        endResetModel();
+        return;
+    }
+    m_rows = std::move(rows);
+    indexRows();
+    if (m_rows.isEmpty()) return;
+    if (touched) {
+        for (qint64 id : *touched)
+            if (const int row = rowOfCourse(id); row >= 0)
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return;
+    }
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int ClassCoursesTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ClassCoursesTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kFixedLeading + m_columnCount + 2;
+}
+
+bool ClassCoursesTableModel::isGroupRow(int row) const {
+    return row >= 0 && row < m_rows.size() && m_rows[row].kind != CourseTableRowKind::course;
+}
+
+const CourseModel* ClassCoursesTableModel::courseAt(int row) const {
+    if (row < 0 || row >= m_rows.size() || !m_rows[row].course) return nullptr;
+    return &*m_rows[row].course;
+}
+
+QVariant ClassCoursesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section == 0) return QStringLiteral("COURS");
+    if (section == 1) return QStringLiteral("Enseigné");
+    if (section == 2) return QStringLiteral("Bulletin");
+    if (section == hoursColumn()) return QStringLiteral("H");
+    if (section == holderColumn()) return QStringLiteral("PROF");
+    const int c = section - kFixedLeading;
+    const auto& columns = m_data->columns();
+    return c >= 0 && c < columns.size() ? QVariant(columns[c].title) : QVariant();
+}
+
+QVariant ClassCoursesTableModel::data(const QModelIndex& idx, int role) const {
+    if (!idx.isValid() || idx.row() >= m_rows.size()) return {};
+    const CourseTableRow& row = m_rows[idx.row()];
+    const AppTheme& theme = AppTheme::current();
+    const QPalette palette = QApplication::palette();
+    if (row.kind != CourseTableRowKind::course) {
+        const bool domain = row.kind == CourseTableRowKind::domainHeader;
+        if (role == MaxCoursesTableModel::GroupRowRole) return true;
+        if (idx.column() != 0) return {};
+        if (role == Qt::DisplayRole) return domain ? domainLabel(row.domain) : subDomainLabel(row.subDomain);
+        if (role == Qt::FontRole) {
+            QFont f = QApplication::font();
+            f.setWeight(domain ? QFont::Bold : QFont::DemiBold);
+            return f;
+        }
+        if (role == Qt::BackgroundRole)
+            return QBrush(domain ? withAlpha(theme.primary, 0.35) : withAlpha(palette.color(QPalette::Button), 0.9));
+        return {};
+    }
+    const CourseModel& course = *row.course;
+    if (role == MaxCoursesTableModel::CourseIdRole) return course.id;
+    const bool taught = m_data->isCourseStudiedInClass(course);
+    const bool locked = m_data->isInactiveColleagueCourse(course);
+    const int col = idx.column();
+    const bool hoursMarked =
+        col == hoursColumn() && (m_data->hasPendingStudyHours(course) || m_data->isSavingStudyHours(course));
+    const int c = col - kFixedLeading;
+    const auto& columns = m_data->columns();
+    const bool maxColumn = c >= 0 && c < columns.size();
+    const bool cellPending = maxColumn && m_data->isCellPending(course, columns[c]);
+    if (role == Qt::BackgroundRole && (locked || !taught) && !hoursMarked && !cellPending)
+        return QBrush(withAlpha(palette.color(QPalette::Button), locked ? 0.55 : 0.25));
+    if (col == 0) {
+        if (role == Qt::DisplayRole) return course.title;
+        if (role == Qt::FontRole) {
+            QFont f = QApplication::font();
+            f.setWeight(QFont::DemiBold);
+            f.setItalic(locked || !taught);
+            return f;
+        }
+        if (role == Qt::ForegroundRole)
+            return QBrush(locked ? withAlpha(palette.color(QPalette::Text), 0.38) : theme.primary);
+        if (role == Qt::DecorationRole && (locked || !taught))
+            return AppIcons::icon(locked ? QStringLiteral("lock") : QStringLiteral("block"),
+                                  withAlpha(palette.color(QPalette::Text), locked ? 0.38 : 0.45));
+        return {};
+    }
+    if (col == 1) {
+        if (role == Qt::CheckStateRole) return taught ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::ToolTipRole) {
+            if (!m_data->isCourseShownOnBulletin(course))
+                return QStringLiteral("Masqué au bulletin : reste non enseigné. Réaffichez-le d’abord.");
+            return taught ? QStringLiteral("Enseigné dans cette classe")
+                          : QStringLiteral("Non enseigné — hors horaires ; traits sur le bulletin (hors calculs)");
+        }
+        return {};
+    }
+    if (col == 2) {
+        const bool shown = m_data->isCourseShownOnBulletin(course);
+        if (role == Qt::CheckStateRole) return shown ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::ToolTipRole)
+            return shown ? QStringLiteral("Affiché sur le bulletin")
+                         : QStringLiteral("Masqué du bulletin — aussi non enseigné");
+        return {};
+    }
+    if (col == hoursColumn()) {
+        const double hours = m_data->studyHoursShown(course);
+        const bool saving = m_data->isSavingStudyHours(course);
+        switch (role) {
+            case Qt::DisplayRole:
+                if (saving) return QString();
+                return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QStringLiteral("—");
+            case Qt::EditRole:
+                return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QString();
+            case Qt::TextAlignmentRole:
+                return int(Qt::AlignCenter);
+            case Qt::FontRole: {
+                QFont f = QApplication::font();
+                f.setBold(hours > 0);
+                return f;
+            }
+            case Qt::ForegroundRole:
+                if (hoursMarked) return QBrush(kOrange);
+                return hours > 0 ? QBrush(theme.secondary) : QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
+            case Qt::BackgroundRole:
+                return hoursMarked ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
+            case MaxCoursesTableModel::PendingRole:
+                return hoursMarked;
+            case MaxCoursesTableModel::StudyHoursSavingRole:
+                return saving;
+            case MaxCoursesTableModel::StudyHoursCellRole:
+                return true;
+            default:
+                return {};
+        }
+    }
+    if (col == holderColumn()) {
+        const auto holder = m_data->holderForCourseInThisClass(course);
+        switch (role) {
+            case Qt::DisplayRole:
+                if (holder) return ClassCoursesData::holderTeacherName(*holder);
+                return m_data->isLoadingClassCourseHolders() ? QStringLiteral("…") : QStringLiteral("—");
+            case Qt::TextAlignmentRole:
+                return int(Qt::AlignCenter);
+            case Qt::FontRole: {
+                QFont f = QApplication::font();
+                f.setPointSizeF(8.5);
+                if (holder) f.setWeight(QFont::DemiBold);
+                return f;
+            }
+            case Qt::ForegroundRole:
+                return holder ? QBrush(palette.color(QPalette::Text))
+                              : QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
+            case Qt::DecorationRole:
+                if (!m_data->workspaceState()->canAssignTeachers()) return {};
+                return AppIcons::icon(holder ? QStringLiteral("edit") : QStringLiteral("person_add"),
+                                      withAlpha(theme.primary, 0.75));
+            case Qt::ToolTipRole:
+                return m_data->workspaceState()->canAssignTeachers() ? QStringLiteral("Choisir le titulaire du cours")
+                                                                     : QVariant();
+            default:
+                return {};
+        }
+    }
+    if (!maxColumn) return {};
+    const qint64 value = m_data->cellDisplayValue(course, columns[c]);
+    switch (role) {
+        case Qt::DisplayRole:
+            return value < 1 ? QStringLiteral("-") : QString::number(value);
+        case Qt::EditRole:
+            return value < 1 ? QString() : QString::number(value);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case Qt::FontRole: {
+            QFont f = QApplication::font();
+            f.setBold(value >= 1);
+            return f;
+        }
+        case Qt::ForegroundRole:
+            if (cellPending) return QBrush(kOrange);
+            return value < 1 ? QBrush(withAlpha(palette.color(QPalette::Text), 0.40)) : QBrush(theme.primary);
+        case Qt::BackgroundRole:
+            return cellPending ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
+        case MaxCoursesTableModel::PendingRole:
+            return cellPending;
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags ClassCoursesTableModel::flags(const QModelIndex& idx) const {
+    if (!idx.isValid() || idx.row() >= m_rows.size()) return Qt::NoItemFlags;
+    if (isGroupRow(idx.row())) return Qt::ItemIsEnabled;
+    const CourseModel& course = *m_rows[idx.row()].course;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int col = idx.column();
+    if (col == 1 || col == 2) {
+        f |= Qt::ItemIsUserCheckable;
+        bool enabled = m_data->switchesEnabled(course);
+        if (col == 1) enabled = enabled && m_data->isCourseShownOnBulletin(course);
+        if (!enabled) f &= ~Qt::ItemIsEnabled;
+        return f;
+    }
+    const bool canEdit = m_data->workspaceState()->canEditCourseMax();
+    const int c = col - kFixedLeading;
+    if (canEdit && c >= 0 && c < m_data->columns().size()) f |= Qt::ItemIsEditable;
+    if (canEdit && col == hoursColumn() && !m_data->isSavingStudyHours(course)) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ClassCoursesTableModel::setData(const QModelIndex& idx, const QVariant& value, int role) {
+    if (!idx.isValid() || isGroupRow(idx.row()) || !(flags(idx) & Qt::ItemIsEnabled)) return false;
+    const CourseModel course = *m_rows[idx.row()].course;
+    if (role == Qt::CheckStateRole && (idx.column() == 1 || idx.column() == 2)) {
+        const bool on = value.toInt() == Qt::Checked;
+        if (idx.column() == 1)
+            m_data->setCourseStudiedInClass(course, on);
+        else
+            m_data->setCourseShownOnBulletin(course, on);
+        return true;
+    }
+    if (role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable)) return false;
+    if (idx.column() == hoursColumn()) {
+        m_data->submitStudyHoursInput(course, value.toString());
+        return true;
+    }
+    const auto number = MaxCoursesGrid::parseWholeNumber(value.toString().trimmed());
+    if (!number || *number < 0) return false;  // not a whole number: nothing is sent
+    m_data->commitCellValue(course, m_data->columns()[idx.column() - kFixedLeading], *number);
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "features/max_courses/presentation/widgets/max_cell_delegate.h"
+
+#include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+void MaxCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!index.data(MaxCoursesTableModel::PendingRole).toBool()) return;
+    painter->save();
+    painter->setPen(QPen(QColor(0xF5, 0x9E, 0x0B), 2));
+    painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    painter->restore();
+}
+
+QWidget* MaxCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("maxCoursesCellEditor"));
+    edit->setAlignment(Qt::AlignCenter);
+    QFont f = edit->font();
+    f.setBold(true);
+    edit->setFont(f);
+    return edit;
+}
+
+void MaxCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+}
+
+void MaxCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+}

@@ -1,0 +1,39 @@
+// Small pieces the payroll screens build alike: a label above its editor, the tool buttons of a
+// detail's header, a muted hint, and the component group picker.
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace PayrollWidgetParts {
+
+// `label` above `editor`, then `below` (a hint or an error line) when there is one. The label
+// wraps unless `wrapLabel` is false.
+QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor, QWidget* below = nullptr,
+                  bool wrapLabel = true);
+
+// A small text in the muted tone, for hints and subtitles.
+QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& name = {});
+
+// A flat icon button of a detail's header, its icon tinted `colour` when one is given.
+QToolButton* headerButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent,
+                          const QColor& colour = {});
+
+// The component group picker named `name`: the catalogue's groups, the stored `category` kept even
+// when the catalogue no longer lists it, and selected. A wheel turned over it scrolls the form; it
+// never changes the value. `onPick` hears the group the user picks (none for no group).
+QComboBox* groupCombo(QWidget* parent, const QString& name, const QList<JsonObject>& groups,
+                      const std::optional<QString>& category, std::function<void(std::optional<QString>)> onPick);
+
+}  // namespace PayrollWidgetParts
