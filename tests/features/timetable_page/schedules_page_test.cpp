@@ -74,6 +74,9 @@ TEST_F(SchedulesPageJourney, OpenChooseLevelOptionClass_RequestsAndGridsAsTheUse
     const RecordedRequest filters = server.requests("GET", "/academic-structure/filters-context").first();
     EXPECT_EQ(filters.query.value("degree_school_id"), kSection);
     EXPECT_EQ(server.count("GET", "/schedules/unassigned-courses"), 1);
+    EXPECT_EQ(server.requests("GET", "/schedules/unassigned-courses").first().query.value("valid_only"), "1");
+    EXPECT_EQ(server.count("GET", "/academic-structure/untaught-courses"), 1);
+    EXPECT_EQ(server.count("GET", "/schedules/tronc-commun"), 1);
     EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 0);
     EXPECT_EQ(child<QLabel>(page, "schedulesPlaceholderTitle")->text(), "Sélectionnez un niveau et une option");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->unassignedCount() == 1; }));
@@ -339,4 +342,30 @@ TEST(SchedulesPageTime, FormatTime_PadsHoursAndMinutes_KeepsWhatItCannotRead) {
         {"8:05:00", "08:05"}, {"14:3", "14:03"}, {"matin", "matin"}, {"", ""}, {"8:xx", "8:xx"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(SchedulesPage::formatTime(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST_F(SchedulesPageJourney, MissingTimetableBanner_OneClassInTheSingular_AtMostEightLabels) {
+    // (classes without a slot besides 6e A, title, labels shown)
+    const std::tuple<int, const char*, int> cases[] = {{1, "1 classe sans horaire", 1},
+                                                       {10, "10 classes sans horaire", 8}};
+    for (const auto& [empty, title, labels] : cases) {
+        QByteArray rooms = classRoom(kClassA, 10, "6e A");
+        for (int i = 0; i < empty; ++i)
+            rooms += "," + classRoom(QStringLiteral("c1a50000-0000-4000-8000-0000000002%1").arg(i, 2, 10, QChar(u'0')),
+                                     200 + i, QStringLiteral("6e Z%1").arg(i).toUtf8().constData());
+        server.onJson("GET", "/academic-structure/schedules-context",
+                      ok("{\"class_rooms\":[" + rooms + R"(],"courses":[],"study_days":[{"id":1,"title":"Lundi"}],
+                           "study_hours":[{"id":10,"title":"1","start_time":"07:30:00","end_time":"08:20:00"}],
+                           "schedules":[)" +
+                         slot(1, 1, 10, kClassA, 1, kMaths, "Maths") + "]}"));
+        PageHost ui;
+        SchedulesPage* page = ui.open();
+        ASSERT_TRUE(opened(page));
+        ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+        ui.choose("schedulesOption", QStringLiteral("Sciences"));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return cardTitles(page).size() == empty + 1 && !page->isLoading(); }));
+        EXPECT_TRUE(child(page, "schedulesMissingBanner")->isVisible());
+        EXPECT_EQ(child<QLabel>(page, "schedulesMissingTitle")->text(), QString::fromUtf8(title));
+        EXPECT_EQ(child<QLabel>(page, "schedulesMissingLabels")->text().split(QStringLiteral(" · ")).size(), labels);
+    }
 }
