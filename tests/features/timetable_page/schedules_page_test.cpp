@@ -369,3 +369,20 @@ TEST_F(SchedulesPageJourney, MissingTimetableBanner_OneClassInTheSingular_AtMost
         EXPECT_EQ(child<QLabel>(page, "schedulesMissingLabels")->text().split(QStringLiteral(" · ")).size(), labels);
     }
 }
+
+TEST_F(SchedulesPageJourney, TeachersArrivingAfterTheSlots_FillTheSameGrids_NoCardRebuilt) {
+    server.on("GET", "/course-holders", [](const RecordedRequest&) {
+        FakeResponse answer = FakeApiServer::json(holders());
+        answer.delayMs = 600;
+        return answer;
+    });
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths"; }));
+    const QList<QWidget*> before = page->findChildren<QWidget*>(QStringLiteral("scheduleClassCard"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }));
+    EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("scheduleClassCard")), before);
+}

@@ -65,8 +65,6 @@ QList<ClassRoomModel> ScheduleClassTablesList::orderedClassRooms(const ScheduleC
 
 void ScheduleClassTablesList::setInput(ScheduleClassTablesInput input) {
     m_input = std::move(input);
-    for (QWidget* card : m_cards) card->deleteLater();
-    m_cards.clear();
     m_empty->setVisible(m_input.classRooms.isEmpty());
     // Each slot is matched against the classes once; every grid then reads only its own lessons.
     QHash<qint64, QList<ScheduleModel>> byClass;
@@ -85,11 +83,50 @@ void ScheduleClassTablesList::setInput(ScheduleClassTablesInput input) {
         if (a.hasSlots != b.hasSlots) return !a.hasSlots;
         return a.label < b.label;
     });
+    QStringList key;
+    for (const Entry& e : entries)
+        key << QString::number(e.room.id) + u'|' + e.label + u'|' + (e.hasSlots ? u'1' : u'0');
+    if (key == m_layoutKey && m_tables.size() == entries.size()) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (ScheduleTable* table = m_tables[i]) {
+                table->setInput(tableInput(entries[i].room, byClass.value(entries[i].room.id)));
+                fitToRows(table);
+            }
+        return;
+    }
+    for (QWidget* card : m_cards) card->deleteLater();
+    m_cards.clear();
+    m_tables.clear();
+    m_layoutKey = key;
     for (const Entry& e : entries) {
         QWidget* card = buildCard(e.room, byClass.value(e.room.id));
         m_column->addWidget(card);
         m_cards << card;
+        m_tables << card->findChild<ScheduleTable*>();
     }
+}
+
+ScheduleTableInput ScheduleClassTablesList::tableInput(const ClassRoomModel& classRoom,
+                                                       const QList<ScheduleModel>& slotList) const {
+    ScheduleTableInput input;
+    input.schedules = slotList;
+    input.studyDays = m_input.studyDays;
+    input.studyHours = m_input.studyHours;
+    input.courses = m_input.courses;
+    input.classRoomId = classRoom.id;
+    input.availableClassRoomIds = m_input.availableClassRoomIds;
+    input.formatClassRoom = m_input.formatClassRoom;
+    input.formatTime = m_input.formatTime;
+    input.classRooms = m_input.allClassRooms;
+    input.compactHourRange = false;
+    if (m_input.teacherOccupancy) {
+        auto occupancy = std::make_shared<ScheduleTeacherOccupancy>(*m_input.teacherOccupancy);
+        const QList<ClassRoomModel> rooms = m_input.allClassRooms;
+        input.secondaryLabel = [occupancy, rooms](const ScheduleModel& slot) {
+            return occupancy->teacherNameForSchedule(slot, rooms).value_or(QString());
+        };
+    }
+    return input;
 }
 
 QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, const QList<ScheduleModel>& slotList) {
@@ -115,25 +152,7 @@ QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, con
     column->addWidget(new ScheduleTableTitle(title, card));
     if (hasSlots) {
         auto* table = new ScheduleTable(card);
-        ScheduleTableInput input;
-        input.schedules = slotList;
-        input.studyDays = m_input.studyDays;
-        input.studyHours = m_input.studyHours;
-        input.courses = m_input.courses;
-        input.classRoomId = classRoom.id;
-        input.availableClassRoomIds = m_input.availableClassRoomIds;
-        input.formatClassRoom = m_input.formatClassRoom;
-        input.formatTime = m_input.formatTime;
-        input.classRooms = m_input.allClassRooms;
-        input.compactHourRange = false;
-        if (m_input.teacherOccupancy) {
-            auto occupancy = std::make_shared<ScheduleTeacherOccupancy>(*m_input.teacherOccupancy);
-            const QList<ClassRoomModel> rooms = m_input.allClassRooms;
-            input.secondaryLabel = [occupancy, rooms](const ScheduleModel& slot) {
-                return occupancy->teacherNameForSchedule(slot, rooms).value_or(QString());
-            };
-        }
-        table->setInput(std::move(input));
+        table->setInput(tableInput(classRoom, slotList));
         fitToRows(table);
         column->addWidget(table);
     } else {

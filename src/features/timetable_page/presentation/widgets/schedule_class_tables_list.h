@@ -13,6 +13,7 @@
 #include "features/timetable/domain/schedule_teacher_occupancy.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -21,6 +22,8 @@
 
 class QLabel;
 class QVBoxLayout;
+class ScheduleTable;
+struct ScheduleTableInput;
 
 struct ScheduleClassTablesInput {
     QList<ClassRoomModel> classRooms;
@@ -52,9 +55,14 @@ public:
 
 private:
     QWidget* buildCard(const ClassRoomModel& classRoom, const QList<ScheduleModel>& slotList);
+    ScheduleTableInput tableInput(const ClassRoomModel& classRoom, const QList<ScheduleModel>& slotList) const;
 
     ScheduleClassTablesInput m_input;
     QVBoxLayout* m_column;
     QLabel* m_empty;
     QList<QWidget*> m_cards;
+    // The cards as laid out (class, label, with slots) and their grids: the same classes again (the
+    // teachers arriving after the slots) update the grids in place.
+    QStringList m_layoutKey;
+    QList<QPointer<ScheduleTable>> m_tables;
 };
