@@ -3,6 +3,7 @@
 #include "features/students/presentation/widgets/student_attendance_week_table.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 

@@ -152,10 +152,11 @@ QCoro::Task<TroncCommunOverview> SchedulesRemoteDataSource::getTroncCommun(QStri
                                                                            std::optional<QString> optionId,
                                                                            std::optional<QString> classRoomId) const {
     ApiQuery query;
-    query.add(QStringLiteral("degree_school_id"), degreeSchoolId);
-    if (levelId) query.add(QStringLiteral("level_id"), *levelId);
-    if (optionId) query.add(QStringLiteral("option_id"), *optionId);
-    if (classRoomId) query.add(QStringLiteral("class_room_id"), *classRoomId);
+    // Every id trimmed, as the other timetable calls send them.
+    query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
+    if (levelId) query.add(QStringLiteral("level_id"), ApiId::normalize(*levelId));
+    if (optionId) query.add(QStringLiteral("option_id"), ApiId::normalize(*optionId));
+    if (classRoomId) query.add(QStringLiteral("class_room_id"), ApiId::normalize(*classRoomId));
     const ApiResponse response = co_await m_client.get(ApiEndpoints::schedulesTroncCommun(), query);
     const QString error = QStringLiteral("Erreur lors du chargement du tronc commun");
     const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::dataOrThrow(response.data, error));
