@@ -4,8 +4,8 @@
 #include "features/app_updates/app_updates_feature.h"
 #include "features/attendance/attendance_feature.h"
 #include "features/auth/auth_feature.h"
-#include "features/classes/classes_feature.h"
 #include "features/class_workspace/class_workspace_feature.h"
+#include "features/classes/classes_feature.h"
 #include "features/classes_page/classes_page_feature.h"
 #include "features/communication/communication_feature.h"
 #include "features/communication_pages/communication_pages_feature.h"
@@ -30,6 +30,7 @@
 #include "features/teacher_loads/teacher_loads_feature.h"
 #include "features/timetable/timetable_feature.h"
 #include "features/timetable_checks/timetable_checks_feature.h"
+#include "features/timetable_page/timetable_page_feature.h"
 #include "features/timetable_rules_pages/timetable_rules_pages_feature.h"
 #include "features/treasury/treasury_feature.h"
 
@@ -67,5 +68,6 @@ void registerAll() {
     TimetableFeature::registerAll();
     StudentTimetableFeature::registerAll();
     TimetableChecksFeature::registerAll();
+    TimetablePageFeature::registerAll();
 }
 }  // namespace Features

@@ -100,6 +100,9 @@ struct PdfTable {
     double borderWidth = 0.5;  // 0: no lines
     double padding = 4;        // inside every cell
     double minRowHeight = 0;   // body rows at least this high (rows sharing a page's height)
+    // When the whole table fits in what is left of its page, the body rows grow alike to fill it
+    // (a timetable sheet takes the page); a longer table keeps its rows' own heights and flows.
+    bool fillPage = false;
     double spaceBefore = 0;
     double spaceAfter = 8;
 };

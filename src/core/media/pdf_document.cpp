@@ -75,6 +75,11 @@ struct Unit {
     bool spacer = false;
     std::shared_ptr<const Unit> repeatHeader;       // placed first when this unit opens a page
     std::function<void(QPainter&, QPointF)> paint;  // at the unit's top-left corner
+    // Rows of a table that fills its page: the units of one group, of which `stretch` ones may grow,
+    // painted at the height pagination gives them.
+    int fillGroup = -1;
+    bool stretch = false;
+    std::function<void(QPainter&, QPointF, double)> paintSized;
 };
 using Units = std::vector<Unit>;
 
@@ -319,7 +324,7 @@ private:
             height = std::max(height, minHeight);
             Unit u;
             u.height = height;
-            u.paint = [cells, height, border, borderColor](QPainter& painter, QPointF at) {
+            u.paintSized = [cells, border, borderColor](QPainter& painter, QPointF at, double height) {
                 for (const Cell& cell : *cells) {
                     const QRectF box(at.x() + cell.x, at.y(), cell.width, height);
                     if (cell.background) painter.fillRect(box, *cell.background);
@@ -334,6 +339,7 @@ private:
                     painter.restore();
                 }
             };
+            u.paint = [sized = u.paintSized, height](QPainter& painter, QPointF at) { sized(painter, at, height); };
             return u;
         };
 
@@ -354,6 +360,13 @@ private:
         if (out.size() > first) {
             out[first].spaceBefore = px(t.spaceBefore);
             out.back().spaceAfter = px(t.spaceAfter);
+            if (t.fillPage) {
+                const int group = m_nextFillGroup++;
+                for (size_t i = first; i < out.size(); ++i) {
+                    out[i].fillGroup = group;
+                    out[i].stretch = !(header && i == first);
+                }
+            }
         }
     }
 
@@ -524,11 +537,13 @@ private:
     QString m_family;
     double m_bodyHeight;
     QHash<QString, QFont> m_fonts;
+    int m_nextFillGroup = 0;
 };
 
 struct Placed {
     const Unit* unit;
     double y;
+    double height = -1;  // the height a filling table row is painted at; -1: its own
 };
 using Page = std::vector<Placed>;
 
@@ -546,6 +561,8 @@ std::vector<Page> paginate(const Units& units, double top, double bottom) {
         pendingAfter = 0;
     };
     const double pageHeight = bottom - top;
+    int fillGroup = -1;
+    double fillExtra = 0;
     for (size_t i = 0; i < units.size(); ++i) {
         const Unit& u = units[i];
         if (u.pageBreak) {
@@ -569,8 +586,23 @@ std::vector<Page> paginate(const Units& units, double top, double bottom) {
             }
         }
         y += gap;
-        pages.back().push_back({&u, y});
-        y += u.height;
+        if (u.fillGroup >= 0 && u.fillGroup != fillGroup) {
+            // The first unit of a filling table: it fills the rest of this page when all of it fits.
+            fillGroup = u.fillGroup;
+            fillExtra = 0;
+            double natural = 0;
+            int stretchable = 0;
+            for (size_t j = i; j < units.size() && units[j].fillGroup == u.fillGroup; ++j) {
+                if (j > i) natural += units[j - 1].spaceAfter + units[j].spaceBefore;
+                natural += units[j].height;
+                if (units[j].stretch) ++stretchable;
+            }
+            if (stretchable > 0 && y + natural <= bottom + 0.5)
+                fillExtra = std::max(0.0, bottom - y - natural) / stretchable;
+        }
+        const double height = u.height + (u.fillGroup >= 0 && u.fillGroup == fillGroup && u.stretch ? fillExtra : 0);
+        pages.back().push_back({&u, y, u.fillGroup >= 0 ? height : -1});
+        y += height;
         pendingAfter = u.spaceAfter;
         empty = false;
     }
@@ -653,8 +685,12 @@ QByteArray PdfDocument::build() const {
                 const Units footer = layouter.layout(m_footer(p + 1, count), width);
                 paintStack(footer, painter, QPointF(left, pageBottom - stackHeight(footer)));
             }
-            for (const Placed& placed : pages[size_t(p)])
-                if (placed.unit->paint) placed.unit->paint(painter, QPointF(left, placed.y));
+            for (const Placed& placed : pages[size_t(p)]) {
+                if (placed.height >= 0 && placed.unit->paintSized)
+                    placed.unit->paintSized(painter, QPointF(left, placed.y), placed.height);
+                else if (placed.unit->paint)
+                    placed.unit->paint(painter, QPointF(left, placed.y));
+            }
         }
         painter.end();
     }

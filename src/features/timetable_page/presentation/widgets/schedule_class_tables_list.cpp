@@ -1,0 +1,128 @@
+#include "features/timetable_page/presentation/widgets/schedule_class_tables_list.h"
+
+#include "features/timetable/domain/schedule_entity_match.h"
+#include "features/timetable/presentation/widgets/schedule_table.h"
+#include "features/timetable/presentation/widgets/schedule_table_title.h"
+#include "features/timetable/presentation/widgets/timetable_generate_button.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+// The page scrolls as one: a grid takes the height of its rows.
+void fitToRows(ScheduleTable* table) {
+    QTableView* view = table->view();
+    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
+                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
+    table->setMinimumHeight(height);
+}
+}  // namespace
+
+ScheduleClassTablesList::ScheduleClassTablesList(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("scheduleClassTablesList"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(24);
+    m_empty = new QLabel(QStringLiteral("Aucune classe disponible"), this);
+    m_empty->setObjectName(QStringLiteral("scheduleClassTablesEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_column->addWidget(m_empty);
+}
+
+bool ScheduleClassTablesList::classHasSchedules(const ClassRoomModel& classRoom,
+                                                const ScheduleClassTablesInput& input) {
+    return std::any_of(input.schedules.begin(), input.schedules.end(), [&](const ScheduleModel& slot) {
+        return ScheduleEntityMatch::matchesClassRoom(slot, classRoom.id, input.allClassRooms);
+    });
+}
+
+QList<ClassRoomModel> ScheduleClassTablesList::orderedClassRooms(const ScheduleClassTablesInput& input) {
+    struct Entry {
+        ClassRoomModel room;
+        bool hasSlots;
+        QString label;
+    };
+    QList<Entry> entries;
+    for (const ClassRoomModel& room : input.classRooms)
+        entries.append({room, classHasSchedules(room, input), room.displayClassAbbrevLabel()});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.hasSlots != b.hasSlots) return !a.hasSlots;
+        return a.label < b.label;
+    });
+    QList<ClassRoomModel> out;
+    for (const Entry& e : entries) out << e.room;
+    return out;
+}
+
+void ScheduleClassTablesList::setInput(ScheduleClassTablesInput input) {
+    m_input = std::move(input);
+    for (QWidget* card : m_cards) card->deleteLater();
+    m_cards.clear();
+    m_empty->setVisible(m_input.classRooms.isEmpty());
+    for (const ClassRoomModel& room : orderedClassRooms(m_input)) {
+        QWidget* card = buildCard(room, classHasSchedules(room, m_input));
+        m_column->addWidget(card);
+        m_cards << card;
+    }
+}
+
+QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, bool hasSlots) {
+    const AppTheme& theme = AppTheme::current();
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("scheduleClassCard"));
+    card->setProperty("classRoomId", QVariant::fromValue<qlonglong>(classRoom.id));
+    QColor border = hasSlots ? theme.divider : theme.error;
+    if (!hasSlots) border.setAlphaF(0.35);
+    card->setStyleSheet(QStringLiteral("QFrame#scheduleClassCard { border: 1px solid %1; border-radius: 12px; }")
+                            .arg(border.name(QColor::HexArgb)));
+    auto* column = new QVBoxLayout(card);
+    ScheduleTableTitle::Options title;
+    title.isClassView = true;
+    title.classRoom = classRoom;
+    if (!hasSlots) {
+        title.badgeText = QStringLiteral("Sans horaire");
+        title.badgeIsWarning = true;
+    } else if (m_input.onPrintClassRoom) {
+        title.onPrint = [print = m_input.onPrintClassRoom, classRoom] { print(classRoom); };
+    }
+    column->addWidget(new ScheduleTableTitle(title, card));
+    if (hasSlots) {
+        auto* table = new ScheduleTable(card);
+        ScheduleTableInput input;
+        input.schedules = m_input.schedules;
+        input.studyDays = m_input.studyDays;
+        input.studyHours = m_input.studyHours;
+        input.courses = m_input.courses;
+        input.classRoomId = classRoom.id;
+        input.availableClassRoomIds = m_input.availableClassRoomIds;
+        input.formatClassRoom = m_input.formatClassRoom;
+        input.formatTime = m_input.formatTime;
+        input.classRooms = m_input.allClassRooms;
+        input.compactHourRange = false;
+        if (m_input.teacherOccupancy) {
+            auto occupancy = std::make_shared<ScheduleTeacherOccupancy>(*m_input.teacherOccupancy);
+            const QList<ClassRoomModel> rooms = m_input.allClassRooms;
+            input.secondaryLabel = [occupancy, rooms](const ScheduleModel& slot) {
+                return occupancy->teacherNameForSchedule(slot, rooms).value_or(QString());
+            };
+        }
+        table->setInput(std::move(input));
+        fitToRows(table);
+        column->addWidget(table);
+    } else {
+        auto* text = new QLabel(QStringLiteral("Aucun créneau pour cette classe."), card);
+        text->setObjectName(QStringLiteral("scheduleClassNoSlot"));
+        column->addWidget(text);
+        if (m_input.onGenerate)
+            column->addWidget(new TimetableGenerateButton(m_input.onGenerate, true, card), 0, Qt::AlignLeft);
+    }
+    return card;
+}
