@@ -12,7 +12,7 @@ namespace {
 
 enum Role { IdRole = Qt::UserRole + 1, RankRole, BadgesRole, RestRole, PrioritisedRole };
 
-constexpr int kActionWidth = 124;
+constexpr int kActionWidth = 148;  // "Rendre prioritaire" at the app font, with its padding
 constexpr int kHandleWidth = 24;
 
 QRect actionBox(const QRect& row, bool handle) {
