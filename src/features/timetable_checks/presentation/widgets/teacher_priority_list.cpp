@@ -164,6 +164,11 @@ QStringList TeacherPriorityList::ids() const {
 
 int TeacherPriorityList::rowOf(const QString& id) const { return int(ids().indexOf(id)); }
 
+QString TeacherPriorityList::rankText(int row) const {
+    const QStandardItem* item = m_model->item(row);
+    return item ? item->data(RankRole).toString() : QString();
+}
+
 QRect TeacherPriorityList::actionRect(int row) const {
     if (row < 0 || row >= m_model->rowCount()) return {};
     const QModelIndex index = m_model->index(row, 0);

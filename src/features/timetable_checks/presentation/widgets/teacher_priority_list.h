@@ -28,6 +28,8 @@ public:
     void setCards(const QList<TeacherPriorityCard>& cards, bool reorderable);
     QStringList ids() const;
     int rowOf(const QString& id) const;
+    // The rank (or initial) drawn on the card of `row`.
+    QString rankText(int row) const;
     // Where the card's action button is drawn, in viewport coordinates (tests click it).
     QRect actionRect(int row) const;
     bool isReorderable() const { return m_reorderable; }
