@@ -11,6 +11,7 @@
 #include "features/timetable/presentation/state/timetable_generation_controller.h"
 #include "features/timetable_checks/presentation/pages/schedule_availability_check_view.h"
 
+#include "core/network/api_client.h"
 #include "core/utils/preferences.h"
 #include "core/widgets/frozen_column_grid.h"
 
@@ -112,6 +113,7 @@ protected:
         server.stop();
         SchedulesRemoteDataSource::setRecoveryCheckTimingForTests(std::chrono::seconds(360), std::chrono::seconds(1));
         TimetableGenerationController::setPollIntervalForTests(std::chrono::milliseconds(2000));
+        ApiClient::setTimeoutScaleForTests(1.0);
         NetworkTest::TearDown();
     }
     void open(QList<StudyDayModel> days = {}, QList<StudyHourModel> hours = {}) {
@@ -339,6 +341,34 @@ TEST_F(AvailabilityCheckViewTest, Failures_InFrench) {
     view->verify();
     EXPECT_EQ(snackText(view), controller.busyMessage());
     EXPECT_EQ(checks().size(), before);
+}
+
+TEST_F(AvailabilityCheckViewTest, Failures_TimeOutAndSearchBudgetInFrench) {
+    open();
+    // The engine still computing when the client gives up (time-outs scaled down).
+    server.on("POST", "/timetables/recovery-check", [](const RecordedRequest&) {
+        FakeResponse late = FakeApiServer::json(R"({"success":true,"data":{"feasible":true}})");
+        late.delayMs = 1500;
+        return late;
+    });
+    ApiClient::setTimeoutScaleForTests(0.002);
+    click(button("availabilityCheckVerify"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !bannerText().isEmpty(); }));
+    EXPECT_EQ(bannerText(), QStringLiteral("Le moteur d’horaires calcule encore. Attendez la fin : Vérifier / Proposer "
+                                           "peut prendre 1 à 5 minutes."));
+    ApiClient::setTimeoutScaleForTests(1.0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !view->isBusy(); }));
+
+    // A job that never ends within the check's budget (scaled down).
+    SchedulesRemoteDataSource::setRecoveryCheckTimingForTests(std::chrono::milliseconds(250),
+                                                              std::chrono::milliseconds(30));
+    server.onJson("POST", "/timetables/recovery-check",
+                  R"({"success":true,"data":{"generation_id":"g8","status":"running"}})");
+    server.onJson("GET", "/timetables/generations/g8", R"({"success":true,"data":{"status":"running"}})");
+    click(button("availabilityCheckVerify"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return bannerText() == QStringLiteral("La recherche de propositions prend trop de temps. Réessayez.");
+    }));
 }
 
 TEST_F(AvailabilityCheckViewTest, NoStudyHours_AsksToConfigureThem) {
