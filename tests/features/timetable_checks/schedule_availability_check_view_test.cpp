@@ -12,8 +12,10 @@
 #include "features/timetable_checks/presentation/pages/schedule_availability_check_view.h"
 
 #include "core/network/api_client.h"
+#include "core/notifications/local_notification_service.h"
 #include "core/utils/preferences.h"
 #include "core/widgets/frozen_column_grid.h"
+#include "support/fake_plugins.h"
 
 #include <QMutex>
 #include <QScrollArea>
@@ -297,6 +299,25 @@ TEST_F(AvailabilityCheckViewTest, Propose_ImmediateAnswerSaysTheSearchGoesOn) {
     EXPECT_FALSE(view->isBusy());
     EXPECT_TRUE(parse(checks().first().body).at("propose").as_bool());
     EXPECT_EQ(controller.generationId(), QStringLiteral("p2"));
+}
+
+TEST_F(AvailabilityCheckViewTest, FinishedProposal_ShownAtEachOpening_AnnouncedOnce) {
+    LocalNotificationService::instance().resetForTests();
+    FakePlugins::reinstall();
+    const auto toasts = [] { return FakePlugins::get().desktopNotifier.shown.size(); };
+    TimetableGenerationLocalStore::save(kSection, TimetableJobRecord{QStringLiteral("p5"), QStringLiteral("propose")});
+    server.onJson("GET", "/timetables/generations/p5",
+                  R"({"success":true,"data":{"id":"p5","status":"completed","kind":"propose",)"
+                  R"("diagnostics":{"feasible":true}}})");
+    open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bannerText() == ScheduleAvailabilityCheckView::kValidMessage; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return toasts() == 1; }));
+
+    // Opened again: the result is presented to this view, the end is not announced again.
+    delete view.data();
+    open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bannerText() == ScheduleAvailabilityCheckView::kValidMessage; }));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return toasts() == 1; }, 300));
 }
 
 TEST_F(AvailabilityCheckViewTest, Verify_ClosedWhileWaitingAsksNoMoreStatus) {
