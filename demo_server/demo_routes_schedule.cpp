@@ -44,6 +44,126 @@ void registerSchedule(DemoApi& api) {
             return DemoApi::pdf(DemoPdf::document(QStringLiteral("Horaire"), {}), QStringLiteral("horaire.pdf"));
         });
 
+    // A section's timetable context: its classes (narrowed to a level and an option when asked),
+    // their courses, the section's study days and hours and the slots of those classes, or of one
+    // teacher's courses when a teacher is named.
+    api.on("GET", QStringLiteral("/academic-structure/schedules-context"), [&api, &store](const DemoRequest& req) {
+        qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
+        if (!ds) ds = DemoApi::degreeSchoolId(req);
+        const qint64 level = api.idOf(QStringLiteral("levels"), req.query.value(QStringLiteral("level_id")));
+        const qint64 option = api.idOf(QStringLiteral("options"), req.query.value(QStringLiteral("option_id")));
+        const qint64 teacher = api.idOf(QStringLiteral("users"), req.query.value(QStringLiteral("teacher_id")));
+        const auto rooms = store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds && (!level || DemoJson::id(r, "level_id") == level) &&
+                   (!option || DemoJson::id(r, "option_id") == option);
+        });
+        QSet<qint64> roomIds, levels, options;
+        for (const JsonObject& r : rooms) {
+            roomIds.insert(DemoJson::id(r));
+            levels.insert(DemoJson::id(r, "level_id"));
+            options.insert(DemoJson::id(r, "option_id"));
+        }
+        QSet<QString> taught;  // "course|class" pairs of the teacher
+        if (teacher)
+            for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+                     return DemoJson::id(r, "user_id") == teacher;
+                 }))
+                taught.insert(QString::number(DemoJson::id(h, "course_id")) + u'|' +
+                              QString::number(DemoJson::id(h, "class_room_id")));
+        JsonObject data;
+        data["class_rooms"] = api.presentAll(QStringLiteral("class_rooms"), rooms, 1);
+        data["courses"] = api.presentAll(QStringLiteral("courses"),
+                                         store.select(QStringLiteral("courses"),
+                                                      [&](const JsonObject& c) {
+                                                          return levels.contains(DemoJson::id(c, "level_id")) &&
+                                                                 options.contains(DemoJson::id(c, "option_id"));
+                                                      }),
+                                         1);
+        data["study_days"] =
+            api.presentAll(QStringLiteral("study_days"),
+                           store.select(QStringLiteral("study_days"),
+                                        [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; }),
+                           0);
+        data["study_hours"] =
+            api.presentAll(QStringLiteral("study_hours"),
+                           store.select(QStringLiteral("study_hours"),
+                                        [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; }),
+                           0);
+        data["schedules"] = api.presentAll(
+            QStringLiteral("schedules"),
+            store.select(QStringLiteral("schedules"),
+                         [&](const JsonObject& r) {
+                             if (!roomIds.contains(DemoJson::id(r, "class_room_id"))) return false;
+                             return !teacher || taught.contains(QString::number(DemoJson::id(r, "course_id")) + u'|' +
+                                                                QString::number(DemoJson::id(r, "class_room_id")));
+                         }),
+            1);
+        return DemoApi::ok(data);
+    });
+    // The section's courses that no active holder teaches in their class, with the section's teachers.
+    api.on("GET", QStringLiteral("/schedules/unassigned-courses"), [&api, &store](const DemoRequest& req) {
+        qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
+        if (!ds) ds = DemoApi::degreeSchoolId(req);
+        const qint64 level = api.idOf(QStringLiteral("levels"), req.query.value(QStringLiteral("level_id")));
+        const qint64 option = api.idOf(QStringLiteral("options"), req.query.value(QStringLiteral("option_id")));
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
+        const auto rooms = store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds && (!level || DemoJson::id(r, "level_id") == level) &&
+                   (!option || DemoJson::id(r, "option_id") == option) && (!room || DemoJson::id(r) == room);
+        });
+        QSet<QString> held;
+        QMap<qint64, std::pair<double, int>> loads;
+        for (const JsonObject& h : store.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+                 return DemoJson::text(r, "status") != QLatin1String("inactive");
+             })) {
+            held.insert(QString::number(DemoJson::id(h, "course_id")) + u'|' +
+                        QString::number(DemoJson::id(h, "class_room_id")));
+            if (DemoJson::id(h, "degree_school_id") != ds) continue;
+            const auto course = store.findById(QStringLiteral("courses"), DemoJson::id(h, "course_id"));
+            auto& load = loads[DemoJson::id(h, "user_id")];
+            load.first += course ? DemoJson::number(*course, "weekly_hours") : 0;
+            load.second += 1;
+        }
+        JsonArray unassigned;
+        for (const JsonObject& r : rooms)
+            for (const JsonObject& c : store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
+                     return DemoJson::id(c, "level_id") == DemoJson::id(r, "level_id") &&
+                            DemoJson::id(c, "option_id") == DemoJson::id(r, "option_id");
+                 })) {
+                if (held.contains(QString::number(DemoJson::id(c)) + u'|' + QString::number(DemoJson::id(r)))) continue;
+                unassigned.push_back(JsonObject{{"course_id", c.at("uuid")},
+                                                {"course_title", c.at("title")},
+                                                {"class_room_id", r.at("uuid")},
+                                                {"class_room_title", r.at("title")},
+                                                {"study_hours", DemoJson::number(c, "weekly_hours")}});
+            }
+        JsonArray teachers;
+        for (auto it = loads.cbegin(); it != loads.cend(); ++it)
+            if (const auto user = store.findById(QStringLiteral("users"), it.key()))
+                teachers.push_back(JsonObject{{"id", user->at("uuid")},
+                                              {"name", user->at("name")},
+                                              {"email", user->at("email")},
+                                              {"total_weekly_hours", it.value().first},
+                                              {"courses_count", it.value().second}});
+        JsonObject data;
+        data["unassigned_courses"] = unassigned;
+        data["class_rooms"] = api.presentAll(QStringLiteral("class_rooms"), rooms, 1);
+        data["teachers"] = teachers;
+        if (const auto year = store.select(QStringLiteral("school_years"),
+                                           [](const JsonObject& y) {
+                                               return y.contains("is_current") && y.at("is_current").is_bool() &&
+                                                      y.at("is_current").as_bool();
+                                           });
+            !year.empty())
+            data["school_year_id"] = year.front().at("uuid");
+        return DemoApi::ok(data);
+    });
+    // No common-core group in the demo school.
+    api.on("GET", QStringLiteral("/schedules/tronc-commun"), [](const DemoRequest&) {
+        return DemoApi::ok(
+            JsonObject{{"class_rooms", JsonArray()}, {"teachers", JsonArray()}, {"groups", JsonArray()}});
+    });
+
     // The generation job: queued when asked, done at the first look (the demo has no solver),
     // with one solution that is the timetable already held.
     api.on("POST", QStringLiteral("/timetables/generate"), [&store](const DemoRequest& req) {

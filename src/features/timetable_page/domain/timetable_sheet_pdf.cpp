@@ -6,7 +6,11 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/pdf_fonts.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +38,27 @@ PdfParagraph centred(const QString& text, double size, bool bold, double before)
     p.spaceBefore = before;
     p.keepWithNext = true;
     return p;
+}
+
+// The hour column is 20 pt wide, or as wide as its widest label or time range needs, so that
+// "7h30-8h20" never breaks over two lines.
+double hourColumnWidth(const QList<StudyHourModel>& hours) {
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(2835);  // 72 dpi: one pixel is one point
+    device.setDotsPerMeterY(2835);
+    auto widthOf = [&](const QString& text, double size, bool bold) {
+        QFont font(PdfFonts::family());
+        font.setPointSizeF(size);
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return QFontMetricsF(font, &device).horizontalAdvance(text);
+    };
+    double widest = 0;
+    for (const StudyHourModel& hour : hours) {
+        const auto [label, range] = TimetableSheetPdf::hourColumnPartsForPrint(hour);
+        widest = std::max({widest, widthOf(label, 6, true), widthOf(range, 5, false)});
+    }
+    return std::max(20.0, std::ceil(widest + 2 * 1 + 2));  // inner spacing 1 on each side, borders, rounding
 }
 
 }  // namespace
@@ -214,7 +239,8 @@ PdfDocument TimetableSheetPdf::document(const Context& context, const QList<Time
         }
 
         PdfTable table;
-        table.columns << PdfTableColumn{.width = 20, .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
+        table.columns << PdfTableColumn{.width = hourColumnWidth(hours),
+                                        .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
         for (qsizetype d = 0; d < days.size(); ++d)
             table.columns << PdfTableColumn{.width = 0, .flex = 1, .alignment = Qt::AlignHCenter | Qt::AlignVCenter};
         table.borderColor = kBlue;

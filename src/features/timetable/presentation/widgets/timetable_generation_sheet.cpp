@@ -205,7 +205,9 @@ void TimetableGenerationSheet::refresh() {
             line += QStringLiteral(" · ") + QString::number(m_status.solutionsFound) + QStringLiteral(" solution(s)");
         m_line->setText(line);
         m_message->hide();
-        m_error->hide();
+        // A refused cancel or a failed status read is said while the job is still shown running.
+        m_error->setVisible(m_errorMessage.has_value());
+        m_error->setText(m_errorMessage.value_or(QString()));
         return;
     }
     m_message->show();
@@ -277,9 +279,18 @@ QCoro::Task<> TimetableGenerationSheet::cancel() {
     const SchedulesRemoteDataSource source = m_dataSource;
     const QString id = m_status.generationId;
     m_cancel->setEnabled(false);
+    m_errorMessage.reset();
+    refresh();
     try {
         co_await source.cancelTimetableGeneration(id);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The job runs on: say so and keep following it rather than report it cancelled.
+        Log::warning(QStringLiteral("[Horaire] annulation refusée: ") + QString::fromUtf8(e.what()));
+        if (!self) co_return;
+        m_errorMessage = UserFacingError::message(e);
+        m_cancel->setEnabled(true);
+        refresh();
+        co_return;
     }
     if (!self) co_return;
     finish(TimetableGenerationSheetResult{.cancelled = true});

@@ -23,6 +23,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/responsive_helper.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -96,6 +97,17 @@ SchedulesPage::SchedulesPage(QWidget* parent) : QWidget(parent), m_cubit(new Sch
         m_bodyDirty = true;
         refresh();
     });
+    // The bar and the scope box change shape between phone and wider windows.
+    new ResponsiveWatcher(this, false, [this] {
+        const bool mobile = ResponsiveHelper::isMobile(this);
+        if (mobile == m_mobileLayout) return;
+        m_mobileLayout = mobile;
+        m_updatingControls = true;
+        refreshActionBar();
+        refreshScopeBox();
+        m_updatingControls = false;
+    });
+    m_mobileLayout = ResponsiveHelper::isMobile(this);
     refresh();
     QTimer::singleShot(0, this, [self = QPointer(this)] {
         if (self) self->start();

@@ -262,6 +262,7 @@ private:
     QHash<int, int> m_viewRevision;
     NestedBackScope* m_backScope;
     QWidget* m_actionBar;
+    bool m_mobileLayout = false;
     QHBoxLayout* m_actionRow;
     QWidget* m_scopeBox;
     QToolButton* m_modeClass;

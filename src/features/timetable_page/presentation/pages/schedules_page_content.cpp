@@ -317,7 +317,10 @@ QWidget* SchedulesPage::plainButton(const QString& objectName, const QString& ic
 void SchedulesPage::refreshActionBar() {
     // The bar is a handful of buttons: it is laid out again whenever rights or counts change.
     while (QLayoutItem* item = m_actionRow->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();  // gone at once, deleted once its click handler has returned
+            w->deleteLater();
+        }
         delete item;
     }
     const bool mobile = ResponsiveHelper::isMobile(this);

@@ -1,0 +1,342 @@
+// The timetable page as its users go through it against the fake back end: what it asks the
+// server when it opens and when a scope is chosen, the grids and their order, classes without a
+// timetable, overlapping answers, the teacher view, a failed start and the layout at three widths.
+#include "timetable_page_test_support.h"
+
+#include "features/timetable/presentation/widgets/schedule_table.h"
+#include "features/timetable/presentation/widgets/schedule_table_title.h"
+#include "features/timetable_page/presentation/widgets/schedule_class_tables_list.h"
+#include "features/timetable_page/timetable_page_feature.h"
+
+#include "core/theme/app_theme.h"
+#include "core/utils/responsive_helper.h"
+#include "core/widgets/badged_icon_button.h"
+
+#include "shell/home_shell_slots.h"
+#include "shell/shell_registry.h"
+
+#include <QListWidget>
+#include <QTableView>
+
+#include <atomic>
+#include <thread>
+
+using namespace TimetablePageTests;
+
+namespace {
+
+QStringList cardTitles(QWidget* root) {
+    QStringList out;
+    for (QWidget* card : root->findChildren<QWidget*>(QStringLiteral("scheduleClassCard"))) {
+        if (!card->isVisibleTo(root)) continue;
+        auto* title = card->findChild<ScheduleTableTitle*>();
+        out << (title ? title->title()->text() : QString());
+    }
+    return out;
+}
+
+QString firstGridCell(QWidget* root, int row, int column) {
+    for (auto* table : root->findChildren<ScheduleTable*>())
+        if (table->isVisibleTo(root)) return table->view()->model()->index(row, column).data().toString();
+    return {};
+}
+
+class SchedulesPageJourney : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(server.baseUrl());
+        routeSection(server);
+        signInAs(QStringLiteral(R"({"id":1,"uuid":"a0000000-0000-4000-8000-000000000001","name":"Proviseur",
+                                   "roles":[{"name":"proviseur"}]})"));
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w)) d->close();
+        server.stop();
+        NetworkTest::TearDown();
+    }
+    bool opened(SchedulesPage* page) {
+        return TestSupport::waitUntil(
+            [&] { return page->filtersLoaded() && server.count("GET", "/schedules/tronc-commun") >= 1; });
+    }
+
+    FakeApiServer server;
+};
+
+}  // namespace
+
+TEST_F(SchedulesPageJourney, OpenChooseLevelOptionClass_RequestsAndGridsAsTheUserSeesThem) {
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+
+    // Opening asks for the filters and the badge counts, never a timetable.
+    const RecordedRequest filters = server.requests("GET", "/academic-structure/filters-context").first();
+    EXPECT_EQ(filters.query.value("degree_school_id"), kSection);
+    EXPECT_EQ(server.count("GET", "/schedules/unassigned-courses"), 1);
+    EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 0);
+    EXPECT_EQ(child<QLabel>(page, "schedulesPlaceholderTitle")->text(), "Sélectionnez un niveau et une option");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->unassignedCount() == 1; }));
+
+    // A level alone asks for nothing and asks for the option.
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    EXPECT_EQ(child<QLabel>(page, "schedulesPlaceholderTitle")->text(), "Sélectionnez une option");
+    EXPECT_FALSE(ui.combo("schedulesClassRoom")->isEnabled());
+    EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 0);
+
+    // The option loads the level-and-option scope, then the section's active holders.
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->teacherOccupancy().has_value() && !page->isLoading(); }));
+    ASSERT_EQ(server.count("GET", "/academic-structure/schedules-context"), 1);
+    const RecordedRequest context = server.requests("GET", "/academic-structure/schedules-context").first();
+    EXPECT_EQ(context.query.value("degree_school_id"), kSection);
+    EXPECT_EQ(context.query.value("level_id"), kLevel);
+    EXPECT_EQ(context.query.value("option_id"), kOption);
+    EXPECT_FALSE(context.query.contains("class_room_id"));
+    EXPECT_FALSE(context.query.contains("teacher_id"));
+    EXPECT_EQ(server.count("GET", "/school-years/current"), 1);
+    const RecordedRequest holders = server.requests("GET", "/course-holders").first();
+    EXPECT_EQ(holders.query.value("degree_school_id"), kSection);
+    EXPECT_EQ(holders.query.value("school_year_id"), "99999999-0000-4000-8000-000000000004");
+    EXPECT_EQ(holders.query.value("status"), "active");
+    EXPECT_EQ(holders.query.value("with"), "course,classRoom,teacher");
+    EXPECT_EQ(holders.query.value("per_page"), "500");
+
+    // Classes without a slot first, each group by label; the grid names course and teacher.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cardTitles(page).size() == 3; }));
+    const QStringList titles = cardTitles(page);
+    EXPECT_TRUE(titles[0].contains("6e SC 6e B") && titles[1].contains("6e SC 6e C") &&
+                titles[2].contains("6e SC 6e A"))
+        << titles.join('|').toStdString();
+    auto* first = page->findChildren<QWidget*>(QStringLiteral("scheduleClassCard")).first();
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("scheduleTitleBadge"))->text(), "Sans horaire");
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("scheduleClassNoSlot"))->text(),
+              "Aucun créneau pour cette classe.");
+    EXPECT_EQ(firstGridCell(page, 0, 1), "Maths (Ana Mbuyi)");
+    EXPECT_EQ(firstGridCell(page, 1, 2), "Français (Ben Kasa)");
+
+    // The banner counts the classes without slot; the badge says the same.
+    EXPECT_TRUE(child(page, "schedulesMissingBanner")->isVisible());
+    EXPECT_EQ(child<QLabel>(page, "schedulesMissingTitle")->text(), "2 classes sans horaire");
+    EXPECT_EQ(child<QLabel>(page, "schedulesMissingLabels")->text(), "6e SC 6e B · 6e SC 6e C");
+    EXPECT_EQ(child<BadgedIconButton>(page, "schedulesMissing")->badgeText(), "2");
+    EXPECT_EQ(child<BadgedIconButton>(page, "schedulesMissing")->badgeColour(), AppTheme::current().error);
+
+    // A class picks out what is loaded; nothing is asked.
+    ui.choose("schedulesClassRoom", QStringLiteral("6e SC 6e A"));
+    EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cardTitles(page).size() == 1; }));
+    EXPECT_EQ(page->filterLevelId(), 1);
+    EXPECT_EQ(page->filterOptionId(), 1);
+    EXPECT_TRUE(child(page, "schedulesAllClear")->isVisible());
+}
+
+TEST_F(SchedulesPageJourney, ClassesWithoutTimetable_SheetOverTheScopeOrTheSection_AndARowFocusesTheClass) {
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+
+    // Without a scope the sheet reads the whole section once.
+    page->showClassesWithoutScheduleDialog();
+    QDialog* sheet = dialog(QStringLiteral("bottomSheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(server.count("GET", "/academic-structure/schedules-context"), 1);
+    const RecordedRequest whole = server.requests("GET", "/academic-structure/schedules-context").first();
+    EXPECT_FALSE(whole.query.contains("level_id"));
+    EXPECT_EQ(child<QLabel>(sheet, "classesWithoutScheduleCount")->text(), "2 classe(s) sans aucun créneau.");
+    auto* list = child<QListWidget>(sheet, "classesWithoutScheduleList");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "6e SC 6e B\n6e · SC");
+
+    // A row switches to that class, its level and option.
+    page->onViewModeChanged(false);
+    emit list->itemClicked(list->item(1));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return page->isClassView() && !page->isLoading() && cardTitles(page).size() == 1; }));
+    EXPECT_EQ(page->filterClassRoomId(), 12);
+    EXPECT_EQ(page->filterLevelId(), 1);
+    EXPECT_EQ(page->filterOptionId(), 1);
+    EXPECT_TRUE(cardTitles(page).first().contains("6e C"));
+    EXPECT_EQ(ui.combo("schedulesClassRoom")->currentText(), "6e SC 6e C");
+}
+
+TEST_F(SchedulesPageJourney, TwoScopesInQuickSuccession_OnlyTheLastIsShown) {
+    std::atomic<int> calls = 0;
+    server.on("GET", "/academic-structure/schedules-context", [&](const RecordedRequest& r) {
+        FakeResponse answer = FakeApiServer::json(schedulesContext());
+        if (r.query.value("level_id") == kLevel) {
+            answer.delayMs = 1200;  // the first scope answers last
+        } else {
+            answer.body = ok("{\"class_rooms\":[" + classRoom(kClassC, 20, "5e Z") +
+                             R"(],"courses":[],"study_days":[{"id":1,"title":"Lundi"}],
+                                 "study_hours":[{"id":10,"title":"1re heure"}],"schedules":[]})");
+        }
+        ++calls;
+        return answer;
+    });
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return calls == 1; }));
+    ui.choose("schedulesLevel", QStringLiteral("Cinquième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return calls == 2 && !page->classRooms().isEmpty(); }));
+    EXPECT_EQ(page->classRooms().first().title, "5e Z");
+    // The first scope's late answer changes nothing.
+    EXPECT_FALSE(TestSupport::waitUntil([&] { return page->classRooms().first().title != "5e Z"; }, 2500));
+    EXPECT_FALSE(page->isLoading());
+}
+
+TEST_F(SchedulesPageJourney, SectionSwitchWhileHoldersAreLate_NoTeacherOfTheOldSectionOnTheNew) {
+    std::atomic<bool> bAnswered = false;
+    std::atomic<bool> aAnswered = false;
+    server.on("GET", "/course-holders", [&](const RecordedRequest& r) {
+        if (r.query.value("degree_school_id") == kSection) {
+            // Section A's holders arrive after section B's.
+            for (int i = 0; i < 400 && !bAnswered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            FakeResponse late = FakeApiServer::json(holders(QStringLiteral("Ana de A")));
+            late.delayMs = 200;
+            aAnswered = true;
+            return late;
+        }
+        bAnswered = true;
+        return FakeApiServer::json(holders(QStringLiteral("Ana de B")));
+    });
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/course-holders") == 1; }));
+
+    ui.degreeSchools.set(section(kSectionB, "Primaire"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->filtersLoaded() && !page->filterLevelId(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.requests("GET", "/academic-structure/filters-context").last().query.value("degree_school_id") ==
+               kSectionB;
+    }));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana de B)"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bool(aAnswered); }));
+    EXPECT_FALSE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1).contains("Ana de A"); }, 1500));
+    ASSERT_TRUE(page->teacherOccupancy());
+    for (const ScheduleTeacherOption& o : page->teacherOccupancy()->teacherOptions()) EXPECT_NE(o.name, "Ana de A");
+}
+
+TEST_F(SchedulesPageJourney, TeacherOnlyUser_PutInTeacherViewOnTheirOwnTimetable) {
+    signInAs(QStringLiteral(R"({"id":7,"uuid":"%1","name":"Ana Mbuyi","actor_type":"teacher",
+                               "roles":[{"name":"enseignant"}]})")
+                 .arg(kTeacherAna));
+    PageHost ui;
+    ui.users.updateUser(UserModel::fromJson(parse(QStringLiteral(R"({"id":7,"uuid":"%1","name":"Ana Mbuyi",
+        "actor_type":"teacher","roles":[{"name":"enseignant"}]})")
+                                                      .arg(kTeacherAna)
+                                                      .toUtf8())
+                                                .as_object()));
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !page->isClassView() && page->selectedTeacherId() && !page->isLoading(); }));
+    EXPECT_EQ(*page->selectedTeacherId(), kTeacherAna);
+    EXPECT_FALSE(child(page, "schedulesModeClass")->isVisible());
+    const RecordedRequest context = server.requests("GET", "/academic-structure/schedules-context").last();
+    EXPECT_EQ(context.query.value("teacher_id"), kTeacherAna);
+    EXPECT_FALSE(context.query.contains("level_id"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>(page, "schedulesTeacherHeading") != nullptr; }));
+    EXPECT_EQ(child<QLabel>(page, "schedulesTeacherHeading")->text(), "Vos horaires · 1 classe(s) — faites défiler");
+    EXPECT_EQ(firstGridCell(page, 0, 1), "Maths (Ana Mbuyi)");
+    EXPECT_EQ(firstGridCell(page, 1, 2), "");  // Ben's lesson is not hers
+    // Class view stays refused.
+    page->onViewModeChanged(true);
+    EXPECT_FALSE(page->isClassView());
+}
+
+TEST_F(SchedulesPageJourney, TeacherKeyMatch_UserTwelveNeverSeesTeacherHundredTwelve) {
+    server.onJson("GET", "/course-holders",
+                  ok(QStringLiteral(R"([{"id":1,"course_id":"%1","class_room_id":"%2","user_id":"112","status":"active",
+                                         "teacher":{"name":"Autre Prof"}}])")
+                         .arg(kMaths, kClassA)
+                         .toUtf8()));
+    signInAs(R"({"id":12,"name":"Prof 12","actor_type":"teacher","roles":[{"name":"enseignant"}]})");
+    PageHost ui;
+    ui.users.updateUser(UserModel::fromJson(
+        parse(R"({"id":12,"name":"Prof 12","actor_type":"teacher","roles":[{"name":"enseignant"}]})").as_object()));
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !page->isClassView() && page->selectedTeacherId() && !page->isLoading(); }));
+    EXPECT_EQ(*page->selectedTeacherId(), "12");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "schedulesTeacherEmpty") != nullptr; }));
+    EXPECT_TRUE(child(page, "schedulesTeacherEmpty")->findChild<QLabel*>() != nullptr);
+    EXPECT_EQ(firstGridCell(page, 0, 1), "");
+}
+
+TEST_F(SchedulesPageJourney, FiltersContextRefused_MessageAndRetryInsteadOfEndlessLoading) {
+    server.onJson("GET", "/academic-structure/filters-context", R"({"success":false,"message":"Serveur indisponible"})",
+                  500);
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "schedulesRetry")->isVisible(); }));
+    EXPECT_FALSE(child<QLabel>(page, "schedulesError")->text().isEmpty());
+    EXPECT_FALSE(child(page, "schedulesLoading")->isVisible());
+    server.onJson("GET", "/academic-structure/filters-context", filtersContext());
+    click(child(page, "schedulesRetry"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->filtersLoaded(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "schedulesPlaceholderTitle")->isVisible(); }));
+}
+
+TEST_F(SchedulesPageJourney, BadSlotInTheAnswer_ErrorAndRetry_ServerNamesShownAsWritten) {
+    server.onJson("GET", "/course-holders", holders(QStringLiteral("<b>X</b>")));
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    server.onJson("GET", "/academic-structure/schedules-context",
+                  ok(R"({"class_rooms":[],"schedules":[{"id":1,"course":"pas un objet"}]})"));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "schedulesRetry")->isVisible(); }));
+    server.onJson("GET", "/academic-structure/schedules-context", schedulesContext());
+    click(child(page, "schedulesRetry"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (<b>X</b>)"; }));
+}
+
+TEST_F(SchedulesPageJourney, Layout_PhoneShowsTheShortBar_NothingOverlapsAtThreeWidths) {
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cardTitles(page).size() == 3 && !page->isLoading(); }));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&ui.host), QStringList());
+
+    ui.host.resize(390, 900);
+    const QStringList phoneBar{"schedulesFilters", "schedulesRules", "schedulesMore"};
+    const auto shown = [&] {
+        QStringList names;
+        for (QWidget* w :
+             child(page, "schedulesActionBar")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(page) && !w->objectName().isEmpty()) names << w->objectName();
+        return names;
+    };
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ResponsiveHelper::isMobile(page) && shown() == phoneBar; }))
+        << shown().join(u',').toStdString();
+}
+
+TEST(TimetablePageFeature, RegistersTheMenuPageAndTheShellSlots) {
+    ShellRegistry::clear();
+    HomeShellSlots::instance().reset();
+    TimetablePageFeature::registerAll();
+    EXPECT_TRUE(ShellRegistry::isRegistered(MenuId::timetable));
+    EXPECT_TRUE(bool(HomeShellSlots::instance().timetableGenerationButton));
+    EXPECT_TRUE(bool(HomeShellSlots::instance().requestOpenTeacherWeeklyHours));
+    ShellRegistry::clear();
+    HomeShellSlots::instance().reset();
+}
+
+TEST(SchedulesPageTime, FormatTime_PadsHoursAndMinutes_KeepsWhatItCannotRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"8:05:00", "08:05"}, {"14:3", "14:03"}, {"matin", "matin"}, {"", ""}, {"8:xx", "8:xx"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(SchedulesPage::formatTime(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
