@@ -12,10 +12,13 @@
 //   hours_view_first_paint  150 teachers × 12 courses with 150 weeks of 40 slots: from the loads'
 //                           answer sent to the first painted cards, and how many cards exist then
 //                           (made as they scroll into view). Target: ≤ 200 ms.
+//   common_core_pdf         the printed list of 200 groups of 5 classes, built off the window's
+//                           thread. Target: ≤ 500 ms.
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/timetable/presentation/state/timetable_generation_controller.h"
 #include "features/timetable_checks/presentation/pages/schedule_availability_check_view.h"
 #include "features/timetable_checks/presentation/pages/teachers_weekly_hours_view.h"
+#include "features/timetable_checks/presentation/utils/tronc_commun_pdf_builder.h"
 #include "paint_wait.h"
 #include "paired_measure.h"
 #include "support/fake_api_server.h"
@@ -310,6 +313,36 @@ int main(int argc, char** argv) {
     const double first = PairedMeasure::median(hoursMs);
     std::printf("hours_view_first_paint  150 teachers  median=%7.2f ms  target<=200 ms  ratio=%.2f  cards made=%d\n",
                 first, first / 200.0, built);
+
+    // --- the printed common-core list ---------------------------------------------------------
+    QList<TroncCommunSavedGroup> groups;
+    for (int g = 0; g < 200; ++g) {
+        TroncCommunSavedGroup group;
+        group.id = QString::number(g);
+        group.teacherName = QStringLiteral("Enseignant numéro %1").arg(g);
+        for (int i = 0; i < 5; ++i) {
+            TroncCommunClassItem item;
+            item.courseTitle = QStringLiteral("Cours %1").arg(g % 17);
+            item.classRoomTitle = QStringLiteral("Classe %1").arg(i);
+            item.studyHours = 2;
+            group.classes << item;
+        }
+        groups << group;
+    }
+    std::vector<double> pdfMs;
+    qsizetype pdfBytes = 0;
+    for (int run = 0; run < reps; ++run) {
+        const Clock::time_point start = Clock::now();
+        const QList<TroncCommunPdfRow> rows = TroncCommunPdfBuilder::buildRows(groups);
+        pdfBytes =
+            TestSupport::await(TroncCommunPdfBuilder::build(QStringLiteral("Secondaire"), rows, QStringLiteral("École"),
+                                                            QStringLiteral("2024/2025")))
+                .size();
+        pdfMs.push_back(msSince(start));
+    }
+    const double pdf = PairedMeasure::median(pdfMs);
+    std::printf("common_core_pdf         200 groups × 5  median=%7.2f ms  target<=500 ms  ratio=%.2f  (%lld bytes)\n",
+                pdf, pdf / 500.0, (long long)pdfBytes);
     ApiContextIds::setCurrentSchoolYearLoader({});
     return 0;
 }
