@@ -210,7 +210,29 @@ int main(int argc, char** argv) {
     TimetableGenerationController controller;
 
     // --- the check grid ---------------------------------------------------------------------
-    std::vector<double> gridMs;
+    // Each run: the view to its painted grid, then the wire alone (the same two answers fetched
+    // and parsed by the app's client) and the bare widget, so the three meet the same machine load.
+    const auto wireOnce = [&]() -> double {
+        const ApiClient client;
+        QCoro::Task<ApiResponse> a = client.get(ApiEndpoints::schedulesTeacherPriority());
+        QCoro::Task<ApiResponse> b = client.get(ApiEndpoints::teacherAvailabilitiesByDegreeSchool(kSection));
+        const ApiResponse first = TestSupport::await(std::move(a));
+        const ApiResponse second = TestSupport::await(std::move(b));
+        const Clock::time_point answered{Clock::duration(lastAnswer.load())};
+        return first.data.is_null() || second.data.is_null() ? -1 : msSince(answered);
+    };
+    const auto anchorOnce = [&](QSize size) {
+        const Clock::time_point start = Clock::now();
+        auto* bare = new BareCells(&window);
+        bare->resize(size);
+        PaintWait wait(bare);
+        bare->show();
+        wait.run(false);
+        const double ms = msSince(start);
+        delete bare;
+        return ms;
+    };
+    std::vector<double> gridMs, wireMs, ownMs, anchorMs;
     ScheduleAvailabilityCheckView* view = nullptr;
     for (int run = 0; run < reps + 1; ++run) {
         delete view;
@@ -219,52 +241,32 @@ int main(int argc, char** argv) {
         view->show();
         // The grid paints once its rows are there, after the last answer.
         PaintWait wait(view->grid(), 20000);
-        while (int(view->grid()->gridRows().size()) == 0) {
-            wait.run(false);
-        }
+        while (int(view->grid()->gridRows().size()) == 0) wait.run(false);
         if (int(view->grid()->gridRows().size()) != kTeachers) {
             std::printf("grid has %d rows, expected %d\n", int(view->grid()->gridRows().size()), kTeachers);
             return 1;
         }
-        const Clock::time_point answered{Clock::duration(lastAnswer.load())};
-        if (run > 0) gridMs.push_back(msSince(answered));  // the first run warms up
-    }
-    const QSize gridSize = view->grid()->size();
-    std::vector<double> anchorMs;
-    for (int run = 0; run < reps; ++run) {
-        const Clock::time_point start = Clock::now();
-        auto* bare = new BareCells(&window);
-        bare->resize(gridSize);
-        PaintWait wait(bare);
-        bare->show();
-        wait.run(false);
-        anchorMs.push_back(msSince(start));
-        delete bare;
-    }
-    // What the wire alone costs: the same two answers fetched and parsed by the app's client,
-    // from the last one sent to both read.
-    std::vector<double> wireMs;
-    for (int run = 0; run < reps; ++run) {
-        const ApiClient client;
-        QCoro::Task<ApiResponse> a = client.get(ApiEndpoints::schedulesTeacherPriority());
-        QCoro::Task<ApiResponse> b = client.get(ApiEndpoints::teacherAvailabilitiesByDegreeSchool(kSection));
-        const ApiResponse first = TestSupport::await(std::move(a));
-        const ApiResponse second = TestSupport::await(std::move(b));
-        const Clock::time_point answered{Clock::duration(lastAnswer.load())};
-        wireMs.push_back(msSince(answered));
-        if (first.data.is_null() || second.data.is_null()) return 1;
+        const double grid = msSince(Clock::time_point{Clock::duration(lastAnswer.load())});
+        const double wire = wireOnce();
+        const double anchor = anchorOnce(view->grid()->size());
+        if (run == 0) continue;  // warm-up
+        gridMs.push_back(grid);
+        wireMs.push_back(wire);
+        ownMs.push_back(grid - wire);
+        anchorMs.push_back(anchor);
     }
     const double grid = PairedMeasure::median(gridMs);
-    const double anchor = PairedMeasure::median(anchorMs);
     const double wire = PairedMeasure::median(wireMs);
+    const double own = PairedMeasure::median(ownMs);
+    const double anchor = PairedMeasure::median(anchorMs);
     std::printf(
-        "check_grid_to_paint     %d×%d cells  median=%7.2f ms  (of which the wire, the same two GETs read "
-        "alone: %.2f ms)  target<=150 ms  ratio=%.2f\n",
+        "check_grid_to_paint     %d×%d cells  median=%7.2f ms  (the wire alone, the same two GETs read: %.2f ms)  "
+        "target<=150 ms  ratio=%.2f\n",
         kTeachers, kDays * kHours, grid, wire, grid / 150.0);
     std::printf(
-        "check_grid_own_work     median=%7.2f ms  | anchor, a bare widget painting the same cells: %.2f ms, "
-        "ratio to anchor=%.2f (target<=1.5)\n",
-        grid - wire, anchor, (grid - wire) / anchor);
+        "check_grid_own_work     median of (to paint - wire) per run=%7.2f ms  | anchor, a bare widget painting the "
+        "same cells: %.2f ms, ratio to anchor=%.2f (target<=1.5)\n",
+        own, anchor, own / anchor);
 
     std::vector<double> toggleMs;
     PaintWait toggleWait(view->grid());
