@@ -88,6 +88,7 @@ void registerAll(DemoApi& api) {
     registerTeaching(api);
     registerFinance(api);
     registerSchedule(api);
+    registerPlanning(api);
 }
 
 }  // namespace DemoRoutes

@@ -14,5 +14,6 @@ void registerPeople(DemoApi& api);     // classes, students, staff
 void registerTeaching(DemoApi& api);   // courses, holders, maxima, evaluations, scores, results
 void registerFinance(DemoApi& api);    // fees, payments, treasury, payroll
 void registerSchedule(DemoApi& api);   // timetables, attendance, communication
+void registerPlanning(DemoApi& api);   // teacher priority, common core, weekly check
 
 }  // namespace DemoRoutes

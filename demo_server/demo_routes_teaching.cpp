@@ -186,7 +186,10 @@ void registerTeaching(DemoApi& api) {
             assignments[DemoJson::id(h, "user_id")].push_back(JsonObject{{"course_id", DemoJson::id(h, "course_id")},
                                                                          {"class_room_id", DemoJson::id(h, "class_room_id")},
                                                                          {"course_title", course ? course->at("title") : Json("")},
-                                                                         {"hours", weekly}});
+                                                                         {"hours", weekly},
+                                                                         {"study_hours", weekly},
+                                                                         {"level_id", course && course->if_contains("level_id") ? course->at("level_id") : Json(nullptr)},
+                                                                         {"option_id", course && course->if_contains("option_id") ? course->at("option_id") : Json(nullptr)}});
         }
         JsonArray teachers;
         for (auto it = hours.cbegin(); it != hours.cend(); ++it) {

@@ -30,6 +30,7 @@
 #include "features/students/students_feature.h"
 #include "features/teacher_loads/teacher_loads_feature.h"
 #include "features/timetable/timetable_feature.h"
+#include "features/timetable_checks/timetable_checks_feature.h"
 #include "features/timetable_page/timetable_page_feature.h"
 #include "features/timetable_rules_pages/timetable_rules_pages_feature.h"
 #include "features/treasury/treasury_feature.h"
@@ -68,6 +69,7 @@ void registerAll() {
     CommunicationPagesFeature::registerAll();
     TimetableFeature::registerAll();
     StudentTimetableFeature::registerAll();
+    TimetableChecksFeature::registerAll();
     TimetablePageFeature::registerAll();
 }
 }  // namespace Features

@@ -31,6 +31,7 @@ enum class HomeShortcutStrip {
     payments,
     maxCourses,
     studyHours,
+    teacherHours,
     announcements,
     calendar,
 };

@@ -87,6 +87,8 @@ void registerHooks() {
                 return HomeQuickShortcuts::maxCourses(parent);
             case HomeShortcutStrip::studyHours:
                 return HomeQuickShortcuts::studyHours(parent);
+            case HomeShortcutStrip::teacherHours:
+                return HomeQuickShortcuts::teacherHours(parent);
             case HomeShortcutStrip::announcements:
                 return HomeQuickShortcuts::announcements(parent);
             case HomeShortcutStrip::calendar:

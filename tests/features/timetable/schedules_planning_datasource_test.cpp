@@ -11,6 +11,10 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/preferences.h"
 
+#include <QTimer>
+
+#include <atomic>
+
 namespace {
 
 class SchedulesPlanningTest : public NetworkTest {
@@ -162,9 +166,19 @@ TEST_F(SchedulesPlanningTest, TeacherPriority_ServerOrderStoredElseLocalOrder) {
     EXPECT_EQ(teachers.size(), 3);
     EXPECT_EQ(TeacherPriorityLocalStore::load("ds"), (QStringList{"B", "A"}));
 
-    // No teacher ranked: the weekly loads with the stored order, although the server answered.
+    // The server answers without any priority: none, and the stored copy no longer brings one back.
     server.onJson("GET", "/schedules/proposal/teacher-priority",
-                  R"({"success":true,"data":[{"user_id":"A","schedule_priority":0}]})");
+                  R"({"success":true,"data":[{"user_id":"A","schedule_priority":0},{"user_id":"B"}]})");
+    teachers = TestSupport::await(remote.getTeacherPriority("ds"));
+    ASSERT_EQ(teachers.size(), 2);
+    EXPECT_EQ(teachers[0].schedulePriority, 0);
+    EXPECT_FALSE(teachers[1].schedulePriority);
+    EXPECT_TRUE(TeacherPriorityLocalStore::load("ds").isEmpty());
+    EXPECT_EQ(server.count("GET", "/academic-structure/teachers-weekly-hours"), 0);
+
+    // The server cannot answer (no such route): the weekly loads with the stored order.
+    TeacherPriorityLocalStore::save("ds", {"B", "A"});
+    server.onJson("GET", "/schedules/proposal/teacher-priority", R"({"message":"x"})", 404);
     server.onJson("GET", "/academic-structure/teachers-weekly-hours",
                   R"({"success":true,"data":{"teachers":[{"user_id":"A"},{"user_id":"B"},)"
                   R"({"user_id":"C","schedule_priority":5}]}})");
@@ -174,17 +188,62 @@ TEST_F(SchedulesPlanningTest, TeacherPriority_ServerOrderStoredElseLocalOrder) {
     EXPECT_EQ(teachers[1].schedulePriority, 1);
     EXPECT_EQ(teachers[2].schedulePriority, 5);
 
-    // Saving: stored first, so a server without the route keeps the order.
+    // Saving: stored first, so a server without the route keeps the order; the refusal is told.
     server.onJson("PUT", "/schedules/proposal/teacher-priority", R"({"message":"x"})", 404);
-    teachers = TestSupport::await(remote.saveTeacherPriority("ds", {" C ", "A"}));
+    TeacherPrioritySaveResult saved = TestSupport::await(remote.saveTeacherPriority("ds", {" C ", "A"}));
+    EXPECT_FALSE(saved.savedOnServer);
+    EXPECT_FALSE(saved.serverError.isEmpty());
     EXPECT_EQ(TeacherPriorityLocalStore::load("ds"), (QStringList{"C", "A"}));
-    EXPECT_EQ(teachers[2].schedulePriority, 1);
+    EXPECT_EQ(saved.teachers[2].schedulePriority, 1);
     EXPECT_EQ(bodyText(server.requests("PUT", "/schedules/proposal/teacher-priority").last()),
               R"({"degree_school_id":"ds","teacher_ids":["C","A"]})");
+
+    // A refusal with status 200 is a refusal too, with the server's words.
+    server.onJson("PUT", "/schedules/proposal/teacher-priority", R"({"success":false,"message":"Verrouillé"})");
+    saved = TestSupport::await(remote.saveTeacherPriority("ds", {"A"}));
+    EXPECT_FALSE(saved.savedOnServer);
+    EXPECT_EQ(saved.serverError, QStringLiteral("Verrouillé"));
+
+    // Taken: no weekly-loads read after it.
+    const int loadsBefore = server.count("GET", "/academic-structure/teachers-weekly-hours");
+    server.onJson("PUT", "/schedules/proposal/teacher-priority",
+                  R"({"success":true,"data":[{"user_id":"A","schedule_priority":1}]})");
+    saved = TestSupport::await(remote.saveTeacherPriority("ds", {"A"}));
+    EXPECT_TRUE(saved.savedOnServer);
+    EXPECT_EQ(saved.teachers.size(), 1);
+    EXPECT_EQ(server.count("GET", "/academic-structure/teachers-weekly-hours"), loadsBefore);
 
     server.onJson("GET", "/academic-structure/teachers-weekly-hours", R"({"message":"Panne"})", 500);
     server.onJson("GET", "/schedules/proposal/teacher-priority", R"({"message":"x"})", 404);
     EXPECT_EQ(failureOf(remote.getTeacherPriority("ds")).statusCode(), 500);
+}
+
+TEST_F(SchedulesPlanningTest, RecoveryCheck_StopsAskingOnceTheCallerIsGone) {
+    server.onJson("POST", "/timetables/recovery-check",
+                  R"({"success":true,"data":{"generation_id":"r9","status":"running"}})");
+    std::atomic<int> reads = 0;
+    server.on("GET", "/timetables/generations/r9", [&](const RecordedRequest&) {
+        ++reads;
+        return FakeApiServer::json(R"({"success":true,"data":{"status":"running"}})");
+    });
+    bool followed = true;
+    QTimer::singleShot(150, [&] { followed = false; });
+    const ApiException error = failureOf(remote.recoveryCheck("ds", {}, false, {}, {}, [&] { return followed; }));
+    EXPECT_EQ(error.message(), QStringLiteral("Vérification abandonnée."));
+    const int atStop = reads;
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return reads == atStop; }, 300));
+    EXPECT_GE(atStop, 1);
+}
+
+TEST_F(SchedulesPlanningTest, TroncCommun_IdsSentTrimmed) {
+    server.onJson("GET", "/schedules/tronc-commun", R"({"success":true,"data":{"teachers":[],"groups":[]}})");
+    TestSupport::await(
+        remote.getTroncCommun(" ds ", QStringLiteral(" l1"), QStringLiteral("o1 "), QStringLiteral(" k ")));
+    const RecordedRequest request = *server.last();
+    EXPECT_EQ(request.query.value("degree_school_id"), "ds");
+    EXPECT_EQ(request.query.value("level_id"), "l1");
+    EXPECT_EQ(request.query.value("option_id"), "o1");
+    EXPECT_EQ(request.query.value("class_room_id"), "k");
 }
 
 TEST_F(SchedulesPlanningTest, ProposedAvailabilities_MergedPerConfiguredTeacher) {

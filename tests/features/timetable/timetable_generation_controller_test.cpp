@@ -74,12 +74,14 @@ TEST_F(TimetableGenerationControllerTest, Job_PolledToCompletion_KeptUntilAcknow
     QTest::qWait(200);
     EXPECT_EQ(server.count("GET", "/timetables/generations/g1"), requests);  // polling stopped
 
-    // Another run of the app: the stored job is followed again and announced again.
+    // Another run of the app: the stored job is followed again, its end not announced again.
+    EXPECT_TRUE(stored("ds-A").contains(QStringLiteral(R"("announced":true)")));
     TimetableGenerationController restarted;
     TestSupport::await(restarted.restore("ds-A"));
     EXPECT_TRUE(restarted.isRunning());  // no status yet
     EXPECT_EQ(restarted.scope().levelId, QStringLiteral("l1"));
-    QTRY_COMPARE_WITH_TIMEOUT(toasts().size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(restarted.status() && restarted.status()->isCompleted(), 10000);
+    EXPECT_TRUE(TestSupport::staysTrue([] { return toasts().size() == 1; }, 300));
 
     // Another section never acknowledges it; its own section does.
     EXPECT_FALSE(TestSupport::await(restarted.acknowledgeFor("ds-B")));

@@ -9,6 +9,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/user_facing_error.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
@@ -151,10 +152,11 @@ QCoro::Task<TroncCommunOverview> SchedulesRemoteDataSource::getTroncCommun(QStri
                                                                            std::optional<QString> optionId,
                                                                            std::optional<QString> classRoomId) const {
     ApiQuery query;
-    query.add(QStringLiteral("degree_school_id"), degreeSchoolId);
-    if (levelId) query.add(QStringLiteral("level_id"), *levelId);
-    if (optionId) query.add(QStringLiteral("option_id"), *optionId);
-    if (classRoomId) query.add(QStringLiteral("class_room_id"), *classRoomId);
+    // Every id trimmed, as the other timetable calls send them.
+    query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
+    if (levelId) query.add(QStringLiteral("level_id"), ApiId::normalize(*levelId));
+    if (optionId) query.add(QStringLiteral("option_id"), ApiId::normalize(*optionId));
+    if (classRoomId) query.add(QStringLiteral("class_room_id"), ApiId::normalize(*classRoomId));
     const ApiResponse response = co_await m_client.get(ApiEndpoints::schedulesTroncCommun(), query);
     const QString error = QStringLiteral("Erreur lors du chargement du tronc commun");
     const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::dataOrThrow(response.data, error));
@@ -404,7 +406,8 @@ QCoro::Task<TimetableGenerationStatus> SchedulesRemoteDataSource::cancelTimetabl
 
 QCoro::Task<RecoveryCheckResult> SchedulesRemoteDataSource::recoveryCheck(
     QString degreeSchoolId, QStringList excludeKeys, bool propose,
-    QList<TeacherAvailabilityModel> teacherAvailabilities, QStringList teacherPriorityIds) const {
+    QList<TeacherAvailabilityModel> teacherAvailabilities, QStringList teacherPriorityIds,
+    std::function<bool()> stillFollowed) const {
     const QString label = propose ? QStringLiteral("Proposer") : QStringLiteral("Vérifier");
     const QString route = ApiEndpoints::timetablesRecoveryCheck();
     JsonObject body;
@@ -442,21 +445,28 @@ QCoro::Task<RecoveryCheckResult> SchedulesRemoteDataSource::recoveryCheck(
             if (message.isEmpty()) message = QStringLiteral("Recherche de propositions lancée.");
             co_return RecoveryCheckResult::pending(generationId, message);
         }
-        co_return co_await pollRecoveryCheck(generationId, label);
+        co_return co_await pollRecoveryCheck(generationId, label, std::move(stillFollowed));
     }
     co_return RecoveryCheckResult::fromJson(result);
 }
 
-QCoro::Task<RecoveryCheckResult> SchedulesRemoteDataSource::pollRecoveryCheck(QString generationId,
-                                                                              QString label) const {
+QCoro::Task<RecoveryCheckResult> SchedulesRemoteDataSource::pollRecoveryCheck(
+    QString generationId, QString label, std::function<bool()> stillFollowed) const {
     const ApiClient client = m_client;
     const SchedulesRemoteDataSource remote(client);
     const QString route = ApiEndpoints::timetableGeneration(generationId);
     const auto deadline = std::chrono::steady_clock::now() + g_recoveryWait;
     bool first = true;
+    const auto followed = [&] { return !stillFollowed || stillFollowed(); };
     while (std::chrono::steady_clock::now() < deadline) {
         if (!first) co_await QCoro::sleepFor(g_recoveryPause);
         first = false;
+        // Nobody waits for the answer any more: asking on would only load the server.
+        if (!followed()) {
+            Log::info(QStringLiteral("[Hebdo] ") + label + QStringLiteral(" suivi arrêté : génération ") +
+                      generationId + QStringLiteral(" sans écran."));
+            throw ApiException(QStringLiteral("Vérification abandonnée."));
+        }
         std::optional<TimetableGenerationStatus> job;
         try {
             job = co_await remote.getTimetableGeneration(generationId);
@@ -533,6 +543,12 @@ QCoro::Task<QList<TeacherWeeklyHoursModel>> SchedulesRemoteDataSource::getTeache
                 TeacherPriorityLocalStore::save(degreeSchoolId, ids);
                 co_return teachers;
             }
+            // The server holds no priority: a copy left on this device must not bring one back.
+            TeacherPriorityLocalStore::save(degreeSchoolId, {});
+            if (!teachers.isEmpty()) co_return teachers;
+            const AcademicStructureRemoteDataSource academic(client);
+            const TeachersWeeklyHoursResponse loads = co_await academic.getTeachersWeeklyHours(degreeSchoolId);
+            co_return loads.teachers;
         }
     } catch (const std::exception& e) {
         Log::info(QStringLiteral("[Horaire] priorité des enseignants indisponible : ") + QString::fromUtf8(e.what()));
@@ -540,28 +556,36 @@ QCoro::Task<QList<TeacherWeeklyHoursModel>> SchedulesRemoteDataSource::getTeache
     co_return co_await remote.teachersWithLocalPriority(degreeSchoolId);
 }
 
-QCoro::Task<QList<TeacherWeeklyHoursModel>> SchedulesRemoteDataSource::saveTeacherPriority(
-    QString degreeSchoolId, QStringList teacherIds) const {
+QCoro::Task<TeacherPrioritySaveResult> SchedulesRemoteDataSource::saveTeacherPriority(QString degreeSchoolId,
+                                                                                      QStringList teacherIds) const {
     const ApiClient client = m_client;
     const SchedulesRemoteDataSource remote(client);
     QStringList ids;
     for (const QString& id : teacherIds) ids << ApiId::normalize(id);
     // Stored first, so that the order survives a server without the route.
     TeacherPriorityLocalStore::save(degreeSchoolId, ids);
+    JsonObject body;
+    body["degree_school_id"] = idText(degreeSchoolId);
+    body["teacher_ids"] = idArray(ids);
+    const Json payload = ApiId::normalizePayload(body);
+    TeacherPrioritySaveResult result;
     try {
-        JsonObject body;
-        body["degree_school_id"] = idText(degreeSchoolId);
-        body["teacher_ids"] = idArray(ids);
-        const Json payload = ApiId::normalizePayload(body);
         const ApiResponse response = co_await client.put(ApiEndpoints::schedulesTeacherPriority(), payload);
         if (ApiEnvelope::isSuccess(response.data)) {
-            const QList<TeacherWeeklyHoursModel> teachers = teachersFrom(ApiEnvelope::data(response.data));
-            if (!teachers.isEmpty()) co_return teachers;
+            result.savedOnServer = true;
+            result.teachers = teachersFrom(ApiEnvelope::data(response.data));
+            if (!result.teachers.isEmpty()) co_return result;
+        } else {
+            result.serverError = ApiEnvelope::message(
+                response.data, QStringLiteral("Erreur lors de l’enregistrement de la priorité des agents"));
         }
     } catch (const std::exception& e) {
+        result.serverError = UserFacingError::message(std::current_exception());
         Log::info(QStringLiteral("[Horaire] enregistrement de la priorité refusé : ") + QString::fromUtf8(e.what()));
     }
-    co_return co_await remote.teachersWithLocalPriority(degreeSchoolId);
+    const QList<TeacherWeeklyHoursModel> teachers = co_await remote.teachersWithLocalPriority(degreeSchoolId);
+    result.teachers = teachers;
+    co_return result;
 }
 
 QCoro::Task<QStringList> SchedulesRemoteDataSource::applyProposedAvailabilities(

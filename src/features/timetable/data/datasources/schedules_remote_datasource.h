@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -45,6 +46,14 @@ class CourseAttributionsPdfUnavailableException : public std::exception {
 public:
     const char* what() const noexcept override { return "CourseAttributionsPdfUnavailableException"; }
     QString toString() const { return QStringLiteral("CourseAttributionsPdfUnavailableException"); }
+};
+
+// What a priority save ends with: the server took the order, or refused it (`serverError`) and
+// the order stands on this device only.
+struct TeacherPrioritySaveResult {
+    QList<TeacherWeeklyHoursModel> teachers;
+    bool savedOnServer = false;
+    QString serverError;
 };
 
 class SchedulesRemoteDataSource {
@@ -113,16 +122,21 @@ public:
     QCoro::Task<TimetableGenerationStatus> cancelTimetableGeneration(QString generationId) const;
 
     // The weekly availability check ("Vérifier", or "Proposer" with `propose`). A check the server
-    // is still computing is waited for (up to 360 s); a proposal still computing comes back pending.
+    // is still computing is waited for (up to 360 s) while `stillFollowed` holds (always when
+    // empty): once the caller is gone no further status is asked; a proposal still computing
+    // comes back pending.
     QCoro::Task<RecoveryCheckResult> recoveryCheck(QString degreeSchoolId, QStringList excludeKeys, bool propose,
                                                    QList<TeacherAvailabilityModel> teacherAvailabilities,
-                                                   QStringList teacherPriorityIds) const;
+                                                   QStringList teacherPriorityIds,
+                                                   std::function<bool()> stillFollowed = {}) const;
 
-    // The teachers with their scheduling priority; the device's stored order stands in when the
-    // server gives none. Only the weekly-hours fallback can fail.
+    // The teachers with their scheduling priority. The device's stored order stands in only when
+    // the server cannot answer (a failed request, a refusal, no such route); an answer without
+    // any priority means none, and the stored copy is emptied. Only the weekly-hours fallback can fail.
     QCoro::Task<QList<TeacherWeeklyHoursModel>> getTeacherPriority(QString degreeSchoolId) const;
-    QCoro::Task<QList<TeacherWeeklyHoursModel>> saveTeacherPriority(QString degreeSchoolId,
-                                                                    QStringList teacherIds) const;
+    // Stores the order on this device first, then on the server; a refusal is told in the result
+    // (the teachers then come from the weekly loads with the stored order).
+    QCoro::Task<TeacherPrioritySaveResult> saveTeacherPriority(QString degreeSchoolId, QStringList teacherIds) const;
 
     // What the planner's availability proposals open in the teachers' weekly availability. Returns
     // the user ids of the teachers left unchanged (no availability record, or not configured).
@@ -149,7 +163,8 @@ private:
     QCoro::Task<ScheduleProposalView> postProposal(QString url, JsonObject body, QList<ClassRoomModel> classRooms,
                                                    QList<CourseModel> courses, QList<StudyDayModel> studyDays,
                                                    QList<StudyHourModel> studyHours) const;
-    QCoro::Task<RecoveryCheckResult> pollRecoveryCheck(QString generationId, QString label) const;
+    QCoro::Task<RecoveryCheckResult> pollRecoveryCheck(QString generationId, QString label,
+                                                       std::function<bool()> stillFollowed) const;
     QCoro::Task<QList<TeacherWeeklyHoursModel>> teachersWithLocalPriority(QString degreeSchoolId) const;
     QCoro::Task<QStringList> applyProposedAvailabilitiesViaExistingApi(
         QString degreeSchoolId, QList<ScheduleProposedAvailability> proposals) const;

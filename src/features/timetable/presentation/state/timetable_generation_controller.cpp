@@ -116,7 +116,7 @@ QCoro::Task<> TimetableGenerationController::restore(QString degreeSchoolId) {
         m_kind = record->kind;
         m_scope = {record->levelId, record->optionId};
         m_status.reset();
-        m_notified = false;
+        m_notified = record->announced;  // an end already told is not told again
         startPoll();
     }
     m_restoring = false;
@@ -174,6 +174,12 @@ QCoro::Task<> TimetableGenerationController::pollOnce() {
         if (!m_notified) {
             m_notified = true;
             notifyTerminal(status, generationId, isPropose());
+            if (status.isCompleted() && degreeSchoolId)
+                if (std::optional<TimetableJobRecord> stored = TimetableGenerationLocalStore::load(*degreeSchoolId);
+                    stored && stored->id == generationId) {
+                    stored->announced = true;
+                    TimetableGenerationLocalStore::save(*degreeSchoolId, *stored);
+                }
         }
         if (!status.isCompleted()) {
             if (degreeSchoolId) TimetableGenerationLocalStore::clear(*degreeSchoolId);

@@ -1,0 +1,169 @@
+// "Tronc commun": the saved common-core groups of a section (one teacher's course given to several
+// classes in the same slot), each coloured as on every screen and document. The staff create a
+// group by choosing a teacher and ticking at least two of his free (course, class) pairs, change
+// the pairs of a group, delete a group, and print the list.
+//
+// Filters and reloads overlap freely: the lists always answer the last filters. While a group is
+// edited, its id always goes with the save, so a selection of free pairs replaces the group
+// instead of creating a second one.
+//
+// Children: "troncBack", "troncTitle", "troncSubtitle", "troncFilterToggle", "troncSearchToggle",
+// "troncHelpToggle", "troncRefresh", "troncHelpText", "troncFilters" (with "troncLevelFilter",
+// "troncOptionFilter", "troncClassFilter", "troncResetFilters"), "troncProgress",
+// "troncSearchField", "troncCourseChips", "troncLoading", "troncError", "troncRetry", "troncHome"
+// (with "troncPrint", "troncAdd", "troncGroupCard_<n>", "troncGroupEdit_<n>",
+// "troncGroupDelete_<n>", "troncHomeEmpty"), "troncTeacherPicker" (with "troncTeacher_<n>",
+// "troncTeacherLine_<n>"), "troncCourses" (with "troncSelectionLine", "troncPair_<n>",
+// "troncSave").
+#pragma once
+
+#include "features/academic/data/models/level_model.h"
+#include "features/academic/data/models/option_model.h"
+#include "features/classes/data/models/class_room_model.h"
+#include "features/teacher_loads/data/models/tronc_commun_model.h"
+#include "shell/agent_permissions.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+class TroncCommunView : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        QString degreeSchoolId;
+        QString initialLevel;  // UUID, route id or numeric id as text
+        QString initialOption;
+        QString initialClass;
+        std::function<void()> onChanged;  // after a save or a delete
+        std::function<void()> onClose;
+        std::optional<AgentPermissions> permissions;  // tests; otherwise the session's
+    };
+    enum class Mode { home, teacherPicker, courses };
+
+    explicit TroncCommunView(Inputs inputs, QWidget* parent = nullptr);
+    ~TroncCommunView() override;
+
+    QCoro::Task<> load(bool initial = false);
+    void startCompose(std::optional<QString> teacherId = std::nullopt, QSet<QString> preselected = {},
+                      std::optional<QString> groupId = std::nullopt);
+    void editGroup(const TroncCommunSavedGroup& group);
+    QCoro::Task<> deleteGroup(TroncCommunSavedGroup group);
+    void pickTeacher(const QString& teacherId);
+    void toggleCourse(const TroncCommunClassItem& pair);
+    QCoro::Task<> save();
+    void cancelCompose();
+    QCoro::Task<> printTroncCommun();
+    void setSearch(const QString& text);
+    void setLevelFilter(std::optional<qint64> levelId);
+    void setOptionFilter(std::optional<qint64> optionId);
+    void setClassFilter(std::optional<QString> classKey);
+    void setCourseFilter(std::optional<QString> title);
+
+    Mode mode() const;
+    bool canEdit() const { return m_canEdit; }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isSaving() const { return m_saving; }
+    const QList<TroncCommunSavedGroup>& groups() const { return m_groups; }
+    const QList<TroncCommunTeacher>& teachers() const { return m_teachers; }
+    const QSet<QString>& selection() const { return m_selection; }
+    const std::optional<QString>& editedGroupId() const { return m_editedGroupId; }
+    const std::optional<QString>& classFilter() const { return m_classFilter; }
+    std::optional<qint64> levelFilter() const { return m_levelFilter; }
+    std::optional<qint64> optionFilter() const { return m_optionFilter; }
+
+    QList<TroncCommunSavedGroup> visibleGroups() const;
+    QList<TroncCommunTeacher> visibleTeachers() const;
+    QList<TroncCommunClassItem> pickableCourses() const;
+    QList<TroncCommunClassItem> filteredTeacherCourses() const;
+    QStringList courseTitles() const;
+    // The line under a teacher in the picker, and whether he can be picked.
+    static std::pair<QString, bool> teacherLine(const TroncCommunTeacher& teacher);
+
+private:
+    const TroncCommunTeacher* pickedTeacher() const;
+    QList<LevelModel> levelsForFilter() const;
+    QList<OptionModel> optionsForFilter() const;
+    QList<ClassRoomModel> classRoomsForFilter() const;
+    std::optional<QString> apiFilterLevelId() const;
+    std::optional<QString> apiFilterOptionId() const;
+    std::optional<qint64> matchLevelId(const QString& text) const;
+    std::optional<qint64> matchOptionId(const QString& text) const;
+    std::optional<QString> matchClassRoomId(const std::optional<QString>& text) const;
+    void clearFilters();
+
+    void refresh();
+    void refreshFilters();
+    void refreshHome();
+    void refreshPicker();
+    void refreshCourses();
+    void refreshChips();
+    void clearColumn(QVBoxLayout* column);
+
+    Inputs m_inputs;
+    QString m_search;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_searchOpen = false;
+    bool m_filtersShown = false;
+    bool m_helpShown = false;
+    std::optional<QString> m_error;
+    QList<TroncCommunTeacher> m_teachers;
+    QList<TroncCommunSavedGroup> m_groups;
+    QList<ClassRoomModel> m_classRooms;
+    std::optional<QString> m_resolvedDegreeSchoolId;
+    bool m_canEdit = false;
+    bool m_saving = false;
+    bool m_composing = false;
+    std::optional<QString> m_pickedTeacherId;
+    std::optional<QString> m_editedGroupId;
+    QSet<QString> m_selection;
+    std::optional<QString> m_courseFilter;
+    QList<LevelModel> m_levels;
+    QList<OptionModel> m_options;
+    QList<ClassCombinationModel> m_combinations;
+    bool m_hasContext = false;
+    std::optional<qint64> m_levelFilter;
+    std::optional<qint64> m_optionFilter;
+    std::optional<QString> m_classFilter;
+    bool m_initialFiltersApplied = false;
+    int m_loadCounter = 0;
+    bool m_fillingFilters = false;
+
+    QToolButton* m_back;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QToolButton* m_filterToggle;
+    QToolButton* m_searchToggle;
+    QToolButton* m_helpToggle;
+    QToolButton* m_refresh;
+    QLabel* m_helpText;
+    QWidget* m_filters;
+    QComboBox* m_levelBox;
+    QComboBox* m_optionBox;
+    QComboBox* m_classBox;
+    QPushButton* m_reset;
+    QProgressBar* m_progress;
+    QLineEdit* m_searchField;
+    QWidget* m_chips;
+    QStackedWidget* m_body;
+    QLabel* m_errorText;
+    QStackedWidget* m_modes;
+    QVBoxLayout* m_homeColumn;
+    QVBoxLayout* m_pickerColumn;
+    QVBoxLayout* m_coursesColumn;
+};
