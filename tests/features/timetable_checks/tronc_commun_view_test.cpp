@@ -192,7 +192,9 @@ TEST_F(TroncCommunViewTest, Filters_LevelClearsOptionAndClass_TheLastFilterAnswe
     for (const RecordedRequest& r : server.requests("GET", "/schedules/tronc-commun")) {
         asked1 += r.query.value("level_id") == "1" ? 1 : 0;
         asked2 += r.query.value("level_id") == "2" ? 1 : 0;
-        if (r.query.contains("level_id")) EXPECT_FALSE(r.query.contains("option_id"));
+        if (r.query.contains("level_id")) {
+            EXPECT_FALSE(r.query.contains("option_id"));
+        }
     }
     EXPECT_EQ(asked1, 1);  // answered last, and dropped
     EXPECT_EQ(asked2, 1);
