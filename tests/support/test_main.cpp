@@ -1,6 +1,7 @@
 // Test main: a QApplication on the offscreen platform, isolated folders, no animations, and a
 // clean app state (preferences, secrets, session, root holders) before every test.
 #include "support/fake_plugins.h"
+#include "support/served_text_audit.h"
 #include "support/test_support.h"
 
 #include "core/constants/build_config.h"
@@ -36,6 +37,7 @@ void endRequestsInFlight() {
 
 class ResetListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
+        ServedTextAudit::resetForTest();
         SessionAnswers::clear();
         Log::setSink({});
         Preferences::instance().setFilePath(TestSupport::tempDir() + QStringLiteral("/preferences.ini"));
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, false);
     Animations::setEnabled(false);
     AppTheme::loadFonts();
+    ServedTextAudit::install();
     // The local database of a test run never lands in the user's documents folder.
     AppSqlite::setPathForTests(TestSupport::tempDir() + QStringLiteral("/veltra_local.db"));
 
