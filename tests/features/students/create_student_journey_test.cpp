@@ -191,7 +191,7 @@ TEST_F(CreateStudentJourney, FullSheetOnline_OnePostWithClientIdsTrimmedValuesAn
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
 
     // The look-up of the matricule, then one creation.
-    EXPECT_EQ(server.count("GET", "/students/registration-number/NEW-7"), 2);  // the card's, the source's
+    EXPECT_EQ(server.count("GET", "/students/registration-number/NEW-7"), 1);  // asked once, by the card
     const QList<JsonObject> posts = postedStudents();
     ASSERT_EQ(posts.size(), 1);
     const JsonObject& p = posts[0];

@@ -376,13 +376,16 @@ QCoro::Task<> CreateStudentForm::createStudent() {
             throw ApiException(QStringLiteral("Veuillez sélectionner une classe"));
         }
         const QString number = m_matricule->text().trimmed();
+        bool absentOnServer = false;  // the server said so: the creation need not ask again
         if (!m_existingStudent) {
             std::optional<StudentModel> found;
             try {
                 const StudentsRemoteDataSource lookup{ApiClient()};
                 found = co_await lookup.getStudentByRegistrationNumber(number);
+            } catch (const ApiException& e) {
+                absentOnServer = e.message() == StudentsRemoteDataSource::kNotFound;  // else: a new student
             } catch (const std::exception&) {
-                // any failure: a new student
+                // any other failure: a new student, checked again by the creation
             }
             if (!self) co_return;
             if (found) {
@@ -408,6 +411,7 @@ QCoro::Task<> CreateStudentForm::createStudent() {
         if (!degreeSchoolId) throw ApiException(QStringLiteral("Veuillez sélectionner un degré scolaire"));
         StudentCreateFields f;
         f.registrationNumber = number;
+        f.registrationNumberAbsentOnServer = absentOnServer;
         f.lastName = field("createLastName").trimmed();
         f.middleName = trimmedOrNone(field("createMiddleName"));
         f.firstName = field("createFirstName").trimmed();
