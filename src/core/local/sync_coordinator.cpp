@@ -164,7 +164,14 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
         });
     };
     co_await db->run(std::move(job));
-    co_await refreshPendingCount();
+    // One row more: counted as the count query would count it, without reading the whole queue
+    // again (a recount per write grows with the queue). A count already asked for answers before
+    // this (the database runs its jobs in turn); one asked later sees the row itself.
+    const bool counted = m_scopeKeys.isEmpty() || !scopeKey || m_scopeKeys.contains(*scopeKey);
+    if (counted) {
+        ++m_pendingCount;
+        emit changed();
+    }
     if (co_await ConnectivityPolicy::shouldSyncNow()) {
         [](SyncCoordinator* self) -> QCoro::Task<> {
             try {
