@@ -976,12 +976,11 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString url, ApiQuery query, ApiHead
     if (ex.failure) throw handleError(attempt.request, ex);
     const QByteArray& bytes = ex.body;
     const auto extracted = [&bytes] { return extractErrorMessage(bytes).value_or(QString()); };
-    // The refusal keeps its HTTP status: a caller tells "none on the server" (404) from a failure.
     const auto fail = [&](const QString& fallback) {
         const QString message = extracted();
-        return ApiException(message.isEmpty() ? fallback : message, {}, ex.status);
+        return ApiException(message.isEmpty() ? fallback : message);
     };
-    if (bytes.isEmpty()) throw ApiException(QStringLiteral("Le fichier reçu est vide."), {}, ex.status);
+    if (bytes.isEmpty()) throw ApiException(QStringLiteral("Le fichier reçu est vide."));
     if (bytes.startsWith('{')) throw fail(QStringLiteral("Impossible de télécharger le fichier."));
     if (requirePdfMagic && bytes.size() >= 4 && !bytes.startsWith("%PDF")) {
         throw fail(QStringLiteral("Le serveur n'a pas renvoyé un PDF valide pour cette requête."));

@@ -158,8 +158,10 @@ protected:
             10000);
         QMap<QString, int> counts;
         for (const RecordedRequest& r : server.requests()) {
-            // The notifications are polled on purpose.
-            if (r.method != QLatin1String("GET") || r.relativePath.startsWith(QLatin1String("/notifications")))
+            // The notifications are polled on purpose; a section without a logo is asked again
+            // (a refusal is never kept).
+            if (r.method != QLatin1String("GET") || r.relativePath.startsWith(QLatin1String("/notifications")) ||
+                r.relativePath.endsWith(QLatin1String("/logo")))
                 continue;
             QStringList query;
             for (auto it = r.query.cbegin(); it != r.query.cend(); ++it) query << it.key() + u'=' + it.value();

@@ -2,8 +2,6 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
-#include "core/network/api_exception.h"
-#include "core/storage/token_storage.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/preferences.h"
 
@@ -63,7 +61,6 @@ void DegreeSchoolLogoCache::put(const QByteArray& bytes, const std::optional<QSt
         const auto a = normalize(alias);
         if (!a) continue;
         m_memory.insert(*a, bytes);
-        m_missing.remove(*a);
         if (!persistKey) persistKey = a;
     }
     // Larger logos stay in memory only; a failed write is of no consequence.
@@ -86,8 +83,6 @@ QCoro::Task<std::optional<QByteArray>> DegreeSchoolLogoCache::load(QString key) 
     }
     // Only a UUID names a logo on the server; other keys come from the preferences or nowhere.
     if (!JsonParse::isUuid(key)) co_return std::nullopt;
-    const QString session = TokenStorage::cachedToken().value_or(QString());
-    if (m_missing.contains(key) && m_missing.value(key) == session) co_return std::nullopt;
     const quint64 generation = m_generation;
     try {
         ApiClient client;
@@ -96,11 +91,9 @@ QCoro::Task<std::optional<QByteArray>> DegreeSchoolLogoCache::load(QString key) 
         if (generation != m_generation || !looksLikeRasterImage(bytes)) co_return std::nullopt;
         put(bytes, key);
         co_return bytes;
-    } catch (const ApiException& e) {
-        if (e.statusCode() == 404 && generation == m_generation) m_missing.insert(key, session);
     } catch (...) {
+        co_return std::nullopt;  // no logo: callers show and print without one
     }
-    co_return std::nullopt;  // no logo: callers show and print without one
 }
 
 QCoro::Task<> DegreeSchoolLogoCache::runPrefetch(QString key, QList<std::optional<QString>> aliases,
@@ -165,7 +158,6 @@ std::optional<QByteArray> DegreeSchoolLogoCache::peekForPayment(
 
 void DegreeSchoolLogoCache::resetForTests() {
     m_memory.clear();
-    m_missing.clear();
     m_inFlight.clear();
     ++m_generation;
 }

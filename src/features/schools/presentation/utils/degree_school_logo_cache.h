@@ -56,8 +56,5 @@ private:
 
     QHash<QString, QByteArray> m_memory;
     QHash<QString, std::shared_ptr<Load>> m_inFlight;
-    // Sections the server said have no logo (404), with the session that asked: not asked again
-    // in that session, until a logo is put for them.
-    QHash<QString, QString> m_missing;
     quint64 m_generation = 0;  // tests' resets make older loads stale
 };
