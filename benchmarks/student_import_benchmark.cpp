@@ -233,11 +233,13 @@ int main(int argc, char** argv) {
     const ApiClient client;
     for (int n = 0; n < 1000; ++n) {
         const QString lookUp = server.baseUrl() + QStringLiteral("/students/registration-number/S-%1").arg(n);
-        try {
-            QCoro::waitFor(client.get(lookUp));
-        } catch (const std::exception&) {
-            // the 404 of a new number, as in the import
-        }
+        // The 404 of a new number, as in the import (caught inside: waitFor does not return on a throw).
+        QCoro::waitFor([](ApiClient c, QString url) -> QCoro::Task<> {
+            try {
+                co_await c.get(url);
+            } catch (const std::exception&) {
+            }
+        }(client, lookUp));
         const Json body = JsonObject{
             {"uuid", QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')).toStdString()},
             {"registration_number", QStringLiteral("S-%1").arg(n).toStdString()}};
