@@ -119,6 +119,12 @@ TEST_F(AmountsJourney, Load_ShowsClassesByLevelWithBadgeCounts) {
     EXPECT_TRUE(child<QLabel>(workspace, "trancheBadge_0")->property("complete").toBool());
     EXPECT_FALSE(child<QLabel>(workspace, "trancheBadge_1")->property("complete").toBool());
     EXPECT_EQ(child<QLabel>(workspace, "trancheCardInfo")->text(), "01/09/2025 → 01/10/2025 · 3/3 classes");
+    // Each tranche's class amounts asked once: the badges' read serves the first tranche shown.
+    QMap<QString, int> asked;
+    for (const RecordedRequest& r : server.requests())
+        if (r.method == QLatin1String("GET") && r.relativePath.startsWith(QLatin1String("/class-installments/")))
+            ++asked[r.relativePath];
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
 TEST_F(AmountsJourney, TypedAmounts_ReadInFrenchForm_LettersBlockTheSave_OneSaveOfPricedClasses) {
