@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -235,22 +236,24 @@ TEST_F(PaymentsPageTest, NewPayment_SecondPressOnCreer_NeverReachesTheListItUnco
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormShown() && posts().size() == 1; }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->shownPayments().size() == 7; }));
 
-    // The hurried second press lands where "Créer" was, on what the closed form uncovered.
-    QWidget* behind = window->childAt(at);
-    ASSERT_TRUE(behind);
-    int reached = 0;
-    auto* counter = new EventCounter(behind, QEvent::MouseButtonRelease, &reached);
-    QTest::mouseClick(behind, Qt::LeftButton, {}, behind->mapFrom(window, at));
-    EXPECT_EQ(reached, 0);
+    // The hurried second press lands where "Créer" was, on what the closed form uncovered (found
+    // afresh for each press: the list may rebuild its cards meanwhile).
+    const auto pressAtTheSpot = [&]() -> int {
+        const QPointer<QWidget> target = window->childAt(at);
+        if (!target) return -1;
+        int reached = 0;
+        const EventCounter counter(target, QEvent::MouseButtonRelease, &reached);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
+        return reached;
+    };
+    EXPECT_EQ(pressAtTheSpot(), 0);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QDialog*>(w) && w->isVisible()) << w->objectName().toStdString();
     // The shield is for the moment of the close only.
     ClickShield::setIntervalForTests(1);
     ASSERT_TRUE(TestSupport::waitUntil([] { return !ClickShield::isActive(); }));
-    QTest::mouseClick(behind, Qt::LeftButton, {}, behind->mapFrom(window, at));
-    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(pressAtTheSpot(), 1);
     ClickShield::setIntervalForTests(QApplication::doubleClickInterval());
-    delete counter;
 }
 
 TEST_F(PaymentsPageTest, NewPayment_RetryAfterATimeOut_SendsTheSameUuidAndTheServerKeepsOnePayment) {
