@@ -96,6 +96,7 @@ protected:
     }
     void TearDown() override {
         if (auto* d = openPreview()) d->close();
+        server.stop();  // its handlers read the back end, which goes before the server
         ApiClient::setTimeoutScaleForTests(1.0);
         NetworkTest::TearDown();
     }
