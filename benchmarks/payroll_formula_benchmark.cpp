@@ -3,7 +3,8 @@
 //
 //   catalogue_300      every formula of a 300-component catalogue validated (known codes on),
 //                      against tokenizing the same 300 formulas
-//   long_1mb           a 1 MB formula refused, against trimming a copy of the same text
+//   long_1mb           a 1 MB nesting (512 K "(" around a variable) refused by the depth cap,
+//                      against trimming the same text and counting its "(" (one bare pass)
 //   deep_at_cap        a formula of 4,999 nested parentheses (just under the length limit) refused
 //                      by the nesting limit, against tokenizing it
 #include "features/payroll/domain/payroll_formula.h"
@@ -28,7 +29,8 @@ QStringList catalogueFormulas(QSet<QString>* codes) {
     for (int i = 0; i < 300; ++i) {
         codes->insert(QStringLiteral("C%1").arg(i));
         QString f = shapes[i % shapes.size()];
-        f.replace(QStringLiteral("%1"), QString::number(i)).replace(QStringLiteral("%2"), QString::number((i * 7) % 300));
+        f.replace(QStringLiteral("%1"), QString::number(i))
+            .replace(QStringLiteral("%2"), QString::number((i * 7) % 300));
         out << f;
     }
     for (const char* code : {"base_salary", "prime_function", "seniority_years", "children_count", "qpo_rate"})
@@ -64,14 +66,12 @@ int main(int argc, char** argv) {
 
     const QString huge = QString(512 * 1024, u'(') + QStringLiteral("a") + QString(512 * 1024, u')');
     QString refusal;
+    qsizetype opened = 0;
     PairedMeasure::compare(
-        "long_1mb", "trim a copy of the text", reps, 3.0,
+        "long_1mb", "trim the text and count its \"(\"", reps, 3.0,
         [&] { refusal = *validatePayrollFormula(huge, false, {}).message; },
-        [&] {
-            QString copy = huge;
-            copy.detach();
-            (void)copy.trimmed();
-        });
+        [&] { opened = huge.trimmed().count(u'('); });
+    (void)opened;
     std::printf("long_1mb: %s, one pass %.3f ms (limit 50 ms)\n", refusal.toUtf8().constData(),
                 PairedMeasure::millisecondsOf([&] { validatePayrollFormula(huge, false, {}); }));
 

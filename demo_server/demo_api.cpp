@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace DemoJson {
 
@@ -37,7 +38,14 @@ double number(const JsonObject& row, const char* key) {
     if (v->is_double()) return v->get_double();
     if (v->is_int64()) return double(v->get_int64());
     if (v->is_uint64()) return double(v->get_uint64());
-    if (v->is_string()) return JsonValue::toQString(v->get_string()).toDouble();
+    if (v->is_string()) {
+        // Amounts are held as decimal text ("20.00"): read in place, whatever the locale.
+        const boost::json::string& text = v->get_string();
+        double out = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+        if (error == std::errc() && end == text.data() + text.size()) return out;
+        return JsonValue::toQString(text).toDouble();
+    }
     return 0;
 }
 
@@ -64,7 +72,9 @@ bool isControlKey(const QString& key) {
     static const QSet<QString> keys{
         QStringLiteral("page"),     QStringLiteral("per_page"), QStringLiteral("paginate"), QStringLiteral("with"),
         QStringLiteral("search"),   QStringLiteral("q"),        QStringLiteral("order"),    QStringLiteral("sort"),
-        QStringLiteral("order_by"), QStringLiteral("direction"), QStringLiteral("limit"),   QStringLiteral("include")};
+        QStringLiteral("order_by"), QStringLiteral("direction"), QStringLiteral("limit"),   QStringLiteral("include"),
+        QStringLiteral("sort_by"),  QStringLiteral("sort_order"), QStringLiteral("sort_direction"),
+        QStringLiteral("ascending")};
     return keys.contains(key) || key.startsWith(QLatin1String("with"));
 }
 
@@ -83,12 +93,55 @@ int queryInt(const DemoRequest& req, const QString& key, int fallback) {
     return ok && value > 0 ? value : fallback;
 }
 
+// {"success", "message", "data"} written around the data, which is serialised once and never
+// copied into an envelope object (a page of records with their nested records is large).
 QByteArray envelopeBytes(bool success, const QString& message, const Json* data) {
-    JsonObject out;
-    out["success"] = success;
-    out["message"] = JsonValue::fromQString(message);
-    if (data) out["data"] = *data;
-    return JsonText::toBytes(out);
+    std::string out = success ? R"({"success":true,"message":)" : R"({"success":false,"message":)";
+    out += JsonText::serialize(Json(JsonValue::fromQString(message)));
+    if (data) {
+        out += R"(,"data":)";
+        out += JsonText::serialize(*data);
+    }
+    out += '}';
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+// Orders a list as the query asks ("sort_by" or "order_by", with "sort_direction", "sort_order",
+// "direction" or "ascending"); dates come newest first unless asked otherwise. Rows without the
+// key come last; equal keys keep the store's order.
+void sortAsAsked(std::vector<JsonObject>& rows, const QMap<QString, QString>& query) {
+    const QString key = query.value(QStringLiteral("sort_by"), query.value(QStringLiteral("order_by"))).trimmed();
+    if (key.isEmpty()) return;
+    QString direction = query.value(QStringLiteral("sort_direction"),
+                                    query.value(QStringLiteral("sort_order"), query.value(QStringLiteral("direction"))))
+                            .trimmed()
+                            .toLower();
+    if (direction.isEmpty() && query.contains(QStringLiteral("ascending")))
+        direction = query.value(QStringLiteral("ascending")) == QLatin1String("false") ? QStringLiteral("desc") : QStringLiteral("asc");
+    const bool dateKey = key.endsWith(QLatin1String("_at")) || key.endsWith(QLatin1String("date"));
+    const bool descending = direction.isEmpty() ? dateKey : direction == QLatin1String("desc");
+    const std::string k = key.toStdString();
+    const auto compare = [&k](const JsonObject& a, const JsonObject& b) {
+        const Json* x = a.if_contains(k);
+        const Json* y = b.if_contains(k);
+        const bool hasX = x && !x->is_null(), hasY = y && !y->is_null();
+        if (!hasX || !hasY) return 0;
+        if (x->is_number() && y->is_number()) {
+            const double p = x->to_number<double>(), q = y->to_number<double>();
+            return p < q ? -1 : (p > q ? 1 : 0);
+        }
+        const QString p = x->is_string() ? JsonValue::toQString(x->get_string()) : JsonText::toString(*x);
+        const QString q = y->is_string() ? JsonValue::toQString(y->get_string()) : JsonText::toString(*y);
+        return QString::compare(p, q, Qt::CaseInsensitive);
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const JsonObject& a, const JsonObject& b) {
+        const Json* x = a.if_contains(k);
+        const Json* y = b.if_contains(k);
+        const bool hasX = x && !x->is_null(), hasY = y && !y->is_null();
+        if (hasX != hasY) return hasX;  // missing keys last, either way
+        const int order = compare(a, b);
+        return descending ? order > 0 : order < 0;
+    });
 }
 
 }  // namespace
@@ -154,26 +207,34 @@ void DemoApi::relate(const QString& collection, std::vector<DemoRelation> relati
 }
 
 JsonObject DemoApi::present(const QString& collection, const JsonObject& row, int depth) const {
-    JsonObject out = row;
+    return nest(collection, JsonObject(row), depth);
+}
+
+// The related records are nested into `out` itself, each read from the store once and moved in.
+JsonObject DemoApi::nest(const QString& collection, JsonObject out, int depth) const {
     if (depth <= 0) return out;
     const auto it = m_relations.constFind(collection);
     if (it == m_relations.cend()) return out;
     for (const DemoRelation& rel : *it) {
         if (rel.many) {
-            const qint64 own = DemoJson::id(row);
+            const qint64 own = DemoJson::id(out);
             const QString target = QString::fromLatin1(rel.collection);
-            const auto children = m_store.select(target, [&](const JsonObject& r) { return DemoJson::id(r, rel.key) == own; });
-            out[rel.nested] = presentAll(target, children, depth - 1);
+            std::vector<JsonObject> children = m_store.select(target, [&](const JsonObject& r) { return DemoJson::id(r, rel.key) == own; });
+            JsonArray list;
+            list.reserve(children.size());
+            for (JsonObject& child : children) list.push_back(nest(target, std::move(child), depth - 1));
+            out[rel.nested] = std::move(list);
             out[std::string(rel.nested) + "_count"] = children.size();
             continue;
         }
-        const qint64 id = DemoJson::id(row, rel.key);
+        const qint64 id = DemoJson::id(out, rel.key);
         if (id <= 0) {
             if (!out.contains(rel.nested)) out[rel.nested] = nullptr;
             continue;
         }
         const QString target = QString::fromLatin1(rel.collection);
-        if (const auto related = m_store.findById(target, id)) out[rel.nested] = present(target, *related, depth - 1);
+        if (std::optional<JsonObject> related = m_store.findById(target, id))
+            out[rel.nested] = nest(target, std::move(*related), depth - 1);
         else out[rel.nested] = nullptr;
     }
     return out;
@@ -233,7 +294,11 @@ std::vector<JsonObject> DemoApi::filtered(const QString& collection, const DemoR
         const QString target = targetOf(collection, key);
         if (const qint64 id = target.isEmpty() ? 0 : idOf(target, value)) value = QString::number(id);
     }
-    const qint64 scope = degreeSchoolId(req);
+    // The section a request works in narrows its lists, unless the path or the query names the
+    // section itself (the set-up checks read every section of the school from one of them).
+    bool sectionNamed = false;
+    for (const auto& [key, value] : conditions) sectionNamed = sectionNamed || key == QLatin1String("degree_school_id");
+    const qint64 scope = sectionNamed ? 0 : degreeSchoolId(req);
     const QString search = req.query.value(QStringLiteral("search"), req.query.value(QStringLiteral("q"))).trimmed();
     return m_store.select(collection, [&](const JsonObject& row) {
         for (const auto& [key, value] : conditions) {
@@ -267,6 +332,7 @@ DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObje
         for (const JsonObject& row : list) out.push_back(shape(row));
         return out;
     };
+    sortAsAsked(rows, req.query);
     using Paging = ListOptions::Paging;
     bool paged = options.paging == Paging::Always;
     if (options.paging == Paging::OnRequest)
@@ -281,7 +347,7 @@ DemoResponse DemoApi::listAnswer(const QString& collection, std::vector<JsonObje
     for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(std::move(rows[size_t(i)]));
     JsonObject paginator = meta.toJson();
     paginator["data"] = answerRows(pageRows);
-    return ok(paginator, QStringLiteral("Liste récupérée avec succès"));
+    return ok(Json(std::move(paginator)), QStringLiteral("Liste récupérée avec succès"));
 }
 
 void DemoApi::list(const QString& path, const QString& collection, ListOptions options) {

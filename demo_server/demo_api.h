@@ -142,6 +142,8 @@ private:
         Handler handler;
         bool open = false;
     };
+    JsonObject nest(const QString& collection, JsonObject row, int depth) const;
+
     std::vector<Route> m_routes;
     QMap<QString, std::vector<DemoRelation>> m_relations;
     DemoStore& m_store;

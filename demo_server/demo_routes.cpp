@@ -74,8 +74,8 @@ void relateAll(DemoApi& api) {
         api.relate(QString::fromLatin1(money), {{"currency_id", "currency", "currencies"},
                                                 {"cash_register_id", "cash_register", "cash_registers"},
                                                 {"user_id", "user", "users"}});
-    api.relate(QStringLiteral("payroll_components"), {{"category_id", "category", "payroll_component_categories"}});
-    api.relate(QStringLiteral("announcements"), {{"user_id", "author", "users"}});
+    api.relate(QStringLiteral("announcements"),
+               {{"user_id", "author", "users"}, {"degree_school_id", "degree_school", "degree_schools"}});
 }
 
 }  // namespace

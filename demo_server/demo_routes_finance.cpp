@@ -3,11 +3,17 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include <QHash>
+#include <QMap>
+#include <QPair>
 #include <QSet>
+#include <QUuid>
 
 #include <boost/json.hpp>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace DemoRoutes {
 
@@ -36,28 +42,149 @@ DemoApi::ListOptions byPath(std::initializer_list<const char*> keys, Paging pagi
 qint64 cents(const JsonObject& row, const char* key) { return qint64(std::llround(DemoJson::number(row, key) * 100)); }
 QString amountText(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); }
 
-// A payment as the lists read it, with what remains of its tranche for that student.
+// What the payments of one answer share, read from the store once per answer rather than once
+// per payment: each student's payments per tranche, and each student's enrolments.
+class PaymentShapes {
+public:
+    PaymentShapes(const DemoApi& api, DemoStore& store) : m_api(api), m_store(store) {}
+
+    // A payment as the lists read it, with what remains of its tranche for that student.
+    JsonObject answer(const JsonObject& payment) {
+        load();
+        JsonObject out = m_api.present(kPayments, payment, 3);
+        const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
+        // The student's enrolments with their class: the receipt prints the class of the payment's year.
+        if (JsonObject* nested = out["student"].if_object()) (*nested)["registrations"] = enrolments(student);
+        qint64 due = 0;
+        if (const auto ci = m_store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
+        qint64 paid = 0;
+        for (const auto& [id, amount] : m_paid.value({student, tranche}))
+            if (id <= DemoJson::id(payment)) paid += amount;
+        out["remaining_amount"] = double(std::max<qint64>(0, due - paid)) / 100.0;
+        return out;
+    }
+
+private:
+    void load() {
+        if (m_loaded) return;
+        m_loaded = true;
+        // One pass over each collection; nothing is copied but what a payment's answer needs.
+        m_store.count(kPayments, [this](const JsonObject& p) {
+            m_paid[{DemoJson::id(p, "student_id"), DemoJson::id(p, "class_installment_id")}].append({DemoJson::id(p), cents(p, "amount")});
+            return false;
+        });
+        m_store.count(QStringLiteral("registrations"), [this](const JsonObject& r) {
+            m_registrations[DemoJson::id(r, "student_id")].push_back(r);
+            return false;
+        });
+    }
+    JsonArray enrolments(qint64 student) {
+        JsonArray out;
+        for (const JsonObject& r : m_registrations.value(student)) {
+            JsonObject item = m_api.present(QStringLiteral("registrations"), r, 2);
+            item.erase("student");
+            out.push_back(std::move(item));
+        }
+        return out;
+    }
+
+    const DemoApi& m_api;
+    DemoStore& m_store;
+    bool m_loaded = false;
+    QHash<QPair<qint64, qint64>, QList<QPair<qint64, qint64>>> m_paid;  // (student, tranche): (payment id, cents)
+    QHash<qint64, std::vector<JsonObject>> m_registrations;
+};
+
 JsonObject paymentAnswer(const DemoApi& api, DemoStore& store, const JsonObject& payment) {
-    JsonObject out = api.present(kPayments, payment, 3);
-    const qint64 student = DemoJson::id(payment, "student_id"), tranche = DemoJson::id(payment, "class_installment_id");
-    qint64 due = 0;
-    if (const auto ci = store.findById(QStringLiteral("class_installments"), tranche)) due = cents(*ci, "amount");
-    qint64 paid = 0;
-    for (const JsonObject& p : store.select(kPayments, [&](const JsonObject& r) {
-             return DemoJson::id(r, "student_id") == student && DemoJson::id(r, "class_installment_id") == tranche &&
-                    DemoJson::id(r) <= DemoJson::id(payment);
-         }))
-        paid += cents(p, "amount");
-    out["remaining_amount"] = double(std::max<qint64>(0, due - paid)) / 100.0;
-    return out;
+    return PaymentShapes(api, store).answer(payment);
 }
 
 DemoResponse paymentList(const DemoApi& api, DemoStore& store, const DemoRequest& req, const DemoApi::ListOptions& options) {
+    auto shapes = std::make_shared<PaymentShapes>(api, store);
     return api.listAnswer(kPayments, api.filtered(kPayments, req, options), req, options,
-                          [&api, &store](const JsonObject& row) { return paymentAnswer(api, store, row); });
+                          [shapes](const JsonObject& row) { return shapes->answer(row); });
 }
 
 // An approve / reject style action: sets the record's status.
+// The balances of a section's registers and accounts, per currency, in cents: what each was
+// opened with (its "balance" in its own currency) and then every approved cash-in, cash-out and
+// transfer. Validating a transfer on the finance page moves the money of both ends.
+struct TreasuryBalances {
+    QMap<qint64, QMap<qint64, qint64>> registers;  // register id -> currency id -> cents
+    QMap<qint64, QMap<qint64, qint64>> accounts;
+};
+
+TreasuryBalances treasuryBalances(const DemoStore& store, qint64 degreeSchool) {
+    TreasuryBalances b;
+    const auto inSection = [&](const JsonObject& r) {
+        return degreeSchool == 0 || DemoJson::id(r, "degree_school_id") == degreeSchool;
+    };
+    const auto approved = [&](const JsonObject& r) {
+        return inSection(r) && DemoJson::text(r, "status") == QLatin1String("approved");
+    };
+    for (const JsonObject& r : store.select(QStringLiteral("cash_registers"), inSection))
+        b.registers[DemoJson::id(r)][DemoJson::id(r, "currency_id")] += cents(r, "balance");
+    for (const JsonObject& a : store.select(QStringLiteral("treasury_accounts"), inSection))
+        b.accounts[DemoJson::id(a)][DemoJson::id(a, "currency_id")] += cents(a, "balance");
+    for (const JsonObject& m : store.select(QStringLiteral("cash_ins"), approved))
+        if (const qint64 reg = DemoJson::id(m, "cash_register_id"))
+            b.registers[reg][DemoJson::id(m, "currency_id")] += cents(m, "amount");
+    for (const JsonObject& m : store.select(QStringLiteral("cash_outs"), approved)) {
+        const qint64 currency = DemoJson::id(m, "currency_id");
+        if (const qint64 acc = DemoJson::id(m, "treasury_account_id"))
+            b.accounts[acc][currency] -= cents(m, "amount");
+        else if (const qint64 reg = DemoJson::id(m, "cash_register_id"))
+            b.registers[reg][currency] -= cents(m, "amount");
+    }
+    for (const JsonObject& t : store.select(QStringLiteral("treasury_transfers"), approved)) {
+        const QString type =
+            DemoJson::text(t, "type").isEmpty() ? QStringLiteral("caisse_to_compte") : DemoJson::text(t, "type");
+        const qint64 currency = DemoJson::id(t, "currency_id"), amount = cents(t, "amount");
+        const bool fromRegister = type.startsWith(QLatin1String("caisse_"));
+        const bool toRegister = type.endsWith(QLatin1String("_caisse"));
+        if (fromRegister)
+            b.registers[DemoJson::id(t, "cash_register_id")][currency] -= amount;
+        else
+            b.accounts[DemoJson::id(t, "from_treasury_account_id")][currency] -= amount;
+        if (toRegister)
+            b.registers[DemoJson::id(
+                t, type == QLatin1String("caisse_to_caisse") ? "to_cash_register_id" : "cash_register_id")][currency] +=
+                amount;
+        else
+            b.accounts[DemoJson::id(t, "treasury_account_id")][currency] += amount;
+    }
+    return b;
+}
+
+// One balance per currency as the set-up page reads it: the currency's uuid, code and symbol.
+JsonArray balanceList(const DemoStore& store, const QMap<qint64, qint64>& perCurrency) {
+    JsonArray out;
+    for (auto it = perCurrency.cbegin(); it != perCurrency.cend(); ++it) {
+        const auto currency = store.findById(QStringLiteral("currencies"), it.key());
+        if (!currency) continue;
+        JsonObject entry;
+        entry["currency_id"] = str(DemoJson::text(*currency, "uuid"));
+        entry["currency_code"] = str(DemoJson::text(*currency, "code"));
+        entry["currency_symbol"] = str(DemoJson::text(*currency, "symbol"));
+        entry["balance"] = double(it.value()) / 100.0;
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+// A transfer's ends named by the uuids of their registers and accounts, as the app compares them.
+void endsByUuid(const DemoStore& store, JsonObject& transfer) {
+    for (const auto& [key, collection] :
+         {std::pair{"cash_register_id", "cash_registers"}, std::pair{"to_cash_register_id", "cash_registers"},
+          std::pair{"treasury_account_id", "treasury_accounts"},
+          std::pair{"from_treasury_account_id", "treasury_accounts"}}) {
+        const qint64 id = DemoJson::id(transfer, key);
+        if (id <= 0) continue;
+        if (const auto row = store.findById(QString::fromLatin1(collection), id))
+            transfer[key] = str(DemoJson::text(*row, "uuid"));
+    }
+}
+
 void statusAction(DemoApi& api, const QString& path, const QString& collection, const char* status) {
     api.on("POST", path, [&api, collection, status](const DemoRequest& req) {
         JsonObject change;
@@ -196,6 +323,42 @@ void registerFinance(DemoApi& api) {
         if (left == 0) change["status"] = "repaid";
         return DemoApi::ok(api.present(QStringLiteral("loans"), *store.update(QStringLiteral("loans"), req.param(0), change)));
     });
+    // Registers and accounts carry their balances per currency; transfers name their ends.
+    api.relate(QStringLiteral("treasury_transfers"),
+               {{"currency_id", "currency", "currencies"},
+                {"cash_register_id", "cash_register", "cash_registers"},
+                {"to_cash_register_id", "to_cash_register", "cash_registers"},
+                {"treasury_account_id", "treasury_account", "treasury_accounts"},
+                {"from_treasury_account_id", "from_treasury_account", "treasury_accounts"},
+                {"user_id", "creator", "users"}});
+    for (const char* path : {"/cash-registers", "/treasury-accounts"}) {
+        const bool registers = QLatin1String(path) == QLatin1String("/cash-registers");
+        const QString collection = registers ? QStringLiteral("cash_registers") : QStringLiteral("treasury_accounts");
+        api.on("GET", QString::fromLatin1(path), [&api, &store, collection, registers](const DemoRequest& req) {
+            const DemoApi::ListOptions options;
+            const std::vector<JsonObject> rows = api.filtered(collection, req, options);
+            const TreasuryBalances balances = treasuryBalances(
+                store, api.idOf(QStringLiteral("degree_schools"), req.query.value("degree_school_id")));
+            return api.listAnswer(collection, rows, req, options, [&](const JsonObject& row) {
+                JsonObject out = api.present(collection, row, 1);
+                const QMap<qint64, qint64> own =
+                    (registers ? balances.registers : balances.accounts).value(DemoJson::id(row));
+                out["balances"] = balanceList(store, own);
+                if (!registers) out["balance"] = double(own.value(DemoJson::id(row, "currency_id"))) / 100.0;
+                return out;
+            });
+        });
+    }
+    api.on("GET", QStringLiteral("/treasury-transfers"), [&api, &store](const DemoRequest& req) {
+        const DemoApi::ListOptions options;
+        const QString collection = QStringLiteral("treasury_transfers");
+        return api.listAnswer(collection, api.filtered(collection, req, options), req, options,
+                              [&](const JsonObject& row) {
+                                  JsonObject out = api.present(collection, row, 1);
+                                  endsByUuid(store, out);
+                                  return out;
+                              });
+    });
     api.on("GET", QStringLiteral("/financial-dashboard/degree-school/*"), [&api, &store](const DemoRequest& req) {
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
         const auto sum = [&](const char* collection) {
@@ -266,7 +429,16 @@ void registerFinance(DemoApi& api) {
         return DemoApi::ok(store.insert(QStringLiteral("payroll_settings"), row).record, QStringLiteral("Paramètres enregistrés"));
     });
     // A component's rules, and the steps the demo has no engine for (they answer as done).
-    api.list(QStringLiteral("/payroll/components/*/rules"), QStringLiteral("payroll_rules"), byPath({"component_id"}, Paging::Never));
+    // Rules name their component by its numeric id; the path names it by uuid or id.
+    api.on("GET", QStringLiteral("/payroll/components/*/rules"), [&api, &store](const DemoRequest& req) {
+        const qint64 component = api.idOf(QStringLiteral("payroll_components"), req.param(0));
+        JsonArray rules;
+        for (const JsonObject& rule : store.select(QStringLiteral("payroll_rules"), [component](const JsonObject& r) {
+                 return DemoJson::id(r, "component_id") == component;
+             }))
+            rules.push_back(rule);
+        return DemoApi::ok(rules);
+    });
     api.on("POST", QStringLiteral("/payroll/components/*/rules"), [&api, &store](const DemoRequest& req) {
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
         JsonObject row = *req.json;
@@ -275,7 +447,20 @@ void registerFinance(DemoApi& api) {
     });
     api.update(QStringLiteral("/payroll/rules/*"), QStringLiteral("payroll_rules"));
     api.remove(QStringLiteral("/payroll/rules/*"), QStringLiteral("payroll_rules"));
-    api.create(QStringLiteral("/payroll/components/*/formula-versions"), QStringLiteral("payroll_formula_versions"), {});
+    // A new formula version becomes the component's current one (first of its formula_versions).
+    api.on("POST", QStringLiteral("/payroll/components/*/formula-versions"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto component = store.find(QStringLiteral("payroll_components"), req.param(0));
+        if (!component) return DemoApi::notFound();
+        JsonObject row = *req.json;
+        row["component_id"] = DemoJson::id(*component);
+        const JsonObject version = store.insert(QStringLiteral("payroll_formula_versions"), row).record;
+        JsonArray versions{version};
+        if (const auto it = component->find("formula_versions"); it != component->end() && it->value().is_array())
+            for (const Json& v : it->value().as_array()) versions.push_back(v);
+        store.update(QStringLiteral("payroll_components"), QString::number(DemoJson::id(*component)), {{"formula_versions", versions}});
+        return DemoApi::created(version);
+    });
     for (const char* step : {"/payroll/bootstrap/*", "/payroll/profiles/sync", "/payroll/runs/calculate", "/payroll/runs/calculate-all",
                              "/payroll/periods/*/notify-remaining", "/payroll/periods/*/confirm-destination"})
         api.on("POST", QString::fromLatin1(step), [](const DemoRequest&) { return DemoApi::ok(JsonObject{{"done", true}}); });
@@ -291,6 +476,130 @@ void registerFinance(DemoApi& api) {
     api.on("GET", QStringLiteral("/payroll/withdrawal-slip.pdf"), [](const DemoRequest&) {
         return DemoApi::pdf(DemoPdf::document(QStringLiteral("Bordereau de retrait"), {}), QStringLiteral("bordereau.pdf"));
     });
+
+    // --- payroll personnel -----------------------------------------------------------------------
+    // Profiles, runs, advances and loans name their agent by the user's numeric id; the app knows
+    // agents by their user uuid (as the assignments give them), so the answers name them by uuid.
+    const auto sectionOf = [&api](const DemoRequest& req, const QString& given) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), given);
+        return ds ? ds : DemoApi::degreeSchoolId(req);
+    };
+    const auto presentProfile = [&store](JsonObject row) {
+        if (const auto user = store.find(QStringLiteral("users"), QString::number(DemoJson::id(row, "user_id")))) {
+            row["user_id"] = str(DemoJson::text(*user, "uuid"));
+            if (!row.contains("agent_name")) row["agent_name"] = str(DemoJson::text(*user, "name"));
+        }
+        const auto nest = [&](const char* key, const char* collection, const char* nested) {
+            if (const auto found = store.find(QString::fromLatin1(collection), DemoJson::text(row, key)))
+                row[nested] = JsonObject{{"uuid", str(DemoJson::text(*found, "uuid"))}, {"id", DemoJson::id(*found)},
+                                         {"code", str(DemoJson::text(*found, "code"))}, {"name", str(DemoJson::text(*found, "name"))}};
+        };
+        nest("payroll_grade_id", "payroll_grades", "grade");
+        nest("payroll_staff_category_id", "payroll_staff_categories", "staff_category");
+        nest("payroll_function_id", "payroll_functions", "payroll_function");
+        JsonArray functions;
+        if (const auto it = row.find("payroll_functions"); it != row.end() && it->value().is_array())
+            for (const Json& entry : it->value().as_array())
+                if (const JsonObject* f = entry.if_object())
+                    if (const auto found = store.find(QStringLiteral("payroll_functions"), DemoJson::text(*f, "payroll_function_id")))
+                        functions.push_back(JsonObject{{"uuid", str(DemoJson::text(*found, "uuid"))},
+                                                       {"name", str(DemoJson::text(*found, "name"))},
+                                                       {"counts_for_salary", f->contains("counts_for_salary") ? f->at("counts_for_salary") : Json(true)}});
+        if (!functions.empty()) row["payroll_functions"] = functions;
+        return row;
+    };
+    api.on("GET", QStringLiteral("/payroll/profiles"), [&store, sectionOf, presentProfile](const DemoRequest& req) {
+        const qint64 ds = sectionOf(req, req.query.value(QStringLiteral("degree_school_id")));
+        JsonArray rows;
+        for (const JsonObject& row : store.select(QStringLiteral("payroll_profiles"), [ds](const JsonObject& r) {
+                 return DemoJson::id(r, "degree_school_id") == ds;
+             }))
+            rows.push_back(presentProfile(row));
+        return DemoApi::ok(rows);
+    });
+    // A sync lays the fields sent over the agent's profile of the section (made on first use).
+    api.on("POST", QStringLiteral("/payroll/profiles/sync"), [&api, &store, sectionOf, presentProfile](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!user) return DemoApi::notFound(QStringLiteral("Agent introuvable"));
+        const qint64 ds = sectionOf(req, req.field("degree_school_id"));
+        JsonObject changes = *req.json;
+        changes["user_id"] = user;
+        changes["degree_school_id"] = ds;
+        // Accounts added here get their id, and the split lines naming them follow.
+        if (auto it = changes.find("bank_accounts"); it != changes.end() && it->value().is_array()) {
+            JsonArray& accounts = it->value().as_array();
+            for (Json& a : accounts)
+                if (JsonObject* account = a.if_object(); account && (!account->contains("uuid") || account->at("uuid").is_null()))
+                    (*account)["uuid"] = str(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (auto splits = changes.find("payment_splits"); splits != changes.end() && splits->value().is_array())
+                for (Json& line : splits->value().as_array())
+                    if (JsonObject* l = line.if_object(); l && l->at("destination_id").is_null())
+                        for (const Json& a : accounts)
+                            if (DemoJson::text(a.as_object(), "treasury_account_id") == DemoJson::text(*l, "treasury_account_id"))
+                                (*l)["destination_id"] = a.as_object().at("uuid");
+        }
+        const auto held = store.select(QStringLiteral("payroll_profiles"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "user_id") == user && DemoJson::id(r, "degree_school_id") == ds;
+        });
+        const JsonObject saved = held.empty()
+                                     ? store.insert(QStringLiteral("payroll_profiles"), changes).record
+                                     : *store.update(QStringLiteral("payroll_profiles"), QString::number(DemoJson::id(held.front())), changes);
+        return DemoApi::ok(presentProfile(saved), QStringLiteral("Profil paie enregistré"));
+    });
+    const auto presentRun = [&store](JsonObject row) {
+        if (const auto user = store.find(QStringLiteral("users"), QString::number(DemoJson::id(row, "user_id"))))
+            row["user_id"] = str(DemoJson::text(*user, "uuid"));
+        return row;
+    };
+    api.on("GET", QStringLiteral("/payroll/runs"), [&api, &store, presentRun](const DemoRequest& req) {
+        const qint64 period = api.idOf(QStringLiteral("payroll_periods"), req.query.value(QStringLiteral("payroll_period_id")));
+        JsonArray rows;
+        for (const JsonObject& row : store.select(QStringLiteral("payroll_runs"), [period](const JsonObject& r) {
+                 return DemoJson::id(r, "payroll_period_id") == period;
+             }))
+            rows.push_back(presentRun(row));
+        return DemoApi::ok(rows);
+    });
+    // One agent's run: the demo has no pay engine; the manual amounts sent become the run's lines.
+    api.on("POST", QStringLiteral("/payroll/runs/calculate"), [&api, &store, presentRun](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const qint64 period = api.idOf(QStringLiteral("payroll_periods"), req.field("payroll_period_id"));
+        const qint64 user = api.idOf(QStringLiteral("users"), req.field("user_id"));
+        if (!period || !user) return DemoApi::notFound();
+        JsonArray items;
+        if (const auto it = req.json->find("inputs"); it != req.json->end() && it->value().is_object())
+            for (const auto& entry : it->value().as_object())
+                items.push_back(JsonObject{{"code", entry.key()}, {"code_snapshot", entry.key()}, {"amount", entry.value()},
+                                           {"calculation_details", JsonObject{{"source", "input"}, {"value", entry.value()}}}});
+        JsonObject run{{"payroll_period_id", period}, {"user_id", user}, {"status", "draft"}, {"items", items}};
+        const auto held = store.select(QStringLiteral("payroll_runs"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "payroll_period_id") == period && DemoJson::id(r, "user_id") == user;
+        });
+        const JsonObject saved = held.empty() ? store.insert(QStringLiteral("payroll_runs"), run).record
+                                              : *store.update(QStringLiteral("payroll_runs"), QString::number(DemoJson::id(held.front())), run);
+        return DemoApi::ok(presentRun(saved), QStringLiteral("Paie calculée"));
+    });
+    // An advance or a loan waits for the cashier; nothing is deducted yet.
+    for (const char* kind : {"advances", "loans"}) {
+        const bool loans = qstrcmp(kind, "loans") == 0;
+        api.on("POST", QStringLiteral("/payroll/") + QString::fromLatin1(kind), [&api, &store, sectionOf, loans](const DemoRequest& req) {
+            if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+            JsonObject row = *req.json;
+            row["degree_school_id"] = sectionOf(req, req.field("degree_school_id"));
+            row["user_id"] = api.idOf(QStringLiteral("users"), req.field("user_id"));
+            const Json amount = row[loans ? "principal_amount" : "amount"];
+            row[loans ? "remaining_balance" : "remaining_amount"] = amount;
+            row["status"] = "awaiting_disbursement";
+            row["awaiting_disbursement"] = true;
+            row["due_this_period"] = 0;
+            if (!loans) row["amount_deducted"] = 0;
+            row["repayments"] = JsonArray();
+            if (const auto currency = store.find(QStringLiteral("currencies"), req.field("currency_id")))
+                row["currency"] = JsonObject{{"code", str(DemoJson::text(*currency, "code"))}, {"symbol", str(DemoJson::text(*currency, "symbol"))}};
+            return DemoApi::created(store.insert(loans ? QStringLiteral("payroll_loans") : QStringLiteral("payroll_advances"), row).record);
+        });
+    }
 }
 
 }  // namespace DemoRoutes

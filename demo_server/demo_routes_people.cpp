@@ -2,9 +2,13 @@
 #include "demo_server/demo_api.h"
 #include "demo_server/demo_routes.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 
 #include <boost/json.hpp>
+
+#include <algorithm>
 
 namespace DemoRoutes {
 
@@ -102,10 +106,81 @@ void registerPeople(DemoApi& api) {
         auto rows = api.filtered(kRooms, req, o);
         for (JsonObject& r : rows) {
             const qint64 id = DemoJson::id(r);
-            r["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) { return DemoJson::id(g, "class_room_id") == id; });
+            // Students who left the class (an inactive registration) are not counted.
+            r["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) {
+                return DemoJson::id(g, "class_room_id") == id && DemoJson::text(g, "status") != QLatin1String("inactive");
+            });
             r["students_count"] = r["registrations_count"];
         }
         return api.listAnswer(kRooms, std::move(rows), req, o);
+    });
+
+    // One class with one page of its registrations when asked ("with"/"include" naming them):
+    // the active ones by name, or with registrations_status "inactive" the leavers, newest first.
+    // Each registration carries its student with the person; "search" looks in names and matricules.
+    api.on("GET", QStringLiteral("/class-rooms/*"), [&api, &store](const DemoRequest& req) {
+        const auto room = store.find(kRooms, req.param(0));
+        if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+        JsonObject out = api.present(kRooms, *room, 2);
+        const qint64 id = DemoJson::id(*room);
+        out["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) {
+            return DemoJson::id(g, "class_room_id") == id && DemoJson::text(g, "status") != QLatin1String("inactive");
+        });
+        const QString asked = req.query.value(QStringLiteral("with")) + u',' + req.query.value(QStringLiteral("include"));
+        if (!asked.contains(QLatin1String("registrations"))) return DemoApi::ok(out);
+
+        const bool leavers = req.query.value(QStringLiteral("registrations_status")) == QLatin1String("inactive");
+        const QString search = req.query.value(QStringLiteral("search")).trimmed();
+        QHash<qint64, JsonObject> students;
+        for (const JsonObject& st : store.select(kStudents, [&](const JsonObject& st) { return DemoJson::id(st, "class_room_id") == id; }))
+            students.insert(DemoJson::id(st), st);
+        struct Row {
+            JsonObject registration;
+            QString name;
+        };
+        std::vector<Row> rows;
+        for (const JsonObject& g : store.select(QStringLiteral("registrations"), [&](const JsonObject& g) {
+                 return DemoJson::id(g, "class_room_id") == id &&
+                        (DemoJson::text(g, "status") == QLatin1String("inactive")) == leavers;
+             })) {
+            JsonObject student = students.value(DemoJson::id(g, "student_id"));
+            if (student.empty())
+                if (const auto found = store.findById(kStudents, DemoJson::id(g, "student_id"))) student = *found;
+            const JsonObject* person = student.if_contains("person") ? student.at("person").if_object() : nullptr;
+            const QString name = person ? DemoJson::text(*person, "full_name") : QString();
+            if (!search.isEmpty() && !(name + u' ' + DemoJson::text(student, "registration_number")).contains(search, Qt::CaseInsensitive))
+                continue;
+            JsonObject registration = g;
+            student.erase("registrations");
+            registration["student"] = student;
+            rows.push_back({std::move(registration), name});
+        }
+        if (req.query.value(QStringLiteral("sort_by")) == QLatin1String("deactivated_at")) {
+            const bool desc = req.query.value(QStringLiteral("sort_order")) != QLatin1String("asc");
+            std::stable_sort(rows.begin(), rows.end(), [desc](const Row& a, const Row& b) {
+                const QString x = DemoJson::text(a.registration, "deactivated_at");
+                const QString y = DemoJson::text(b.registration, "deactivated_at");
+                return desc ? x > y : x < y;
+            });
+        } else {
+            std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+        }
+        const int total = int(rows.size());
+        const int perPage = std::clamp(req.query.value(QStringLiteral("registrations_per_page"), QStringLiteral("15")).toInt(), 1, 1000);
+        const int last = std::max(1, (total + perPage - 1) / perPage);
+        const int page = std::clamp(req.query.value(QStringLiteral("registrations_page"), QStringLiteral("1")).toInt(), 1, last);
+        JsonArray data;
+        for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(rows[size_t(i)].registration);
+        JsonObject paged;
+        paged["current_page"] = page;
+        paged["data"] = std::move(data);
+        paged["from"] = total ? (page - 1) * perPage + 1 : 0;
+        paged["last_page"] = last;
+        paged["per_page"] = perPage;
+        paged["to"] = std::min(total, page * perPage);
+        paged["total"] = total;
+        out["registrations"] = std::move(paged);
+        return DemoApi::ok(out);
     });
 
     // --- students ------------------------------------------------------------------------------
@@ -189,9 +264,13 @@ void registerPeople(DemoApi& api) {
         JsonObject change;
         change["status"] = "inactive";
         if (req.json) {
-            if (const Json* v = req.json->if_contains("motif")) change["deactivation_motif"] = *v;
-            if (const Json* v = req.json->if_contains("note")) change["deactivation_note"] = *v;
+            // The app sends "deactivation_motif" and "deactivation_note"; the short names are kept too.
+            for (const char* key : {"motif", "deactivation_motif"})
+                if (const Json* v = req.json->if_contains(key)) change["deactivation_motif"] = *v;
+            for (const char* key : {"note", "deactivation_note"})
+                if (const Json* v = req.json->if_contains(key)) change["deactivation_note"] = *v;
         }
+        change["deactivated_at"] = str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
         const auto row = store.update(QStringLiteral("registrations"), req.param(0), change);
         if (!row) return DemoApi::notFound();
         return DemoApi::ok(api.present(QStringLiteral("registrations"), *row));

@@ -3,7 +3,10 @@
 #include "demo_server/demo_pdf.h"
 #include "demo_server/demo_routes.h"
 
+#include "core/utils/pagination_slice.h"
+
 #include <QDateTime>
+#include <QSet>
 
 #include <boost/json.hpp>
 
@@ -107,47 +110,129 @@ void registerSchedule(DemoApi& api) {
         if (!held.empty()) return *store.update(collection, QString::number(DemoJson::id(held.front())), row);
         return store.insert(collection, row).record;
     };
-    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, setting](const DemoRequest& req) {
+    // A section's rules: its settings as last written (defaults until then), with the study days it
+    // keeps, its study hours and its classes, as the rules card reads them.
+    const auto uuidOf = [](const JsonObject& row) {
+        const QString uuid = DemoJson::text(row, "uuid");
+        return uuid.isEmpty() ? QString::number(DemoJson::id(row)) : uuid;
+    };
+    const auto sectionClasses = [&store](qint64 ds) {
+        return store.select(QStringLiteral("class_rooms"),
+                            [&](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; });
+    };
+    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, &store, setting, uuidOf, sectionClasses](const DemoRequest& req) {
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
         if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
-        return DemoApi::ok(setting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}},
-                                   {{"max_periods_per_day", 6}, {"max_consecutive_periods", 2}, {"allow_gaps", false}}));
+        JsonObject settings = setting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, {});
+        for (const char* own : {"id", "uuid", "degree_school_id", "created_at", "updated_at"}) settings.erase(own);
+        const auto bySection = [ds](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; };
+        JsonArray classes;
+        for (const JsonObject& room : sectionClasses(ds))
+            classes.push_back(JsonObject{{"id", DemoJson::str(uuidOf(room))}, {"title", room.at("title")}});
+        JsonObject data;
+        data["settings"] = settings;
+        data["study_hours"] = api.presentAll(QStringLiteral("study_hours"), store.select(QStringLiteral("study_hours"), bySection), 0);
+        data["study_days"] = api.presentAll(QStringLiteral("study_days"), store.select(QStringLiteral("study_days"), bySection), 0);
+        data["detected_breaks"] = JsonArray();
+        data["classes"] = classes;
+        return DemoApi::ok(data);
     });
     api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules"), [&api, saveSetting](const DemoRequest& req) {
         const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
         if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        return DemoApi::ok(saveSetting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, *req.json),
-                           QStringLiteral("Règles enregistrées"));
+        JsonObject saved = saveSetting(QStringLiteral("timetable_rules"), {{"degree_school_id", ds}}, *req.json);
+        for (const char* own : {"id", "uuid", "degree_school_id", "created_at", "updated_at"}) saved.erase(own);
+        return DemoApi::ok(saved, QStringLiteral("Règles enregistrées"));
     });
-    // Each course a class of the section takes, with its timing rule.
-    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules/courses"), [&api, &store](const DemoRequest& req) {
-        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+    // Each course a class of the section takes, with its timing ("all" until one is written), its
+    // class's title and the course's; searched over both titles, 15 to a page.
+    const auto timingRows = [&api, &store, uuidOf, sectionClasses](const DemoRequest& req, qint64 ds) {
         const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
-        auto holders = store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
-            return DemoJson::id(h, "degree_school_id") == ds && (!room || DemoJson::id(h, "class_room_id") == room);
-        });
-        DemoApi::ListOptions o;
-        o.paging = Paging::Always;
-        return api.listAnswer(QStringLiteral("course_holders"), std::move(holders), req, o, [&api, &store](const JsonObject& h) {
-            const auto timing = store.select(QStringLiteral("course_timings"), [&](const JsonObject& t) {
-                return DemoJson::id(t, "course_id") == DemoJson::id(h, "course_id") && DemoJson::id(t, "class_room_id") == DemoJson::id(h, "class_room_id");
-            });
-            JsonObject row = api.present(QStringLiteral("course_holders"), h, 1);
-            row["preset"] = timing.empty() ? Json("any") : timing.front().at("preset");
-            return row;
-        });
+        const QString search = req.query.value(QStringLiteral("search")).trimmed().toLower();
+        std::vector<JsonObject> rows;
+        for (const JsonObject& klass : sectionClasses(ds)) {
+            if (room && DemoJson::id(klass) != room) continue;
+            const auto holders = store.select(QStringLiteral("course_holders"),
+                                              [&](const JsonObject& h) { return DemoJson::id(h, "class_room_id") == DemoJson::id(klass); });
+            for (const JsonObject& holder : holders) {
+                const auto course = store.findById(QStringLiteral("courses"), DemoJson::id(holder, "course_id"));
+                if (!course) continue;
+                const QString title = DemoJson::text(*course, "title");
+                const QString label = DemoJson::text(klass, "title");
+                if (!search.isEmpty() && !title.toLower().contains(search) && !label.toLower().contains(search)) continue;
+                const auto timing = store.select(QStringLiteral("course_timings"), [&](const JsonObject& t) {
+                    return DemoJson::id(t, "course_id") == DemoJson::id(*course) && DemoJson::id(t, "class_room_id") == DemoJson::id(klass);
+                });
+                JsonObject row{{"course_id", DemoJson::str(uuidOf(*course))},
+                               {"class_room_id", DemoJson::str(uuidOf(klass))},
+                               {"title", DemoJson::str(title)},
+                               {"class_label", DemoJson::str(label)},
+                               {"inherited", timing.empty()},
+                               {"preset", "all"},
+                               {"study_hour_ids", JsonArray()},
+                               {"max_periods_per_day", nullptr}};
+                if (!timing.empty())
+                    for (const char* key : {"preset", "last_n", "study_hour_ids", "max_periods_per_day"})
+                        if (const Json* value = timing.front().if_contains(key)) row[key] = *value;
+                rows.push_back(std::move(row));
+            }
+        }
+        return rows;
+    };
+    // Writes one course's timing in one class, keyed by their store ids; answers it with the ids sent.
+    const auto writeTiming = [&api, saveSetting](const QString& courseKey, const QString& classKey, const JsonObject& body) {
+        const qint64 course = api.idOf(QStringLiteral("courses"), courseKey);
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), classKey);
+        if (!course || !room) return std::optional<JsonObject>();
+        JsonObject timing;
+        for (const char* key : {"preset", "last_n", "study_hour_ids", "max_periods_per_day"})
+            if (const Json* value = body.if_contains(key)) timing[key] = *value;
+        if (!body.contains("last_n")) timing["last_n"] = nullptr;
+        JsonObject saved = saveSetting(QStringLiteral("course_timings"), {{"course_id", course}, {"class_room_id", room}}, timing);
+        saved["course_id"] = DemoJson::str(courseKey);
+        saved["class_room_id"] = DemoJson::str(classKey);
+        return std::optional<JsonObject>(saved);
+    };
+    api.on("GET", QStringLiteral("/degree-schools/*/timetable-rules/courses"), [&api, timingRows](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        const std::vector<JsonObject> rows = timingRows(req, ds);
+        const int perPage = std::max(1, req.query.value(QStringLiteral("per_page"), QStringLiteral("15")).toInt());
+        const int total = int(rows.size());
+        const int lastPage = std::max(1, (total + perPage - 1) / perPage);
+        const int page = std::clamp(req.query.value(QStringLiteral("page"), QStringLiteral("1")).toInt(), 1, lastPage);
+        JsonArray data;
+        for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(rows[size_t(i)]);
+        return DemoApi::ok(JsonObject{{"data", data}, {"current_page", page}, {"last_page", lastPage}, {"per_page", perPage}, {"total", total}});
     });
-    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/bulk"), [](const DemoRequest& req) {
-        const Json* items = req.json ? req.json->if_contains("items") : nullptr;
-        return DemoApi::ok(JsonObject{{"updated", items && items->is_array() ? items->as_array().size() : 0}});
-    });
-    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/*"), [&api, saveSetting](const DemoRequest& req) {
+    // The selection's pairs, or every course the class filter and the search select.
+    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/bulk"), [&api, timingRows, writeTiming](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
         if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
-        const qint64 course = api.idOf(QStringLiteral("courses"), req.param(1));
-        if (!course) return DemoApi::notFound(QStringLiteral("Cours introuvable"));
-        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.field("class_room_id"));
-        return DemoApi::ok(saveSetting(QStringLiteral("course_timings"), {{"course_id", course}, {"class_room_id", room}}, *req.json));
+        QList<QPair<QString, QString>> pairs;
+        const Json* all = req.json->if_contains("apply_to_filtered");
+        if (all && all->is_bool() && all->get_bool()) {
+            DemoRequest filters = req;
+            filters.query.insert(QStringLiteral("class_room_id"), req.field("class_room_id"));
+            filters.query.insert(QStringLiteral("search"), req.field("search"));
+            for (const JsonObject& row : timingRows(filters, ds)) pairs.append({DemoJson::text(row, "course_id"), DemoJson::text(row, "class_room_id")});
+        } else if (const Json* items = req.json->if_contains("items"); items && items->is_array()) {
+            for (const Json& item : items->get_array())
+                if (item.is_object())
+                    pairs.append({DemoJson::text(item.get_object(), "course_id"), DemoJson::text(item.get_object(), "class_room_id")});
+        }
+        int updated = 0;
+        for (const auto& [course, klass] : pairs)
+            if (writeTiming(course, klass, *req.json)) ++updated;
+        return DemoApi::ok(JsonObject{{"updated", updated}}, QStringLiteral("Cours mis à jour"));
+    });
+    api.on("PUT", QStringLiteral("/degree-schools/*/timetable-rules/courses/*"), [writeTiming](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        const auto saved = writeTiming(req.param(1), req.field("class_room_id"), *req.json);
+        if (!saved) return DemoApi::notFound(QStringLiteral("Cours ou classe introuvable"));
+        return DemoApi::ok(*saved, QStringLiteral("Heures du cours enregistrées"));
     });
     api.on("GET", QStringLiteral("/teacher-availabilities"), [&api, setting](const DemoRequest& req) {
         const qint64 user = api.idOf(QStringLiteral("users"), req.query.value(QStringLiteral("user_id")));
@@ -181,20 +266,140 @@ void registerSchedule(DemoApi& api) {
 
     api.resource(QStringLiteral("/attendance-sessions"), QStringLiteral("attendance_sessions"), byPath({}, Paging::Never),
                  needs({{"class_room_id", "classe"}}));
+    // A class's roll calls as its attendance tab reads them: the current year, the class's
+    // students and the roll calls of the day asked (or of the dates between from_date and to_date).
+    api.on("GET", QStringLiteral("/attendance-sessions/context"), [&api, &store](const DemoRequest& req) {
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
+        if (!room) return DemoApi::invalid({{QStringLiteral("class_room_id"), QStringLiteral("Le champ classe est obligatoire.")}});
+        JsonObject data;
+        const auto years = store.select(QStringLiteral("school_years"), [](const JsonObject& y) {
+            const Json* c = y.if_contains("is_current");
+            return c && c->is_bool() && c->get_bool();
+        });
+        data["school_year"] = years.empty() ? Json(nullptr) : Json(years.back());
+        // The students enrolled in the class now (a leaver's registration is inactive).
+        QSet<qint64> enrolled;
+        for (const JsonObject& g : store.select(QStringLiteral("registrations"), [&](const JsonObject& g) {
+                 return DemoJson::id(g, "class_room_id") == room && DemoJson::text(g, "status") != QLatin1String("inactive");
+             }))
+            enrolled.insert(DemoJson::id(g, "student_id"));
+        data["students"] = api.presentAll(QStringLiteral("students"), store.select(QStringLiteral("students"), [&](const JsonObject& st) {
+            return enrolled.contains(DemoJson::id(st));
+        }), 1);
+        const QString day = req.query.value(QStringLiteral("attendance_date"));
+        const QString from = req.query.value(QStringLiteral("from_date"));
+        const QString to = req.query.value(QStringLiteral("to_date"));
+        data["sessions"] = api.presentAll(QStringLiteral("attendance_sessions"), store.select(QStringLiteral("attendance_sessions"), [&](const JsonObject& a) {
+            if (DemoJson::id(a, "class_room_id") != room) return false;
+            const QString date = DemoJson::text(a, "attendance_date").left(10);
+            if (!day.isEmpty()) return date == day;
+            return (from.isEmpty() || date >= from) && (to.isEmpty() || date <= to);
+        }), 1);
+        return DemoApi::ok(data);
+    });
 
     // --- communication ---------------------------------------------------------------------------
     api.resource(QStringLiteral("/announcements"), QStringLiteral("announcements"), {}, needs({{"title", "titre"}}));
-    api.list(QStringLiteral("/announcements/class-room/*"), QStringLiteral("announcements"));
-    api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"));
-    api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), {}, needs({{"title", "titre"}}));
-    api.list(QStringLiteral("/activities"), QStringLiteral("school_year_events"));
-    api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("school_year_events"), byPath({"degree_school_id"}));
+    // A created announcement names its recipients with their records, as the back end answers them.
+    api.on("POST", QStringLiteral("/announcements"), [&api, &store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (DemoJson::text(*req.json, "title").trimmed().isEmpty())
+            return DemoApi::invalid({{QStringLiteral("title"), QStringLiteral("Le champ titre est obligatoire.")}});
+        static const QList<QPair<QString, QString>> kinds{{QStringLiteral("ClassRoom"), QStringLiteral("class_rooms")},
+                                                          {QStringLiteral("Student"), QStringLiteral("students")},
+                                                          {QStringLiteral("User"), QStringLiteral("users")},
+                                                          {QStringLiteral("Option"), QStringLiteral("options")},
+                                                          {QStringLiteral("DegreeSchool"), QStringLiteral("degree_schools")}};
+        static const QMap<QString, QString> typeNames{{QStringLiteral("class_rooms"), QStringLiteral("class_room")},
+                                                      {QStringLiteral("students"), QStringLiteral("student")},
+                                                      {QStringLiteral("users"), QStringLiteral("user")},
+                                                      {QStringLiteral("options"), QStringLiteral("option")},
+                                                      {QStringLiteral("degree_schools"), QStringLiteral("degree_school")}};
+        JsonObject row = *req.json;
+        JsonArray recipients;
+        if (const Json* list = req.json->if_contains("recipients"); list && list->is_array()) {
+            for (const Json& item : list->as_array()) {
+                if (!item.is_object()) continue;
+                JsonObject entry = item.as_object();
+                const QString type = DemoJson::text(entry, "recipient_type");
+                for (const auto& [suffix, collection] : kinds) {
+                    if (!type.endsWith(suffix)) continue;
+                    if (const auto record = store.find(collection, DemoJson::text(entry, "recipient_id"))) {
+                        JsonObject shown = api.present(collection, *record, 1);
+                        shown["type"] = str(typeNames.value(collection));
+                        if (const Json* p = shown.if_contains("person"); p && p->is_object() && !shown.contains("name"))
+                            shown["name"] = str(DemoJson::text(p->as_object(), "full_name"));
+                        entry["recipient"] = shown;
+                    }
+                    break;
+                }
+                recipients.push_back(entry);
+            }
+        }
+        row["recipients"] = recipients;
+        row["recipients_count"] = qint64(recipients.size());
+        row["replies_count"] = 0;
+        if (!row.contains("degree_school_id") && req.degreeSchool) row["degree_school_id"] = DemoJson::id(*req.degreeSchool);
+        const DemoStore::Inserted inserted =
+            store.insert(QStringLiteral("announcements"), api.normalizeKeys(QStringLiteral("announcements"), row));
+        return DemoApi::created(api.present(QStringLiteral("announcements"), inserted.record), QStringLiteral("Annonce créée avec succès"));
+    });
+    // A class's announcements: those of its section, newest first, 20 a page with the paging
+    // block beside the data ("meta"), as the back end answers this route.
+    api.on("GET", QStringLiteral("/announcements/class-room/*"), [&api, &store](const DemoRequest& req) {
+        const auto room = store.find(QStringLiteral("class_rooms"), req.param(0));
+        if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
+        const qint64 section = DemoJson::id(*room, "degree_school_id");
+        std::vector<JsonObject> rows = store.select(QStringLiteral("announcements"), [&](const JsonObject& a) {
+            return DemoJson::id(a, "degree_school_id") == section;
+        });
+        std::reverse(rows.begin(), rows.end());
+        const PaginationMeta meta = PaginationSlice::forPage(int(rows.size()), std::max(1, req.query.value(QStringLiteral("page")).toInt()),
+                                                            std::clamp(req.query.value(QStringLiteral("per_page"), QStringLiteral("20")).toInt(), 1, 100));
+        std::vector<JsonObject> pageRows;
+        const int first = PaginationSlice::firstIndex(meta);
+        for (int i = first; i < first + PaginationSlice::rowCount(meta); ++i) pageRows.push_back(rows[size_t(i)]);
+        JsonObject body{{"success", true}, {"message", "Liste récupérée avec succès"}};
+        body["data"] = api.presentAll(QStringLiteral("announcements"), pageRows);
+        body["meta"] = meta.toJson();
+        DemoResponse answer;
+        answer.body = QByteArray::fromStdString(boost::json::serialize(body));
+        return answer;
+    });
+    api.list(QStringLiteral("/announcements/student/*"), QStringLiteral("announcements"), byPath({}, Paging::Never));
+    api.resource(QStringLiteral("/school-year-events"), QStringLiteral("school_year_events"), byPath({}, Paging::Never),
+                 needs({{"title", "titre"}}));
+    // The audit log: the first page of the last days for every section, or one section's entries.
+    api.list(QStringLiteral("/activities"), QStringLiteral("activities"), byPath({}, Paging::Always));
+    api.list(QStringLiteral("/activities/degree-school/*"), QStringLiteral("activities"), byPath({"degree_school_id"}, Paging::Never));
 
-    // A user's notifications are their own.
-    api.on("GET", QStringLiteral("/notifications"), [&api](const DemoRequest& req) {
-        DemoApi::ListOptions o;
-        o.where.insert(QStringLiteral("user_id"), QString::number(DemoJson::id(*req.user)));
-        return api.listAnswer(QStringLiteral("notifications"), api.filtered(QStringLiteral("notifications"), req, o), req, o);
+    // A user's notifications are their own: newest first, 20 a page, with the user's unread count
+    // in the page's "meta".
+    api.on("GET", QStringLiteral("/notifications"), [&store](const DemoRequest& req) {
+        const qint64 user = DemoJson::id(*req.user);
+        std::vector<JsonObject> rows = store.select(
+            QStringLiteral("notifications"), [&](const JsonObject& r) { return DemoJson::id(r, "user_id") == user; });
+        std::stable_sort(rows.begin(), rows.end(), [](const JsonObject& a, const JsonObject& b) {
+            const QString ca = DemoJson::text(a, "created_at");
+            const QString cb = DemoJson::text(b, "created_at");
+            return ca != cb ? ca > cb : DemoJson::id(a) > DemoJson::id(b);
+        });
+        const qint64 unread = std::count_if(rows.begin(), rows.end(), [](const JsonObject& r) {
+            const Json* read = r.if_contains("read_at");
+            return !read || read->is_null();
+        });
+        constexpr int kPerPage = 20;
+        const int last = std::max(1, int((rows.size() + kPerPage - 1) / kPerPage));
+        const int page = std::clamp(req.query.value(QStringLiteral("page"), QStringLiteral("1")).toInt(), 1, last);
+        JsonArray items;
+        for (size_t i = size_t(page - 1) * kPerPage; i < rows.size() && i < size_t(page) * kPerPage; ++i)
+            items.push_back(rows[i]);
+        JsonObject meta{{"current_page", page},
+                        {"last_page", last},
+                        {"per_page", kPerPage},
+                        {"total", qint64(rows.size())},
+                        {"unread_count", unread}};
+        return DemoApi::ok(JsonObject{{"items", std::move(items)}, {"meta", std::move(meta)}});
     });
     api.on("GET", QStringLiteral("/notifications/*"), [&store](const DemoRequest& req) {
         const auto n = store.find(QStringLiteral("notifications"), req.param(0));

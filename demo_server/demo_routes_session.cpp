@@ -3,9 +3,12 @@
 #include "demo_server/demo_auth.h"
 #include "demo_server/demo_routes.h"
 
+#include <QDateTime>
 #include <QSet>
 
 #include <boost/json.hpp>
+
+#include <algorithm>
 
 namespace DemoRoutes {
 
@@ -163,9 +166,76 @@ void registerSession(DemoApi& api) {
         status["registration_status"] = "approved";
         return DemoApi::ok(status);
     });
-    api.on("GET", QStringLiteral("/app-version"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"version", "1.0.0"}, {"min_version", "1.0.0"}, {"force_update", false}});
-    }, true);
+    // The latest published release for the platform asked ("all" releases count for every one).
+    api.on(
+        "GET", QStringLiteral("/app-version"),
+        [&store](const DemoRequest& req) {
+            const QString platform = req.query.value(QStringLiteral("platform"));
+            std::vector<JsonObject> published = store.select(QStringLiteral("app_releases"), [&](const JsonObject& r) {
+                const Json* at = r.if_contains("published_at");
+                const QString p = DemoJson::text(r, "platform");
+                return at && !at->is_null() && (platform.isEmpty() || p == platform || p == QLatin1String("all"));
+            });
+            JsonObject data;
+            const auto latest =
+                std::max_element(published.begin(), published.end(), [](const JsonObject& a, const JsonObject& b) {
+                    return DemoJson::id(a, "version_code") < DemoJson::id(b, "version_code");
+                });
+            data["release"] = latest == published.end() ? Json(nullptr) : Json(*latest);
+            return DemoApi::ok(data);
+        },
+        true);
+    // The platform's releases, for its administrators: drafts until published; publishing tells
+    // every user through an "app_update" notification.
+    api.on("GET", QStringLiteral("/app-releases"), [&store](const DemoRequest&) {
+        std::vector<JsonObject> rows =
+            store.select(QStringLiteral("app_releases"), [](const JsonObject&) { return true; });
+        std::sort(rows.begin(), rows.end(),
+                  [](const JsonObject& a, const JsonObject& b) { return DemoJson::id(a) > DemoJson::id(b); });
+        JsonArray items(rows.begin(), rows.end());
+        return DemoApi::ok(JsonObject{{"items", std::move(items)}});
+    });
+    api.on("POST", QStringLiteral("/app-releases"), [&store](const DemoRequest& req) {
+        if (!req.json)
+            return DemoApi::invalid(
+                {{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        if (auto refused = DemoApi::missing(req, {{QStringLiteral("version_name"), QStringLiteral("version")},
+                                                  {QStringLiteral("version_code"), QStringLiteral("build")},
+                                                  {QStringLiteral("title"), QStringLiteral("titre")}}))
+            return *refused;
+        JsonObject row = *req.json;
+        row["published_at"] = nullptr;
+        return DemoApi::created(store.insert(QStringLiteral("app_releases"), std::move(row)).record);
+    });
+    api.on("POST", QStringLiteral("/app-releases/*/publish"), [&store](const DemoRequest& req) {
+        const auto release = store.find(QStringLiteral("app_releases"), req.param(0));
+        if (!release) return DemoApi::notFound();
+        JsonObject change;
+        change["published_at"] = str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        const auto published = store.update(QStringLiteral("app_releases"), req.param(0), change);
+        const bool notify = req.json && req.json->if_contains("notify") && req.json->at("notify").is_bool() &&
+                            req.json->at("notify").as_bool();
+        if (notify) {
+            JsonObject data{{"release_uuid", published->at("uuid")}};
+            for (const char* key : {"version_name", "version_code", "platform", "play_store_url", "app_store_url",
+                                    "windows_download_url"})
+                if (const Json* v = published->if_contains(key)) data[key] = *v;
+            for (const JsonObject& user : store.select(QStringLiteral("users"), [](const JsonObject&) { return true; }))
+                store.insert(QStringLiteral("notifications"), JsonObject{{"user_id", DemoJson::id(user)},
+                                                                         {"type", "app_update"},
+                                                                         {"title", published->at("title")},
+                                                                         {"body", published->at("changelog")},
+                                                                         {"data", data},
+                                                                         {"read_at", nullptr},
+                                                                         {"created_at", change["published_at"]}});
+        }
+        return DemoApi::ok(*published, QStringLiteral("Version publiée"));
+    });
+    api.on("DELETE", QStringLiteral("/app-releases/*"), [&store](const DemoRequest& req) {
+        if (!store.find(QStringLiteral("app_releases"), req.param(0))) return DemoApi::notFound();
+        store.remove(QStringLiteral("app_releases"), req.param(0));
+        return DemoApi::ok(Json(nullptr), QStringLiteral("Version supprimée"));
+    });
     api.on("POST", QStringLiteral("/device-push-tokens"), [](const DemoRequest&) { return DemoApi::ok(Json(nullptr)); });
     api.on("POST", QStringLiteral("/device-push-tokens/deactivate"), [](const DemoRequest&) { return DemoApi::ok(Json(nullptr)); });
 

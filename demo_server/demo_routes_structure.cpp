@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <QDateTime>
+
 #include <boost/json.hpp>
 
 namespace DemoRoutes {
@@ -117,20 +119,56 @@ void registerStructure(DemoApi& api) {
     api.resource(QStringLiteral("/study-hours"), QStringLiteral("study_hours"), {}, needs({{"title", "titre"}}, true));
     api.list(QStringLiteral("/study-hours/degree-school/*"), QStringLiteral("study_hours"), byPath({"degree_school_id"}, Paging::Never));
     api.resource(QStringLiteral("/study-days"), QStringLiteral("study_days"), {}, needs({{"title", "titre"}}, true));
-    // The week of a section: the catalogue of days, its chosen ones and their ids.
-    api.on("GET", QStringLiteral("/study-days/degree-school/*"), [&api, &store](const DemoRequest& req) {
-        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+    // The week of a section: the catalogue of days, the ones it keeps (all until it chooses) and
+    // those its timetable already uses, named by their uuids.
+    const auto uuidOf = [](const JsonObject& row) {
+        const QString uuid = DemoJson::text(row, "uuid");
+        return uuid.isEmpty() ? QString::number(DemoJson::id(row)) : uuid;
+    };
+    const auto sectionDays = [&api, &store, uuidOf](qint64 ds) {
         const auto days = store.select(QStringLiteral("study_days"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
-        JsonArray ids;
-        for (const JsonObject& d : days) ids.push_back(str(QString::number(DemoJson::id(d))));
+        const auto chosen = store.select(QStringLiteral("study_day_selections"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
+        QSet<QString> kept;
+        if (!chosen.empty())
+            if (const Json* ids = chosen.front().if_contains("study_day_ids"); ids && ids->is_array())
+                for (const Json& id : ids->get_array())
+                    if (id.is_string()) kept.insert(QString::fromUtf8(id.get_string().data(), qsizetype(id.get_string().size())));
+        QSet<qint64> used;
+        for (const JsonObject& slot : store.select(QStringLiteral("schedules"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); }))
+            used.insert(DemoJson::id(slot, "study_day_id"));
+        std::vector<JsonObject> keptDays;
+        JsonArray selected, locked;
+        for (const JsonObject& day : days) {
+            const QString id = uuidOf(day);
+            if (chosen.empty() || kept.contains(id) || used.contains(DemoJson::id(day))) {
+                keptDays.push_back(day);
+                selected.push_back(DemoJson::str(id));
+            }
+            if (used.contains(DemoJson::id(day))) locked.push_back(DemoJson::str(id));
+        }
         JsonObject data;
         data["catalog"] = api.presentAll(QStringLiteral("study_days"), days);
-        data["study_days"] = api.presentAll(QStringLiteral("study_days"), days);
-        data["selected_ids"] = ids;
-        return DemoApi::ok(data);
+        data["study_days"] = api.presentAll(QStringLiteral("study_days"), keptDays);
+        data["selected_ids"] = selected;
+        data["locked_ids"] = locked;
+        return data;
+    };
+    api.on("GET", QStringLiteral("/study-days/degree-school/*"), [&api, sectionDays](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        return DemoApi::ok(sectionDays(ds));
     });
-    api.on("PUT", QStringLiteral("/study-days/degree-school/*"), [](const DemoRequest&) {
-        return DemoApi::ok(Json(nullptr), QStringLiteral("Jours d'étude enregistrés"));
+    api.on("PUT", QStringLiteral("/study-days/degree-school/*"), [&api, &store, sectionDays](const DemoRequest& req) {
+        const qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.param(0));
+        if (!ds) return DemoApi::notFound(QStringLiteral("Section introuvable"));
+        const Json* ids = req.json ? req.json->if_contains("study_day_ids") : nullptr;
+        if (!ids || !ids->is_array())
+            return DemoApi::invalid({{QStringLiteral("study_day_ids"), QStringLiteral("La liste des jours d'étude est requise.")}});
+        JsonObject row{{"degree_school_id", ds}, {"study_day_ids", *ids}};
+        const auto held = store.select(QStringLiteral("study_day_selections"), [&](const JsonObject& r) { return idIs(r, "degree_school_id", ds); });
+        if (held.empty()) store.insert(QStringLiteral("study_day_selections"), row);
+        else store.update(QStringLiteral("study_day_selections"), QString::number(DemoJson::id(held.front())), row);
+        return DemoApi::ok(sectionDays(ds), QStringLiteral("Jours d'étude enregistrés"));
     });
 
     api.relate(QStringLiteral("study_domains"), {{"study_domain_id", "study_sub_domains", "study_sub_domains", true}});
@@ -150,12 +188,35 @@ void registerStructure(DemoApi& api) {
     api.resource(QStringLiteral("/cities"), QStringLiteral("cities"), {}, needs({{"name", "nom"}}));
     api.resource(QStringLiteral("/currencies"), QStringLiteral("currencies"), {}, needs({{"code", "code"}}));
     api.list(QStringLiteral("/currencies/degree-school/*"), QStringLiteral("currencies"), byPath({}, Paging::Never));
-    api.on("GET", QStringLiteral("/customer-support"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"phone", "+243810000000"}, {"email", "support@ecole-demo.test"}, {"whatsapp", "+243810000000"}});
+    // The support contacts: one record, kept once written.
+    api.on("GET", QStringLiteral("/customer-support"), [&store](const DemoRequest&) {
+        const auto held = store.select(QStringLiteral("customer_support_settings"));
+        if (held.empty())
+            return DemoApi::ok(JsonObject{{"phone", "+243810000000"}, {"email", "support@ecole-demo.test"}, {"whatsapp", "+243810000000"},
+                                          {"ai_available", false}, {"ai_message", nullptr}});
+        return DemoApi::ok(held.front());
     });
-    api.on("PUT", QStringLiteral("/customer-support"), [](const DemoRequest& req) {
-        return DemoApi::ok(req.json ? Json(*req.json) : Json(nullptr));
+    api.on("PUT", QStringLiteral("/customer-support"), [&store](const DemoRequest& req) {
+        if (!req.json) return DemoApi::invalid({{QStringLiteral("body"), QStringLiteral("Le corps de la requête doit être un objet JSON.")}});
+        JsonObject changes;
+        for (const char* key : {"whatsapp", "phone", "email", "ai_available", "ai_message"})
+            if (const Json* v = req.json->if_contains(key)) changes[key] = *v;
+        changes["updated_at"] = DemoJson::str(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        const auto held = store.select(QStringLiteral("customer_support_settings"));
+        const JsonObject saved = held.empty() ? store.insert(QStringLiteral("customer_support_settings"), changes).record
+                                              : *store.update(QStringLiteral("customer_support_settings"),
+                                                              QString::number(DemoJson::id(held.front())), changes);
+        return DemoApi::ok(saved, QStringLiteral("Configuration enregistrée avec succès"));
     });
+    // The addresses told of each new school registration, listed under "items".
+    api.on("GET", QStringLiteral("/registration-alert-emails"), [&store](const DemoRequest&) {
+        JsonArray items;
+        for (const JsonObject& row : store.select(QStringLiteral("registration_alert_emails"))) items.push_back(row);
+        return DemoApi::ok(JsonObject{{"items", items}});
+    });
+    api.create(QStringLiteral("/registration-alert-emails"), QStringLiteral("registration_alert_emails"));
+    api.update(QStringLiteral("/registration-alert-emails/*"), QStringLiteral("registration_alert_emails"));
+    api.remove(QStringLiteral("/registration-alert-emails/*"), QStringLiteral("registration_alert_emails"));
 
     // --- academic contexts ---------------------------------------------------------------------
     api.on("GET", QStringLiteral("/academic-structure/dashboard-context"), [&api, &store](const DemoRequest& req) {

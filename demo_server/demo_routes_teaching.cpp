@@ -345,8 +345,56 @@ void registerTeaching(DemoApi& api) {
     });
     api.relate(QStringLiteral("proclamations"), {{"class_room_id", "class_room", "class_rooms"},
                                                 {"period_id", "period", "periods"},
-                                                {"exam_id", "exam", "exams"}});
+                                                {"exam_id", "exam", "exams"},
+                                                {"proclaimed_by", "proclaimed_by_user", "users"}});
     api.list(QStringLiteral("/proclamations"), QStringLiteral("proclamations"), never());
+
+    // A course's evaluations in one class, term by term: each period and exam with the course's
+    // maximum and, under it, the class's evaluations (the course workspace reads this tree).
+    api.on("GET", QStringLiteral("/evaluations"), [&api, &store](const DemoRequest& req) {
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
+        const qint64 course = api.idOf(QStringLiteral("courses"), req.query.value(QStringLiteral("course_id")));
+        if (!room || !course)
+            return DemoApi::invalid({{QStringLiteral("class_room_id"), QStringLiteral("La classe et le cours sont obligatoires.")}});
+        const auto roomRow = store.findById(QStringLiteral("class_rooms"), room);
+        const auto section = roomRow ? store.findById(QStringLiteral("degree_schools"), DemoJson::id(*roomRow, "degree_school_id"))
+                                     : std::nullopt;
+        const qint64 degree = section ? DemoJson::id(*section, "degree_id") : 0;
+        const auto unitTree = [&](const char* units, const char* unitKey, const char* maxima, const char* evaluations,
+                                  qint64 term) {
+            JsonArray out;
+            for (const JsonObject& unit : store.select(QString::fromLatin1(units), [&](const JsonObject& r) {
+                     return DemoJson::id(r, "term_id") == term && DemoJson::id(r, "degree_id") == degree;
+                 })) {
+                JsonObject item = api.present(QString::fromLatin1(units), unit, 0);
+                JsonArray maxList;
+                for (const JsonObject& max : store.select(QString::fromLatin1(maxima), [&](const JsonObject& r) {
+                         return DemoJson::id(r, "course_id") == course && DemoJson::id(r, unitKey) == DemoJson::id(unit);
+                     })) {
+                    JsonObject maxItem = api.present(QString::fromLatin1(maxima), max, 0);
+                    maxItem[evaluations] = api.presentAll(
+                        QString::fromLatin1(evaluations), store.select(QString::fromLatin1(evaluations), [&](const JsonObject& r) {
+                            return DemoJson::id(r, "course_id") == course && DemoJson::id(r, "class_room_id") == room &&
+                                   DemoJson::id(r, unitKey) == DemoJson::id(unit);
+                        }),
+                        0);
+                    maxList.push_back(std::move(maxItem));
+                }
+                item[maxima] = std::move(maxList);
+                out.push_back(std::move(item));
+            }
+            return out;
+        };
+        JsonArray terms;
+        for (const JsonObject& term :
+             store.select(QStringLiteral("terms"), [&](const JsonObject& r) { return DemoJson::id(r, "degree_id") == degree; })) {
+            JsonObject item = api.present(QStringLiteral("terms"), term, 0);
+            item["periods"] = unitTree("periods", "period_id", "max_periods", "period_evaluations", DemoJson::id(term));
+            item["exams"] = unitTree("exams", "exam_id", "max_exams", "exam_evaluations", DemoJson::id(term));
+            terms.push_back(std::move(item));
+        }
+        return DemoApi::ok(terms);
+    });
 
     // --- documents -----------------------------------------------------------------------------
     api.on("GET", QStringLiteral("/courses/*/grading-sheet/pdf"), [&store](const DemoRequest& req) {

@@ -5,6 +5,7 @@
 #include "demo_server/demo_store.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 #include <boost/json.hpp>
@@ -18,6 +19,7 @@ const QList<Account>& accounts() {
         {"Administrateur", "admin@ecole-demo.test", "demo-admin"},
         {"Enseignant", "enseignant@ecole-demo.test", "demo-prof"},
         {"Caissier", "caisse@ecole-demo.test", "demo-caisse"},
+        {"Super administrateur", "superadmin@ecole-demo.test", "demo-super"},
         {"Élève (matricule)", "DEMO-0001", ""},
     };
     return list;
@@ -124,7 +126,7 @@ void seed(Writer& w, const QDate& today) {
     const qint64 city = w.add("cities", {{"name", "Kinshasa"}, {"title", "Kinshasa"}, {"province_id", province}});
     const qint64 regime = w.add("regimes", {{"title", "Conventionné catholique"}, {"abbreviation", "ECC"}, {"is_active", true}});
     const qint64 usd = w.add("currencies", {{"code", "USD"}, {"symbol", "$"}, {"title", "Dollar américain"}, {"is_default", true}});
-    w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
+    const qint64 cdf = w.add("currencies", {{"code", "CDF"}, {"symbol", "FC"}, {"title", "Franc congolais"}, {"is_default", false}});
 
     // --- people of the school -------------------------------------------------------------
     auto addUser = [&](const QString& first, const QString& last, const QString& email, JsonArray roleList,
@@ -153,7 +155,11 @@ void seed(Writer& w, const QDate& today) {
                                 QStringLiteral("prefet@ecole-demo.test"), roles({"proviseur"}), false);
     const qint64 accountant = addUser(QStringLiteral("Chantal"), QStringLiteral("Ngalula"),
                                       QStringLiteral("comptable@ecole-demo.test"), roles({"accountant"}), true);
-    while (int(teachers.size()) < DemoSeed::kAgentCount - 4) {
+    // The platform's super administrator: the study-day catalogue and the timetable rules are in
+    // that menu only.
+    addUser(QStringLiteral("Serge"), QStringLiteral("Kalala"), QStringLiteral("superadmin@ecole-demo.test"),
+            roles({"super_admin"}), false);
+    while (int(teachers.size()) < DemoSeed::kAgentCount - 5) {
         const int n = int(teachers.size());
         const QString first = QString::fromUtf8(kFirstNames[(n * 7) % std::size(kFirstNames)]);
         const QString last = QString::fromUtf8(kLastNames[(n * 3 + 1) % std::size(kLastNames)]);
@@ -244,7 +250,8 @@ void seed(Writer& w, const QDate& today) {
         // The essential set-up: study days and hours.
         static const char* const kDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi"};
         for (int i = 0; i < 5; ++i)
-            w.add("study_days", {{"title", kDays[i]}, {"day_number", i + 1}, {"order", i + 1},
+            w.add("study_days", {{"title", kDays[i]}, {"abbreviation", str(QString::fromUtf8(kDays[i]).left(3))},
+                                 {"day_number", i + 1}, {"order", i + 1},
                                  {"degree_school_id", d.degreeSchoolId}, {"is_selected", true}});
         for (int h = 0; h < 6; ++h) {
             const QString start = QStringLiteral("%1:%2").arg(7 + h + (h >= 3 ? 1 : 0), 2, 10, QLatin1Char('0')).arg(30);
@@ -401,7 +408,7 @@ void seed(Writer& w, const QDate& today) {
         for (const Course& course : coursesOfCombo[cls.combo]) {
             // The demo teacher holds Mathematics everywhere; the others take turns.
             const bool maths = DemoJson::text(*w.batch.find(QStringLiteral("courses"), QString::number(course.id)), "title") ==
-                               QLatin1String("Mathématiques");
+                               QStringLiteral("Mathématiques");
             const Staff& teacher = maths ? teachers[0] : teachers[1 + size_t(holderTurn++) % (teachers.size() - 1)];
             w.add("course_holders", {{"course_id", course.id}, {"user_id", teacher.userId}, {"class_room_id", cls.id},
                                      {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}, {"is_active", true}});
@@ -440,6 +447,17 @@ void seed(Writer& w, const QDate& today) {
                                                  {"exam_evaluation_id", examEvaluation}, {"exam_id", d.exams[0]},
                                                  {"course_id", course.id}, {"class_room_id", cls.id}});
         }
+    }
+
+    // The first period is deliberated and proclaimed in every class: the proclamations page has
+    // its history from the first day of the demo.
+    for (const Class& cls : classes) {
+        const Degree& d = *degreeOf[combos[cls.combo].degree];
+        w.add("proclamations", {{"class_room_id", cls.id}, {"period_id", d.periods.front().id}, {"school_year_id", year},
+                                {"degree_school_id", d.degreeSchoolId}, {"target_type", "period"}, {"is_current", true},
+                                {"version", 1}, {"proclaimed_by", head},
+                                {"proclaimed_at", str(QDateTime(yearStart.addDays(50), QTime(10, 0), Qt::UTC).toString(Qt::ISODate))},
+                                {"students_count", int(cls.students.size())}});
     }
 
     // --- weekly timetable: each class, five days of six hours --------------------------------
@@ -507,7 +525,8 @@ void seed(Writer& w, const QDate& today) {
                     const int roll = dice.range(0, 9);
                     if (roll < 2) continue;
                     const int paid = roll < 4 ? amount / 2 : amount;
-                    const QDate on = from.addDays(dice.range(0, 40));
+                    // paid in the past: what the user records today is the newest payment
+                    const QDate on = std::min(from.addDays(dice.range(0, 40)), today.addDays(-1));
                     w.add("payments", {{"amount", str(QStringLiteral("%1.00").arg(paid))}, {"student_id", student},
                                        {"class_installment_id", classInstallment}, {"degree_school_id", d.degreeSchoolId},
                                        {"school_year_id", year}, {"currency_id", usd}, {"user_id", cashier},
@@ -520,12 +539,22 @@ void seed(Writer& w, const QDate& today) {
 
     // --- treasury -------------------------------------------------------------------------------
     for (const Degree& d : degrees) {
+        // Opening balances; the set-up page adds the approved movements and transfers to them.
         const qint64 registerId = w.add("cash_registers", {{"name", "Caisse principale"}, {"title", "Caisse principale"},
-                                                           {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
-                                                           {"is_primary", true}, {"balance", 1250.0}, {"user_id", cashier}});
+                                                           {"code", "CP-01"}, {"degree_school_id", d.degreeSchoolId},
+                                                           {"currency_id", usd}, {"is_primary", true}, {"is_active", true},
+                                                           {"receives_student_payments", true}, {"balance", 1250.0},
+                                                           {"user_id", cashier}});
+        w.add("cash_registers", {{"name", "Caisse cantine"}, {"title", "Caisse cantine"}, {"code", "CC-02"},
+                                 {"degree_school_id", d.degreeSchoolId}, {"currency_id", cdf}, {"is_primary", false},
+                                 {"is_active", true}, {"receives_student_payments", false}, {"balance", 185000.0}});
         const qint64 bank = w.add("treasury_accounts", {{"name", "Compte bancaire Rawbank"}, {"title", "Compte bancaire Rawbank"},
-                                                        {"type", "bank"}, {"degree_school_id", d.degreeSchoolId},
-                                                        {"currency_id", usd}, {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
+                                                        {"type", "bank"}, {"provider", "Rawbank"}, {"is_active", true},
+                                                        {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd},
+                                                        {"balance", 8400.0}, {"account_number", "0012-4587-0001"}});
+        w.add("treasury_accounts", {{"name", "M-Pesa école"}, {"title", "M-Pesa école"}, {"type", "mobile_money"},
+                                    {"provider", "Vodacom"}, {"is_active", true}, {"degree_school_id", d.degreeSchoolId},
+                                    {"currency_id", cdf}, {"balance", 320000.0}, {"account_number", "+243 81 555 0101"}});
         for (int i = 0; i < 6; ++i) {
             const QDate on = yearStart.addDays(7 + i * 14);
             w.add("cash_ins", {{"amount", 50 + i * 25}, {"motif", "Vente de tenues scolaires"}, {"description", "Vente de tenues scolaires"},
@@ -538,52 +567,225 @@ void seed(Writer& w, const QDate& today) {
         w.add("loans", {{"amount", 300}, {"motif", "Avance pour la rentrée"}, {"borrower", "Coopérative des parents"},
                         {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
                         {"remaining_amount", 150}, {"cash_register_id", registerId}});
-        w.add("treasury_transfers", {{"amount", 500}, {"motif", "Dépôt à la banque"}, {"from_cash_register_id", registerId},
-                                     {"to_treasury_account_id", bank}, {"degree_school_id", d.degreeSchoolId},
-                                     {"currency_id", usd}, {"status", "approved"}});
+        w.add("treasury_transfers", {{"type", "caisse_to_compte"}, {"amount", 500}, {"note", "Dépôt à la banque"},
+                                     {"cash_register_id", registerId}, {"treasury_account_id", bank},
+                                     {"degree_school_id", d.degreeSchoolId}, {"currency_id", usd}, {"status", "approved"},
+                                     {"transferred_at", str(isoDate(yearStart.addDays(30)) + QStringLiteral("T10:00:00Z"))}});
     }
 
     // --- payroll --------------------------------------------------------------------------------
+    // Components name their group by its code; a rule carries an amount for every agent (scope
+    // "global") or for one grade or function.
     for (const Degree& d : degrees) {
-        const qint64 earnings = w.add("payroll_component_categories", {{"name", "Gains"}, {"title", "Gains"}, {"type", "earning"},
-                                                                        {"degree_school_id", d.degreeSchoolId}});
-        const qint64 deductions = w.add("payroll_component_categories", {{"name", "Retenues"}, {"title", "Retenues"},
-                                                                          {"type", "deduction"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_components", {{"name", "Salaire de base"}, {"code", "BASE"}, {"type", "earning"}, {"category_id", earnings},
-                                     {"degree_school_id", d.degreeSchoolId}, {"amount", 250}});
-        w.add("payroll_components", {{"name", "Prime de transport"}, {"code", "TRANSP"}, {"type", "earning"}, {"category_id", earnings},
-                                     {"degree_school_id", d.degreeSchoolId}, {"amount", 30}});
-        w.add("payroll_components", {{"name", "Cotisation sociale"}, {"code", "CNSS"}, {"type", "deduction"},
-                                     {"category_id", deductions}, {"degree_school_id", d.degreeSchoolId}, {"rate", 5}});
-        w.add("payroll_functions", {{"name", "Enseignant"}, {"title", "Enseignant"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_grades", {{"name", "Licencié"}, {"title", "Licencié"}, {"degree_school_id", d.degreeSchoolId}});
-        w.add("payroll_staff_categories", {{"name", "Personnel enseignant"}, {"title", "Personnel enseignant"},
+        w.add("payroll_component_categories", {{"code", "REMU"}, {"name", "Rémunération"}, {"sort_order", 1}, {"is_active", true},
+                                               {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_component_categories", {{"code", "PRIMES"}, {"name", "Primes et indemnités"}, {"sort_order", 2},
+                                               {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_component_categories", {{"code", "RET_LEG"}, {"name", "Retenues légales"}, {"sort_order", 3},
+                                               {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 base = w.add("payroll_components", {{"name", "Salaire de base"}, {"code", "BASE"}, {"type", "earning"},
+                                                         {"category", "REMU"}, {"calculation_type", "fixed"},
+                                                         {"amount_source", "grade_base"}, {"is_active", true}, {"is_taxable", true},
+                                                         {"counts_toward_gross", true}, {"counts_toward_net", true},
+                                                         {"description", "Montant de base fixé par grade."},
+                                                         {"degree_school_id", d.degreeSchoolId}});
+        const qint64 transport = w.add("payroll_components", {{"name", "Prime de transport"}, {"code", "TRANSP"}, {"type", "earning"},
+                                                              {"category", "PRIMES"}, {"calculation_type", "fixed"},
+                                                              {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_components", {{"name", "Prime d’ancienneté"}, {"code", "ANC"}, {"type", "earning"}, {"category", "PRIMES"},
+                                     {"calculation_type", "formula"}, {"is_active", true},
+                                     {"formula_versions", JsonArray{JsonObject{{"expression", "floor(seniority_years / 3) * 7"},
+                                                                               {"effective_from", "2000-01-01"}, {"is_active", true}}}},
+                                     {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_components", {{"name", "Heures supplémentaires"}, {"code", "HS"}, {"type", "earning"}, {"category", "PRIMES"},
+                                     {"calculation_type", "input"}, {"is_active", true}, {"degree_school_id", d.degreeSchoolId}});
+        w.add("payroll_components", {{"name", "Cotisation sociale"}, {"code", "CNSS"}, {"type", "deduction"}, {"category", "RET_LEG"},
+                                     {"calculation_type", "formula"}, {"is_active", true},
+                                     {"formula_versions", JsonArray{JsonObject{{"expression", "BASE * 0.05"},
+                                                                               {"effective_from", "2000-01-01"}, {"is_active", true}}}},
+                                     {"degree_school_id", d.degreeSchoolId}});
+        const qint64 teaching = w.add("payroll_functions", {{"code", "ENS"}, {"name", "Enseignant"}, {"title", "Enseignant"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 directing = w.add("payroll_functions", {{"code", "DIR"}, {"name", "Directeur"}, {"title", "Directeur"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 licencie = w.add("payroll_grades", {{"code", "L2"}, {"name", "Licencié"}, {"title", "Licencié"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 gradue = w.add("payroll_grades", {{"code", "G3"}, {"name", "Gradué"}, {"title", "Gradué"}, {"degree_school_id", d.degreeSchoolId}});
+        const qint64 teachingStaff = w.add("payroll_staff_categories", {{"code", "ENS"}, {"name", "Personnel enseignant"}, {"title", "Personnel enseignant"},
                                            {"degree_school_id", d.degreeSchoolId}});
+        const qint64 officeStaff = w.add("payroll_staff_categories", {{"code", "ADM"}, {"name", "Personnel administratif"},
+                                           {"title", "Personnel administratif"}, {"degree_school_id", d.degreeSchoolId}});
+        const auto gradeRule = [&](const char* code, int amount) {
+            w.add("payroll_rules", {{"component_id", base}, {"name", str(QStringLiteral("Grade %1").arg(QLatin1String(code)))},
+                                    {"scope", "grade"}, {"priority", 100}, {"value_type", "amount"}, {"amount", amount},
+                                    {"is_active", true},
+                                    {"conditions", JsonArray{JsonObject{{"field", "grade_code"}, {"operator", "eq"}, {"value", code}}}}});
+        };
+        gradeRule("L2", 450);
+        gradeRule("G3", 350);
+        w.add("payroll_rules", {{"component_id", transport}, {"name", "Montant fixe"}, {"scope", "global"}, {"priority", 100},
+                                {"value_type", "amount"}, {"amount", 30}, {"is_active", true}, {"conditions", JsonArray{}}});
         const QDate month(today.year(), today.month(), 1);
-        w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(QLocale(QLocale::French).toString(month, QStringLiteral("MMMM yyyy"))))},
+        const QString monthName = QLocale(QLocale::French).toString(month, QStringLiteral("MMMM yyyy"));
+        const qint64 period = w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(monthName))},
+                                  {"name", str(monthName)},
                                   {"month", month.month()}, {"year", month.year()}, {"start_date", str(isoDate(month))},
                                   {"end_date", str(isoDate(month.addMonths(1).addDays(-1)))}, {"status", "draft"},
                                   {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
+        const QDate previous = month.addMonths(-1);
+        w.add("payroll_periods", {{"title", str(QStringLiteral("Paie de %1").arg(QLocale(QLocale::French).toString(previous, QStringLiteral("MMMM yyyy"))))},
+                                  {"name", str(QLocale(QLocale::French).toString(previous, QStringLiteral("MMMM yyyy")))},
+                                  {"month", previous.month()}, {"year", previous.year()}, {"start_date", str(isoDate(previous))},
+                                  {"end_date", str(isoDate(month.addDays(-1)))}, {"status", "closed"},
+                                  {"degree_school_id", d.degreeSchoolId}, {"school_year_id", year}});
+        // The payroll currency, and the payroll profiles of the agents: most complete, a few with
+        // gaps (the personnel tab lists what is missing), the administrator without any.
+        w.add("payroll_settings", {{"degree_school_id", d.degreeSchoolId}, {"payroll_currency_id", str(w.uuidOf("currencies", usd))},
+                                   {"payroll_currency", JsonObject{{"code", "USD"}, {"symbol", "$"}, {"title", "Dollar américain"}}}});
+        const auto profile = [&](qint64 user, int n, bool teacher) {
+            JsonObject p{{"user_id", user}, {"degree_school_id", d.degreeSchoolId},
+                         {"matricule", str(QStringLiteral("AG-%1").arg(1000 + n))},
+                         {"payroll_grade_id", str(w.uuidOf("payroll_grades", n % 3 == 0 ? gradue : licencie))},
+                         {"payroll_function_id", str(w.uuidOf("payroll_functions", teacher ? teaching : directing))},
+                         {"payroll_functions", JsonArray{JsonObject{{"payroll_function_id", str(w.uuidOf("payroll_functions", teacher ? teaching : directing))},
+                                                                    {"counts_for_salary", true}}}},
+                         {"payroll_staff_category_id", str(w.uuidOf("payroll_staff_categories", teacher ? teachingStaff : officeStaff))},
+                         {"family_status", n % 2 == 0 ? "married" : "single"}, {"children_count", n % 4},
+                         {"spouse_count", n % 2 == 0 ? 1 : 0},
+                         {"hire_date", str(isoDate(QDate(2010 + n % 12, 1 + n % 12, 1 + n % 27)))},
+                         {"is_aligned", true}, {"is_payroll_eligible", true}};
+            if (n == 3) p.erase("hire_date");
+            if (n == 5) p["is_aligned"] = false;
+            if (n == 7) p.erase("family_status");
+            w.add("payroll_profiles", std::move(p));
+        };
+        profile(head, 0, false);
+        profile(cashier, 1, false);
+        profile(accountant, 2, false);
+        for (int i = 0; i < int(teachers.size()); ++i) profile(teachers[i].userId, i + 3, true);
+        // The overtime typed last month for the first teacher shows in this month's grid.
+        const QString overtime = QStringLiteral("HS");
+        w.add("payroll_runs", {{"payroll_period_id", period}, {"user_id", teachers.front().userId}, {"status", "draft"},
+                               {"items", JsonArray{JsonObject{{"code", str(overtime)}, {"code_snapshot", str(overtime)}, {"amount", 12},
+                                                              {"calculation_details", JsonObject{{"source", "input"}, {"value", 12}}}}}}});
     }
 
     // --- communication --------------------------------------------------------------------------
-    for (const Degree& d : degrees) {
-        w.add("announcements", {{"title", "Réunion des parents"}, {"content", "Les parents sont invités à la réunion du premier trimestre, samedi à 9 h."},
+    // Bodies are Quill Delta text, as the editor writes them; recipients carry the record they name.
+    const auto delta = [](std::initializer_list<std::pair<const char*, const char*>> lines) {
+        JsonArray ops;
+        for (const auto& [text, list] : lines) {
+            ops.push_back(JsonObject{{"insert", str(QString::fromUtf8(text))}});
+            JsonObject end{{"insert", "\n"}};
+            if (list) end["attributes"] = JsonObject{{"list", list}};
+            ops.push_back(end);
+        }
+        return str(JsonText::toString(ops));
+    };
+    const char* sectionTitles[2] = {"Primaire", "Secondaire"};
+    for (int i = 0; i < 2; ++i) {
+        const Degree& d = degrees[i];
+        const JsonArray everyone{JsonObject{{"recipient_type", "App\\Models\\DegreeSchool"}, {"recipient_id", d.degreeSchoolId},
+                                            {"recipient", JsonObject{{"type", "degree_school"}, {"title", sectionTitles[i]}}}}};
+        w.add("announcements", {{"title", "Réunion des parents"},
+                                {"content", delta({{"Les parents sont invités à la réunion du premier trimestre, samedi à 9 h.", nullptr},
+                                                   {"Présentation des résultats", "bullet"},
+                                                   {"Calendrier des examens", "bullet"}})},
                                 {"degree_school_id", d.degreeSchoolId}, {"user_id", admin}, {"school_year_id", year},
+                                {"recipients", everyone}, {"recipients_count", 1}, {"replies_count", 0},
                                 {"target", "all"}, {"published_at", str(w.stamp)}});
-        w.add("announcements", {{"title", "Examens du premier trimestre"}, {"content", "Le calendrier des examens est affiché aux valves."},
+        w.add("announcements", {{"title", "Examens du premier trimestre"},
+                                {"content", delta({{"Le calendrier des examens est affiché aux valves.", nullptr}})},
                                 {"degree_school_id", d.degreeSchoolId}, {"user_id", head}, {"school_year_id", year},
+                                {"recipients", everyone}, {"recipients_count", 1}, {"replies_count", 0},
                                 {"target", "all"}, {"published_at", str(w.stamp)}});
         w.add("school_year_events", {{"title", "Rentrée scolaire"}, {"start_date", str(isoDate(yearStart))},
                                      {"end_date", str(isoDate(yearStart))}, {"degree_school_id", d.degreeSchoolId},
-                                     {"school_year_id", year}, {"type", "event"}});
+                                     {"school_year_id", year}, {"type", "event"}, {"applies_to_all_sections", true}});
         w.add("school_year_events", {{"title", "Congé de Noël"}, {"start_date", str(isoDate(QDate(startYear, 12, 23)))},
                                      {"end_date", str(isoDate(QDate(startYear + 1, 1, 3)))}, {"degree_school_id", d.degreeSchoolId},
-                                     {"school_year_id", year}, {"type", "holiday"}});
+                                     {"school_year_id", year}, {"type", "holiday"}, {"applies_to_all_sections", true}});
     }
+    // Events of the current month, so the calendar opens on dots.
+    const QDate monthStart(today.year(), today.month(), 1);
+    w.add("school_year_events", {{"title", "Journée pédagogique"}, {"description", "Pas de cours : formation des enseignants."},
+                                 {"start_date", str(isoDate(monthStart.addDays(9)))}, {"end_date", str(isoDate(monthStart.addDays(9)))},
+                                 {"school_year_id", year}, {"applies_to_all_sections", true}});
+    w.add("school_year_events", {{"title", "Semaine des examens"}, {"start_date", str(isoDate(monthStart.addDays(14)))},
+                                 {"end_date", str(isoDate(monthStart.addDays(18)))}, {"school_year_id", year},
+                                 {"applies_to_all_sections", true}});
+    // The audit log of the last days, in each section.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char* log;
+        const char* event;
+        int hoursAgo;
+        const char* subject;
+        qint64 causer;
+    } logged[] = {{"student", "created", 2, "Grâce Mbuyi", admin},       {"payment", "created", 5, "Paiement des frais", cashier},
+                  {"announcement", "updated", 20, "Réunion des parents", admin}, {"course", "deleted", 30, "Dessin", head},
+                  {"registration", "created", 72, "Inscription 2025-2026", admin}};
+    for (const auto& entry : logged) {
+        const auto causer = w.batch.find(QStringLiteral("users"), QString::number(entry.causer));
+        JsonObject causerJson{{"id", entry.causer}};
+        if (causer) causerJson["name"] = str(DemoJson::text(*causer, "name"));
+        for (const Degree& d : degrees)
+            w.add("activities", {{"log_name", entry.log}, {"description", entry.event}, {"event", entry.event},
+                                 {"subject_type", "App\\Models\\Record"}, {"subject", JsonObject{{"name", entry.subject}}},
+                                 {"causer_type", "App\\Models\\User"}, {"causer_id", entry.causer}, {"causer", causerJson},
+                                 {"degree_school_id", d.degreeSchoolId},
+                                 {"created_at", str(now.addSecs(-3600LL * entry.hoursAgo).toString(Qt::ISODate))}});
+    }
+    w.add("customer_support_settings", {{"whatsapp", "+243810000000"}, {"phone", "0810000000"}, {"email", "support@ecole-demo.test"},
+                                        {"ai_available", false}, {"ai_message", nullptr}});
+    w.add("registration_alert_emails", {{"email", "alertes@ecole-demo.test"}, {"name", "Équipe plateforme"}, {"is_active", true}});
     for (qint64 user : {admin, mainTeacher, cashier})
         w.add("notifications", {{"user_id", user}, {"title", "Bienvenue"}, {"body", "Bienvenue dans l'école de démonstration."},
                                 {"type", "info"}, {"read_at", nullptr}});
+
+    // The administrator's inbox: one notification of each kind the app knows, repeated over the
+    // last weeks (newest first, the first few unread), more than one page of them.
+    struct Sample {
+        const char* type;
+        const char* title;
+        const char* body;
+    };
+    const Sample samples[] = {
+        {"student_payment_received", "Paiement reçu",
+         "Un paiement de 150 $ a été enregistré pour Kabasele Mbuyi Jonathan (Tranche 1)."},
+        {"announcement_published", "Nouveau communiqué",
+         "Réunion des parents : les parents sont invités à la réunion du premier trimestre, samedi à 9 h."},
+        {"payroll_payment", "Salaire payé",
+         "Le salaire du mois a été payé. Passez à la caisse avec votre carte d'agent pour le retrait."},
+        {"treasury_movement", "Mouvement de trésorerie",
+         "Sortie de caisse de 80 $ : achat de fournitures pour le secrétariat."},
+        {"student_enrollment_changed", "Inscription modifiée",
+         "Ilunga Ngoy Sarah passe de la 3e A à la 3e B à partir de lundi."},
+        {"loan_due_reminder", "Échéance de prêt", "L'échéance du prêt accordé à M. Tshibanda tombe dans 5 jours."},
+        {"app_update", "Nouvelle version disponible",
+         "• Correction des horaires\n• Nouvelle charge enseignants\n• Impression des reçus plus rapide"},
+    };
+    for (int i = 0; i < 26; ++i) {
+        const Sample& sample = samples[i % 7];
+        JsonObject row{{"user_id", admin}, {"type", sample.type}, {"title", sample.title}, {"body", sample.body}};
+        const QDateTime created = now.addSecs(-qint64(i) * 7 * 3600 - 1800);
+        row["created_at"] = str(created.toString(Qt::ISODate));
+        row["read_at"] = i < 4 ? Json(nullptr) : Json(str(created.addSecs(600).toString(Qt::ISODate)));
+        if (QLatin1String(sample.type) == QLatin1String("payroll_payment"))
+            row["data"] = JsonObject{{"hint", "Munissez-vous de votre carte d'agent."}};
+        if (QLatin1String(sample.type) == QLatin1String("app_update"))
+            row["data"] = JsonObject{
+                {"version_name", "1.0.1"},
+                {"version_code", 20},
+                {"platform", "windows"},
+                {"windows_download_url", "https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"}};
+        w.add("notifications", std::move(row));
+    }
+    // The release this program is: published, so the update check finds it and offers nothing.
+    w.add("app_releases", {{"version_name", "1.0.1"},
+                           {"version_code", 20},
+                           {"title", "Version de la rentrée"},
+                           {"changelog", "Première version de l'année scolaire."},
+                           {"platform", "all"},
+                           {"force_update", false},
+                           {"published_at", str(w.stamp)}});
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-HostDesktopNotifier::HostDesktopNotifier(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {
+HostDesktopNotifier::HostDesktopNotifier(QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)) {
     m_bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
@@ -27,9 +28,13 @@ void HostDesktopNotifier::show(int, const QString& title, const QString& body, c
         const QDBusPendingReply<uint> reply = *w;
         w->deleteLater();
         if (reply.isError()) {
-            std::fprintf(stderr, "Notification de bureau impossible : %s\n", qPrintable(reply.error().message()));
+            // A desktop without a notification service says so once, not at every toast.
+            if (!m_refusalLogged)
+                std::fprintf(stderr, "Notification de bureau impossible : %s\n", qPrintable(reply.error().message()));
+            m_refusalLogged = true;
             return;
         }
+        m_refusalLogged = false;
         m_payloads.insert(reply.value(), payload);
     });
 }

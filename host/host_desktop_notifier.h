@@ -27,4 +27,5 @@ private:
     QDBusConnection m_bus;
     QHash<uint, QString> m_payloads;  // by the server's id, while the toast exists
     std::function<void(QString)> m_handler;
+    bool m_refusalLogged = false;
 };

@@ -60,10 +60,14 @@ QList<ConnectivityStatus> HostConnectivityPlugin::currentStatus() const {
     const auto reach = info->reachability();
     if (reach == QNetworkInformation::Reachability::Disconnected) return {ConnectivityStatus::none};
     switch (info->transportMedium()) {
-    case QNetworkInformation::TransportMedium::Ethernet: return {ConnectivityStatus::ethernet};
-    case QNetworkInformation::TransportMedium::WiFi: return {ConnectivityStatus::wifi};
-    case QNetworkInformation::TransportMedium::Cellular: return {ConnectivityStatus::mobile};
-    default: return {ConnectivityStatus::other};
+        case QNetworkInformation::TransportMedium::Ethernet:
+            return {ConnectivityStatus::ethernet};
+        case QNetworkInformation::TransportMedium::WiFi:
+            return {ConnectivityStatus::wifi};
+        case QNetworkInformation::TransportMedium::Cellular:
+            return {ConnectivityStatus::mobile};
+        default:
+            return {ConnectivityStatus::other};
     }
 }
 
@@ -187,8 +191,8 @@ QCoro::Task<std::optional<GeoPosition>> HostGeolocationPlugin::currentPosition(i
     if (!m_source) co_return std::nullopt;
     m_source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
     m_source->requestUpdate(timeoutMs);
-    const auto info = co_await qCoro(m_source, &QGeoPositionInfoSource::positionUpdated,
-                                     std::chrono::milliseconds(timeoutMs + 500));
+    const auto info =
+        co_await qCoro(m_source, &QGeoPositionInfoSource::positionUpdated, std::chrono::milliseconds(timeoutMs + 500));
     if (!info || !info->isValid()) co_return std::nullopt;
     GeoPosition pos;
     pos.latitude = info->coordinate().latitude();
@@ -197,4 +201,19 @@ QCoro::Task<std::optional<GeoPosition>> HostGeolocationPlugin::currentPosition(i
     if (info->hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
         pos.accuracyMeters = info->attribute(QGeoPositionInfo::HorizontalAccuracy);
     co_return pos;
+}
+
+PluginRegistry RegisterHostPlugins(HostPlugins& plugins, const HostInfo& host) {
+    PluginRegistry registry;
+    registry.connectivity = &plugins.connectivity;
+    registry.fileSelection = &plugins.fileSelection;
+    registry.geolocation = &plugins.geolocation;
+    registry.printing = &plugins.printing;
+    registry.sharing = &plugins.sharing;
+    registry.urlLauncher = &plugins.urlLauncher;
+    registry.desktopNotifier = &plugins.desktopNotifier;
+    registry.deviceCalendar = &plugins.deviceCalendar;
+    registry.pushMessaging = nullptr;
+    registry.host = host;
+    return registry;
 }

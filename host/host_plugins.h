@@ -1,6 +1,7 @@
 // The host's implementations of the app's native plugins, on Qt.
 #pragma once
 
+#include "platform/plugin_registry.h"
 #include "platform/plugins.h"
 
 #include <QHash>
@@ -60,3 +61,22 @@ public:
 private:
     QGeoPositionInfoSource* m_source = nullptr;
 };
+
+#include "host_desktop_notifier.h"
+#include "host_device_calendar.h"
+
+// Every native plugin of this host, alive for the whole run (made after the application object).
+struct HostPlugins {
+    HostConnectivityPlugin connectivity;
+    HostFileSelectionPlugin fileSelection;
+    HostGeolocationPlugin geolocation;
+    HostPrintingPlugin printing;
+    HostSharingPlugin sharing;
+    HostUrlLauncherPlugin urlLauncher;
+    HostDesktopNotifier desktopNotifier;
+    HostDeviceCalendar deviceCalendar;
+};
+
+// The registry the app library is handed: the host's plugins, always the same ones in the same
+// order, and what the host says of itself. This host has no push messaging client.
+PluginRegistry RegisterHostPlugins(HostPlugins& plugins, const HostInfo& host);

@@ -1,5 +1,4 @@
 // The host program: main window, native plugins, the app library from data/app.so, event loop.
-#include "host_desktop_notifier.h"
 #include "host_plugins.h"
 #include "platform/plugin_registry.h"
 
@@ -23,8 +22,7 @@ public:
     explicit ThemeWatcher(QMainWindow* window) : m_window(window) { window->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_window && event->type() == QEvent::ThemeChange)
-            WinHostSupport::applyTitleBarTheme(reinterpret_cast<HWND>(m_window->winId()),
-                                               WinHostSupport::systemUsesDarkApps());
+            WinHostSupport::ApplyTitleBarTheme(reinterpret_cast<HWND>(m_window->winId()));
         return false;
     }
 
@@ -38,7 +36,7 @@ using AppEntry = int (*)(int, char**, PluginRegistry*, QMainWindow*);
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    WinHostSupport::attachConsole();
+    WinHostSupport::AttachParentConsole();
 #endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra SCHOOL"));
@@ -52,24 +50,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("veltra-school"));
     window.setGeometry(10, 10, 1280, 720);
 
-    HostConnectivityPlugin connectivity;
-    HostFileSelectionPlugin fileSelection;
-    HostGeolocationPlugin geolocation;
-    HostPrintingPlugin printing;
-    HostSharingPlugin sharing;
-    HostUrlLauncherPlugin urlLauncher;
-    HostDesktopNotifier desktopNotifier;
-    PluginRegistry registry;
-    registry.connectivity = &connectivity;
-    registry.fileSelection = &fileSelection;
-    registry.geolocation = &geolocation;
-    registry.printing = &printing;
-    registry.sharing = &sharing;
-    registry.urlLauncher = &urlLauncher;
-    registry.desktopNotifier = &desktopNotifier;
-    // No push messaging client on this platform: the app registers no push token.
-    registry.pushMessaging = nullptr;
-    registry.host = hostInfo;
+    HostPlugins plugins;
+    PluginRegistry registry = RegisterHostPlugins(plugins, hostInfo);
 
     const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
     QLibrary library(libraryPath);
@@ -98,7 +80,7 @@ int main(int argc, char** argv) {
     window.show();
 #ifdef _WIN32
     // The frame follows the system's light or dark apps, also when the user changes it later.
-    WinHostSupport::applyTitleBarTheme(reinterpret_cast<HWND>(window.winId()), WinHostSupport::systemUsesDarkApps());
+    WinHostSupport::ApplyTitleBarTheme(reinterpret_cast<HWND>(window.winId()));
     ThemeWatcher themeWatcher(&window);
 #endif
     const int code = QApplication::exec();

@@ -35,6 +35,8 @@ PACKAGES=(
   dbus dpkg-dev
   # the reference JavaScript client of the real-time protocol, run against the fake server
   nodejs
+  # the host's Windows-only passages and resource script, cross-compiled and checked under wine64
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 if [ "${1:-}" = "fuzz" ]; then

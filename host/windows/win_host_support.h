@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,18 +14,21 @@
 
 namespace WinHostSupport {
 
-// UTF-16 to UTF-8; text that cannot be converted gives an empty string.
-std::string wideToUtf8(const wchar_t* text);
-// The command line split as the C runtime splits it, without the program name, each in UTF-8.
-std::vector<std::string> commandLineToUtf8Args(const wchar_t* commandLine);
-// Attaches to the console of the parent process, else opens one under a debugger, and points
-// stdout and stderr at it.
-void attachConsole();
-// Dark title bar when the system's apps use the dark theme ("AppsUseLightTheme" = 0).
-bool systemUsesDarkApps();
-void applyTitleBarTheme(HWND window, bool dark);
+// UTF-16 to UTF-8; null, or text that cannot be converted (an unpaired surrogate), gives "".
+std::string WideToUtf8(const wchar_t* text);
+// The command line split as the C runtime splits it, without the program name, each in UTF-8;
+// an empty list when it cannot be split.
+std::vector<std::string> CommandLineToUtf8Args(const wchar_t* commandLine = GetCommandLineW());
+// A console of its own, standard output and standard error pointed at it.
+void OpenDebugConsole();
+// Started from a console: writes to that console. Otherwise, under a debugger, opens one.
+void AttachParentConsole();
+// "AppsUseLightTheme" of the user: true for dark apps (0), false for light; none when unreadable.
+std::optional<bool> SystemUsesDarkApps();
+// The title bar dark or light as the user's setting says; unchanged when it cannot be read.
+void ApplyTitleBarTheme(HWND window);
 // "ProductVersion" of the running executable's version block ("1.0.1+20"), empty when none.
-std::wstring productVersion();
+std::wstring ProductVersion();
 
 }  // namespace WinHostSupport
 

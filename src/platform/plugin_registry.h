@@ -11,8 +11,9 @@ struct PluginRegistry {
     PrintingPlugin* printing = nullptr;
     SharingPlugin* sharing = nullptr;
     UrlLauncherPlugin* urlLauncher = nullptr;
-    DesktopNotifier* desktopNotifier = nullptr;    // none: no toasts
-    PushMessagingClient* pushMessaging = nullptr;  // none: this host has no push client
+    DesktopNotifier* desktopNotifier = nullptr;      // none: no toasts
+    DeviceCalendarPlugin* deviceCalendar = nullptr;  // none: no calendar on this device
+    PushMessagingClient* pushMessaging = nullptr;    // none: this host has no push client
     HostInfo host;
 };
 

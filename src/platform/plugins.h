@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,24 @@ public:
     virtual ~UrlLauncherPlugin() = default;
     virtual bool canLaunch(const QUrl& url) const = 0;
     virtual bool launch(const QUrl& url) = 0;
+};
+
+// One entry for the device's calendar. For an entry that lasts all day only the dates of `start`
+// and `end` count, both days included (an event from the 10th to the 12th ends on the 12th).
+struct CalendarEntry {
+    QString title;
+    QString description;
+    QDateTime start;
+    QDateTime end;
+    bool allDay = false;
+};
+
+// Adds entries to the device's calendar (on a desktop: a calendar file handed to the user's
+// calendar program). Fails with a std::exception whose text says, in French, why it could not.
+class DeviceCalendarPlugin {
+public:
+    virtual ~DeviceCalendarPlugin() = default;
+    virtual QCoro::Task<> addEvent(CalendarEntry entry) = 0;
 };
 
 // The desktop's notification centre (toasts).

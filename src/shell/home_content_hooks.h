@@ -21,7 +21,19 @@ struct HomeRoleFlags {
     bool operator==(const HomeRoleFlags&) const = default;
 };
 
-enum class HomeShortcutStrip { dashboard, teacherHome, classes, levels, options, agents, payments, maxCourses };
+enum class HomeShortcutStrip {
+    dashboard,
+    teacherHome,
+    classes,
+    levels,
+    options,
+    agents,
+    payments,
+    maxCourses,
+    studyHours,
+    announcements,
+    calendar,
+};
 
 class HomeContentHooks {
 public:

@@ -1,5 +1,7 @@
 #include "shell/shell_registry.h"
 
+#include "shell/class_workspace_entry.h"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -76,6 +78,7 @@ QWidget* ShellRegistry::createCourseWorkspace(const CourseWorkspaceRequest& requ
 
 void ShellRegistry::clear() {
     courseWorkspace() = nullptr;
+    ClassWorkspaceEntry::clear();
     pages().clear();
     createActions().clear();
     studentTabs().clear();

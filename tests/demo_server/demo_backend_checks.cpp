@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <atomic>
 #include <cstdio>
@@ -105,6 +108,31 @@ TEST_F(DemoServerTest, AdministratorSignsIn_AndReadsTheClassesOfTheSection) {
     EXPECT_EQ(counts.body.at("data").at("total_students").to_number<int>(), DemoSeed::kStudentCount / 2);
 }
 
+TEST_F(DemoServerTest, ASectionNamedInThePath_IsReadWhateverSectionTheRequestWorksIn) {
+    // The set-up checks of the home read every section of the school while the user works in one.
+    const std::string token = adminToken();
+    DemoStore& store = m_server->store();
+    const auto uuidOf = [](const JsonObject& row) {
+        return JsonValue::toQString(row.at("uuid").as_string()).toStdString();
+    };
+    const std::vector<JsonObject> sections = store.select(QStringLiteral("degree_schools"));
+    ASSERT_EQ(sections.size(), 2u);
+    const std::string working = uuidOf(sections.front()), other = uuidOf(sections.back());
+    for (const char* path :
+         {"/option-degree-schools/degree-school/", "/study-hours/degree-school/", "/class-rooms/degree-school/"}) {
+        const Answer a = call("GET", path + other, {}, token, working);
+        ASSERT_EQ(a.status, 200) << path;
+        const JsonArray& rows = a.body.at("data").as_array();
+        EXPECT_FALSE(rows.empty()) << path;
+        for (const Json& row : rows) EXPECT_EQ(row.at("degree_school_id"), sections.back().at("id")) << path;
+    }
+    // without a section in the path, the working one narrows the list
+    const Answer scoped = call("GET", "/class-rooms", {}, token, working);
+    ASSERT_EQ(scoped.status, 200);
+    for (const Json& row : scoped.body.at("data").as_array())
+        EXPECT_EQ(row.at("degree_school_id"), sections.front().at("id"));
+}
+
 TEST_F(DemoServerTest, ListsArePagedOnRequest) {
     const std::string token = adminToken();
     const Answer page = call("GET", "/students?page=2&per_page=10", {}, token);
@@ -116,6 +144,72 @@ TEST_F(DemoServerTest, ListsArePagedOnRequest) {
     EXPECT_EQ(paginator.at("data").as_array().size(), 10u);
     // a student carries the enrolment the lists show
     EXPECT_TRUE(paginator.at("data").as_array().front().at("registrations").as_array().front().at("class_room").is_object());
+}
+
+// What a class's workspace reads: one page of its registrations with their students, a leaver
+// after a deactivation (newest first, with the motif sent), and the class's roll-call context.
+TEST_F(DemoServerTest, AClassWithAPageOfItsRegistrations_ALeaverAfterADeactivation) {
+    const std::string token = adminToken();
+    const Answer rooms = call("GET", "/class-rooms", {}, token);
+    ASSERT_EQ(rooms.status, 200);
+    const JsonObject& room = rooms.body.at("data").as_array().front().as_object();
+    const std::string uuid = JsonValue::toQString(room.at("uuid").as_string()).toStdString();
+    const std::string page = "/class-rooms/" + uuid +
+                             "?with=degree_school,level,option,teacher,registrations&include=registrations,installments"
+                             "&registrations_page=2&registrations_per_page=10";
+    const Answer detail = call("GET", page, {}, token);
+    ASSERT_EQ(detail.status, 200) << detail.raw.toStdString();
+    const JsonObject& paged = data(detail).at("registrations").as_object();
+    EXPECT_EQ(paged.at("current_page").to_number<int>(), 2);
+    EXPECT_EQ(paged.at("from").to_number<int>(), 11);
+    EXPECT_EQ(paged.at("total").to_number<int>(), DemoSeed::kStudentsPerClass);
+    ASSERT_EQ(paged.at("data").as_array().size(), 10u);
+    const JsonObject& first = paged.at("data").as_array().front().as_object();
+    EXPECT_TRUE(first.at("student").at("person").is_object());
+
+    const std::string registration = JsonValue::toQString(first.at("uuid").as_string()).toStdString();
+    const Answer left = call("POST", "/registrations/" + registration + "/deactivate",
+                             R"({"deactivation_motif":"autre","deactivation_note":"Départ"})", token);
+    ASSERT_EQ(left.status, 200) << left.raw.toStdString();
+    const Answer leavers = call("GET",
+                                "/class-rooms/" + uuid +
+                                    "?with=registrations&include=registrations&registrations_status=inactive"
+                                    "&sort_by=deactivated_at&sort_order=desc&registrations_per_page=15",
+                                {}, token);
+    ASSERT_EQ(leavers.status, 200);
+    const JsonArray& gone = data(leavers).at("registrations").at("data").as_array();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone.front().at("deactivation_motif").as_string(), "autre");
+    EXPECT_EQ(gone.front().at("deactivation_note").as_string(), "Départ");
+    EXPECT_FALSE(gone.front().at("deactivated_at").as_string().empty());
+    const Answer active = call("GET", "/class-rooms/" + uuid + "?with=registrations", {}, token);
+    EXPECT_EQ(data(active).at("registrations").at("total").to_number<int>(), DemoSeed::kStudentsPerClass - 1);
+
+    const Answer rollCall = call("GET", "/attendance-sessions/context?class_room_id=" + uuid, {}, token);
+    ASSERT_EQ(rollCall.status, 200) << rollCall.raw.toStdString();
+    EXPECT_EQ(data(rollCall).at("students").as_array().size(), size_t(DemoSeed::kStudentsPerClass - 1));
+}
+
+TEST_F(DemoServerTest, ListsAreOrderedAsAsked_DatesNewestFirstByDefault) {
+    const std::string token = adminToken();
+    const auto column = [&](const std::string& path, const char* key) {
+        const Answer a = call("GET", path, {}, token);
+        std::vector<std::string> out;
+        const Json& data = a.body.at("data");
+        for (const Json& row : data.is_array() ? data.as_array() : data.at("data").as_array())
+            out.push_back(JsonText::toString(row.at(key)).toStdString());
+        return out;
+    };
+    const auto dates = column("/payments?per_page=50&sort_by=created_at", "created_at");
+    ASSERT_GT(dates.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(dates.rbegin(), dates.rend()));
+    const auto oldest = column("/payments?per_page=50&sort_by=created_at&sort_direction=asc", "created_at");
+    EXPECT_TRUE(std::is_sorted(oldest.begin(), oldest.end()));
+    const auto titles = column("/levels?sort_by=title&ascending=false", "title");
+    EXPECT_TRUE(std::is_sorted(titles.rbegin(), titles.rend()));
+    // no payment of the seed is dated after today: what the user records comes first
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    EXPECT_LT(dates.front().substr(1, 10), today);
 }
 
 TEST_F(DemoServerTest, APaymentAboveWhatRemains_IsRefused_AndOneWithinAnswersTheRest) {
@@ -266,6 +360,12 @@ TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
     EXPECT_EQ(store.count(QStringLiteral("degree_schools")), 2);
     EXPECT_GT(store.count(QStringLiteral("period_evaluation_scores")), 0);
     EXPECT_GT(store.count(QStringLiteral("payments")), 0);
+    // the demo teacher holds mathematics in every class, so their home has courses
+    const Answer teacher = call("POST", "/login", R"({"email":"enseignant@ecole-demo.test","password":"demo-prof"})");
+    ASSERT_EQ(teacher.status, 200);
+    const Json teacherId = data(teacher).at("user").at("id");
+    EXPECT_EQ(store.count(QStringLiteral("course_holders"), [&](const JsonObject& h) { return h.at("user_id") == teacherId; }),
+              DemoSeed::kClassCount);
     // a student signs in with the matricule
     const Answer student = call("POST", "/auth/matricule/login", R"({"matricule":"DEMO-0001"})");
     ASSERT_EQ(student.status, 200);
@@ -276,15 +376,73 @@ TEST_F(DemoServerTest, ASectionsTimetableRules_AreADefaultUntilWritten_ThenKept)
     const std::string token = adminToken();
     const Answer before = call("GET", "/degree-schools/1/timetable-rules", {}, token);
     ASSERT_EQ(before.status, 200);
-    EXPECT_EQ(before.body.at("data").at("max_periods_per_day").to_number<int>(), 6);
-    ASSERT_EQ(call("PUT", "/degree-schools/1/timetable-rules", R"({"max_periods_per_day":5})", token).status, 200);
+    // No settings until written, with the section's days, hours and classes beside them.
+    EXPECT_TRUE(before.body.at("data").at("settings").as_object().empty());
+    EXPECT_EQ(before.body.at("data").at("study_days").as_array().size(), 5u);
+    EXPECT_EQ(before.body.at("data").at("study_hours").as_array().size(), 6u);
+    EXPECT_FALSE(before.body.at("data").at("classes").as_array().empty());
+    ASSERT_EQ(call("PUT", "/degree-schools/1/timetable-rules", R"({"max_course_periods_per_day":5})", token).status, 200);
     startServer();
     const Answer after = call("GET", "/degree-schools/1/timetable-rules", {}, token);
-    EXPECT_EQ(after.body.at("data").at("max_periods_per_day").to_number<int>(), 5);
+    EXPECT_EQ(after.body.at("data").at("settings").at("max_course_periods_per_day").to_number<int>(), 5);
     EXPECT_EQ(call("GET", "/degree-schools/99/timetable-rules", {}, token).status, 404);
+    // A course's timing in one class, then one preset for the whole filtered list.
+    const Answer courses = call("GET", "/degree-schools/1/timetable-rules/courses?page=1&per_page=15", {}, token);
+    ASSERT_EQ(courses.status, 200);
+    const auto& page = courses.body.at("data").as_object();
+    ASSERT_FALSE(page.at("data").as_array().empty());
+    const auto& first = page.at("data").as_array().front().as_object();
+    EXPECT_EQ(first.at("preset").as_string(), "all");
+    const std::string course = std::string(first.at("course_id").as_string());
+    const std::string klass = std::string(first.at("class_room_id").as_string());
+    const Answer row = call("PUT", "/degree-schools/1/timetable-rules/courses/" + course,
+                            R"({"class_room_id":")" + klass + R"(","preset":"last_n","last_n":2,"study_hour_ids":[],"max_periods_per_day":null})",
+                            token);
+    ASSERT_EQ(row.status, 200);
+    EXPECT_EQ(row.body.at("data").at("class_room_id").as_string(), klass);
+    const Answer bulk = call("PUT", "/degree-schools/1/timetable-rules/courses/bulk",
+                             R"({"apply_to_filtered":true,"preset":"after_break","study_hour_ids":[],"max_periods_per_day":2})", token);
+    EXPECT_EQ(bulk.body.at("data").at("updated").to_number<qint64>(), page.at("total").to_number<qint64>());
+    const Answer again = call("GET", "/degree-schools/1/timetable-rules/courses?page=1", {}, token);
+    EXPECT_EQ(again.body.at("data").at("data").as_array().front().at("preset").as_string(), "after_break");
+    EXPECT_FALSE(again.body.at("data").at("data").as_array().front().at("inherited").as_bool());
+    // The section's days: all kept until chosen, those the timetable uses locked.
+    const Answer days = call("GET", "/study-days/degree-school/1", {}, token);
+    ASSERT_EQ(days.status, 200);
+    EXPECT_EQ(days.body.at("data").at("selected_ids").as_array().size(), 5u);
+    EXPECT_EQ(days.body.at("data").at("catalog").as_array().front().at("uuid"),
+              days.body.at("data").at("selected_ids").as_array().front());
     // the payroll settings of a section likewise
     ASSERT_EQ(call("PUT", "/payroll/settings", R"({"degree_school_id":1,"pay_day":25})", token).status, 200);
     EXPECT_EQ(call("GET", "/payroll/settings?degree_school_id=1", {}, token).body.at("data").at("pay_day").to_number<int>(), 25);
+}
+
+TEST_F(DemoServerTest, PayrollComponentRules_ListedByComponentUuid_NewFormulaVersionBecomesCurrent) {
+    const std::string token = adminToken();
+    const Answer components = call("GET", "/payroll/components?degree_school_id=1", {}, token);
+    ASSERT_EQ(components.status, 200);
+    std::string uuid;
+    for (const auto& c : components.body.at("data").as_array())
+        if (c.at("code").as_string() == "BASE") uuid = std::string(c.at("uuid").as_string());
+    ASSERT_FALSE(uuid.empty());
+    // Seeded with one rule per grade; a new one is listed after them.
+    EXPECT_EQ(call("GET", "/payroll/components/" + uuid + "/rules", {}, token).body.at("data").as_array().size(), 2u);
+    ASSERT_EQ(call("POST", "/payroll/components/" + uuid + "/rules", R"({"name":"Fonction DIR","scope":"function"})", token).status, 201);
+    EXPECT_EQ(call("GET", "/payroll/components/" + uuid + "/rules", {}, token).body.at("data").as_array().size(), 3u);
+    ASSERT_EQ(call("POST", "/payroll/components/" + uuid + "/formula-versions", R"({"expression":"2 * 3"})", token).status, 201);
+    const Answer after = call("GET", "/payroll/components?degree_school_id=1", {}, token);
+    for (const auto& c : after.body.at("data").as_array())
+        if (c.at("uuid").as_string() == uuid) {
+            EXPECT_EQ(c.at("formula_versions").as_array().at(0).at("expression").as_string(), "2 * 3");
+        }
+}
+
+TEST_F(DemoServerTest, PlatformSuperAdmin_SignsInWithTheSuperAdminRole) {
+    const std::string token = signIn("superadmin@ecole-demo.test", "demo-super");
+    ASSERT_FALSE(token.empty());
+    const Answer me = call("GET", "/auth/me", {}, token);
+    ASSERT_EQ(me.status, 200);
+    EXPECT_NE(JsonText::toString(me.body.at("data").at("roles")).indexOf(QStringLiteral("super_admin")), -1);
 }
 
 TEST_F(DemoServerTest, Documents_AreRealPdfs) {
@@ -294,6 +452,54 @@ TEST_F(DemoServerTest, Documents_AreRealPdfs) {
     EXPECT_EQ(pdf.contentType, "application/pdf");
     EXPECT_TRUE(pdf.raw.startsWith("%PDF-"));
     EXPECT_TRUE(pdf.raw.trimmed().endsWith("%%EOF"));
+}
+
+TEST_F(DemoServerTest, Notifications_PagedNewestFirstWithTheUnreadCount_AndReadAllClearsIt) {
+    const std::string token = adminToken();
+    const Answer first = call("GET", "/notifications?page=1", {}, token);
+    ASSERT_EQ(first.status, 200);
+    const JsonObject& meta = data(first).at("meta").as_object();
+    EXPECT_EQ(meta.at("current_page").to_number<int>(), 1);
+    EXPECT_GE(meta.at("last_page").to_number<int>(), 2);
+    EXPECT_GT(meta.at("unread_count").to_number<int>(), 0);
+    const JsonArray& items = data(first).at("items").as_array();
+    ASSERT_EQ(items.size(), 20u);
+    EXPECT_GE(items.at(0).at("created_at").as_string(), items.at(1).at("created_at").as_string());
+
+    ASSERT_EQ(call("POST", "/notifications/read-all", {}, token).status, 200);
+    EXPECT_EQ(data(call("GET", "/notifications?page=1", {}, token)).at("meta").at("unread_count").to_number<int>(), 0);
+    // Another user's inbox is untouched.
+    const std::string teacher = signIn("enseignant@ecole-demo.test", "demo-prof");
+    EXPECT_EQ(data(call("GET", "/notifications?page=1", {}, teacher)).at("meta").at("unread_count").to_number<int>(),
+              1);
+}
+
+TEST_F(DemoServerTest, AppVersion_IsThePublishedRelease_AndPublishingADraftNotifiesEveryone) {
+    const Answer current = call("GET", "/app-version?platform=windows");
+    ASSERT_EQ(current.status, 200);
+    EXPECT_EQ(data(current).at("release").at("version_code").to_number<int>(), 20);
+
+    const std::string token = adminToken();
+    const Answer draft = call(
+        "POST", "/app-releases",
+        R"({"version_name":"1.0.2","version_code":21,"title":"Nouvelle version","changelog":"Bulletins","platform":"windows","force_update":false})",
+        token);
+    ASSERT_EQ(draft.status, 201);
+    const std::string uuid(data(draft).at("uuid").as_string());
+    EXPECT_EQ(data(call("GET", "/app-version?platform=windows")).at("release").at("version_code").to_number<int>(), 20);
+
+    const std::string teacher = signIn("enseignant@ecole-demo.test", "demo-prof");
+    const int before =
+        data(call("GET", "/notifications?page=1", {}, teacher)).at("meta").at("unread_count").to_number<int>();
+    ASSERT_EQ(call("POST", "/app-releases/" + uuid + "/publish", R"({"notify":true})", token).status, 200);
+    EXPECT_EQ(data(call("GET", "/app-version?platform=windows")).at("release").at("version_code").to_number<int>(), 21);
+    const Answer inbox = call("GET", "/notifications?page=1", {}, teacher);
+    EXPECT_EQ(data(inbox).at("meta").at("unread_count").to_number<int>(), before + 1);
+    EXPECT_EQ(data(inbox).at("items").as_array().at(0).at("type").as_string(), "app_update");
+    EXPECT_EQ(data(inbox).at("items").as_array().at(0).at("data").at("version_code").to_number<int>(), 21);
+
+    ASSERT_EQ(call("DELETE", "/app-releases/" + uuid, {}, token).status, 200);
+    EXPECT_EQ(data(call("GET", "/app-releases", {}, token)).at("items").as_array().size(), 1u);
 }
 
 }  // namespace

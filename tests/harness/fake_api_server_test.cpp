@@ -170,3 +170,19 @@ TEST_F(FakeApiServerTest, Collection_WriteRefusedBeforehand_LeavesTheStoreAsItWa
     EXPECT_EQ(rows[1].at("max").as_int64(), 50);
     EXPECT_EQ(server.count("POST", "/max-periods"), 2);  // refused writes are logged too
 }
+
+TEST_F(FakeApiServerTest, Collection_ResentCreateWithItsUuid_LostAnswerKeepsTheWrite) {
+    int posts = 0;
+    server.addCollection("/days", {}, {.uuidIsIdentity = true, .loseAnswer = [&posts](const RecordedRequest& r) {
+                                           return r.method == "POST" && ++posts == 1;
+                                       }});
+    const char* body = R"({"uuid":"0b6e5f2c-8d7a-4c1e-9f3b-2a4d6c8e0f11","title":"Lundi"})";
+
+    EXPECT_THROW(post("/days", body), ApiException);      // no answer: the client's failure
+    ASSERT_EQ(server.collectionRows("/days").size(), 1);  // while the write was done
+    const ApiResponse again = post("/days", body);
+
+    EXPECT_EQ(again.statusCode, 200);
+    EXPECT_EQ(again.data.at("data").at("id").as_int64(), 1);
+    EXPECT_EQ(server.collectionRows("/days").size(), 1);
+}

@@ -54,15 +54,16 @@ TEST(HostProgram, HandsTheArgumentsVersionAndPluginsOverAndExitsWithZero) {
     EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
     QStringList expected;
     for (const QString& a : args) expected << QStringLiteral("arg=") + a;  // no program path, order kept
-    expected << QStringLiteral("version=1.0.1+20") << QStringLiteral("toasts=1") << QStringLiteral("push=0")
-             << QStringLiteral("title=Veltra SCHOOL");
+    expected << QStringLiteral("version=1.0.1+20") << QStringLiteral("toasts=1") << QStringLiteral("calendar=1")
+             << QStringLiteral("push=0") << QStringLiteral("title=Veltra SCHOOL");
     EXPECT_EQ(run.lines, expected);
 }
 
 TEST(HostProgram, UnusableLibrary_ExitsWithOneAndAFrenchLine) {
     const HostRun missing = runHost(QString(), {});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.stderrText.contains(QStringLiteral("Impossible de charger"))) << missing.stderrText.toStdString();
+    EXPECT_TRUE(missing.stderrText.contains(QStringLiteral("Impossible de charger")))
+        << missing.stderrText.toStdString();
     const HostRun noEntry = runHost(QStringLiteral(HOST_STUB_NO_ENTRY), {});
     EXPECT_EQ(noEntry.exitCode, 1);
     EXPECT_TRUE(noEntry.stderrText.contains(QStringLiteral("Point d'entrée veltra_app_main introuvable")))

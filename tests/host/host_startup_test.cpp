@@ -80,3 +80,32 @@ TEST(HostStartupTest, RealProgramUnderXvfb_ReachesSignInPageWithUnreachableBackE
 }
 
 }  // namespace
+
+// The window as the user meets it: "Veltra SCHOOL", 1280 x 720 at (10, 10); closed as a window
+// manager closes it, the program ends with code 0.
+TEST(HostStartupTest, RealProgramUnderXvfb_WindowPlacedAndTitled_ClosingEndsWithZero) {
+    FakeApiServer server;
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/**"), envelope().toUtf8());
+    RealHost host(hostBinary());
+    host.start(server.baseUrl());
+    ASSERT_TRUE(host.waitForDisplay(30'000)) << host.output().toStdString();
+    ASSERT_TRUE(host.waitForScreen(QStringLiteral("signInPage"), kFirstScreenLimitMs)) << host.output().toStdString();
+
+    QString window;
+    QString geometry;
+    for (const QString& id :
+         host.onDisplay(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("^Veltra SCHOOL$")})
+             .split(u'\n', Qt::SkipEmptyParts)) {
+        geometry = host.onDisplay(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), id});
+        if (geometry.contains(QLatin1String("1280x720"))) {
+            window = id;
+            break;
+        }
+    }
+    ASSERT_FALSE(window.isEmpty()) << geometry.toStdString() << host.output().toStdString();
+    EXPECT_TRUE(geometry.contains(QLatin1String("Position: 10,10"))) << geometry.toStdString();
+
+    host.onDisplay(QStringLiteral("python3"), {QStringLiteral(VELTRA_TEST_SOURCE_DIR "/host/close_window.py"), window});
+    EXPECT_EQ(host.waitForExit(20'000), 0) << host.output().toStdString();
+}

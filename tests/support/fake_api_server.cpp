@@ -137,6 +137,12 @@ std::optional<FakeResponse> refusedWrite(const Collection& c, const RecordedRequ
     return c.options.beforeWrite ? c.options.beforeWrite(req) : std::nullopt;
 }
 
+// The answer of an applied write, or none at all when the collection loses it.
+FakeResponse answered(const Collection& c, const RecordedRequest& req, FakeResponse answer) {
+    if (c.options.loseAnswer && c.options.loseAnswer(req)) answer.dropConnection = true;
+    return answer;
+}
+
 std::optional<JsonObject> bodyObject(const RecordedRequest& req) {
     const std::optional<Json> body = JsonText::parse(req.body);
     if (!body || !body->is_object()) return std::nullopt;
@@ -322,6 +328,13 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
         std::optional<JsonObject> row = bodyObject(req);
         if (!row) return badBody();
         std::lock_guard lock(state->mutex);
+        if (const Json* uuid = row->if_contains("uuid"); uuid && state->options.uuidIsIdentity) {
+            if (const auto* text = uuid->if_string()) {
+                const qsizetype at = indexOf(state->rows, JsonValue::toQString(*text));
+                if (at >= 0)
+                    return answered(*state, req, json(envelope(state->rows[at], state->options.createdMessage)));
+            }
+        }
         // The server's keys come first, as the back end writes them.
         JsonObject created;
         if (const Json* id = row->if_contains("id"))
@@ -338,7 +351,7 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
             if (!created.contains(entry.key())) created[entry.key()] = entry.value();
         }
         state->rows.append(created);
-        return json(envelope(created, state->options.createdMessage), 201);
+        return answered(*state, req, json(envelope(created, state->options.createdMessage), 201));
     });
     on(QStringLiteral("GET"), item, [state](const RecordedRequest& req) {
         std::lock_guard lock(state->mutex);
@@ -358,7 +371,7 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
             if (entry.key() == "id" || entry.key() == "uuid") continue;  // the identity stays the server's
             row[entry.key()] = entry.value();
         }
-        return json(envelope(row, QStringLiteral("Enregistrement mis à jour avec succès")));
+        return answered(*state, req, json(envelope(row, QStringLiteral("Enregistrement mis à jour avec succès"))));
     };
     on(QStringLiteral("PUT"), item, update);
     on(QStringLiteral("PATCH"), item, update);
@@ -368,7 +381,8 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
         const qsizetype at = indexOf(state->rows, req.path.section(u'/', -1));
         if (at < 0) return notFound();
         state->rows.removeAt(at);
-        return json(envelope(Json(nullptr), QStringLiteral("Enregistrement supprimé avec succès")));
+        return answered(*state, req,
+                        json(envelope(Json(nullptr), QStringLiteral("Enregistrement supprimé avec succès"))));
     });
 }
 

@@ -52,6 +52,12 @@ struct FakeCollectionOptions {
     // Asked before every write (POST, PUT, PATCH, DELETE): an answer given here is sent instead
     // and the collection stays as it was (a refused or failing write).
     std::function<std::optional<FakeResponse>(const RecordedRequest&)> beforeWrite;
+    // A POST whose "uuid" the collection already holds answers that record (200) and adds none,
+    // as the back end keeps the client's uuid as the record's identity: a resent create.
+    bool uuidIsIdentity = false;
+    // Asked after a write is applied: true closes the connection without an answer while the
+    // write stays done (an answer lost on its way back, a time-out for the client).
+    std::function<bool(const RecordedRequest&)> loseAnswer;
 };
 
 class FakeApiServer {
@@ -102,6 +108,7 @@ public:
     //   GET path/{key}      the record whose "id" or "uuid" is key, else 404
     //   PUT|PATCH path/{key} lays the body's keys over the record, answers it
     //   DELETE path/{key}   removes it, answers data null
+    // (see CollectionOptions for refused writes, resent creates and lost answers).
     // Every request still goes to the log. Adding the same path again replaces the collection.
     using CollectionOptions = FakeCollectionOptions;
     void addCollection(const QString& path, const QList<JsonObject>& seedRows = {}, CollectionOptions options = {});

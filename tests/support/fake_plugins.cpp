@@ -22,6 +22,7 @@ void FakePlugins::reinstall() {
     r.sharing = &fresh->sharing;
     r.urlLauncher = &fresh->urlLauncher;
     r.desktopNotifier = &fresh->desktopNotifier;
+    r.deviceCalendar = &fresh->deviceCalendar;
     Plugins::install(r);
     slot() = std::move(fresh);
 }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 
+#include <stdexcept>
+
 class FakeConnectivityPlugin : public ConnectivityPlugin {
 public:
     QList<ConnectivityStatus> currentStatus() const override { return m_status; }
@@ -118,6 +120,18 @@ private:
     std::function<void(QString)> m_handler;
 };
 
+class FakeDeviceCalendarPlugin : public DeviceCalendarPlugin {
+public:
+    QList<CalendarEntry> added;
+    // When set, addEvent fails with this text and records nothing.
+    std::optional<QString> failure;
+    QCoro::Task<> addEvent(CalendarEntry entry) override {
+        if (failure) throw std::runtime_error(failure->toStdString());
+        added.append(std::move(entry));
+        co_return;
+    }
+};
+
 // Installed only by the tests that need a push client (the Linux host has none).
 class FakePushMessagingClient : public PushMessagingClient {
 public:
@@ -148,6 +162,7 @@ struct FakePlugins {
     FakeSharingPlugin sharing;
     FakeUrlLauncherPlugin urlLauncher;
     FakeDesktopNotifier desktopNotifier;
+    FakeDeviceCalendarPlugin deviceCalendar;
 
     // The set installed for the current test.
     static FakePlugins& get();

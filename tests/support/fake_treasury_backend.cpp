@@ -5,7 +5,9 @@
 #include <boost/json.hpp>
 
 #include <QThread>
+
 #include <QUuid>
+#include <cmath>
 
 namespace {
 
@@ -41,7 +43,9 @@ std::optional<JsonObject> body(const RecordedRequest& req) {
 }
 
 // The id segment before `skip` trailing segments: /cash-registers/{id}/mark-primary -> id.
-QString segment(const RecordedRequest& req, int fromEnd) { return req.relativePath.section(u'/', -1 - fromEnd, -1 - fromEnd); }
+QString segment(const RecordedRequest& req, int fromEnd) {
+    return req.relativePath.section(u'/', -1 - fromEnd, -1 - fromEnd);
+}
 
 qsizetype indexByUuid(const QList<JsonObject>& rows, const QString& id) {
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -66,8 +70,15 @@ FakeApiServer::Handler guarded(std::shared_ptr<State> state, bool write,
         if (delay > 0) QThread::msleep(ulong(delay));
         if (write && before)
             if (std::optional<FakeResponse> refused = before(req)) return *refused;
-        std::lock_guard lock(state->mutex);
-        return handle(*state, req);
+        std::function<void(const RecordedRequest&, FakeResponse&)> after;
+        FakeResponse response;
+        {
+            std::lock_guard lock(state->mutex);
+            response = handle(*state, req);
+            after = state->afterWrite;
+        }
+        if (write && after) after(req, response);
+        return response;
     };
 }
 
@@ -112,6 +123,21 @@ void moveFunds(State& s, const JsonObject& t, int sign) {
     }
 }
 
+QList<JsonObject>& movements(State& s, const QString& kind) {
+    if (kind == QLatin1String("/cash-ins")) return s.cashIns;
+    if (kind == QLatin1String("/cash-outs")) return s.cashOuts;
+    return s.loans;
+}
+
+bool treasuryPending(const JsonObject& row) {
+    const QString status = JsonParse::asText(row, "status").value_or(QStringLiteral("pending_validation"));
+    return status == QLatin1String("pending_validation") || status == QLatin1String("pending");
+}
+
+qint64 centsOf(const JsonObject& row, std::string_view key) {
+    return std::llround(JsonParse::asDoubleOr(JsonParse::field(row, key)) * 100.0);
+}
+
 JsonObject balanceEntry(const QString& currencyId, double balance) {
     JsonObject b;
     b["currency_id"] = text(currencyId);
@@ -127,13 +153,14 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
     const auto s = m_state;
 
     // Registers.
-    server.on("GET", "/cash-registers", guarded(s, false, [](State& st, const RecordedRequest&) {
-                  return answer(array(st.registers));
-              }));
+    server.on("GET", "/cash-registers",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.registers)); }));
     server.on("POST", "/cash-registers", guarded(s, true, [](State& st, const RecordedRequest& req) {
                   std::optional<JsonObject> row = body(req);
                   if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
                   if (!row->contains("uuid")) (*row)["uuid"] = text(newUuid());
+                  const qsizetype held = indexByUuid(st.registers, JsonParse::asText(*row, "uuid").value_or(QString()));
+                  if (held >= 0) return answer(st.registers[held], QStringLiteral("Déjà enregistré"), 200);
                   (*row)["balances"] = JsonArray();
                   if (JsonParse::field(*row, "is_primary").is_bool() && JsonParse::field(*row, "is_primary").get_bool())
                       for (JsonObject& r : st.registers) r["is_primary"] = false;
@@ -162,13 +189,14 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
               }));
 
     // Accounts.
-    server.on("GET", "/treasury-accounts", guarded(s, false, [](State& st, const RecordedRequest&) {
-                  return answer(array(st.accounts));
-              }));
+    server.on("GET", "/treasury-accounts",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.accounts)); }));
     server.on("POST", "/treasury-accounts", guarded(s, true, [](State& st, const RecordedRequest& req) {
                   std::optional<JsonObject> row = body(req);
                   if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
                   if (!row->contains("uuid")) (*row)["uuid"] = text(newUuid());
+                  const qsizetype held = indexByUuid(st.accounts, JsonParse::asText(*row, "uuid").value_or(QString()));
+                  if (held >= 0) return answer(st.accounts[held], QStringLiteral("Déjà enregistré"), 200);
                   (*row)["balance"] = 0;
                   (*row)["balances"] = JsonArray();
                   st.accounts.append(*row);
@@ -182,9 +210,8 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
               }));
 
     // Transfers: created pending; approval moves the funds.
-    server.on("GET", "/treasury-transfers", guarded(s, false, [](State& st, const RecordedRequest&) {
-                  return answer(array(st.transfers));
-              }));
+    server.on("GET", "/treasury-transfers",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.transfers)); }));
     server.on("POST", "/treasury-transfers", guarded(s, true, [](State& st, const RecordedRequest& req) {
                   std::optional<JsonObject> row = body(req);
                   if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
@@ -209,7 +236,8 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
                       } else {
                           t["status"] = "rejected";
                           if (const std::optional<JsonObject> b = body(req))
-                              if (const Json* reason = b->if_contains("rejection_reason")) t["rejection_reason"] = *reason;
+                              if (const Json* reason = b->if_contains("rejection_reason"))
+                                  t["rejection_reason"] = *reason;
                       }
                       return answer(t);
                   }));
@@ -222,9 +250,8 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
               }));
 
     // Currencies: the section's list and the paged, searchable list.
-    server.on("GET", "/currencies/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
-                  return answer(array(st.currencies));
-              }));
+    server.on("GET", "/currencies/degree-school/*",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.currencies)); }));
     server.on("GET", "/currencies", guarded(s, false, [](State& st, const RecordedRequest& req) {
                   if (req.query.value("paginate") != QLatin1String("true")) return answer(array(st.currencies));
                   const QString search = req.query.value("search").toLower();
@@ -276,14 +303,99 @@ FakeTreasuryBackend::FakeTreasuryBackend(FakeApiServer& server, QString degreeSc
               }));
 
     // Movement lists of the section.
-    server.on("GET", "/cash-ins/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
-                  return answer(array(st.cashIns));
-              }));
-    server.on("GET", "/cash-outs/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
-                  return answer(array(st.cashOuts));
-              }));
-    server.on("GET", "/loans/degree-school/*", guarded(s, false, [](State& st, const RecordedRequest&) {
-                  return answer(array(st.loans));
+    server.on("GET", "/cash-ins/degree-school/*",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.cashIns)); }));
+    server.on("GET", "/cash-outs/degree-school/*",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.cashOuts)); }));
+    server.on("GET", "/loans/degree-school/*",
+              guarded(s, false, [](State& st, const RecordedRequest&) { return answer(array(st.loans)); }));
+
+    // Movements: created pending, then approved, rejected, updated or deleted by their route id.
+    for (const char* path : {"/cash-ins", "/cash-outs", "/loans"}) {
+        const QString kind = QString::fromLatin1(path);
+        server.on("POST", kind, guarded(s, true, [kind](State& st, const RecordedRequest& req) {
+                      std::optional<JsonObject> row = body(req);
+                      if (!row) return refusal(QStringLiteral("Corps invalide"), 422);
+                      QList<JsonObject>& rows = movements(st, kind);
+                      const QString uuid = JsonParse::asText(*row, "uuid").value_or(QString());
+                      if (!uuid.isEmpty()) {
+                          const qsizetype held = indexByUuid(rows, uuid);
+                          if (held >= 0) return answer(rows[held], QStringLiteral("Déjà enregistré"), 200);
+                      }
+                      JsonObject created;
+                      created["id"] = st.nextId++;
+                      created["uuid"] = text(uuid.isEmpty() ? newUuid() : uuid);
+                      for (const auto& e : *row)
+                          if (e.key() != "uuid") created[e.key()] = e.value();
+                      created["status"] = "pending_validation";
+                      if (!created.contains("created_at")) created["created_at"] = "2026-03-15T10:00:00Z";
+                      if (kind == QLatin1String("/loans"))
+                          created["remaining_amount"] = JsonParse::field(*row, "amount");
+                      rows.append(created);
+                      return answer(created, QStringLiteral("Enregistré"), 201);
+                  }));
+        server.on("PUT", kind + QStringLiteral("/*"), guarded(s, true, [kind](State& st, const RecordedRequest& req) {
+                      QList<JsonObject>& rows = movements(st, kind);
+                      const qsizetype at = indexByUuid(rows, segment(req, 0));
+                      if (at < 0) return refusal(QStringLiteral("Mouvement introuvable"), 404);
+                      if (const std::optional<JsonObject> changes = body(req))
+                          for (const auto& e : *changes) rows[at][e.key()] = e.value();
+                      return answer(rows[at]);
+                  }));
+        server.on("DELETE", kind + QStringLiteral("/*"),
+                  guarded(s, true, [kind](State& st, const RecordedRequest& req) {
+                      QList<JsonObject>& rows = movements(st, kind);
+                      const qsizetype at = indexByUuid(rows, segment(req, 0));
+                      if (at < 0) return refusal(QStringLiteral("Mouvement introuvable"), 404);
+                      rows.removeAt(at);
+                      return answer(Json(nullptr));
+                  }));
+        for (const char* action : {"approve", "reject"}) {
+            const QString verb = QString::fromLatin1(action);
+            server.on("POST", kind + QStringLiteral("/*/") + verb,
+                      guarded(s, true, [kind, verb](State& st, const RecordedRequest& req) {
+                          QList<JsonObject>& rows = movements(st, kind);
+                          const qsizetype at = indexByUuid(rows, segment(req, 1));
+                          if (at < 0) return refusal(QStringLiteral("Mouvement introuvable"), 404);
+                          JsonObject& row = rows[at];
+                          if (!treasuryPending(row)) return refusal(QStringLiteral("Mouvement déjà traité"), 422);
+                          if (verb == QLatin1String("approve")) {
+                              row["status"] = kind == QLatin1String("/loans") ? "open" : "approved";
+                          } else {
+                              row["status"] = "rejected";
+                              if (const std::optional<JsonObject> b = body(req))
+                                  if (const Json* reason = b->if_contains("rejection_reason"))
+                                      row["rejection_reason"] = *reason;
+                          }
+                          row["validated_at"] = "2026-03-15T11:00:00Z";
+                          return answer(row);
+                      }));
+        }
+    }
+    // A repayment lowers what remains due (closed at zero) and enters the cash as a cash-in.
+    server.on("POST", "/loans/*/repay", guarded(s, true, [](State& st, const RecordedRequest& req) {
+                  const qsizetype at = indexByUuid(st.loans, segment(req, 1));
+                  if (at < 0) return refusal(QStringLiteral("Crédit introuvable"), 404);
+                  const std::optional<JsonObject> b = body(req);
+                  const qint64 paid = b ? centsOf(*b, "amount") : 0;
+                  JsonObject& loan = st.loans[at];
+                  const qint64 left = centsOf(loan, "remaining_amount");
+                  if (paid <= 0 || paid > left)
+                      return refusal(QStringLiteral("Montant de remboursement invalide"), 422);
+                  loan["remaining_amount"] = double(left - paid) / 100.0;
+                  if (left == paid) loan["status"] = "closed";
+                  JsonObject cashIn;
+                  cashIn["id"] = st.nextId++;
+                  cashIn["uuid"] = text(newUuid());
+                  cashIn["title"] = text(QStringLiteral("Remboursement crédit"));
+                  cashIn["amount"] = double(paid) / 100.0;
+                  cashIn["source"] =
+                      text(QStringLiteral("loan_repayment:") + JsonParse::asText(loan, "uuid").value_or(QString()));
+                  cashIn["entry_type"] = "loan_repayment";
+                  cashIn["status"] = "pending_validation";
+                  cashIn["created_at"] = "2026-03-15T12:00:00Z";
+                  st.cashIns.append(cashIn);
+                  return answer(loan);
               }));
 }
 
@@ -295,6 +407,11 @@ void FakeTreasuryBackend::setBeforeWrite(std::function<std::optional<FakeRespons
 void FakeTreasuryBackend::setDelay(std::function<int(const RecordedRequest&)> delayFor) {
     std::lock_guard lock(m_state->mutex);
     m_state->delayFor = std::move(delayFor);
+}
+
+void FakeTreasuryBackend::setAfterWrite(std::function<void(const RecordedRequest&, FakeResponse&)> hook) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->afterWrite = std::move(hook);
 }
 
 QList<JsonObject> FakeTreasuryBackend::registers() const {
@@ -312,6 +429,18 @@ QList<JsonObject> FakeTreasuryBackend::transfers() const {
 QList<JsonObject> FakeTreasuryBackend::currencies() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->currencies;
+}
+QList<JsonObject> FakeTreasuryBackend::cashIns() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->cashIns;
+}
+QList<JsonObject> FakeTreasuryBackend::cashOuts() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->cashOuts;
+}
+QList<JsonObject> FakeTreasuryBackend::loans() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->loans;
 }
 
 JsonObject FakeTreasuryBackend::makeRegister(const QString& uuid, const QString& name, const QString& code,

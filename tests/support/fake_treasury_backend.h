@@ -1,8 +1,11 @@
 // The treasury of one section as the back end keeps it, served by a FakeApiServer for journeys:
 // cash registers (with "mark-primary" and balances per currency), treasury accounts, transfers
 // (created pending, approved or rejected), currencies (the list of a section and its paged,
-// searchable list) and the movement lists. Writes change the state that the next GET returns;
-// every request still goes to the server's log.
+// searchable list) and the movements: cash-ins, cash-outs and agent credits, created pending,
+// updated, approved, rejected, deleted, and credits repaid. A create of a register, an account or
+// a movement that repeats a uuid already held answers that record and adds nothing, as the real
+// back end holds each write once.
+// Writes change the state that the next GET returns; every request still goes to the server's log.
 #pragma once
 
 #include "support/fake_api_server.h"
@@ -29,8 +32,11 @@ public:
         QList<JsonObject> cashIns;
         QList<JsonObject> cashOuts;
         QList<JsonObject> loans;
+        qint64 nextId = 1000;  // ids given to created movements
         // Asked before every write: an answer given here is sent instead and nothing changes.
         std::function<std::optional<FakeResponse>(const RecordedRequest&)> beforeWrite;
+        // Asked after a write has changed the state, with its answer (a lost answer: dropConnection).
+        std::function<void(const RecordedRequest&, FakeResponse&)> afterWrite;
         // How long to wait before answering a request (0: at once).
         std::function<int(const RecordedRequest&)> delayFor;
     };
@@ -41,11 +47,15 @@ public:
     State& state() { return *m_state; }
     void setBeforeWrite(std::function<std::optional<FakeResponse>(const RecordedRequest&)> hook);
     void setDelay(std::function<int(const RecordedRequest&)> delayFor);
+    void setAfterWrite(std::function<void(const RecordedRequest&, FakeResponse&)> hook);
     // A copy of a list, taken under the state's lock.
     QList<JsonObject> registers() const;
     QList<JsonObject> accounts() const;
     QList<JsonObject> transfers() const;
     QList<JsonObject> currencies() const;
+    QList<JsonObject> cashIns() const;
+    QList<JsonObject> cashOuts() const;
+    QList<JsonObject> loans() const;
 
     static JsonObject makeRegister(const QString& uuid, const QString& name, const QString& code,
                                    const QList<std::pair<QString, double>>& balances = {}, bool primary = false,

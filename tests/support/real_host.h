@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -107,6 +108,45 @@ public:
         return QImage::fromData(convert.readAllStandardOutput(), "PNG");
     }
 
+    // Runs a program against the display (xdotool, ...); gives its standard output.
+    QString onDisplay(const QString& program, const QStringList& args) const {
+        QProcess tool;
+        tool.setProcessEnvironment(displayEnvironment());
+        tool.start(program, args);
+        if (!tool.waitForFinished(10'000)) return {};
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+    // Waits for the program (and its display and bus) to end; its exit code, -1 when it did not.
+    int waitForExit(int timeoutMs) {
+        if (!TestSupport::waitUntil([this] { return exited(); }, timeoutMs)) return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    // What a screen reported with its first paint (" value=…"), empty when nothing.
+    QString valueOf(const QString& name) const { return m_values.value(name); }
+
+    // Input as the user gives it, on the program's display: xdotool with its arguments.
+    bool xdotool(const QStringList& arguments) const {
+        QProcess tool;
+        tool.setProcessEnvironment(displayEnvironment());
+        tool.start(QStringLiteral("xdotool"), arguments);
+        return tool.waitForFinished(20'000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+    bool click(const QPoint& at) const {
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+    bool key(const QString& name) const { return xdotool({QStringLiteral("key"), name}); }
+    bool typeText(const QString& text) const {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+    QProcessEnvironment displayEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
+        return env;
+    }
+
     QStringList screens() const { return m_screens; }
     QString output() const { return m_output + QStringLiteral("\n--- stderr ---\n") + m_errors; }
     qint64 msSinceDisplay() const { return m_sinceDisplay.isValid() ? m_sinceDisplay.elapsed() : -1; }
@@ -138,6 +178,8 @@ private:
             } else if (line.startsWith(QLatin1String("screen="))) {
                 const QString name = line.mid(7).section(u' ', 0, 0);
                 m_screens << name;
+                if (const int at = line.indexOf(QLatin1String(" value=")); at > 0)
+                    m_values.insert(name, line.mid(at + 7));
                 if (!m_screenAt.contains(name)) m_screenAt.insert(name, msSinceDisplay());
             }
         }
@@ -149,6 +191,7 @@ private:
     QString m_pending, m_output, m_errors, m_display, m_xauthority;
     QStringList m_screens;
     QHash<QString, qint64> m_screenAt;
+    QHash<QString, QString> m_values;
     QElapsedTimer m_sinceDisplay;
 };
 
@@ -163,4 +206,3 @@ inline int coloursIn(const QImage& shot) {
         }
     return int(seen.size());
 }
-

@@ -8,6 +8,7 @@
 #include "core/local/app_sqlite.h"
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/snack_bar.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
 #include "core/network/session_answers.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     QApplication::setEffectEnabled(Qt::UI_AnimateToolBox, false);
     Animations::setEnabled(false);
+    // Snack bars take each other's place at once; the tests of their turns ask for them.
+    SnackBar::setMinReadMs(0);
     AppTheme::loadFonts();
     ServedTextAudit::install();
     // The local database of a test run never lands in the user's documents folder.

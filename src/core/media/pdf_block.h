@@ -18,7 +18,10 @@ struct PdfTextStyle {
     bool underline = false;
     bool strike = false;
     QColor color = Qt::black;
-    double letterSpacing = 0;  // added after every character, in points (labels of receipts)
+    double letterSpacing = 0;          // added after every character, in points (labels of receipts)
+    std::optional<QColor> background;  // behind the run's glyphs (rich text: highlights, inline code)
+    enum class Script { normal, sub, super };
+    Script script = Script::normal;  // smaller, below or above the line (rich text)
 
     bool operator==(const PdfTextStyle& other) const = default;
 };
@@ -77,6 +80,7 @@ struct PdfTableCell {
     std::optional<PdfTextStyle> style;  // instead of the table's style for `text`
     std::optional<Qt::Alignment> alignment;
     std::optional<QColor> background;
+    std::optional<double> padding;  // instead of the table's padding
 };
 
 using PdfTableRow = QList<PdfTableCell>;
@@ -95,6 +99,7 @@ struct PdfTable {
     QColor borderColor{0x80, 0x80, 0x80};
     double borderWidth = 0.5;  // 0: no lines
     double padding = 4;        // inside every cell
+    double minRowHeight = 0;   // body rows at least this high (rows sharing a page's height)
     double spaceBefore = 0;
     double spaceAfter = 8;
 };

@@ -166,6 +166,11 @@ private:
             QTextCharFormat format;
             format.setFont(font(run.style));
             format.setForeground(run.style.color);
+            if (run.style.background) format.setBackground(*run.style.background);
+            if (run.style.script == PdfTextStyle::Script::sub)
+                format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+            else if (run.style.script == PdfTextStyle::Script::super)
+                format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
             formats.append({int(text.size()), int(piece.size()), format});
             text += piece;
             if (!(run.style == base)) uniform = false;
@@ -287,8 +292,10 @@ private:
             double width = 0;
             double textHeight = 0;
             std::optional<QColor> background;
+            double pad = 0;
         };
-        auto makeRow = [&](const PdfTableRow& row, const PdfTextStyle& style, std::optional<QColor> rowBackground) {
+        auto makeRow = [&](const PdfTableRow& row, const PdfTextStyle& style, std::optional<QColor> rowBackground,
+                           double minHeight) {
             auto cells = std::make_shared<std::vector<Cell>>();
             double x = 0;
             double height = 0;
@@ -301,20 +308,22 @@ private:
                 Cell laid;
                 laid.x = x;
                 laid.width = widths[size_t(c)];
-                laid.text = textLayout(runs, cellStyle, std::max(px(4), laid.width - 2 * pad), alignment);
+                laid.pad = cell.padding ? px(*cell.padding) : pad;
+                laid.text = textLayout(runs, cellStyle, std::max(px(4), laid.width - 2 * laid.pad), alignment);
                 laid.textHeight = layoutHeight(*laid.text);
                 laid.background = cell.background ? cell.background : rowBackground;
-                height = std::max(height, laid.textHeight + 2 * pad);
+                height = std::max(height, laid.textHeight + 2 * laid.pad);
                 x += laid.width;
                 cells->push_back(std::move(laid));
             }
+            height = std::max(height, minHeight);
             Unit u;
             u.height = height;
-            u.paint = [cells, height, pad, border, borderColor](QPainter& painter, QPointF at) {
+            u.paint = [cells, height, border, borderColor](QPainter& painter, QPointF at) {
                 for (const Cell& cell : *cells) {
                     const QRectF box(at.x() + cell.x, at.y(), cell.width, height);
                     if (cell.background) painter.fillRect(box, *cell.background);
-                    cell.text->draw(&painter, QPointF(box.x() + pad, box.y() + (height - cell.textHeight) / 2));
+                    cell.text->draw(&painter, QPointF(box.x() + cell.pad, box.y() + (height - cell.textHeight) / 2));
                 }
                 if (border > 0) {
                     painter.save();
@@ -331,14 +340,14 @@ private:
         const size_t first = out.size();
         std::shared_ptr<const Unit> header;
         if (!t.header.isEmpty()) {
-            Unit h = makeRow(t.header, t.headerStyle, t.headerBackground);
+            Unit h = makeRow(t.header, t.headerStyle, t.headerBackground, 0);
             h.keepWithNext = true;
             header = std::make_shared<const Unit>(h);
             out.push_back(std::move(h));
         }
         for (qsizetype r = 0; r < t.rows.size(); ++r) {
             const bool striped = t.stripeBackground && r % 2 == 1;
-            Unit u = makeRow(t.rows[r], t.style, striped ? t.stripeBackground : std::nullopt);
+            Unit u = makeRow(t.rows[r], t.style, striped ? t.stripeBackground : std::nullopt, px(t.minRowHeight));
             if (t.repeatHeader) u.repeatHeader = header;
             out.push_back(std::move(u));
         }

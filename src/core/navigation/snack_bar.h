@@ -1,10 +1,18 @@
 // Short messages at the bottom of the main window: green success, orange validation, red error;
 // shown 4 s unless the caller asks for another duration (2 s and 3 s are used).
+//
+// Texts are shown as plain text (names, server messages). A message that arrives while another
+// is being read waits its turn: the shown one stays at least minReadMs(), then the next takes its
+// place; one that arrives after that replaces it at once. The same text of the same kind as the
+// shown or the last waiting message is not queued twice.
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QWidget;
 
 class SnackBar {
@@ -12,6 +20,12 @@ public:
     enum class Kind { Info, Success, Validation, Error };
 
     static constexpr int kDurationMs = 4000;
+    static constexpr int kMinReadMs = 1500;
+
+    // The least time a shown message is read before a waiting one takes its place (kMinReadMs).
+    // The tests set 0, as they turn animations off: each message then shows at once.
+    static int minReadMs();
+    static void setMinReadMs(int ms);
 
     static void show(QWidget* anchor, const QString& text, Kind kind = Kind::Info, int durationMs = kDurationMs);
     static void success(QWidget* anchor, const QString& text, int durationMs = kDurationMs) {
@@ -24,6 +38,18 @@ public:
         show(anchor, text, Kind::Error, durationMs);
     }
 
+    // A button at the end of the bar ("Imprimer la fiche"): pressing it closes the bar and runs
+    // `onPressed`. The text stays plain text; the bar lasts `durationMs` like any other and takes
+    // its turn with its button.
+    struct Action {
+        QString label;
+        std::function<void()> onPressed;
+    };
+    static void showWithAction(QWidget* anchor, const QString& text, Action action, Kind kind = Kind::Info,
+                               int durationMs = kDurationMs);
+
     // The snack bar shown on the window of `anchor`, if any (tests read its text).
     static QLabel* current(QWidget* anchor);
+    // The action button of that bar, if it has one ("snackBarAction").
+    static QPushButton* currentAction(QWidget* anchor);
 };

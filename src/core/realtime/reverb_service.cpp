@@ -33,7 +33,9 @@ ReverbConfig ReverbConfig::fromBuild() {
     return config;
 }
 
-QString ReverbConfig::broadcastingAuthUrl() { return ApiBaseUrlService::instance().active() + QStringLiteral("/broadcasting/auth"); }
+QString ReverbConfig::broadcastingAuthUrl() {
+    return ApiBaseUrlService::instance().active() + QStringLiteral("/broadcasting/auth");
+}
 
 QWebSocket* createReverbWebSocketChannel(const QUrl& url) {
     auto* socket = new QWebSocket;
@@ -52,9 +54,7 @@ ReverbService::ReverbService() : m_config(ReverbConfig::fromBuild()), m_resumeTi
     connect(m_resumeTimer, &QTimer::timeout, this, [this] { resumeHeldChannels(); });
 }
 
-bool ReverbService::isSuspended() const {
-    return m_suspendedUntil && QDateTime::currentDateTime() < *m_suspendedUntil;
-}
+bool ReverbService::isSuspended() const { return m_suspendedUntil && QDateTime::currentDateTime() < *m_suspendedUntil; }
 
 bool ReverbService::isConnected() const { return m_clientHeld && m_client && m_client->isConnected(); }
 
@@ -85,7 +85,8 @@ void ReverbService::resetForTests() {
 QCoro::Task<PusherClient*> ReverbService::ensureClient() {
     if (ApiBaseUrlService::instance().isLocalMode()) co_return nullptr;
     if (!m_config.isUsable()) {
-        if (!m_configWarned) Log::info(QStringLiteral("Reverb non configuré (hôte ou clé absents) — temps réel désactivé."));
+        if (!m_configWarned)
+            Log::info(QStringLiteral("Reverb non configuré (hôte ou clé absents) — temps réel désactivé."));
         m_configWarned = true;
         co_return nullptr;
     }
@@ -146,6 +147,10 @@ QCoro::Task<> ReverbService::openConnection() {
             connect(m_client, &PusherClient::connected, this, [this](const QString& socketId) {
                 clearSuspension();
                 Log::info(QStringLiteral("Reverb connecté (socketId=%1)").arg(socketId));
+                // A connection the client made by itself, after a first attempt that found no
+                // server, takes up the channels asked for meanwhile (once its own resubscription
+                // of known channels has gone out).
+                if (!m_connecting) QTimer::singleShot(0, this, [this] { resumeHeldChannels(); });
             });
             connect(m_client, &PusherClient::disconnected, this, [this] {
                 logThrottled(QStringLiteral("Reverb déconnecté"));
@@ -161,23 +166,32 @@ QCoro::Task<> ReverbService::openConnection() {
                 disconnectClientOnly();
             });
             connect(m_client, &PusherClient::connectionLost, this, [this](const QString& error) {
-                logThrottled(QStringLiteral("Reverb connexion perdue (%1) — nouvelle tentative automatique.").arg(error));
+                logThrottled(
+                    QStringLiteral("Reverb connexion perdue (%1) — nouvelle tentative automatique.").arg(error));
             });
         }
         m_clientHeld = true;
     }
     if (m_client->isConnected()) co_return;
 
-    QPointer<PusherClient> client = m_client;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_config.connectWaitMs);
-    client->connectToServer();
-    // The first "connected" or "error" ends the wait; after the time limit it simply ends.
-    while (client && client->state() != PusherClient::State::connected &&
-           client->state() != PusherClient::State::error) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        co_await qCoro(client.data(), &PusherClient::stateChanged, left);
+    // The first "connected" or "error" ends the wait, and so does a socket that closes before the
+    // handshake (no server there: the client goes on trying by itself); after the time limit it
+    // simply ends. The client passes through several states in one go when no server answers,
+    // and a signal awaited through a queued connection must reach the waiter only once: the wait
+    // ends on a signal of our own, sent once per attempt.
+    auto settled = std::make_shared<bool>(false);
+    const QMetaObject::Connection watch =
+        connect(m_client, &PusherClient::stateChanged, this, [this, settled](PusherClient::State state) {
+            if (*settled || state == PusherClient::State::connecting) return;
+            *settled = true;
+            emit connectionSettled();
+        });
+    m_client->connectToServer();
+    if (!*settled) {
+        const std::chrono::milliseconds wait(m_config.connectWaitMs);
+        co_await qCoro(this, &ReverbService::connectionSettled, wait);
     }
+    QObject::disconnect(watch);
 }
 
 QCoro::Task<> ReverbService::subscribeUserChannel(QString userId) {
@@ -199,7 +213,8 @@ QCoro::Task<> ReverbService::subscribeSuperAdminChannel() {
 }
 
 QCoro::Task<> ReverbService::subscribe(QString channelName, QList<QPair<QString, Feed>> events, QString failureLine) {
-    if (!ApiBaseUrlService::instance().isLocalMode()) m_heldChannels.insert(channelName, HeldChannel{events, failureLine});
+    if (!ApiBaseUrlService::instance().isLocalMode())
+        m_heldChannels.insert(channelName, HeldChannel{events, failureLine});
     PusherClient* client = co_await ensureClient();
     if (!client) co_return;
     try {
@@ -258,9 +273,10 @@ void ReverbService::suspend(const QString& reason) {
     m_suspendedUntil = QDateTime::currentDateTime().addMSecs(m_config.suspensionMs);
     // When the pause ends, the channels held are asked for again (a new connection is opened).
     m_resumeTimer->start(m_config.suspensionMs + 50);
-    logThrottled(QStringLiteral("Reverb indisponible (%1) — pause %2 min (notifications via rafraîchissement périodique).")
-                     .arg(reason)
-                     .arg(kSuspensionSeconds / 60));
+    logThrottled(
+        QStringLiteral("Reverb indisponible (%1) — pause %2 min (notifications via rafraîchissement périodique).")
+            .arg(reason)
+            .arg(kSuspensionSeconds / 60));
 }
 
 void ReverbService::clearSuspension() {

@@ -95,9 +95,9 @@ private:
     static QString describeError(const QString& error);
 
     ReverbConfig m_config;
-    PusherClient* m_client = nullptr;        // the process-wide client, once created
-    bool m_clientHeld = false;               // whether the service uses it now
-    bool m_connecting = false;               // an attempt runs; others wait for it
+    PusherClient* m_client = nullptr;  // the process-wide client, once created
+    bool m_clientHeld = false;         // whether the service uses it now
+    bool m_connecting = false;         // an attempt runs; others wait for it
     std::optional<QDateTime> m_suspendedUntil;
     std::optional<QDateTime> m_lastThrottledLog;
     bool m_configWarned = false;
@@ -114,4 +114,5 @@ private:
 
 signals:
     void connectionAttemptEnded();
+    void connectionSettled();
 };

@@ -80,6 +80,8 @@ QTextCharFormat charFormatFor(const JsonObject& attributes, std::optional<int> h
         format.setAnchorHref(link);
         format.setForeground(QColor(0x1a, 0x5f, 0xb4));
     }
+    for (const char* key : {"font", "size", "code", "script", "color", "background"})
+        if (const auto* v = attributes.if_contains(key)) QuillDelta::setInlineAttribute(format, QLatin1String(key), *v);
     return format;
 }
 
@@ -108,10 +110,14 @@ void writeLines(const QList<Line>& lines, QTextDocument* document) {
 
         QTextBlockFormat blockFormat;
         if (heading) blockFormat.setHeadingLevel(*heading);
+        for (const char* key : {"code-block", "blockquote", "align"})
+            if (const auto* v = line.attributes.if_contains(key))
+                QuillDelta::setLineAttribute(blockFormat, QLatin1String(key), *v);
         if (kind == ListKind::checked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Checked);
         if (kind == ListKind::unchecked) blockFormat.setMarker(QTextBlockFormat::MarkerType::Unchecked);
         if (kind == ListKind::none) blockFormat.setIndent(indent);
-        const QTextCharFormat lineFormat = charFormatFor({}, heading);
+        QTextCharFormat lineFormat = charFormatFor({}, heading);
+        QuillDelta::applyLineLook(blockFormat, lineFormat);
         if (i > 0)
             cursor.insertBlock(blockFormat, lineFormat);
         else {
@@ -141,7 +147,11 @@ void writeLines(const QList<Line>& lines, QTextDocument* document) {
             previousKind = ListKind::none;
             previousIndent = -1;
         }
-        for (const Span& span : line.spans) cursor.insertText(span.text, charFormatFor(span.attributes, heading));
+        for (const Span& span : line.spans) {
+            QTextCharFormat format = charFormatFor(span.attributes, heading);
+            QuillDelta::applyLineLook(blockFormat, format);
+            cursor.insertText(span.text, format);
+        }
     }
     cursor.endEditBlock();
 }
@@ -153,6 +163,17 @@ JsonObject spanAttributes(const QTextCharFormat& format) {
     if (format.fontUnderline()) a["underline"] = true;
     if (format.fontStrikeOut()) a["strike"] = true;
     if (format.isAnchor() && !format.anchorHref().isEmpty()) a["link"] = JsonValue::fromQString(format.anchorHref());
+    if (format.hasProperty(QuillDelta::fontProperty))
+        a["font"] = JsonValue::fromQString(format.stringProperty(QuillDelta::fontProperty));
+    if (format.hasProperty(QuillDelta::sizeProperty))
+        a["size"] = JsonValue::fromQString(format.stringProperty(QuillDelta::sizeProperty));
+    if (format.boolProperty(QuillDelta::codeProperty)) a["code"] = true;
+    if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) a["script"] = "sub";
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) a["script"] = "super";
+    if (format.hasProperty(QuillDelta::colorProperty))
+        a["color"] = JsonValue::fromQString(format.stringProperty(QuillDelta::colorProperty));
+    if (format.hasProperty(QuillDelta::backgroundProperty))
+        a["background"] = JsonValue::fromQString(format.stringProperty(QuillDelta::backgroundProperty));
     return a;
 }
 
@@ -160,6 +181,23 @@ JsonObject lineAttributes(const QTextBlock& block) {
     JsonObject a;
     const QTextBlockFormat format = block.blockFormat();
     if (format.headingLevel() >= 1 && format.headingLevel() <= 6) a["header"] = format.headingLevel();
+    if (format.hasProperty(QuillDelta::codeBlockProperty)) {
+        const QString language = format.stringProperty(QuillDelta::codeBlockProperty);
+        if (language.isEmpty())
+            a["code-block"] = true;
+        else
+            a["code-block"] = JsonValue::fromQString(language);
+    }
+    if (format.boolProperty(QuillDelta::blockquoteProperty)) a["blockquote"] = true;
+    if (format.hasProperty(QTextFormat::BlockAlignment)) {
+        const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter)
+            a["align"] = "center";
+        else if (align & Qt::AlignRight)
+            a["align"] = "right";
+        else if (align & Qt::AlignJustify)
+            a["align"] = "justify";
+    }
     if (const QTextList* list = block.textList()) {
         const auto marker = format.marker();
         if (list->format().style() == QTextListFormat::ListDecimal)
@@ -252,4 +290,129 @@ QString QuillDelta::plainText(const QString& stored) {
     QTextDocument document;
     if (!toDocument(stored, &document)) return stored;
     return document.toPlainText();
+}
+
+namespace {
+
+QStringList familiesFor(const QString& font) {
+    if (font == QLatin1String("serif"))
+        return {QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")};
+    if (font == QLatin1String("monospace")) return QuillDelta::monospaceFamilies();
+    return {font};
+}
+
+const QColor kCodeBackground(0xF1, 0xF3, 0xF5);
+
+}  // namespace
+
+QStringList QuillDelta::monospaceFamilies() {
+    return {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"), QStringLiteral("monospace")};
+}
+
+void QuillDelta::setInlineAttribute(QTextCharFormat& format, const QString& key, const Json& value) {
+    const QString text = value.is_string() ? JsonValue::toQString(value.as_string()) : QString();
+    const bool clear =
+        value.is_null() || (value.is_bool() && !value.as_bool()) || (value.is_string() && text.isEmpty());
+    if (key == QLatin1String("font")) {
+        if (clear) {
+            format.clearProperty(fontProperty);
+            if (!format.boolProperty(codeProperty)) format.clearProperty(QTextFormat::FontFamilies);
+        } else if (value.is_string()) {
+            format.setProperty(fontProperty, text);
+            format.setFontFamilies(familiesFor(text));
+        }
+    } else if (key == QLatin1String("size")) {
+        format.clearProperty(sizeProperty);
+        format.clearProperty(QTextFormat::FontPointSize);
+        if (clear || !value.is_string()) return;
+        format.setProperty(sizeProperty, text);
+        if (text == QLatin1String("small"))
+            format.setProperty(QTextFormat::FontSizeAdjustment, -1);
+        else if (text == QLatin1String("large"))
+            format.setProperty(QTextFormat::FontSizeAdjustment, 1);
+        else if (text == QLatin1String("huge"))
+            format.setProperty(QTextFormat::FontSizeAdjustment, 2);
+        else if (text.endsWith(QLatin1String("px"))) {
+            bool ok = false;
+            const double px = text.chopped(2).toDouble(&ok);
+            if (ok && px > 0 && px < 400) format.setFontPointSize(px * 0.75);
+        }
+    } else if (key == QLatin1String("code")) {
+        if (clear) {
+            format.clearProperty(codeProperty);
+            if (!format.hasProperty(fontProperty)) format.clearProperty(QTextFormat::FontFamilies);
+            if (!format.hasProperty(backgroundProperty)) format.clearBackground();
+        } else {
+            format.setProperty(codeProperty, true);
+            format.setFontFamilies(monospaceFamilies());
+            if (!format.hasProperty(backgroundProperty)) format.setBackground(kCodeBackground);
+        }
+    } else if (key == QLatin1String("script")) {
+        format.setVerticalAlignment(text == QLatin1String("sub")     ? QTextCharFormat::AlignSubScript
+                                    : text == QLatin1String("super") ? QTextCharFormat::AlignSuperScript
+                                                                     : QTextCharFormat::AlignNormal);
+    } else if (key == QLatin1String("color")) {
+        const QColor colour(text);
+        if (clear || !colour.isValid()) {
+            format.clearProperty(colorProperty);
+            if (format.isAnchor())
+                format.setForeground(QColor(0x1a, 0x5f, 0xb4));
+            else
+                format.clearForeground();
+        } else {
+            format.setProperty(colorProperty, text);
+            format.setForeground(colour);
+        }
+    } else if (key == QLatin1String("background")) {
+        const QColor colour(text);
+        if (clear || !colour.isValid()) {
+            format.clearProperty(backgroundProperty);
+            if (format.boolProperty(codeProperty))
+                format.setBackground(kCodeBackground);
+            else
+                format.clearBackground();
+        } else {
+            format.setProperty(backgroundProperty, text);
+            format.setBackground(colour);
+        }
+    }
+}
+
+void QuillDelta::setLineAttribute(QTextBlockFormat& format, const QString& key, const Json& value) {
+    const bool clear = value.is_null() || (value.is_bool() && !value.as_bool());
+    if (key == QLatin1String("code-block")) {
+        if (clear) {
+            format.clearProperty(codeBlockProperty);
+            format.clearBackground();
+        } else {
+            format.setProperty(codeBlockProperty,
+                               value.is_string() ? JsonValue::toQString(value.as_string()) : QString());
+            format.setBackground(kCodeBackground);
+        }
+    } else if (key == QLatin1String("blockquote")) {
+        if (clear) {
+            format.clearProperty(blockquoteProperty);
+            format.clearProperty(QTextFormat::BlockLeftMargin);
+        } else {
+            format.setProperty(blockquoteProperty, true);
+            format.setLeftMargin(16);
+        }
+    } else if (key == QLatin1String("align")) {
+        const QString text = value.is_string() ? JsonValue::toQString(value.as_string()) : QString();
+        if (text == QLatin1String("center"))
+            format.setAlignment(Qt::AlignHCenter);
+        else if (text == QLatin1String("right"))
+            format.setAlignment(Qt::AlignRight);
+        else if (text == QLatin1String("justify"))
+            format.setAlignment(Qt::AlignJustify);
+        else
+            format.clearProperty(QTextFormat::BlockAlignment);
+    }
+}
+
+void QuillDelta::applyLineLook(const QTextBlockFormat& block, QTextCharFormat& format) {
+    if (block.hasProperty(codeBlockProperty) && !format.hasProperty(fontProperty))
+        format.setFontFamilies(monospaceFamilies());
+    if (block.boolProperty(blockquoteProperty) && !format.hasProperty(colorProperty) && !format.isAnchor())
+        format.setForeground(QColor(0x55, 0x5B, 0x66));
 }

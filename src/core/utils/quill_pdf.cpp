@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -38,6 +39,54 @@ struct PdfLine {
 bool isTrue(const JsonObject& attributes, const char* key) {
     const auto* v = attributes.if_contains(key);
     return v && v->is_bool() && v->as_bool();
+}
+
+bool isSet(const JsonObject& attributes, const char* key) {
+    const auto* v = attributes.if_contains(key);
+    return v && !v->is_null() && !(v->is_bool() && !v->as_bool());
+}
+
+QString textOf(const JsonObject& attributes, const char* key) {
+    const auto* v = attributes.if_contains(key);
+    return v && v->is_string() ? JsonValue::toQString(v->as_string()) : QString();
+}
+
+const QColor kCodeBackground(0xF1, 0xF3, 0xF5);
+const QColor kLinkColour(0x1a, 0x5f, 0xb4);
+const QColor kQuoteColour(0x55, 0x5B, 0x66);
+
+// A run's size after its "size" attribute: the three named sizes of the editor, or pixels.
+double sizeOfRun(const JsonObject& attributes, double lineSize) {
+    const QString size = textOf(attributes, "size");
+    if (size == QLatin1String("small")) return lineSize * 0.8;
+    if (size == QLatin1String("large")) return lineSize * 1.3;
+    if (size == QLatin1String("huge")) return lineSize * 1.7;
+    if (size.endsWith(QLatin1String("px"))) {
+        bool ok = false;
+        const double px = size.chopped(2).toDouble(&ok);
+        if (ok && px > 0 && px < 400) return px * 0.75;
+    }
+    return lineSize;
+}
+
+PdfTextStyle runStyle(const JsonObject& a, double lineSize, const PdfLine& line) {
+    PdfTextStyle style{.size = sizeOfRun(a, lineSize),
+                       .bold = isTrue(a, "bold"),
+                       .italic = isTrue(a, "italic"),
+                       .underline = isTrue(a, "underline"),
+                       .strike = isTrue(a, "strike")};
+    if (isSet(line.attributes, "blockquote")) style.color = kQuoteColour;
+    if (!textOf(a, "link").isEmpty()) {
+        style.color = kLinkColour;
+        style.underline = true;
+    }
+    if (const QColor colour(textOf(a, "color")); colour.isValid()) style.color = colour;
+    if (isTrue(a, "code") || isSet(line.attributes, "code-block")) style.background = kCodeBackground;
+    if (const QColor colour(textOf(a, "background")); colour.isValid()) style.background = colour;
+    const QString script = textOf(a, "script");
+    if (script == QLatin1String("sub")) style.script = PdfTextStyle::Script::sub;
+    if (script == QLatin1String("super")) style.script = PdfTextStyle::Script::super;
+    return style;
 }
 
 JsonArray parseOps(const QString& stored) {
@@ -113,8 +162,14 @@ PdfBlock QuillPdf::content(const QString& stored) {
         const double size = sizeForHeader(line.headerLevel());
         PdfParagraph p;
         p.style = PdfTextStyle{.size = size};
-        p.indent = line.indent().value_or(0) * 14.0;
-        p.spaceAfter = 4;
+        p.indent = std::clamp(line.indent().value_or(0), 0, 8) * 14.0;
+        if (isSet(line.attributes, "blockquote")) p.indent += 14;
+        if (isSet(line.attributes, "code-block")) p.indent += 6;
+        p.spaceAfter = isSet(line.attributes, "code-block") ? 0 : 4;
+        const QString align = textOf(line.attributes, "align");
+        if (align == QLatin1String("center")) p.alignment = Qt::AlignHCenter;
+        if (align == QLatin1String("right")) p.alignment = Qt::AlignRight;
+        if (align == QLatin1String("justify")) p.alignment = Qt::AlignJustify;
         if (list == QStringLiteral("checked") || list == QStringLiteral("unchecked")) {
             p.marker = PdfMarker::checkbox(list == QStringLiteral("checked"), size + 2);
         } else if (list == QStringLiteral("bullet")) {
@@ -122,13 +177,7 @@ PdfBlock QuillPdf::content(const QString& stored) {
         } else if (list == QStringLiteral("ordered")) {
             p.marker = PdfMarker::label(QStringLiteral("%1. ").arg(counter), PdfTextStyle{.size = size, .bold = true});
         }
-        for (const StyledSpan& span : line.spans) {
-            p.runs.append({span.text, PdfTextStyle{.size = size,
-                                                   .bold = isTrue(span.attributes, "bold"),
-                                                   .italic = isTrue(span.attributes, "italic"),
-                                                   .underline = isTrue(span.attributes, "underline"),
-                                                   .strike = isTrue(span.attributes, "strike")}});
-        }
+        for (const StyledSpan& span : line.spans) p.runs.append({span.text, runStyle(span.attributes, size, line)});
         column.blocks.push_back(std::move(p));
     }
     return column;

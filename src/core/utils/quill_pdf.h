@@ -1,7 +1,9 @@
 // Rich text stored as Quill Delta (announcement bodies, evaluation questions) turned into PDF
 // content: one paragraph per line with headings, bullet, numbered and check lists, indentation,
-// and bold, italic, underlined and struck-through runs. Other attributes (links, colours, fonts,
-// sizes, alignment, code, quotes) are ignored; embedded objects such as images are skipped.
+// alignment, quotes (indented, muted) and code blocks (tinted), and runs in bold, italic,
+// underline, strike-through, their colour and background, size, sub- or superscript, inline code
+// (tinted) and links (blue, underlined). Every PDF is written in the embedded Noto Sans faces, so
+// a run's font family is not followed; embedded objects such as images are skipped.
 #pragma once
 
 #include "core/media/pdf_block.h"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <chrono>
@@ -14,7 +15,9 @@ namespace {
 // children never gets a paint event of its own.
 class FirstPaintReporter : public QObject {
 public:
-    explicit FirstPaintReporter(QWidget* screen) : QObject(screen), m_screen(screen) { qApp->installEventFilter(this); }
+    FirstPaintReporter(QWidget* screen, QString value) : QObject(screen), m_screen(screen), m_value(std::move(value)) {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -25,8 +28,9 @@ protected:
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
         const QByteArray name = m_screen->objectName().toUtf8();
-        std::printf("screen=%s monotonic_ns=%lld\n", name.isEmpty() ? "?" : name.constData(),
-                    static_cast<long long>(ns));
+        const QByteArray value = m_value.simplified().toUtf8();
+        std::printf("screen=%s monotonic_ns=%lld%s%s\n", name.isEmpty() ? "?" : name.constData(),
+                    static_cast<long long>(ns), value.isEmpty() ? "" : " value=", value.constData());
         std::fflush(stdout);
         qApp->removeEventFilter(this);
         deleteLater();
@@ -35,6 +39,7 @@ protected:
 
 private:
     QWidget* m_screen;  // the parent: this reporter goes with it
+    QString m_value;
 };
 
 }  // namespace
@@ -46,9 +51,9 @@ bool enabled() {
     return on;
 }
 
-void watch(QWidget* screen) {
+void watch(QWidget* screen, const QString& value) {
     if (!screen || !enabled()) return;
-    new FirstPaintReporter(screen);
+    new FirstPaintReporter(screen, value);
 }
 
 }  // namespace ScreenReport

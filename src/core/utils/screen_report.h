@@ -3,12 +3,14 @@
 // does can tell what is on screen from inside. Without the switch nothing is watched.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace ScreenReport {
 
 bool enabled();
-// Prints `screen`'s object name at its first paint (once per widget).
-void watch(QWidget* screen);
+// Prints `screen`'s object name at its first paint (once per widget), with `value` when given
+// (" value=…": what the screen shows that a test compares, a count for instance).
+void watch(QWidget* screen, const QString& value = {});
 
 }  // namespace ScreenReport

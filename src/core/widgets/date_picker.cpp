@@ -78,13 +78,14 @@ QCalendarWidget* calendar(const QString& name, QDate initial, QDate first, QDate
 }
 
 // "Annuler" and "OK" at the right, ending the dialog.
-void addButtons(QDialog* dialog, QBoxLayout* layout, const QString& prefix) {
+void addButtons(QDialog* dialog, QBoxLayout* layout, const QString& prefix,
+                const QString& okLabel = QStringLiteral("OK")) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
     cancel->setObjectName(prefix + QStringLiteral("Cancel"));
     cancel->setProperty("variant", "text");
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto* ok = new QPushButton(okLabel, dialog);
     ok->setObjectName(prefix + QStringLiteral("Ok"));
     // Enter means "OK", never "Annuler" (the first button would otherwise take it).
     cancel->setAutoDefault(false);
@@ -116,7 +117,7 @@ QCoro::Task<std::optional<QDate>> pick(QWidget* parent, QString title, QDate ini
 }
 
 QCoro::Task<std::optional<DateRange>> pickRange(QWidget* parent, QString title, DateRange initial, QDate first,
-                                                QDate last) {
+                                                QDate last, QString confirmLabel) {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("dateRangePickerDialog"));
     dialog->setWindowTitle(title);
@@ -137,7 +138,7 @@ QCoro::Task<std::optional<DateRange>> pickRange(QWidget* parent, QString title, 
     row->addLayout(startColumn);
     row->addLayout(endColumn);
     layout->addLayout(row);
-    addButtons(dialog, layout, QStringLiteral("dateRangePicker"));
+    addButtons(dialog, layout, QStringLiteral("dateRangePicker"), confirmLabel);
     QPointer<QCalendarWidget> startGuard(start);
     QPointer<QCalendarWidget> endGuard(end);
     const int result = co_await Dialogs::open(dialog);

@@ -27,8 +27,9 @@ namespace DatePicker {
 QCoro::Task<std::optional<QDate>> pick(QWidget* parent, QString title, QDate initial, QDate first, QDate last);
 
 // Two calendars, first and last day, both between `first` and `last`; the last day can never be
-// chosen before the first. Completes with the span, none when cancelled.
+// chosen before the first. Completes with the span, none when cancelled. `confirmLabel` names the
+// button that applies the span.
 QCoro::Task<std::optional<DateRange>> pickRange(QWidget* parent, QString title, DateRange initial, QDate first,
-                                                QDate last);
+                                                QDate last, QString confirmLabel = QStringLiteral("OK"));
 
 }  // namespace DatePicker

@@ -1,14 +1,29 @@
 #include "core/widgets/quill_editor.h"
 
+#include "core/navigation/dialogs.h"
 #include "core/theme/app_icons.h"
 #include "core/utils/quill_delta.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/quill_toolbar_theme.h"
 
+#include <boost/json.hpp>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -48,9 +63,83 @@ QList<QTextBlock> selectedBlocks(const QTextCursor& cursor) {
     return blocks;
 }
 
+// The fragments of [start, end) as ranges, taken before any of them changes.
+QList<std::pair<int, int>> fragmentRanges(const QTextDocument* doc, int start, int end) {
+    QList<std::pair<int, int>> ranges;
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() <= end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(fragment.position(), start);
+            const int to = std::min(fragment.position() + fragment.length(), end);
+            if (from < to) ranges.append({from, to});
+        }
+    }
+    return ranges;
+}
+
+// Changes the format of every fragment of the selection, each from its own format.
+void editFragments(QTextEdit* edit, const std::function<void(QTextCharFormat&)>& change) {
+    QTextCursor cursor = edit->textCursor();
+    QTextDocument* doc = edit->document();
+    cursor.beginEditBlock();
+    for (const auto& [from, to] : fragmentRanges(doc, cursor.selectionStart(), cursor.selectionEnd())) {
+        QTextCursor c(doc);
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        QTextCharFormat f = c.charFormat();
+        // charFormat() is the format before the position: take the fragment's own.
+        QTextCursor inside(doc);
+        inside.setPosition(from + 1);
+        f = inside.charFormat();
+        change(f);
+        c.setCharFormat(f);
+    }
+    cursor.endEditBlock();
+}
+
+// Every fragment of the given blocks.
+void editBlockText(QTextDocument* doc, const QList<QTextBlock>& blocks,
+                   const std::function<void(QTextCharFormat&)>& change) {
+    for (const QTextBlock& block : blocks) {
+        const int start = block.position();
+        const int end = start + block.length() - 1;
+        for (const auto& [from, to] : fragmentRanges(doc, start, end)) {
+            QTextCursor c(doc);
+            c.setPosition(from);
+            c.setPosition(to, QTextCursor::KeepAnchor);
+            QTextCursor inside(doc);
+            inside.setPosition(from + 1);
+            QTextCharFormat f = inside.charFormat();
+            change(f);
+            c.setCharFormat(f);
+        }
+    }
+}
+
+struct Swatch {
+    const char* name;
+    const char* hex;
+};
+const Swatch kSwatches[] = {
+    {"Noir", "#000000"}, {"Gris", "#6b7280"}, {"Rouge", "#e60000"},  {"Orange", "#ff9900"}, {"Jaune", "#ffff00"},
+    {"Vert", "#008a00"}, {"Bleu", "#0066cc"}, {"Violet", "#9933ff"}, {"Rose", "#e91e63"},   {"Blanc", "#ffffff"},
+};
+
+QIcon swatchIcon(const QColor& colour) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.setBrush(colour);
+    painter.drawRect(1, 1, 13, 13);
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
-QuillEditor::QuillEditor(QWidget* parent) : QWidget(parent) {
+QuillEditor::QuillEditor(QWidget* parent) : QuillEditor(Toolbar::compact, parent) {}
+
+QuillEditor::QuillEditor(Toolbar toolbarKind, QWidget* parent) : QWidget(parent), m_toolbarKind(toolbarKind) {
     const QuillToolbarIconTheme theme = quillToolbarIconTheme(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,9 +147,6 @@ QuillEditor::QuillEditor(QWidget* parent) : QWidget(parent) {
 
     auto* toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("quillToolbar"));
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(0);
     m_undo = toolButton(toolbar, "quillUndo", "undo", QStringLiteral("Annuler"), theme);
     m_redo = toolButton(toolbar, "quillRedo", "redo", QStringLiteral("Rétablir"), theme);
     m_bold = toolButton(toolbar, "quillBold", "format_bold", QStringLiteral("Gras"), theme, true);
@@ -77,11 +163,19 @@ QuillEditor::QuillEditor(QWidget* parent) : QWidget(parent) {
         toolButton(toolbar, "quillIndent", "format_indent_increase", QStringLiteral("Augmenter le retrait"), theme);
     auto* outdent =
         toolButton(toolbar, "quillOutdent", "format_indent_decrease", QStringLiteral("Diminuer le retrait"), theme);
-    for (QToolButton* b :
-         {m_undo, m_redo, m_bold, m_italic, m_underline, m_strike, m_ordered, m_bullet, m_check, indent, outdent})
-        row->addWidget(b);
-    row->addStretch(1);
-    column->addWidget(toolbar);
+    if (m_toolbarKind == Toolbar::compact) {
+        auto* row = new QHBoxLayout(toolbar);
+        row->setContentsMargins(2, 2, 2, 2);
+        row->setSpacing(0);
+        for (QToolButton* b :
+             {m_undo, m_redo, m_bold, m_italic, m_underline, m_strike, m_ordered, m_bullet, m_check, indent, outdent})
+            row->addWidget(b);
+        row->addStretch(1);
+        column->addWidget(toolbar);
+    } else {
+        buildFullToolbar(toolbar, indent, outdent);
+        column->addWidget(toolbar);
+    }
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -94,6 +188,7 @@ QuillEditor::QuillEditor(QWidget* parent) : QWidget(parent) {
     m_edit->setAcceptRichText(false);
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->viewport()->installEventFilter(this);
+    if (m_searchBar) column->addWidget(m_searchBar);
     column->addWidget(m_edit, 1);
 
     m_undo->setEnabled(false);
@@ -226,6 +321,20 @@ void QuillEditor::changeIndent(int step) {
 
 void QuillEditor::syncToolbar() {
     const QTextCharFormat f = m_edit->currentCharFormat();
+    if (m_font) {
+        const QTextBlock current = m_edit->textCursor().block();
+        m_code->setChecked(f.boolProperty(QuillDelta::codeProperty));
+        m_sub->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSubScript);
+        m_super->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+        m_codeBlock->setChecked(current.blockFormat().hasProperty(QuillDelta::codeBlockProperty));
+        m_quote->setChecked(current.blockFormat().boolProperty(QuillDelta::blockquoteProperty));
+        const int font = m_font->findData(f.stringProperty(QuillDelta::fontProperty));
+        m_font->setCurrentIndex(font < 0 ? 0 : font);
+        const int size = m_size->findData(f.stringProperty(QuillDelta::sizeProperty));
+        m_size->setCurrentIndex(size < 0 ? 1 : size);
+        const int header = m_header->findData(QString::number(std::clamp(current.blockFormat().headingLevel(), 0, 3)));
+        m_header->setCurrentIndex(header < 0 ? 0 : header);
+    }
     m_bold->setChecked(f.fontWeight() >= QFont::Bold);
     m_italic->setChecked(f.fontItalic());
     m_underline->setChecked(f.fontUnderline());
@@ -257,4 +366,328 @@ bool QuillEditor::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void QuillEditor::buildFullToolbar(QWidget* toolbar, QToolButton* indent, QToolButton* outdent) {
+    const QuillToolbarIconTheme theme = quillToolbarIconTheme(this);
+    const auto combo = [toolbar, this](const char* name, const QString& tip,
+                                       const QList<std::pair<QString, QString>>& items) {
+        auto* box = new QComboBox(toolbar);
+        box->setObjectName(QLatin1String(name));
+        box->setToolTip(tip);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // As compact as the tool buttons beside it.
+        box->setStyleSheet(QStringLiteral("QComboBox { padding: 2px 6px; min-height: 22px; max-height: 28px; }"));
+        for (const auto& [label, value] : items) box->addItem(label, value);
+        return box;
+    };
+    m_font = combo("quillFont", QStringLiteral("Police"),
+                   {{QStringLiteral("Sans Serif"), QString()},
+                    {QStringLiteral("Serif"), QStringLiteral("serif")},
+                    {QStringLiteral("Monospace"), QStringLiteral("monospace")}});
+    m_size = combo("quillSize", QStringLiteral("Taille"),
+                   {{QStringLiteral("Petit"), QStringLiteral("small")},
+                    {QStringLiteral("Normal"), QString()},
+                    {QStringLiteral("Grand"), QStringLiteral("large")},
+                    {QStringLiteral("Très grand"), QStringLiteral("huge")}});
+    m_size->setCurrentIndex(1);
+    m_header = combo("quillHeader", QStringLiteral("Style de titre"),
+                     {{QStringLiteral("Normal"), QStringLiteral("0")},
+                      {QStringLiteral("Titre 1"), QStringLiteral("1")},
+                      {QStringLiteral("Titre 2"), QStringLiteral("2")},
+                      {QStringLiteral("Titre 3"), QStringLiteral("3")}});
+    const auto textValue = [](const QString& value) {
+        return value.isEmpty() ? Json() : Json(JsonValue::fromQString(value));
+    };
+    connect(m_font, &QComboBox::activated, this, [this, textValue](int i) {
+        applyInline(QStringLiteral("font"), textValue(m_font->itemData(i).toString()));
+    });
+    connect(m_size, &QComboBox::activated, this, [this, textValue](int i) {
+        applyInline(QStringLiteral("size"), textValue(m_size->itemData(i).toString()));
+    });
+    connect(m_header, &QComboBox::activated, this,
+            [this](int i) { setHeading(m_header->itemData(i).toString().toInt()); });
+
+    m_code = toolButton(toolbar, "quillCode", "code", QStringLiteral("Code"), theme, true);
+    m_sub = toolButton(toolbar, "quillSubscript", "subscript", QStringLiteral("Indice"), theme, true);
+    m_super = toolButton(toolbar, "quillSuperscript", "superscript", QStringLiteral("Exposant"), theme, true);
+    connect(m_code, &QToolButton::clicked, this, [this](bool on) { applyInline(QStringLiteral("code"), Json(on)); });
+    connect(m_sub, &QToolButton::clicked, this,
+            [this](bool on) { applyInline(QStringLiteral("script"), on ? Json("sub") : Json()); });
+    connect(m_super, &QToolButton::clicked, this,
+            [this](bool on) { applyInline(QStringLiteral("script"), on ? Json("super") : Json()); });
+
+    const auto colourButton = [&](const char* name, const char* icon, const QString& tip, const QString& key) {
+        auto* button = toolButton(toolbar, name, icon, tip, theme);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(button);
+        menu->setObjectName(QLatin1String(name) + QStringLiteral("Menu"));
+        QAction* none = menu->addAction(QStringLiteral("Par défaut"));
+        none->setObjectName(QLatin1String(name) + QStringLiteral("_none"));
+        connect(none, &QAction::triggered, this, [this, key] { applyInline(key, Json()); });
+        for (const Swatch& swatch : kSwatches) {
+            QAction* action =
+                menu->addAction(swatchIcon(QColor(QLatin1String(swatch.hex))), QString::fromUtf8(swatch.name));
+            action->setObjectName(QLatin1String(name) + u'_' + QLatin1String(swatch.hex).mid(1));
+            const QString hex = QLatin1String(swatch.hex);
+            connect(action, &QAction::triggered, this,
+                    [this, key, hex] { applyInline(key, Json(JsonValue::fromQString(hex))); });
+        }
+        button->setMenu(menu);
+        return button;
+    };
+    auto* colour =
+        colourButton("quillColor", "format_color_text", QStringLiteral("Couleur du texte"), QStringLiteral("color"));
+    auto* background = colourButton("quillBackground", "format_color_fill", QStringLiteral("Couleur de fond"),
+                                    QStringLiteral("background"));
+    auto* clean = toolButton(toolbar, "quillClean", "format_clear", QStringLiteral("Effacer la mise en forme"), theme);
+    connect(clean, &QToolButton::clicked, this, &QuillEditor::clearFormatting);
+
+    m_codeBlock = toolButton(toolbar, "quillCodeBlock", "data_object", QStringLiteral("Bloc de code"), theme, true);
+    m_quote = toolButton(toolbar, "quillQuote", "format_quote", QStringLiteral("Citation"), theme, true);
+    connect(m_codeBlock, &QToolButton::clicked, this, [this] { toggleLine(QStringLiteral("code-block")); });
+    connect(m_quote, &QToolButton::clicked, this, [this] { toggleLine(QStringLiteral("blockquote")); });
+    auto* link = toolButton(toolbar, "quillLink", "link", QStringLiteral("Lien"), theme);
+    connect(link, &QToolButton::clicked, this, [this] { askLink(); });
+    auto* search = toolButton(toolbar, "quillSearch", "search", QStringLiteral("Rechercher"), theme, true);
+
+    // The controls wrap onto more lines when the editor is narrow; thin lines part the groups.
+    auto* flow = new FlowLayout(toolbar, 2);
+    flow->setContentsMargins(2, 2, 2, 2);
+    const auto divider = [toolbar] {
+        auto* line = new QFrame(toolbar);
+        line->setObjectName(QStringLiteral("quillGroupDivider"));
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+        line->setFixedSize(9, 24);
+        return line;
+    };
+    const std::initializer_list<std::initializer_list<QWidget*>> groups{
+        {m_undo, m_redo, m_font, m_size, m_bold, m_italic, m_underline, m_strike, m_code, m_sub, m_super, colour,
+         background, clean},
+        {m_header},
+        {m_ordered, m_bullet, m_check, m_codeBlock},
+        {m_quote, indent, outdent},
+        {link, search}};
+    bool first = true;
+    for (const auto& members : groups) {
+        if (!first) flow->addWidget(divider());
+        first = false;
+        for (QWidget* w : members) flow->addWidget(w);
+    }
+
+    m_searchBar = new QWidget(this);
+    m_searchBar->setObjectName(QStringLiteral("quillSearchBar"));
+    auto* bar = new QHBoxLayout(m_searchBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    m_searchField = new QLineEdit(m_searchBar);
+    m_searchField->setObjectName(QStringLiteral("quillSearchField"));
+    m_searchField->setPlaceholderText(QStringLiteral("Rechercher dans le texte"));
+    m_searchCount = new QLabel(m_searchBar);
+    m_searchCount->setObjectName(QStringLiteral("quillSearchCount"));
+    m_searchCount->setTextFormat(Qt::PlainText);
+    auto* previous =
+        toolButton(m_searchBar, "quillSearchPrevious", "keyboard_arrow_up", QStringLiteral("Précédent"), theme);
+    auto* next = toolButton(m_searchBar, "quillSearchNext", "keyboard_arrow_down", QStringLiteral("Suivant"), theme);
+    auto* close = toolButton(m_searchBar, "quillSearchClose", "close", QStringLiteral("Fermer"), theme);
+    bar->addWidget(m_searchField, 1);
+    bar->addWidget(m_searchCount);
+    bar->addWidget(previous);
+    bar->addWidget(next);
+    bar->addWidget(close);
+    m_searchBar->hide();
+    connect(search, &QToolButton::toggled, this, [this](bool on) {
+        m_searchBar->setVisible(on);
+        if (on) m_searchField->setFocus();
+        updateSearch();
+    });
+    connect(close, &QToolButton::clicked, search, [search] { search->setChecked(false); });
+    connect(m_searchField, &QLineEdit::textChanged, this, [this] { updateSearch(); });
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { find(m_searchField->text()); });
+    connect(next, &QToolButton::clicked, this, [this] { find(m_searchField->text()); });
+    connect(previous, &QToolButton::clicked, this, [this] { find(m_searchField->text(), true); });
+}
+
+void QuillEditor::applyInline(const QString& key, const Json& value) {
+    if (m_edit->textCursor().hasSelection()) {
+        editFragments(m_edit, [&](QTextCharFormat& f) { QuillDelta::setInlineAttribute(f, key, value); });
+    } else {
+        QTextCharFormat f = m_edit->currentCharFormat();
+        QuillDelta::setInlineAttribute(f, key, value);
+        m_edit->setCurrentCharFormat(f);
+    }
+    m_edit->setFocus();
+    syncToolbar();
+}
+
+void QuillEditor::toggleLine(const QString& key) {
+    QTextCursor cursor = m_edit->textCursor();
+    const QList<QTextBlock> blocks = selectedBlocks(cursor);
+    const QuillDelta::Property property =
+        key == QLatin1String("code-block") ? QuillDelta::codeBlockProperty : QuillDelta::blockquoteProperty;
+    const bool on = !blocks.first().blockFormat().hasProperty(property);
+    cursor.beginEditBlock();
+    for (const QTextBlock& block : blocks) {
+        QTextBlockFormat f = block.blockFormat();
+        QuillDelta::setLineAttribute(f, key, on ? Json(true) : Json());
+        QTextCursor(block).setBlockFormat(f);
+    }
+    const QTextBlockFormat look = QTextCursor(blocks.first()).blockFormat();
+    editBlockText(m_edit->document(), blocks, [&](QTextCharFormat& f) {
+        if (on) {
+            QuillDelta::applyLineLook(look, f);
+        } else if (key == QLatin1String("code-block")) {
+            if (!f.hasProperty(QuillDelta::fontProperty) && !f.boolProperty(QuillDelta::codeProperty))
+                f.clearProperty(QTextFormat::FontFamilies);
+        } else if (!f.hasProperty(QuillDelta::colorProperty) && !f.isAnchor()) {
+            f.clearForeground();
+        }
+    });
+    cursor.endEditBlock();
+    m_edit->setFocus();
+    syncToolbar();
+}
+
+void QuillEditor::setHeading(int level) {
+    QTextCursor cursor = m_edit->textCursor();
+    const QList<QTextBlock> blocks = selectedBlocks(cursor);
+    cursor.beginEditBlock();
+    for (const QTextBlock& block : blocks) {
+        QTextBlockFormat f = block.blockFormat();
+        f.setHeadingLevel(level);
+        QTextCursor(block).setBlockFormat(f);
+    }
+    editBlockText(m_edit->document(), blocks, [level](QTextCharFormat& f) {
+        if (!f.hasProperty(QuillDelta::sizeProperty)) {
+            if (level > 0)
+                f.setProperty(QTextFormat::FontSizeAdjustment, std::max(0, 3 - level));
+            else
+                f.clearProperty(QTextFormat::FontSizeAdjustment);
+        }
+        if (level > 0 && f.fontWeight() < QFont::Bold) f.setFontWeight(QFont::DemiBold);
+        if (level == 0 && f.fontWeight() == QFont::DemiBold) f.setFontWeight(QFont::Normal);
+    });
+    cursor.endEditBlock();
+    m_edit->setFocus();
+    syncToolbar();
+}
+
+void QuillEditor::clearFormatting() {
+    QTextCursor cursor = m_edit->textCursor();
+    if (!cursor.hasSelection()) {
+        m_edit->setCurrentCharFormat(QTextCharFormat());
+    } else {
+        // Inline formats go; what the line gives its text (heading size, code block) stays.
+        editFragments(m_edit, [this](QTextCharFormat& f) {
+            QTextCharFormat plain;
+            if (f.hasProperty(QTextFormat::FontSizeAdjustment) && !f.hasProperty(QuillDelta::sizeProperty))
+                plain.setProperty(QTextFormat::FontSizeAdjustment, f.property(QTextFormat::FontSizeAdjustment));
+            if (f.fontWeight() == QFont::DemiBold) plain.setFontWeight(QFont::DemiBold);
+            QuillDelta::applyLineLook(m_edit->textCursor().blockFormat(), plain);
+            f = plain;
+        });
+    }
+    m_edit->setFocus();
+    syncToolbar();
+}
+
+void QuillEditor::setLink(const QString& url) {
+    QTextCursor cursor = m_edit->textCursor();
+    const QString trimmed = url.trimmed();
+    if (!cursor.hasSelection()) {
+        if (trimmed.isEmpty()) return;
+        QTextCharFormat f = m_edit->currentCharFormat();
+        f.setAnchor(true);
+        f.setAnchorHref(trimmed);
+        if (!f.hasProperty(QuillDelta::colorProperty)) f.setForeground(QColor(0x1a, 0x5f, 0xb4));
+        cursor.insertText(trimmed, f);
+        QTextCharFormat after = f;
+        after.setAnchor(false);
+        after.clearProperty(QTextFormat::AnchorHref);
+        if (!f.hasProperty(QuillDelta::colorProperty)) after.clearForeground();
+        m_edit->setTextCursor(cursor);
+        m_edit->setCurrentCharFormat(after);
+        return;
+    }
+    editFragments(m_edit, [&](QTextCharFormat& f) {
+        if (trimmed.isEmpty()) {
+            f.setAnchor(false);
+            f.clearProperty(QTextFormat::AnchorHref);
+            if (!f.hasProperty(QuillDelta::colorProperty)) f.clearForeground();
+        } else {
+            f.setAnchor(true);
+            f.setAnchorHref(trimmed);
+            if (!f.hasProperty(QuillDelta::colorProperty)) f.setForeground(QColor(0x1a, 0x5f, 0xb4));
+        }
+    });
+}
+
+QCoro::Task<> QuillEditor::askLink() {
+    QPointer self(this);
+    const QString current = m_edit->textCursor().charFormat().anchorHref();
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("quillLinkDialog"));
+    dialog->setWindowTitle(QStringLiteral("Lien"));
+    auto* column = new QVBoxLayout(dialog);
+    auto* field = new QLineEdit(current, dialog);
+    field->setObjectName(QStringLiteral("quillLinkUrl"));
+    field->setPlaceholderText(QStringLiteral("https://…"));
+    column->addWidget(field);
+    auto* buttons = new QHBoxLayout;
+    auto* remove = new QPushButton(QStringLiteral("Retirer"), dialog);
+    remove->setObjectName(QStringLiteral("quillLinkRemove"));
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
+    auto* apply = new QPushButton(QStringLiteral("Appliquer"), dialog);
+    apply->setObjectName(QStringLiteral("quillLinkApply"));
+    apply->setDefault(true);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(apply);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(apply, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(remove, &QPushButton::clicked, dialog, [dialog, field] {
+        field->clear();
+        dialog->accept();
+    });
+    QPointer<QLineEdit> url(field);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted || !url) co_return;
+    setLink(url->text());
+}
+
+int QuillEditor::find(const QString& text, bool backwards) {
+    if (text.isEmpty()) return 0;
+    QTextDocument* doc = m_edit->document();
+    int count = 0;
+    for (QTextCursor c = doc->find(text); !c.isNull(); c = doc->find(text, c)) ++count;
+    if (count == 0) return 0;
+    const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor found = doc->find(text, m_edit->textCursor(), flags);
+    if (found.isNull()) {
+        QTextCursor wrap(doc);
+        if (backwards) wrap.movePosition(QTextCursor::End);
+        found = doc->find(text, wrap, flags);
+    }
+    if (!found.isNull()) m_edit->setTextCursor(found);
+    return count;
+}
+
+void QuillEditor::updateSearch() {
+    if (!m_searchBar) return;
+    const QString text = m_searchField->text();
+    QList<QTextEdit::ExtraSelection> marks;
+    if (m_searchBar->isVisible() && !text.isEmpty()) {
+        for (QTextCursor c = m_edit->document()->find(text); !c.isNull(); c = m_edit->document()->find(text, c)) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = c;
+            mark.format.setBackground(QColor(0xFF, 0xE0, 0x82));
+            marks.append(mark);
+        }
+    }
+    m_edit->setExtraSelections(marks);
+    m_searchCount->setText(text.isEmpty() ? QString() : QStringLiteral("%1 résultat(s)").arg(marks.size()));
 }

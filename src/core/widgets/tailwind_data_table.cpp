@@ -6,8 +6,10 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QHeaderView>
@@ -16,11 +18,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -50,6 +54,25 @@ int alignedX(const QRect& inner, int width, Qt::Alignment align) {
     if (align & Qt::AlignRight) return inner.right() + 1 - width;
     if (align & Qt::AlignHCenter) return inner.left() + (inner.width() - width) / 2;
     return inner.left();
+}
+
+constexpr int kBoxSize = 18;
+
+// The tick box of a cell or heading: at the start of the column, centred vertically.
+QRect boxRect(const QRect& cell, int column) {
+    return {cell.left() + leftPadding(column), cell.top() + (cell.height() - kBoxSize) / 2, kBoxSize, kBoxSize};
+}
+
+void paintBox(QPainter* p, const QRect& box, Qt::CheckState state, bool enabled, const QWidget* widget) {
+    QStyleOptionButton option;
+    option.rect = box;
+    option.state = QStyle::State_Active;
+    if (enabled) option.state |= QStyle::State_Enabled;
+    option.state |= state == Qt::Checked ? QStyle::State_On
+                    : state == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                     : QStyle::State_Off;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, p, widget);
 }
 
 int actionsWidth(int count) { return count <= 0 ? 0 : count * kActionSize + (count - 1) * kActionSpacing; }
@@ -96,7 +119,10 @@ public:
         p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         const TailwindTableCell* cell = model->cellAt(index.row(), index.column());
         const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        if (cell && cell->badge) {
+        if (index.column() == model->selectionColumn()) {
+            const auto state = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+            paintBox(p, boxRect(option.rect, index.column()), state, model->canToggle(index.row()), option.widget);
+        } else if (cell && cell->badge) {
             const QRect box =
                 badgeRect(option.rect, index.column(), model->columnCount(), cell->badge->text, option.font, align);
             ColoredBadge::paint(*p, box, cell->badge->text, cell->badge->colour, option.font);
@@ -129,7 +155,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* model = static_cast<const TailwindTableModel*>(index.model());
         const TailwindTableCell* cell = model->cellAt(index.row(), index.column());
-        int content = option.fontMetrics.horizontalAdvance(index.data().toString());
+        if (index.column() == model->selectionColumn()) {
+            return {kBoxSize + leftPadding(index.column()) + rightPadding(index.column(), model->columnCount()),
+                    kRowHeight};
+        }
+        // Rounded up: a text a fraction of a pixel wider than its column would be drawn cut.
+        int content = int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(index.data().toString())));
         if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
         if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
         if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();
@@ -194,6 +225,13 @@ protected:
         p->setPen(QPen(t.divider, 1));
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
         const int columns = model() ? model()->columnCount() : 0;
+        const auto* tailwind = dynamic_cast<const TailwindTableModel*>(model());
+        if (tailwind && section == tailwind->selectionColumn()) {
+            paintBox(p, boxRect(rect, section), tailwind->headerCheckState(),
+                     tailwind->isSelectionEnabled() && tailwind->rowCount() > 0, this);
+            p->restore();
+            return;
+        }
         const QRect r = rect.adjusted(leftPadding(section), 0, -rightPadding(section, columns), 0);
         p->setFont(TailwindDataTable::headerFont());
         p->setPen(TailwindDataTable::headerColour(t));
@@ -207,6 +245,10 @@ protected:
     QSize sectionSizeFromContents(int section) const override {
         const QString label = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
         const int columns = model() ? model()->columnCount() : 0;
+        const auto* tailwind = dynamic_cast<const TailwindTableModel*>(model());
+        if (tailwind && section == tailwind->selectionColumn()) {
+            return {kBoxSize + leftPadding(section) + rightPadding(section, columns), kHeaderHeight};
+        }
         return {QFontMetrics(TailwindDataTable::headerFont()).horizontalAdvance(label) + leftPadding(section) +
                     rightPadding(section, columns) + 2,
                 kHeaderHeight};
@@ -217,11 +259,16 @@ protected:
 class TableView : public QTableView {
 public:
     std::function<void(int)> onActivate;
+    std::function<bool(int)> onToggle;  // Space on a row with a tick box; true when it took the key
     using QTableView::QTableView;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         const int key = event->key();
+        if (key == Qt::Key_Space && currentIndex().isValid() && onToggle && onToggle(currentIndex().row())) {
+            event->accept();
+            return;
+        }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
             if (onActivate) onActivate(currentIndex().row());
             event->accept();
@@ -318,6 +365,92 @@ void TailwindTableModel::emitRowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+int TailwindTableModel::selectionColumn() const {
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].selectionBox) return c;
+    return -1;
+}
+
+void TailwindTableModel::setSelectionEnabled(bool enabled) {
+    if (m_selectionEnabled == enabled) return;
+    m_selectionEnabled = enabled;
+    emitSelectionChanged();
+}
+
+bool TailwindTableModel::canToggle(int row) const {
+    row = contentRow(row);
+    return row >= 0 && isSelectionEnabled() && selectionColumn() >= 0 && !m_rows[row].selectionId.isEmpty();
+}
+
+bool TailwindTableModel::setSelectedIds(const QStringList& ids) {
+    QStringList unique;
+    QSet<QString> set;
+    for (const QString& id : ids) {
+        if (id.isEmpty() || set.contains(id)) continue;
+        set.insert(id);
+        unique << id;
+    }
+    if (unique == m_selectedIds) return false;
+    m_selectedIds = std::move(unique);
+    m_selectedSet = std::move(set);
+    emitSelectionChanged();
+    return true;
+}
+
+bool TailwindTableModel::toggleRow(int row) {
+    if (!canToggle(row)) return false;
+    const QString& id = m_rows[contentRow(row)].selectionId;
+    if (m_selectedSet.contains(id)) {
+        m_selectedSet.remove(id);
+        m_selectedIds.removeOne(id);
+    } else {
+        m_selectedSet.insert(id);
+        m_selectedIds << id;
+    }
+    emitSelectionChanged();
+    return true;
+}
+
+Qt::CheckState TailwindTableModel::headerCheckState() const {
+    int withId = 0;
+    int ticked = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString& id = m_rows[contentRow(r)].selectionId;
+        if (id.isEmpty()) continue;
+        ++withId;
+        if (m_selectedSet.contains(id)) ++ticked;
+    }
+    if (ticked == 0) return Qt::Unchecked;
+    return ticked == withId ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+bool TailwindTableModel::pressHeader() {
+    if (!isSelectionEnabled() || selectionColumn() < 0) return false;
+    const bool tick = headerCheckState() == Qt::Unchecked;
+    bool changed = false;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString& id = m_rows[contentRow(r)].selectionId;
+        if (id.isEmpty()) continue;
+        if (tick && !m_selectedSet.contains(id)) {
+            m_selectedSet.insert(id);
+            m_selectedIds << id;
+            changed = true;
+        } else if (!tick && m_selectedSet.remove(id)) {
+            m_selectedIds.removeOne(id);
+            changed = true;
+        }
+    }
+    if (changed) emitSelectionChanged();
+    return changed;
+}
+
+void TailwindTableModel::emitSelectionChanged() {
+    const int column = selectionColumn();
+    if (column < 0) return;
+    if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::CheckStateRole});
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QColor TailwindTableModel::rowTint(const AppTheme& theme, int row, bool hovered) {
     if (hovered) return WidgetTones::withOpacity(theme.primary, 0.06);
     if (row % 2 == 1) return WidgetTones::withOpacity(WidgetTones::surfaceContainerHighest(theme), 0.25);
@@ -341,7 +474,8 @@ QVariant TailwindTableModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole: {
-            if (m_columns[index.column()].rowNumber) return QString::number(index.row() + 1);
+            if (m_columns[index.column()].rowNumber)
+                return QString::number(index.row() + m_columns[index.column()].rowNumberStart);
             if (!cell) return QString();
             if (cell->tag && role == Qt::AccessibleTextRole) return cell->text + QLatin1Char(' ') + cell->tag->text;
             // A painted badge or action reads as its text, as the widget it replaces did.
@@ -359,6 +493,9 @@ QVariant TailwindTableModel::data(const QModelIndex& index, int role) const {
             const QColor tint = rowTint(AppTheme::current(), index.row(), index.row() == m_hovered);
             return tint.isValid() ? QVariant(tint) : QVariant();
         }
+        case Qt::CheckStateRole:
+            if (!m_columns[index.column()].selectionBox) return {};
+            return int(m_selectedSet.contains(row.selectionId) ? Qt::Checked : Qt::Unchecked);
         case SelectedRole:
             return row.selected;
         case TappableRole:
@@ -384,6 +521,9 @@ QVariant TailwindTableModel::headerData(int section, Qt::Orientation orientation
             return TailwindDataTable::headerFont();
         case Qt::ForegroundRole:
             return TailwindDataTable::headerColour(AppTheme::current());
+        case Qt::CheckStateRole:
+            if (!m_columns[section].selectionBox) return {};
+            return int(headerCheckState());
         default:
             break;
     }
@@ -534,8 +674,14 @@ TailwindDataTable::TailwindDataTable(QWidget* parent)
     auto* view = new TableView(this);
     m_view = view;
     view->onActivate = [this](int row) { activateRow(row); };
+    view->onToggle = [this](int row) {
+        if (m_model->selectionColumn() < 0) return false;
+        pressRowBox(row);
+        return true;
+    };
     m_view->setObjectName(QStringLiteral("tableView"));
     m_view->setHorizontalHeader(new HeaderView(m_view));
+    m_view->horizontalHeader()->viewport()->installEventFilter(this);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new CellDelegate(m_view));
     m_view->setShowGrid(false);
@@ -584,7 +730,9 @@ void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
 }
 
 void TailwindDataTable::fixColumnWidths() {
-    // Measured while every row is still in the model: the widths suit whatever a filter keeps.
+    // Measured while every row is still in the model: the widths suit whatever a filter keeps,
+    // and in the font the style sheet gives (a table filled before it is first shown has none yet).
+    m_view->ensurePolished();
     auto* header = m_view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     m_view->resizeColumnsToContents();
@@ -625,10 +773,51 @@ void TailwindDataTable::setLoading(bool loading) {
     if (m_loading == loading) return;
     m_loading = loading;
     m_model->setLoading(loading);
+    m_view->horizontalHeader()->viewport()->update();
     refresh();
 }
 
+void TailwindDataTable::setSelectedIds(const QStringList& ids) {
+    if (m_model->setSelectedIds(ids)) emit selectionChanged();
+}
+
+void TailwindDataTable::setSelectionEnabled(bool enabled) {
+    m_model->setSelectionEnabled(enabled);
+    m_view->horizontalHeader()->viewport()->update();
+}
+
+void TailwindDataTable::pressHeaderBox() {
+    if (m_model->pressHeader()) emit selectionChanged();
+}
+
+void TailwindDataTable::pressRowBox(int row) {
+    if (m_model->toggleRow(row)) emit selectionChanged();
+}
+
+QRect TailwindDataTable::rowBoxRect(int row) const {
+    const int column = m_model->selectionColumn();
+    if (column < 0 || row < 0 || row >= m_model->rowCount()) return {};
+    const QRect visual = m_view->visualRect(m_model->index(row, column));
+    if (!visual.isValid() || !visual.intersects(m_view->viewport()->rect())) return {};
+    return boxRect(visual, column);
+}
+
+QRect TailwindDataTable::headerBoxRect() const {
+    const int column = m_model->selectionColumn();
+    if (column < 0) return {};
+    const QHeaderView* header = m_view->horizontalHeader();
+    const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+    return boxRect(section, column);
+}
+
 bool TailwindDataTable::isFooterShown() const { return !m_footer->isHidden(); }
+
+int TailwindDataTable::heightForRows(int rows) const {
+    const QMargins margins = layout()->contentsMargins();
+    const int footer = m_footer->isHidden() ? 0 : m_footer->sizeHint().height();
+    return margins.top() + margins.bottom() + 2 * m_view->frameWidth() + kHeaderHeight + std::max(0, rows) * kRowHeight +
+           footer;
+}
 
 QRect TailwindDataTable::actionRect(int row, const QString& name) const {
     for (int c = 0; c < m_model->columnCount(); ++c) {
@@ -739,6 +928,32 @@ void TailwindDataTable::buildCellWidgets() {
 }
 
 bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
+    const int boxColumn = m_model->selectionColumn();
+    if (watched == m_view->horizontalHeader()->viewport() && boxColumn >= 0) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int section = m_view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && section == boxColumn) {
+                if (event->type() == QEvent::MouseButtonRelease) pressHeaderBox();
+                return true;
+            }
+        }
+    }
+    if (watched == m_view->viewport() && boxColumn >= 0) {
+        // A press in the tick-box column belongs to the box: it never taps the row.
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+            type == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && index.isValid() && index.column() == boxColumn) {
+                if (type == QEvent::MouseButtonPress) m_pressedBoxRow = index.row();
+                if (type == QEvent::MouseButtonRelease && std::exchange(m_pressedBoxRow, -2) == index.row())
+                    pressRowBox(index.row());
+                return true;
+            }
+        }
+    }
     if (watched == m_view->viewport()) {
         switch (event->type()) {
             case QEvent::MouseMove: {

@@ -26,6 +26,11 @@
 //     table->setMeta(page.meta);
 //     table->setOnPageSelected([this](int p) { load(p); });
 //
+// A column marked `selectionBox` is a tick-box column: each row with a `selectionId` shows a box,
+// the heading a three-state box over the rows shown (a press on it ticks them all when none is
+// ticked, else unticks them). The ticked ids are kept by id, in the order they were ticked,
+// across new content (pages, searches) until the screen changes them; selectionChanged() tells.
+//
 // Children: "tableView", "tableFooter" with "footerInfo", "footerSpinner", "previousPageButton",
 // "nextPageButton", "pagePill_<n>" and "pageEllipsis".
 #pragma once
@@ -35,6 +40,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFrame>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -49,6 +55,9 @@ struct TailwindTableColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // The cells read the row's place among the rows shown (1, 2, ...), whatever their text.
     bool rowNumber = false;
+    int rowNumberStart = 1;  // the number of the first row shown (a page's "from")
+    // The tick-box column (see the header comment); its cells need no text.
+    bool selectionBox = false;
 };
 
 // A status mark painted in the cell, with the look of ColoredBadge.
@@ -79,11 +88,13 @@ struct TailwindTableCell {
 
 struct TailwindTableRow {
     QList<TailwindTableCell> cells;
-    // Kept with the row (the model's SelectedRole, for screens and assistive tools); the table has no
-    // check-box column and draws selected rows like the others.
+    // Kept with the row (the model's SelectedRole, for screens and assistive tools); selected rows
+    // are drawn like the others.
     bool selected = false;
     // The row's tap; a row without one does not react and is not tinted under the mouse.
     std::function<void()> onSelectChanged;
+    // The row's id in a tick-box column; a row without one shows no usable box.
+    QString selectionId;
 };
 
 // A column over records of type T: its label, and the text or the widget of each cell.
@@ -136,6 +147,22 @@ public:
     // on odd rows (counting from 0), none on even rows.
     static QColor rowTint(const AppTheme& theme, int row, bool hovered);
 
+    // The tick-box column: its index (-1 when there is none), the ticked ids in ticking order.
+    int selectionColumn() const;
+    const QStringList& selectedIds() const { return m_selectedIds; }
+    bool isIdSelected(const QString& id) const { return m_selectedSet.contains(id); }
+    // False: the boxes are drawn off-limits and ignore presses (a page loads, a task runs).
+    void setSelectionEnabled(bool enabled);
+    bool isSelectionEnabled() const { return m_selectionEnabled && !m_loading; }
+    // The box of shown row `row` can be pressed.
+    bool canToggle(int row) const;
+    // Whole-list changes; each returns whether the ids changed.
+    bool setSelectedIds(const QStringList& ids);
+    bool toggleRow(int row);
+    // Over the rows shown that have an id: checked when all are ticked, partial when some.
+    Qt::CheckState headerCheckState() const;
+    bool pressHeader();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -144,7 +171,11 @@ public:
 
 private:
     void emitRowChanged(int row);
+    void emitSelectionChanged();
     QList<TailwindTableColumn> m_columns;
+    QStringList m_selectedIds;
+    QSet<QString> m_selectedSet;
+    bool m_selectionEnabled = true;
     QList<TailwindTableRow> m_rows;
     std::optional<QList<int>> m_shown;
     int m_hovered = -1;
@@ -174,6 +205,22 @@ public:
     void setOnPage(std::function<void(int page)> onPage);
     void setLoading(bool loading);
 
+    // The tick-box column (see the header comment).
+    QStringList selectedIds() const { return m_model->selectedIds(); }
+    void setSelectedIds(const QStringList& ids);
+    void setSelectionEnabled(bool enabled);
+    Qt::CheckState headerCheckState() const { return m_model->headerCheckState(); }
+    // The same as a press on the heading's box or on row `row`'s box.
+    void pressHeaderBox();
+    void pressRowBox(int row);
+    // Where the boxes are drawn (empty when there is no tick-box column or the row is out of sight).
+    QRect rowBoxRect(int row) const;
+    QRect headerBoxRect() const;
+
+    // The height that shows `rows` rows under the heading, with the footer when it is shown, so a
+    // table inside a scrolled page can take its whole height instead of scrolling on its own.
+    int heightForRows(int rows) const;
+
     bool isLoading() const { return m_loading; }
     std::optional<PaginationMeta> meta() const { return m_meta; }
     QTableView* view() const { return m_view; }
@@ -193,6 +240,10 @@ public:
     // spacing 0.6, the on-surface colour at 55 %.
     static QFont headerFont();
     static QColor headerColour(const AppTheme& theme);
+
+signals:
+    // The ticked ids changed, by a press or by setSelectedIds.
+    void selectionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -214,6 +265,7 @@ private:
     std::function<void()> m_onPrevious;
     std::function<void(int)> m_onPageSelected;
     TailwindTableModel::ActionSpot m_pressedAction;
+    int m_pressedBoxRow = -2;  // -1: the heading's box, -2: none
     bool m_loading = false;
     bool m_widthsFixed = false;
 };
@@ -223,7 +275,7 @@ void TailwindDataTable::setRecords(const QList<T>& records, const QList<Tailwind
                                    std::function<void(const T&)> onTap, std::function<bool(const T&)> isSelected) {
     QList<TailwindTableColumn> heads;
     heads.reserve(columns.size());
-    for (const auto& c : columns) heads.append({c.label, c.alignment});
+    for (const auto& c : columns) heads.append({c.label, c.alignment, false, 1, false});
     QList<TailwindTableRow> rows;
     rows.reserve(records.size());
     for (const T& record : records) {

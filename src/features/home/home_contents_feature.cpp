@@ -85,6 +85,12 @@ void registerHooks() {
                 return HomeQuickShortcuts::payments(parent);
             case HomeShortcutStrip::maxCourses:
                 return HomeQuickShortcuts::maxCourses(parent);
+            case HomeShortcutStrip::studyHours:
+                return HomeQuickShortcuts::studyHours(parent);
+            case HomeShortcutStrip::announcements:
+                return HomeQuickShortcuts::announcements(parent);
+            case HomeShortcutStrip::calendar:
+                return HomeQuickShortcuts::calendar(parent);
         }
         return nullptr;
     };

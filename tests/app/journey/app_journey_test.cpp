@@ -236,9 +236,10 @@ TEST_F(AppJourneyTest, Student_SignsIn_SeesTheStudentHome_SignsOutFromTheSidebar
         [&] { return server.count(QStringLiteral("GET"), QStringLiteral("/students/my-class")) > 0; }));
     for (const RecordedRequest& request : server.requests()) {
         if (request.relativePath.startsWith(QLatin1String("/students/")) ||
-            request.relativePath == QLatin1String("/school-years/current"))
+            request.relativePath == QLatin1String("/school-years/current")) {
             EXPECT_EQ(request.header(QStringLiteral("X-Degree-School-Id")), QString::fromLatin1(kDegreeSchoolUuid))
                 << request.relativePath.toStdString();
+        }
     }
 
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());

@@ -144,7 +144,30 @@ TEST(QuillPdf, InlineAttributes_GiveRunStyles) {
     ASSERT_EQ(lines[0].runs.size(), 3);
     EXPECT_EQ(lines[0].runs[0].style, (PdfTextStyle{.size = 11, .bold = true, .italic = true}));
     EXPECT_EQ(lines[0].runs[1].style, (PdfTextStyle{.size = 11, .underline = true, .strike = true}));
-    EXPECT_EQ(lines[0].runs[2].style, PdfTextStyle{});  // links, colours and non-boolean values have no effect
+    // A link is blue and underlined unless it names its colour; a non-boolean "bold" has no effect.
+    EXPECT_EQ(lines[0].runs[2].style, (PdfTextStyle{.size = 11, .underline = true, .color = QColor(0xff, 0, 0)}));
+}
+
+TEST(QuillPdf, AnnouncementFormats_GiveRunAndParagraphStyles) {
+    const auto lines = paragraphs(QuillPdf::content(QStringLiteral(
+        R"([{"insert":"petit","attributes":{"size":"small"}},{"insert":"fond","attributes":{"background":"#ffff00"}},)"
+        R"({"insert":"code","attributes":{"code":true}},{"insert":"2","attributes":{"script":"super"}},)"
+        R"({"insert":"i","attributes":{"script":"sub","color":"#008a00"}},{"insert":"\n","attributes":{"align":"center"}},)"
+        R"({"insert":"x = 1"},{"insert":"\n","attributes":{"code-block":true}},)"
+        R"({"insert":"Cité"},{"insert":"\n","attributes":{"blockquote":true,"indent":1}}])")));
+    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines[0].runs.size(), 5);
+    EXPECT_EQ(lines[0].alignment, Qt::AlignHCenter);
+    EXPECT_NEAR(lines[0].runs[0].style.size, 8.8, 0.01);
+    EXPECT_EQ(lines[0].runs[1].style.background, QColor(0xff, 0xff, 0));
+    EXPECT_TRUE(lines[0].runs[2].style.background.has_value());
+    EXPECT_EQ(lines[0].runs[3].style.script, PdfTextStyle::Script::super);
+    EXPECT_EQ(lines[0].runs[4].style.script, PdfTextStyle::Script::sub);
+    EXPECT_EQ(lines[0].runs[4].style.color, QColor(0, 0x8a, 0));
+    EXPECT_TRUE(lines[1].runs[0].style.background.has_value());  // the code block's tint
+    EXPECT_GT(lines[1].indent, 0);
+    EXPECT_NEAR(lines[2].indent, 28, 0.01);  // one indent step and the quote's own
+    EXPECT_NE(lines[2].runs[0].style.color, QColor(Qt::black));
 }
 
 TEST(QuillPdf, DeltaInPdf_TextListsAndFacesPrinted) {

@@ -469,3 +469,103 @@ TEST_F(PaintedCellsFixture, Tag_IsPaintedAfterTheTextAndReadAloud) {
     EXPECT_TRUE(hasRed(table->view()->visualRect(tagged)));
     EXPECT_FALSE(hasRed(table->view()->visualRect(table->model()->index(1, 0))));
 }
+
+namespace {
+
+// A page of rows with ids (the third without) under a tick-box column.
+QList<TailwindTableRow> tickRows(const QStringList& ids, int* taps) {
+    QList<TailwindTableRow> rows;
+    for (const QString& id : ids) {
+        TailwindTableRow row;
+        row.cells << TailwindTableCell{} << TailwindTableCell{.text = id.isEmpty() ? QStringLiteral("sans id") : id};
+        row.selectionId = id;
+        row.onSelectChanged = [taps] { ++*taps; };
+        rows << row;
+    }
+    return rows;
+}
+
+QList<TailwindTableColumn> tickColumns() {
+    return {TailwindTableColumn{.label = QString(), .selectionBox = true}, TailwindTableColumn{.label = "NOM"}};
+}
+
+TEST(TailwindDataTableSelection, TicksKeptAcrossPages_HeaderOverShownRows_BoxPressNeverTapsTheRow) {
+    TailwindDataTable table;
+    table.resize(600, 400);
+    table.show();
+    int taps = 0;
+    int changes = 0;
+    QObject::connect(&table, &TailwindDataTable::selectionChanged, [&] { ++changes; });
+    table.setContent(tickColumns(), tickRows({"a", "b", ""}, &taps));
+    QAbstractItemModelTester tester(table.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(table.headerCheckState(), Qt::Unchecked);
+
+    QTest::mouseClick(table.view()->viewport(), Qt::LeftButton, {}, table.rowBoxRect(1).center());
+    EXPECT_EQ(table.selectedIds(), QStringList{"b"});
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(table.headerCheckState(), Qt::PartiallyChecked);
+    EXPECT_EQ(table.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    table.pressRowBox(2);  // no id: no box to tick
+    EXPECT_EQ(table.selectedIds(), QStringList{"b"});
+
+    // The heading's box, mixed, unticks the shown rows; off, it ticks every shown row with an id.
+    const QRect header = table.headerBoxRect();
+    QTest::mouseClick(table.view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_TRUE(table.selectedIds().isEmpty());
+    EXPECT_EQ(table.headerCheckState(), Qt::Unchecked);
+    QTest::mouseClick(table.view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_EQ(table.selectedIds(), (QStringList{"a", "b"}));
+    EXPECT_EQ(table.headerCheckState(), Qt::Checked);
+    EXPECT_EQ(taps, 0);
+
+    // Another page: the ticks stay by id; the heading reads the new rows.
+    table.setContent(tickColumns(), tickRows({"c", "d"}, &taps));
+    EXPECT_EQ(table.selectedIds(), (QStringList{"a", "b"}));
+    EXPECT_EQ(table.headerCheckState(), Qt::Unchecked);
+    table.pressRowBox(0);
+    table.setContent(tickColumns(), tickRows({"a", "b", ""}, &taps));
+    table.pressHeaderBox();  // all shown ticked → untick the shown ones, keep "c"
+    EXPECT_EQ(table.selectedIds(), QStringList{"c"});
+
+    // A filter narrows what the heading counts.
+    table.setShownRows(QList<int>{0});
+    table.pressHeaderBox();
+    EXPECT_EQ(table.selectedIds(), (QStringList{"c", "a"}));
+
+    // While loading the boxes do nothing.
+    table.setLoading(true);
+    table.pressRowBox(0);
+    table.pressHeaderBox();
+    EXPECT_EQ(table.selectedIds(), (QStringList{"c", "a"}));
+    EXPECT_EQ(taps, 0);
+}
+
+// A text whose width falls between two pixels gets the column it needs: measured rounded down, it
+// was drawn cut ("DEMO-016…") in a column one fraction too narrow.
+TEST(TailwindDataTableWidths, ColumnsFitTheirTexts_FractionalWidthsRoundedUp) {
+    TailwindDataTable table;
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(15);
+    table.view()->setFont(font);
+    table.resize(900, 400);
+    QList<TailwindTableRow> rows;
+    const QStringList texts{QStringLiteral("DEMO-0168"), QStringLiteral("KABASELE MUTOMBO RACHEL"),
+                            QStringLiteral("iiiil")};
+    for (const QString& text : texts) {
+        TailwindTableRow row;
+        row.cells << TailwindTableCell{.text = QStringLiteral("1")} << TailwindTableCell{.text = text}
+                  << TailwindTableCell{.text = QStringLiteral("M")};
+        rows << row;
+    }
+    table.setContent(
+        {{.label = QStringLiteral("#")}, {.label = QStringLiteral("NOMS")}, {.label = QStringLiteral("SEXE")}}, rows);
+    table.setShownRows(QList<int>{0, 1, 2});  // the widths are fixed here
+    table.show();
+    const QFontMetrics metrics(table.view()->font());
+    const int room = table.view()->columnWidth(1) - 2 * 14;  // inner cells keep 14 px each side
+    for (const QString& text : texts)
+        EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, room), text) << text.toStdString() << " in " << room;
+}
+
+}  // namespace

@@ -386,6 +386,14 @@ TEST_F(AllStudyDomainsPageTest, Journey_CreateWithSubDomains_Edit_SubDomainsSing
     EXPECT_EQ(keysOf(subUpdate), QStringList({"title", "abbreviation"}));
     EXPECT_EQ(text(subUpdate.at("title")), "Algèbre linéaire");
 
+    // The reload after the edit has ended before the sub-domain reads are counted.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        if (page->isLoadingSubDomains() || page->isLoadingDomains()) return false;
+        for (const StudySubDomainModel& d : page->studySubDomains())
+            if (d.title == QStringLiteral("Algèbre linéaire")) return true;
+        return false;
+    }));
+
     // Delete the domain after its confirmation; only the domains list reloads.
     tabs->setCurrentIndex(0);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return domainsTable()->isVisible(); }));

@@ -4,6 +4,7 @@
 
 #include "support/fake_api_server.h"
 #include "support/fake_plugins.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 
 #include "core/navigation/snack_bar.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -66,7 +68,8 @@ protected:
         auto task = AppUpdateService::checkAndPrompt(&window);
         bool offered = TestSupport::waitUntil([&] { return openDialog() != nullptr || task.isReady(); });
         offered = offered && openDialog();
-        if (offered) QTest::mouseClick(openDialog()->findChild<QPushButton*>(QStringLiteral("laterButton")), Qt::LeftButton);
+        if (offered)
+            QTest::mouseClick(openDialog()->findChild<QPushButton*>(QStringLiteral("laterButton")), Qt::LeftButton);
         TestSupport::await(std::move(task));
         return offered;
     }
@@ -78,8 +81,10 @@ protected:
 }  // namespace
 
 TEST_F(AppUpdatesTest, Check_OffersNewerCodesOncePerRun) {
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/app-version"),
-                  versionAnswer(R"({"uuid":"r1","version_name":"1.0.2","version_code":21,"title":"Nouveautés","changelog":"• Horaires"})"));
+    server.onJson(
+        QStringLiteral("GET"), QStringLiteral("/app-version"),
+        versionAnswer(
+            R"({"uuid":"r1","version_name":"1.0.2","version_code":21,"title":"Nouveautés","changelog":"• Horaires"})"));
     auto task = AppUpdateService::checkAndPrompt(&window);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return openDialog() != nullptr; }));
     QDialog* dialog = openDialog();
@@ -158,17 +163,21 @@ TEST_F(AppUpdatesTest, UpdateNow_OpensTheReleaseLinkAndClosesTheDialog) {
     const JsonObject data = obj(R"({"release_uuid":"r9","version_name":"1.0.3","version_code":"19",
                                    "windows_download_url":"https://cdn.veltraschool.example/1.0.3.exe"})");
     // From a notification the dialog comes even for an older code, and only one at a time.
-    auto first = AppUpdateService::promptFromNotificationData(&window, data, QStringLiteral("Nouvelle version"), QString());
+    auto first =
+        AppUpdateService::promptFromNotificationData(&window, data, QStringLiteral("Nouvelle version"), QString());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return openDialog() != nullptr; }));
     auto second = AppUpdateService::promptFromNotificationData(&window, data, QStringLiteral("Autre"), QString());
     EXPECT_TRUE(second.isReady());
     EXPECT_EQ(window.findChildren<QDialog*>(QStringLiteral("appUpdateDialog")).size(), 1);
     QDialog* dialog = openDialog();
-    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("updateChangelog"))->text().startsWith(QStringLiteral("Une nouvelle version est disponible.")));
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("updateChangelog"))
+                    ->text()
+                    .startsWith(QStringLiteral("Une nouvelle version est disponible.")));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("updateNowButton")), Qt::LeftButton);
     TestSupport::await(std::move(first));
     ASSERT_EQ(FakePlugins::get().urlLauncher.launched.size(), 1);
-    EXPECT_EQ(FakePlugins::get().urlLauncher.launched.first(), QUrl(QStringLiteral("https://cdn.veltraschool.example/1.0.3.exe")));
+    EXPECT_EQ(FakePlugins::get().urlLauncher.launched.first(),
+              QUrl(QStringLiteral("https://cdn.veltraschool.example/1.0.3.exe")));
     EXPECT_FALSE(AppUpdateService::isDialogOpen());
 }
 
@@ -188,8 +197,10 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
                   R"({"success":true,"data":{"items":[{"uuid":"d1","version_name":"1.0.2","version_code":21,
                       "title":"Nouvelle version disponible","changelog":"Horaires","platform":"all","published_at":null}]}})");
     server.onJson(QStringLiteral("POST"), QStringLiteral("/app-releases"), R"({"success":true,"data":{"uuid":"d2"}})");
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/app-releases/*/publish"), R"({"success":true,"data":{"uuid":"d1"}})");
-    server.onJson(QStringLiteral("DELETE"), QStringLiteral("/app-releases/*"), R"({"success":false,"message":"Suppression refusée"})");
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/app-releases/*/publish"),
+                  R"({"success":true,"data":{"uuid":"d1"}})");
+    server.onJson(QStringLiteral("DELETE"), QStringLiteral("/app-releases/*"),
+                  R"({"success":false,"message":"Suppression refusée"})");
 
     auto* page = new AppUpdatesAdminPage(&window);
     page->resize(1280, 800);
@@ -198,7 +209,8 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
     ASSERT_EQ(page->releases().size(), 1);
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("releaseTileTitle"))->text(),
               QStringLiteral("1.0.2 (21) — Nouvelle version disponible"));
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("releaseTileSubtitle"))->text(), QStringLiteral("Brouillon · all · Horaires"));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("releaseTileSubtitle"))->text(),
+              QStringLiteral("Brouillon · all · Horaires"));
 
     auto* save = page->findChild<QPushButton*>(QStringLiteral("saveDraftButton"));
     QTest::mouseClick(save, Qt::LeftButton);
@@ -213,11 +225,13 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
     page->findChild<QLineEdit*>(QStringLiteral("playStoreUrlField"))->clear();
     page->findChild<QLineEdit*>(QStringLiteral("appStoreUrlField"))->setText(QStringLiteral("  "));
     QTest::mouseClick(save, Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count(QStringLiteral("POST"), QStringLiteral("/app-releases")) == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/app-releases")) == 1; }));
     EXPECT_EQ(server.requests(QStringLiteral("POST"), QStringLiteral("/app-releases")).first().body,
-              QByteArray(R"({"version_name":"1.0.3","version_code":22,"title":"Nouvelle version disponible",)"
-                         R"("changelog":"• Bulletins","platform":"all","force_update":false,)"
-                         R"("windows_download_url":"https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"})"));
+              QByteArray(
+                  R"({"version_name":"1.0.3","version_code":22,"title":"Nouvelle version disponible",)"
+                  R"("changelog":"• Bulletins","platform":"all","force_update":false,)"
+                  R"("windows_download_url":"https://downloads.veltraschool.example/windows/VeltraSchoolSetup.exe"})"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isSaving() && !page->isLoading(); }));
     EXPECT_TRUE(page->findChild<QPlainTextEdit*>(QStringLiteral("changelogField"))->toPlainText().isEmpty());
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("versionNameField"))->text(), QStringLiteral(" 1.0.3 "));
@@ -255,4 +269,43 @@ TEST_F(AppUpdatesTest, AdminPage_DraftValidationBodyPublishAndDelete) {
     ASSERT_TRUE(SnackBar::current(page));
     EXPECT_EQ(SnackBar::current(page)->text(), QStringLiteral("Suppression refusée"));
     EXPECT_FALSE(page->isBusy(QStringLiteral("d1")));
+}
+
+// The admin page (a draft and a published release with long texts, the form's errors shown) and
+// the update dialog (a long changelog) at phone, tablet and desktop widths.
+TEST_F(AppUpdatesTest, Layout_AdminPageAndUpdateDialogHoldAtEveryWidth) {
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/app-releases"),
+                  R"({"success":true,"data":{"items":[
+                      {"uuid":"d1","version_name":"1.0.2","version_code":21,"title":"Nouvelle version disponible avec les bulletins du deuxième trimestre",
+                       "changelog":"Correction des horaires, nouvelle charge des enseignants, impression des reçus de paiement et des fiches de paie","platform":"windows","published_at":null},
+                      {"uuid":"d0","version_name":"1.0.1","version_code":20,"title":"Version de la rentrée","changelog":"Première version",
+                       "platform":"all","published_at":"2026-09-01T08:00:00Z"}]}})");
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new AppUpdatesAdminPage(&host);
+    layout->addWidget(page);
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_EQ(page->releases().size(), 2);
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("saveDraftButton")), Qt::LeftButton);
+    ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("buildError"))->isVisible());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+
+    AppReleaseModel release;
+    release.versionName = QStringLiteral("1.0.2");
+    release.versionCode = 21;
+    release.title = QStringLiteral("Nouvelle version disponible avec les bulletins du deuxième trimestre");
+    release.changelog = QStringLiteral("• Correction des horaires\n• Nouvelle charge enseignants\n").repeated(12);
+    auto showing = AppUpdateService::showUpdateDialog(&window, release);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return openDialog() != nullptr; }));
+    QDialog* dialog = openDialog();
+    for (int width : {390, 800, 1280}) {
+        dialog->resize(std::min(width, 560), 480);
+        QApplication::processEvents();
+        EXPECT_EQ(LayoutCheck::problems(dialog).join(u'\n'), QString()) << width;
+    }
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("laterButton")), Qt::LeftButton);
+    TestSupport::await(std::move(showing));
 }

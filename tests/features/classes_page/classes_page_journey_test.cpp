@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 #include "features/attendance/presentation/pages/class_attendance_page.h"
+#include "features/class_workspace/class_workspace_feature.h"
+#include "features/class_workspace/presentation/pages/class_room_detail_content.h"
 #include "features/classes_page/classes_page_feature.h"
 #include "features/classes_page/presentation/pages/classes_page.h"
 #include "features/classes_page/presentation/utils/class_room_codes.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -324,15 +327,22 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
     EXPECT_EQ(cellText(*page, 0, 0), "16");
     EXPECT_EQ(cellText(*page, 4, 1), QStringLiteral("—"));
 
-    // Opening a class shows its roll calls; back brings the list as it was, without a request.
+    // Opening a class shows its workspace, which asks for the class with its relations; back
+    // brings the list as it was, without a request.
+    ClassWorkspaceFeature::registerAll();
+    server.on("GET", "/class-rooms/" + classUuid(16), [this](const RecordedRequest&) {
+        std::lock_guard guard(backEnd.lock);
+        return FakeApiServer::json(text(JsonObject{{"success", true}, {"data", backEnd.rows[15]}}));
+    });
     const int before = listRequests();
     QTest::mouseClick(page->table()->view()->viewport(), Qt::LeftButton, {},
                       page->table()->view()->visualRect(page->table()->model()->index(0, 1)).center());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->openPage() != nullptr && page->openPage()->isVisible(); }));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/attendance-sessions/context") == 1; }));
-    EXPECT_EQ(server.requests("GET", "/attendance-sessions/context").last().query.value("class_room_id"),
-              classUuid(16));
-    QTest::mouseClick(page->openPage()->findChild<QPushButton*>("backButton"), Qt::LeftButton);
+    ASSERT_TRUE(qobject_cast<ClassRoomDetailContent*>(page->openPage()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/class-rooms/" + classUuid(16)) == 1; }));
+    EXPECT_EQ(server.requests("GET", "/class-rooms/" + classUuid(16)).last().query.value("with"),
+              "degree_school,level,option,teacher,registrations");
+    QTest::mouseClick(page->openPage()->findChild<QAbstractButton*>("backButton"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->table()->isVisible(); }));
     EXPECT_EQ(cellText(*page, 0, 0), "16");
     EXPECT_EQ(listRequests(), before);

@@ -62,9 +62,9 @@ TEST(AnnouncementModel, Fields_ReadAndWrittenInOrder) {
 }
 
 TEST(AnnouncementModel, MistypedStrictFields_Fail) {
-    for (const char* bad : {R"({"title":5})", R"({"content":{}})", R"({"degree_school":"x"})", R"({"sender":[1]})",
-                            R"({"parent":3})", R"({"replies_count":"2"})", R"({"recipients_count":true})",
-                            R"({"replies":[1]})", R"({"recipients":["x"]})"})
+    for (const char* bad :
+         {R"({"title":5})", R"({"content":{}})", R"({"degree_school":"x"})", R"({"sender":[1]})", R"({"parent":3})",
+          R"({"replies_count":"2"})", R"({"recipients_count":true})", R"({"replies":[1]})", R"({"recipients":["x"]})"})
         EXPECT_THROW(announcement(bad), std::invalid_argument) << bad;
     EXPECT_NO_THROW(announcement(R"({"title":null,"sender":null,"replies":"x"})"));
 }
@@ -109,7 +109,8 @@ TEST(AnnouncementModel, Summary_ByNumberAndKindOfLabels) {
         {withRecipients(bare + "," + a + "," + b), "Élève, Élève A et 1 autre(s)"},
         {withRecipients(room + "," + room), "Classe"},
     };
-    for (const auto& [model, expected] : cases) EXPECT_EQ(model.recipientsSummary(), expected) << expected.toStdString();
+    for (const auto& [model, expected] : cases)
+        EXPECT_EQ(model.recipientsSummary(), expected) << expected.toStdString();
     EXPECT_EQ(withRecipients(odd, R"(,"recipients_count":5)").recipientsFullList(), "5 destinataire(s)");
     EXPECT_EQ(withRecipients(room + "," + a + "," + room).recipientsFullList(), "Classe, Élève A");
 }

@@ -17,13 +17,15 @@ protected:
 
 TEST_F(AnnouncementsRemoteDataSourceTest, ListShapes_PlainWrappedOrEmpty) {
     server.onJson("GET", "/announcements", R"({"success":true,"data":[{"id":1},{"id":2}]})");
-    AnnouncementsPage page = TestSupport::await(remote.getAnnouncements(3, AnnouncementsRemoteDataSource::kShortRelations));
+    AnnouncementsListResult page =
+        TestSupport::await(remote.getAnnouncements(3, AnnouncementsRemoteDataSource::kShortRelations));
     EXPECT_EQ(page.announcements.size(), 2);
     EXPECT_TRUE(page.meta.empty());
     EXPECT_TRUE(page.links.empty());
 
-    server.onJson("GET", "/announcements",
-                  R"({"success":true,"data":{"data":[{"id":4}],"meta":{"total":9}},"meta":{"total":1},"links":{"next":null}})");
+    server.onJson(
+        "GET", "/announcements",
+        R"({"success":true,"data":{"data":[{"id":4}],"meta":{"total":9}},"meta":{"total":1},"links":{"next":null}})");
     page = TestSupport::await(remote.getAnnouncements(3, ""));
     ASSERT_EQ(page.announcements.size(), 1);
     EXPECT_EQ(page.meta.at("total"), Json(1));  // only the top-level block counts

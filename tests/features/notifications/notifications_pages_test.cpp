@@ -1,6 +1,7 @@
 #include "features/notifications/presentation/pages/notification_detail_page.h"
 #include "features/notifications/presentation/pages/notifications_page.h"
 #include "features/notifications/presentation/widgets/notification_icon_button.h"
+#include "features/notifications/presentation/widgets/notification_tile_delegate.h"
 
 #include "notifications_fixture.h"
 
@@ -11,8 +12,9 @@
 #include <boost/json.hpp>
 
 #include <QLabel>
+#include <QAbstractItemModelTester>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,7 +92,8 @@ TEST_F(NotificationsTest, RealtimeEvent_CountTakenOrFetched) {
 
 TEST_F(NotificationsTest, Bell_BadgeTextAndOpensTheList) {
     const std::pair<int, const char*> cases[] = {{0, ""}, {1, "1"}, {99, "99"}, {100, "99+"}, {150, "99+"}};
-    for (const auto& [count, text] : cases) EXPECT_EQ(NotificationIconButton::badgeText(count), QString::fromUtf8(text));
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ(NotificationIconButton::badgeText(count), QString::fromUtf8(text));
 
     servePages({page({item(QStringLiteral("a"), false)}, 1, 1, 150)});
     auto* bell = new NotificationIconButton;
@@ -115,10 +118,44 @@ TEST_F(NotificationsTest, List_SeeMoreLinksFollowLengthAndLines) {
     navigator->push(list);
     showWindow();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !list->isLoading(); }));
-    const auto links = list->findChildren<QLabel*>(QStringLiteral("seeMoreLink"));
-    int visibleLinks = 0;
-    for (QLabel* link : links) visibleLinks += link->isVisibleTo(list);
-    EXPECT_EQ(visibleLinks, 1);
+    // The rows as drawn at the list's width: only the long body offers "Voir plus".
+    const int width = list->listView()->viewport()->width();
+    ASSERT_EQ(list->items().size(), 2);
+    EXPECT_FALSE(list->tileDelegate()->layoutFor(list->items().at(0), false, width).seeMore.isEmpty());
+    EXPECT_TRUE(list->tileDelegate()->layoutFor(list->items().at(1), false, width).seeMore.isEmpty());
+}
+
+// Items without an id expand and collapse together, and opening them marks nothing read.
+TEST_F(NotificationsTest, List_ItemsWithoutAnIdExpandTogetherAndAreNeverMarkedRead) {
+    // Four lines: three show until the row is expanded.
+    const QByteArray noId =
+        R"({"type":"info","title":"Sans identifiant","body":"Un\nDeux\nTrois\nQuatre","read_at":null})";
+    servePages({page({noId, noId}, 1, 1, 2)});
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/notifications/*/read"), R"({"success":true})");
+    auto* list = new NotificationsPage;
+    navigator->push(list);
+    showWindow();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->items().size() == 2; }));
+    QListView* view = list->listView();
+    const auto seeMoreOf = [&](int row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        return list->tileDelegate()
+            ->layoutFor(list->items().at(row), false, rect.width())
+            .seeMore.translated(rect.topLeft())
+            .center();
+    };
+    const int collapsed = view->visualRect(view->model()->index(0, 0)).height();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, seeMoreOf(0));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return view->visualRect(view->model()->index(1, 0)).height() > collapsed; }));
+    EXPECT_GT(view->visualRect(view->model()->index(0, 0)).height(), collapsed);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, 0)).topLeft() + QPoint(30, 20));
+    ASSERT_TRUE(top<NotificationDetailPage>(navigator));
+    EXPECT_TRUE(list->items().at(1).isUnread());
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/notifications/*/read")) == 0; }));
 }
 
 TEST_F(NotificationsTest, List_LoadsTheNextPageOnceNearTheEnd) {
@@ -131,15 +168,15 @@ TEST_F(NotificationsTest, List_LoadsTheNextPageOnceNearTheEnd) {
     navigator->push(list);
     showWindow();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !list->isLoading(); }));
-    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("notificationsScroll"));
-    ASSERT_TRUE(scroll);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
-    QScrollBar* bar = scroll->verticalScrollBar();
+    QAbstractItemModelTester modelTester(list->listView()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QScrollBar* bar = list->listView()->verticalScrollBar();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum());
     bar->setValue(bar->maximum() - 10);  // a second scroll event during the load does nothing
     ASSERT_TRUE(TestSupport::waitUntil([&] { return list->items().size() == 25 && !list->isLoadingMore(); }));
     bar->setValue(bar->maximum());
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count(QStringLiteral("GET"), QStringLiteral("/notifications")) == 2; }));
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return server.count(QStringLiteral("GET"), QStringLiteral("/notifications")) == 2; }));
     EXPECT_EQ(server.requests().last().query.value(QStringLiteral("page")), QStringLiteral("2"));
 }
 
@@ -162,7 +199,8 @@ TEST_F(NotificationsTest, List_MarkAllReadClearsTheBadgeAndHidesTheAction) {
 
 TEST_F(NotificationsTest, List_MarkAllReadRefusedKeepsItemsAndShowsTheMessage) {
     servePages({page({item(QStringLiteral("a"), false)}, 1, 1, 1)});
-    server.onJson(QStringLiteral("POST"), QStringLiteral("/notifications/read-all"), R"({"message":"Serveur occupé"})", 500);
+    server.onJson(QStringLiteral("POST"), QStringLiteral("/notifications/read-all"), R"({"message":"Serveur occupé"})",
+                  500);
     auto* list = new NotificationsPage;
     navigator->push(list);
     showWindow();
@@ -180,9 +218,11 @@ TEST_F(NotificationsTest, OpeningAnUnreadItem_MarksItReadOnceAndLowersTheBadge) 
     navigator->push(list);
     showWindow();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !list->isLoading(); }));
-    auto tiles = list->findChildren<QWidget*>(QStringLiteral("notificationTile"));
-    ASSERT_EQ(tiles.size(), 2);
-    QTest::mouseClick(tiles.at(0), Qt::LeftButton);
+    QListView* view = list->listView();
+    const auto rowPoint = [&](int row) {
+        return view->visualRect(view->model()->index(row, 0)).topLeft() + QPoint(30, 20);
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(0));
     EXPECT_FALSE(list->items().at(0).isUnread());  // at once, before the server answers
     auto* detail = top<NotificationDetailPage>(navigator);
     ASSERT_TRUE(detail);
@@ -192,14 +232,16 @@ TEST_F(NotificationsTest, OpeningAnUnreadItem_MarksItReadOnceAndLowersTheBadge) 
 
     // An item already read sends nothing.
     navigator->pop();
-    QTest::mouseClick(tiles.at(1), Qt::LeftButton);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(1));
     ASSERT_TRUE(top<NotificationDetailPage>(navigator));
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count(QStringLiteral("POST"), QStringLiteral("/notifications/b/read")) == 0; }));
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return server.count(QStringLiteral("POST"), QStringLiteral("/notifications/b/read")) == 0; }));
     EXPECT_EQ(NotificationsController::instance().unreadCount(), 3);
 }
 
 TEST_F(NotificationsTest, DetailFromAToast_UnknownUuidShowsTheServersMessageAndRetries) {
-    server.onJson(QStringLiteral("GET"), QStringLiteral("/notifications/*"), R"({"success":false,"message":"Notification inconnue"})", 404);
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/notifications/*"),
+                  R"({"success":false,"message":"Notification inconnue"})", 404);
     AppNavigator::openNotificationsPage(QStringLiteral("nope"));
     auto* detail = top<NotificationDetailPage>(navigator);
     ASSERT_TRUE(detail);
@@ -226,7 +268,8 @@ TEST_F(NotificationsTest, Detail_PayrollHintAndUpdateButtonByType) {
         bool update;
     };
     const Case cases[] = {
-        {R"({"uuid":"1","type":"payroll_payment","read_at":"2026-01-01","data":{"hint":" Passez à la caisse "}})", true, false},
+        {R"({"uuid":"1","type":"payroll_payment","read_at":"2026-01-01","data":{"hint":" Passez à la caisse "}})", true,
+         false},
         {R"({"uuid":"2","type":"payroll_payment","read_at":"2026-01-01","data":{"hint":"  "}})", false, false},
         {R"({"uuid":"3","type":"treasury_movement","read_at":"2026-01-01","data":{"hint":"x"}})", false, false},
         {R"({"uuid":"4","type":"app_update","read_at":"2026-01-01"})", false, true},
@@ -241,7 +284,8 @@ TEST_F(NotificationsTest, Detail_PayrollHintAndUpdateButtonByType) {
         auto* update = detail->findChild<QPushButton*>(QStringLiteral("updateButton"));
         EXPECT_EQ(update->isVisible(), c.update) << c.json;
         if (c.hint) {
-            EXPECT_EQ(detail->findChild<QLabel*>(QStringLiteral("payrollHint"))->text(), QStringLiteral("Passez à la caisse"));
+            EXPECT_EQ(detail->findChild<QLabel*>(QStringLiteral("payrollHint"))->text(),
+                      QStringLiteral("Passez à la caisse"));
         }
         if (c.update) {
             QTest::mouseClick(update, Qt::LeftButton);

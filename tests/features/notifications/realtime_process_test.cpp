@@ -11,8 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QUrlQuery>
 
@@ -126,7 +126,8 @@ TEST_F(RealtimeProcessTest, SignedChannel_EventsReachTheBadgeAndSurviveAServerKi
 
     QElapsedTimer sinceSent;
     sinceSent.start();
-    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"), QStringLiteral(R"({"unread_count":4})"));
+    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"),
+                QStringLiteral(R"({"unread_count":4})"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return unread() == 4; }));
     std::printf("[mesure] badge mis à jour %lld ms après l'envoi de l'événement (processus, socket, analyse)\n",
                 static_cast<long long>(sinceSent.elapsed()));
@@ -135,7 +136,9 @@ TEST_F(RealtimeProcessTest, SignedChannel_EventsReachTheBadgeAndSurviveAServerKi
     pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"), QStringLiteral("{}"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return unread() == 11; }));
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/notifications")), 1);
-    EXPECT_EQ(server.requests(QStringLiteral("GET"), QStringLiteral("/notifications")).first().query.value(QStringLiteral("page")),
+    EXPECT_EQ(server.requests(QStringLiteral("GET"), QStringLiteral("/notifications"))
+                  .first()
+                  .query.value(QStringLiteral("page")),
               QStringLiteral("1"));
 
     // The server dies without a close frame and comes back on the same port: the client
@@ -144,9 +147,29 @@ TEST_F(RealtimeProcessTest, SignedChannel_EventsReachTheBadgeAndSurviveAServerKi
     ASSERT_TRUE(pusher.start(port));
     ASSERT_TRUE(pusher.waitForLine(QStringLiteral("SUBSCRIBED private-user.7"), 1, 15000));
     EXPECT_FALSE(ReverbService::instance().isSuspended());
-    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"), QStringLiteral(R"({"unread_count":2})"));
+    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"),
+                QStringLiteral(R"({"unread_count":2})"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return unread() == 2; }));
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth")), 2);
+}
+
+// No server at sign-in: the app goes on without it (no suspension), and once the server is up
+// the client's own reconnection takes up the user's channel, without a new sign-in.
+TEST_F(RealtimeProcessTest, ServerDownAtSignIn_ChannelTakenUpWhenTheServerComesUp) {
+    pusher.kill();
+    TestSupport::await(NotificationRealtimeService::instance().start(QStringLiteral("7")));
+    EXPECT_FALSE(ReverbService::instance().isConnected());
+    EXPECT_FALSE(ReverbService::instance().isSuspended());
+
+    ASSERT_TRUE(pusher.start(port));
+    ASSERT_TRUE(pusher.waitForLine(QStringLiteral("SUBSCRIBED private-user.7"), 1, 15000));
+    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"),
+                QStringLiteral(R"({"unread_count":6})"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return unread() == 6; }));
+    // One authorisation and one subscription: the resubscription of known channels and the
+    // taking up of held ones do not both go out.
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return pusher.lines(QStringLiteral("SUBSCRIBED")) == 1; }));
+    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth")), 1);
 }
 
 TEST_F(RealtimeProcessTest, WrongSignature_RefusedByTheServerAndTheChannelSuspended) {
@@ -181,17 +204,20 @@ TEST_F(RealtimeProcessTest, RefusedAuthorisation_SuspendsOnceThenTheHeldChannelI
 
     refuseAuth = false;
     ASSERT_TRUE(pusher.waitForLine(QStringLiteral("SUBSCRIBED private-user.7"), 1, 10000));
-    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"), QStringLiteral(R"({"unread_count":5})"));
+    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"),
+                QStringLiteral(R"({"unread_count":5})"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return unread() == 5; }));
 }
 
 TEST_F(RealtimeProcessTest, ServerSwitch_TheOtherServerNeverReceivesTheFirstServersToken) {
     FakeApiServer other;
-    other.onJson(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth"), R"({"message":"Unauthenticated."})", 401);
+    other.onJson(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth"), R"({"message":"Unauthenticated."})",
+                 401);
     // Signed in on the first server; the app is then pointed at the other one.
     ASSERT_TRUE(ApiBaseUrlService::instance().overrideCloudBaseUrl(other.baseUrl()));
     TestSupport::await(ReverbService::instance().subscribeUserChannel(QStringLiteral("7")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return other.count(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth")) == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return other.count(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth")) == 1; }));
     EXPECT_FALSE(other.requests().first().hasHeader(QStringLiteral("Authorization")));
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth")), 0);
     other.stop();
@@ -214,8 +240,10 @@ TEST_F(RealtimeProcessTest, ReferenceJavaScriptClient_ConnectsSubscribesAndRecei
     ASSERT_TRUE(TestSupport::waitUntil([&] { return seen(QStringLiteral("SUBSCRIBED private-user.7")); }, 15000))
         << lines.join(u'\n').toStdString() << client.readAllStandardError().toStdString();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return seen(QStringLiteral("REFUSED private-user.8")); }));
-    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"), QStringLiteral(R"({"unread_count":3})"));
-    pusher.push(QStringLiteral("private-user.8"), QStringLiteral("notification.created"), QStringLiteral(R"({"unread_count":9})"));
+    pusher.push(QStringLiteral("private-user.7"), QStringLiteral("notification.created"),
+                QStringLiteral(R"({"unread_count":3})"));
+    pusher.push(QStringLiteral("private-user.8"), QStringLiteral("notification.created"),
+                QStringLiteral(R"({"unread_count":9})"));
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         return seen(QStringLiteral(R"(EVENT private-user.7 notification.created {"unread_count":3})"));
     })) << lines.join(u'\n').toStdString();

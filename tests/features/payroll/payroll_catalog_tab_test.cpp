@@ -10,10 +10,12 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/utils/json.h"
+#include "payroll_catalog_test_support.h"
 #include "support/layout_check.h"
 
 #include <boost/json.hpp>
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -43,22 +45,24 @@ protected:
         FakeCollectionOptions bare;
         bare.bareList = true;
         bare.beforeWrite = [this](const RecordedRequest& req) -> std::optional<FakeResponse> {
-            if (refuseWrites) return FakeApiServer::json(R"({"message":"Le code existe déjà","errors":{"code":["Le code existe déjà"]}})", 422);
+            if (refuseWrites)
+                return FakeApiServer::json(
+                    R"({"message":"Le code existe déjà","errors":{"code":["Le code existe déjà"]}})", 422);
             (void)req;
             return std::nullopt;
         };
-        for (const char* path : {"/payroll/grades", "/payroll/functions", "/payroll/staff-categories",
-                                 "/payroll/component-categories"})
+        for (const char* path :
+             {"/payroll/grades", "/payroll/functions", "/payroll/staff-categories", "/payroll/component-categories"})
             server.addCollection(path, {}, bare);
         server.addCollection("/payroll/components", components, bare);
-        server.on("GET", "/currencies/degree-school/*", [this](const RecordedRequest&) {
-            return FakeApiServer::json(currencies);
-        });
+        server.on("GET", "/currencies/degree-school/*",
+                  [this](const RecordedRequest&) { return FakeApiServer::json(currencies); });
         server.on("GET", "/payroll/settings", [](const RecordedRequest&) {
             return FakeApiServer::json(R"({"success":true,"data":{"payroll_currency_id":null}})");
         });
         server.on("PUT", "/payroll/settings", [](const RecordedRequest&) {
-            return FakeApiServer::json(R"({"success":true,"data":{"payroll_currency_id":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0",
+            return FakeApiServer::json(
+                R"({"success":true,"data":{"payroll_currency_id":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0",
                 "payroll_currency":{"code":"EUR","symbol":"€","title":"Euro"}}})");
         });
     }
@@ -75,10 +79,10 @@ protected:
     }
     void open() {
         seedComponents(components);
-        tab = std::make_unique<PayrollCatalogTab>(kSchool, PayrollRemoteDataSource(),
-                                                  [this](const QString& id, const QString& symbol, const QString& label) {
-                                                      currencyCalls.append({id, symbol, label});
-                                                  });
+        tab = std::make_unique<PayrollCatalogTab>(
+            kSchool, PayrollRemoteDataSource(), [this](const QString& id, const QString& symbol, const QString& label) {
+                currencyCalls.append({id, symbol, label});
+            });
         tab->resize(1000, 800);
         tab->show();
     }
@@ -100,10 +104,9 @@ protected:
         ASSERT_TRUE(button) << name.toStdString();
         button->click();
     }
-    QStringList titles(const QString& pane) const {
-        QStringList out;
-        for (auto* label : tab->findChild<QWidget*>(pane)->findChildren<QLabel*>("tileTitle")) out << label->text();
-        return out;
+    QStringList titles(const QString& list) const { return PayrollCatalogTest::titles(tab.get(), list); }
+    void clickTile(const QString& list, const QString& code, int action) {
+        ASSERT_TRUE(PayrollCatalogTest::clickTile(tab.get(), list, code, action)) << list.toStdString();
     }
     JsonObject lastBody() const { return JsonText::parse(server.last()->body)->as_object(); }
 
@@ -146,15 +149,20 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
     ASSERT_TRUE(waitSnack("Grade créé"));
     EXPECT_FALSE(dialog() && dialog()->isVisible());
     const JsonObject created = JsonText::parse(server.requests("POST", "/payroll/grades").last().body)->as_object();
-    EXPECT_EQ(JsonText::toString(created), R"({"degree_school_id":"ds-1","code":"A1","name":"Grade A1","is_active":true})");
-    EXPECT_EQ(titles("gradesPane"), QStringList({"A1 — Grade A1"}));
+    EXPECT_EQ(JsonText::toString(created),
+              R"({"degree_school_id":"ds-1","code":"A1","name":"Grade A1","is_active":true})");
+    EXPECT_EQ(titles("gradesList"), QStringList({"A1 — Grade A1"}));
 
     // Edit: the description cleared is sent empty, is_active is left as stored.
-    server.addCollection("/payroll/grades",
-                         {obj(R"({"id":1,"uuid":"g-1","code":"A1","name":"Grade A1","description":"Ancien","is_active":false})")},
-                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
+    server.addCollection(
+        "/payroll/grades",
+        {obj(R"({"id":1,"uuid":"g-1","code":"A1","name":"Grade A1","description":"Ancien","is_active":false})")}, [] {
+            FakeCollectionOptions o;
+            o.bareList = true;
+            return o;
+        }());
     TestSupport::await(tab->reload());
-    click(tab->findChild<QWidget*>("gradesPane"), "tileEdit");
+    clickTile("gradesList", "A1", PayrollCatalogRow::edit);
     ASSERT_TRUE(dialog());
     EXPECT_EQ(dialog()->windowTitle(), "Modifier grade");
     dialog()->findChild<QPlainTextEdit*>("field_description")->clear();
@@ -164,14 +172,15 @@ TEST_F(PayrollCatalogTabTest, Grade_CreateEditAndDelete) {
     const RecordedRequest put = server.requests("PUT", "/payroll/grades/g-1").last();
     EXPECT_EQ(JsonText::toString(*JsonText::parse(put.body)), R"({"code":"A1","name":"Grade A1","description":""})");
 
-    click(tab->findChild<QWidget*>("gradesPane"), "tileDelete");
+    clickTile("gradesList", "A1", PayrollCatalogRow::remove);
     QDialog* confirm = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return (confirm = tab->findChild<QDialog*>("confirmDialog")) != nullptr; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return (confirm = tab->findChild<QDialog*>("confirmDialog")) != nullptr; }));
     EXPECT_EQ(confirm->findChild<QLabel*>("dialogTitle")->text(), "Supprimer ?");
     confirm->findChild<QPushButton*>("confirmButton")->click();
     ASSERT_TRUE(waitSnack("Supprimé"));
     EXPECT_EQ(server.count("DELETE", "/payroll/grades/g-1"), 1);
-    EXPECT_TRUE(titles("gradesPane").isEmpty());
+    EXPECT_TRUE(titles("gradesList").isEmpty());
 }
 
 TEST_F(PayrollCatalogTabTest, RefusedCreate_KeepsDialogWithValues) {
@@ -218,25 +227,29 @@ TEST_F(PayrollCatalogTabTest, FailedLoads_FullPageOnlyWithoutGradesAndComponents
     EXPECT_TRUE(tab->findChild<QPushButton*>("payrollCatalogRetry")->isVisible());
 
     // With components listed, a failed reload keeps showing them without a message.
-    server.addCollection("/payroll/components", {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning"})")},
-                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
-    server.on("GET", "/payroll/functions", [](const RecordedRequest&) {
-        return FakeApiServer::json(R"({"success":true,"data":[]})");
-    });
+    server.addCollection("/payroll/components",
+                         {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning"})")}, [] {
+                             FakeCollectionOptions o;
+                             o.bareList = true;
+                             return o;
+                         }());
+    server.on("GET", "/payroll/functions",
+              [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":[]})"); });
     tab->findChild<QPushButton*>("payrollCatalogRetry")->click();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading() && !tab->error(); }));
-    EXPECT_EQ(titles("componentsPane"), QStringList({"SB — Salaire de base"}));
+    EXPECT_EQ(titles("componentsList"), QStringList({"SB — Salaire de base"}));
     server.on("GET", "/payroll/functions", [](const RecordedRequest&) {
         return FakeApiServer::json(R"({"success":false,"message":"Paie indisponible"})");
     });
     TestSupport::await(tab->reload());
     EXPECT_TRUE(tab->error());
-    EXPECT_EQ(titles("componentsPane"), QStringList({"SB — Salaire de base"}));
+    EXPECT_EQ(titles("componentsList"), QStringList({"SB — Salaire de base"}));
     EXPECT_FALSE(tab->findChild<QLabel*>("payrollCatalogError")->isVisible());
 }
 
 TEST_F(PayrollCatalogTabTest, CurrencyCard_ChooseSavesSettingsAndTellsThePage) {
-    currencies = R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"},
+    currencies =
+        R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"},
                                             {"id":5,"code":"XX"}]})";
     openLoaded();
     auto* combo = tab->findChild<QComboBox*>("payrollCurrencyCombo");
@@ -246,8 +259,9 @@ TEST_F(PayrollCatalogTabTest, CurrencyCard_ChooseSavesSettingsAndTellsThePage) {
     EXPECT_TRUE(tab->findChild<QLabel*>("payrollCurrencyHint")->isVisible());
     const int gets = server.count("GET", "/payroll/grades");
     combo->activated(0);
-    ASSERT_TRUE(waitSnack("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
-                          "l’historique reste inchangé."));
+    ASSERT_TRUE(
+        waitSnack("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
+                  "l’historique reste inchangé."));
     EXPECT_EQ(JsonText::toString(*JsonText::parse(server.requests("PUT", "/payroll/settings").last().body)),
               QStringLiteral(R"({"degree_school_id":"ds-1","payroll_currency_id":"%1"})").arg(kEuroUuid));
     ASSERT_EQ(currencyCalls.size(), 1);
@@ -272,27 +286,36 @@ TEST_F(PayrollCatalogTabTest, ComponentsPane_GroupedByOrder_OthersUngrouped) {
     server.addCollection("/payroll/component-categories",
                          {obj(R"({"id":1,"code":"BASE","name":"Base","sort_order":"2"})"),
                           obj(R"({"id":2,"code":"TAX","name":"Impôts","sort_order":"x"})")},
-                         [] { FakeCollectionOptions o; o.bareList = true; return o; }());
+                         [] {
+                             FakeCollectionOptions o;
+                             o.bareList = true;
+                             return o;
+                         }());
     TestSupport::await(tab->reload());
-    QStringList order;
-    auto* pane = tab->findChild<QWidget*>("componentsPane");
-    for (auto* label : pane->findChildren<QLabel*>()) {
-        const QString name = label->objectName();
-        if (name == "componentGroupHeader" || name == "tileTitle" || name.endsWith("Heading")) order << label->text();
-    }
-    EXPECT_EQ(order, QStringList({"Gains", "Base", "SB — Salaire", "ZZ", "PX — Prime X", "Sans catégorie", "HS — Heures",
-                                  "Retenues", "Impôts", "IPR — Impôt", "Autres", "CNSS — Patronale",
-                                  "<b>X</b> — Sans type"}));
-    QStringList subtitles;
-    for (auto* label : pane->findChildren<QLabel*>("tileSubtitle")) subtitles << label->text();
-    EXPECT_EQ(subtitles, QStringList({"Gain · Base · Fixe", "Gain · ZZ · Fixe", "Gain · Saisie manuelle · Inactif",
-                                      "Retenue · Impôts · Formule · Imposable", "Charge employeur · —", "— · —"}));
-    for (auto* label : pane->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(PayrollCatalogTest::titles(tab.get(), "componentsList", false),
+              QStringList({"Gains", "Base", "SB — Salaire", "ZZ", "PX — Prime X", "Sans catégorie", "HS — Heures",
+                           "Retenues", "Impôts", "IPR — Impôt", "Autres", "CNSS — Patronale", "<b>X</b> — Sans type"}));
+    EXPECT_EQ(PayrollCatalogTest::subtitles(tab.get(), "componentsList"),
+              QStringList({"Gain · Base · Fixe", "Gain · ZZ · Fixe", "Gain · Saisie manuelle · Inactif",
+                           "Retenue · Impôts · Formule · Imposable", "Charge employeur · —", "— · —"}));
+    // Deductions show the minus icon, an inactive component a grey one.
+    QStringList icons;
+    for (const PayrollCatalogRow& row : PayrollCatalogTest::list(tab.get(), "componentsList")->rows())
+        if (row.kind == PayrollCatalogRow::Kind::tile) icons << row.icon + (row.dimIcon ? "*" : "");
+    EXPECT_EQ(icons, QStringList({"add_circle_outline", "add_circle_outline", "add_circle_outline*",
+                                  "remove_circle_outline", "add_circle_outline", "add_circle_outline"}));
+    QAbstractItemModelTester tester(PayrollCatalogTest::list(tab.get(), "componentsList")->listModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // A tap on a tile opens its detail.
+    clickTile("componentsList", "IPR", 0);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return tab->findChild<QWidget*>("payrollConfigDetail") != nullptr; }));
 }
 
 TEST_F(PayrollCatalogTabTest, Layout_FitsAtEveryWidth) {
-    components = {obj(R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning","description":"Une description assez longue pour passer sur plusieurs lignes quand la fenêtre est étroite"})")};
-    currencies = R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"}]})";
+    components = {obj(
+        R"({"id":1,"code":"SB","name":"Salaire de base","type":"earning","description":"Une description assez longue pour passer sur plusieurs lignes quand la fenêtre est étroite"})")};
+    currencies =
+        R"({"success":true,"data":[{"uuid":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","code":"EUR","title":"Euro","symbol":"€"}]})";
     openLoaded();
     for (int i = 0; i < 5; ++i) {
         tab->findChild<QTabWidget*>("payrollCatalogSubTabs")->setCurrentIndex(i);
@@ -300,6 +323,17 @@ TEST_F(PayrollCatalogTabTest, Layout_FitsAtEveryWidth) {
     }
     tab->editComponent(std::nullopt);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get()), QStringList());
+    // Editing a formula component: the builder inside the form, and the 560 px break of its rows.
+    tab->editComponent(obj(R"({"id":1,"uuid":"c-1","code":"SB","name":"Salaire de base","type":"earning",
+        "calculation_type":"formula","formula_versions":[{"expression":"seniority_years * 2"}]})"));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return tab->findChild<PayrollFormulaBuilder*>() != nullptr; }));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get(), {390, 559, 560, 800, 1280}), QStringList());
+    tab->closeComponentForm();
+    // The simple form dialog: 420 px at most, checked there and on the narrowest window.
+    tab->findChild<QTabWidget*>("payrollCatalogSubTabs")->setCurrentIndex(0);
+    click(tab.get(), "gradesAdd");
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(dialog(), {390, 420}), QStringList());
 }
 
 // --- The component form, opened in place --------------------------------------------------------
@@ -337,13 +371,16 @@ TEST_F(PayrollComponentFormTest, NewFixedComponent_RuleFailure_RetrySendsOnlyThe
     QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "50 000,5");
     failRules = true;
     click(form(), "componentFormSave");
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form()->isSaving() && server.count("POST", "/payroll/components") == 1 && !snack().isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([this] {
+        return !form()->isSaving() && server.count("POST", "/payroll/components") == 1 && !snack().isEmpty();
+    }));
     EXPECT_EQ(server.requests("POST", "/payroll/components").size(), 1);
     QByteArray ruleBody;
     for (const auto& r : server.requests())
         if (r.method == "POST" && r.relativePath.endsWith("/rules")) ruleBody = r.body;
-    EXPECT_EQ(JsonText::toString(*JsonText::parse(ruleBody)),
-              R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":50000.5,"is_active":true,"conditions":[]})");
+    EXPECT_EQ(
+        JsonText::toString(*JsonText::parse(ruleBody)),
+        R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":50000.5,"is_active":true,"conditions":[]})");
     ASSERT_TRUE(form());  // still open, in create mode
 
     failRules = false;
@@ -354,13 +391,14 @@ TEST_F(PayrollComponentFormTest, NewFixedComponent_RuleFailure_RetrySendsOnlyThe
     for (const auto& r : server.requests())
         if (r.method == "POST" && r.relativePath.endsWith("/rules")) ++rulePosts;
     EXPECT_EQ(rulePosts, 2);
-    const JsonObject created = JsonText::parse(server.requests("POST", "/payroll/components").first().body)->as_object();
+    const JsonObject created =
+        JsonText::parse(server.requests("POST", "/payroll/components").first().body)->as_object();
     QStringList keys;
     for (const auto& entry : created) keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
     EXPECT_EQ(keys, QStringList({"degree_school_id", "code", "name", "description", "type", "category", "applies_mode",
-                                 "applies_to_staff_category_codes", "applies_to_grade_codes", "applies_to_function_codes",
-                                 "calculation_type", "amount_source", "is_active", "is_taxable", "counts_toward_gross",
-                                 "counts_toward_net", "is_assiette"}));
+                                 "applies_to_staff_category_codes", "applies_to_grade_codes",
+                                 "applies_to_function_codes", "calculation_type", "amount_source", "is_active",
+                                 "is_taxable", "counts_toward_gross", "counts_toward_net", "is_assiette"}));
 }
 
 TEST_F(PayrollComponentFormTest, NewFixedComponent_AmountThatDoesNotRead_NothingSent) {
@@ -383,21 +421,65 @@ TEST_F(PayrollComponentFormTest, Edit_KeepsLinksAndStoredValues_CodeNotSent) {
                         "calculation_type":"rule_based","amount_source":"grade","applies_mode":"include",
                         "applies_to_grade_codes":["A1"],"is_active":true})")};
     openLoaded();
-    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
     ASSERT_TRUE(form());
     EXPECT_FALSE(form()->findChild<QLineEdit*>("componentCode")->isEnabled());
-    EXPECT_FALSE(form()->findChild<QLineEdit*>("componentAmount")->isVisible());
+    // The amount is not prefilled; left empty it leaves the stored amount rule alone.
+    EXPECT_TRUE(form()->findChild<QLineEdit*>("componentAmount")->isVisible());
+    EXPECT_TRUE(form()->findChild<QLineEdit*>("componentAmount")->text().isEmpty());
     EXPECT_EQ(form()->findChild<QComboBox*>("componentGroup")->currentText(), "OLD");  // stored group kept
     form()->findChild<QPlainTextEdit*>("componentDescription")->setPlainText("Nouvelle description");
     click(form(), "componentFormSave");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
     ASSERT_TRUE(waitSnack("Composant mis à jour"));
     const JsonObject put = JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)->as_object();
-    EXPECT_EQ(JsonText::toString(put),
-              R"({"name":"Prime","description":"Nouvelle description","type":"earning","category":"OLD","calculation_type":"rule_based","is_active":true,"is_taxable":false,"counts_toward_gross":true,"counts_toward_net":true,"is_assiette":false})");
+    EXPECT_EQ(
+        JsonText::toString(put),
+        R"({"name":"Prime","description":"Nouvelle description","type":"earning","category":"OLD","calculation_type":"rule_based","is_active":true,"is_taxable":false,"counts_toward_gross":true,"counts_toward_net":true,"is_assiette":false})");
     const JsonObject stored = server.collectionRows("/payroll/components").first();
     EXPECT_EQ(JsonText::toString(stored.at("amount_source")), "\"grade\"");
     EXPECT_EQ(JsonText::toString(stored.at("applies_to_grade_codes")), R"(["A1"])");
+    for (const RecordedRequest& r : server.requests())
+        EXPECT_FALSE(r.relativePath.endsWith("/rules")) << r.relativePath.toStdString();
+}
+
+TEST_F(PayrollComponentFormTest, Edit_TypedFixedAmount_ChangesTheGlobalRuleOnly) {
+    components = {
+        obj(R"({"id":1,"uuid":"c-1","code":"SB","name":"Salaire","type":"earning","calculation_type":"fixed"})"),
+        obj(R"({"id":2,"uuid":"c-2","code":"PR","name":"Prime","type":"earning","calculation_type":"fixed"})")};
+    server.on("GET", "/payroll/components/c-1/rules", [](const RecordedRequest&) {
+        return FakeApiServer::json(R"({"success":true,"data":[
+            {"id":4,"uuid":"r-4","name":"Grade A1","scope":"grade","value_type":"amount","amount":9,"conditions":[{"field":"grade_code","value":"A1"}]},
+            {"id":3,"uuid":"r-3","name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":50000,"is_active":true,"conditions":[]}]})");
+    });
+    server.on("GET", "/payroll/components/c-2/rules",
+              [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":[]})"); });
+    server.on("PUT", "/payroll/rules/*",
+              [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":true,"data":{"id":3}})"); });
+    openLoaded();
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
+    // A typed amount that does not read is said, never dropped.
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "douze");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(waitSnack("Indiquez un montant fixe."));
+    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 0);
+    form()->findChild<QLineEdit*>("componentAmount")->setText(QStringLiteral("75 000"));
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    EXPECT_EQ(server.count("PUT", "/payroll/components/c-1"), 1);
+    EXPECT_EQ(
+        JsonText::toString(*JsonText::parse(server.requests("PUT", "/payroll/rules/r-3").last().body)),
+        R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":75000,"is_active":true,"conditions":[]})");
+    EXPECT_EQ(server.count("PUT", "/payroll/rules/r-4"), 0);
+
+    // A component without a global rule gets one.
+    clickTile("componentsList", "PR", PayrollCatalogRow::edit);
+    QTest::keyClicks(form()->findChild<QLineEdit*>("componentAmount"), "1 250,75");
+    click(form(), "componentFormSave");
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
+    EXPECT_EQ(
+        JsonText::toString(*JsonText::parse(server.requests("POST", "/payroll/components/c-2/rules").last().body)),
+        R"({"name":"Montant fixe","scope":"global","priority":100,"value_type":"amount","amount":1250.75,"is_active":true,"conditions":[]})");
 }
 
 TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAVersion_NoSelfReference) {
@@ -405,7 +487,7 @@ TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAV
                         "calculation_type":"derived","formula_versions":[{"expression":"seniority_years*2"},{"expression":"1"}]})"),
                   obj(R"({"id":2,"uuid":"c-2","code":"SB","name":"Salaire","type":"earning"})")};
     openLoaded();
-    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
     ASSERT_TRUE(form());
     EXPECT_EQ(form()->findChild<QComboBox*>("componentMode")->currentData().toString(), "formula");
     auto* builder = form()->findChild<PayrollFormulaBuilder*>();
@@ -418,10 +500,12 @@ TEST_F(PayrollComponentFormTest, FormulaMode_InvalidRefused_ChangedFormulaAddsAV
     click(form(), "componentFormSave");
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !form(); }));
     EXPECT_EQ(server.count("POST", "/payroll/components/c-1/formula-versions"), 0);
-    EXPECT_EQ(JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)->as_object().at("calculation_type"),
+    EXPECT_EQ(JsonText::parse(server.requests("PUT", "/payroll/components/c-1").last().body)
+                  ->as_object()
+                  .at("calculation_type"),
               "formula");
 
-    click(tab->findChild<QWidget*>("componentsPane"), "tileEdit");
+    clickTile("componentsList", "", PayrollCatalogRow::edit);
     builder = form()->findChild<PayrollFormulaBuilder*>();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !builder->tokens().isEmpty(); }));
     click(builder, "formulaOp_timesAdd");

@@ -117,11 +117,18 @@ TEST(PayrollFormula, Validator_DeepOrLongFormula_RefusedWithoutCrash) {
     functions += QStringLiteral("a") + QString(kPayrollFormulaMaxDepth + 1, u')');
     EXPECT_EQ(validatePayrollFormula(functions, false, {}).message, tooDeep.message);
 
-    const PayrollFormulaValidation huge = validatePayrollFormula(nested(100'000), false, {});
-    EXPECT_EQ(huge.message, "La formule est trop longue (10 000 caractères au plus).");
+    // A 200 KB nesting is refused by the depth cap, a long flat formula by the length cap.
+    EXPECT_EQ(validatePayrollFormula(nested(100'000), false, {}).message, tooDeep.message);
+    QString flat = QStringLiteral("a");
+    while (flat.size() <= kPayrollFormulaMaxLength) flat += QStringLiteral(" + a");
+    EXPECT_EQ(validatePayrollFormula(flat, false, {}).message,
+              "La formule est trop longue (10 000 caractères au plus).");
+    // A ")" too many is reported where it stands, even with a deep nesting after it.
+    EXPECT_EQ(validatePayrollFormula(QStringLiteral("a ) ") + nested(300), false, {}).message,
+              "Parenthèse fermante en trop.");
     // A long run of signs is read in a loop, not by recursion.
-    EXPECT_TRUE(validatePayrollFormula(QStringLiteral("a * ") + QString(9000, u'-') + QStringLiteral("a"), false, {})
-                    .isValid);
+    EXPECT_TRUE(
+        validatePayrollFormula(QStringLiteral("a * ") + QString(9000, u'-') + QStringLiteral("a"), false, {}).isValid);
 }
 
 TEST(PayrollFormula, Numbers_ReadTheSameUnderACommaLocale) {
@@ -139,7 +146,13 @@ TEST(PayrollFormula, Numbers_ReadTheSameUnderACommaLocale) {
 
 TEST(PayrollFormula, NumberToken_Forms) {
     const QList<std::pair<QString, double>> cases{
-        {"1440", 1440}, {"0.25", 0.25}, {".5", 0.5}, {"5.", 5}, {".", 0}, {"1.2.3", 0}, {"0." + QString(400, u'0') + "1", 0},
+        {"1440", 1440},
+        {"0.25", 0.25},
+        {".5", 0.5},
+        {"5.", 5},
+        {".", 0},
+        {"1.2.3", 0},
+        {"0." + QString(400, u'0') + "1", 0},
     };
     for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(payrollFormulaNumber(text), value) << text.toStdString();
     EXPECT_TRUE(std::isinf(payrollFormulaNumber("1" + QString(400, u'0'))));
@@ -150,10 +163,18 @@ TEST(PayrollFormula, Tokenizer_KindsValuesAndLabels) {
     const QList<PayrollFormulaToken> tokens = parseFormulaExpression(QStringLiteral(" ROUND(a*b, 2)/c2 % 2x "), labels);
     using K = PayrollFormulaTokenKind;
     const QList<PayrollFormulaToken> expected{
-        {K::function, "round", std::nullopt}, {K::paren, "(", "("},         {K::variable, "a", "Prime A (a)"},
-        {K::operator_, "*", "×"},             {K::variable, "b", "Bonus (B)"}, {K::operator_, ",", std::nullopt},
-        {K::number, "2", std::nullopt},       {K::paren, ")", ")"},         {K::operator_, "/", "÷"},
-        {K::variable, "c2", "c2"},            {K::number, "2", std::nullopt}, {K::variable, "x", "x"},
+        {K::function, "round", std::nullopt},
+        {K::paren, "(", "("},
+        {K::variable, "a", "Prime A (a)"},
+        {K::operator_, "*", "×"},
+        {K::variable, "b", "Bonus (B)"},
+        {K::operator_, ",", std::nullopt},
+        {K::number, "2", std::nullopt},
+        {K::paren, ")", ")"},
+        {K::operator_, "/", "÷"},
+        {K::variable, "c2", "c2"},
+        {K::number, "2", std::nullopt},
+        {K::variable, "x", "x"},
     };
     EXPECT_EQ(tokens, expected);
     EXPECT_EQ(payrollFormulaTokenKindName(K::operator_), "PayrollFormulaTokenKind.operator");

@@ -321,6 +321,20 @@ TEST_F(PayrollRemoteDataSourceTest, HttpFailure_PassesThrough_PostSentOnce) {
     EXPECT_EQ(server.count("POST", "/payroll/runs/calculate"), 1);
 }
 
+TEST_F(PayrollRemoteDataSourceTest, TimedOutCreate_SentOnce) {
+    ApiClient::setTimeoutScaleForTests(0.01);  // 90 s become 0.9 s
+    server.on("POST", "/payroll/advances", [](const RecordedRequest&) {
+        FakeResponse r = FakeApiServer::json(R"({"success":true,"data":{"id":1}})", 201);
+        r.delayMs = 2500;
+        return r;
+    });
+    const ApiException e = failureOf(remote.createAdvance(obj(R"({"amount":100})"), "12"));
+    ApiClient::setTimeoutScaleForTests(1);
+    EXPECT_FALSE(e.statusCode());
+    EXPECT_FALSE(e.message().isEmpty());
+    EXPECT_EQ(server.count("POST", "/payroll/advances"), 1);
+}
+
 TEST_F(PayrollRemoteDataSourceTest, WithdrawalSlip_QueryOrderAndTimeZoneOffset) {
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "<WEST>1");  // one hour west of UTC, no daylight saving

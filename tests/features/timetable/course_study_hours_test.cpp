@@ -21,8 +21,8 @@ JsonObject bodyOf(const RecordedRequest& request) { return JsonText::parse(reque
 
 TEST(CourseStudyHoursHelperTest, FormatHours) {
     const std::pair<double, const char*> cases[] = {
-        {0, "-"},     {-2, "-"},    {3, "3"},     {2.5, "2.5"},   {1.04, "1.0"}, {1.25, "1.3"},
-        {1.75, "1.8"}, {1.45, "1.4"}, {0.999, "1"}, {0.004, "0"}, {1.5, "1.5"}, {12.96, "13.0"},
+        {0, "-"},      {-2, "-"},     {3, "3"},     {2.5, "2.5"}, {1.04, "1.0"}, {1.25, "1.3"},
+        {1.75, "1.8"}, {1.45, "1.4"}, {0.999, "1"}, {0.004, "0"}, {1.5, "1.5"},  {12.96, "13.0"},
     };
     for (const auto& [hours, expected] : cases)
         EXPECT_EQ(CourseStudyHoursHelper::formatHours(hours), QString::fromLatin1(expected)) << hours;
@@ -37,7 +37,8 @@ TEST(CourseStudyHoursHelperTest, ParseHoursInput) {
 
 TEST(CourseStudyHoursModelsTest, ReadAndWrite) {
     const auto config = CourseStudyHoursConfigModel::fromJson(
-        JsonText::parse(QByteArrayLiteral(R"({"degree_id":"7f3c0e8e-6a8b-4c1e-9d43-2b6f1a9e0c11","confirmed":"true"})"))->as_object());
+        JsonText::parse(QByteArrayLiteral(R"({"degree_id":"7f3c0e8e-6a8b-4c1e-9d43-2b6f1a9e0c11","confirmed":"true"})"))
+            ->as_object());
     EXPECT_EQ(config.hoursPerMaxTen, 1.0);
     EXPECT_FALSE(config.confirmed);
     EXPECT_EQ(config.degreeId, 0);
@@ -47,7 +48,9 @@ TEST(CourseStudyHoursModelsTest, ReadAndWrite) {
     EXPECT_EQ(JsonParse::asText(written, "degree_id"), QStringLiteral("7f3c0e8e-6a8b-4c1e-9d43-2b6f1a9e0c11"));
 
     const auto hours = CourseStudyHoursModel::fromJson(
-        JsonText::parse(QByteArrayLiteral(R"({"course_id":"a1b2c3d4-0000-4000-8000-000000000001","study_hours":"2.5","is_override":1})"))
+        JsonText::parse(
+            QByteArrayLiteral(
+                R"({"course_id":"a1b2c3d4-0000-4000-8000-000000000001","study_hours":"2.5","is_override":1})"))
             ->as_object());
     EXPECT_EQ(hours.courseRef, QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001"));
     EXPECT_NE(hours.courseId, 0);
@@ -78,7 +81,8 @@ TEST_F(CourseStudyHoursRemoteDataSourceTest, Config_NotFoundIsNone_SaveConfirms)
 
 TEST_F(CourseStudyHoursRemoteDataSourceTest, Overrides_ShapesAndRefusals) {
     const QString path = QStringLiteral("/academic-structure/course-study-hours/overrides");
-    server.onJson("GET", path, R"({"success":true,"data":{"data":[{"course_id":5,"study_hours":2,"is_override":true}]}})");
+    server.onJson("GET", path,
+                  R"({"success":true,"data":{"data":[{"course_id":5,"study_hours":2,"is_override":true}]}})");
     const auto items = TestSupport::await(
         remote.getOverrides(QStringLiteral("ds"), QStringLiteral(" l1 "), QStringLiteral("o1"), QStringLiteral("y1")));
     ASSERT_EQ(items.size(), 1);
@@ -87,18 +91,22 @@ TEST_F(CourseStudyHoursRemoteDataSourceTest, Overrides_ShapesAndRefusals) {
     EXPECT_EQ(server.requests().last().query.value(QStringLiteral("level_id")), QStringLiteral("l1"));
 
     server.onJson("GET", path, R"({})", 404);
-    EXPECT_TRUE(TestSupport::await(remote.getOverrides(QStringLiteral("ds"), QStringLiteral("l1"), QStringLiteral("o1"), QStringLiteral("y1"))).isEmpty());
+    EXPECT_TRUE(TestSupport::await(remote.getOverrides(QStringLiteral("ds"), QStringLiteral("l1"), QStringLiteral("o1"),
+                                                       QStringLiteral("y1")))
+                    .isEmpty());
 
     server.onJson("GET", path, R"({"success":false})");
     try {
-        TestSupport::await(remote.getOverrides(QStringLiteral("ds"), QStringLiteral("l1"), QStringLiteral("o1"), QStringLiteral("y1")));
+        TestSupport::await(remote.getOverrides(QStringLiteral("ds"), QStringLiteral("l1"), QStringLiteral("o1"),
+                                               QStringLiteral("y1")));
         ADD_FAILURE() << "refusal expected";
     } catch (const ApiException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Erreur lors de la récupération des heures d'étude"));
     }
 
     server.onJson("PUT", path, R"({"success":true})");
-    TestSupport::await(remote.saveOverrides(QStringLiteral("ds"), {CourseStudyHoursModel::forCourse(5, QStringLiteral("c-5"), 3)},
+    TestSupport::await(remote.saveOverrides(QStringLiteral("ds"),
+                                            {CourseStudyHoursModel::forCourse(5, QStringLiteral("c-5"), 3)},
                                             QStringLiteral("l1"), QStringLiteral("o1"), QStringLiteral("y1")));
     const JsonObject body = bodyOf(server.requests().last());
     EXPECT_EQ(JsonParse::asText(body, "school_year_id"), QStringLiteral("y1"));

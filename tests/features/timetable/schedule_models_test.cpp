@@ -61,7 +61,9 @@ TEST(ScheduleModel, EmptyObject_GivesZeroReferencesAndNoClassRoom) {
 }
 
 TEST(ScheduleModel, References_KeepRawTextAndWriteItBack) {
-    const ScheduleModel s = slot(R"({"id":3,"study_day_id":"abc","study_hour_id":5,"course_id":")" "7c9e6679-7425-40de-944b-e07fc1f90ae7" R"(","class_room_id":null})");
+    const ScheduleModel s = slot(R"({"id":3,"study_day_id":"abc","study_hour_id":5,"course_id":")"
+                                 "7c9e6679-7425-40de-944b-e07fc1f90ae7"
+                                 R"(","class_room_id":null})");
     EXPECT_EQ(s.studyDayId, 0);
     EXPECT_EQ(s.studyDayRef, QStringLiteral("abc"));
     EXPECT_EQ(s.studyHourId, 5);
@@ -93,8 +95,8 @@ TEST(ScheduleModel, NestedRecords_ParsedOrRejected) {
     EXPECT_EQ(json.at("class_room").as_object().at("id"), Json(5));
     EXPECT_EQ(json.at("created_at"), Json("2025-01-02T08:00:00Z"));
 
-    for (const char* bad : {R"({"study_day":"Lundi"})", R"({"study_hour":[1]})", R"({"course":4})",
-                            R"({"class_room":true})"})
+    for (const char* bad :
+         {R"({"study_day":"Lundi"})", R"({"study_hour":[1]})", R"({"course":4})", R"({"class_room":true})"})
         EXPECT_THROW(slot(bad), std::invalid_argument) << bad;
     EXPECT_THROW(ScheduleModel::fromJson(parse("[1]")), std::invalid_argument);
 }

@@ -74,11 +74,11 @@ TEST_F(SchedulesRemoteDataSourceTest, CreateSchedule_BodyKeysAndFixedRefusal) {
         for (const auto& item : body) k << QString::fromUtf8(item.key().data(), qsizetype(item.key().size()));
         return k;
     }();
-    EXPECT_EQ(keys, (QStringList{"uuid", "study_day_id", "study_hour_id", "course_id", "class_room_id",
-                                 "allow_conflicts"}));
+    EXPECT_EQ(keys,
+              (QStringList{"uuid", "study_day_id", "study_hour_id", "course_id", "class_room_id", "allow_conflicts"}));
 
-    for (const QByteArray answer : {QByteArray(R"({"success":false,"message":"Conflit d'horaire"})"),
-                                    QByteArray(R"({"success":true})")}) {
+    for (const QByteArray& answer :
+         {QByteArray(R"({"success":false,"message":"Conflit d'horaire"})"), QByteArray(R"({"success":true})")}) {
         server.onJson("POST", "/schedules", answer);
         EXPECT_EQ(failureOf(remote.createSchedule(std::nullopt, "9", "1", "2")).message(),
                   QStringLiteral("Impossible de créer l'horaire"));
@@ -100,9 +100,8 @@ TEST_F(SchedulesRemoteDataSourceTest, ClassSheet_MissingRouteBecomesMarker) {
     EXPECT_EQ(JsonText::serialize(Json(bodyOf(*server.last()))),
               R"({"degree_school_id":"ds","class_room_ids":["1","2"]})");
 
-    const QList<std::pair<int, QByteArray>> missing{{405, R"({"message":"x"})"},
-                                                     {500, R"({"message":"ENDPOINT INTROUVABLE"})"},
-                                                     {404, R"({"message":"x"})"}};
+    const QList<std::pair<int, QByteArray>> missing{
+        {405, R"({"message":"x"})"}, {500, R"({"message":"ENDPOINT INTROUVABLE"})"}, {404, R"({"message":"x"})"}};
     for (const auto& [status, body] : missing) {
         server.onJson("POST", "/schedules/teacher-pdf", body, status);
         EXPECT_THROW(TestSupport::await(remote.downloadTeacherSchedulePdf("ds", {"t"})),

@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QMutex>
 
-#include <atomic>
 #include <QVBoxLayout>
+#include <atomic>
 
 using namespace AcademicPages;
 
@@ -72,7 +72,8 @@ protected:
 
 TEST(AllStudyDaysPage, SuggestedOrder_OneMoreThanTheLargest) {
     EXPECT_EQ(AllStudyDaysPage::suggestedOrder({}), 1);
-    const QList<StudyDayModel> days{StudyDayModel::fromJson(dayRow(1, "a", 2)), StudyDayModel::fromJson(dayRow(2, "b", {})),
+    const QList<StudyDayModel> days{StudyDayModel::fromJson(dayRow(1, "a", 2)),
+                                    StudyDayModel::fromJson(dayRow(2, "b", {})),
                                     StudyDayModel::fromJson(dayRow(3, "c", 5))};
     EXPECT_EQ(AllStudyDaysPage::suggestedOrder(days), 6);
 }
@@ -81,9 +82,12 @@ TEST(CreateStudyDayForm, Order_MustBeAWholeNumberFromZero) {
     const struct {
         const char* text;
         std::optional<QString> error;
-    } cases[] = {{"", QStringLiteral("L'ordre est requis")},   {"  ", QStringLiteral("L'ordre est requis")},
-                 {"-1", QStringLiteral("Doit être un entier >= 0")}, {"1,5", QStringLiteral("Doit être un entier >= 0")},
-                 {"1.5", QStringLiteral("Doit être un entier >= 0")}, {" 3 ", std::nullopt},
+    } cases[] = {{"", QStringLiteral("L'ordre est requis")},
+                 {"  ", QStringLiteral("L'ordre est requis")},
+                 {"-1", QStringLiteral("Doit être un entier >= 0")},
+                 {"1,5", QStringLiteral("Doit être un entier >= 0")},
+                 {"1.5", QStringLiteral("Doit être un entier >= 0")},
+                 {" 3 ", std::nullopt},
                  {"0", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(CreateStudyDayForm::checkOrder(c.text), c.error) << c.text;
 }
@@ -213,8 +217,8 @@ protected:
         host.show();
     }
     void open(bool canEdit) {
-        const AgentPermissions rights =
-            canEdit ? AgentPermissions::fromRoleNames({QStringLiteral("proviseur")}) : AgentPermissions::fromRoleNames({});
+        const AgentPermissions rights = canEdit ? AgentPermissions::fromRoleNames({QStringLiteral("proviseur")})
+                                                : AgentPermissions::fromRoleNames({});
         page = new SchoolStudyDaysPage(rights, &host);
         host.layout()->addWidget(page);
     }
@@ -230,8 +234,10 @@ protected:
 
 TEST_F(SchoolStudyDaysPageTest, NoSection_SaysSoAndShowsNothing) {
     open(true);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && child(page, "schoolStudyDaysError")->isVisible(); }));
-    EXPECT_EQ(child<QLabel>(page, "schoolStudyDaysError")->text(), "Sélectionnez une section pour valider les jours d'étude.");
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !page->isLoading() && child(page, "schoolStudyDaysError")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>(page, "schoolStudyDaysError")->text(),
+              "Sélectionnez une section pour valider les jours d'étude.");
     EXPECT_FALSE(check(1));
     EXPECT_FALSE(child(page, "schoolStudyDaysSave")->isVisible());
 }
@@ -239,10 +245,10 @@ TEST_F(SchoolStudyDaysPageTest, NoSection_SaysSoAndShowsNothing) {
 TEST_F(SchoolStudyDaysPageTest, LockedDayAndSaveInCatalogueOrder) {
     const QString a = "a1000000-0000-4000-8000-000000000001";
     degreeSchools.set(section(1, "a1000000-0000-4000-8000-000000000001"));
-    server.onJson("GET", "/study-days/degree-school/*", selectionAnswer("\"" + uuidOf(2) + "\"", "\"" + uuidOf(2) + "\""));
-    server.on("PUT", "/study-days/degree-school/*", [](const RecordedRequest&) {
-        return FakeApiServer::json(selectionAnswer("", ""));
-    });
+    server.onJson("GET", "/study-days/degree-school/*",
+                  selectionAnswer("\"" + uuidOf(2) + "\"", "\"" + uuidOf(2) + "\""));
+    server.on("PUT", "/study-days/degree-school/*",
+              [](const RecordedRequest&) { return FakeApiServer::json(selectionAnswer("", "")); });
     open(true);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && check(3); }));
     // Catalogue order: Lundi, Mardi, Mercredi.
@@ -267,7 +273,8 @@ TEST_F(SchoolStudyDaysPageTest, SectionSwitchWithLateAnswer_EndsOnTheNewSection)
     const QString a = "a1000000-0000-4000-8000-000000000001", b = "b2000000-0000-4000-8000-000000000002";
     degreeSchools.set(section(1, "a1000000-0000-4000-8000-000000000001"));
     server.on("GET", "/study-days/degree-school/*", [a](const RecordedRequest& r) {
-        FakeResponse answer = FakeApiServer::json(selectionAnswer("\"" + uuidOf(r.path.endsWith(a) ? 1 : 3) + "\"", ""));
+        FakeResponse answer =
+            FakeApiServer::json(selectionAnswer("\"" + uuidOf(r.path.endsWith(a) ? 1 : 3) + "\"", ""));
         if (r.path.endsWith(a)) answer.delayMs = 600;  // section A answers late
         return answer;
     });
@@ -275,10 +282,13 @@ TEST_F(SchoolStudyDaysPageTest, SectionSwitchWithLateAnswer_EndsOnTheNewSection)
               [](const RecordedRequest&) { return FakeApiServer::json(selectionAnswer("", "")); });
     open(true);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/study-days/degree-school/" + a) == 1; }));
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_FALSE(child(page, "schoolStudyDaysSave")->isEnabled());  // nothing to save while A loads
     degreeSchools.set(section(2, "b2000000-0000-4000-8000-000000000002"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && check(3); }));
     // A's late answer must not replace B's ticks.
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return check(3) && check(3)->isChecked() && !check(1)->isChecked(); }, 900));
+    EXPECT_TRUE(
+        TestSupport::staysTrue([&] { return check(3) && check(3)->isChecked() && !check(1)->isChecked(); }, 900));
     click(child(page, "schoolStudyDaysSave"));
     ASSERT_TRUE(waitForSnack(page, "Jours d'étude enregistrés."));
     EXPECT_EQ(server.count("PUT", "/study-days/degree-school/" + a), 0);
@@ -292,8 +302,9 @@ TEST_F(SchoolStudyDaysPageTest, WithoutRole_ReadOnly) {
     server.onJson("GET", "/study-days/degree-school/*", selectionAnswer("", ""));
     open(false);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && check(1); }));
-    EXPECT_EQ(child<QLabel>(page, "schoolStudyDaysDescription")->text(),
-              "Jours d'étude de cette section. Seuls l'administrateur, le proviseur et le préfet peuvent les modifier.");
+    EXPECT_EQ(
+        child<QLabel>(page, "schoolStudyDaysDescription")->text(),
+        "Jours d'étude de cette section. Seuls l'administrateur, le proviseur et le préfet peuvent les modifier.");
     EXPECT_FALSE(check(1)->isEnabled());
     EXPECT_FALSE(child(page, "schoolStudyDaysSave")->isVisible());
     EXPECT_FALSE(child(page, "schoolStudyDaysHint")->isVisible());

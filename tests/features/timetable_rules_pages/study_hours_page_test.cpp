@@ -13,10 +13,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMutex>
+#include <QPointer>
 
-#include <atomic>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <atomic>
 
 using namespace AcademicPages;
 
@@ -43,19 +44,19 @@ JsonObject hourRow(int id, const QString& title, const QString& start, const QSt
 void pickTime(QLineEdit* field, const QTime& time) {
     ASSERT_TRUE(field);
     QTest::mouseClick(field, Qt::LeftButton);
-    QDialog* picker = dialog(QStringLiteral("timePickerDialog"));
+    const QPointer<QDialog> picker = dialog(QStringLiteral("timePickerDialog"));  // gone once closed
     ASSERT_TRUE(picker);
     child<QTimeEdit>(picker, "timePickerEdit")->setTime(time);
     click(child(picker, "timePickerOk"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !picker || !picker->isVisible(); }));
 }
 
 class StudyHoursPageTest : public NetworkTest {
 protected:
     void SetUp() override {
         useCloud(server.baseUrl());
-        rows << hourRow(2, "2e heure", "08:20:00", "09:10:00") << hourRow(1, "1re heure", "2024-09-02T07:30:00", "08:20")
-             << hourRow(3, "Récré", "10:00", "10:15", true);
+        rows << hourRow(2, "2e heure", "08:20:00", "09:10:00")
+             << hourRow(1, "1re heure", "2024-09-02T07:30:00", "08:20") << hourRow(3, "Récré", "10:00", "10:15", true);
         server.on("GET", "/study-hours", [this](const RecordedRequest& r) {
             QMutexLocker lock(&mutex);
             FakeResponse answer = FakeApiServer::json(paginated(rows, r));
@@ -104,9 +105,9 @@ TEST(CreateStudyHourForm, Duration_WholeHoursMinutesOrNA) {
     const struct {
         std::optional<QString> start, end;
         const char* text;
-    } cases[] = {{"08:00", "08:45", "45 min"},          {"07:30", "09:00", "1 h 30 min"},
-                 {"10:00:00", "12:00:00", "2 h"},        {"2024-09-02T08:00:00", "08:00", "0 min"},
-                 {"09:00", "08:00", "N/A"},              {std::nullopt, "08:00", "N/A"},
+    } cases[] = {{"08:00", "08:45", "45 min"},    {"07:30", "09:00", "1 h 30 min"},
+                 {"10:00:00", "12:00:00", "2 h"}, {"2024-09-02T08:00:00", "08:00", "0 min"},
+                 {"09:00", "08:00", "N/A"},       {std::nullopt, "08:00", "N/A"},
                  {"midi", "13:00", "N/A"}};
     for (const auto& c : cases) EXPECT_EQ(CreateStudyHourForm::duration(c.start, c.end), c.text) << c.text;
 }
@@ -139,7 +140,8 @@ TEST_F(StudyHoursPageTest, Search_TheLastQueryWinsOverALateAnswer) {
     open(false);
     auto* search = child<CustomSearchBar>(page, "studyHoursSearch");
     typeText(search->field(), QStringLiteral("sl"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests("GET", "/study-hours").last().query.value("search") == "sl"; }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.requests("GET", "/study-hours").last().query.value("search") == "sl"; }));
     {
         QMutexLocker lock(&mutex);
         rows = {hourRow(9, "Slot final", "13:00", "13:50")};
@@ -223,7 +225,8 @@ TEST_F(StudyHoursPageTest, Edit_ShowsHoursAndMinutes_SendsSecondsAndAClearedAbbr
         rows = {hourRow(5, "Matin", "08:00:00", "08:45:00", false, "M1")};
     }
     open(true);
-    server.on("PUT", "/study-hours/*", [](const RecordedRequest& r) { return FakeApiServer::json(envelope(parse(r.body))); });
+    server.on("PUT", "/study-hours/*",
+              [](const RecordedRequest& r) { return FakeApiServer::json(envelope(parse(r.body))); });
     clickAction(table(), 0, QStringLiteral("edit"));
     ASSERT_TRUE(page->form());
     EXPECT_EQ(child<QLineEdit>(page->form(), "studyHourStartField")->text(), "08:00");

@@ -14,9 +14,10 @@
 #include <QListWidget>
 #include <QMutex>
 
-#include <atomic>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <atomic>
 
 using namespace AcademicPages;
 
@@ -33,8 +34,9 @@ QByteArray rulesAnswer(const QString& settings = QStringLiteral("{}")) {
         "study_hours":[{"id":1,"title":"1re heure","start_datetime":"07:45:00","end_datetime":"08:35:00"},
                        {"id":2,"title":"2e heure","start_datetime":"08:35:00","end_datetime":"09:25:00"},
                        {"id":3,"title":"3e heure","start_datetime":"09:25:00","end_datetime":"10:15:00"},
-                       {"id":4,"title":"4e heure","start_datetime":"10:30:00","end_datetime":"11:20:00"}],
-        "classes":[{"id":"k1","title":"8e A"},{"id":"k2","title":"8e B"}]}})")
+                       {"id":4,"title":"4e heure","start_datetime":"10:30:00","end_datetime":"11:20:00"},
+                       {"id":5,"title":"Pause midi","start_datetime":"11:20:00","end_datetime":"12:00:00","slot_kind":"break"}],
+        "classes":[{"id":"k1","title":"8e A"},{"id":"k2","title":"8e B"},{"id":"k3","title":"9e C"}]}})")
         .arg(settings, kMonday, kTuesday)
         .toUtf8();
 }
@@ -63,9 +65,18 @@ protected:
         server.on("GET", "/degree-schools/*/timetable-rules/courses", [this](const RecordedRequest& r) {
             QMutexLocker lock(&mutex);
             const int page = std::max(1, r.query.value("page", "1").toInt());
+            const QString klass = r.query.value("class_room_id");
+            QList<JsonObject> shown;
+            for (const JsonObject& c : std::as_const(courses))
+                if (klass.isEmpty() || text(c, "class_room_id") == klass) shown << c;
             JsonArray data;
-            for (int i = (page - 1) * 15; i < std::min<int>(courses.size(), page * 15); ++i) data.push_back(Json(courses[i]));
-            JsonObject p{{"data", data}, {"current_page", page}, {"last_page", 3}, {"total", 42}};
+            for (int i = (page - 1) * 15; i < std::min<int>(shown.size(), page * 15); ++i)
+                data.push_back(Json(shown[i]));
+            const int total = int(shown.size());
+            JsonObject p{{"data", data},
+                         {"current_page", page},
+                         {"last_page", std::max(1, (total + 14) / 15)},
+                         {"total", total}};
             return FakeApiServer::json(envelope(Json(p)));
         });
         Scope::provide<DegreeSchoolCubit>(&host, &degreeSchools);
@@ -85,6 +96,11 @@ protected:
         ASSERT_TRUE(TestSupport::waitUntil([&] {
             return !card->isLoading() && card->rules() && !card->courseSection()->isLoading() &&
                    !card->courseSection()->courses().isEmpty();
+        }));
+        // Clicks go where the user sees the rows once they are laid out.
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            QWidget* preset = child(courseRowWidget(1), "rowPreset");
+            return preset && preset->height() > 0;
         }));
     }
     QList<RecordedRequest> puts(const QString& section) const {
@@ -177,9 +193,8 @@ TEST_F(TimetableRulesCardTest, SectionSwitch_ReloadsAndSavesIntoTheNewSection) {
     server.onJson("GET", "/degree-schools/" + kB + "/timetable-rules",
                   rulesAnswer(QStringLiteral(R"({"max_course_periods_per_day":5,"hard_rules":{"no_holes":false}})")));
     select(2, kB);
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return server.count("GET", "/degree-schools/" + kB + "/timetable-rules") == 1 && !card->isLoading();
-    }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", "/degree-schools/" + kB + "/timetable-rules") == 1 && !card->isLoading(); }));
     EXPECT_EQ(child<QLineEdit>(card, "rulesMaxCourse")->text(), "5");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !section()->isLoading(); }));
     EXPECT_EQ(server.requests("GET", "/degree-schools/" + kB + "/timetable-rules/courses").size(), 1);
@@ -235,13 +250,16 @@ TEST_F(TimetableRulesCardTest, Courses_SearchPauseRowEditsAndRollback) {
     QDialog* sheet = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->findChild<QWidget*>("presetSheet")) sheet = d;
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->findChild<QWidget*>("presetSheet"))
+                sheet = d;
         return sheet != nullptr;
     }));
     EXPECT_TRUE(child(sheet, "preset_last_n"));  // the row's own value is offered
     click(child(sheet, "preset_all"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/c1") == 1; }));
-    const JsonObject saved = parse(server.requests("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/c1").last().body).as_object();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/c1") == 1; }));
+    const JsonObject saved =
+        parse(server.requests("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/c1").last().body).as_object();
     EXPECT_EQ(JsonText::toString(Json(saved)),
               R"({"class_room_id":"k1","preset":"all","study_hour_ids":[],"max_periods_per_day":null})");
 
@@ -252,7 +270,8 @@ TEST_F(TimetableRulesCardTest, Courses_SearchPauseRowEditsAndRollback) {
               [](const RecordedRequest&) { return FakeApiServer::json(R"({"success":false,"message":"Refusé"})"); });
     submit(child<QLineEdit>(courseRowWidget(2), "rowMax"), "4");
     ASSERT_TRUE(waitForSnack(card, "Refusé"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLineEdit>(courseRowWidget(2), "rowMax")->text().isEmpty(); }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return child<QLineEdit>(courseRowWidget(2), "rowMax")->text().isEmpty(); }));
     EXPECT_FALSE(section()->courses()[1].maxPeriodsPerDay.has_value());
 }
 
@@ -267,9 +286,12 @@ TEST_F(TimetableRulesCardTest, Bulk_AllResultsOrEveryPairTickedOnAnyPage) {
     click(child(courseRowWidget(2), "rowCheck"));
     EXPECT_EQ(child<QLabel>(card, "coursesSelectionLabel")->text(), "2 sélectionné(s)");
     click(child(card, "coursesNext"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !section()->isLoading() && section()->courses().first().courseId == "c16"; }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !section()->isLoading() && section()->courses().first().courseId == "c16"; }));
     click(child(courseRowWidget(1), "rowCheck"));
     EXPECT_EQ(child<QLabel>(card, "coursesSelectionLabel")->text(), "3 sélectionné(s)");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());  // with the bulk controls shown
+    host.resize(1100, 900);
 
     submit(child<QLineEdit>(card, "bulkMax"), "0");
     click(child(card, "bulkApply"));
@@ -279,7 +301,8 @@ TEST_F(TimetableRulesCardTest, Bulk_AllResultsOrEveryPairTickedOnAnyPage) {
     click(child(card, "bulkApply"));
     ASSERT_TRUE(waitForSnack(card, "3 cours mis à jour."));
     const JsonObject body =
-        parse(server.requests("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/bulk").last().body).as_object();
+        parse(server.requests("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/bulk").last().body)
+            .as_object();
     EXPECT_FALSE(body.at("apply_to_filtered").as_bool());
     QStringList pairs;
     for (const Json& item : body.at("items").as_array())
@@ -294,7 +317,118 @@ TEST_F(TimetableRulesCardTest, Bulk_AllResultsOrEveryPairTickedOnAnyPage) {
     click(child(card, "bulkApply"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return bulk == 2 && !card->isBusy(); }));
     const JsonObject all =
-        parse(server.requests("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/bulk").last().body).as_object();
+        parse(server.requests("PUT", "/degree-schools/" + kA + "/timetable-rules/courses/bulk").last().body)
+            .as_object();
     EXPECT_TRUE(all.at("apply_to_filtered").as_bool());
     EXPECT_FALSE(all.contains("items"));
+}
+
+TEST_F(TimetableRulesCardTest, Courses_ClassDialogFiltersTheList) {
+    open();
+    const QString path = "/degree-schools/" + kA + "/timetable-rules/courses";
+    const auto chooseClass = [&](const QString& query, const QString& entry) {
+        click(child(card, "courseClassFilter"));
+        const QPointer<QDialog> d = AcademicPages::dialog(QStringLiteral("classSearchDialog"));  // gone once closed
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), "Choisir une classe");
+        typeText(child(d, "classSearchField"), query);
+        auto* list = child<QListWidget>(d, "classSearchList");
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == entry) item = list->item(i);
+        ASSERT_TRUE(item) << entry.toStdString();
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return (!d || !d->isVisible()) && !section()->isLoading(); }));
+    };
+
+    click(child(card, "courseClassFilter"));
+    const QPointer<QDialog> d = AcademicPages::dialog(QStringLiteral("classSearchDialog"));
+    ASSERT_TRUE(d);
+    auto* list = child<QListWidget>(d, "classSearchList");
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    EXPECT_EQ(entries, QStringList({"Toutes les classes", "8e A", "8e B", "9e C"}));
+    EXPECT_FALSE(child(d, "classSearchNone")->isVisible());
+    typeText(child(d, "classSearchField"), QStringLiteral("zz"));
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_TRUE(child(d, "classSearchNone")->isVisible());
+    EXPECT_EQ(child<QLabel>(d, "classSearchNone")->text(), "Aucune classe pour cette recherche.");
+    click(child(d, "classSearchCancel"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !d || !d->isVisible(); }));
+
+    chooseClass(QStringLiteral("8E b"), QStringLiteral("8e B"));
+    EXPECT_EQ(server.requests("GET", path).last().query.value("class_room_id"), "k2");
+    EXPECT_EQ(server.requests("GET", path).last().query.value("page"), "1");
+    EXPECT_EQ(child<QPushButton>(card, "courseClassFilter")->text(), "8e B");
+    EXPECT_EQ(child<QLabel>(card, "coursesTotal")->text(), "21 cours · page 1 / 2");
+
+    chooseClass(QStringLiteral("9e"), QStringLiteral("9e C"));
+    EXPECT_EQ(child<QLabel>(card, "coursesEmpty")->text(), "Aucun cours enseigné dans cette classe.");
+
+    chooseClass(QString(), QStringLiteral("Toutes les classes"));
+    EXPECT_FALSE(server.requests("GET", path).last().query.contains("class_room_id"));
+    EXPECT_EQ(child<QPushButton>(card, "courseClassFilter")->text(), "Toutes les classes");
+    EXPECT_EQ(child<QLabel>(card, "coursesTotal")->text(), "42 cours · page 1 / 3");
+}
+
+TEST_F(TimetableRulesCardTest, Courses_ChosenHoursWithoutBreaks_LatestOfTwoQuickEditsStored) {
+    open();
+    std::atomic<int> saves = 0;
+    server.on("PUT", "/degree-schools/*/timetable-rules/courses/*", [&](const RecordedRequest& r) {
+        ++saves;
+        FakeResponse answer = FakeApiServer::json(envelope(parse(r.body)));
+        answer.delayMs = 300;
+        return answer;
+    });
+    const QString c3 = "/degree-schools/" + kA + "/timetable-rules/courses/c3";
+
+    // "Heures précises" asks for the hours first: lessons only, ticked ones sent in their order.
+    click(child(courseRowWidget(3), "rowPreset"));
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->findChild<QWidget*>("presetSheet"))
+                sheet = d;
+        return sheet != nullptr;
+    }));
+    EXPECT_FALSE(child(sheet, "preset_last_n"));  // offered only to a row that holds it
+    click(child(sheet, "preset_specific"));
+    QDialog* chooser = AcademicPages::dialog(QStringLiteral("hourChooser"));
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(child<QLabel>(chooser, "hourChooserTitle")->text(), "Heures précises — Cours 3");
+    EXPECT_TRUE(child(chooser, "hour_1"));
+    EXPECT_TRUE(child(chooser, "hour_4"));
+    EXPECT_FALSE(child(chooser, "hour_5"));  // the break is no hour to teach in
+    click(child(chooser, "hour_3"));
+    click(child(chooser, "hour_2"));
+    click(child(chooser, "hourChooserSave"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", c3) == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return saves == 1 && section()->courses()[2].preset == "specific"; }));
+    EXPECT_EQ(JsonText::toString(parse(server.requests("PUT", c3).last().body).as_object().at("study_hour_ids")),
+              R"(["3","2"])");
+
+    // Two edits of one row before the first answer: both shown at once, the second sent after.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !section()->isLoading(); }));
+    const QString c4 = "/degree-schools/" + kA + "/timetable-rules/courses/c4";
+    submit(child<QLineEdit>(courseRowWidget(4), "rowMax"), "4");
+    submit(child<QLineEdit>(courseRowWidget(4), "rowMax"), "5");
+    EXPECT_EQ(child<QLineEdit>(courseRowWidget(4), "rowMax")->text(), "5");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", c4) == 2; }));
+    const auto edits = server.requests("PUT", c4);
+    EXPECT_EQ(parse(edits[0].body).as_object().at("max_periods_per_day").as_int64(), 4);
+    EXPECT_EQ(parse(edits[1].body).as_object().at("max_periods_per_day").as_int64(), 5);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("PUT", c4) == 2; }, 700));
+    EXPECT_EQ(section()->courses()[3].maxPeriodsPerDay, 5);
+    EXPECT_EQ(child<QLineEdit>(courseRowWidget(4), "rowMax")->text(), "5");
+    // An emptied limit asks the server to drop the course's own.
+    child<QLineEdit>(courseRowWidget(4), "rowMax")->clear();
+    QTest::keyClick(child<QLineEdit>(courseRowWidget(4), "rowMax"), Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("PUT", c4) == 3; }));
+    EXPECT_TRUE(parse(server.requests("PUT", c4).last().body).as_object().at("max_periods_per_day").is_null());
+
+    // A ticked row stands out.
+    click(child(courseRowWidget(4), "rowCheck"));
+    EXPECT_TRUE(courseRowWidget(4)->property("selected").toBool());
+    EXPECT_FALSE(courseRowWidget(5)->property("selected").toBool());
 }

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,8 +64,10 @@ void typeInto(QLineEdit* edit, const QString& text) {
     ASSERT_TRUE(edit);
     edit->setFocus();
     edit->selectAll();
-    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-    else QTest::keyClicks(edit, text);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
 }
 
 class CurrenciesPageJourney : public NetworkTest {
@@ -73,21 +76,23 @@ protected:
         useCloud(server.baseUrl());
         new QVBoxLayout(&host);
         host.resize(1280, 900);
-        cubit.set(DegreeSchoolModel::fromJson(
-            *JsonText::parse(QByteArray(R"({"id":3,"uuid":"9b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f","title":"Humanités"})"))));
+        cubit.set(DegreeSchoolModel::fromJson(*JsonText::parse(
+            QByteArray(R"({"id":3,"uuid":"9b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f","title":"Humanités"})"))));
         Scope::provide<DegreeSchoolCubit>(&host, &cubit);
         QList<JsonObject> rows;
         for (int i = 1; i <= 20; ++i)
-            rows << FakeTreasuryBackend::makeCurrency(QStringLiteral("00000000-0000-4000-8000-0000000000%1").arg(i, 2, 10, QChar('0')),
-                                                      QStringLiteral("C%1").arg(i, 2, 10, QChar('0')),
-                                                      QStringLiteral("Devise %1").arg(i), i == 1 ? "FC" : "", i == 1);
+            rows << FakeTreasuryBackend::makeCurrency(
+                QStringLiteral("00000000-0000-4000-8000-0000000000%1").arg(i, 2, 10, QChar('0')),
+                QStringLiteral("C%1").arg(i, 2, 10, QChar('0')), QStringLiteral("Devise %1").arg(i), i == 1 ? "FC" : "",
+                i == 1);
         backend.state().currencies = rows;
     }
     void open(AgentPermissions permissions) {
         page = new CurrenciesPage(&host, permissions);
         host.layout()->addWidget(page);
         host.show();
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/currencies") >= 1 && !page->isLoading(); }));
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return server.count("GET", "/currencies") >= 1 && !page->isLoading(); }));
     }
     static AgentPermissions finance() { return AgentPermissions::fromRoleNames({QStringLiteral("caissier")}); }
     QTableWidget* table() const { return child<QTableWidget>(page, "currenciesTable"); }
@@ -109,6 +114,9 @@ TEST_F(CurrenciesPageJourney, PagingNumbersAcrossPages_SearchSentOnceAfterThePau
     EXPECT_EQ(table()->item(0, 1)->text(), "C01 ★");
     EXPECT_EQ(table()->item(1, 3)->text(), "—");
     EXPECT_EQ(table()->horizontalHeaderItem(4)->text(), "ACTIONS");
+    // The columns fill the table at every load, without waiting for a resize of the window.
+    TestSupport::await(page->loadCurrencies());
+    EXPECT_EQ(table()->horizontalHeader()->length(), table()->viewport()->width());
 
     QTest::mouseClick(child(page, "paginationNext"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return settled(2) && page->currentPage() == 2; }));

@@ -1,7 +1,12 @@
 // The search, filter and sort pipeline of the treasury lists: folding, word matching, filters
-// switched by the list's configuration, stable sorts in both directions, and totals exact to the
-// cent on a 10,000-movement list.
+// switched by the list's configuration, stable sorts in both directions, and rows, order and
+// totals exact to the cent on a 10,000-movement list read from the server's JSON.
 #include "features/treasury/presentation/utils/treasury_list_query.h"
+
+#include "features/treasury/data/models/treasury_models.h"
+
+#include "core/utils/json.h"
+#include "core/utils/json_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +14,11 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -86,17 +96,20 @@ TEST(ApplyTreasuryListQuery, SortsStableInBothDirections) {
     // "status": within a rank newest first ascending; descending negates the whole comparison.
     const QList<Entry> ranks{entry(1, at(1), "0", {}, {}, {}, 0), entry(2, at(3), "0", {}, {}, {}, 0),
                              entry(3, at(2), "0", {}, {}, {}, 2), entry(4, std::nullopt, "0", {}, {}, {}, 0)};
-    const TreasuryListQuery byStatus = TreasuryListQuery().copyWith({.sort = QStringLiteral("status"), .ascending = true});
+    const TreasuryListQuery byStatus =
+        TreasuryListQuery().copyWith({.sort = QStringLiteral("status"), .ascending = true});
     EXPECT_EQ(ids(applyTreasuryListQuery(ranks, byStatus, {})), QList<int>({2, 1, 4, 3}));
     EXPECT_EQ(ids(applyTreasuryListQuery(ranks, byStatus.copyWith({.ascending = false}), {})),
               QList<int>({3, 4, 1, 2}));
 
     // "amount", and an unknown key sorting by date.
     const QList<Entry> amounts{entry(1, at(3), "10"), entry(2, at(1), "2,5"), entry(3, at(2), "10")};
-    EXPECT_EQ(ids(applyTreasuryListQuery(amounts, TreasuryListQuery().copyWith({.sort = QStringLiteral("amount")}), {})),
-              QList<int>({1, 3, 2}));
-    EXPECT_EQ(ids(applyTreasuryListQuery(amounts, TreasuryListQuery().copyWith({.sort = QStringLiteral("remaining")}), {})),
-              QList<int>({1, 3, 2}));
+    EXPECT_EQ(
+        ids(applyTreasuryListQuery(amounts, TreasuryListQuery().copyWith({.sort = QStringLiteral("amount")}), {})),
+        QList<int>({1, 3, 2}));
+    EXPECT_EQ(
+        ids(applyTreasuryListQuery(amounts, TreasuryListQuery().copyWith({.sort = QStringLiteral("remaining")}), {})),
+        QList<int>({1, 3, 2}));
 }
 
 TEST(ApplyTreasuryListQuery, FiltersOnlyWhenTheListOffersThem) {
@@ -117,13 +130,13 @@ TEST(ApplyTreasuryListQuery, FiltersOnlyWhenTheListOffersThem) {
         TreasuryListQuery().copyWith({.dateRange = TlChange<TlDateRange>::set({QDate(2026, 3, 5), QDate(2026, 3, 5)})});
     EXPECT_EQ(ids(applyTreasuryListQuery(rows, day5, fullConfig())), QList<int>({5, 1}));
 
-    const TreasuryListQuery bounds = TreasuryListQuery().copyWith(
-        {.minAmount = TlChange<MoneyCents>::to(MoneyCents::parse("100")),
-         .maxAmount = TlChange<MoneyCents>::to(MoneyCents::parse("100"))});
+    const TreasuryListQuery bounds =
+        TreasuryListQuery().copyWith({.minAmount = TlChange<MoneyCents>::to(MoneyCents::parse("100")),
+                                      .maxAmount = TlChange<MoneyCents>::to(MoneyCents::parse("100"))});
     EXPECT_EQ(ids(applyTreasuryListQuery(rows, bounds, fullConfig())), QList<int>({1, 2}));
-    const TreasuryListQuery inverted = TreasuryListQuery().copyWith(
-        {.minAmount = TlChange<MoneyCents>::to(MoneyCents::parse("200")),
-         .maxAmount = TlChange<MoneyCents>::to(MoneyCents::parse("100"))});
+    const TreasuryListQuery inverted =
+        TreasuryListQuery().copyWith({.minAmount = TlChange<MoneyCents>::to(MoneyCents::parse("200")),
+                                      .maxAmount = TlChange<MoneyCents>::to(MoneyCents::parse("100"))});
     EXPECT_TRUE(applyTreasuryListQuery(rows, inverted, fullConfig()).isEmpty());
     TreasuryListToolbarConfig noAmount = fullConfig();
     noAmount.showAmount = false;
@@ -140,8 +153,8 @@ TEST(TreasuryListQuery, CountsActivityAndSummary) {
     EXPECT_TRUE(TreasuryListQuery().copyWith({.sort = QStringLiteral("amount")}).isActive(c));
     EXPECT_TRUE(TreasuryListQuery().copyWith({.ascending = true}).isActive(c));
     const TreasuryListQuery withStatus = TreasuryListQuery().copyWith({.status = TlChange<QString>::set("x")});
-    EXPECT_EQ(withStatus.copyWith({}).status, QString("x"));                               // kept
-    EXPECT_FALSE(withStatus.copyWith({.status = TlChange<QString>::clear()}).status);      // cleared
+    EXPECT_EQ(withStatus.copyWith({}).status, QString("x"));                           // kept
+    EXPECT_FALSE(withStatus.copyWith({.status = TlChange<QString>::clear()}).status);  // cleared
 
     EXPECT_EQ(treasuryListCountText(0, 0, "transfert", false), "0 transfert");
     EXPECT_EQ(treasuryListCountText(1, 1, "transfert", false), "1 transfert");
@@ -151,60 +164,142 @@ TEST(TreasuryListQuery, CountsActivityAndSummary) {
     EXPECT_EQ(treasuryListCountText(3, 5, "transfert", false), "3 transferts");
 }
 
-// 10,000 movements with amounts such as 0,10 and 0,20 that drift when summed as doubles: the
-// kept rows' totals per status equal an independent sum of the fixture's own texts.
-TEST(ApplyTreasuryListQuery, TenThousandMovements_TotalsExactToTheCent) {
+// One movement of the 10,000-row fixture as the test generated it, beside the record the app read.
+struct Generated {
+    qint64 cents = 0;
+    QString status;  // "pending", "approved" or "rejected"
+    bool student = false;
+    int day = 1;
+    int minute = 0;
+    QString title;
+};
+
+// 10,000 cash-ins as the server sends them (amounts as JSON numbers such as 0.1 and 0.2 that
+// drift when summed as doubles, some as French text), read through the record, then searched,
+// filtered and sorted; every query's rows, order and totals per status are checked against what
+// the test itself generated, in integer cents.
+TEST(ApplyTreasuryListQuery, TenThousandMovementsFromTheServer_RowsOrderAndTotalsToTheCent) {
+    struct AmountForm {
+        const char* json;
+        qint64 cents;
+    };
+    const QList<AmountForm> forms{{"0.1", 10},
+                                  {"0.2", 20},
+                                  {"0.3", 30},
+                                  {"1500.5", 150050},
+                                  {"12.5", 1250},
+                                  {"0.07", 7},
+                                  {"\"1 500,50\"", 150050},
+                                  {"\"12,5\"", 1250}};
+    const QStringList wireStatus{"pending_validation", "Approved", "rejected"};
+    const QStringList statusKey{"pending", "approved", "rejected"};
     QRandomGenerator rng(20260315);
-    const QStringList amountTexts{"0,10", "0,20", "0,30", "1 500,50", "12,5", "0,07"};
-    const QStringList statuses{"pending", "approved", "rejected"};
-    QList<Entry> rows;
-    QList<int> centsOfRow;
+    QList<TreasuryListEntry<CashInModel>> rows;
+    QList<Generated> gen;
+    double doubleSum = 0;
+    qint64 exactSum = 0;
     for (int i = 0; i < 10000; ++i) {
-        const QString text = amountTexts[int(rng.bounded(amountTexts.size()))];
-        const QString status = statuses[int(rng.bounded(statuses.size()))];
-        const bool student = i % 3 == 0;
-        rows << Entry(i, {.title = QStringLiteral("Mouvement %1").arg(i),
-                          .searchParts = {student ? QStringLiteral("Paiement élève") : QStringLiteral("Fournitures"),
-                                          QStringLiteral("Réf %1").arg(i)},
-                          .status = status,
-                          .amount = MoneyCents::parse(text),
-                          .date = at(1 + i % 28, i % 24),
-                          .category = student ? std::optional<QString>("eleve") : std::nullopt});
-        // Independent reading of the text: units and hundredths by hand.
-        QString digits = text;
-        digits.remove(u' ');
-        const QStringList parts = digits.split(u',');
-        const int hundredths = parts.size() > 1 ? (parts[1] + QStringLiteral("0")).left(2).toInt() : 0;
-        centsOfRow << parts[0].toInt() * 100 + hundredths;
+        const AmountForm& form = forms[int(rng.bounded(forms.size()))];
+        const int s = int(rng.bounded(3));
+        Generated g{form.cents,
+                    statusKey[s],
+                    i % 3 == 0,
+                    1 + i % 28,
+                    int(rng.bounded(24 * 60)),
+                    QStringLiteral("Mouvement %1").arg(10000 - i)};
+        const QString json =
+            QStringLiteral(R"({"id":%1,"title":"%2","amount":%3,"status":"%4","entry_type":"%5","reason":"Réf %1",)"
+                           R"("created_at":"2026-03-%6T%7:%8:00"})")
+                .arg(i)
+                .arg(g.title, QString::fromLatin1(form.json), wireStatus[s],
+                     g.student ? QStringLiteral("student_payment") : QStringLiteral("other"))
+                .arg(g.day, 2, 10, QLatin1Char('0'))
+                .arg(g.minute / 60, 2, 10, QLatin1Char('0'))
+                .arg(g.minute % 60, 2, 10, QLatin1Char('0'));
+        const CashInModel m = CashInModel::fromJson(JsonText::parse(json.toUtf8())->as_object());
+        const QString key = treasuryStatusIsPending(m.status)    ? QStringLiteral("pending")
+                            : treasuryStatusIsApproved(m.status) ? QStringLiteral("approved")
+                                                                 : treasuryStatusKey(m.status);
+        rows << TreasuryListEntry<CashInModel>(
+            m, {.title = m.title,
+                .searchParts = {m.title, m.inCategoryLabel(), m.reason},
+                .status = key,
+                .statusRank = key == QLatin1String("pending") ? 0 : (key == QLatin1String("approved") ? 2 : 4),
+                .amount = m.amount,
+                .date = tlParseDate(m.createdAt),
+                .category = m.inCategory()});
+        gen << g;
+        doubleSum += JsonParse::asDoubleOr(JsonText::parse(QByteArray("[") + form.json + "]")->as_array()[0]);
+        exactSum += g.cents;
     }
+    // The fixture does drift as doubles (text amounts read 0 that way, the rest lose cents).
+    EXPECT_NE(std::llround(doubleSum * 100), exactSum);
 
-    const TreasuryListQuery q = TreasuryListQuery().copyWith(
-        {.search = QStringLiteral("Eleve PAIEMENT"),
-         .dateRange = TlChange<TlDateRange>::set({QDate(2026, 3, 3), QDate(2026, 3, 20)}),
-         .sort = QStringLiteral("amount")});
-    const QList<Entry> kept = applyTreasuryListQuery(rows, q, fullConfig());
-
-    qint64 expectedApproved = 0, expectedPending = 0;
-    int expectedCount = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        const int day = 1 + i % 28;
-        if (i % 3 != 0 || day < 3 || day > 20) continue;
-        ++expectedCount;
-        if (rows[i].status == QLatin1String("approved")) expectedApproved += centsOfRow[i];
-        if (rows[i].status == QLatin1String("pending")) expectedPending += centsOfRow[i];
+    const auto cents = [](const char* text) {
+        return TlChange<MoneyCents>::to(MoneyCents::parse(QString::fromUtf8(text)));
+    };
+    const auto minutes = [&](int i) { return gen[i].day * 24 * 60 + gen[i].minute; };
+    struct Case {
+        const char* name;
+        TreasuryListQuery query;
+        std::function<bool(int)> keeps;
+        // Strictly "a before b" for the expected order; ties keep the input order.
+        std::function<bool(int, int)> before;
+    };
+    const auto newestFirst = [&](int a, int b) { return minutes(a) > minutes(b); };
+    const QList<Case> cases{
+        {"search", TreasuryListQuery().copyWith({.search = QStringLiteral("Eleve PAIEMENT")}),
+         [&](int i) { return gen[i].student; }, newestFirst},
+        {"status approved, oldest first",
+         TreasuryListQuery().copyWith({.status = TlChange<QString>::set("approved"), .ascending = true}),
+         [&](int i) { return gen[i].status == QLatin1String("approved"); },
+         [&](int a, int b) { return minutes(a) < minutes(b); }},
+        {"category and days 3 to 20, by amount",
+         TreasuryListQuery().copyWith({.category = TlChange<QString>::set("eleve"),
+                                       .dateRange = TlChange<TlDateRange>::set({QDate(2026, 3, 3), QDate(2026, 3, 20)}),
+                                       .sort = QStringLiteral("amount")}),
+         [&](int i) { return gen[i].student && gen[i].day >= 3 && gen[i].day <= 20; },
+         [&](int a, int b) { return gen[a].cents > gen[b].cents; }},
+        {"amount bounds 0,20 to 12,50, by name",
+         TreasuryListQuery().copyWith({.minAmount = cents("0,20"),
+                                       .maxAmount = cents("12,50"),
+                                       .sort = QStringLiteral("name"),
+                                       .ascending = true}),
+         [&](int i) { return gen[i].cents >= 20 && gen[i].cents <= 1250; },
+         [&](int a, int b) { return gen[a].title < gen[b].title; }},
+        {"search and status, by status",
+         TreasuryListQuery().copyWith({.search = QStringLiteral("réf 1"), .sort = QStringLiteral("status")}),
+         // Two words, each found anywhere: "ref" in every reference, "1" in the title or the reference.
+         [&](int i) { return QString::number(i).contains(u'1') || gen[i].title.contains(u'1'); },
+         [&](int a, int b) {
+             const auto rank = [&](int i) { return statusKey.indexOf(gen[i].status) * 2; };
+             if (rank(a) != rank(b)) return rank(a) > rank(b);
+             return minutes(a) < minutes(b);  // descending negates "newest first" within a rank
+         }},
+    };
+    for (const Case& c : cases) {
+        const QList<TreasuryListEntry<CashInModel>> kept = applyTreasuryListQuery(rows, c.query, fullConfig());
+        QList<int> expected;
+        for (int i = 0; i < gen.size(); ++i)
+            if (c.keeps(i)) expected << i;
+        std::stable_sort(expected.begin(), expected.end(), c.before);
+        QList<int> got;
+        MoneyCents approved, pending;
+        for (const auto& e : kept) {
+            got << int(e.item.id);
+            if (e.status == QLatin1String("approved")) approved += *e.amount;
+            if (e.status == QLatin1String("pending")) pending += *e.amount;
+        }
+        qint64 expectedApproved = 0, expectedPending = 0;
+        for (int i : expected) {
+            if (gen[i].status == QLatin1String("approved")) expectedApproved += gen[i].cents;
+            if (gen[i].status == QLatin1String("pending")) expectedPending += gen[i].cents;
+        }
+        EXPECT_GT(expected.size(), 100) << c.name;
+        EXPECT_EQ(got, expected) << c.name;
+        EXPECT_EQ(approved.cents(), expectedApproved) << c.name;
+        EXPECT_EQ(pending.cents(), expectedPending) << c.name;
     }
-    MoneyCents approved, pending;
-    qint64 previous = std::numeric_limits<qint64>::max();
-    for (const Entry& e : kept) {
-        if (e.status == QLatin1String("approved")) approved += *e.amount;
-        if (e.status == QLatin1String("pending")) pending += *e.amount;
-        EXPECT_LE(e.amount->cents(), previous);  // amount, descending
-        previous = e.amount->cents();
-    }
-    EXPECT_EQ(kept.size(), expectedCount);
-    EXPECT_EQ(approved.cents(), expectedApproved);
-    EXPECT_EQ(pending.cents(), expectedPending);
-    EXPECT_GT(expectedCount, 1000);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,8 +142,9 @@ TEST_F(ToolbarTest, AmountDialog_ReadsBoundsAndEffacerClearsBoth) {
     EXPECT_EQ(TreasuryListToolbar::readAmount("1 500,5")->cents(), 150050);
     EXPECT_FALSE(TreasuryListToolbar::readAmount("1.500,50"));
     EXPECT_FALSE(TreasuryListToolbar::readAmount("  "));
-    const TreasuryListQuery both = TreasuryListQuery().copyWith({.minAmount = TlChange<MoneyCents>::to(MoneyCents::parse("1500")),
-                                                                  .maxAmount = TlChange<MoneyCents>::to(MoneyCents::parse("2000"))});
+    const TreasuryListQuery both =
+        TreasuryListQuery().copyWith({.minAmount = TlChange<MoneyCents>::to(MoneyCents::parse("1500")),
+                                      .maxAmount = TlChange<MoneyCents>::to(MoneyCents::parse("2000"))});
     EXPECT_EQ(TreasuryListToolbar::amountLabel(both), QString("1 500 – 2 000"));
     EXPECT_EQ(TreasuryListToolbar::amountLabel(both.copyWith({.maxAmount = TlChange<MoneyCents>::clear()})),
               QString("≥ 1 500"));
@@ -177,8 +179,10 @@ TEST_F(ToolbarTest, Sheet_EditsACopyUntilAppliquer_ResetKeepsTheSearch) {
     ASSERT_TRUE(sheet);
     QTest::mouseClick(child(sheet, "sheet_status_pending"), Qt::LeftButton);
     EXPECT_TRUE(reports.isEmpty());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QPushButton>(sheet, "sheet_status_pending") &&
-                                                     child<QPushButton>(sheet, "sheet_status_pending")->isChecked(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return child<QPushButton>(sheet, "sheet_status_pending") &&
+               child<QPushButton>(sheet, "sheet_status_pending")->isChecked();
+    }));
     QTest::mouseClick(child(sheet, "sheetApply"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !reports.isEmpty(); }));
     EXPECT_EQ(reports.last().status, QString("pending"));
@@ -197,6 +201,34 @@ TEST_F(ToolbarTest, Sheet_EditsACopyUntilAppliquer_ResetKeepsTheSearch) {
     QTest::mouseClick(child(toolbar, "toolbarReset"), Qt::LeftButton);
     EXPECT_EQ(reports.last().search, "");
     EXPECT_EQ(search()->text(), "");
+}
+
+// The dates chip: the range picker titled "Période" with "Appliquer", from 1 January five years
+// back to the end of next year; a picked range shows as « 05/03 – 10/03 », its mark clears it.
+TEST_F(ToolbarTest, DatesChip_PickerLimitsAndTexts_PickedRangeReportedAndCleared) {
+    QTest::mouseClick(child(toolbar, "chipDates"), Qt::LeftButton);
+    QDialog* picker = openDialog("dateRangeStartCalendar");
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->windowTitle(), "Période");
+    EXPECT_EQ(child<QPushButton>(picker, "dateRangePickerOk")->text(), "Appliquer");
+    auto* start = child<QCalendarWidget>(picker, "dateRangeStartCalendar");
+    auto* end = child<QCalendarWidget>(picker, "dateRangeEndCalendar");
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(start->minimumDate(), QDate(year - 5, 1, 1));
+    EXPECT_EQ(start->maximumDate(), QDate(year + 1, 12, 31));
+    start->setSelectedDate(QDate(year, 3, 5));
+    end->setSelectedDate(QDate(year, 3, 10));
+    QTest::mouseClick(child(picker, "dateRangePickerOk"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !reports.isEmpty(); }));
+    ASSERT_TRUE(reports.last().dateRange);
+    EXPECT_EQ(reports.last().dateRange->first, QDate(year, 3, 5));
+    EXPECT_EQ(reports.last().dateRange->second, QDate(year, 3, 10));
+    EXPECT_EQ(child<QPushButton>(toolbar, "chipDates")->text(), "05/03 – 10/03");
+
+    QTest::mouseClick(child(toolbar, "chipDatesClear"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reports.size() == 2; }));
+    EXPECT_FALSE(reports.last().dateRange);
+    EXPECT_EQ(child<QPushButton>(toolbar, "chipDates")->text(), "Dates");
 }
 
 }  // namespace

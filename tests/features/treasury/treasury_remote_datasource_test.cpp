@@ -1,9 +1,11 @@
 // The treasury client against the fake back end: what each call sends (method, path, query, body
 // in order), which answers count as a success, and the French texts of its refusals.
 #include "core/network/network_test_fixture.h"
+#include "support/fake_treasury_backend.h"
 
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 
+#include "core/network/api_endpoints.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
 
@@ -18,7 +20,9 @@ constexpr const char* kOkList = R"({"success":true,"data":[]})";
 
 QStringList keysOf(const QByteArray& body) {
     QStringList keys;
-    for (const auto& entry : JsonText::parse(body)->as_object())
+    // Parsed into a local first: iterating the temporary's object would read freed memory.
+    const std::optional<Json> parsed = JsonText::parse(body);
+    for (const auto& entry : parsed->as_object())
         keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
     return keys;
 }
@@ -37,8 +41,8 @@ TEST_F(TreasuryRemoteDataSourceTest, Lists_QueryOnlyWithWhatIsGiven) {
     TestSupport::await(remote.getCashInsByDegreeSchool("S1"));
     EXPECT_TRUE(server.last()->query.isEmpty());
     TestSupport::await(remote.getCashInsByDegreeSchool("S1", QString(" R1 "), QString(" FC "), QString("2026-01-01")));
-    EXPECT_EQ(server.last()->query, (QMap<QString, QString>{
-                                        {"cash_register_id", "R1"}, {"currency_id", "FC"}, {"date_from", "2026-01-01"}}));
+    EXPECT_EQ(server.last()->query,
+              (QMap<QString, QString>{{"cash_register_id", "R1"}, {"currency_id", "FC"}, {"date_from", "2026-01-01"}}));
 
     server.onJson("GET", "/treasury-transfers", kOkList);
     TestSupport::await(remote.getTreasuryTransfers(" S1 "));
@@ -84,7 +88,8 @@ TEST_F(TreasuryRemoteDataSourceTest, Refusals_ServerMessageElseFrenchFallback) {
         server.onJson("POST", "/loans/L1/approve", body);
         EXPECT_EQ(failureOf(remote.approveLoan("L1")).message(), message) << body.constData();
     }
-    server.onJson("GET", "/financial-dashboard/degree-school/S1", R"({"success":true,"data":{"agents_with_credit":5}})");
+    server.onJson("GET", "/financial-dashboard/degree-school/S1",
+                  R"({"success":true,"data":{"agents_with_credit":5}})");
     EXPECT_FALSE(failureOf(remote.getFinancialDashboard("S1")).message().isEmpty());
 }
 
@@ -129,8 +134,9 @@ TEST_F(TreasuryRemoteDataSourceTest, Transfers_EndKeysInOrderNoUuid_NoActionWith
     request.cashRegisterId = "R1";
     request.currencyId = "FC";
     TestSupport::await(remote.createTreasuryTransfer(request));
-    EXPECT_EQ(server.last()->body,
-              R"({"type":"compte_to_caisse","amount":1500.5,"note":"","cash_register_id":"R1","from_treasury_account_id":"A1","currency_id":"FC"})");
+    EXPECT_EQ(
+        server.last()->body,
+        R"({"type":"compte_to_caisse","amount":1500.5,"note":"","cash_register_id":"R1","from_treasury_account_id":"A1","currency_id":"FC"})");
 
     server.clearRequests();
     EXPECT_EQ(failureOf(remote.approveTreasuryTransfer("")).message(), TreasuryRemoteDataSource::kMissingTransferId);
@@ -161,10 +167,57 @@ TEST_F(TreasuryRemoteDataSourceTest, RegistersAndAccounts_BodiesAndEncodedIds) {
     server.onJson("DELETE", "/cash-registers/*", kOk);
     TestSupport::await(remote.deleteCashRegister(" R1 "));
     EXPECT_EQ(server.last()->relativePath, "/cash-registers/R1");
+    // An id holding a slash travels as one encoded segment: it can never name another route.
+    // (The test server decodes what it receives, so the URL the client builds is read here.)
+    EXPECT_TRUE(ApiEndpoints::approveCashOut("a/b").endsWith("/cash-outs/a%2Fb/approve"));
+    EXPECT_TRUE(
+        ApiEndpoints::cashRegisterDetail("../treasury-accounts").endsWith("/cash-registers/..%2Ftreasury-accounts"));
 
     server.onJson("POST", "/loans/L1/repay", kOk);
     TestSupport::await(remote.repayLoan("L1", *MoneyCents::parse("12,5")));
     EXPECT_EQ(server.last()->body, R"({"amount":12.5})");
+}
+
+// The client against the stateful treasury back end: a movement created twice with the same uuid
+// is held once, validated once, and a credit repaid in two steps closes and enters the cash.
+TEST_F(TreasuryRemoteDataSourceTest, StatefulBackEnd_MovementsLifecycle) {
+    FakeTreasuryBackend backend(server, "S1");
+    JsonObject fields;
+    fields["title"] = "Fournitures";
+    fields["amount"] = 1500.5;
+    fields["uuid"] = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
+    const CashOutModel first = TestSupport::await(remote.createCashOut(fields));
+    const CashOutModel again = TestSupport::await(remote.createCashOut(fields));  // a retry
+    EXPECT_EQ(first.routeId(), again.routeId());
+    ASSERT_EQ(backend.cashOuts().size(), 1);
+    EXPECT_TRUE(first.isPending());
+    EXPECT_EQ(first.amount->cents(), 150050);
+
+    const QList<CashOutModel> listed = TestSupport::await(remote.getCashOutsByDegreeSchool("S1"));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(TestSupport::await(remote.approveCashOut(first.routeId())).isApproved());
+    EXPECT_EQ(failureOf(remote.approveCashOut(first.routeId())).message(), "Mouvement déjà traité");
+
+    JsonObject credit;
+    credit["title"] = "Crédit agent Mbuyi";
+    credit["amount"] = 100;
+    const LoanModel loan = TestSupport::await(remote.createLoan(credit));
+    EXPECT_TRUE(TestSupport::await(remote.approveLoan(loan.routeId())).isOpen());
+    const LoanModel part = TestSupport::await(remote.repayLoan(loan.routeId(), *MoneyCents::parse("12,5")));
+    EXPECT_EQ(part.remainingAmount->cents(), 8750);
+    EXPECT_EQ(failureOf(remote.repayLoan(loan.routeId(), *MoneyCents::parse("87,51"))).message(),
+              "Montant de remboursement invalide");
+    const LoanModel closed = TestSupport::await(remote.repayLoan(loan.routeId(), *MoneyCents::parse("87,5")));
+    EXPECT_EQ(closed.status, "closed");
+    const QList<CashInModel> cashIns = TestSupport::await(remote.getCashInsByDegreeSchool("S1"));
+    ASSERT_EQ(cashIns.size(), 2);
+    EXPECT_TRUE(cashIns[0].isLoanRepayment());
+    EXPECT_EQ(cashIns[0].loanRepaymentLoanId(), loan.uuid);
+    EXPECT_EQ(cashIns[0].inCategory(), "credit");
+
+    TestSupport::await(remote.deleteCashOut(first.routeId()));
+    EXPECT_TRUE(backend.cashOuts().isEmpty());
+    server.stop();
 }
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 namespace {
 
 constexpr const char* kSection = "9b2f4c1e-7d3a-4e5b-8c6d-1a2b3c4d5e6f";
@@ -159,16 +161,17 @@ TEST(TreasurySetupRows, SubtitlesBalancesAndMenus) {
     EXPECT_EQ(TreasurySetupHub::registerMenuValues(reg, true, false), QStringList({"edit", "primary"}));
     EXPECT_EQ(TreasurySetupHub::registerMenuValues(reg, false, true), QStringList({"delete"}));
 
-    const QList<JsonObject> balances{*JsonText::parse(QByteArray(R"({"currency_code":"USD","balance":"12.5"})"))->if_object(),
-                                     *JsonText::parse(QByteArray(R"({"currency_code":"FC","currency_symbol":"","balance":"1 500"})"))->if_object(),
-                                     *JsonText::parse(QByteArray(R"({"balance":"abc"})"))->if_object()};
+    const QList<JsonObject> balances{
+        *JsonText::parse(QByteArray(R"({"currency_code":"USD","balance":"12.5"})"))->if_object(),
+        *JsonText::parse(QByteArray(R"({"currency_code":"FC","currency_symbol":"","balance":"1 500"})"))->if_object(),
+        *JsonText::parse(QByteArray(R"({"balance":"abc"})"))->if_object()};
     const QList<TreasuryBalanceEntry> entries = TreasurySetupHub::parseBalances(balances);
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].symbol, "USD");
     EXPECT_EQ(entries[0].amount->cents(), 1250);
     EXPECT_EQ(entries[1].symbol, "");
     EXPECT_EQ(entries[1].amount->cents(), 150000);  // "1 500" is 1 500, not 0
-    EXPECT_FALSE(entries[2].amount);               // unreadable: shown "—", never 0
+    EXPECT_FALSE(entries[2].amount);                // unreadable: shown "—", never 0
     const QList<TreasuryBalanceEntry> fallback = TreasurySetupHub::parseBalances({}, MoneyCents::parse("250"), " FC ");
     ASSERT_EQ(fallback.size(), 1);
     EXPECT_EQ(fallback[0].symbol, "FC");
@@ -179,8 +182,11 @@ TEST(TreasurySetupRows, SubtitlesBalancesAndMenus) {
     account.accountNumber = "0991";
     EXPECT_EQ(TreasurySetupHub::accountSubtitle(account), "Banque · 0991");
 
-    TreasuryTransferModel t = TreasuryTransferModel::fromJson(*JsonText::parse(QByteArray(
-        R"({"type":"weird","amount":1500,"note":"Dépôt","cash_register":{"name":"A"},"treasury_account":{"name":"B"}})"))->if_object());
+    TreasuryTransferModel t = TreasuryTransferModel::fromJson(
+        *JsonText::parse(
+             QByteArray(
+                 R"({"type":"weird","amount":1500,"note":"Dépôt","cash_register":{"name":"A"},"treasury_account":{"name":"B"}})"))
+             ->if_object());
     EXPECT_EQ(TreasurySetupHub::transferFirstLine(t), "Caisse → Compte · A → B");
     EXPECT_EQ(TreasurySetupHub::transferSecondLine(t), "1 500  · Motif: Dépôt");
 }
@@ -311,7 +317,8 @@ TEST_F(TreasurySetupJourney, Transfer_BoundsChecksAndRefusalKeepTheDialogOpen) {
     });
     reason->setPlainText("Dépôt banque");
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>(dialog, "transferMessage")->isVisible() && !dialog->isSubmitting(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return child<QLabel>(dialog, "transferMessage")->isVisible() && !dialog->isSubmitting(); }));
     EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->text(), "Caisse <b>clôturée</b>");
     EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(dialog->isVisible());
@@ -320,13 +327,17 @@ TEST_F(TreasurySetupJourney, Transfer_BoundsChecksAndRefusalKeepTheDialogOpen) {
 
     backend.setBeforeWrite(nullptr);
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(hub) == "Transfert enregistré — en attente de validation"; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return snackText(hub) == "Transfert enregistré — en attente de validation"; }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog; }));
     const QList<RecordedRequest> posts = server.requests("POST", "/treasury-transfers");
     ASSERT_EQ(posts.size(), 2);
-    EXPECT_EQ(posts[1].body, QStringLiteral(R"({"type":"caisse_to_compte","amount":100.0,"note":"Dépôt banque","cash_register_id":"%1","treasury_account_id":"%2","currency_id":"%3"})")
-                                 .arg(kR1, kA1, kFc)
-                                 .toUtf8());
+    EXPECT_EQ(
+        posts[1].body,
+        QStringLiteral(
+            R"({"type":"caisse_to_compte","amount":100.0,"note":"Dépôt banque","cash_register_id":"%1","treasury_account_id":"%2","currency_id":"%3"})")
+            .arg(kR1, kA1, kFc)
+            .toUtf8());
     EXPECT_EQ(rows("transferRow").size(), 1);
     EXPECT_TRUE(child<QPushButton>(hub, "transfersAdd")->isEnabled());
 }
@@ -343,7 +354,8 @@ TEST_F(TreasurySetupJourney, Transfer_SameEndRefusedBeforeAnyRequest) {
     typeInto(child<QLineEdit>(dialog, "transferAmount"), "10");
     child<QPlainTextEdit>(dialog, "transferReason")->setPlainText("Réassort");
     QTest::mouseClick(child(dialog, "transferConfirm"), Qt::LeftButton);
-    EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->text(), "La source et la destination doivent être différentes.");
+    EXPECT_EQ(child<QLabel>(dialog, "transferMessage")->text(),
+              "La source et la destination doivent être différentes.");
     EXPECT_EQ(server.count("POST", "/treasury-transfers"), 0);
     QTest::mouseClick(child(dialog, "transferCancel"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !hub->isTransferring(); }));
@@ -353,7 +365,8 @@ TEST(TreasuryTransferDraft, DirectionChecksInOrder) {
     const auto reg = [](const char* uuid) {
         CashRegisterModel r;
         r.uuid = QString::fromLatin1(uuid);
-        r.balances = {*JsonText::parse(QStringLiteral(R"({"currency_id":"%1","balance":50})").arg(kFc).toUtf8())->if_object()};
+        r.balances = {
+            *JsonText::parse(QStringLiteral(R"({"currency_id":"%1","balance":50})").arg(kFc).toUtf8())->if_object()};
         return r;
     };
     TreasuryTransferDraft d;
@@ -416,9 +429,232 @@ TEST_F(TreasurySetupJourney, NoSection_FrenchErrorWithRetry_ThenTheHub) {
     EXPECT_EQ(server.count("GET", "/currencies"), 1);
 }
 
-TEST_F(TreasurySetupJourney, Layout_FitsAtEveryWidth) {
+TEST_F(TreasurySetupJourney, Layout_EveryTabAndDialogFits) {
+    auto& st = backend.state();
+    st.registers << FakeTreasuryBackend::makeRegister(
+        "a3a3a3a3-1111-4222-8333-444455556666", "Caisse du complexe scolaire Saint-Joseph, bâtiment administratif",
+        "CSJ-ADMIN-01", {{kFc, -1250.75}}, true, true);
+    JsonObject transfer;
+    transfer["uuid"] = "t1";
+    transfer["type"] = "caisse_to_compte";
+    transfer["amount"] = 1500000.5;
+    transfer["note"] = "Dépôt hebdomadaire des recettes de la cantine et des frais de bibliothèque";
+    transfer["created_at"] = "2026-03-14T09:30:00Z";
+    transfer["cash_register"] = st.registers[0];
+    transfer["treasury_account"] = st.accounts[0];
+    st.transfers << transfer;
     open(admin());
-    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
+    auto* tabs = child<QTabWidget>(hub, "hubTabs");
+    for (int tab = 0; tab < 3; ++tab) {
+        tabs->setCurrentIndex(tab);
+        EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList()) << "onglet " << tab;
+    }
+    host.resize(1280, 900);
+
+    // The dialogs, at their own size and on a phone-wide screen.
+    const auto check = [](const QString& name) {
+        QDialog* dialog = openDialog(name);
+        if (!dialog) return QStringList{name + QStringLiteral(" absent")};
+        const QSize natural = dialog->sizeHint();
+        QStringList out = LayoutCheck::problemsAtWidth(dialog, natural.width(), natural.height());
+        for (const QString& line : LayoutCheck::problemsAtWidth(dialog, 390, 844))  // a phone screen
+            out << QStringLiteral("390px: ") + line;
+        for (const QString& line : LayoutCheck::problemsAtWidth(dialog, natural.width(), 520))  // a short window
+            out << QStringLiteral("520px high: ") + line;
+        dialog->reject();
+        return out;
+    };
+    tabs->setCurrentIndex(0);
+    QTest::mouseClick(child(hub, "registersAdd"), Qt::LeftButton);
+    EXPECT_EQ(check("registerDialog"), QStringList());
+    tabs->setCurrentIndex(1);
+    QTest::mouseClick(child(hub, "accountsAdd"), Qt::LeftButton);
+    EXPECT_EQ(check("accountDialog"), QStringList());
+    tabs->setCurrentIndex(2);
+    QTest::mouseClick(child(hub, "transfersAdd"), Qt::LeftButton);
+    EXPECT_EQ(check("transferDialog"), QStringList());
+}
+
+// Editing sends the four fields; a refusal stays in the dialog, as written, with what was typed.
+TEST_F(TreasurySetupJourney, EditRegister_RefusalKeptInTheDialog_ThenAllFourFieldsSent) {
+    open(cashier());
+    QTest::mouseClick(rows("registerRow").value(1), Qt::LeftButton);  // a tap edits
+    QPointer<QDialog> dialog = openDialog("registerDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(child<QLineEdit>(dialog, "registerCode")->text(), "C2");
+    EXPECT_EQ(child<QLineEdit>(dialog, "registerName")->text(), "Caisse annexe");
+    typeInto(child<QLineEdit>(dialog, "registerName"), "Caisse du bloc B ");
+    backend.setBeforeWrite([](const RecordedRequest& r) -> std::optional<FakeResponse> {
+        if (r.method == "PUT") return FakeApiServer::json(R"({"success":false,"message":"Nom <b>déjà</b> pris"})", 422);
+        return std::nullopt;
+    });
+    QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
+    auto* message = child<QLabel>(dialog, "registerMessage");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return message->isVisible(); }));
+    EXPECT_EQ(message->text(), "Nom <b>déjà</b> pris");
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(child<QLineEdit>(dialog, "registerName")->text(), "Caisse du bloc B ");
+
+    backend.setBeforeWrite(nullptr);
+    const int before = server.count("GET", "/cash-registers");
+    QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
+    const QList<RecordedRequest> puts = server.requests("PUT", QStringLiteral("/cash-registers/%1").arg(kR2));
+    ASSERT_EQ(puts.size(), 2);
+    EXPECT_EQ(puts[1].body,
+              R"({"code":"C2","name":"Caisse du bloc B","receives_student_payments":false,"is_primary":false})");
+    EXPECT_EQ(JsonParse::asText(backend.registers()[1], "name"), QString("Caisse du bloc B"));
+}
+
+// A create whose answer is lost is sent again with the same uuid: the back end holds one register.
+TEST_F(TreasurySetupJourney, CreateRegister_AnswerLost_RetrySendsTheSameUuid) {
+    open(admin());
+    std::atomic<int> dropped{0};
+    backend.setAfterWrite([&](const RecordedRequest& r, FakeResponse& answer) {
+        if (r.method == "POST" && r.relativePath == "/cash-registers" && dropped++ == 0) answer.dropConnection = true;
+    });
+    QTest::mouseClick(child(hub, "registersAdd"), Qt::LeftButton);
+    QPointer<QDialog> dialog = openDialog("registerDialog");
+    ASSERT_TRUE(dialog);
+    typeInto(child<QLineEdit>(dialog, "registerCode"), "C3");
+    typeInto(child<QLineEdit>(dialog, "registerName"), "Caisse sud");
+    QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>(dialog, "registerMessage")->isVisible(); }));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(backend.registers().size(), 3);  // recorded, though the answer never came
+
+    const int before = server.count("GET", "/cash-registers");
+    QTest::mouseClick(child(dialog, "registerSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reloaded(before); }));
+    const QList<RecordedRequest> posts = server.requests("POST", "/cash-registers");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(JsonParse::asText(bodyOf(posts[0]), "uuid"), JsonParse::asText(bodyOf(posts[1]), "uuid"));
+    EXPECT_EQ(backend.registers().size(), 3);
+    EXPECT_EQ(rows("registerRow").size(), 3);
+}
+
+// A lost answer to a transfer: the list is read again, and the transfer found there closes the
+// dialog as accepted instead of being sent a second time.
+TEST_F(TreasurySetupJourney, Transfer_AnswerLost_FoundInTheReloadedList_NotSentTwice) {
+    open(cashier());
+    backend.setAfterWrite([](const RecordedRequest& r, FakeResponse& answer) {
+        if (r.relativePath == "/treasury-transfers") answer.dropConnection = true;
+    });
+    QTest::mouseClick(child(hub, "transfersAdd"), Qt::LeftButton);
+    QPointer<TreasuryTransferDialog> dialog = qobject_cast<TreasuryTransferDialog*>(openDialog("transferDialog"));
+    ASSERT_TRUE(dialog);
+    typeInto(child<QLineEdit>(dialog, "transferAmount"), "40");
+    child<QPlainTextEdit>(dialog, "transferReason")->setPlainText("Dépôt du jour");
+    QTest::mouseClick(child(dialog, "transferConfirm"), Qt::LeftButton);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return snackText(hub) == "Transfert enregistré — en attente de validation"; }));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !dialog; }));
+    EXPECT_EQ(server.count("POST", "/treasury-transfers"), 1);
+    EXPECT_EQ(backend.transfers().size(), 1);
+}
+
+// The connection fails before the server records anything: the dialog keeps everything, and
+// "Confirmer" comes back once the list shows that nothing was recorded.
+TEST_F(TreasurySetupJourney, Transfer_ConnectionLostBeforeRecording_KeptForARetry) {
+    open(cashier());
+    std::atomic<int> refused{0};
+    backend.setBeforeWrite([&](const RecordedRequest& r) -> std::optional<FakeResponse> {
+        if (r.relativePath != "/treasury-transfers" || refused++ > 0) return std::nullopt;
+        FakeResponse lost;
+        lost.dropConnection = true;
+        return lost;
+    });
+    QTest::mouseClick(child(hub, "transfersAdd"), Qt::LeftButton);
+    QPointer<TreasuryTransferDialog> dialog = qobject_cast<TreasuryTransferDialog*>(openDialog("transferDialog"));
+    ASSERT_TRUE(dialog);
+    const int transfersRead = server.count("GET", "/treasury-transfers");
+    typeInto(child<QLineEdit>(dialog, "transferAmount"), "12,5");
+    child<QPlainTextEdit>(dialog, "transferReason")->setPlainText("Dépôt du jour");
+    auto* confirm = child<QPushButton>(dialog, "transferConfirm");
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    auto* message = child<QLabel>(dialog, "transferMessage");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return message->isVisible() && !dialog->isSubmitting(); }));
+    EXPECT_TRUE(message->text().endsWith("Le transfert n'a pas été enregistré : vous pouvez réessayer."))
+        << message->text().toStdString();
+    EXPECT_GT(server.count("GET", "/treasury-transfers"), transfersRead);
+    EXPECT_EQ(child<QLineEdit>(dialog, "transferAmount")->text(), "12,5");
+    EXPECT_TRUE(confirm->isEnabled());
+
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog; }));
+    EXPECT_EQ(server.count("POST", "/treasury-transfers"), 2);
+    ASSERT_EQ(backend.transfers().size(), 1);
+    EXPECT_EQ(JsonText::toString(backend.transfers()[0].at("amount")), "12.5");
+}
+
+// Each direction sends its two end keys, in the client's order, and never a uuid.
+TEST_F(TreasurySetupJourney, TransferDirections_EachSendsItsTwoEnds) {
+    auto& st = backend.state();
+    st.accounts << FakeTreasuryBackend::makeAccount("b2b2b2b2-1111-4222-8333-444455556666", "M-Pesa", {{kFc, 50.0}});
+    const QList<CashRegisterModel> registers{CashRegisterModel::fromJson(st.registers[0]),
+                                             CashRegisterModel::fromJson(st.registers[1])};
+    const QList<TreasuryAccountModel> accounts{TreasuryAccountModel::fromJson(st.accounts[0]),
+                                               TreasuryAccountModel::fromJson(st.accounts[1])};
+    const QList<CurrencyModel> currencies{CurrencyModel::fromJson(st.currencies[0])};
+    const QList<std::pair<QString, QStringList>> cases{
+        {"caisse_to_compte", {"cash_register_id", "treasury_account_id"}},
+        {"compte_to_caisse", {"cash_register_id", "from_treasury_account_id"}},
+        {"caisse_to_caisse", {"cash_register_id", "to_cash_register_id"}},
+        {"compte_to_compte", {"treasury_account_id", "from_treasury_account_id"}},
+    };
+    const TreasuryRemoteDataSource remote;
+    for (const auto& [type, ends] : cases) {
+        TreasuryTransferDraft draft = TreasuryTransferDraft::initial(registers, accounts, currencies);
+        draft.type = type;
+        draft.amountText = "10";
+        draft.reasonText = "Réassort";
+        ASSERT_EQ(draft.check(registers, accounts), std::nullopt) << type.toStdString();
+        TestSupport::await(remote.createTreasuryTransfer(draft.request()));
+        const JsonObject sent = bodyOf(*server.last());
+        QStringList keys;
+        for (const auto& e : sent) keys << QString::fromUtf8(e.key().data(), qsizetype(e.key().size()));
+        EXPECT_EQ(keys, QStringList({"type", "amount", "note"}) + ends + QStringList({"currency_id"}))
+            << type.toStdString();
+        const bool fromRegister = type.startsWith("caisse");
+        const QString source =
+            JsonParse::asText(sent, fromRegister ? "cash_register_id" : "from_treasury_account_id").value();
+        EXPECT_EQ(source, fromRegister ? QString(kR1) : QString(kA1)) << type.toStdString();
+    }
+}
+
+// A failed list shows its French message with "Réessayer"; a refused action shows the server's
+// text literally in the snack bar and leaves the lists as they were.
+TEST_F(TreasurySetupJourney, Failures_ErrorViewWithRetry_RefusalInPlainText) {
+    std::atomic<bool> accountsDown{true};
+    server.on("GET", "/treasury-accounts", [&](const RecordedRequest&) {
+        if (accountsDown) return FakeApiServer::json(R"({"success":false,"message":"Comptes indisponibles"})", 503);
+        return FakeApiServer::json(R"({"success":true,"data":[]})");
+    });
+    page = new TreasuryConfigPage(&host, admin());
+    host.layout()->addWidget(page);
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->hub() && child(page->hub(), "hubError")->isVisible(); }));
+    hub = page->hub();
+    EXPECT_EQ(child<QLabel>(hub, "hubError")->text(), "Comptes indisponibles");
+    accountsDown = false;
+    QTest::mouseClick(child(hub, "hubRetry"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(hub, "hubTabs")->isVisible(); }));
+    EXPECT_EQ(rows("registerRow").size(), 2);
+
+    backend.setBeforeWrite([](const RecordedRequest& r) -> std::optional<FakeResponse> {
+        if (r.relativePath.endsWith("/mark-primary"))
+            return FakeApiServer::json(R"({"success":false,"message":"<b>Caisse</b> clôturée"})", 422);
+        return std::nullopt;
+    });
+    const int before = server.count("GET", "/cash-registers");
+    triggerRegisterMenu(1, "primary");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackText(hub) == "<b>Caisse</b> clôturée"; }));
+    EXPECT_EQ(SnackBar::current(hub)->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("GET", "/cash-registers") == before; }));
+    EXPECT_FALSE(JsonParse::field(backend.registers()[1], "is_primary").as_bool());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A stand-in for data/app.so in the host's tests: records what the host hands over, then quits.
-//   VELTRA_STUB_OUT  file that receives one line per argument, then "version=", "toasts=", "push="
+//   VELTRA_STUB_OUT  file that receives one line per argument, then "version=", "toasts=", "calendar=", "push="
 #include "platform/plugin_registry.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,7 @@ extern "C" Q_DECL_EXPORT int veltra_app_main(int argc, char** argv, PluginRegist
         for (int i = 0; i < argc; ++i) out.write(QByteArray("arg=") + argv[i] + '\n');
         out.write("version=" + registry->host.versionText().toUtf8() + '\n');
         out.write(QByteArray("toasts=") + (registry->desktopNotifier ? "1" : "0") + '\n');
+        out.write(QByteArray("calendar=") + (registry->deviceCalendar ? "1" : "0") + '\n');
         out.write(QByteArray("push=") + (registry->pushMessaging ? "1" : "0") + '\n');
         out.write("title=" + window->windowTitle().toUtf8() + '\n');
         out.close();

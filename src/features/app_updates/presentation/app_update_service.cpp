@@ -6,6 +6,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_base_url_service.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "platform/plugin_registry.h"
 
@@ -109,9 +110,9 @@ QCoro::Task<> showUpdateDialog(QWidget* context, AppReleaseModel release) {
     dialog->setMinimumWidth(360);
     auto* layout = new QVBoxLayout(dialog);
     auto* title = plainLabel(dialog->windowTitle(), dialog, "updateTitle");
-    QFont bold = title->font();
+    // The theme's title size, in pixels like every font of the app.
+    QFont bold = AppTheme::current().font(AppTheme::TextRole::titleLarge);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
     title->setFont(bold);
     layout->addWidget(title);
     auto* scroll = new QScrollArea(dialog);
@@ -122,8 +123,8 @@ QCoro::Task<> showUpdateDialog(QWidget* context, AppReleaseModel release) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(plainLabel(QStringLiteral("Version ") + release.versionName, content, "updateVersion"));
-    column->addWidget(plainLabel(release.changelog.isEmpty() ? kDefaultChangelog : release.changelog, content,
-                                 "updateChangelog"));
+    column->addWidget(
+        plainLabel(release.changelog.isEmpty() ? kDefaultChangelog : release.changelog, content, "updateChangelog"));
     column->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);

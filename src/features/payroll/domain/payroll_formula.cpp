@@ -1,5 +1,6 @@
 #include "features/payroll/domain/payroll_formula.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,25 +16,23 @@ bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isIdentifierStart(QChar c) { return isAsciiLetter(c) || c == u'_'; }
 bool isIdentifierPart(QChar c) { return isIdentifierStart(c) || isAsciiDigit(c); }
-bool isArithmetic(const QString& v) {
-    return v == u"+" || v == u"-" || v == u"*" || v == u"/";
-}
+bool isArithmetic(const QString& v) { return v == u"+" || v == u"-" || v == u"*" || v == u"/"; }
+
+// Letters, digits, "_", white space and + - * / ( ) . , — a table for ASCII, white space beyond.
+constexpr std::array<bool, 128> kAllowedAscii = [] {
+    std::array<bool, 128> table{};
+    for (int c = 'a'; c <= 'z'; ++c) table[std::size_t(c)] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) table[std::size_t(c)] = true;
+    for (int c = '0'; c <= '9'; ++c) table[std::size_t(c)] = true;
+    for (const char c : {'_', '+', '-', '*', '/', '(', ')', '.', ',', ' ', '\t', '\n', '\v', '\f', '\r'})
+        table[std::size_t(c)] = true;
+    return table;
+}();
 
 bool isAllowedCharacter(QChar c) {
-    if (isIdentifierPart(c) || c.isSpace()) return true;
-    switch (c.unicode()) {
-        case u'+':
-        case u'-':
-        case u'*':
-        case u'/':
-        case u'(':
-        case u')':
-        case u'.':
-        case u',':
-            return true;
-        default:
-            return false;
-    }
+    const char16_t u = c.unicode();
+    if (u < 128) return kAllowedAscii[u];
+    return c.isSpace();
 }
 
 QString depthMessage() {
@@ -306,10 +305,24 @@ PayrollFormulaValidation validatePayrollFormula(const QString& text, bool allowE
     using V = PayrollFormulaValidation;
     const QString s = text.trimmed();
     if (s.isEmpty()) return allowEmpty ? V::valid() : V::invalid(QStringLiteral("La formule est vide."));
+    // One pass over the characters: any character outside the language is reported first; then,
+    // since every "(" is a token of its own, a nesting past the cap is known before tokenizing, so
+    // a deep formula of any length is refused without building its tokens.
+    int rawDepth = 0;
+    bool tooDeep = false;
+    bool depthSettled = false;  // a ")" too many: the token walk reports it, at its place
+    for (const QChar c : s) {
+        if (!isAllowedCharacter(c)) return V::invalid(QStringLiteral("Caractères non autorisés dans la formule."));
+        if (depthSettled) continue;
+        if (c == u'(') {
+            if (++rawDepth > kPayrollFormulaMaxDepth) tooDeep = depthSettled = true;
+        } else if (c == u')' && --rawDepth < 0) {
+            depthSettled = true;
+        }
+    }
+    if (tooDeep) return V::invalid(depthMessage());
     if (s.size() > kPayrollFormulaMaxLength)
         return V::invalid(QStringLiteral("La formule est trop longue (10 000 caractères au plus)."));
-    for (const QChar c : s)
-        if (!isAllowedCharacter(c)) return V::invalid(QStringLiteral("Caractères non autorisés dans la formule."));
 
     const QList<PayrollFormulaToken> tokens = parseFormulaExpression(s);
     if (tokens.isEmpty()) return V::invalid(QStringLiteral("Formule vide ou illisible."));

@@ -64,6 +64,49 @@ QString calcLabel(const std::optional<QString>& calculationType) {
     return t;
 }
 
+QString calculationModeText(const JsonObject& component) {
+    switch (calculationModeOf(component)) {
+        case CalculationMode::formula:
+            return QStringLiteral("formula");
+        case CalculationMode::input:
+            return QStringLiteral("input");
+        case CalculationMode::fixed:
+            break;
+    }
+    return QStringLiteral("fixed");
+}
+
+QString calculationTypeToSend(const JsonObject& stored, const QString& chosenMode) {
+    if (chosenMode == calculationModeText(stored)) {
+        const QString storedType = text(stored, "calculation_type");
+        if (!storedType.isEmpty() && storedType != u"derived") return storedType;
+    }
+    return chosenMode;
+}
+
+Json flagToSend(const JsonObject& stored, std::string_view key, bool current, bool initial) {
+    if (current == initial) {
+        const Json& value = JsonParse::field(stored, key);
+        if (!value.is_null()) return value;
+    }
+    return current;
+}
+
+QList<std::pair<QString, std::optional<QString>>> groupDropdownItems(const QList<JsonObject>& groups,
+                                                                     const std::optional<QString>& category) {
+    QList<std::pair<QString, std::optional<QString>>> items{{QStringLiteral("Sans catégorie"), std::nullopt}};
+    QStringList seen;
+    for (const JsonObject& group : groups) {
+        const QString code = text(group, "code");
+        if (code.isEmpty() || seen.contains(code)) continue;
+        seen << code;
+        const QString name = text(group, "name").trimmed();
+        items.append({name.isEmpty() ? code : name, code});
+    }
+    if (category && !category->isEmpty() && !seen.contains(*category)) items.append({*category, *category});
+    return items;
+}
+
 int wholeNumberOr0(const QString& value) {
     const QByteArray latin = value.trimmed().toLatin1();
     int out = 0;
@@ -117,7 +160,8 @@ QString componentCategoryLabel(const std::optional<QString>& code, const QList<J
 
 QString currencyMenuLabel(const CurrencyModel& currency) {
     QString label = currency.code;
-    if (currency.symbol && !currency.symbol->trimmed().isEmpty()) label += QStringLiteral(" (%1)").arg(*currency.symbol);
+    if (currency.symbol && !currency.symbol->trimmed().isEmpty())
+        label += QStringLiteral(" (%1)").arg(*currency.symbol);
     if (!currency.title.isEmpty()) label += QStringLiteral(" — %1").arg(currency.title);
     return label;
 }

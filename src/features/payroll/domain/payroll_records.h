@@ -37,6 +37,21 @@ QString calcLabel(const std::optional<QString>& calculationType);
 // The value as text, none when absent or null.
 std::optional<QString> optionalText(const JsonObject& record, std::string_view key);
 
+// What an update sends for a control the user may not have touched: the stored value when the
+// control still shows what it started from, so that saving a description never rewrites them.
+// The calculation mode: the stored text when untouched ("rule_based" stays so), except
+// "derived", which is saved as "formula"; else the chosen mode.
+QString calculationTypeToSend(const JsonObject& stored, const QString& chosenMode);
+// A switch: the stored value (even one that is not a boolean) while it shows what it started from.
+Json flagToSend(const JsonObject& stored, std::string_view key, bool current, bool initial);
+// The normalised mode of a component as text: "fixed", "formula" or "input".
+QString calculationModeText(const JsonObject& component);
+
+// The entries of the group drop-down: "Sans catégorie" (no value), each catalogue group once
+// (its name, else its code), and the stored code last when the catalogue no longer lists it.
+QList<std::pair<QString, std::optional<QString>>> groupDropdownItems(const QList<JsonObject>& groups,
+                                                                     const std::optional<QString>& category);
+
 // A whole decimal number read from text, 0 when it is not one (blanks around are allowed).
 int wholeNumberOr0(const QString& text);
 

@@ -6,6 +6,8 @@
 #include "features/courses/data/models/max_courses_context_model.h"
 #include "features/timetable_rules/data/models/course_study_hours_model.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace {
@@ -24,10 +26,28 @@ bool referenceMatches(qint64 refId, const std::optional<QString>& refText, const
     return *refText == identityText(course) || *refText == uuidOrId || (course.uuid && *refText == *course.uuid);
 }
 
+// The start date of a period as a day; none when absent or unreadable.
+std::optional<QDate> startDay(const PeriodModel& period) {
+    if (!period.startDate) return std::nullopt;
+    const QString text = period.startDate->trimmed();
+    QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!day.isValid()) return std::nullopt;
+    return day;
+}
+
+// The earliest period by start date: ids derived from UUIDs say nothing of the order, so the id
+// only breaks ties (and decides alone among periods without a date, which come after dated ones).
 std::optional<PeriodModel> firstPeriod(const MaxCoursesContextModel& context) {
     if (context.periods.isEmpty()) return std::nullopt;
     return *std::min_element(context.periods.begin(), context.periods.end(),
-                             [](const PeriodModel& a, const PeriodModel& b) { return a.id < b.id; });
+                             [](const PeriodModel& a, const PeriodModel& b) {
+                                 const std::optional<QDate> da = startDay(a);
+                                 const std::optional<QDate> db = startDay(b);
+                                 if (da && db && *da != *db) return *da < *db;
+                                 if (da.has_value() != db.has_value()) return da.has_value();
+                                 return a.id < b.id;
+                             });
 }
 
 }  // namespace

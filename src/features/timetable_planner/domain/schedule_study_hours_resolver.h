@@ -19,7 +19,7 @@ public:
     // Course id to weekly hours; a course without hours has no entry.
     static QHash<qint64, double> weeklyHoursForCourses(const MaxCoursesContextModel& context,
                                                        const QList<CourseModel>& courses);
-    // The course's maximum points in the first period of the year, 0 when none.
+    // The course's maximum points in the period that starts first (the smallest id breaks ties), 0 when none.
     static double referencePeriodMaxForCourse(const CourseModel& course, const MaxCoursesContextModel& context);
     // The first course the row refers to.
     static std::optional<CourseModel> findCourse(const CourseStudyHoursModel& row, const QList<CourseModel>& courses);

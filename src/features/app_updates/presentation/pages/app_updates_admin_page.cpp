@@ -49,15 +49,15 @@ QLineEdit* field(QWidget* parent, const QString& name, const QString& text = {})
 }
 
 // A label above its input and the input's error line.
-QVBoxLayout* labelled(const QString& label, QWidget* input, QLabel* error, QWidget* parent,
-                      const QString& help = {}) {
+QVBoxLayout* labelled(const QString& label, QWidget* input, QLabel* error, QWidget* parent, const QString& help = {}) {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(plain(label, parent));
     column->addWidget(input);
     if (!help.isEmpty()) {
         auto* line = plain(help, parent);
-        line->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
+        line->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
         column->addWidget(line);
     }
     if (error) column->addWidget(error);
@@ -101,9 +101,9 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
     auto* heading = plain(QStringLiteral("Mises à jour de l'application"), column);
-    QFont bold = heading->font();
+    // The theme's title size, in pixels like every font of the app.
+    QFont bold = AppTheme::current().font(AppTheme::TextRole::titleLarge);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.25);
     heading->setFont(bold);
     layout->addWidget(heading);
     auto* explanation = plain(
@@ -149,10 +149,14 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     m_titleError = errorLine(card, QStringLiteral("releaseTitleError"));
     m_changelogError = errorLine(card, QStringLiteral("changelogError"));
     auto* firstRow = new QHBoxLayout;
-    firstRow->addLayout(labelled(QStringLiteral("Version (ex. 1.0.2)"), m_versionName, m_versionError, card), 1);
-    firstRow->addLayout(labelled(QStringLiteral("Build (versionCode)"), m_build, m_buildError, card,
-                                 QStringLiteral("Doit être > build actuel")),
-                        1);
+    QVBoxLayout* versionColumn = labelled(QStringLiteral("Version (ex. 1.0.2)"), m_versionName, m_versionError, card);
+    QVBoxLayout* buildColumn = labelled(QStringLiteral("Build (versionCode)"), m_build, m_buildError, card,
+                                        QStringLiteral("Doit être > build actuel"));
+    // The two inputs on one line, whatever lines stand under either of them.
+    versionColumn->addStretch(1);
+    buildColumn->addStretch(1);
+    firstRow->addLayout(versionColumn, 1);
+    firstRow->addLayout(buildColumn, 1);
     form->addLayout(firstRow);
     form->addLayout(labelled(QStringLiteral("Titre de la notification"), m_title, m_titleError, card));
     form->addLayout(labelled(QStringLiteral("Nouveautés (message)"), m_changelog, m_changelogError, card));
@@ -176,7 +180,8 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_tilesBox);
     layout->addStretch(1);
 
-    auto* scroll = new RefreshScrollArea(body, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
+    auto* scroll = new RefreshScrollArea(
+        body, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
     scroll->setObjectName(QStringLiteral("appUpdatesScroll"));
     m_stack->addWidget(scroll);
     refresh();
@@ -253,8 +258,9 @@ QCoro::Task<> AppUpdatesAdminPage::create() {
 
 QCoro::Task<> AppUpdatesAdminPage::publish(AppReleaseModel release) {
     QPointer self(this);
-    const QString text = QStringLiteral("Tous les utilisateurs recevront une notification avec le message :\n\n« %1 »\n\n"
-                                        "Version %2 (%3).")
+    const QString text = QStringLiteral(
+                             "Tous les utilisateurs recevront une notification avec le message :\n\n« %1 »\n\n"
+                             "Version %2 (%3).")
                              .arg(release.title, release.versionName)
                              .arg(release.versionCode);
     const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Publier et notifier ?"), text,
@@ -308,8 +314,9 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     auto* texts = new QVBoxLayout;
-    auto* title = plain(QStringLiteral("%1 (%2) — %3").arg(release.versionName).arg(release.versionCode).arg(release.title),
-                        tile, QStringLiteral("releaseTileTitle"));
+    auto* title =
+        plain(QStringLiteral("%1 (%2) — %3").arg(release.versionName).arg(release.versionCode).arg(release.title), tile,
+              QStringLiteral("releaseTileTitle"));
     QFont semi = title->font();
     semi.setBold(true);
     title->setFont(semi);
@@ -332,6 +339,9 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
         more->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
         more->setAutoRaise(true);
         more->setPopupMode(QToolButton::InstantPopup);
+        more->setToolTip(QStringLiteral("Actions"));
+        // The three dots say it is a menu; no arrow beside them.
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         auto* menu = new QMenu(more);
         if (!release.isPublished()) {
             QAction* publishAction = menu->addAction(QStringLiteral("Publier & notifier"));
@@ -353,8 +363,8 @@ void AppUpdatesAdminPage::rebuildTiles() {
         delete item;
     }
     if (m_releases.isEmpty()) {
-        m_tilesLayout->addWidget(plain(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox,
-                                       QStringLiteral("noReleases")));
+        m_tilesLayout->addWidget(
+            plain(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox, QStringLiteral("noReleases")));
         return;
     }
     for (const AppReleaseModel& release : std::as_const(m_releases)) m_tilesLayout->addWidget(releaseTile(release));
@@ -364,9 +374,11 @@ void AppUpdatesAdminPage::refresh() {
     m_saveButton->setEnabled(!m_saving);
     m_saveButton->setText(m_saving ? QStringLiteral("Enregistrement…") : QStringLiteral("Enregistrer le brouillon"));
     m_saveButton->setIcon(m_saving ? QIcon() : AppIcons::icon(QStringLiteral("save"), AppTheme::current().onPrimary));
-    if (m_loading) m_stack->setCurrentIndex(kLoadingPage);
+    if (m_loading)
+        m_stack->setCurrentIndex(kLoadingPage);
     else if (m_error) {
         m_errorLabel->setText(*m_error);
         m_stack->setCurrentIndex(kErrorPage);
-    } else m_stack->setCurrentIndex(kContentPage);
+    } else
+        m_stack->setCurrentIndex(kContentPage);
 }

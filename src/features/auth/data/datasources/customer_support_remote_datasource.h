@@ -13,6 +13,10 @@ public:
     // The client's failures reach the caller unchanged; an answer without "success" true or
     // without a "data" object fails with its message, else "Impossible de charger le service client".
     QCoro::Task<CustomerSupportSettingModel> getSettings() const;
+    // PUT "whatsapp", "phone", "email" (possibly empty), "ai_available", "ai_message"; the stored
+    // settings back. A refusal fails with its message, else "Impossible de mettre à jour le service client".
+    QCoro::Task<CustomerSupportSettingModel> updateSettings(QString whatsapp, QString phone, QString email,
+                                                            bool aiAvailable, QString aiMessage) const;
 
 private:
     ApiClient m_client;

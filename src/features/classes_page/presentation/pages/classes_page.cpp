@@ -11,6 +11,8 @@
 
 #include "shell/agent_permissions.h"
 #include "shell/home_content_hooks.h"
+#include "shell/class_workspace_entry.h"
+#include "shell/shell_registry.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
@@ -18,6 +20,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
+#include "core/utils/json.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
@@ -200,7 +203,7 @@ ClassesPage::~ClassesPage() = default;
 
 ClassesPage* ClassesPage::current() { return latestPage(); }
 
-ClassAttendancePage* ClassesPage::openPage() const { return m_openPage.data(); }
+QWidget* ClassesPage::openPage() const { return m_openPage.data(); }
 
 void ClassesPage::showAddForm() {
     const AgentPermissions permissions = AgentPermissions::load();
@@ -504,12 +507,30 @@ QCoro::Task<> ClassesPage::deleteClassRoom(ClassRoomModel room) {
 void ClassesPage::openClassRoom(const ClassRoomModel& room) {
     if (!m_mayOpen) return;
     m_openClass = room;
-    AttendanceTabHost host;
-    host.classRoomId = keyOf(room);
-    host.classLabel = room.displayClassLabel();
-    if (m_openPage) m_openPage->deleteLater();
-    m_openPage = new ClassAttendancePage(host, m_stack);
-    connect(m_openPage, &ClassAttendancePage::backRequested, this, &ClassesPage::closeClassRoom);
+    if (m_openPage) {
+        m_stack->removeWidget(m_openPage);
+        m_openPage->deleteLater();
+    }
+    if (ClassWorkspaceEntry::isRegistered()) {
+        ClassWorkspaceRequest request;
+        request.classRoom = JsonText::toBytes(room.toJson());
+        request.onBack = [self = QPointer(this)] {
+            // Later: the back button that asks is inside the workspace being closed.
+            if (self) QTimer::singleShot(0, self, [self] { if (self) self->closeClassRoom(); });
+        };
+        request.onReload = [self = QPointer(this)] {
+            if (self) self->loadClassRooms();
+        };
+        m_openPage = ClassWorkspaceEntry::create(request, m_stack);
+    }
+    if (!m_openPage) {
+        AttendanceTabHost host;
+        host.classRoomId = keyOf(room);
+        host.classLabel = room.displayClassLabel();
+        auto* attendance = new ClassAttendancePage(host, m_stack);
+        connect(attendance, &ClassAttendancePage::backRequested, this, &ClassesPage::closeClassRoom);
+        m_openPage = attendance;
+    }
     m_stack->addWidget(m_openPage);
     m_stack->setCurrentWidget(m_openPage);
     refresh();

@@ -30,7 +30,6 @@
 
 #include <optional>
 
-class ClassAttendancePage;
 class ClassRoomForm;
 class CustomSearchBar;
 class NestedBackScope;
@@ -68,7 +67,8 @@ public:
     bool isLoading() const { return m_loading; }
     bool isFormOpen() const { return m_formOpen; }
     ClassRoomForm* form() const { return m_form; }
-    ClassAttendancePage* openPage() const;
+    // The open class's workspace (or its roll calls when no workspace is registered).
+    QWidget* openPage() const;
     TailwindDataTable* table() const { return m_table; }
     QString emptyMessage() const;
     bool mayManage() const { return m_mayManage; }
@@ -142,6 +142,6 @@ private:
     QVBoxLayout* m_cardsLayout;
     QLabel* m_pagingLine;
     QPushButton* m_loadMore;
-    QPointer<ClassAttendancePage> m_openPage;
+    QPointer<QWidget> m_openPage;
     NestedBackScope* m_back;
 };

@@ -30,8 +30,8 @@ AnnouncementModel recordOf(const ApiResponse& response, const QString& fallback)
 
 }  // namespace
 
-AnnouncementsPage AnnouncementsRemoteDataSource::pageOf(const Json& answer) {
-    AnnouncementsPage page;
+AnnouncementsListResult AnnouncementsRemoteDataSource::pageOf(const Json& answer) {
+    AnnouncementsListResult page;
     const Json& data = ApiEnvelope::data(answer);
     const JsonArray* items = data.if_array();
     if (const JsonObject* wrapper = data.if_object(); wrapper && wrapper->contains("data")) {
@@ -47,17 +47,18 @@ AnnouncementsPage AnnouncementsRemoteDataSource::pageOf(const Json& answer) {
     return page;
 }
 
-QCoro::Task<AnnouncementsPage> AnnouncementsRemoteDataSource::list(QString url, ApiQuery query) const {
+QCoro::Task<AnnouncementsListResult> AnnouncementsRemoteDataSource::list(QString url, ApiQuery query) const {
     const ApiResponse response = co_await m_client.get(url, query);
     ApiEnvelope::dataOrThrow(response.data, kListError);
     co_return pageOf(response.data);
 }
 
-QCoro::Task<AnnouncementsPage> AnnouncementsRemoteDataSource::getAnnouncements(int perPage, QString relations,
-                                                                               AnnouncementsQuery filters) const {
+QCoro::Task<AnnouncementsListResult> AnnouncementsRemoteDataSource::getAnnouncements(int perPage, QString relations,
+                                                                                     AnnouncementsQuery filters) const {
     ApiQuery query;
     query.add(QStringLiteral("with"), relations);
-    if (filters.degreeSchoolId) query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*filters.degreeSchoolId));
+    if (filters.degreeSchoolId)
+        query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*filters.degreeSchoolId));
     if (filters.senderType) query.add(QStringLiteral("sender_type"), *filters.senderType);
     if (filters.onlyMain) query.add(QStringLiteral("only_main"), *filters.onlyMain);
     if (filters.search && !filters.search->isEmpty()) query.add(QStringLiteral("search"), *filters.search);
@@ -76,8 +77,8 @@ QCoro::Task<AnnouncementModel> AnnouncementsRemoteDataSource::getAnnouncementByI
     co_return recordOf(response, QStringLiteral("Erreur lors de la récupération de l'annonce"));
 }
 
-QCoro::Task<AnnouncementsPage> AnnouncementsRemoteDataSource::getAnnouncementsByClassRoom(QString classRoomId,
-                                                                                          int page) const {
+QCoro::Task<AnnouncementsListResult> AnnouncementsRemoteDataSource::getAnnouncementsByClassRoom(QString classRoomId,
+                                                                                                int page) const {
     ApiQuery query;
     query.add(QStringLiteral("with"), kFullRelations);
     query.add(QStringLiteral("per_page"), 20);
@@ -86,8 +87,8 @@ QCoro::Task<AnnouncementsPage> AnnouncementsRemoteDataSource::getAnnouncementsBy
     co_return co_await list(ApiEndpoints::announcementsByClassRoom(classRoomId), query);
 }
 
-QCoro::Task<AnnouncementsPage> AnnouncementsRemoteDataSource::getAnnouncementsByStudent(QString studentId,
-                                                                                        std::optional<int> perPage) const {
+QCoro::Task<AnnouncementsListResult> AnnouncementsRemoteDataSource::getAnnouncementsByStudent(
+    QString studentId, std::optional<int> perPage) const {
     ApiQuery query;
     query.add(QStringLiteral("with"), kShortRelations);
     if (perPage) query.add(QStringLiteral("per_page"), *perPage);
@@ -96,9 +97,10 @@ QCoro::Task<AnnouncementsPage> AnnouncementsRemoteDataSource::getAnnouncementsBy
 }
 
 QCoro::Task<AnnouncementModel> AnnouncementsRemoteDataSource::createAnnouncement(
-    QString title, QString content, QString degreeSchoolId, std::optional<QList<JsonObject>> recipients) const {
+    QString title, QString content, QString degreeSchoolId, std::optional<QList<JsonObject>> recipients,
+    QString uuid) const {
     JsonObject body;
-    body["uuid"] = text(UuidHelper::v4());
+    body["uuid"] = text(uuid.isEmpty() ? UuidHelper::v4() : uuid);
     body["title"] = text(title);
     body["content"] = text(content);
     body["degree_school_id"] = text(degreeSchoolId);

@@ -16,7 +16,7 @@
 
 #include <optional>
 
-struct AnnouncementsPage {
+struct AnnouncementsListResult {
     QList<AnnouncementModel> announcements;
     JsonObject meta;   // the answer's top-level "meta", empty when absent
     JsonObject links;  // the answer's top-level "links", empty when absent
@@ -42,26 +42,28 @@ public:
         "recipients.recipient.studentID,recipients.recipient.level,recipients.recipient.option");
     static inline const QString kFullRelations = kShortRelations + QStringLiteral(",replies");
 
-    QCoro::Task<AnnouncementsPage> getAnnouncements(int perPage, QString relations,
-                                                    AnnouncementsQuery filters = {}) const;
+    QCoro::Task<AnnouncementsListResult> getAnnouncements(int perPage, QString relations,
+                                                          AnnouncementsQuery filters = {}) const;
     // With its replies.
     QCoro::Task<AnnouncementModel> getAnnouncementById(QString id) const;
     // Pages of 20.
-    QCoro::Task<AnnouncementsPage> getAnnouncementsByClassRoom(QString classRoomId, int page) const;
-    QCoro::Task<AnnouncementsPage> getAnnouncementsByStudent(QString studentId,
-                                                             std::optional<int> perPage = std::nullopt) const;
-    // "recipients" is sent only when the list is not empty.
+    QCoro::Task<AnnouncementsListResult> getAnnouncementsByClassRoom(QString classRoomId, int page) const;
+    QCoro::Task<AnnouncementsListResult> getAnnouncementsByStudent(QString studentId,
+                                                                   std::optional<int> perPage = std::nullopt) const;
+    // "recipients" is sent only when the list is not empty. `uuid` is the client id of the form's
+    // submission (a retry of the same form sends the same one); a fresh one when empty.
     QCoro::Task<AnnouncementModel> createAnnouncement(QString title, QString content, QString degreeSchoolId,
-                                                      std::optional<QList<JsonObject>> recipients) const;
+                                                      std::optional<QList<JsonObject>> recipients,
+                                                      QString uuid = {}) const;
     // Recipients are never changed by an update.
     QCoro::Task<AnnouncementModel> updateAnnouncement(QString id, QString title, QString content,
                                                       QString degreeSchoolId) const;
     QCoro::Task<> deleteAnnouncement(QString id) const;
 
     // The list result of an answer: "data" as a list, or "data"."data"; "meta" and "links" from the top.
-    static AnnouncementsPage pageOf(const Json& answer);
+    static AnnouncementsListResult pageOf(const Json& answer);
 
 private:
-    QCoro::Task<AnnouncementsPage> list(QString url, ApiQuery query) const;
+    QCoro::Task<AnnouncementsListResult> list(QString url, ApiQuery query) const;
     ApiClient m_client;
 };

@@ -73,7 +73,7 @@ QCoro::Task<StudentEvaluationsResponseModel> StudentHomeRemoteDataSource::getEva
 
 QCoro::Task<QList<AnnouncementModel>> StudentHomeRemoteDataSource::getAnnouncementsByStudent(QString studentId,
                                                                                             int perPage) const {
-    const AnnouncementsPage page =
+    const AnnouncementsListResult page =
         co_await AnnouncementsRemoteDataSource(m_client).getAnnouncementsByStudent(studentId, perPage);
     co_return page.announcements;
 }

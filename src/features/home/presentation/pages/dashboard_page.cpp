@@ -1,16 +1,18 @@
 #include "features/home/presentation/pages/dashboard_page.h"
 
+#include "core/widgets/home_labels.h"
 #include "features/academic/presentation/widgets/academic_year_progress.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
-#include "core/widgets/home_labels.h"
+#include "features/home/presentation/widgets/home_content_router.h"
 #include "features/home/presentation/widgets/home_stats_grid.h"
 #include "features/home/presentation/widgets/home_welcome_section.h"
 #include "features/home/presentation/widgets/super_admin_stats_grid.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
 #include "core/state/scope.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/log.h"
@@ -20,6 +22,7 @@
 #include "core/widgets/widget_tones.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,7 +110,21 @@ void DashboardPage::build() {
     }
     m_builtFor = m_flags;
     m_column->addWidget(new HomeWelcomeSection(m_content));
-    m_column->addSpacing(24);
+    // The activity log opens in place of the dashboard, through the router's switch.
+    auto* activities =
+        new QPushButton(AppIcons::icon(QStringLiteral("history")), QStringLiteral("Toutes les activités"), m_content);
+    activities->setObjectName(QStringLiteral("dashboardAllActivities"));
+    activities->setProperty("variant", "text");
+    activities->setCursor(Qt::PointingHandCursor);
+    connect(activities, &QPushButton::clicked, this, [this] {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* router = qobject_cast<HomeContentRouter*>(w)) {
+                router->setShowAllActivities(true);
+                return;
+            }
+    });
+    m_column->addWidget(activities, 0, Qt::AlignRight);
+    m_column->addSpacing(16);
     if (m_isSuperAdmin) {
         m_column->addWidget(new AcademicYearProgress(m_content));
         m_column->addSpacing(32);

@@ -118,7 +118,7 @@ QCoro::Task<> TeacherHomeContent::fetchValues() {
     QList<ClassRoomModel> classes = co_await std::move(classesTask);
     QList<CourseHolderModel> holders = co_await std::move(holdersTask);
     const QList<ScheduleModel> schedules = co_await std::move(schedulesTask);
-    const std::optional<AnnouncementsPage> announcements = co_await std::move(announcementsTask);
+    const std::optional<AnnouncementsListResult> announcements = co_await std::move(announcementsTask);
     if (!self) co_return;
 
     if (holders.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "core/utils/api_context_ids.h"
 #include "core/utils/money_format.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/screen_report.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -158,6 +159,7 @@ void HomeStatsGrid::refresh() {
                                                if (m_navigate) m_navigate(menu);
                                            });
             card->setObjectName(QString::fromLatin1(spec.name));
+            ScreenReport::watch(card, QString::number(stats.*spec.count));
             m_grid->addTile(card);
             EntranceAnimation::play(card, {.dy = 100, .durationMs = 800, .delayMs = m_rhOnly ? 200 : 100 * position});
         }

@@ -73,16 +73,17 @@ NotificationDetailPage::NotificationDetailPage(std::optional<QString> uuid,
     m_avatar = new QLabel(content);
     m_avatar->setFixedSize(44, 44);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(theme.primary.lighter(185).name()));
+    m_avatar->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 22px;").arg(theme.primary.lighter(185).name()));
     header->addWidget(m_avatar, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     m_title = new QLabel(content);
     m_title->setObjectName(QStringLiteral("detailTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    QFont bold = m_title->font();
+    // The theme's title size, in pixels like every font of the app.
+    QFont bold = AppTheme::current().font(AppTheme::TextRole::titleMedium);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
     m_title->setFont(bold);
     titles->addWidget(m_title);
     m_date = new QLabel(content);
@@ -132,8 +133,8 @@ NotificationDetailPage::NotificationDetailPage(std::optional<QString> uuid,
 
 QString NotificationDetailPage::formatDate(const std::optional<QDateTime>& when) {
     if (!when) return {};
-    return QLocale(QLocale::French, QLocale::France).toString(when->toLocalTime(),
-                                                              QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    return QLocale(QLocale::French, QLocale::France)
+        .toString(when->toLocalTime(), QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
 }
 
 QCoro::Task<> NotificationDetailPage::load() {

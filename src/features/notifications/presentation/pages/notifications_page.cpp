@@ -1,7 +1,8 @@
 #include "features/notifications/presentation/pages/notifications_page.h"
 
 #include "features/notifications/presentation/state/notifications_controller.h"
-#include "features/notifications/presentation/widgets/notification_type_icons.h"
+#include "features/notifications/presentation/widgets/notification_tile_delegate.h"
+#include "features/notifications/presentation/widgets/notifications_list_model.h"
 
 #include "core/navigation/app_navigator.h"
 #include "core/navigation/snack_bar.h"
@@ -10,173 +11,65 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/page_app_bar.h"
-#include "core/widgets/refresh_scroll_area.h"
 
+#include <QDateTime>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
 enum StackPage { kLoadingPage, kErrorPage, kEmptyPage, kListPage };
 
-QLabel* linkButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppTheme::current().primary.name()));
-    return label;
-}
-
-// One notification: avatar with the type's icon, title with the unread dot, body cut to three
-// lines unless expanded, "Voir plus" / "Ouvrir", the date.
-class NotificationTile : public QFrame {
+// The list, refreshed by pulling it down past its top with the wheel or the touchpad (one pull
+// per gesture, begun at the top) or by F5; the whole page then shows its loading state.
+class NotificationsListView : public QListView {
 public:
-    NotificationTile(std::function<void()> open, std::function<void()> toggle, QWidget* parent)
-        : QFrame(parent), m_open(std::move(open)), m_toggle(std::move(toggle)) {
-        setObjectName(QStringLiteral("notificationTile"));
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 12, 16, 12);
-        row->setSpacing(12);
-        m_avatar = new QLabel(this);
-        m_avatar->setFixedSize(40, 40);
-        m_avatar->setAlignment(Qt::AlignCenter);
-        row->addWidget(m_avatar, 0, Qt::AlignTop);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(4);
-        auto* titleRow = new QHBoxLayout;
-        m_title = new QLabel(this);
-        m_title->setObjectName(QStringLiteral("notificationTitle"));
-        m_title->setTextFormat(Qt::PlainText);
-        m_title->setWordWrap(true);
-        m_dot = new QLabel(this);
-        m_dot->setObjectName(QStringLiteral("unreadDot"));
-        m_dot->setFixedSize(8, 8);
-        m_dot->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 4px;").arg(AppTheme::current().primary.name()));
-        titleRow->addWidget(m_title, 1);
-        titleRow->addWidget(m_dot, 0, Qt::AlignVCenter);
-        column->addLayout(titleRow);
-        m_body = new QLabel(this);
-        m_body->setObjectName(QStringLiteral("notificationBody"));
-        m_body->setTextFormat(Qt::PlainText);
-        m_body->setWordWrap(true);
-        m_body->setProperty("role", "bodySmall");
-        m_body->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
-        column->addWidget(m_body);
-        auto* links = new QHBoxLayout;
-        m_seeMore = linkButton(QStringLiteral("Voir plus"), QStringLiteral("seeMoreLink"), this);
-        m_openLink = linkButton(QStringLiteral("Ouvrir"), QStringLiteral("openLink"), this);
-        links->addWidget(m_seeMore);
-        links->addSpacing(16);
-        links->addWidget(m_openLink);
-        links->addStretch(1);
-        m_links = new QWidget(this);
-        m_links->setLayout(links);
-        links->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(m_links);
-        m_date = new QLabel(this);
-        m_date->setObjectName(QStringLiteral("notificationDate"));
-        m_date->setTextFormat(Qt::PlainText);
-        m_date->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
-        column->addWidget(m_date);
-        row->addLayout(column, 1);
-        m_seeMore->installEventFilter(this);
-        m_openLink->installEventFilter(this);
-    }
-
-    void show(const AppNotificationModel& item, bool expanded) {
-        const AppTheme& theme = AppTheme::current();
-        const bool unread = item.isUnread();
-        const QColor iconColour = unread ? theme.primary : theme.secondaryText;
-        m_avatar->setPixmap(AppIcons::pixmap(NotificationTypeIcons::iconFor(item.type), 22, iconColour));
-        m_avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;")
-                                    .arg((unread ? theme.primary.lighter(185) : theme.inputFill).name()));
-        m_title->setText(item.title);
-        QFont font = m_title->font();
-        font.setWeight(unread ? QFont::DemiBold : QFont::Normal);
-        m_title->setFont(font);
-        m_dot->setVisible(unread);
-        m_body->setVisible(!item.body.isEmpty());
-        m_fullBody = item.body;
-        m_expanded = expanded;
-        const bool more = NotificationsPage::needsSeeMore(item.body);
-        m_links->setVisible(more);
-        m_seeMore->setText(expanded ? QStringLiteral("Voir moins") : QStringLiteral("Voir plus"));
-        const QString date = NotificationsPage::formatDate(item.createdAt);
-        m_date->setText(date);
-        m_date->setVisible(!date.isEmpty());
-        setProperty("unread", unread);
-        elideBody();
-    }
+    NotificationsListView(std::function<void()> refresh, QWidget* parent)
+        : QListView(parent), m_refresh(std::move(refresh)) {}
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QFrame::mouseReleaseEvent(event);
-        if (m_open) m_open();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            if (watched == m_seeMore && m_toggle) m_toggle();
-            if (watched == m_openLink && m_open) m_open();
-            return true;
+    void wheelEvent(QWheelEvent* event) override {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool atTop = verticalScrollBar()->value() == verticalScrollBar()->minimum();
+        if (now - m_lastWheelMs > 300) {
+            m_gestureFromTop = atTop;
+            m_pull = 0;
+            m_spent = false;
         }
-        return QFrame::eventFilter(watched, event);
+        m_lastWheelMs = now;
+        if (m_gestureFromTop && atTop && event->angleDelta().y() > 0 && !m_spent) {
+            m_pull += event->angleDelta().y();
+            if (m_pull >= 240) {
+                m_spent = true;
+                m_refresh();
+            }
+            event->accept();
+            return;
+        }
+        QListView::wheelEvent(event);
     }
-    void resizeEvent(QResizeEvent* event) override {
-        QFrame::resizeEvent(event);
-        elideBody();
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F5) {
+            m_refresh();
+            return;
+        }
+        QListView::keyPressEvent(event);
     }
 
 private:
-    // Three lines with an ellipsis unless expanded.
-    void elideBody() {
-        if (m_expanded || m_fullBody.isEmpty()) {
-            m_body->setText(m_fullBody);
-            return;
-        }
-        const QFontMetrics metrics(m_body->font());
-        const int width = qMax(80, m_body->width());
-        QStringList lines = m_fullBody.split(u'\n');
-        QString shown;
-        int used = 0;
-        for (int i = 0; i < lines.size() && used < 3; ++i) {
-            QString line = lines.at(i);
-            // A long line wraps: count roughly how many rows it takes.
-            const int rows = qMax(1, (metrics.horizontalAdvance(line) + width - 1) / width);
-            if (used + rows > 3 || (i == 2 && lines.size() > 3)) {
-                const int left = 3 - used;
-                line = metrics.elidedText(line, Qt::ElideRight, width * left - metrics.averageCharWidth());
-                shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-                if (!line.endsWith(QChar(0x2026))) shown += QChar(0x2026);
-                used = 3;
-                break;
-            }
-            shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-            used += rows;
-        }
-        m_body->setText(shown);
-    }
-
-    std::function<void()> m_open;
-    std::function<void()> m_toggle;
-    QLabel* m_avatar;
-    QLabel* m_title;
-    QLabel* m_dot;
-    QLabel* m_body;
-    QWidget* m_links;
-    QLabel* m_seeMore;
-    QLabel* m_openLink;
-    QLabel* m_date;
-    QString m_fullBody;
-    bool m_expanded = false;
+    std::function<void()> m_refresh;
+    qint64 m_lastWheelMs = 0;
+    int m_pull = 0;
+    bool m_gestureFromTop = false;
+    bool m_spent = false;
 };
 
 }  // namespace
@@ -230,34 +123,47 @@ NotificationsPage::NotificationsPage(QWidget* parent) : QWidget(parent) {
     emptyLayout->addStretch(1);
     m_stack->addWidget(emptyView);
 
-    m_listBody = new QWidget;
-    m_listBody->setObjectName(QStringLiteral("notificationsList"));
-    m_listLayout = new QVBoxLayout(m_listBody);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(0);
-    m_moreIndicator = new LoadingIndicator(m_listBody);
+    auto* listPage = new QWidget(m_stack);
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    m_model = new NotificationsListModel(this);
+    m_delegate = new NotificationTileDelegate(this);
+    m_list = new NotificationsListView([this] { load(); }, listPage);
+    m_list->setObjectName(QStringLiteral("notificationsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setSingleStep(24);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(m_delegate, &NotificationTileDelegate::openRequested, this, &NotificationsPage::openDetail);
+    connect(m_delegate, &NotificationTileDelegate::toggleRequested, this, &NotificationsPage::toggleExpanded);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &NotificationsPage::onScroll);
+    listLayout->addWidget(m_list, 1);
+    m_moreIndicator = new LoadingIndicator(listPage);
     m_moreIndicator->setObjectName(QStringLiteral("loadingMoreIndicator"));
     m_moreIndicator->hide();
-    m_listLayout->addWidget(m_moreIndicator);
-    m_listLayout->addStretch(1);
-    m_scroll = new RefreshScrollArea(m_listBody, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
-    m_scroll->setObjectName(QStringLiteral("notificationsScroll"));
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &NotificationsPage::onScroll);
-    m_stack->addWidget(m_scroll);
+    listLayout->addWidget(m_moreIndicator);
+    m_stack->addWidget(listPage);
     layout->addWidget(m_stack, 1);
 
     refresh();
     load();
 }
 
-bool NotificationsPage::needsSeeMore(const QString& body) {
-    return body.trimmed().size() > 140 || body.split(u'\n').size() > 3;
-}
+bool NotificationsPage::needsSeeMore(const QString& body) { return NotificationTileDelegate::needsSeeMore(body); }
 
 QString NotificationsPage::formatDate(const std::optional<QDateTime>& when) {
-    if (!when) return {};
-    return QLocale(QLocale::French, QLocale::France).toString(when->toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    return NotificationTileDelegate::formatDate(when);
 }
+
+const QList<AppNotificationModel>& NotificationsPage::items() const { return m_model->items(); }
 
 QCoro::Task<> NotificationsPage::load() {
     QPointer self(this);
@@ -269,11 +175,11 @@ QCoro::Task<> NotificationsPage::load() {
     try {
         const NotificationsPageResult page = co_await remote.fetchNotifications(1);
         if (!self || request != m_loadCounter) co_return;
-        m_items = page.items;
+        m_delegate->clearSizes();
+        m_model->setItems(page.items);
         m_currentPage = page.currentPage;
         m_lastPage = page.lastPage;
         m_loading = false;
-        rebuildTiles();
         refresh();
         NotificationsController::instance().setUnreadCount(page.unreadCount);
     } catch (const std::exception& e) {
@@ -286,7 +192,7 @@ QCoro::Task<> NotificationsPage::load() {
 
 void NotificationsPage::onScroll() {
     if (m_loadingMore || m_loading || m_currentPage >= m_lastPage) return;
-    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    const QScrollBar* bar = m_list->verticalScrollBar();
     if (bar->value() >= bar->maximum() - 200) loadMore();
 }
 
@@ -302,11 +208,9 @@ QCoro::Task<> NotificationsPage::loadMore() {
         const NotificationsPageResult page = co_await remote.fetchNotifications(next);
         if (!self) co_return;
         if (request == m_loadCounter) {
-            const qsizetype from = m_items.size();
-            m_items.append(page.items);
+            m_model->append(page.items);
             m_currentPage = page.currentPage;
             m_lastPage = page.lastPage;
-            appendTiles(from);
         }
     } catch (const std::exception&) {
         if (!self) co_return;
@@ -324,10 +228,10 @@ QCoro::Task<> NotificationsPage::markAllRead() {
         co_await remote.markAllNotificationsRead();
         if (!self) co_return;
         const QDateTime now = QDateTime::currentDateTime();
-        for (int i = 0; i < m_items.size(); ++i) {
-            if (!m_items[i].isUnread()) continue;
-            m_items[i] = m_items[i].markedRead(now);
-            updateTile(i);
+        for (int i = 0; i < m_model->rowCount(); ++i) {
+            if (!m_model->item(i).isUnread()) continue;
+            m_model->replace(i, m_model->item(i).markedRead(now));
+            m_delegate->rowChanged(m_model->index(i));
         }
         NotificationsController::instance().clearUnread();
         refresh();
@@ -338,58 +242,32 @@ QCoro::Task<> NotificationsPage::markAllRead() {
 }
 
 void NotificationsPage::openDetail(int index) {
-    if (index < 0 || index >= m_items.size()) return;
-    const AppNotificationModel item = m_items.at(index);
+    if (index < 0 || index >= m_model->rowCount()) return;
+    const AppNotificationModel item = m_model->item(index);
     AppNavigator::openNotificationDetail(Json(item.toJson()));
     if (item.isUnread() && !item.id.isEmpty()) {
-        m_items[index] = item.markedRead(QDateTime::currentDateTime());
-        updateTile(index);
+        m_model->replace(index, item.markedRead(QDateTime::currentDateTime()));
+        m_delegate->rowChanged(m_model->index(index));
         refresh();
     }
 }
 
-void NotificationsPage::toggleExpanded(const QString& id) {
-    if (m_expandedIds.contains(id)) m_expandedIds.remove(id);
-    else m_expandedIds.insert(id);
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_items.at(i).id == id) updateTile(i);
-}
-
-void NotificationsPage::rebuildTiles() {
-    for (QWidget* tile : std::as_const(m_tiles)) tile->deleteLater();
-    m_tiles.clear();
-    appendTiles(0);
-}
-
-void NotificationsPage::appendTiles(qsizetype from) {
-    for (qsizetype i = from; i < m_items.size(); ++i) {
-        const int index = int(i);
-        const QString id = m_items.at(i).id;
-        auto* tile = new NotificationTile([this, index] { openDetail(index); }, [this, id] { toggleExpanded(id); },
-                                          m_listBody);
-        // Divider between tiles: a top border on all but the first.
-        if (index > 0) tile->setStyleSheet(QStringLiteral("QFrame#notificationTile { border-top: 1px solid %1; }")
-                                               .arg(AppTheme::current().divider.name()));
-        m_listLayout->insertWidget(m_listLayout->indexOf(m_moreIndicator), tile);
-        m_tiles.append(tile);
-        static_cast<NotificationTile*>(tile)->show(m_items.at(i), m_expandedIds.contains(id));
-        tile->QWidget::show();
-    }
-}
-
-void NotificationsPage::updateTile(int index) {
-    if (index < 0 || index >= m_tiles.size()) return;
-    const AppNotificationModel& item = m_items.at(index);
-    static_cast<NotificationTile*>(m_tiles.at(index))->show(item, m_expandedIds.contains(item.id));
+void NotificationsPage::toggleExpanded(int index) {
+    if (index < 0 || index >= m_model->rowCount()) return;
+    for (int row : m_model->toggleExpanded(m_model->item(index).id)) m_delegate->rowChanged(m_model->index(row));
 }
 
 void NotificationsPage::refresh() {
-    const bool anyUnread = std::any_of(m_items.cbegin(), m_items.cend(), [](const auto& n) { return n.isUnread(); });
+    const QList<AppNotificationModel>& items = m_model->items();
+    const bool anyUnread = std::any_of(items.cbegin(), items.cend(), [](const auto& n) { return n.isUnread(); });
     m_markAllButton->setVisible(anyUnread && !m_loading);
-    if (m_loading) m_stack->setCurrentIndex(kLoadingPage);
+    if (m_loading)
+        m_stack->setCurrentIndex(kLoadingPage);
     else if (m_error) {
         m_errorLabel->setText(*m_error);
         m_stack->setCurrentIndex(kErrorPage);
-    } else if (m_items.isEmpty()) m_stack->setCurrentIndex(kEmptyPage);
-    else m_stack->setCurrentIndex(kListPage);
+    } else if (items.isEmpty())
+        m_stack->setCurrentIndex(kEmptyPage);
+    else
+        m_stack->setCurrentIndex(kListPage);
 }

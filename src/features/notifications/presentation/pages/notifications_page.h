@@ -7,25 +7,26 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
-#include <QSet>
 #include <QWidget>
 
 #include <optional>
 
+class NotificationTileDelegate;
+class NotificationsListModel;
 class PageAppBar;
 class QLabel;
+class QListView;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
-class RefreshScrollArea;
 
 class NotificationsPage : public QWidget {
     Q_OBJECT
 public:
     explicit NotificationsPage(QWidget* parent = nullptr);
 
-    const QList<AppNotificationModel>& items() const { return m_items; }
+    const QList<AppNotificationModel>& items() const;
+    QListView* listView() const { return m_list; }
+    NotificationTileDelegate* tileDelegate() const { return m_delegate; }
     bool isLoading() const { return m_loading; }
     bool isLoadingMore() const { return m_loadingMore; }
     int currentPage() const { return m_currentPage; }
@@ -40,15 +41,10 @@ private:
     QCoro::Task<> markAllRead();
     void onScroll();
     void openDetail(int index);
-    void toggleExpanded(const QString& id);
+    void toggleExpanded(int index);
     void refresh();
-    void rebuildTiles();
-    void appendTiles(qsizetype from);
-    void updateTile(int index);
 
     NotificationsRemoteDataSource m_remote;
-    QList<AppNotificationModel> m_items;
-    QSet<QString> m_expandedIds;
     bool m_loading = true;
     bool m_loadingMore = false;
     std::optional<QString> m_error;
@@ -60,9 +56,8 @@ private:
     QPushButton* m_markAllButton;
     QStackedWidget* m_stack;
     QLabel* m_errorLabel;
-    RefreshScrollArea* m_scroll;
-    QWidget* m_listBody;
-    QVBoxLayout* m_listLayout;
+    NotificationsListModel* m_model;
+    NotificationTileDelegate* m_delegate;
+    QListView* m_list;
     QWidget* m_moreIndicator;
-    QList<QWidget*> m_tiles;
 };

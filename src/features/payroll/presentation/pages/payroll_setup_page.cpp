@@ -1,6 +1,7 @@
 #include "features/payroll/presentation/pages/payroll_setup_page.h"
 
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
+#include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
@@ -55,9 +56,12 @@ QCoro::Task<> PayrollSetupPage::resolveSection() {
         co_return;
     }
     if (!m_catalog) {
+        m_personnel = new PayrollPersonnelTab(*uuid, PayrollRemoteDataSource(), m_tabs);
+        m_tabs->addTab(m_personnel, QStringLiteral("Personnel"));
         m_catalog = new PayrollCatalogTab(*uuid, PayrollRemoteDataSource(), {}, m_tabs);
         m_tabs->addTab(m_catalog, QStringLiteral("Configuration"));
     } else {
+        m_personnel->setDegreeSchoolId(*uuid);
         m_catalog->setDegreeSchoolId(*uuid);
     }
     m_stack->setCurrentWidget(m_tabs);

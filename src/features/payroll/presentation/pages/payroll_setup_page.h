@@ -1,4 +1,4 @@
-// The "RH" menu's payroll page: the configuration tab of the selected degree school. It finds the
+// The "RH" menu's payroll page: the personnel and configuration tabs of the selected degree school. It finds the
 // section's UUID (the payroll API names sections by UUID) and follows a change of section.
 #pragma once
 
@@ -10,6 +10,7 @@ class QLabel;
 class QStackedWidget;
 class QTabWidget;
 class PayrollCatalogTab;
+class PayrollPersonnelTab;
 
 class PayrollSetupPage : public QWidget {
     Q_OBJECT
@@ -23,5 +24,6 @@ private:
     QLabel* m_message = nullptr;
     QTabWidget* m_tabs = nullptr;
     PayrollCatalogTab* m_catalog = nullptr;
+    PayrollPersonnelTab* m_personnel = nullptr;
     int m_resolveCounter = 0;
 };

@@ -1,6 +1,9 @@
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
+#include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
@@ -44,20 +47,9 @@ struct SimpleKindText {
 
 QLabel* muted(const QString& text, QWidget* parent, const QString& name = {}) {
     QLabel* label = PlainLabel::create(text, parent, name);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().secondaryText);
-    label->setPalette(p);
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
+    PayrollTextStyles::setTone(label, "secondary");
     return label;
-}
-
-QToolButton* iconButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon));
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    return button;
 }
 
 bool sameRecords(const QList<JsonObject>& a, const QList<JsonObject>& b) {
@@ -116,6 +108,7 @@ PayrollCatalogTab::PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSo
     m_stack->addWidget(m_errorPage);
 
     m_mainView = new QWidget(m_stack);
+    m_mainView->setObjectName(QStringLiteral("payrollCatalogMain"));
     auto* mainLayout = new QVBoxLayout(m_mainView);
     mainLayout->setContentsMargins(8, 8, 8, 0);
     mainLayout->addWidget(buildCurrencyCard());
@@ -181,13 +174,41 @@ QCoro::Task<> PayrollCatalogTab::reload() {
         QList<JsonObject> g, f, c, k, p;
         QList<CurrencyModel> cur;
         JsonObject s;
-        try { g = co_await std::move(grades); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { f = co_await std::move(functions); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { c = co_await std::move(categories); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { k = co_await std::move(groups); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { p = co_await std::move(components); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { cur = co_await std::move(schoolCurrencies); } catch (...) { if (!failure) failure = std::current_exception(); }
-        try { s = co_await std::move(settings); } catch (...) { if (!failure) failure = std::current_exception(); }
+        try {
+            g = co_await std::move(grades);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            f = co_await std::move(functions);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            c = co_await std::move(categories);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            k = co_await std::move(groups);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            p = co_await std::move(components);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            cur = co_await std::move(schoolCurrencies);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        try {
+            s = co_await std::move(settings);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
         if (failure) std::rethrow_exception(failure);
         if (!self || request != m_loadCounter) co_return;
         const QString currencyId = JsonParse::asText(s, "payroll_currency_id").value_or(QString());
@@ -233,7 +254,10 @@ void PayrollCatalogTab::refresh() {
 
 void PayrollCatalogTab::showInPlace(QWidget* screen) {
     if (m_inPlace) {
+        // Out of the tree at once (the screen may be the one whose callback runs now), deleted later.
         m_stack->removeWidget(m_inPlace);
+        m_inPlace->hide();
+        m_inPlace->setParent(nullptr);
         m_inPlace->deleteLater();
     }
     m_inPlace = screen;
@@ -248,6 +272,20 @@ QList<PayrollFormulaVariableOption> PayrollCatalogTab::formulaVariableOptions(co
 
 std::optional<QString> PayrollCatalogTab::payrollCurrencyFieldLabel() const {
     return PayrollRecords::payrollCurrencyFieldLabel(m_payrollCurrencyId, m_currencies);
+}
+
+void PayrollCatalogTab::openDetail(PayrollConfigKind kind, const JsonObject& record) {
+    m_showComponentForm = false;
+    m_editingComponent.reset();
+    m_detailKind = kind;
+    m_detailItem = record;
+    // A component's formula never refers to the component itself.
+    const QString ownCode = kind == PayrollConfigKind::component ? PayrollRecords::text(record, "code") : QString();
+    auto* detail = new PayrollConfigDetail(
+        kind, record, m_degreeSchoolId, m_dataSource, [this] { closeDetail(); },
+        [this] { QCoro::connect(reload(), this, [] {}); }, formulaVariableOptions(ownCode), payrollCurrencyFieldLabel(),
+        m_componentGroups);
+    showInPlace(detail);
 }
 
 void PayrollCatalogTab::closeDetail() {
@@ -296,16 +334,27 @@ const SimpleKindText& textsOf(int kind) {
     return texts[kind];
 }
 
+PayrollConfigKind detailKindOf(int kind) {
+    switch (kind) {
+        case 0:
+            return PayrollConfigKind::grade;
+        case 1:
+            return PayrollConfigKind::function;
+        default:
+            return PayrollConfigKind::category;
+    }
+}
+
 QWidget* sectionHeader(const QString& title, const QString& name, QWidget* parent, std::function<void()> add) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 8, 4, 4);
     QLabel* label = PlainLabel::create(title, row);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::titleMedium));
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::titleMedium);
     layout->addWidget(label, 1);
     auto* button = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), row);
     button->setObjectName(name + QStringLiteral("Add"));
-    button->setFlat(true);
+    PayrollTextStyles::setTextButton(button);
     QObject::connect(button, &QPushButton::clicked, row, std::move(add));
     layout->addWidget(button);
     return row;
@@ -331,14 +380,19 @@ QWidget* PayrollCatalogTab::buildSimplePane(SimpleKind kind) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("%1Pane").arg(texts.objectName));
     auto* column = new QVBoxLayout(content);
-    column->addWidget(sectionHeader(texts.title, texts.objectName, content,
-                                    [this, kind] { editSimple(kind, std::nullopt); }));
+    column->addWidget(
+        sectionHeader(texts.title, texts.objectName, content, [this, kind] { editSimple(kind, std::nullopt); }));
     Pane& pane = m_panes[int(kind)];
     pane.empty = PlainLabel::create(texts.emptyHint, content, texts.objectName + QStringLiteral("Empty"));
     column->addWidget(pane.empty);
-    pane.cards = new QVBoxLayout;
-    pane.cards->setSpacing(6);
-    column->addLayout(pane.cards);
+    pane.list = new PayrollCatalogList(texts.objectName + QStringLiteral("List"), content);
+    connect(pane.list, &PayrollCatalogList::tileActivated, this, [this, kind](int record) {
+        // A group's tile edits it; the others open their detail.
+        onSimpleAction(kind, record, kind == SimpleKind::group ? PayrollCatalogRow::edit : PayrollCatalogRow::detail);
+    });
+    connect(pane.list, &PayrollCatalogList::actionTriggered, this,
+            [this, kind](int record, PayrollCatalogRow::Action action) { onSimpleAction(kind, record, action); });
+    column->addWidget(pane.list);
     column->addStretch(1);
     if (kind == SimpleKind::group) {
         auto* scroll = new QScrollArea;
@@ -357,71 +411,67 @@ void PayrollCatalogTab::refreshSimplePane(SimpleKind kind) {
     Pane& pane = m_panes[int(kind)];
     const QList<JsonObject>& records = recordsOf(kind);
     if (pane.built && sameRecords(pane.shown, records)) return;
-    clearLayout(pane.cards);
-    for (const JsonObject& record : records) pane.cards->addWidget(recordTile(kind, record));
+    QList<PayrollCatalogRow> rows;
+    rows.reserve(records.size());
+    for (int i = 0; i < records.size(); ++i) rows.append(recordTile(kind, records[i], i));
+    pane.list->setRows(std::move(rows));
+    pane.list->setVisible(!records.isEmpty());
     pane.empty->setVisible(records.isEmpty());
     pane.shown = records;
     pane.built = true;
 }
 
-QWidget* PayrollCatalogTab::recordTile(SimpleKind kind, const JsonObject& record) {
+PayrollCatalogRow PayrollCatalogTab::recordTile(SimpleKind kind, const JsonObject& record, int index) const {
     const SimpleKindText& texts = textsOf(int(kind));
-    auto* card = new TappableCard;
-    card->setObjectName(QStringLiteral("%1Tile").arg(texts.objectName));
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 8, 6, 8);
-    if (kind == SimpleKind::group) {
-        auto* icon = new QLabel(card);
-        icon->setTextFormat(Qt::PlainText);
-        icon->setPixmap(AppIcons::pixmap(QStringLiteral("folder"), 22));
-        row->addWidget(icon, 0, Qt::AlignTop);
-    }
-    auto* textColumn = new QVBoxLayout;
-    QLabel* title = PlainLabel::create(QStringLiteral("%1 — %2").arg(text(record, "code"), text(record, "name")), card,
-                                       QStringLiteral("tileTitle"));
-    title->setFont(AppTheme::current().font(AppTheme::TextRole::titleSmall));
-    textColumn->addWidget(title);
+    PayrollCatalogRow row;
+    row.title = QStringLiteral("%1 — %2").arg(text(record, "code"), text(record, "name"));
     QString fallback = texts.fallback;
     if (kind == SimpleKind::group) {
         fallback = QStringLiteral("Ordre %1").arg(optionalText(record, "sort_order").value_or(QStringLiteral("0")));
         if (!isActive(record)) fallback += QStringLiteral(" · Inactif");
+        row.icon = QStringLiteral("folder");
     }
-    textColumn->addWidget(muted(descPreview(record, fallback), card, QStringLiteral("tileSubtitle")));
-    row->addLayout(textColumn, 1);
+    row.lines = {descPreview(record, fallback)};
+    row.actions = (kind == SimpleKind::group ? 0 : int(PayrollCatalogRow::detail)) | PayrollCatalogRow::edit |
+                  (idOf(record) ? int(PayrollCatalogRow::remove) : 0);
+    row.record = index;
+    return row;
+}
 
-    auto* pencil = iconButton(QStringLiteral("edit"), QStringLiteral("Modifier"), QStringLiteral("tileEdit"), card);
-    connect(pencil, &QToolButton::clicked, this, [this, kind, record] { editSimple(kind, record); });
-    row->addWidget(pencil, 0, Qt::AlignTop);
-    if (const std::optional<QString> id = idOf(record)) {
-        auto* bin = iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
+void PayrollCatalogTab::onSimpleAction(SimpleKind kind, int record, int action) {
+    const Pane& pane = m_panes[int(kind)];
+    if (record < 0 || record >= pane.shown.size()) return;
+    const JsonObject item = pane.shown[record];
+    if (action == PayrollCatalogRow::detail) {
+        openDetail(detailKindOf(int(kind)), item);
+    } else if (action == PayrollCatalogRow::edit) {
+        editSimple(kind, item);
+    } else if (action == PayrollCatalogRow::remove) {
+        const std::optional<QString> id = idOf(item);
+        if (!id) return;
         const QString recordId = *id;
-        connect(bin, &QToolButton::clicked, this, [this, kind, recordId] {
-            const PayrollRemoteDataSource remote = m_dataSource;
-            QCoro::connect(confirmDelete([remote, kind, recordId]() -> QCoro::Task<> {
-                               switch (kind) {
-                                   case SimpleKind::grade:
-                                       co_await remote.deleteGrade(recordId);
-                                       break;
-                                   case SimpleKind::function:
-                                       co_await remote.deleteFunction(recordId);
-                                       break;
-                                   case SimpleKind::category:
-                                       co_await remote.deleteStaffCategory(recordId);
-                                       break;
-                                   case SimpleKind::group:
-                                       co_await remote.deleteComponentCategory(recordId);
-                                       break;
-                               }
-                           }),
-                           this, [] {});
+        deleteRecord([kind, recordId](PayrollRemoteDataSource remote) -> QCoro::Task<> {
+            switch (kind) {
+                case SimpleKind::grade:
+                    co_await remote.deleteGrade(recordId);
+                    break;
+                case SimpleKind::function:
+                    co_await remote.deleteFunction(recordId);
+                    break;
+                case SimpleKind::category:
+                    co_await remote.deleteStaffCategory(recordId);
+                    break;
+                case SimpleKind::group:
+                    co_await remote.deleteComponentCategory(recordId);
+                    break;
+            }
         });
-        row->addWidget(bin, 0, Qt::AlignTop);
     }
-    if (kind == SimpleKind::group)
-        connect(card, &TappableCard::tapped, this, [this, kind, record] { editSimple(kind, record); });
-    else
-        card->setEnabledTap(false);
-    return card;
+}
+
+void PayrollCatalogTab::deleteRecord(std::function<QCoro::Task<>(PayrollRemoteDataSource)> call) {
+    const PayrollRemoteDataSource remote = m_dataSource;
+    QCoro::connect(confirmDelete([remote, call]() -> QCoro::Task<> { co_await call(remote); }), this, [] {});
 }
 
 // --- Simple form --------------------------------------------------------------------------------
@@ -441,9 +491,10 @@ void PayrollCatalogTab::editSimple(SimpleKind kind, std::optional<JsonObject> re
     auto* dialog = new PayrollSimpleFormDialog(record ? texts.editTitle : texts.newTitle, fields, initial, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<PayrollSimpleFormDialog> guard(dialog);
-    connect(dialog, &PayrollSimpleFormDialog::submitted, this, [this, guard, kind, record](const QMap<QString, QString>& v) {
-        QCoro::connect(saveSimple(guard, kind, record, v), this, [] {});
-    });
+    connect(dialog, &PayrollSimpleFormDialog::submitted, this,
+            [this, guard, kind, record](const QMap<QString, QString>& v) {
+                QCoro::connect(saveSimple(guard, kind, record, v), this, [] {});
+            });
     dialog->open();
 }
 
@@ -512,9 +563,9 @@ QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> di
 
 QCoro::Task<> PayrollCatalogTab::confirmDelete(std::function<QCoro::Task<>()> action) {
     QPointer self(this);
-    const bool yes = co_await Dialogs::confirm(this, QStringLiteral("Supprimer ?"),
-                                               QStringLiteral("Cette action est définitive."),
-                                               QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    const bool yes =
+        co_await Dialogs::confirm(this, QStringLiteral("Supprimer ?"), QStringLiteral("Cette action est définitive."),
+                                  QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
     if (!self || !yes) co_return;
     try {
         co_await action();
@@ -543,9 +594,17 @@ QWidget* PayrollCatalogTab::buildComponentsPane() {
     auto* column = new QVBoxLayout(content);
     column->addWidget(sectionHeader(QStringLiteral("Composants de salaire (gains / retenues)"),
                                     QStringLiteral("components"), content, [this] { editComponent(std::nullopt); }));
-    m_componentsLayout = new QVBoxLayout;
-    m_componentsLayout->setSpacing(6);
-    column->addLayout(m_componentsLayout);
+    m_componentsEmpty = PlainLabel::create(
+        QStringLiteral("Aucun composant. Ajoutez les gains et retenues de votre école (salaire de base, QPO, IPR, "
+                       "primes, etc.)."),
+        content, QStringLiteral("componentsEmpty"));
+    column->addWidget(m_componentsEmpty);
+    m_componentsList = new PayrollCatalogList(QStringLiteral("componentsList"), content);
+    connect(m_componentsList, &PayrollCatalogList::tileActivated, this,
+            [this](int record) { onComponentAction(record, PayrollCatalogRow::detail); });
+    connect(m_componentsList, &PayrollCatalogList::actionTriggered, this,
+            [this](int record, PayrollCatalogRow::Action action) { onComponentAction(record, action); });
+    column->addWidget(m_componentsList);
     column->addSpacing(24);
     column->addStretch(1);
     QPointer self(this);
@@ -561,79 +620,75 @@ void PayrollCatalogTab::refreshComponentsPane() {
     m_shownComponents = m_components;
     m_shownGroupsForComponents = m_componentGroups;
     m_componentsBuilt = true;
-    clearLayout(m_componentsLayout);
-    QWidget* parent = m_componentsLayout->parentWidget();
-    if (m_components.isEmpty()) {
-        m_componentsLayout->addWidget(PlainLabel::create(
-            QStringLiteral("Aucun composant. Ajoutez les gains et retenues de votre école (salaire de base, QPO, IPR, "
-                           "primes, etc.)."),
-            parent, QStringLiteral("componentsEmpty")));
-        return;
-    }
-    QList<JsonObject> earnings, deductions, others;
-    for (const JsonObject& component : m_components) {
-        const QString type = text(component, "type");
-        if (type == u"earning")
-            earnings << component;
-        else if (type == u"deduction")
-            deductions << component;
+    m_componentsEmpty->setVisible(m_components.isEmpty());
+    m_componentsList->setVisible(!m_components.isEmpty());
+    QList<PayrollCatalogRow> rows;
+    if (!m_components.isEmpty()) {
+        QList<int> earnings, deductions, others;
+        for (int i = 0; i < m_components.size(); ++i) {
+            const QString type = text(m_components[i], "type");
+            if (type == u"earning")
+                earnings << i;
+            else if (type == u"deduction")
+                deductions << i;
+            else
+                others << i;
+        }
+        const auto line = [&](PayrollCatalogRow::Kind kind, const QString& title) {
+            PayrollCatalogRow row;
+            row.kind = kind;
+            row.title = title;
+            rows.append(row);
+        };
+        line(PayrollCatalogRow::Kind::heading, QStringLiteral("Gains"));
+        if (earnings.isEmpty())
+            line(PayrollCatalogRow::Kind::note, QStringLiteral("Aucun gain"));
         else
-            others << component;
+            addGroupedComponentTiles(rows, earnings);
+        line(PayrollCatalogRow::Kind::heading, QStringLiteral("Retenues"));
+        if (deductions.isEmpty())
+            line(PayrollCatalogRow::Kind::note, QStringLiteral("Aucune retenue"));
+        else
+            addGroupedComponentTiles(rows, deductions);
+        if (!others.isEmpty()) {
+            line(PayrollCatalogRow::Kind::heading, QStringLiteral("Autres"));
+            for (int i : others) rows.append(componentTile(m_components[i], i));
+        }
     }
-    const auto heading = [&](const QString& title, const QString& name) {
-        QLabel* label = PlainLabel::create(title, parent, name);
-        label->setFont(AppTheme::current().font(AppTheme::TextRole::titleSmall));
-        m_componentsLayout->addWidget(label);
-    };
-    heading(QStringLiteral("Gains"), QStringLiteral("earningsHeading"));
-    if (earnings.isEmpty())
-        m_componentsLayout->addWidget(muted(QStringLiteral("Aucun gain"), parent, QStringLiteral("noEarnings")));
-    else
-        addGroupedComponentTiles(m_componentsLayout, earnings);
-    m_componentsLayout->addSpacing(8);
-    heading(QStringLiteral("Retenues"), QStringLiteral("deductionsHeading"));
-    if (deductions.isEmpty())
-        m_componentsLayout->addWidget(muted(QStringLiteral("Aucune retenue"), parent, QStringLiteral("noDeductions")));
-    else
-        addGroupedComponentTiles(m_componentsLayout, deductions);
-    if (!others.isEmpty()) {
-        m_componentsLayout->addSpacing(8);
-        heading(QStringLiteral("Autres"), QStringLiteral("othersHeading"));
-        for (const JsonObject& component : others) m_componentsLayout->addWidget(componentTile(component));
-    }
+    m_componentsList->setRows(std::move(rows));
 }
 
-void PayrollCatalogTab::addGroupedComponentTiles(QVBoxLayout* layout, const QList<JsonObject>& components) {
+void PayrollCatalogTab::addGroupedComponentTiles(QList<PayrollCatalogRow>& rows, const QList<int>& components) const {
     QStringList keys;
-    QHash<QString, QList<JsonObject>> byKey;
-    for (const JsonObject& component : components) {
-        const QString key = text(component, "category").trimmed();
+    QHash<QString, QList<int>> byKey;
+    for (int i : components) {
+        const QString key = text(m_components[i], "category").trimmed();
         if (!byKey.contains(key)) keys << key;
-        byKey[key] << component;
+        byKey[key] << i;
     }
     const auto labelOf = [this](const QString& key) {
         return componentCategoryLabel(key.isEmpty() ? std::nullopt : std::optional<QString>(key), m_componentGroups);
     };
+    // The order and label of each key, computed once: a catalogue has hundreds of components.
+    QHash<QString, std::pair<int, QString>> sortKey;
+    for (const QString& key : keys) sortKey.insert(key, {groupOrderOf(key, m_componentGroups), labelOf(key)});
     std::stable_sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
-        const int oa = groupOrderOf(a, m_componentGroups), ob = groupOrderOf(b, m_componentGroups);
-        if (oa != ob) return oa < ob;
-        return labelOf(a) < labelOf(b);
+        const auto& ka = sortKey[a];
+        const auto& kb = sortKey[b];
+        if (ka.first != kb.first) return ka.first < kb.first;
+        return ka.second < kb.second;
     });
-    QWidget* parent = layout->parentWidget();
     for (const QString& key : keys) {
-        QLabel* header = PlainLabel::create(labelOf(key), parent, QStringLiteral("componentGroupHeader"));
-        header->setFont(AppTheme::current().font(AppTheme::TextRole::labelLarge));
-        QPalette p = header->palette();
-        p.setColor(QPalette::WindowText, AppTheme::current().primary);
-        header->setPalette(p);
-        layout->addWidget(header);
-        for (const JsonObject& component : byKey.value(key)) layout->addWidget(componentTile(component));
+        PayrollCatalogRow header;
+        header.kind = PayrollCatalogRow::Kind::groupHeader;
+        header.title = sortKey[key].second;
+        rows.append(header);
+        for (int i : byKey.value(key)) rows.append(componentTile(m_components[i], i));
     }
 }
 
-QWidget* PayrollCatalogTab::componentTile(const JsonObject& component) {
+PayrollCatalogRow PayrollCatalogTab::componentTile(const JsonObject& component, int index) const {
     const bool active = isActive(component);
-    const std::optional<QString> id = idOf(component);
     const QString category = text(component, "category");
     QString summary = typeLabel(optionalText(component, "type"));
     if (!category.isEmpty()) summary += QStringLiteral(" · ") + componentCategoryLabel(category, m_componentGroups);
@@ -642,45 +697,33 @@ QWidget* PayrollCatalogTab::componentTile(const JsonObject& component) {
     if (isTaxable(component)) summary += QStringLiteral(" · Imposable");
     const QString description = descPreview(component, summary);
 
-    auto* card = new TappableCard;
-    card->setObjectName(QStringLiteral("componentTile"));
-    card->setEnabledTap(false);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 8, 6, 8);
-    auto* icon = new QLabel(card);
-    icon->setTextFormat(Qt::PlainText);
-    icon->setObjectName(QStringLiteral("componentIcon"));
-    const bool deduction = text(component, "type") == u"deduction";
-    const QColor tone = active ? AppTheme::current().primary : AppTheme::current().secondaryText;
-    icon->setPixmap(AppIcons::pixmap(deduction ? QStringLiteral("remove_circle_outline")
-                                               : QStringLiteral("add_circle_outline"),
-                                     22, tone));
-    icon->setProperty("grey", !active);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* textColumn = new QVBoxLayout;
-    QLabel* title = PlainLabel::create(QStringLiteral("%1 — %2").arg(text(component, "code"), text(component, "name")),
-                                       card, QStringLiteral("tileTitle"));
-    title->setFont(AppTheme::current().font(AppTheme::TextRole::titleSmall));
-    textColumn->addWidget(title);
-    textColumn->addWidget(muted(description == summary ? summary : description + u'\n' + summary, card,
-                                QStringLiteral("tileSubtitle")));
-    row->addLayout(textColumn, 1);
-    auto* pencil = iconButton(QStringLiteral("edit"), QStringLiteral("Modifier"), QStringLiteral("tileEdit"), card);
-    connect(pencil, &QToolButton::clicked, this, [this, component] { editComponent(component); });
-    row->addWidget(pencil, 0, Qt::AlignTop);
-    if (id) {
-        auto* bin = iconButton(QStringLiteral("delete"), QStringLiteral("Supprimer"), QStringLiteral("tileDelete"), card);
+    PayrollCatalogRow row;
+    row.title = QStringLiteral("%1 — %2").arg(text(component, "code"), text(component, "name"));
+    row.lines = description == summary ? QStringList{summary} : QStringList{description, summary};
+    row.icon = text(component, "type") == u"deduction" ? QStringLiteral("remove_circle_outline")
+                                                       : QStringLiteral("add_circle_outline");
+    row.dimIcon = !active;
+    row.actions =
+        PayrollCatalogRow::detail | PayrollCatalogRow::edit | (idOf(component) ? int(PayrollCatalogRow::remove) : 0);
+    row.record = index;
+    return row;
+}
+
+void PayrollCatalogTab::onComponentAction(int record, int action) {
+    if (record < 0 || record >= m_shownComponents.size()) return;
+    const JsonObject component = m_shownComponents[record];
+    if (action == PayrollCatalogRow::detail) {
+        openDetail(PayrollConfigKind::component, component);
+    } else if (action == PayrollCatalogRow::edit) {
+        editComponent(component);
+    } else if (action == PayrollCatalogRow::remove) {
+        const std::optional<QString> id = idOf(component);
+        if (!id) return;
         const QString componentId = *id;
-        connect(bin, &QToolButton::clicked, this, [this, componentId] {
-            const PayrollRemoteDataSource remote = m_dataSource;
-            QCoro::connect(confirmDelete([remote, componentId]() -> QCoro::Task<> {
-                               co_await remote.deleteComponent(componentId);
-                           }),
-                           this, [] {});
+        deleteRecord([componentId](PayrollRemoteDataSource remote) -> QCoro::Task<> {
+            co_await remote.deleteComponent(componentId);
         });
-        row->addWidget(bin, 0, Qt::AlignTop);
     }
-    return card;
 }
 
 // --- Payroll currency card ----------------------------------------------------------------------
@@ -697,9 +740,7 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
     icon->setPixmap(AppIcons::pixmap(QStringLiteral("payments"), 20, theme.primary));
     head->addWidget(icon);
     QLabel* title = PlainLabel::create(QStringLiteral("Devise de paie"), card);
-    QFont font = theme.font(AppTheme::TextRole::titleSmall);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
+    PayrollTextStyles::setRole(title, AppTheme::TextRole::titleSmall, true);
     head->addWidget(title, 1);
     m_currencySpinner = new CircularSpinner(16, 2, card);
     m_currencySpinner->setObjectName(QStringLiteral("payrollCurrencySaving"));
@@ -711,19 +752,20 @@ QWidget* PayrollCatalogTab::buildCurrencyCard() {
         card));
     const auto errorLabel = [&](const QString& text, const QString& name) {
         QLabel* label = PlainLabel::create(text, card, name);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, theme.error);
-        label->setPalette(p);
+        PayrollTextStyles::setTone(label, "error");
         return label;
     };
-    m_noCurrency = errorLabel(QStringLiteral("Aucune devise d’école. Crée d’abord une devise dans Paramètres → Devises."),
-                              QStringLiteral("payrollNoCurrency"));
+    m_noCurrency =
+        errorLabel(QStringLiteral("Aucune devise d’école. Crée d’abord une devise dans Paramètres → Devises."),
+                   QStringLiteral("payrollNoCurrency"));
     column->addWidget(m_noCurrency);
     m_currencyField = new QWidget(card);
     auto* field = new QVBoxLayout(m_currencyField);
     field->setContentsMargins(0, 0, 0, 0);
     field->addWidget(PlainLabel::create(QStringLiteral("Devise de l’école *"), m_currencyField));
     m_currencyCombo = new QComboBox(m_currencyField);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_currencyCombo->setFocusPolicy(Qt::StrongFocus);
     m_currencyCombo->setObjectName(QStringLiteral("payrollCurrencyCombo"));
     m_currencyCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_currencyCombo->setMinimumContentsLength(8);
@@ -803,8 +845,9 @@ QCoro::Task<> PayrollCatalogTab::savePayrollCurrency(QString uuid) {
         m_savingCurrency = false;
         refreshCurrencyCard();
         if (m_onPayrollCurrencyChanged) m_onPayrollCurrencyChanged(newId, symbol, label);
-        snack(QStringLiteral("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
-                             "l’historique reste inchangé."));
+        snack(
+            QStringLiteral("Devise de paie enregistrée. Revois les montants des composants pour cette devise ; "
+                           "l’historique reste inchangé."));
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_savingCurrency = false;

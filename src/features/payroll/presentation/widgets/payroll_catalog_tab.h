@@ -8,6 +8,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/payroll/domain/payroll_formula.h"
 #include "features/payroll/domain/payroll_records.h"
+#include "features/payroll/presentation/widgets/payroll_catalog_list.h"
 #include "features/treasury/data/models/currency_model.h"
 
 #include "core/utils/json.h"
@@ -36,8 +37,8 @@ class PayrollCatalogTab : public QWidget {
 public:
     using CurrencyChanged = std::function<void(const QString& currencyId, const QString& symbol, const QString& label)>;
 
-    PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource, CurrencyChanged onPayrollCurrencyChanged,
-                      QWidget* parent = nullptr);
+    PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
+                      CurrencyChanged onPayrollCurrencyChanged, QWidget* parent = nullptr);
     ~PayrollCatalogTab() override;
 
     // Another degree school: the catalogue reloads; a detail or form shown in place stays.
@@ -51,6 +52,7 @@ public:
     std::optional<QString> payrollCurrencyFieldLabel() const;
 
     // The in-place screens.
+    void openDetail(PayrollConfigKind kind, const JsonObject& record);
     void closeDetail();
     void editComponent(const std::optional<JsonObject>& component);
     void closeComponentForm();
@@ -58,7 +60,7 @@ public:
 private:
     enum class SimpleKind { grade, function, category, group };
     struct Pane {
-        QVBoxLayout* cards = nullptr;
+        PayrollCatalogList* list = nullptr;
         QLabel* empty = nullptr;
         QList<JsonObject> shown;
         bool built = false;
@@ -73,9 +75,12 @@ private:
     QWidget* buildSimplePane(SimpleKind kind);
     QWidget* buildComponentsPane();
     QWidget* buildCurrencyCard();
-    QWidget* recordTile(SimpleKind kind, const JsonObject& record);
-    QWidget* componentTile(const JsonObject& component);
-    void addGroupedComponentTiles(QVBoxLayout* layout, const QList<JsonObject>& components);
+    PayrollCatalogRow recordTile(SimpleKind kind, const JsonObject& record, int index) const;
+    PayrollCatalogRow componentTile(const JsonObject& component, int index) const;
+    void addGroupedComponentTiles(QList<PayrollCatalogRow>& rows, const QList<int>& components) const;
+    void onSimpleAction(SimpleKind kind, int record, int action);
+    void onComponentAction(int record, int action);
+    void deleteRecord(std::function<QCoro::Task<>(PayrollRemoteDataSource)> call);
 
     void editSimple(SimpleKind kind, std::optional<JsonObject> record);
     QCoro::Task<> saveSimple(QPointer<class PayrollSimpleFormDialog> dialog, SimpleKind kind,
@@ -120,7 +125,8 @@ private:
     QLabel* m_currencyHint = nullptr;
 
     Pane m_panes[4];
-    QVBoxLayout* m_componentsLayout = nullptr;
+    PayrollCatalogList* m_componentsList = nullptr;
+    QLabel* m_componentsEmpty = nullptr;
     QList<JsonObject> m_shownComponents, m_shownGroupsForComponents;
     bool m_componentsBuilt = false;
 };

@@ -1,6 +1,10 @@
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
+#include "features/payroll/domain/payroll_amounts.h"
 #include "features/payroll/domain/payroll_records.h"
+#include "features/payroll/domain/payroll_rules.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 
 #include "core/navigation/snack_bar.h"
@@ -9,7 +13,6 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/money_cents.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/first_show.h"
 #include "core/widgets/plain_label.h"
@@ -38,19 +41,15 @@ constexpr int kWideBreak = 560;
 
 QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& name = {}) {
     QLabel* label = PlainLabel::create(text, parent, name);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().secondaryText);
-    label->setPalette(p);
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
+    PayrollTextStyles::setTone(label, "secondary");
     return label;
 }
 
 QLabel* errorLabel(QWidget* parent, const QString& name) {
     QLabel* label = PlainLabel::create(QStringLiteral("Requis"), parent, name);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppTheme::current().error);
-    label->setPalette(p);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::bodySmall));
+    PayrollTextStyles::setTone(label, "error");
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
     label->hide();
     return label;
 }
@@ -58,14 +57,13 @@ QLabel* errorLabel(QWidget* parent, const QString& name) {
 QFrame* panel(QWidget* parent, const QString& title, const QString& subtitle, QVBoxLayout** body) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("componentFormPanel"));
-    frame->setStyleSheet(QStringLiteral("QFrame#componentFormPanel { border: 1px solid %1; border-radius: 12px; }")
-                             .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(AppTheme::current()), 0.2))));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#componentFormPanel { border: 1px solid %1; border-radius: 12px; }")
+            .arg(WidgetTones::css(WidgetTones::withOpacity(WidgetTones::outline(AppTheme::current()), 0.2))));
     auto* column = new QVBoxLayout(frame);
     auto* head = new QHBoxLayout;
     QLabel* t = PlainLabel::create(title, frame, QString(), false);
-    QFont bold = t->font();
-    bold.setBold(true);
-    t->setFont(bold);
+    PayrollTextStyles::setRole(t, AppTheme::TextRole::titleSmall, true);
     head->addWidget(t);
     QLabel* s = mutedLabel(subtitle, frame);
     head->addWidget(s, 1);
@@ -96,21 +94,6 @@ QString PayrollComponentFormPage::readFormula(const std::optional<JsonObject>& c
         }
     }
     return text(*component, "formula");
-}
-
-QList<std::pair<QString, std::optional<QString>>> PayrollComponentFormPage::groupDropdownItems(
-    const QList<JsonObject>& groups, const std::optional<QString>& category) {
-    QList<std::pair<QString, std::optional<QString>>> items{{QStringLiteral("Sans catégorie"), std::nullopt}};
-    QStringList seen;
-    for (const JsonObject& group : groups) {
-        const QString code = text(group, "code");
-        if (code.isEmpty() || seen.contains(code)) continue;
-        seen << code;
-        const QString name = text(group, "name").trimmed();
-        items.append({name.isEmpty() ? code : name, code});
-    }
-    if (category && !category->isEmpty() && !seen.contains(*category)) items.append({*category, *category});
-    return items;
 }
 
 PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
@@ -152,7 +135,6 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
         m_currencyMissing = false;
     }
 
-    const AppTheme& theme = AppTheme::current();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -162,20 +144,18 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     auto* headerRow = new QHBoxLayout(header);
     m_back = new QPushButton(AppIcons::icon(QStringLiteral("arrow_back")), QString(), header);
     m_back->setObjectName(QStringLiteral("componentFormBack"));
-    m_back->setFlat(true);
+    PayrollTextStyles::setTextButton(m_back);
     m_back->setToolTip(QStringLiteral("Retour"));
     connect(m_back, &QPushButton::clicked, this, [this] { m_onClose(); });
     headerRow->addWidget(m_back);
-    QLabel* title = PlainLabel::create(m_isCreate ? QStringLiteral("Nouveau composant")
-                                                  : QStringLiteral("Modifier le composant"),
-                                       header, QStringLiteral("componentFormTitle"));
-    QFont bold = theme.font(AppTheme::TextRole::titleMedium);
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel* title =
+        PlainLabel::create(m_isCreate ? QStringLiteral("Nouveau composant") : QStringLiteral("Modifier le composant"),
+                           header, QStringLiteral("componentFormTitle"));
+    PayrollTextStyles::setRole(title, AppTheme::TextRole::titleMedium, true);
     headerRow->addWidget(title, 1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), header);
     m_cancel->setObjectName(QStringLiteral("componentFormCancel"));
-    m_cancel->setFlat(true);
+    PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_onClose(); });
     headerRow->addWidget(m_cancel);
     m_headerSave = new QPushButton(m_isCreate ? QStringLiteral("Créer") : QStringLiteral("Enregistrer"), header);
@@ -186,6 +166,7 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     root->addWidget(header);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
+    divider->setProperty("divider", true);
     root->addWidget(divider);
 
     auto* scroll = new QScrollArea(this);
@@ -215,6 +196,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_name->setText(text(c, "name"));
     m_nameError = errorLabel(body, QStringLiteral("componentNameError"));
     m_typeCombo = new QComboBox(body);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_typeCombo->setFocusPolicy(Qt::StrongFocus);
     m_typeCombo->setObjectName(QStringLiteral("componentType"));
     for (const auto& [label, value] : QList<std::pair<QString, QString>>{
              {"Gain", "earning"}, {"Retenue", "deduction"}, {"Charge employeur", "employer_contribution"}})
@@ -223,6 +206,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     connect(m_typeCombo, &QComboBox::activated, this,
             [this](int index) { m_type = m_typeCombo->itemData(index).toString(); });
     m_groupCombo = new QComboBox(body);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_groupCombo->setFocusPolicy(Qt::StrongFocus);
     m_groupCombo->setObjectName(QStringLiteral("componentGroup"));
     for (const auto& [label, value] : groupDropdownItems(m_componentGroups, m_category))
         m_groupCombo->addItem(label, value ? QVariant(*value) : QVariant());
@@ -243,13 +228,16 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_description->setPlaceholderText(QStringLiteral("Optionnel"));
     m_description->setPlainText(text(c, "description"));
     m_description->setTabChangesFocus(true);
-    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 2 + 16);
+    PayrollTextStyles::setLines(m_description, 2);
     identity->addWidget(fieldCell(body, QStringLiteral("Description"), m_description));
 
     // Calculation.
     QVBoxLayout* calc = nullptr;
-    column->addWidget(panel(body, QStringLiteral("Calcul"), QStringLiteral("Fixe, formule ou saisie par agent"), &calc));
+    column->addWidget(
+        panel(body, QStringLiteral("Calcul"), QStringLiteral("Fixe, formule ou saisie par agent"), &calc));
     m_modeCombo = new QComboBox(body);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_modeCombo->setFocusPolicy(Qt::StrongFocus);
     m_modeCombo->setObjectName(QStringLiteral("componentMode"));
     for (const auto& [label, value] : QList<std::pair<QString, QString>>{
              {"Montant fixe", "fixed"}, {"Formule", "formula"}, {"Saisie manuelle", "input"}})
@@ -260,8 +248,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
         refresh();
     });
     calc->addWidget(fieldCell(body, QStringLiteral("Mode de calcul *"), m_modeCombo));
-    m_inputNote = mutedLabel(QStringLiteral("Le montant se saisit pour chaque agent au moment du calcul / bulletin."), body,
-                             QStringLiteral("componentInputNote"));
+    m_inputNote = mutedLabel(QStringLiteral("Le montant se saisit pour chaque agent au moment du calcul / bulletin."),
+                             body, QStringLiteral("componentInputNote"));
     calc->addWidget(m_inputNote);
     m_fixedBox = new QWidget(body);
     auto* fixed = new QVBoxLayout(m_fixedBox);
@@ -272,19 +260,19 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_amount->setPlaceholderText(QStringLiteral("Ex. 50000"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amountNote = mutedLabel(QString(), m_fixedBox, QStringLiteral("componentAmountNote"));
-    if (m_isCreate) {
-        fixed->addWidget(m_amountLabel);
-        fixed->addWidget(m_amount);
-        fixed->addWidget(m_amountNote);
-    } else {
-        // The amounts of an existing component live in its rules, changed from its detail; a field
-        // here would take a value and drop it.
-        m_amountLabel->hide();
-        m_amount->hide();
-        m_amountNote->setText(QStringLiteral(
-            "Les montants de ce composant se modifient dans son détail (associations par grade ou fonction)."));
-        fixed->addWidget(m_amountNote);
-    }
+    fixed->addWidget(m_amountLabel);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(m_amount, 1);
+    m_amountSuffix = PlainLabel::create(QString(), m_fixedBox, QStringLiteral("componentAmountSuffix"), false);
+    amountRow->addWidget(m_amountSuffix);
+    fixed->addLayout(amountRow);
+    fixed->addWidget(m_amountNote);
+    // Editing: the amount is not prefilled; a typed one replaces the global amount.
+    m_amountKeepNote = mutedLabel(QStringLiteral("Laissez vide pour garder le montant actuel. Les montants par grade "
+                                                 "ou fonction se modifient dans le détail du composant."),
+                                  m_fixedBox, QStringLiteral("componentAmountKeepNote"));
+    m_amountKeepNote->setVisible(!m_isCreate);
+    fixed->addWidget(m_amountKeepNote);
     calc->addWidget(m_fixedBox);
     m_formulaBox = new QWidget(body);
     auto* formulaLayout = new QVBoxLayout(m_formulaBox);
@@ -313,11 +301,13 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
         box->setObjectName(name);
         box->setChecked(on);
         m_switches << box;
+        m_initialSwitches << on;
     }
 
     auto* bottomRow = new QHBoxLayout;
     bottomRow->addStretch(1);
-    m_bottomSave = new QPushButton(m_isCreate ? QStringLiteral("Créer le composant") : QStringLiteral("Enregistrer"), body);
+    m_bottomSave =
+        new QPushButton(m_isCreate ? QStringLiteral("Créer le composant") : QStringLiteral("Enregistrer"), body);
     m_bottomSave->setObjectName(QStringLiteral("componentFormSaveBottom"));
     connect(m_bottomSave, &QPushButton::clicked, this, [this] { QCoro::connect(save(), this, [] {}); });
     bottomRow->addWidget(m_bottomSave);
@@ -328,9 +318,8 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
 
     relayout();
     refresh();
-    FirstShow::call(this, [this] {
-        QTimer::singleShot(0, this, [this] { QCoro::connect(loadPayrollCurrency(), this, [] {}); });
-    });
+    FirstShow::call(
+        this, [this] { QTimer::singleShot(0, this, [this] { QCoro::connect(loadPayrollCurrency(), this, [] {}); }); });
 }
 
 void PayrollComponentFormPage::resizeEvent(QResizeEvent* event) {
@@ -374,10 +363,12 @@ void PayrollComponentFormPage::refresh() {
     const QString label = m_payrollCurrencyLabel.value_or(QString());
     m_amountLabel->setText(m_payrollCurrencyLabel ? QStringLiteral("Montant fixe (%1)").arg(label)
                                                   : QStringLiteral("Montant fixe"));
-    if (m_isCreate)
-        m_amountNote->setText(m_currencyMissing
-                                  ? QStringLiteral("Configure la devise de paie dans Config RH")
-                                  : QStringLiteral("Même montant pour tous les agents (devise de paie : %1)").arg(label));
+    m_amountSuffix->setText(label);
+    m_amountSuffix->setVisible(m_payrollCurrencyLabel.has_value());
+    m_amountNote->setText(m_currencyMissing
+                              ? QStringLiteral("Configure la devise de paie dans Config RH")
+                              : QStringLiteral("Même montant pour tous les agents (devise de paie : %1)").arg(label));
+    m_code->setEnabled(m_isCreate && !m_createdId && !m_saving);
     const bool idle = !m_saving;
     m_back->setEnabled(idle);
     m_cancel->setEnabled(idle);
@@ -406,15 +397,6 @@ void PayrollComponentFormPage::toast(const QString& text) {
     if (isVisible()) SnackBar::show(this, text);
 }
 
-QString PayrollComponentFormPage::calculationType() const {
-    // An untouched mode sends the stored value back ("rule_based" stays so); "derived" reads as formula.
-    if (!m_isCreate && m_calculationType == m_initialCalculationType) {
-        const QString stored = text(*m_component, "calculation_type");
-        if (stored == u"rule_based") return stored;
-    }
-    return m_calculationType;
-}
-
 QCoro::Task<> PayrollComponentFormPage::save() {
     if (m_saving) co_return;
     const QString code = m_code->text().trimmed();
@@ -426,17 +408,16 @@ QCoro::Task<> PayrollComponentFormPage::save() {
     const QString formula = m_formula.trimmed();
     const bool formulaMode = m_calculationType == u"formula";
     const bool fixedMode = m_calculationType == u"fixed";
-    std::optional<MoneyCents> amount;
-    if (m_isCreate && fixedMode) {
-        QString typed = m_amount->text().trimmed();
-        typed.remove(u' ');
-        amount = MoneyCents::parse(typed);
-    }
+    const QString typedAmount = m_amount->text().trimmed();
+    const std::optional<Json> amount =
+        fixedMode ? PayrollAmounts::read(typedAmount, PayrollAmounts::Cleanup::blanksAndComma) : std::nullopt;
     if (formulaMode && !formula.isEmpty() && !m_formulaValid) {
         toast(QStringLiteral("Corrigez la formule avant d’enregistrer."));
         co_return;
     }
-    if (fixedMode && m_isCreate && !amount) {
+    // A new fixed component needs its amount; an edit may leave it empty (the stored one stays),
+    // but a typed amount that does not read is never dropped.
+    if (fixedMode && !amount && (m_isCreate || !typedAmount.isEmpty())) {
         toast(QStringLiteral("Indiquez un montant fixe."));
         co_return;
     }
@@ -444,7 +425,12 @@ QCoro::Task<> PayrollComponentFormPage::save() {
     QPointer self(this);
     m_saving = true;
     refresh();
+    const JsonObject stored = m_component.value_or(JsonObject{});
     const auto on = [this](int i) { return m_switches[i]->isChecked(); };
+    const auto flag = [&](int i, std::string_view key) -> Json {
+        if (m_isCreate) return on(i);
+        return flagToSend(stored, key, on(i), m_initialSwitches[i]);
+    };
     JsonObject fields;
     if (m_isCreate) fields["code"] = JsonValue::fromQString(code);
     fields["name"] = JsonValue::fromQString(name);
@@ -457,13 +443,14 @@ QCoro::Task<> PayrollComponentFormPage::save() {
         fields["applies_to_grade_codes"] = JsonArray{};
         fields["applies_to_function_codes"] = JsonArray{};
     }
-    fields["calculation_type"] = JsonValue::fromQString(calculationType());
+    fields["calculation_type"] =
+        JsonValue::fromQString(m_isCreate ? m_calculationType : calculationTypeToSend(stored, m_calculationType));
     if (m_isCreate) fields["amount_source"] = nullptr;
-    fields["is_active"] = on(0);
-    fields["is_taxable"] = on(1);
-    fields["counts_toward_gross"] = on(2);
-    fields["counts_toward_net"] = on(3);
-    fields["is_assiette"] = on(4);
+    fields["is_active"] = flag(0, "is_active");
+    fields["is_taxable"] = flag(1, "is_taxable");
+    fields["counts_toward_gross"] = flag(2, "counts_toward_gross");
+    fields["counts_toward_net"] = flag(3, "counts_toward_net");
+    fields["is_assiette"] = flag(4, "is_assiette");
     if (m_isCreate && formulaMode && !formula.isEmpty()) fields["formula"] = JsonValue::fromQString(formula);
 
     const PayrollRemoteDataSource remote = m_dataSource;
@@ -484,14 +471,7 @@ QCoro::Task<> PayrollComponentFormPage::save() {
             }
             if (fixedMode && amount) {
                 if (self) m_createdId = id;
-                JsonObject rule;
-                rule["name"] = "Montant fixe";
-                rule["scope"] = "global";
-                rule["priority"] = 100;
-                rule["value_type"] = "amount";
-                rule["amount"] = amount->toDouble();
-                rule["is_active"] = true;
-                rule["conditions"] = JsonArray{};
+                const JsonObject rule = fixedAmountRule(*amount);
                 co_await remote.createComponentRule(id, rule);
             }
             if (self) m_createdId.reset();
@@ -501,10 +481,11 @@ QCoro::Task<> PayrollComponentFormPage::save() {
             const QString componentId = *id;
             co_await remote.updateComponent(componentId, fields);
             // Compared in their written-back form, so a difference of spacing alone adds no version.
-            const QString stored = serializeFormulaTokens(parseFormulaExpression(readFormula(component).trimmed()));
+            const QString before = serializeFormulaTokens(parseFormulaExpression(readFormula(component).trimmed()));
             const QString edited = serializeFormulaTokens(parseFormulaExpression(formula));
-            if (formulaMode && !formula.isEmpty() && edited != stored)
+            if (formulaMode && !formula.isEmpty() && edited != before)
                 co_await remote.createFormulaVersion(componentId, formula);
+            if (fixedMode && amount) co_await setGlobalFixedAmount(remote, componentId, *amount);
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -521,4 +502,36 @@ QCoro::Task<> PayrollComponentFormPage::save() {
     const auto onClose = m_onClose;
     onSaved();
     onClose();
+}
+
+JsonObject PayrollComponentFormPage::fixedAmountRule(const Json& amount) {
+    JsonObject rule;
+    rule["name"] = "Montant fixe";
+    rule["scope"] = "global";
+    rule["priority"] = 100;
+    rule["value_type"] = "amount";
+    rule["amount"] = amount;
+    rule["is_active"] = true;
+    rule["conditions"] = JsonArray{};
+    return rule;
+}
+
+QCoro::Task<> PayrollComponentFormPage::setGlobalFixedAmount(PayrollRemoteDataSource remote, QString componentId,
+                                                             Json amount) {
+    // The global rule is the one without conditions on the whole staff; only its amount changes.
+    const QList<JsonObject> rules = co_await remote.listComponentRules(componentId);
+    for (const JsonObject& rule : rules) {
+        if (text(rule, "scope") != u"global") continue;
+        const JsonArray* conditions = JsonParse::asListOrNull(JsonParse::field(rule, "conditions"));
+        if (conditions && !conditions->empty()) continue;
+        const std::optional<QString> ruleId = idOf(rule);
+        if (!ruleId) continue;
+        const JsonObject body =
+            PayrollRules::updatedRule(rule, QStringLiteral("amount"), QStringLiteral("amount"), amount);
+        const QString id = *ruleId;
+        co_await remote.updateComponentRule(id, body);
+        co_return;
+    }
+    const JsonObject rule = fixedAmountRule(amount);
+    co_await remote.createComponentRule(componentId, rule);
 }

@@ -5,7 +5,9 @@
 // A new fixed component also gets its global "Montant fixe" rule. When that rule fails after the
 // component was created, the form keeps the new component's id and a retry sends the rule alone.
 // An edit sends only what the form's controls edit: the component's links to grades, functions
-// and staff categories and its amount source are left as stored.
+// and staff categories and its amount source are left as stored, and a control left as it was
+// sends the stored value back. A fixed amount typed while editing changes the amount of the
+// component's global rule (created when it has none); left empty, the stored amount stays.
 #pragma once
 
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
@@ -46,9 +48,6 @@ public:
 
     // The formula of a component: the first formula version's expression, else `formula`.
     static QString readFormula(const std::optional<JsonObject>& component);
-    // The group entries: "Sans catégorie", the catalogue's groups once each, the stored code kept.
-    static QList<std::pair<QString, std::optional<QString>>> groupDropdownItems(const QList<JsonObject>& groups,
-                                                                                 const std::optional<QString>& category);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,7 +57,8 @@ private:
     void refresh();
     void relayout();
     void toast(const QString& text);
-    QString calculationType() const;
+    static JsonObject fixedAmountRule(const Json& amount);
+    QCoro::Task<> setGlobalFixedAmount(PayrollRemoteDataSource remote, QString componentId, Json amount);
 
     QString m_degreeSchoolId;
     PayrollRemoteDataSource m_dataSource;
@@ -94,9 +94,12 @@ private:
     QLabel* m_amountLabel = nullptr;
     QLineEdit* m_amount = nullptr;
     QLabel* m_amountNote = nullptr;
+    QLabel* m_amountKeepNote = nullptr;
+    QLabel* m_amountSuffix = nullptr;
     QWidget* m_formulaBox = nullptr;
     PayrollFormulaBuilder* m_builder = nullptr;
     QList<QCheckBox*> m_switches;
+    QList<bool> m_initialSwitches;
     QGridLayout* m_identityGrid = nullptr;
     QGridLayout* m_switchGrid = nullptr;
     QList<QWidget*> m_identityCells;

@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "features/payroll/presentation/widgets/payroll_formula_help.h"
 #include "features/payroll/presentation/widgets/payroll_formula_token_strip.h"
 
@@ -30,7 +32,8 @@ namespace {
 using Kind = PayrollFormulaTokenKind;
 
 QColor tint(const QColor& c, const QColor& base, double a) {
-    return QColor::fromRgbF(float(c.redF() * a + base.redF() * (1 - a)), float(c.greenF() * a + base.greenF() * (1 - a)),
+    return QColor::fromRgbF(float(c.redF() * a + base.redF() * (1 - a)),
+                            float(c.greenF() * a + base.greenF() * (1 - a)),
                             float(c.blueF() * a + base.blueF() * (1 - a)));
 }
 
@@ -77,13 +80,13 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     column->setSpacing(8);
 
     QLabel* heading = PlainLabel::create(QStringLiteral("Construire la formule"), this);
-    heading->setFont(theme.font(AppTheme::TextRole::titleMedium));
+    PayrollTextStyles::setRole(heading, AppTheme::TextRole::titleMedium);
     column->addWidget(heading);
     QLabel* hint = PlainLabel::create(
         QStringLiteral("Cliquez sur une carte pour l’ajouter, puis glissez-déposez pour réordonner. Appuyez sur ? pour "
                        "lire l’explication avant d’appliquer."),
         this);
-    hint->setFont(theme.font(AppTheme::TextRole::bodySmall));
+    PayrollTextStyles::setRole(hint, AppTheme::TextRole::bodySmall);
     column->addWidget(hint);
 
     column->addWidget(sectionTitle(QStringLiteral("Variables profil / période"), QStringLiteral("variables"),
@@ -99,10 +102,10 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     m_componentChips->setObjectName(QStringLiteral("formulaComponentChips"));
     new FlowLayout(m_componentChips, 6);
     column->addWidget(m_componentChips);
-    m_noComponents = PlainLabel::create(
-        QStringLiteral("Aucun composant actif. Créez des composants pour les réutiliser ici."), this,
-        QStringLiteral("formulaNoComponents"));
-    m_noComponents->setFont(theme.font(AppTheme::TextRole::bodySmall));
+    m_noComponents =
+        PlainLabel::create(QStringLiteral("Aucun composant actif. Créez des composants pour les réutiliser ici."), this,
+                           QStringLiteral("formulaNoComponents"));
+    PayrollTextStyles::setRole(m_noComponents, AppTheme::TextRole::bodySmall);
     column->addWidget(m_noComponents);
 
     const QColor secondaryContainer = tint(theme.secondary, theme.background, 0.24);
@@ -119,7 +122,9 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
         const Kind kind = value == u"(" || value == u")" ? Kind::paren : Kind::operator_;
         operatorFlow->addWidget(paletteChip(secondaryContainer, onSecondaryContainer, value, display,
                                             QStringLiteral("formulaOp_%1").arg(operatorNames[i]),
-                                            [this, kind, value, display] { add({kind, value, display}); }));
+                                            [this, kind, value, display] {
+                                                add({kind, value, display});
+                                            }));
     }
     column->addWidget(operators);
 
@@ -157,7 +162,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     column->addLayout(numberRow);
 
     QLabel* formulaLabel = PlainLabel::create(QStringLiteral("Formule"), this);
-    formulaLabel->setFont(theme.font(AppTheme::TextRole::titleSmall));
+    PayrollTextStyles::setRole(formulaLabel, AppTheme::TextRole::titleSmall);
     column->addWidget(formulaLabel);
 
     auto* frame = new QFrame(this);
@@ -186,7 +191,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     connect(m_strip, &PayrollFormulaTokenStrip::moveRequested, this, &PayrollFormulaBuilder::reorder);
 
     m_preview = PlainLabel::create(QString(), this, QStringLiteral("formulaPreview"));
-    m_preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    PayrollTextStyles::setMonospace(m_preview);
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_preview);
 
@@ -205,7 +210,7 @@ PayrollFormulaBuilder::PayrollFormulaBuilder(const QString& initialExpression,
     clearRow->addStretch(1);
     m_clear = new QPushButton(QStringLiteral("Effacer la formule"), this);
     m_clear->setObjectName(QStringLiteral("formulaClear"));
-    m_clear->setFlat(true);
+    PayrollTextStyles::setTextButton(m_clear);
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_tokens.clear();
         refresh();
@@ -248,7 +253,7 @@ QWidget* PayrollFormulaBuilder::sectionTitle(const QString& title, const QString
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 0);
     QLabel* label = PlainLabel::create(title, row, QString(), false);
-    label->setFont(AppTheme::current().font(AppTheme::TextRole::labelLarge));
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::labelLarge);
     layout->addWidget(label);
     auto* help = new QToolButton(row);
     help->setObjectName(objectName + QStringLiteral("Help"));
@@ -261,8 +266,8 @@ QWidget* PayrollFormulaBuilder::sectionTitle(const QString& title, const QString
     return row;
 }
 
-QWidget* PayrollFormulaBuilder::paletteChip(const QColor& background, const QColor& foreground,
-                                            const QString& helpKey, const QString& label, const QString& objectName,
+QWidget* PayrollFormulaBuilder::paletteChip(const QColor& background, const QColor& foreground, const QString& helpKey,
+                                            const QString& label, const QString& objectName,
                                             std::function<void()> action) {
     auto* chip = new QFrame;
     chip->setObjectName(objectName);
@@ -275,7 +280,7 @@ QWidget* PayrollFormulaBuilder::paletteChip(const QColor& background, const QCol
     row->setSpacing(0);
     auto* button = new QPushButton(label, chip);
     button->setObjectName(objectName + QStringLiteral("Add"));
-    button->setFont(AppTheme::current().font(AppTheme::TextRole::labelMedium));
+    PayrollTextStyles::setRole(button, AppTheme::TextRole::labelMedium);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, std::move(action));
     row->addWidget(button);
@@ -305,8 +310,8 @@ void PayrollFormulaBuilder::rebuildVariablePalette() {
         auto addVariable = [this, option] { add({Kind::variable, option.code, option.label}); };
         if (component) {
             ++components;
-            m_componentChips->layout()->addWidget(paletteChip(secondaryContainer, onSecondaryContainer, option.code,
-                                                              option.label, name, addVariable));
+            m_componentChips->layout()->addWidget(
+                paletteChip(secondaryContainer, onSecondaryContainer, option.code, option.label, name, addVariable));
         } else {
             m_contextChips->layout()->addWidget(
                 paletteChip(primaryContainer, onPrimaryContainer, option.code, option.label, name, addVariable));

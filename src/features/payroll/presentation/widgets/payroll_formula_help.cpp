@@ -1,5 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_formula_help.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
@@ -84,15 +86,14 @@ const QList<std::pair<QString, PayrollFormulaHelpEntry>>& entries() {
          {"prime_responsibility — prime de responsabilité",
           "Somme des primes de responsabilité des fonctions cochées pour le salaire.", std::nullopt, std::nullopt}},
         {"qpo_rate",
-         {"qpo_rate — taux QPO",
-          "Taux de Quote-Part Ouvrière (en %). Souvent utilisé comme : base * (qpo_rate / 100).", std::nullopt,
-          "base_salary * (qpo_rate / 100)"}},
+         {"qpo_rate — taux QPO", "Taux de Quote-Part Ouvrière (en %). Souvent utilisé comme : base * (qpo_rate / 100).",
+          std::nullopt, "base_salary * (qpo_rate / 100)"}},
         {"dependents_count",
          {"dependents_count — personnes à charge",
           "Nombre de personnes à charge (enfants + conjoints selon le profil).", std::nullopt, std::nullopt}},
         {"children_count",
-         {"children_count — enfants à charge", "Nombre d’enfants à charge renseigné sur le profil paie.",
-          std::nullopt, "3 * children_count"}},
+         {"children_count — enfants à charge", "Nombre d’enfants à charge renseigné sur le profil paie.", std::nullopt,
+          "3 * children_count"}},
     };
     return table;
 }
@@ -121,7 +122,7 @@ QDialog* show(QWidget* parent, const QString& key) {
     icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(22, 22));
     header->addWidget(icon);
     QLabel* title = PlainLabel::create(entry->title, dialog, QStringLiteral("formulaHelpTitle"));
-    title->setFont(theme.font(AppTheme::TextRole::titleMedium));
+    PayrollTextStyles::setRole(title, AppTheme::TextRole::titleMedium);
     header->addWidget(title, 1);
     layout->addLayout(header);
 
@@ -134,7 +135,7 @@ QDialog* show(QWidget* parent, const QString& key) {
     column->addWidget(PlainLabel::create(entry->explanation, body, QStringLiteral("formulaHelpExplanation")));
     const auto heading = [&](const QString& text) {
         QLabel* label = PlainLabel::create(text, body);
-        label->setFont(theme.font(AppTheme::TextRole::titleSmall));
+        PayrollTextStyles::setRole(label, AppTheme::TextRole::titleSmall);
         column->addWidget(label);
     };
     if (entry->parameters) {
@@ -144,7 +145,7 @@ QDialog* show(QWidget* parent, const QString& key) {
     if (entry->example) {
         heading(QStringLiteral("Exemple"));
         QLabel* example = PlainLabel::create(*entry->example, body, QStringLiteral("formulaHelpExample"));
-        example->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        PayrollTextStyles::setMonospace(example);
         example->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 6px; padding: 8px; }")
                                    .arg(WidgetTones::css(WidgetTones::surfaceContainerHighest(theme))));
         column->addWidget(example);

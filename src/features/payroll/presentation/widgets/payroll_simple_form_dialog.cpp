@@ -1,8 +1,12 @@
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
 #include "core/widgets/plain_label.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,14 +19,10 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     setObjectName(QStringLiteral("payrollSimpleForm"));
     setWindowTitle(title);
     setModal(true);
-    resize(420, sizeHint().height());
     setMaximumWidth(420);
     auto* layout = new QVBoxLayout(this);
     QLabel* heading = PlainLabel::create(title, this, QStringLiteral("payrollSimpleFormTitle"));
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    font.setBold(true);
-    heading->setFont(font);
+    PayrollTextStyles::setRole(heading, AppTheme::TextRole::titleMedium, true);
     layout->addWidget(heading);
 
     auto* scroll = new QScrollArea(this);
@@ -39,7 +39,7 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
             auto* edit = new QPlainTextEdit(body);
             edit->setPlainText(value);
             edit->setTabChangesFocus(true);
-            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * field.lines + 16);
+            PayrollTextStyles::setLines(edit, field.lines);
             editor = edit;
         } else {
             auto* edit = new QLineEdit(body);
@@ -52,13 +52,16 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     }
     column->addStretch(1);
     scroll->setWidget(body);
+    // The fields show whole (the app's style sheet makes them taller), up to a reasonable height.
+    body->ensurePolished();
+    scroll->setMinimumHeight(std::min(body->sizeHint().height(), 480));
     layout->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
     m_cancel->setObjectName(QStringLiteral("payrollSimpleFormCancel"));
-    m_cancel->setFlat(true);
+    PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
     m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
@@ -71,6 +74,7 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
+    resize(420, sizeHint().height());
 }
 
 QMap<QString, QString> PayrollSimpleFormDialog::values() const {
@@ -84,7 +88,12 @@ QMap<QString, QString> PayrollSimpleFormDialog::values() const {
     return out;
 }
 
+void PayrollSimpleFormDialog::reject() {
+    if (!m_busy) QDialog::reject();
+}
+
 void PayrollSimpleFormDialog::setBusy(bool busy) {
+    m_busy = busy;
     for (const auto& [key, editor] : m_fields) editor->setEnabled(!busy);
     m_save->setEnabled(!busy);
     m_cancel->setEnabled(!busy);

@@ -24,8 +24,9 @@ public:
                             const QMap<QString, QString>& initial, QWidget* parent = nullptr);
 
     QMap<QString, QString> values() const;
-    // While a save runs the fields and buttons are off.
+    // While a save runs the fields and buttons are off and the dialog cannot be dismissed.
     void setBusy(bool busy);
+    void reject() override;
 
 signals:
     // Only when "code" and "name" both hold a text.
@@ -35,4 +36,5 @@ private:
     QList<std::pair<QString, QWidget*>> m_fields;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
+    bool m_busy = false;
 };

@@ -178,6 +178,9 @@ QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentSchedulesContext(QSt
         const ApiResponse response =
             co_await m_api.get(ApiEndpoints::studentSchedulesContext(ApiId::normalize(studentId)));
         co_return dataObjectFrom(response, QStringLiteral("Impossible de récupérer l'horaire de l'élève"));
+    } catch (const ApiException& e) {
+        if (e.statusCode() == 404) throw ApiException(QStringLiteral("Élève introuvable"), {}, 404);
+        rethrowAsMessage(e, false);
     } catch (const std::exception& e) {
         rethrowAsMessage(e, false);
     }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +56,8 @@ StudentRegistrationDeactivationDialog::StudentRegistrationDeactivationDialog(int
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
     body->setMinimumWidth(420);
+    // The dialog is as wide as its body, which scrolls only up and down.
+    scroll->setMinimumWidth(420 + scroll->verticalScrollBar()->sizeHint().width());
     auto* column = new QVBoxLayout(body);
 
     auto* title = wrapped(windowTitle(), body);

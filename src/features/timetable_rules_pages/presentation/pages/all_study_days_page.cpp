@@ -1,11 +1,13 @@
 #include "features/timetable_rules_pages/presentation/pages/all_study_days_page.h"
 
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
+#include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_day_form.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -50,7 +53,11 @@ AllStudyDaysPage::AllStudyDaysPage(QWidget* parent) : QWidget(parent) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(content);
+    centre->addWidget(m_column);
+    auto* column = new QVBoxLayout(m_column);
     m_formHost = new QVBoxLayout;
     m_formHost->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_formHost);
@@ -66,7 +73,7 @@ AllStudyDaysPage::AllStudyDaysPage(QWidget* parent) : QWidget(parent) {
     m_searchBar->setObjectName(QStringLiteral("studyDaysSearch"));
     column->addWidget(m_searchBar);
 
-    m_addButton = new QPushButton(QStringLiteral("Ajouter"), content);
+    m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), content);
     m_addButton->setObjectName(QStringLiteral("studyDaysAddButton"));
     m_addButton->setFlat(true);
     connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAddForm(); });
@@ -102,7 +109,8 @@ AllStudyDaysPage::AllStudyDaysPage(QWidget* parent) : QWidget(parent) {
     auto* loading = new LoadingIndicator(m_stack);
     loading->setObjectName(QStringLiteral("studyDaysLoading"));
     m_stack->addWidget(loading);
-    const ErrorState error = errorState(QStringLiteral("studyDaysError"), QStringLiteral("studyDaysRetryButton"), m_stack);
+    const ErrorState error =
+        errorState(QStringLiteral("studyDaysError"), QStringLiteral("studyDaysRetryButton"), m_stack);
     m_errorLabel = error.message;
     m_stack->addWidget(error.widget);
     connect(error.retry, &QPushButton::clicked, this, [this] { loadStudyDays(); });
@@ -138,7 +146,8 @@ AllStudyDaysPage::AllStudyDaysPage(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_stack);
     column->addStretch(1);
 
-    auto* scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await loadStudyDays(); }, 2.5, this);
+    auto* scroll = new RefreshScrollArea(
+        content, [this]() -> QCoro::Task<> { co_await loadStudyDays(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("studyDaysScroll"));
     root->addWidget(scroll);
     new ResponsiveWatcher(this, false, [this] {
@@ -244,7 +253,8 @@ QCoro::Task<> AllStudyDaysPage::deleteStudyDay(StudyDayModel day) {
         const QString id = day.apiRouteId();
         co_await remote.deleteStudyDay(id);
         if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Jour d'étude \"") + day.title + QStringLiteral("\" supprimé avec succès"));
+        SnackBar::success(this,
+                          QStringLiteral("Jour d'étude \"") + day.title + QStringLiteral("\" supprimé avec succès"));
         co_await loadStudyDays(std::nullopt, std::nullopt, false);
         if (!self) co_return;
     } catch (...) {
@@ -253,6 +263,11 @@ QCoro::Task<> AllStudyDaysPage::deleteStudyDay(StudyDayModel day) {
     }
     m_deleting.remove(day.id);
     refreshList();
+}
+
+void AllStudyDaysPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 void AllStudyDaysPage::refresh() {
@@ -309,7 +324,8 @@ void AllStudyDaysPage::refreshList() {
         const QList<TailwindColumn<NumberedDay>> columns{
             {.label = QStringLiteral("N°"), .text = [](const NumberedDay& r) { return QString::number(r.number); }},
             {.label = QStringLiteral("NOM"), .text = [](const NumberedDay& r) { return r.day.title; }},
-            {.label = QStringLiteral("ABBRÉVIATION"), .text = [](const NumberedDay& r) { return abbreviationOf(r.day); }},
+            {.label = QStringLiteral("ABBRÉVIATION"),
+             .text = [](const NumberedDay& r) { return abbreviationOf(r.day); }},
             {.label = QStringLiteral("ACTIONS"),
              .widget = [this](const NumberedDay& r) -> QWidget* {
                  if (!m_deleting.contains(r.day.id)) return nullptr;
@@ -318,15 +334,18 @@ void AllStudyDaysPage::refreshList() {
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .actions =
                  [this, red](const NumberedDay& r) {
-                     return rowActions(m_deleting.contains(r.day.id), red, [this, day = r.day] { startEdit(day); },
-                                       [this, day = r.day] { deleteStudyDay(day); });
+                     return rowActions(
+                         m_deleting.contains(r.day.id), red, [this, day = r.day] { startEdit(day); },
+                         [this, day = r.day] { deleteStudyDay(day); });
                  }},
         };
+        // Shown first, so that the columns are measured in the table's own font.
+        m_listStack->setCurrentWidget(m_table);
         m_table->setRecords<NumberedDay>(rows, columns, [this](const NumberedDay& r) {
             if (!m_deleting.contains(r.day.id)) startEdit(r.day);
         });
         m_table->setMeta(m_meta);
-        m_listStack->setCurrentWidget(m_table);
+        TableRowsHeight::fit(m_table);
         return;
     }
     clearCards(m_cardsLayout);

@@ -58,6 +58,9 @@ public:
     int perPage() const { return m_perPage; }
     CreateStudyDayForm* form() const { return m_form; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     void refreshForm();
@@ -78,6 +81,7 @@ private:
     int m_loadCounter = 0;
     bool m_mobile = false;
 
+    QWidget* m_column;  // at most 1500 wide from 1100, 800 from 700
     QVBoxLayout* m_formHost;
     CreateStudyDayForm* m_form = nullptr;
     CustomSearchBar* m_searchBar;

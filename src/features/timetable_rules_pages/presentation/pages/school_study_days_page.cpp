@@ -75,7 +75,8 @@ SchoolStudyDaysPage::SchoolStudyDaysPage(const AgentPermissions& permissions, QW
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     column->addWidget(m_save, 0, Qt::AlignLeft);
     column->addStretch(1);
-    auto* scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
+    auto* scroll = new RefreshScrollArea(
+        content, [this]() -> QCoro::Task<> { co_await load(); }, 2.5, m_stack);
     scroll->setObjectName(QStringLiteral("schoolStudyDaysScroll"));
     m_stack->addWidget(scroll);
     root->addWidget(m_stack);

@@ -2,6 +2,7 @@
 
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/timetable_rules/presentation/state/study_hours_cubit.h"
+#include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_hour_form.h"
 
 #include "core/navigation/dialogs.h"
@@ -20,6 +21,7 @@
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "shell/agent_permissions.h"
+#include "shell/home_content_hooks.h"
 #include "shell/menu_id.h"
 
 #include <QBoxLayout>
@@ -53,7 +55,9 @@ QString timeText(const std::optional<QString>& time) {
     return TimeFormat::formatHm(time, *time);
 }
 
-QString kindText(const StudyHourModel& hour) { return hour.isBreak() ? QStringLiteral("Pause") : QStringLiteral("Cours"); }
+QString kindText(const StudyHourModel& hour) {
+    return hour.isBreak() ? QStringLiteral("Pause") : QStringLiteral("Cours");
+}
 
 QLabel* plain(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -93,6 +97,8 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     });
     m_searchBar->setObjectName(QStringLiteral("studyHoursSearch"));
     column->addWidget(m_searchBar);
+    if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::studyHours, content))
+        column->addWidget(shortcuts);
 
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addStretch(1);
@@ -100,7 +106,8 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     m_pageSize = new QComboBox(content);
     m_pageSize->setObjectName(QStringLiteral("studyHoursPageSize"));
     for (int size : {10, 15, 25, 50, 100}) m_pageSize->addItem(QString::number(size), size);
-    connect(m_pageSize, &QComboBox::activated, this, [this](int index) { load(1, m_pageSize->itemData(index).toInt()); });
+    connect(m_pageSize, &QComboBox::activated, this,
+            [this](int index) { load(1, m_pageSize->itemData(index).toInt()); });
     sizeRow->addWidget(m_pageSize);
     column->addLayout(sizeRow);
 
@@ -108,7 +115,8 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     auto* loading = new LoadingIndicator(m_stack);
     loading->setObjectName(QStringLiteral("studyHoursLoading"));
     m_stack->addWidget(loading);
-    const ErrorState error = errorState(QStringLiteral("studyHoursError"), QStringLiteral("studyHoursRetryButton"), m_stack);
+    const ErrorState error =
+        errorState(QStringLiteral("studyHoursError"), QStringLiteral("studyHoursRetryButton"), m_stack);
     m_errorLabel = error.message;
     m_stack->addWidget(error.widget);
     connect(error.retry, &QPushButton::clicked, this, [this] { load(); });
@@ -352,7 +360,8 @@ void StudyHoursPage::refreshList() {
         m_stack->setCurrentIndex(kEmpty);
         return;
     }
-    const int from = state.pagination && state.pagination->from && *state.pagination->from > 0 ? *state.pagination->from : 1;
+    const int from =
+        state.pagination && state.pagination->from && *state.pagination->from > 0 ? *state.pagination->from : 1;
     QList<NumberedHour> rows;
     for (int i = 0; i < state.studyHours.size(); ++i) rows.append({state.studyHours[i], from + i});
     if (!m_mobile) {
@@ -360,22 +369,27 @@ void StudyHoursPage::refreshList() {
         QList<TailwindColumn<NumberedHour>> columns{
             {.label = QStringLiteral("N°"), .text = [](const NumberedHour& r) { return QString::number(r.number); }},
             {.label = QStringLiteral("TITRE"), .text = [](const NumberedHour& r) { return r.hour.title; }},
-            {.label = QStringLiteral("DEBUT"), .text = [](const NumberedHour& r) { return timeText(r.hour.startTime); }},
+            {.label = QStringLiteral("DEBUT"),
+             .text = [](const NumberedHour& r) { return timeText(r.hour.startTime); }},
             {.label = QStringLiteral("FIN"), .text = [](const NumberedHour& r) { return timeText(r.hour.endTime); }},
             {.label = QStringLiteral("TYPE"), .text = [](const NumberedHour& r) { return kindText(r.hour); }},
             {.label = QStringLiteral("DUREE"),
-             .text = [](const NumberedHour& r) { return CreateStudyHourForm::duration(r.hour.startTime, r.hour.endTime); }},
+             .text =
+                 [](const NumberedHour& r) { return CreateStudyHourForm::duration(r.hour.startTime, r.hour.endTime); }},
         };
         if (m_canManage)
             columns.append({.label = QStringLiteral("ACTIONS"),
                             .alignment = Qt::AlignRight | Qt::AlignVCenter,
                             .actions = [this, red](const NumberedHour& r) {
-                                return rowActions(false, red, [this, hour = r.hour] { startEdit(hour); },
-                                                  [this, hour = r.hour] { confirmAndDelete(hour); });
+                                return rowActions(
+                                    false, red, [this, hour = r.hour] { startEdit(hour); },
+                                    [this, hour = r.hour] { confirmAndDelete(hour); });
                             }});
+        // Shown first, so that the columns are measured in the table's own font.
+        m_stack->setCurrentIndex(kTable);
         m_table->setRecords<NumberedHour>(rows, columns, [this](const NumberedHour& r) { showSheet(r.hour); });
         m_table->setMeta(state.pagination);
-        m_stack->setCurrentIndex(kTable);
+        TableRowsHeight::fit(m_table);
         return;
     }
     clearCards(m_cardsLayout);
@@ -394,15 +408,15 @@ void StudyHoursPage::refreshList() {
                 ->setObjectName(QStringLiteral("delete"));
         }
         menuButton->setMenu(menu);
-        m_cardsLayout->addWidget(
-            new MobileListCard(r.hour.title,
-                               {{QStringLiteral("Début"), timeText(r.hour.startTime)},
-                                {QStringLiteral("Fin"), timeText(r.hour.endTime)},
-                                {QStringLiteral("Type"), kindText(r.hour)},
-                                {QStringLiteral("Durée"), CreateStudyHourForm::duration(r.hour.startTime, r.hour.endTime)}},
-                               {.index = QString::number(r.number),
-                                .onTap = [this, hour = r.hour] { showSheet(hour); },
-                                .trailing = menuButton}));
+        m_cardsLayout->addWidget(new MobileListCard(
+            r.hour.title,
+            {{QStringLiteral("Début"), timeText(r.hour.startTime)},
+             {QStringLiteral("Fin"), timeText(r.hour.endTime)},
+             {QStringLiteral("Type"), kindText(r.hour)},
+             {QStringLiteral("Durée"), CreateStudyHourForm::duration(r.hour.startTime, r.hour.endTime)}},
+            {.index = QString::number(r.number),
+             .onTap = [this, hour = r.hour] { showSheet(hour); },
+             .trailing = menuButton}));
     }
     m_stack->setCurrentIndex(kCards);
 }

@@ -7,7 +7,10 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/widget_tones.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -44,8 +47,18 @@ QLabel* muted(const QString& text, QWidget* parent, const QString& name = {}) {
     return label;
 }
 
-QWidget* labeled(const QString& label, QWidget* control, QWidget* parent) {
-    auto* box = new QWidget(parent);
+// A box that asks for a given width, narrowed by its layout when the line is shorter.
+class PreferredWidthBox : public QWidget {
+public:
+    PreferredWidthBox(int preferredWidth, QWidget* parent) : QWidget(parent), m_width(preferredWidth) {}
+    QSize sizeHint() const override { return {m_width, QWidget::sizeHint().height()}; }
+
+private:
+    int m_width;
+};
+
+QWidget* labeled(const QString& label, QWidget* control, QWidget* parent, int preferredWidth = 0) {
+    QWidget* box = preferredWidth > 0 ? new PreferredWidthBox(preferredWidth, parent) : new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -65,6 +78,23 @@ QLineEdit* numberField(const QString& name, const QString& text, const QString& 
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     return field;
 }
+
+// A read-only field that opens a chooser: the look of a text field, its value on the left and a
+// drop-down arrow on the right, not the look of a filled button.
+QPushButton* pickerField(const QString& name, QWidget* parent = nullptr) {
+    auto* field = new QPushButton(parent);
+    field->setObjectName(name);
+    const AppTheme& t = AppTheme::current();
+    field->setStyleSheet(
+        QStringLiteral("QPushButton#%1 { background: %2; color: %3; border: 1px solid %4; border-radius: 8px; "
+                       "padding: 8px 12px; text-align: left; font-weight: 400; }"
+                       "QPushButton#%1:disabled { color: %5; }")
+            .arg(name, t.inputFill.name(), t.bodyText.name(), t.divider.name(), t.secondaryText.name()));
+    return field;
+}
+
+// The tint of a ticked course and of the selection bar: the primary colour, faint.
+QString tint() { return WidgetTones::withOpacity(AppTheme::current().primary, 0.08).name(QColor::HexArgb); }
 
 std::optional<qint64> integerOf(const QString& text) {
     bool ok = false;
@@ -103,8 +133,8 @@ CourseTimingsSection::CourseTimingsSection(CardLink link, QWidget* parent) : QWi
     m_searchField->setObjectName(QStringLiteral("courseSearch"));
     m_searchField->setPlaceholderText(QStringLiteral("Rechercher un cours ou une classe…"));
     filterColumn->addWidget(m_searchField);
-    m_classField = new QPushButton(filters);
-    m_classField->setObjectName(QStringLiteral("courseClassFilter"));
+    m_classField = pickerField(QStringLiteral("courseClassFilter"), filters);
+    m_classField->setIcon(AppIcons::icon(QStringLiteral("search")));
     connect(m_classField, &QPushButton::clicked, this, [this] { pickClass(); });
     filterColumn->addWidget(labeled(QStringLiteral("Classe"), m_classField, filters));
     column->addWidget(filters);
@@ -142,8 +172,7 @@ CourseTimingsSection::CourseTimingsSection(CardLink link, QWidget* parent) : QWi
     listColumn->addWidget(m_totalLabel);
     auto* bar = new QFrame(list);
     bar->setObjectName(QStringLiteral("coursesSelectionBar"));
-    bar->setStyleSheet(QStringLiteral("#coursesSelectionBar { background: %1; border-radius: 6px; }")
-                           .arg(AppTheme::current().primary.lighter(190).name()));
+    bar->setStyleSheet(QStringLiteral("#coursesSelectionBar { background: %1; border-radius: 6px; }").arg(tint()));
     auto* barColumn = new QVBoxLayout(bar);
     auto* firstLine = new QHBoxLayout;
     m_pageBox = new QCheckBox(bar);
@@ -167,20 +196,19 @@ CourseTimingsSection::CourseTimingsSection(CardLink link, QWidget* parent) : QWi
     firstLine->addWidget(m_allButton);
     barColumn->addLayout(firstLine);
     m_bulkLine = new QWidget(bar);
-    auto* bulk = new QHBoxLayout(m_bulkLine);
+    // The bulk preset, its limit and the apply button wrap to new lines on a narrow card.
+    auto* bulk = new FlowLayout(m_bulkLine, 8);
     bulk->setContentsMargins(0, 0, 0, 0);
-    m_bulkPresetField = new QPushButton(m_bulkLine);
-    m_bulkPresetField->setObjectName(QStringLiteral("bulkPreset"));
-    m_bulkPresetField->setMinimumWidth(200);
-    m_bulkPresetField->setMaximumWidth(340);
+    m_bulkPresetField = pickerField(QStringLiteral("bulkPreset"), m_bulkLine);
     connect(m_bulkPresetField, &QPushButton::clicked, this, [this] { pickBulkPreset(); });
-    bulk->addWidget(labeled(QStringLiteral("Heures autorisées"), m_bulkPresetField, m_bulkLine), 1);
+    bulk->addWidget(
+        labeled(QStringLiteral("Heures autorisées"), m_bulkPresetField, m_bulkLine, 340));  // narrowed on a phone
     m_bulkMax = numberField(QStringLiteral("bulkMax"), QString(), QStringLiteral("3"), 88);
     bulk->addWidget(labeled(QStringLiteral("Max / jour"), m_bulkMax, m_bulkLine));
     m_bulkApply = new QPushButton(QStringLiteral("Appliquer à la sélection"), m_bulkLine);
     m_bulkApply->setObjectName(QStringLiteral("bulkApply"));
     connect(m_bulkApply, &QPushButton::clicked, this, [this] { applyToSelectedCourses(); });
-    bulk->addWidget(m_bulkApply, 0, Qt::AlignBottom);
+    bulk->addWidget(m_bulkApply);
     barColumn->addWidget(m_bulkLine);
     listColumn->addWidget(bar);
     m_rowsLayout = new QVBoxLayout;
@@ -325,7 +353,8 @@ QCoro::Task<> CourseTimingsSection::pickClass() {
     auto* list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("classSearchList"));
     column->addWidget(list, 1);
-    auto* none = muted(QStringLiteral("Aucune classe pour cette recherche."), dialog, QStringLiteral("classSearchNone"));
+    auto* none =
+        muted(QStringLiteral("Aucune classe pour cette recherche."), dialog, QStringLiteral("classSearchNone"));
     column->addWidget(none);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
     cancel->setObjectName(QStringLiteral("classSearchCancel"));
@@ -373,7 +402,8 @@ QCoro::Task<std::optional<QString>> CourseTimingsSection::pickPreset(QString cur
     column->addWidget(title);
     auto chosen = std::make_shared<std::optional<QString>>();
     for (const Presets::Choice& choice : Presets::choices(current)) {
-        auto* entry = new QPushButton(choice.label + (choice.value == selected ? QStringLiteral("  ✓") : QString()), content);
+        auto* entry =
+            new QPushButton(choice.label + (choice.value == selected ? QStringLiteral("  ✓") : QString()), content);
         entry->setObjectName(QStringLiteral("preset_") + choice.value);
         entry->setFlat(true);
         entry->setStyleSheet(QStringLiteral("text-align: left;"));
@@ -414,7 +444,7 @@ QCoro::Task<std::optional<QStringList>> CourseTimingsSection::chooseHours(bool e
             if (on && !working->contains(id)) working->append(id);
             if (!on) working->removeAll(id);
         });
-        column->addWidget(check);
+        column->addWidget(check, 0, Qt::AlignLeft);  // the box takes clicks on its hour, not on the width beside it
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -475,8 +505,8 @@ void CourseTimingsSection::submitRowLastN(const CourseTimetableTimingModel& cour
 }
 
 QCoro::Task<> CourseTimingsSection::saveCourse(CourseTimetableTimingModel course) {
-    const QString classId = course.classRoomId && !course.classRoomId->isEmpty() ? *course.classRoomId
-                                                                                 : m_classFilter.value_or(QString());
+    const QString classId =
+        course.classRoomId && !course.classRoomId->isEmpty() ? *course.classRoomId : m_classFilter.value_or(QString());
     if (m_degreeSchoolId.isEmpty() || course.courseId.isEmpty() || classId.isEmpty()) co_return;
     CourseTimetableTimingModel record = course.copyWith({.classRoomId = std::optional(classId), .inherited = false});
     const QString key = record.pairKey();
@@ -484,6 +514,7 @@ QCoro::Task<> CourseTimingsSection::saveCourse(CourseTimetableTimingModel course
     if (m_saving.contains(key)) {
         // The running save ends first; this latest edit follows it.
         m_pendingEdits.insert(key, record);
+        refresh();
         co_return;
     }
     QPointer self(this);
@@ -562,13 +593,14 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
     first->addWidget(labeled(QStringLiteral("Max / jour"), max, row));
     column->addLayout(first);
     auto* second = new QHBoxLayout;
-    auto* preset = new QPushButton(Presets::label(course.preset) + QStringLiteral("  ▾"), row);
-    preset->setObjectName(QStringLiteral("rowPreset"));
+    auto* preset = pickerField(QStringLiteral("rowPreset"), row);
+    preset->setText(Presets::label(course.preset) + QStringLiteral("  ▾"));
     connect(preset, &QPushButton::clicked, this, [this, course] { pickPresetForRow(course); });
     second->addWidget(labeled(QStringLiteral("Heures autorisées"), preset, row), 1);
     if (Presets::usesLastN(course.preset)) {
         QLineEdit* lastN = numberField(QStringLiteral("rowLastN"), QString::number(course.lastN.value_or(1)), {}, 72);
-        connect(lastN, &QLineEdit::returnPressed, this, [this, course, lastN] { submitRowLastN(course, lastN->text()); });
+        connect(lastN, &QLineEdit::returnPressed, this,
+                [this, course, lastN] { submitRowLastN(course, lastN->text()); });
         second->addWidget(labeled(QStringLiteral("N heures"), lastN, row));
     }
     if (Presets::usesHours(course.preset)) {
@@ -576,7 +608,7 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
         hours->setObjectName(QStringLiteral("rowHours"));
         hours->setText(QStringLiteral("🕒"));
         hours->setToolTip(course.preset == QLatin1String("all_except") ? QStringLiteral("Heures à exclure")
-                                                                      : QStringLiteral("Choisir les heures"));
+                                                                       : QStringLiteral("Choisir les heures"));
         connect(hours, &QToolButton::clicked, this, [this, course] { pickHoursForRow(course); });
         second->addWidget(hours, 0, Qt::AlignBottom);
     }
@@ -606,9 +638,9 @@ bool CourseTimingsSection::somePageSelected() const {
 }
 
 bool CourseTimingsSection::allPageSelected() const {
-    return !m_courses.isEmpty() && std::all_of(m_courses.begin(), m_courses.end(), [this](const CourseTimetableTimingModel& c) {
-        return m_selection.contains(c.pairKey());
-    });
+    return !m_courses.isEmpty() &&
+           std::all_of(m_courses.begin(), m_courses.end(),
+                       [this](const CourseTimetableTimingModel& c) { return m_selection.contains(c.pairKey()); });
 }
 
 void CourseTimingsSection::togglePage(bool selected) {
@@ -694,7 +726,8 @@ QCoro::Task<> CourseTimingsSection::applyToSelectedCourses() {
     m_link.setBusy(true);
     try {
         const TimetableRulesRemoteDataSource remote;
-        const qint64 updated = co_await remote.saveCourseTimingsBulk(all, classFilter, degreeSchoolId, pairs, search, timing);
+        const qint64 updated =
+            co_await remote.saveCourseTimingsBulk(all, classFilter, degreeSchoolId, pairs, search, timing);
         if (!self) co_return;
         if (reset == m_resetCounter) {
             clearSelection();
@@ -712,14 +745,24 @@ QCoro::Task<> CourseTimingsSection::applyToSelectedCourses() {
 
 void CourseTimingsSection::refreshSelection() {
     const bool canEdit = editable() && !busy();
+    const QString rowTint = tint();
     for (int i = 0; i < m_rowWidgets.size() && i < m_courses.size(); ++i) {
-        if (auto* check = m_rowWidgets[i]->findChild<QCheckBox*>(QStringLiteral("rowCheck"))) {
-            check->setChecked(m_allResults || m_selection.contains(m_courses[i].pairKey()));
+        QWidget* row = m_rowWidgets[i];
+        const bool selected = m_allResults || m_selection.contains(m_courses[i].pairKey());
+        if (auto* check = row->findChild<QCheckBox*>(QStringLiteral("rowCheck"))) {
+            check->setChecked(selected);
             check->setEnabled(canEdit);
+        }
+        // A ticked course stands out from the others.
+        if (row->property("selected").toBool() != selected) {
+            row->setProperty("selected", selected);
+            row->setStyleSheet(selected ? QStringLiteral("#%1 { background: %2; }").arg(row->objectName(), rowTint)
+                                        : QString());
         }
     }
     m_pageBox->setTristate(true);
-    m_pageBox->setCheckState(allPageSelected() ? Qt::Checked : (somePageSelected() ? Qt::PartiallyChecked : Qt::Unchecked));
+    m_pageBox->setCheckState(allPageSelected() ? Qt::Checked
+                                               : (somePageSelected() ? Qt::PartiallyChecked : Qt::Unchecked));
     m_pageBox->setEnabled(canEdit);
     if (m_allResults)
         m_selectionLabel->setText(QStringLiteral("Tous les résultats (%1)").arg(m_total));
@@ -731,7 +774,8 @@ void CourseTimingsSection::refreshSelection() {
     m_bulkLine->setVisible(selectionCount() > 0);
     m_bulkPresetField->setText(Presets::label(m_bulkPreset) + QStringLiteral("  ▾"));
     m_bulkMax->setPlaceholderText(QString::number(m_defaultMax));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_bulkPresetField, m_bulkMax, m_bulkApply}) w->setEnabled(canEdit);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_bulkPresetField, m_bulkMax, m_bulkApply})
+        w->setEnabled(canEdit);
 }
 
 void CourseTimingsSection::refresh() {

@@ -87,6 +87,66 @@ std::optional<int> minutesOf(const QString& text) {
 
 }  // namespace
 
+// One field of the edit card: from 480 px its label in a column 200 wide, a colon, then the
+// field; narrower, the label above the field. A check's message stays under the field.
+class LabeledFieldRow : public QWidget {
+public:
+    LabeledFieldRow(QLabel* label, QWidget* field, QLabel* error, QWidget* parent)
+        : QWidget(parent), m_label(label), m_field(field), m_error(error) {
+        m_colon = smallLabel(QStringLiteral(":"), this);
+        m_grid = new QGridLayout(this);
+        m_grid->setContentsMargins(0, 2, 0, 2);
+        for (QWidget* w : std::initializer_list<QWidget*>{m_label, m_field, m_error})
+            if (w) w->setParent(this);
+        arrange(false);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        arrange(event->size().width() >= kLabelColumnFrom);
+    }
+
+private:
+    static constexpr int kLabelColumnFrom = 480;
+    static constexpr int kLabelColumn = 200;
+
+    void arrange(bool beside) {
+        if (m_arranged && beside == m_beside) return;
+        m_arranged = true;
+        m_beside = beside;
+        for (QWidget* w : std::initializer_list<QWidget*>{m_label, m_colon, m_field, m_error})
+            if (w) m_grid->removeWidget(w);
+        m_grid->setColumnStretch(2, 0);
+        m_grid->setColumnStretch(0, 0);
+        if (beside) {
+            m_label->setFixedWidth(kLabelColumn);
+            m_colon->show();
+            m_grid->addWidget(m_label, 0, 0);
+            m_grid->addWidget(m_colon, 0, 1);
+            m_grid->addWidget(m_field, 0, 2);
+            if (m_error) m_grid->addWidget(m_error, 1, 2);
+            m_grid->setColumnStretch(2, 1);
+        } else {
+            m_label->setMinimumWidth(0);
+            m_label->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_colon->hide();
+            m_grid->addWidget(m_label, 0, 0);
+            m_grid->addWidget(m_field, 1, 0);
+            if (m_error) m_grid->addWidget(m_error, 2, 0);
+            m_grid->setColumnStretch(0, 1);
+        }
+    }
+
+    QLabel* m_label;
+    QWidget* m_field;
+    QLabel* m_error;
+    QLabel* m_colon;
+    QGridLayout* m_grid;
+    bool m_arranged = false;
+    bool m_beside = false;
+};
+
 // One bulk row: one line from 720 px, else the fields stacked under their labels.
 class StudyHourRowWidget : public QWidget {
 public:
@@ -99,7 +159,8 @@ public:
         abbreviation = new QLineEdit(this);
         abbreviation->setObjectName(QStringLiteral("rowAbbreviation"));
         abbreviation->setPlaceholderText(QStringLiteral("1H"));
-        start = timeField(QStringLiteral("rowStart"), this, [this, pick] { pick(start, QStringLiteral("Heure de début")); });
+        start = timeField(QStringLiteral("rowStart"), this,
+                          [this, pick] { pick(start, QStringLiteral("Heure de début")); });
         end = timeField(QStringLiteral("rowEnd"), this, [this, pick] { pick(end, QStringLiteral("Heure de fin")); });
         kind = new QComboBox(this);
         kind->setObjectName(QStringLiteral("rowKind"));
@@ -129,7 +190,8 @@ public:
     void setNumber(int n, bool first) {
         setObjectName(QStringLiteral("studyHourRow_%1").arg(n));
         heading->setText(QString::number(n) + QStringLiteral(". HEURE"));
-        titleLabel->setText(QString::number(n) + QStringLiteral(". TITRE") + (first ? QStringLiteral(" *") : QString()));
+        titleLabel->setText(QString::number(n) + QStringLiteral(". TITRE") +
+                            (first ? QStringLiteral(" *") : QString()));
     }
     void setRemovable(bool removable) {
         // A lone row keeps the button's room so the fields do not shift.
@@ -163,8 +225,9 @@ private:
         if (m_arranged && oneLine == m_oneLine) return;
         m_arranged = true;
         m_oneLine = oneLine;
-        for (QWidget* w : std::initializer_list<QWidget*>{heading, titleLabel, abbreviationLabel, startLabel, endLabel,
-                                                          kindLabel, title, abbreviation, start, end, kind, removeButton})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{heading, titleLabel, abbreviationLabel, startLabel, endLabel, kindLabel,
+                                             title, abbreviation, start, end, kind, removeButton})
             grid->removeWidget(w);
         for (int c = 0; c < 8; ++c) grid->setColumnStretch(c, 0);
         if (oneLine) {
@@ -215,11 +278,9 @@ CreateStudyHourForm::CreateStudyHourForm(std::optional<StudyHourModel> hour, std
         [this] { m_onCancel(); }, this);
 
     if (m_hour) {
-        auto* fields = new QGridLayout;
-        const auto addRow = [&](int row, const QString& label, QWidget* field, QLabel* error) {
-            fields->addWidget(smallLabel(label, this), row * 2, 0);
-            fields->addWidget(field, row * 2, 1);
-            if (error) fields->addWidget(error, row * 2 + 1, 1);
+        auto* fields = new QVBoxLayout;
+        const auto addRow = [&](int, const QString& label, QWidget* field, QLabel* error) {
+            fields->addWidget(new LabeledFieldRow(smallLabel(label, this), field, error, this));
         };
         m_title = new QLineEdit(this);
         m_title->setObjectName(QStringLiteral("studyHourTitleField"));
@@ -243,7 +304,6 @@ CreateStudyHourForm::CreateStudyHourForm(std::optional<StudyHourModel> hour, std
         addRow(2, QStringLiteral("HEURE DÉBUT *"), m_start, m_startError);
         addRow(3, QStringLiteral("HEURE FIN *"), m_end, m_endError);
         addRow(4, QStringLiteral("TYPE"), m_kind, nullptr);
-        fields->setColumnStretch(1, 1);
         column->addLayout(fields);
 
         m_title->setText(m_hour->title);
@@ -419,8 +479,8 @@ QCoro::Task<> CreateStudyHourForm::save() {
     } else {
         const bool none = collectBulkDrafts().isEmpty();
         const bool firstBlank = !m_rows.isEmpty() && m_rows.first()->title->text().trimmed().isEmpty();
-        showError(m_rowsError, none && firstBlank ? std::optional(QStringLiteral("Au moins une heure est requise"))
-                                                  : std::nullopt);
+        showError(m_rowsError,
+                  none && firstBlank ? std::optional(QStringLiteral("Au moins une heure est requise")) : std::nullopt);
         if (none && firstBlank) co_return;
     }
     const std::optional<QString> degreeSchoolId = selectedDegreeSchoolId();

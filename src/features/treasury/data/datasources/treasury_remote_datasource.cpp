@@ -379,7 +379,8 @@ QCoro::Task<> TreasuryRemoteDataSource::deleteTreasuryTransfer(QString uuid) con
 
 QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::createCashRegister(QString code, QString degreeSchoolId,
                                                                             bool isPrimary, QString name,
-                                                                            bool receivesStudentPayments) const {
+                                                                            bool receivesStudentPayments,
+                                                                            Id uuid) const {
     const ApiClient client = m_client;
     const QString url = ApiEndpoints::cashRegisters();
     JsonObject fields;
@@ -389,6 +390,7 @@ QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::createCashRegister(QStr
     fields["receives_student_payments"] = receivesStudentPayments;
     fields["is_primary"] = isPrimary;
     fields["is_active"] = true;
+    if (uuid) fields["uuid"] = textJson(*uuid);
     const Json body = createPayload(std::move(fields));
     const ApiResponse r = co_await client.post(url, body);
     co_return readRecord<CashRegisterModel>(r.data, QStringLiteral("Erreur création caisse"));
@@ -425,7 +427,8 @@ QCoro::Task<> TreasuryRemoteDataSource::deleteCashRegister(QString id) const {
 
 QCoro::Task<TreasuryAccountModel> TreasuryRemoteDataSource::createTreasuryAccount(Id accountNumber, Id currencyId,
                                                                                   QString degreeSchoolId, QString name,
-                                                                                  Id provider, QString type) const {
+                                                                                  Id provider, QString type,
+                                                                                  Id uuid) const {
     const ApiClient client = m_client;
     const QString url = ApiEndpoints::treasuryAccounts();
     JsonObject fields;
@@ -436,6 +439,7 @@ QCoro::Task<TreasuryAccountModel> TreasuryRemoteDataSource::createTreasuryAccoun
     if (currencyId) fields["currency_id"] = textJson(ApiId::normalize(*currencyId));
     if (provider && !provider->isEmpty()) fields["provider"] = textJson(*provider);
     if (accountNumber && !accountNumber->isEmpty()) fields["account_number"] = textJson(*accountNumber);
+    if (uuid) fields["uuid"] = textJson(*uuid);
     const Json body = createPayload(std::move(fields));
     const ApiResponse r = co_await client.post(url, body);
     co_return readRecord<TreasuryAccountModel>(r.data, QStringLiteral("Erreur création compte"));

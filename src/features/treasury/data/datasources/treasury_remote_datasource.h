@@ -48,7 +48,8 @@ public:
     QCoro::Task<TreasuryCashFlowModel> getCashFlow(QString currencyId, Id dateFrom, Id dateTo, QString degreeSchoolId,
                                                    QString granularity) const;
     QCoro::Task<QList<CashInModel>> getCashInsByDegreeSchool(QString degreeSchoolId, Id cashRegisterId = {},
-                                                             Id currencyId = {}, Id dateFrom = {}, Id dateTo = {}) const;
+                                                             Id currencyId = {}, Id dateFrom = {},
+                                                             Id dateTo = {}) const;
     QCoro::Task<QList<CashOutModel>> getCashOutsByDegreeSchool(QString degreeSchoolId, Id cashRegisterId = {},
                                                                Id currencyId = {}, Id dateFrom = {}, Id dateTo = {},
                                                                Id treasuryAccountId = {}) const;
@@ -81,16 +82,19 @@ public:
     QCoro::Task<TreasuryTransferModel> rejectTreasuryTransfer(QString uuid, QString reason) const;
     QCoro::Task<> deleteTreasuryTransfer(QString uuid) const;
 
+    // `uuid`: the caller's for this submission (a retry is the same register), else a new one.
     QCoro::Task<CashRegisterModel> createCashRegister(QString code, QString degreeSchoolId, bool isPrimary,
-                                                      QString name, bool receivesStudentPayments) const;
+                                                      QString name, bool receivesStudentPayments, Id uuid = {}) const;
     // Only the given fields are sent.
     QCoro::Task<CashRegisterModel> updateCashRegister(QString id, Id code = {}, std::optional<bool> isPrimary = {},
-                                                      Id name = {}, std::optional<bool> receivesStudentPayments = {}) const;
+                                                      Id name = {},
+                                                      std::optional<bool> receivesStudentPayments = {}) const;
     QCoro::Task<CashRegisterModel> markCashRegisterPrimary(QString id) const;
     QCoro::Task<> deleteCashRegister(QString id) const;
     // Provider and account number are sent only when not empty.
     QCoro::Task<TreasuryAccountModel> createTreasuryAccount(Id accountNumber, Id currencyId, QString degreeSchoolId,
-                                                            QString name, Id provider, QString type) const;
+                                                            QString name, Id provider, QString type,
+                                                            Id uuid = {}) const;
     QCoro::Task<> deleteTreasuryAccount(QString id) const;
 
     static inline const QString kMissingTransferId = QStringLiteral("Transfert sans identifiant : action impossible.");

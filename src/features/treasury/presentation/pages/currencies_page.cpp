@@ -6,7 +6,6 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
-#include "shell/menu_id.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -16,6 +15,7 @@
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
+#include "shell/menu_id.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,12 +70,13 @@ CurrenciesPage::CurrenciesPage(QWidget* parent, std::optional<AgentPermissions> 
 
     buildForm(column, content);
 
-    m_search = new CustomSearchBar(QStringLiteral("Rechercher une devise..."),
-                                   [this](const QString& text) {
-                                       m_searchQuery = text;
-                                       m_searchPause->start();
-                                   },
-                                   {}, content);
+    m_search = new CustomSearchBar(
+        QStringLiteral("Rechercher une devise..."),
+        [this](const QString& text) {
+            m_searchQuery = text;
+            m_searchPause->start();
+        },
+        {}, content);
     m_search->setObjectName(QStringLiteral("currenciesSearch"));
     column->addWidget(m_search);
     m_searchPause = new QTimer(this);
@@ -140,7 +141,8 @@ CurrenciesPage::CurrenciesPage(QWidget* parent, std::optional<AgentPermissions> 
     column->addWidget(m_listStack);
     column->addStretch(1);
 
-    auto* scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await loadCurrencies(); }, 2.5, this);
+    auto* scroll = new RefreshScrollArea(
+        content, [this]() -> QCoro::Task<> { co_await loadCurrencies(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("currenciesScroll"));
     outer->addWidget(scroll);
 
@@ -192,7 +194,8 @@ void CurrenciesPage::buildForm(QVBoxLayout* column, QWidget* parent) {
     m_default = new QCheckBox(QStringLiteral("Devise par défaut"), m_form);
     m_default->setObjectName(QStringLiteral("currencyDefault"));
     form->addWidget(m_default);
-    auto* hint = PlainLabel::create(QStringLiteral("Utilisée pour la paie et les montants sans devise précisée"), m_form);
+    auto* hint =
+        PlainLabel::create(QStringLiteral("Utilisée pour la paie et les montants sans devise précisée"), m_form);
     hint->setStyleSheet(QStringLiteral("font-size: 12px; color: #666;"));
     form->addWidget(hint);
     auto* buttons = new QHBoxLayout;
@@ -238,14 +241,16 @@ QCoro::Task<> CurrenciesPage::loadCurrencies(std::optional<int> page, std::optio
     m_loading = true;
     m_errorMessage.reset();
     refresh();
-    const std::optional<QString> section = m_degreeSchool ? std::optional<QString>(m_degreeSchool->routeId()) : std::nullopt;
+    const std::optional<QString> section =
+        m_degreeSchool ? std::optional<QString>(m_degreeSchool->routeId()) : std::nullopt;
     const std::optional<QString> search =
         m_searchQuery.isEmpty() ? std::nullopt : std::optional<QString>(m_searchQuery);
     const int pageNumber = m_currentPage;
     const int size = m_perPage;
     try {
         const CurrenciesRemoteDataSource remote;
-        PaginatedResult<CurrencyModel> result = co_await remote.getCurrenciesPaginated(section, pageNumber, size, search);
+        PaginatedResult<CurrencyModel> result =
+            co_await remote.getCurrenciesPaginated(section, pageNumber, size, search);
         // An older search or page answering late never replaces the list of the latest one.
         if (!self || request != m_loadCounter) co_return;
         m_currencies = std::move(result.data);
@@ -293,9 +298,12 @@ QCoro::Task<> CurrenciesPage::saveCurrency() {
     if (!m_canManage || m_isSaving) co_return;
     const QString code = m_code->text().trimmed();
     const QString title = m_title->text().trimmed();
-    if (code.isEmpty()) m_formError = QStringLiteral("Le code est requis");
-    else if (title.isEmpty()) m_formError = QStringLiteral("Le titre est requis");
-    else if (!m_degreeSchool) m_formError = QStringLiteral("Aucun degree_school sélectionné");
+    if (code.isEmpty())
+        m_formError = QStringLiteral("Le code est requis");
+    else if (title.isEmpty())
+        m_formError = QStringLiteral("Le titre est requis");
+    else if (!m_degreeSchool)
+        m_formError = QStringLiteral("Aucun degree_school sélectionné");
     if (code.isEmpty() || title.isEmpty() || !m_degreeSchool) {
         refresh();
         co_return;
@@ -342,7 +350,8 @@ QCoro::Task<> CurrenciesPage::saveCurrency() {
 QCoro::Task<> CurrenciesPage::deleteCurrency(CurrencyModel currency) {
     if (!m_canManage || m_deletingIds.contains(currency.id)) co_return;
     QPointer self(this);
-    const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer \"%1 - %2\" ?").arg(currency.code, currency.title);
+    const QString question =
+        QStringLiteral("Êtes-vous sûr de vouloir supprimer \"%1 - %2\" ?").arg(currency.code, currency.title);
     const QString title = QStringLiteral("Supprimer la devise");
     const QString confirmLabel = QStringLiteral("Supprimer");
     const QString cancelLabel = QStringLiteral("Annuler");
@@ -360,7 +369,8 @@ QCoro::Task<> CurrenciesPage::deleteCurrency(CurrencyModel currency) {
         }
     } catch (...) {
         Log::error(QStringLiteral("Erreur lors de la suppression: ") + Log::describe(std::current_exception()));
-        if (self) SnackBar::error(this, QStringLiteral("Erreur: ") + UserFacingError::message(std::current_exception()));
+        if (self)
+            SnackBar::error(this, QStringLiteral("Erreur: ") + UserFacingError::message(std::current_exception()));
     }
     if (!self) co_return;
     m_deletingIds.remove(currency.id);
@@ -383,15 +393,17 @@ void CurrenciesPage::refresh() {
     m_save->setEnabled(!m_isSaving);
     m_save->setText(m_isSaving ? QStringLiteral("Enregistrement...")
                                : (m_isEditing ? QStringLiteral("Modifier") : QStringLiteral("Enregistrer")));
-    m_save->setIcon(AppIcons::icon(m_isEditing ? QStringLiteral("edit") : QStringLiteral("check")));
+    m_save->setIcon(
+        AppIcons::icon(m_isEditing ? QStringLiteral("edit") : QStringLiteral("check"), AppTheme::current().onPrimary));
     if (m_loading) {
         m_listStack->setCurrentIndex(0);
     } else if (m_errorMessage) {
         m_errorLabel->setText(*m_errorMessage);
         m_listStack->setCurrentIndex(1);
     } else if (m_currencies.isEmpty()) {
-        m_emptyLabel->setText(m_searchQuery.isEmpty() ? QStringLiteral("Aucune devise disponible")
-                                                      : QStringLiteral("Aucune devise ne correspond à votre recherche"));
+        m_emptyLabel->setText(m_searchQuery.isEmpty()
+                                  ? QStringLiteral("Aucune devise disponible")
+                                  : QStringLiteral("Aucune devise ne correspond à votre recherche"));
         m_listStack->setCurrentIndex(2);
     } else {
         m_listStack->setCurrentIndex(3);
@@ -410,7 +422,8 @@ QWidget* CurrenciesPage::rowActions(const CurrencyModel& currency, QWidget* pare
         row->addWidget(spinner);
         return box;
     }
-    auto* edit = iconButton(QStringLiteral("currencyEdit"), QStringLiteral("edit"), QStringLiteral("Modifier"), QColor(), box);
+    auto* edit =
+        iconButton(QStringLiteral("currencyEdit"), QStringLiteral("edit"), QStringLiteral("Modifier"), QColor(), box);
     connect(edit, &QToolButton::clicked, this, [this, currency] { editCurrency(currency); });
     auto* remove = iconButton(QStringLiteral("currencyDelete"), QStringLiteral("delete"), QStringLiteral("Supprimer"),
                               AppTheme::current().error, box);
@@ -427,11 +440,16 @@ void CurrenciesPage::rebuildList() {
     m_paging->setVisible(m_meta && m_meta->lastPage > 1);
     if (m_meta) m_paging->setMeta(*m_meta);
 
-    QStringList headers{QStringLiteral("N°"), QStringLiteral("CODE"), QStringLiteral("TITRE"), QStringLiteral("SYMBOLE")};
+    QStringList headers{QStringLiteral("N°"), QStringLiteral("CODE"), QStringLiteral("TITRE"),
+                        QStringLiteral("SYMBOLE")};
     if (m_canManage) headers << QStringLiteral("ACTIONS");
     m_table->clear();
     m_table->setColumnCount(int(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
+    // The title takes the width left: the table fills its area from the first load on.
+    for (int column = 0; column < headers.size(); ++column)
+        m_table->horizontalHeader()->setSectionResizeMode(
+            column, column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     m_table->setRowCount(m_mobileLayout ? 0 : int(m_currencies.size()));
     while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
@@ -454,11 +472,13 @@ void CurrenciesPage::rebuildList() {
         card->setObjectName(QStringLiteral("currencyCard"));
         card->setFrameShape(QFrame::StyledPanel);
         auto* line = new QHBoxLayout(card);
-        line->addWidget(PlainLabel::create(QString::number(rowNumber(i)) + u'.', card, QStringLiteral("currencyNumber"), false));
+        line->addWidget(
+            PlainLabel::create(QString::number(rowNumber(i)) + u'.', card, QStringLiteral("currencyNumber"), false));
         auto* texts = new QVBoxLayout;
         auto* top = new QHBoxLayout;
         top->addWidget(codeChip(c.code, card));
-        if (!symbol.isEmpty()) top->addWidget(PlainLabel::create(symbol, card, QStringLiteral("currencySymbolText"), false));
+        if (!symbol.isEmpty())
+            top->addWidget(PlainLabel::create(symbol, card, QStringLiteral("currencySymbolText"), false));
         top->addStretch(1);
         texts->addLayout(top);
         texts->addWidget(PlainLabel::create(c.title, card, QStringLiteral("currencyTitleText")));
@@ -466,5 +486,4 @@ void CurrenciesPage::rebuildList() {
         if (m_canManage || m_deletingIds.contains(c.id)) line->addWidget(rowActions(c, card));
         m_cardsLayout->addWidget(card);
     }
-    m_table->resizeColumnsToContents();
 }

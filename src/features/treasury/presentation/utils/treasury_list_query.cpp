@@ -11,25 +11,58 @@ namespace {
 // The replacement of one lower-case code point, or null when it is kept.
 const char* fold(char32_t c) {
     switch (c) {
-        case 0x00E0: case 0x00E1: case 0x00E2: case 0x00E3: case 0x00E4: case 0x00E5: case 0x0101:
+        case 0x00E0:
+        case 0x00E1:
+        case 0x00E2:
+        case 0x00E3:
+        case 0x00E4:
+        case 0x00E5:
+        case 0x0101:
             return "a";
-        case 0x00E7: case 0x0107: case 0x010D:
+        case 0x00E7:
+        case 0x0107:
+        case 0x010D:
             return "c";
-        case 0x00E8: case 0x00E9: case 0x00EA: case 0x00EB: case 0x0113: case 0x0117: case 0x0119:
+        case 0x00E8:
+        case 0x00E9:
+        case 0x00EA:
+        case 0x00EB:
+        case 0x0113:
+        case 0x0117:
+        case 0x0119:
             return "e";
-        case 0x00EC: case 0x00ED: case 0x00EE: case 0x00EF: case 0x012B: case 0x012F:
+        case 0x00EC:
+        case 0x00ED:
+        case 0x00EE:
+        case 0x00EF:
+        case 0x012B:
+        case 0x012F:
             return "i";
         case 0x0142:
             return "l";
-        case 0x00F1: case 0x0144:
+        case 0x00F1:
+        case 0x0144:
             return "n";
-        case 0x00F2: case 0x00F3: case 0x00F4: case 0x00F5: case 0x00F6: case 0x00F8: case 0x014D:
+        case 0x00F2:
+        case 0x00F3:
+        case 0x00F4:
+        case 0x00F5:
+        case 0x00F6:
+        case 0x00F8:
+        case 0x014D:
             return "o";
-        case 0x00F9: case 0x00FA: case 0x00FB: case 0x00FC: case 0x016B:
+        case 0x00F9:
+        case 0x00FA:
+        case 0x00FB:
+        case 0x00FC:
+        case 0x016B:
             return "u";
-        case 0x00FF: case 0x00FD:
+        case 0x00FF:
+        case 0x00FD:
             return "y";
-        case 0x017E: case 0x017A: case 0x017C:
+        case 0x017E:
+        case 0x017A:
+        case 0x017C:
             return "z";
         case 0x0153:
             return "oe";
@@ -57,26 +90,38 @@ bool optionMatches(bool inForce, const std::optional<QString>& wanted, const std
     return value && *value == *wanted;
 }
 
+enum class SortKey { Date, Amount, Name, Status };
+
+SortKey sortKeyOf(const QString& sort) {
+    if (sort == QLatin1String("amount")) return SortKey::Amount;
+    if (sort == QLatin1String("name")) return SortKey::Name;
+    if (sort == QLatin1String("status")) return SortKey::Status;
+    return SortKey::Date;  // "date" and any other key
+}
+
 // -1, 0 or 1: the ascending comparison of the query's sort.
-int compare(const TreasuryListKeys& a, const TreasuryListKeys& b, const QString& sort) {
-    if (sort == QLatin1String("amount")) {
-        // An unreadable amount sorts below every amount.
-        const qint64 x = a.amount ? a.amount->cents() : std::numeric_limits<qint64>::min();
-        const qint64 y = b.amount ? b.amount->cents() : std::numeric_limits<qint64>::min();
-        return x < y ? -1 : (x > y ? 1 : 0);
+int compare(const TreasuryListKeys& a, const TreasuryListKeys& b, SortKey sort) {
+    switch (sort) {
+        case SortKey::Amount: {
+            // An unreadable amount sorts below every amount.
+            const qint64 x = a.amount ? a.amount->cents() : std::numeric_limits<qint64>::min();
+            const qint64 y = b.amount ? b.amount->cents() : std::numeric_limits<qint64>::min();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case SortKey::Name: {
+            const int c = a.foldedTitle.compare(b.foldedTitle);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case SortKey::Status:
+            if (a.statusRank != b.statusRank) return a.statusRank < b.statusRank ? -1 : 1;
+            // Newest first within a rank, undated after dated.
+            if (a.date.has_value() != b.date.has_value()) return a.date ? -1 : 1;
+            if (!a.date) return 0;
+            return a.dateKey > b.dateKey ? -1 : (a.dateKey < b.dateKey ? 1 : 0);
+        case SortKey::Date:
+            break;
     }
-    if (sort == QLatin1String("name")) {
-        const int c = a.foldedTitle.compare(b.foldedTitle);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    if (sort == QLatin1String("status")) {
-        if (a.statusRank != b.statusRank) return a.statusRank < b.statusRank ? -1 : 1;
-        // Newest first within a rank, undated after dated.
-        if (a.date.has_value() != b.date.has_value()) return a.date ? -1 : 1;
-        if (!a.date) return 0;
-        return a.dateKey > b.dateKey ? -1 : (a.dateKey < b.dateKey ? 1 : 0);
-    }
-    // "date" and any other key: oldest first, undated before dated.
+    // Oldest first, undated before dated.
     if (a.date.has_value() != b.date.has_value()) return a.date ? 1 : -1;
     if (!a.date) return 0;
     return a.dateKey < b.dateKey ? -1 : (a.dateKey > b.dateKey ? 1 : 0);
@@ -213,8 +258,32 @@ std::vector<int> treasuryListQueryOrder(const std::vector<const TreasuryListKeys
         }
         kept.push_back(int(i));
     }
-    const QString sort = query.sort;
+    const SortKey sort = sortKeyOf(query.sort);
     const bool ascending = query.ascending;
+    if (sort == SortKey::Date || sort == SortKey::Amount) {
+        // One number per kept row, side by side: the sort compares them without visiting the
+        // rows. An undated row sorts before every dated one (ascending), an unreadable amount
+        // below every amount, as the comparison says.
+        struct Keyed {
+            qint64 key;
+            int index;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(kept.size());
+        for (int i : kept) {
+            const TreasuryListKeys& r = *rows[size_t(i)];
+            const qint64 none = std::numeric_limits<qint64>::min();
+            const qint64 key =
+                sort == SortKey::Date ? (r.date ? r.dateKey : none) : (r.amount ? r.amount->cents() : none);
+            keyed.push_back({key, i});
+        }
+        if (ascending)
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        else
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+        for (size_t i = 0; i < keyed.size(); ++i) kept[i] = keyed[i].index;
+        return kept;
+    }
     std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
         const int c = compare(*rows[size_t(a)], *rows[size_t(b)], sort);
         return ascending ? c < 0 : c > 0;
@@ -224,7 +293,9 @@ std::vector<int> treasuryListQueryOrder(const std::vector<const TreasuryListKeys
 
 QString treasuryListCountText(int shownCount, int totalCount, const QString& itemNoun, bool queryActive) {
     if (!queryActive || shownCount == totalCount)
-        return QStringLiteral("%1 %2%3").arg(shownCount).arg(itemNoun, shownCount > 1 ? QStringLiteral("s") : QString());
+        return QStringLiteral("%1 %2%3")
+            .arg(shownCount)
+            .arg(itemNoun, shownCount > 1 ? QStringLiteral("s") : QString());
     return QStringLiteral("%1 / %2 %3%4")
         .arg(shownCount)
         .arg(totalCount)

@@ -50,8 +50,10 @@ struct TlChange {
     // A value or none: none clears.
     static TlChange to(std::optional<T> v) { return v ? set(std::move(*v)) : clear(); }
     void applyTo(std::optional<T>& field) const {
-        if (kind == Kind::Set) field = value;
-        else if (kind == Kind::Clear) field.reset();
+        if (kind == Kind::Set)
+            field = value;
+        else if (kind == Kind::Clear)
+            field.reset();
     }
 };
 
@@ -117,6 +119,8 @@ struct TreasuryListKeys {
     static TreasuryListKeys make(Init init);
 };
 
+// `T` is what the list hands back with a row. Records are immutable and shared freely, so a long
+// list wraps them by shared pointer (or index): the kept list then copies no record.
 template <typename T>
 struct TreasuryListEntry : TreasuryListKeys {
     T item;

@@ -29,9 +29,11 @@ const QString kAll = QStringLiteral("\u0001tous");  // the "Tous" entry; no opti
 
 QString chipStyle(bool highlighted) {
     const AppTheme& t = AppTheme::current();
-    return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 5px 10px; background: %2; "
-                          "text-align: left; } QPushButton::menu-indicator { subcontrol-position: right center; }")
-        .arg(t.outlinedButtonBorder.name(), highlighted ? t.secondary.lighter(170).name() : QStringLiteral("transparent"));
+    return QStringLiteral(
+               "QPushButton { border: 1px solid %1; border-radius: 8px; padding: 5px 10px; background: %2; "
+               "text-align: left; } QPushButton::menu-indicator { subcontrol-position: right center; }")
+        .arg(t.outlinedButtonBorder.name(),
+             highlighted ? t.secondary.lighter(170).name() : QStringLiteral("transparent"));
 }
 
 QString amountFieldText(const std::optional<MoneyCents>& bound) {
@@ -61,7 +63,8 @@ TreasuryListToolbar::TreasuryListToolbar(TreasuryListToolbarConfig config, QWidg
     column->addWidget(m_trailingRow);
     auto* summaryRow = new QHBoxLayout;
     m_summary = PlainLabel::create(QString(), this, QStringLiteral("toolbarSummary"));
-    m_summary->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppTheme::current().secondaryText.name()));
+    m_summary->setStyleSheet(
+        QStringLiteral("font-size: 12px; color: %1;").arg(AppTheme::current().secondaryText.name()));
     m_summary->setMaximumHeight(m_summary->fontMetrics().lineSpacing() * 2 + 4);
     summaryRow->addWidget(m_summary, 1);
     m_reset = new QPushButton(AppIcons::icon(QStringLiteral("restart_alt")), QStringLiteral("Réinitialiser"), this);
@@ -161,7 +164,8 @@ void TreasuryListToolbar::resizeEvent(QResizeEvent* event) {
     const bool compact = width() < kCompactBreakpoint;
     if (compact != m_compact) rebuild();
     if (m_compact) m_search->setFixedWidth(std::max(120, width() - 140));
-    m_clear->move(m_search->width() - m_clear->sizeHint().width() - 4, (m_search->height() - m_clear->sizeHint().height()) / 2);
+    m_clear->move(m_search->width() - m_clear->sizeHint().width() - 4,
+                  (m_search->height() - m_clear->sizeHint().height()) / 2);
 }
 
 std::optional<QString> TreasuryListToolbar::optionLabel(const std::optional<QString>& value,
@@ -244,9 +248,9 @@ void TreasuryListToolbar::rebuild() {
         m_search->setFixedWidth(std::max(120, width() - 140));
         const int count = q.activeFilterCount(c);
         const bool sorted = q.sort != QLatin1String("date") || q.ascending;
-        auto* filters = new QPushButton(
-            AppIcons::icon(sorted ? QStringLiteral("tune") : QStringLiteral("filter_list")),
-            count > 0 ? QStringLiteral("Filtres (%1)").arg(count) : QStringLiteral("Filtres"), m_row);
+        auto* filters =
+            new QPushButton(AppIcons::icon(sorted ? QStringLiteral("tune") : QStringLiteral("filter_list")),
+                            count > 0 ? QStringLiteral("Filtres (%1)").arg(count) : QStringLiteral("Filtres"), m_row);
         filters->setObjectName(QStringLiteral("toolbarFilters"));
         filters->setProperty("badge", count);
         filters->setProperty("tuned", sorted);
@@ -255,25 +259,29 @@ void TreasuryListToolbar::rebuild() {
     } else {
         m_search->setFixedWidth(280);
         if (!c.statusOptions.isEmpty())
-            add(menuChip(QStringLiteral("chipStatus"), QStringLiteral("Statut"), c.statusOptions, q.status, true,
-                         [this](std::optional<QString> v) { report(m_query.copyWith({.status = TlChange<QString>::to(v)})); }));
+            add(menuChip(
+                QStringLiteral("chipStatus"), QStringLiteral("Statut"), c.statusOptions, q.status, true,
+                [this](std::optional<QString> v) { report(m_query.copyWith({.status = TlChange<QString>::to(v)})); }));
         if (!c.categoryOptions.isEmpty())
             add(menuChip(QStringLiteral("chipCategory"), c.categoryLabel, c.categoryOptions, q.category, true,
-                         [this](std::optional<QString> v) { report(m_query.copyWith({.category = TlChange<QString>::to(v)})); }));
-        if (!c.destinationOptions.isEmpty())
-            add(menuChip(QStringLiteral("chipDestination"), c.destinationLabel, c.destinationOptions, q.destination, true,
                          [this](std::optional<QString> v) {
+                             report(m_query.copyWith({.category = TlChange<QString>::to(v)}));
+                         }));
+        if (!c.destinationOptions.isEmpty())
+            add(menuChip(QStringLiteral("chipDestination"), c.destinationLabel, c.destinationOptions, q.destination,
+                         true, [this](std::optional<QString> v) {
                              report(m_query.copyWith({.destination = TlChange<QString>::to(v)}));
                          }));
         if (!c.extraOptions.isEmpty())
-            add(menuChip(QStringLiteral("chipExtra"), c.extraLabel, c.extraOptions, q.extra, true,
-                         [this](std::optional<QString> v) { report(m_query.copyWith({.extra = TlChange<QString>::to(v)})); }));
+            add(menuChip(
+                QStringLiteral("chipExtra"), c.extraLabel, c.extraOptions, q.extra, true,
+                [this](std::optional<QString> v) { report(m_query.copyWith({.extra = TlChange<QString>::to(v)})); }));
         if (c.showDates) {
-            auto* dates = new QPushButton(AppIcons::icon(QStringLiteral("calendar_today")),
-                                          q.dateRange ? shortDate(q.dateRange->first) + QStringLiteral(" – ") +
-                                                            shortDate(q.dateRange->second)
-                                                      : QStringLiteral("Dates"),
-                                          m_row);
+            auto* dates = new QPushButton(
+                AppIcons::icon(QStringLiteral("calendar_today")),
+                q.dateRange ? shortDate(q.dateRange->first) + QStringLiteral(" – ") + shortDate(q.dateRange->second)
+                            : QStringLiteral("Dates"),
+                m_row);
             dates->setObjectName(QStringLiteral("chipDates"));
             dates->setStyleSheet(chipStyle(q.dateRange.has_value()));
             connect(dates, &QPushButton::clicked, this, [this] {
@@ -320,15 +328,16 @@ void TreasuryListToolbar::rebuild() {
             }
         }
         if (!c.sortOptions.isEmpty()) {
-            QPushButton* sort = menuChip(QStringLiteral("chipSort"), QStringLiteral("Tri"), c.sortOptions, q.sort, false,
-                                         [this](std::optional<QString> v) {
+            QPushButton* sort = menuChip(QStringLiteral("chipSort"), QStringLiteral("Tri"), c.sortOptions, q.sort,
+                                         false, [this](std::optional<QString> v) {
                                              report(m_query.copyWith({.sort = v.value_or(QStringLiteral("date"))}));
                                          });
             sort->setIcon(AppIcons::icon(QStringLiteral("sort")));
             add(sort);
             auto* direction = new QToolButton(m_row);
             direction->setObjectName(QStringLiteral("toolbarDirection"));
-            direction->setIcon(AppIcons::icon(q.ascending ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward")));
+            direction->setIcon(
+                AppIcons::icon(q.ascending ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward")));
             direction->setToolTip(q.ascending ? QStringLiteral("Croissant") : QStringLiteral("Décroissant"));
             connect(direction, &QToolButton::clicked, this,
                     [this] { report(m_query.copyWith({.ascending = !m_query.ascending})); });
@@ -355,12 +364,14 @@ QCoro::Task<std::optional<TlDateRange>> TreasuryListToolbar::pickDates(std::opti
     const QDate last(today.year() + 1, 12, 31);
     const DateRange initial = current ? DateRange{current->first, current->second} : DateRange{today, today};
     const QString title = QStringLiteral("Période");
-    const std::optional<DateRange> picked = co_await DatePicker::pickRange(this, title, initial, first, last);
+    const QString apply = QStringLiteral("Appliquer");
+    const std::optional<DateRange> picked = co_await DatePicker::pickRange(this, title, initial, first, last, apply);
     if (!picked) co_return std::nullopt;
     co_return TlDateRange{picked->start, picked->end};
 }
 
-QCoro::Task<std::optional<TreasuryListToolbar::AmountBounds>> TreasuryListToolbar::pickAmounts(TreasuryListQuery query) {
+QCoro::Task<std::optional<TreasuryListToolbar::AmountBounds>> TreasuryListToolbar::pickAmounts(
+    TreasuryListQuery query) {
     QPointer self(this);
     QPointer<QDialog> dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("amountDialog"));
@@ -448,10 +459,14 @@ QCoro::Task<> TreasuryListToolbar::openSheet() {
         };
         if (!c.statusOptions.isEmpty())
             choices(QStringLiteral("Statut"), QStringLiteral("status"), c.statusOptions, working->status, true,
-                    [working](std::optional<QString> v) { *working = working->copyWith({.status = TlChange<QString>::to(v)}); });
+                    [working](std::optional<QString> v) {
+                        *working = working->copyWith({.status = TlChange<QString>::to(v)});
+                    });
         if (!c.categoryOptions.isEmpty())
             choices(c.categoryLabel, QStringLiteral("category"), c.categoryOptions, working->category, true,
-                    [working](std::optional<QString> v) { *working = working->copyWith({.category = TlChange<QString>::to(v)}); });
+                    [working](std::optional<QString> v) {
+                        *working = working->copyWith({.category = TlChange<QString>::to(v)});
+                    });
         if (!c.destinationOptions.isEmpty())
             choices(c.destinationLabel, QStringLiteral("destination"), c.destinationOptions, working->destination, true,
                     [working](std::optional<QString> v) {
@@ -459,21 +474,25 @@ QCoro::Task<> TreasuryListToolbar::openSheet() {
                     });
         if (!c.extraOptions.isEmpty())
             choices(c.extraLabel, QStringLiteral("extra"), c.extraOptions, working->extra, true,
-                    [working](std::optional<QString> v) { *working = working->copyWith({.extra = TlChange<QString>::to(v)}); });
+                    [working](std::optional<QString> v) {
+                        *working = working->copyWith({.extra = TlChange<QString>::to(v)});
+                    });
         if (c.showDates) {
             sectionsLayout->addWidget(PlainLabel::create(QStringLiteral("Dates"), sections));
             auto* row = new QHBoxLayout;
-            auto* pick = new QPushButton(AppIcons::icon(QStringLiteral("calendar_today")),
-                                         working->dateRange ? fullDate(working->dateRange->first) + QStringLiteral(" – ") +
-                                                                  fullDate(working->dateRange->second)
-                                                            : QStringLiteral("Choisir"),
-                                         sections);
+            auto* pick = new QPushButton(
+                AppIcons::icon(QStringLiteral("calendar_today")),
+                working->dateRange
+                    ? fullDate(working->dateRange->first) + QStringLiteral(" – ") + fullDate(working->dateRange->second)
+                    : QStringLiteral("Choisir"),
+                sections);
             pick->setObjectName(QStringLiteral("sheetDates"));
             QObject::connect(pick, &QPushButton::clicked, sections, [this, working, rebuildLater] {
-                QCoro::connect(pickDates(working->dateRange), this, [working, rebuildLater](std::optional<TlDateRange> r) {
-                    if (r) *working = working->copyWith({.dateRange = TlChange<TlDateRange>::set(*r)});
-                    rebuildLater();
-                });
+                QCoro::connect(pickDates(working->dateRange), this,
+                               [working, rebuildLater](std::optional<TlDateRange> r) {
+                                   if (r) *working = working->copyWith({.dateRange = TlChange<TlDateRange>::set(*r)});
+                                   rebuildLater();
+                               });
             });
             row->addWidget(pick);
             if (working->dateRange) {
@@ -521,10 +540,9 @@ QCoro::Task<> TreasuryListToolbar::openSheet() {
                     });
             auto* row = new QHBoxLayout;
             for (const bool ascending : {false, true}) {
-                auto* b = new QPushButton(AppIcons::icon(ascending ? QStringLiteral("arrow_upward")
-                                                                   : QStringLiteral("arrow_downward")),
-                                          ascending ? QStringLiteral("Croissant") : QStringLiteral("Décroissant"),
-                                          sections);
+                auto* b = new QPushButton(
+                    AppIcons::icon(ascending ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward")),
+                    ascending ? QStringLiteral("Croissant") : QStringLiteral("Décroissant"), sections);
                 b->setObjectName(ascending ? QStringLiteral("sheetAscending") : QStringLiteral("sheetDescending"));
                 b->setCheckable(true);
                 b->setChecked(working->ascending == ascending);

@@ -1,23 +1,62 @@
-// The register and account dialogs of the treasury set-up hub. "Enregistrer" closes them only
-// when the required fields are filled (nothing is shown otherwise); values are read trimmed.
+// The register and account dialogs of the treasury set-up hub. "Enregistrer" does nothing while
+// a required field is blank (nothing is shown); otherwise it hands the trimmed values to the
+// hub's save and waits for the server: a refusal shows in the dialog with everything typed kept,
+// and only a save the server accepted closes it. The buttons stay off while the save runs.
 //
 // Children: RegisterDialog "registerCode", "registerName", "registerReceivesStudents",
-// "registerPrimary", "registerSave", "registerCancel"; AccountDialog "accountType", "accountName",
-// "accountProvider", "accountProviderLabel", "accountNumber", "accountSave", "accountCancel".
+// "registerPrimary", "registerSave", "registerCancel", "registerMessage"; AccountDialog
+// "accountType", "accountName", "accountProvider", "accountProviderLabel", "accountNumber",
+// "accountSave", "accountCancel", "accountMessage".
 #pragma once
 
 #include "features/treasury/data/models/treasury_models.h"
 
-#include <QDialog>
+#include <qcoro/qcorotask.h>
 
+#include <QDialog>
+#include <QScrollArea>
+
+#include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
-class RegisterDialog : public QDialog {
+// The scrolled middle of a treasury dialog: it asks for the whole height of its content (a plain
+// QScrollArea asks for at most 24 lines), so the dialog shows everything when the window has
+// room and scrolls only when it has not.
+class TreasuryDialogScrollArea : public QScrollArea {
+public:
+    explicit TreasuryDialogScrollArea(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+};
+
+// Runs a dialog's save: the refusal's French text, none when the server accepted.
+class TreasurySaveDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TreasurySaveDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+    bool isSaving() const { return m_saving; }
+
+protected:
+    // The message line and the two buttons, at the bottom of `column`.
+    void addFooter(class QVBoxLayout* column, const QString& prefix);
+    void fitTo(QWidget* parent);
+    virtual bool canSave() const = 0;
+    virtual QCoro::Task<std::optional<QString>> runSave() = 0;
+
+private:
+    QCoro::Task<> save();
+    QLabel* m_message = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_saving = false;
+};
+
+class RegisterDialog : public TreasurySaveDialog {
     Q_OBJECT
 public:
     struct Values {
@@ -26,18 +65,24 @@ public:
         bool receivesStudentPayments = false;
         bool isPrimary = false;
     };
+    using Submit = std::function<QCoro::Task<std::optional<QString>>(Values)>;
 
-    explicit RegisterDialog(const std::optional<CashRegisterModel>& existing, QWidget* parent = nullptr);
+    RegisterDialog(const std::optional<CashRegisterModel>& existing, Submit submit, QWidget* parent = nullptr);
     Values values() const;
 
+protected:
+    bool canSave() const override;
+    QCoro::Task<std::optional<QString>> runSave() override;
+
 private:
+    Submit m_submit;
     QLineEdit* m_code;
     QLineEdit* m_name;
     QCheckBox* m_receives;
     QCheckBox* m_primary;
 };
 
-class AccountDialog : public QDialog {
+class AccountDialog : public TreasurySaveDialog {
     Q_OBJECT
 public:
     struct Values {
@@ -46,11 +91,17 @@ public:
         std::optional<QString> provider;       // none when blank
         std::optional<QString> accountNumber;  // none when blank
     };
+    using Submit = std::function<QCoro::Task<std::optional<QString>>(Values)>;
 
-    explicit AccountDialog(QWidget* parent = nullptr);
+    explicit AccountDialog(Submit submit, QWidget* parent = nullptr);
     Values values() const;
 
+protected:
+    bool canSave() const override;
+    QCoro::Task<std::optional<QString>> runSave() override;
+
 private:
+    Submit m_submit;
     QComboBox* m_type;
     QLineEdit* m_name;
     QLabel* m_providerLabel;

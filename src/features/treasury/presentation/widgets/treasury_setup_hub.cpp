@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/uuid_helper.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -21,11 +22,15 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +54,35 @@ private:
     std::function<void()> m_onTap;
 };
 
+// A one-line name or subtitle of a row: plain text cut with an ellipsis to the width it gets,
+// the whole text in its tooltip (escaped, so a name is never read as markup).
+class RowText : public QLabel {
+public:
+    RowText(const QString& text, const QString& objectName, QWidget* parent) : QLabel(parent), m_full(text) {
+        setObjectName(objectName);
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        elide();
+    }
+    QString fullText() const { return m_full; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() {
+        const int room = contentsRect().width();
+        const QString shown = room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full;
+        if (shown != text()) setText(shown);
+        setToolTip(shown == m_full ? QString() : QStringLiteral("<p>%1</p>").arg(m_full.toHtmlEscaped()));
+    }
+    QString m_full;
+};
+
 QLabel* iconLabel(const QString& icon, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setPixmap(AppIcons::icon(icon, AppTheme::current().primary).pixmap(28, 28));
@@ -64,6 +98,17 @@ void clearLayout(QVBoxLayout* layout) {
 }
 
 QString textOf(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
+
+// The French text of a request's failure, none when it succeeded.
+template <typename T>
+QCoro::Task<std::optional<QString>> failureText(QCoro::Task<T> request) {
+    try {
+        co_await std::move(request);
+    } catch (...) {
+        co_return UserFacingError::message(std::current_exception());
+    }
+    co_return std::nullopt;
+}
 
 QString currencyText(const std::optional<JsonObject>& currency) {
     if (!currency) return QString();
@@ -121,12 +166,13 @@ TreasurySetupHub::TreasurySetupHub(QString degreeSchoolUuid, TreasuryRemoteDataS
         column->addWidget(scroll, 1);
         m_tabs->addTab(tab, title);
     };
-    makeTab(QStringLiteral("registers"), QStringLiteral("Caisses"), &m_registersTitle, &m_registersAdd, &m_registersList);
+    makeTab(QStringLiteral("registers"), QStringLiteral("Caisses"), &m_registersTitle, &m_registersAdd,
+            &m_registersList);
     makeTab(QStringLiteral("accounts"), QStringLiteral("Comptes"), &m_accountsTitle, &m_accountsAdd, &m_accountsList);
     makeTab(QStringLiteral("transfers"), QStringLiteral("Transferts"), &m_transfersTitle, &m_transfersAdd,
             &m_transfersList);
     m_transfersAdd->setText(QStringLiteral("Transférer"));
-    m_transfersAdd->setIcon(AppIcons::icon(QStringLiteral("swap_horiz")));
+    m_transfersAdd->setIcon(AppIcons::icon(QStringLiteral("swap_horiz"), AppTheme::current().onPrimary));
     connect(m_registersAdd, &QPushButton::clicked, this, [this] { createRegister(); });
     connect(m_accountsAdd, &QPushButton::clicked, this, [this] { createAccount(); });
     connect(m_transfersAdd, &QPushButton::clicked, this, [this] { doTransfer(); });
@@ -167,7 +213,8 @@ QWidget* TreasurySetupHub::buildHeader(QWidget* parent, const QString& prefix, Q
     refreshButton->setAutoRaise(true);
     connect(refreshButton, &QToolButton::clicked, this, [this] { reload(); });
     row->addWidget(refreshButton);
-    *add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), header);
+    *add = new QPushButton(AppIcons::icon(QStringLiteral("add"), AppTheme::current().onPrimary),
+                           QStringLiteral("Ajouter"), header);
     (*add)->setObjectName(prefix + QStringLiteral("Add"));
     row->addWidget(*add);
     return header;
@@ -238,42 +285,45 @@ QCoro::Task<> TreasurySetupHub::reload() {
 QCoro::Task<> TreasurySetupHub::createRegister() {
     if (!m_canManage) co_return;
     QPointer self(this);
-    QPointer<RegisterDialog> dialog = new RegisterDialog(std::nullopt, this);
-    const int result = co_await Dialogs::open(dialog);
-    if (!self || !dialog || result != QDialog::Accepted) co_return;
-    const RegisterDialog::Values v = dialog->values();
     const TreasuryRemoteDataSource remote = m_remote;
     const QString section = m_degreeSchoolUuid;
-    try {
-        co_await remote.createCashRegister(v.code, section, v.isPrimary, v.name, v.receivesStudentPayments);
-    } catch (...) {
-        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
-        co_return;
-    }
-    if (self) co_await reload();
+    // One uuid for this dialog: a save retried after a lost answer is the same register.
+    const QString uuid = UuidHelper::v4();
+    QPointer<RegisterDialog> dialog = new RegisterDialog(
+        std::nullopt,
+        [remote, section, uuid](RegisterDialog::Values v) -> QCoro::Task<std::optional<QString>> {
+            const std::optional<QString> id = uuid;
+            auto request =
+                remote.createCashRegister(v.code, section, v.isPrimary, v.name, v.receivesStudentPayments, id);
+            co_return co_await failureText(std::move(request));
+        },
+        this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted) co_return;
+    co_await reload();
 }
 
 QCoro::Task<> TreasurySetupHub::editRegister(CashRegisterModel reg) {
     if (!m_canManage) co_return;
     QPointer self(this);
-    QPointer<RegisterDialog> dialog = new RegisterDialog(reg, this);
-    const int result = co_await Dialogs::open(dialog);
-    if (!self || !dialog || result != QDialog::Accepted) co_return;
-    if (!reg.uuid) co_return;
-    const RegisterDialog::Values v = dialog->values();
     const TreasuryRemoteDataSource remote = m_remote;
-    const QString id = *reg.uuid;
-    const std::optional<QString> code = v.code;
-    const std::optional<QString> name = v.name;
-    const std::optional<bool> isPrimary = v.isPrimary;
-    const std::optional<bool> receives = v.receivesStudentPayments;
-    try {
-        co_await remote.updateCashRegister(id, code, isPrimary, name, receives);
-    } catch (...) {
-        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
-        co_return;
-    }
-    if (self) co_await reload();
+    const std::optional<QString> id = reg.uuid;
+    QPointer<RegisterDialog> dialog = new RegisterDialog(
+        reg,
+        [remote, id](RegisterDialog::Values v) -> QCoro::Task<std::optional<QString>> {
+            // A register without uuid cannot be named: the dialog closes and nothing is sent.
+            if (!id) co_return std::nullopt;
+            const std::optional<QString> code = v.code;
+            const std::optional<QString> name = v.name;
+            const std::optional<bool> isPrimary = v.isPrimary;
+            const std::optional<bool> receives = v.receivesStudentPayments;
+            auto request = remote.updateCashRegister(*id, code, isPrimary, name, receives);
+            co_return co_await failureText(std::move(request));
+        },
+        this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted || !id) co_return;
+    co_await reload();
 }
 
 QCoro::Task<> TreasurySetupHub::markRegisterPrimary(CashRegisterModel reg) {
@@ -321,20 +371,22 @@ QCoro::Task<> TreasurySetupHub::createAccount() {
         co_return;
     }
     QPointer self(this);
-    QPointer<AccountDialog> dialog = new AccountDialog(this);
-    const int result = co_await Dialogs::open(dialog);
-    if (!self || !dialog || result != QDialog::Accepted) co_return;
-    const AccountDialog::Values v = dialog->values();
     const TreasuryRemoteDataSource remote = m_remote;
     const QString section = m_degreeSchoolUuid;
-    try {
-        const std::optional<QString> noCurrency;
-        co_await remote.createTreasuryAccount(v.accountNumber, noCurrency, section, v.name, v.provider, v.type);
-    } catch (...) {
-        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
-        co_return;
-    }
-    if (self) co_await reload();
+    const QString uuid = UuidHelper::v4();
+    QPointer<AccountDialog> dialog = new AccountDialog(
+        [remote, section, uuid](AccountDialog::Values v) -> QCoro::Task<std::optional<QString>> {
+            // The account holds the section's currencies, as a register does: none is sent.
+            const std::optional<QString> noCurrency;
+            const std::optional<QString> id = uuid;
+            auto request =
+                remote.createTreasuryAccount(v.accountNumber, noCurrency, section, v.name, v.provider, v.type, id);
+            co_return co_await failureText(std::move(request));
+        },
+        this);
+    const int result = co_await Dialogs::open(dialog);
+    if (!self || result != QDialog::Accepted) co_return;
+    co_await reload();
 }
 
 QCoro::Task<> TreasurySetupHub::deleteAccount(TreasuryAccountModel account) {
@@ -362,17 +414,39 @@ QCoro::Task<> TreasurySetupHub::deleteAccount(TreasuryAccountModel account) {
 QCoro::Task<std::optional<QString>> TreasurySetupHub::sendTransfer(TreasuryTransferRequest request) {
     QPointer self(this);
     const TreasuryRemoteDataSource remote = m_remote;
+    QSet<QString> known;
+    for (const TreasuryTransferModel& t : m_transfers)
+        if (t.uuid) known.insert(*t.uuid);
+    std::optional<QString> failure;
+    bool unanswered = false;
     try {
         co_await remote.createTreasuryTransfer(request);
     } catch (const ApiException& e) {
-        // Without an answer the server may still have recorded it: show the list as it now is
-        // before another attempt can be made.
-        if (!e.statusCode() && self) reload();
-        co_return UserFacingError::message(e);
+        failure = UserFacingError::message(e);
+        unanswered = !e.statusCode();
     } catch (...) {
-        co_return UserFacingError::message(std::current_exception());
+        failure = UserFacingError::message(std::current_exception());
     }
-    co_return std::nullopt;
+    if (!failure || !unanswered || !self) co_return failure;
+    // Without an answer the server may still have recorded it, and a transfer carries no uuid
+    // that would make a second attempt the same one: the list is read again before "Confirmer"
+    // can be pressed, and a transfer that appeared there is the one just sent.
+    co_await reload();
+    if (!self) co_return failure;
+    if (std::any_of(m_transfers.cbegin(), m_transfers.cend(), [&](const TreasuryTransferModel& t) {
+            return t.uuid && !known.contains(*t.uuid) && isTransferOf(t, request);
+        }))
+        co_return std::nullopt;
+    co_return *failure + QStringLiteral(" Le transfert n'a pas été enregistré : vous pouvez réessayer.");
+}
+
+bool TreasurySetupHub::isTransferOf(const TreasuryTransferModel& t, const TreasuryTransferRequest& r) {
+    const auto same = [](const std::optional<QString>& a, const std::optional<QString>& b) {
+        return a.value_or(QString()).trimmed() == b.value_or(QString()).trimmed();
+    };
+    return t.type == r.type && t.amount == std::optional<MoneyCents>(r.amount) && same(t.note, r.note) &&
+           same(t.cashRegisterId, r.cashRegisterId) && same(t.toCashRegisterId, r.toCashRegisterId) &&
+           same(t.treasuryAccountId, r.treasuryAccountId) && same(t.fromTreasuryAccountId, r.fromTreasuryAccountId);
 }
 
 QCoro::Task<> TreasurySetupHub::doTransfer() {
@@ -414,7 +488,8 @@ QList<TreasuryBalanceEntry> TreasurySetupHub::parseBalances(const QList<JsonObje
         e.amount = TreasuryRead::amount(map, "balance");
         out << e;
     }
-    if (out.isEmpty() && fallbackAmount) out << TreasuryBalanceEntry{*fallbackAmount, QString(), fallbackLabel.trimmed()};
+    if (out.isEmpty() && fallbackAmount)
+        out << TreasuryBalanceEntry{*fallbackAmount, QString(), fallbackLabel.trimmed()};
     return out;
 }
 
@@ -429,7 +504,8 @@ QString TreasurySetupHub::registerSubtitle(const CashRegisterModel& reg) {
 
 QString TreasurySetupHub::accountSubtitle(const TreasuryAccountModel& account) {
     QStringList parts;
-    parts << (account.type == QLatin1String("mobile_money") ? QStringLiteral("Mobile Money") : QStringLiteral("Banque"));
+    parts << (account.type == QLatin1String("mobile_money") ? QStringLiteral("Mobile Money")
+                                                            : QStringLiteral("Banque"));
     if (account.provider && !account.provider->isEmpty()) parts << *account.provider;
     if (account.accountNumber && !account.accountNumber->isEmpty()) parts << *account.accountNumber;
     if (!account.isActive) parts << QStringLiteral("Inactif");
@@ -478,8 +554,8 @@ QWidget* TreasurySetupHub::balancesColumn(const QList<TreasuryBalanceEntry>& ent
         line->setAlignment(Qt::AlignRight);
         const bool negative = e.amount && e.amount->isNegative();
         line->setProperty("negative", negative);
-        line->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
-                                .arg((negative ? theme.error : theme.primary).name()));
+        line->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: 600;").arg((negative ? theme.error : theme.primary).name()));
         column->addWidget(line);
     }
     return box;
@@ -497,14 +573,14 @@ void TreasurySetupHub::rebuildRegisters() {
         if (m_canManage) onTap = [this, reg] { editRegister(reg); };
         auto* row = new RowFrame(QStringLiteral("registerRow"), onTap, nullptr);
         auto* line = new QHBoxLayout(row);
-        const QString icon = reg.isPrimary ? QStringLiteral("star")
-                                           : (reg.receivesStudentPayments ? QStringLiteral("school")
-                                                                          : QStringLiteral("point_of_sale"));
+        const QString icon =
+            reg.isPrimary ? QStringLiteral("star")
+                          : (reg.receivesStudentPayments ? QStringLiteral("school") : QStringLiteral("point_of_sale"));
         line->addWidget(iconLabel(icon, row));
         auto* texts = new QVBoxLayout;
-        texts->addWidget(PlainLabel::create(reg.name, row, QStringLiteral("rowName"), false));
+        texts->addWidget(new RowText(reg.name, QStringLiteral("rowName"), row));
         const QString subtitle = registerSubtitle(reg);
-        if (!subtitle.isEmpty()) texts->addWidget(PlainLabel::create(subtitle, row, QStringLiteral("rowSubtitle"), false));
+        if (!subtitle.isEmpty()) texts->addWidget(new RowText(subtitle, QStringLiteral("rowSubtitle"), row));
         line->addLayout(texts, 1);
         line->addWidget(balancesColumn(parseBalances(reg.balances), row));
         const QStringList values = registerMenuValues(reg, m_canManage, m_isAdmin);
@@ -514,6 +590,7 @@ void TreasurySetupHub::rebuildRegisters() {
             menuButton->setIcon(AppIcons::icon(QStringLiteral("more_vert")));
             menuButton->setPopupMode(QToolButton::InstantPopup);
             menuButton->setAutoRaise(true);
+            menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
             auto* menu = new QMenu(menuButton);
             for (const QString& value : values) {
                 QAction* action = nullptr;
@@ -551,8 +628,8 @@ void TreasurySetupHub::rebuildAccounts() {
                                                                                 : QStringLiteral("account_balance"),
                                   row));
         auto* texts = new QVBoxLayout;
-        texts->addWidget(PlainLabel::create(account.name, row, QStringLiteral("rowName"), false));
-        texts->addWidget(PlainLabel::create(accountSubtitle(account), row, QStringLiteral("rowSubtitle"), false));
+        texts->addWidget(new RowText(account.name, QStringLiteral("rowName"), row));
+        texts->addWidget(new RowText(accountSubtitle(account), QStringLiteral("rowSubtitle"), row));
         line->addLayout(texts, 1);
         line->addWidget(balancesColumn(parseBalances(account.balances, account.balance, account.currencyLabel()), row));
         if (m_isAdmin) {

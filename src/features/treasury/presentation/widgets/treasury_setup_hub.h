@@ -3,7 +3,8 @@
 // the "Transfert de fonds" dialog). Managers change, administrators delete; everyone else reads.
 //
 // Every change ends with a reload of the three lists; only the latest reload's answers are kept.
-// "Transférer" stays off while a transfer flow runs.
+// "Transférer" stays off while a transfer flow runs. A transfer whose answer was lost is looked
+// for in the reloaded list before the dialog lets it be sent again.
 //
 // Children: "hubTabs", "hubLoading", "hubError", "hubRetry", "registersTitle", "registersRefresh",
 // "registersAdd", "registersEmpty", a "registerRow" per register (with "registerMenu"),
@@ -66,6 +67,8 @@ public:
     static QStringList registerMenuValues(const CashRegisterModel& reg, bool canManage, bool isAdmin);
     static QString transferFirstLine(const TreasuryTransferModel& transfer);
     static QString transferSecondLine(const TreasuryTransferModel& transfer);
+    // The transfer on the server is the one `request` asked for (type, amount, note and ends).
+    static bool isTransferOf(const TreasuryTransferModel& transfer, const TreasuryTransferRequest& request);
 
     const QList<CashRegisterModel>& registers() const { return m_registers; }
     const QList<TreasuryAccountModel>& accounts() const { return m_accounts; }

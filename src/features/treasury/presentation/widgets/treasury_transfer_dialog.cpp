@@ -1,5 +1,7 @@
 #include "features/treasury/presentation/widgets/treasury_transfer_dialog.h"
 
+#include "features/treasury/presentation/widgets/treasury_setup_dialogs.h"
+
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
@@ -14,8 +16,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +114,9 @@ std::optional<QString> TreasuryTransferDraft::amountError(MoneyCents balance, co
     }
     if (amount->cents() <= 0) return QStringLiteral("Montant invalide");
     if (*amount > balance)
-        return QStringLiteral("Dépasse le solde disponible (%1 %2)").arg(balance.format(), symbol).replace(QStringLiteral(" )"), QStringLiteral(")"));
+        return QStringLiteral("Dépasse le solde disponible (%1 %2)")
+            .arg(balance.format(), symbol)
+            .replace(QStringLiteral(" )"), QStringLiteral(")"));
     return std::nullopt;
 }
 
@@ -139,11 +146,13 @@ std::optional<QString> TreasuryTransferDraft::check(const QList<CashRegisterMode
     } else if (type == QLatin1String("caisse_to_caisse")) {
         if (!present(sourceRegister) || !present(destRegister)) return QStringLiteral("Deux caisses sont requises");
         if (registers.size() < 2) return QStringLiteral("Il faut au moins deux caisses");
-        if (*sourceRegister == *destRegister) return QStringLiteral("La source et la destination doivent être différentes.");
+        if (*sourceRegister == *destRegister)
+            return QStringLiteral("La source et la destination doivent être différentes.");
     } else if (type == QLatin1String("compte_to_compte")) {
         if (!present(sourceAccount) || !present(destAccount)) return QStringLiteral("Deux comptes sont requis");
         if (accounts.size() < 2) return QStringLiteral("Il faut au moins deux comptes");
-        if (*sourceAccount == *destAccount) return QStringLiteral("La source et la destination doivent être différentes.");
+        if (*sourceAccount == *destAccount)
+            return QStringLiteral("La source et la destination doivent être différentes.");
     }
     return std::nullopt;
 }
@@ -189,11 +198,20 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     m_draft = TreasuryTransferDraft::initial(m_registers, m_accounts, m_currencies);
     const AppTheme& theme = AppTheme::current();
 
-    auto* column = new QVBoxLayout(this);
+    // The header band and the buttons stay in view; the fields between them scroll when the
+    // window is too short for them.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new TreasuryDialogScrollArea(this);
+    scroll->setObjectName(QStringLiteral("transferScroll"));
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(body);
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("transferHeader"));
-    header->setStyleSheet(QStringLiteral("#transferHeader { background: %1; border-radius: 10px; } QLabel { color: %2; }")
-                              .arg(theme.primary.name(), theme.onPrimary.name()));
+    header->setStyleSheet(
+        QStringLiteral("#transferHeader { background: %1; border-radius: 10px; } QLabel { color: %2; }")
+            .arg(theme.primary.name(), theme.onPrimary.name()));
     auto* headerRow = new QHBoxLayout(header);
     auto* icon = new QLabel(header);
     icon->setPixmap(AppIcons::icon(QStringLiteral("account_balance_wallet"), theme.onPrimary).pixmap(28, 28));
@@ -210,9 +228,13 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     headerRow->addWidget(close, 0, Qt::AlignTop);
-    column->addWidget(header);
+    outer->addWidget(header);
+    outer->addWidget(scroll, 1);
 
+    // Labels above their fields, and drop-downs that do not grow with long names: the dialog
+    // keeps to 460 px and still fits a phone-wide screen.
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("transferType"));
     for (const QString& t : kTypes) m_type->addItem(treasuryTransferTypeLabel(t), t);
@@ -243,8 +265,12 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
         m_currency->addItem(symbol.isEmpty() ? c.code : c.code + QStringLiteral(" (") + symbol + u')', *c.uuid);
     }
     m_currency->setCurrentIndex(m_draft.currencyId ? m_currency->findData(*m_draft.currencyId) : -1);
-    m_currency->setToolTip(QStringLiteral("Devises déjà configurées"));
-    form->addRow(QStringLiteral("Devise"), m_currency);
+    auto* currencyBox = new QVBoxLayout;
+    currencyBox->addWidget(m_currency);
+    auto* currencyHelp = PlainLabel::create(QStringLiteral("Devises déjà configurées"), this, QString(), false);
+    currencyHelp->setStyleSheet(QStringLiteral("font-size: 12px; color: #666;"));
+    currencyBox->addWidget(currencyHelp);
+    form->addRow(QStringLiteral("Devise"), currencyBox);
     column->addLayout(form);
 
     m_balancePanel = new QWidget(this);
@@ -260,11 +286,16 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     column->addWidget(m_balancePanel);
 
     auto* amountForm = new QFormLayout;
+    amountForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("transferAmount"));
     m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_amount));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    amountForm->addRow(QStringLiteral("Montant à transférer"), m_amount);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(m_amount, 1);
+    m_amountSuffix = PlainLabel::create(QString(), this, QStringLiteral("transferAmountSuffix"), false);
+    amountRow->addWidget(m_amountSuffix);
+    amountForm->addRow(QStringLiteral("Montant à transférer"), amountRow);
     m_amountError = PlainLabel::create(QString(), this, QStringLiteral("transferAmountError"));
     m_amountError->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     amountForm->addRow(QString(), m_amountError);
@@ -281,17 +312,18 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
     m_message = PlainLabel::create(QString(), this, QStringLiteral("transferMessage"));
     m_message->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme.error.name()));
     m_message->hide();
-    column->addWidget(m_message);
+    outer->addWidget(m_message);
 
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("transferCancel"));
-    m_confirm = new QPushButton(AppIcons::icon(QStringLiteral("swap_horiz")), QStringLiteral("Confirmer"), this);
+    m_confirm = new QPushButton(AppIcons::icon(QStringLiteral("swap_horiz"), theme.onPrimary),
+                                QStringLiteral("Confirmer"), this);
     m_confirm->setObjectName(QStringLiteral("transferConfirm"));
     m_confirm->setDefault(true);
     buttons->addWidget(cancel, 1);
     buttons->addWidget(m_confirm, 1);
-    column->addLayout(buttons);
+    outer->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
 
@@ -321,8 +353,19 @@ TreasuryTransferDialog::TreasuryTransferDialog(QList<CashRegisterModel> register
         refresh();
     });
     connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { m_draft.reasonText = m_reason->toPlainText(); });
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
+    }
     rebuildEnds();
     refresh();
+    // Never taller than the window it opens over: the fields scroll instead. As wide as the
+    // room allows up to 460 px.
+    if (parent) {
+        const QSize room = parent->window()->size();
+        if (room.height() > 200) setMaximumHeight(room.height() - 24);
+        resize(std::max(sizeHint().width(), std::min(440, room.width() - 16)), sizeHint().height());
+    }
 }
 
 const CurrencyModel* TreasuryTransferDialog::currency() const {
@@ -363,6 +406,7 @@ void TreasuryTransferDialog::refresh() {
     QString balanceText = (balance.format() + u' ' + symbol()).trimmed();
     if (c && !c->code.isEmpty()) balanceText += QStringLiteral(" (") + c->code + u')';
     m_balance->setText(balanceText);
+    m_amountSuffix->setText(symbol());
     m_balanceHint->setText(over ? QStringLiteral("Le montant saisi dépasse ce solde.")
                                 : QStringLiteral("Vous ne pouvez pas transférer plus que ce montant."));
     m_balancePanel->setProperty("over", over);

@@ -5,7 +5,7 @@
 //
 // Children: "transferType", "transferSourceRegister", "transferSourceAccount",
 // "transferDestRegister", "transferDestAccount", "transferCurrency", "transferBalanceTitle",
-// "transferBalance", "transferBalanceHint", "transferAmount", "transferAmountError",
+// "transferBalance", "transferBalanceHint", "transferAmount", "transferAmountSuffix", "transferAmountError",
 // "transferReason", "transferMessage", "transferConfirm", "transferCancel", "transferClose".
 #pragma once
 
@@ -99,6 +99,7 @@ private:
     QLabel* m_balance;
     QLabel* m_balanceHint;
     QLineEdit* m_amount;
+    QLabel* m_amountSuffix;
     QLabel* m_amountError;
     QPlainTextEdit* m_reason;
     QLabel* m_message;

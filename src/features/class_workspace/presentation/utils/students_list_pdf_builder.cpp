@@ -1,0 +1,88 @@
+#include "features/class_workspace/presentation/utils/students_list_pdf_builder.h"
+
+#include "features/class_workspace/presentation/utils/class_workspace_labels.h"
+
+#include "core/utils/json_parse.h"
+
+namespace StudentsListPdfBuilder {
+
+namespace {
+constexpr double kCellSize = 9;
+
+QString text(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
+
+PdfParagraph line(const QString& value, double size, double spaceBefore = 0) {
+    PdfParagraph paragraph = PdfParagraph::text(value, PdfTextStyle{.size = size, .bold = true});
+    paragraph.spaceBefore = spaceBefore;
+    return paragraph;
+}
+}  // namespace
+
+StudentsListPdfInput::Row rowOf(const JsonObject& registration) {
+    StudentsListPdfInput::Row row;
+    const JsonObject* student = ClassWorkspaceLabels::studentOf(registration);
+    const JsonObject* person = ClassWorkspaceLabels::personOf(student);
+    if (!person) {
+        row.name = QStringLiteral("N/A");
+    } else {
+        row.name = text(*person, "full_name");
+        if (row.name.isEmpty()) {
+            QStringList parts;
+            for (const char* key : {"last_name", "middle_name", "first_name"}) {
+                const QString part = text(*person, key);
+                if (!part.isEmpty()) parts << part;
+            }
+            row.name = parts.isEmpty() ? QStringLiteral("N/A") : parts.join(QLatin1Char(' '));
+        }
+        const QString gender = text(*person, "gender");
+        if (gender == QLatin1String("male")) row.gender = QStringLiteral("M");
+        if (gender == QLatin1String("female")) row.gender = QStringLiteral("F");
+    }
+    if (student) row.matricule = text(*student, "registration_number");
+    return row;
+}
+
+PdfDocument document(const StudentsListPdfInput& input) {
+    const PdfPageFormat format(PdfPageFormat::a4().size(), QMarginsF(40, 40, 40, 40));
+    PdfDocument doc(format);
+    doc.setTitle(kTitle);
+    doc.add(line(input.schoolName, 14));
+    if (!input.sectionTitle.isEmpty()) doc.add(line(input.sectionTitle, 11, 2));
+    if (!input.degreeTitle.isEmpty()) doc.add(line(input.degreeTitle, 11, 2));
+    doc.add(PdfSpacer{8});
+    doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false));
+    if (!input.schoolYearTitle.isEmpty())
+        doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Année scolaire"), input.schoolYearTitle, true));
+    doc.add(PdfDivider{.thickness = 0.5, .color = QColor(117, 117, 117), .spaceBefore = 10, .spaceAfter = 10});
+    doc.add(line(kTitle, 14));
+    doc.add(PdfSpacer{12});
+
+    PdfTable table;
+    table.columns = {PdfTableColumn{.width = 36}, PdfTableColumn{.flex = 3}, PdfTableColumn{.width = 48},
+                     PdfTableColumn{.flex = 1.2}};
+    for (const char* heading : {"N°", "NOMS ET POST NOMS", "SEXE", "MATRICULE"})
+        table.header << ClassWorkspaceLabels::pdfCell(QString::fromUtf8(heading), kCellSize, true);
+    table.headerBackground = QColor(224, 224, 224);
+    table.repeatHeader = false;
+    table.borderColor = Qt::black;
+    table.borderWidth = 0.5;
+    table.padding = 8;
+    table.style = PdfTextStyle{.size = kCellSize};
+    for (int i = 0; i < input.rows.size(); ++i) {
+        const auto& row = input.rows[i];
+        table.rows << PdfTableRow{
+            ClassWorkspaceLabels::pdfCell(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), kCellSize),
+            ClassWorkspaceLabels::pdfCell(row.name, kCellSize), ClassWorkspaceLabels::pdfCell(row.gender, kCellSize),
+            ClassWorkspaceLabels::pdfCell(row.matricule, kCellSize)};
+    }
+    doc.add(std::move(table));
+    return doc;
+}
+
+QString fileName(const QString& classLabel) {
+    QString label = classLabel;
+    label.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QStringLiteral("Liste élèves ") + label + QStringLiteral(".pdf");
+}
+
+}  // namespace StudentsListPdfBuilder

@@ -1,0 +1,26 @@
+// "Filtrer les élèves": matricule and sex, edited on copies; "Appliquer" hands them back,
+// "Réinitialiser" clears the copies and stays open, "Annuler" and a dismissal change nothing.
+//
+// Children: "filterMatricule", "filterGender", "filterReset", "filterCancel", "filterApply".
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+class ClassStudentsFilterDialog : public QDialog {
+    Q_OBJECT
+public:
+    ClassStudentsFilterDialog(QString matricule, std::optional<QString> gender, QWidget* parent = nullptr);
+
+    QString matricule() const;
+    std::optional<QString> gender() const;
+
+private:
+    QLineEdit* m_matricule;
+    QComboBox* m_gender;
+};

@@ -1,0 +1,84 @@
+// The salary advances or the loans of one agent: listed with their status and amounts, created
+// (HR records them, the cashier pays them out, then the server deducts the installment from each
+// payslip) and deleted under the deletion rules. The panel shows what the server computes.
+//
+// The create dialog stays open with what was typed until the server accepts. When a creation
+// ends without an answer, the record may exist all the same: the list is read again and shown
+// before the dialog can send again, so that a retry never makes a second advance or loan.
+#pragma once
+
+#include "features/payroll/data/datasources/payroll_remote_datasource.h"
+#include "features/payroll/domain/payroll_debts.h"
+
+#include "core/utils/json.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+class PayrollAgentDebtsSection : public QWidget {
+    Q_OBJECT
+public:
+    PayrollAgentDebtsSection(QString degreeSchoolId, QString userId, PayrollRemoteDataSource dataSource,
+                             PayrollDebtKind kind, QWidget* parent = nullptr);
+    ~PayrollAgentDebtsSection() override;
+
+    PayrollDebtKind kind() const { return m_kind; }
+    bool isLoading() const { return m_loading; }
+    bool isAdmin() const { return m_isAdmin; }
+    const QList<JsonObject>& records() const { return m_records; }
+    // The open create dialog, if any.
+    QDialog* createDialog() const;
+
+    QCoro::Task<> reload();
+    QCoro::Task<> openCreateAdvance();
+    QCoro::Task<> openCreateLoan();
+
+private:
+    QCoro::Task<> openCreate();
+    QCoro::Task<> submitCreate();
+    QCoro::Task<> confirmDelete(JsonObject record);
+    void refresh();
+    QWidget* buildCard(const JsonObject& record, QWidget* parent);
+    bool isLoans() const { return m_kind == PayrollDebtKind::loans; }
+
+    QString m_degreeSchoolId;
+    QString m_userId;
+    PayrollRemoteDataSource m_dataSource;
+    PayrollDebtKind m_kind;
+
+    bool m_loading = true;
+    bool m_isAdmin = false;
+    std::optional<QString> m_error;
+    QList<JsonObject> m_records;
+    std::optional<QString> m_currencyId;
+    std::optional<JsonObject> m_currency;
+    int m_loadCounter = 0;
+    bool m_sending = false;
+
+    QToolButton* m_refresh = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QWidget* m_cards = nullptr;
+    QVBoxLayout* m_cardsColumn = nullptr;
+    // The create dialog and its fields while it is open.
+    QPointer<QDialog> m_dialog;
+    QLineEdit* m_amountEdit = nullptr;
+    QLineEdit* m_installmentEdit = nullptr;
+    QPlainTextEdit* m_reasonEdit = nullptr;
+    QPushButton* m_dialogSave = nullptr;
+};

@@ -1,0 +1,283 @@
+#include "features/payroll/presentation/widgets/payroll_rule_dialogs.h"
+
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
+
+#include "features/payroll/domain/payroll_amounts.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/plain_label.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* smallLabel(const QString& text, QWidget* parent, const QString& name = {}) {
+    QLabel* label = PlainLabel::create(text, parent, name);
+    PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
+    PayrollTextStyles::setTone(label, "secondary");
+    return label;
+}
+
+QWidget* fieldBlock(QWidget* parent, QLabel* label, QWidget* editor) {
+    auto* block = new QWidget(parent);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(label);
+    column->addWidget(editor);
+    return block;
+}
+
+}  // namespace
+
+PayrollAmountField payrollAmountField(QWidget* parent, const std::optional<QString>& currencyLabel,
+                                      const QString& objectName) {
+    PayrollAmountField field;
+    field.block = new QWidget(parent);
+    auto* column = new QVBoxLayout(field.block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(PlainLabel::create(
+        currencyLabel ? QStringLiteral("Montant * (%1)").arg(*currencyLabel) : QStringLiteral("Montant *"), field.block,
+        objectName + QStringLiteral("Label")));
+    auto* row = new QHBoxLayout;
+    field.edit = new QLineEdit(field.block);
+    field.edit->setObjectName(objectName);
+    field.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    row->addWidget(field.edit, 1);
+    if (currencyLabel)
+        row->addWidget(PlainLabel::create(*currencyLabel, field.block, objectName + QStringLiteral("Suffix"), false));
+    column->addLayout(row);
+    column->addWidget(smallLabel(currencyLabel ? QStringLiteral("Saisie en devise de paie : %1").arg(*currencyLabel)
+                                               : QStringLiteral("Configure la devise de paie dans Config RH"),
+                                 field.block, objectName + QStringLiteral("Helper")));
+    return field;
+}
+
+// --- Frame --------------------------------------------------------------------------------------
+
+PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(title);
+    setModal(true);
+    setMaximumWidth(420);
+    resize(420, sizeHint().height());
+    auto* layout = new QVBoxLayout(this);
+    QLabel* heading = PlainLabel::create(title, this, QStringLiteral("ruleDialogTitle"));
+    PayrollTextStyles::setRole(heading, AppTheme::TextRole::titleMedium, true);
+    layout->addWidget(heading);
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(8);
+    layout->addLayout(m_body);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setObjectName(QStringLiteral("ruleDialogCancel"));
+    PayrollTextStyles::setTextButton(m_cancel);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(m_cancel);
+    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
+    m_save->setObjectName(QStringLiteral("ruleDialogSave"));
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (!m_busy) emit submitted();
+    });
+    buttons->addWidget(m_save);
+    layout->addLayout(buttons);
+}
+
+void PayrollRuleDialog::updateSave() { m_save->setEnabled(!m_busy && readable()); }
+
+void PayrollRuleDialog::setBusy(bool busy) {
+    m_busy = busy;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != m_save && child != m_cancel) child->setEnabled(!busy);
+    m_cancel->setEnabled(!busy);
+    updateSave();
+}
+
+void PayrollRuleDialog::reject() {
+    if (!m_busy) QDialog::reject();
+}
+
+// --- Override of a linked component -------------------------------------------------------------
+
+PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString& subtitle, const QString& valueType,
+                                             const QString& amount, const QString& rate, const QString& formula,
+                                             const std::optional<QString>& currencyLabel, QWidget* parent)
+    : PayrollRuleDialog(title, parent), m_valueType(valueType) {
+    setObjectName(QStringLiteral("payrollOverrideDialog"));
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(smallLabel(subtitle, content, QStringLiteral("overrideSubtitle")));
+    m_type = new QComboBox(content);
+    // A wheel turned over the field scrolls the form; it never changes the value.
+    m_type->setFocusPolicy(Qt::StrongFocus);
+    m_type->setObjectName(QStringLiteral("overrideType"));
+    for (const auto& [text, value] :
+         QList<std::pair<QString, QString>>{{QStringLiteral("Montant"), QStringLiteral("amount")},
+                                            {QStringLiteral("Taux %"), QStringLiteral("rate")},
+                                            {QStringLiteral("Formule"), QStringLiteral("formula")}})
+        m_type->addItem(text, value);
+    m_type->setCurrentIndex(m_type->findData(m_valueType));
+    connect(m_type, &QComboBox::activated, this, [this](int index) {
+        const QString chosen = m_type->itemData(index).toString();
+        if (chosen.isEmpty()) return;
+        m_valueType = chosen;
+        refresh();
+    });
+    column->addWidget(fieldBlock(content, PlainLabel::create(QStringLiteral("Type"), content), m_type));
+
+    m_amount = payrollAmountField(content, currencyLabel, QStringLiteral("overrideAmount"));
+    m_amount.edit->setText(amount);
+    column->addWidget(m_amount.block);
+    m_rate = new QLineEdit(content);
+    m_rate->setObjectName(QStringLiteral("overrideRate"));
+    m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_rate->setText(rate);
+    m_rateBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Taux % *"), content), m_rate);
+    column->addWidget(m_rateBlock);
+    m_formula = new QPlainTextEdit(content);
+    m_formula->setObjectName(QStringLiteral("overrideFormula"));
+    m_formula->setPlainText(formula);
+    m_formula->setTabChangesFocus(true);
+    PayrollTextStyles::setLines(m_formula, 3);
+    m_formulaBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Formule *"), content), m_formula);
+    column->addWidget(m_formulaBlock);
+    body()->addWidget(content);
+
+    connect(m_amount.edit, &QLineEdit::textChanged, this, &PayrollOverrideDialog::refresh);
+    connect(m_rate, &QLineEdit::textChanged, this, &PayrollOverrideDialog::refresh);
+    connect(m_formula, &QPlainTextEdit::textChanged, this, &PayrollOverrideDialog::refresh);
+    refresh();
+}
+
+std::optional<std::pair<QString, Json>> PayrollOverrideDialog::value() const {
+    using PayrollAmounts::Cleanup;
+    if (m_valueType == u"rate") {
+        if (auto rate = PayrollAmounts::read(m_rate->text(), Cleanup::blanksAndComma))
+            return std::pair{QStringLiteral("rate"), *rate};
+        return std::nullopt;
+    }
+    if (m_valueType == u"formula") {
+        const QString formula = m_formula->toPlainText().trimmed();
+        if (formula.isEmpty()) return std::nullopt;
+        return std::pair{QStringLiteral("formula_expression"), Json(JsonValue::fromQString(formula))};
+    }
+    if (auto amount = PayrollAmounts::read(m_amount.edit->text(), Cleanup::blanksAndComma))
+        return std::pair{QStringLiteral("amount"), *amount};
+    return std::nullopt;
+}
+
+void PayrollOverrideDialog::refresh() {
+    m_amount.block->setVisible(m_valueType == u"amount");
+    m_rateBlock->setVisible(m_valueType == u"rate");
+    m_formulaBlock->setVisible(m_valueType == u"formula");
+    updateSave();
+    ensurePolished();
+    resize(width(), sizeHint().height());
+}
+
+// --- New association of a component -------------------------------------------------------------
+
+PayrollAssociationDialog::PayrollAssociationDialog(const QString& link, const std::optional<QString>& currencyLabel,
+                                                   QWidget* parent)
+    : PayrollRuleDialog(QStringLiteral("Associer une valeur"), parent),
+      m_scope(link == u"function" ? QStringLiteral("function") : QStringLiteral("grade")) {
+    setObjectName(QStringLiteral("payrollAssociationDialog"));
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_scopeCombo = new QComboBox(content);
+
+    // A wheel turned over the field scrolls the form; it never changes the value.
+
+    m_scopeCombo->setFocusPolicy(Qt::StrongFocus);
+    m_scopeCombo->setObjectName(QStringLiteral("associationScope"));
+    if (link.isEmpty() || link == u"grade") m_scopeCombo->addItem(QStringLiteral("Grade"), QStringLiteral("grade"));
+    if (link.isEmpty() || link == u"function")
+        m_scopeCombo->addItem(QStringLiteral("Fonction"), QStringLiteral("function"));
+    m_scopeCombo->setCurrentIndex(m_scopeCombo->findData(m_scope));
+    m_scopeCombo->setEnabled(link.isEmpty());
+    connect(m_scopeCombo, &QComboBox::activated, this, [this](int index) {
+        const QString chosen = m_scopeCombo->itemData(index).toString();
+        if (chosen.isEmpty()) return;
+        m_scope = chosen;
+        refresh();
+    });
+    const QString scopeLabel = link == u"grade"      ? QStringLiteral("Lier à (grade — fixé par le composant)")
+                               : link == u"function" ? QStringLiteral("Lier à (fonction — fixé par le composant)")
+                                                     : QStringLiteral("Lier à (grade ou fonction)");
+    column->addWidget(fieldBlock(content, PlainLabel::create(scopeLabel, content), m_scopeCombo));
+
+    m_code = new QLineEdit(content);
+    m_code->setObjectName(QStringLiteral("associationCode"));
+    m_codeLabel = PlainLabel::create(QString(), content, QStringLiteral("associationCodeLabel"));
+    column->addWidget(fieldBlock(content, m_codeLabel, m_code));
+
+    m_type = new QComboBox(content);
+
+    // A wheel turned over the field scrolls the form; it never changes the value.
+
+    m_type->setFocusPolicy(Qt::StrongFocus);
+    m_type->setObjectName(QStringLiteral("associationType"));
+    m_type->addItem(QStringLiteral("Montant"), QStringLiteral("amount"));
+    m_type->addItem(QStringLiteral("Taux % (ex. QPO)"), QStringLiteral("rate"));
+    connect(m_type, &QComboBox::activated, this, [this](int index) {
+        const QString chosen = m_type->itemData(index).toString();
+        if (chosen.isEmpty()) return;
+        m_valueType = chosen;
+        refresh();
+    });
+    column->addWidget(fieldBlock(content, PlainLabel::create(QStringLiteral("Type"), content), m_type));
+
+    m_amount = payrollAmountField(content, currencyLabel, QStringLiteral("associationAmount"));
+    column->addWidget(m_amount.block);
+    m_rate = new QLineEdit(content);
+    m_rate->setObjectName(QStringLiteral("associationRate"));
+    m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_rateBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Taux % *"), content), m_rate);
+    column->addWidget(m_rateBlock);
+    m_label = new QLineEdit(content);
+    m_label->setObjectName(QStringLiteral("associationLabel"));
+    column->addWidget(fieldBlock(content, PlainLabel::create(QStringLiteral("Libellé (optionnel)"), content), m_label));
+    body()->addWidget(content);
+
+    for (QLineEdit* edit : {m_code, m_amount.edit, m_rate})
+        connect(edit, &QLineEdit::textChanged, this, &PayrollAssociationDialog::refresh);
+    refresh();
+}
+
+QString PayrollAssociationDialog::code() const { return m_code->text().trimmed(); }
+QString PayrollAssociationDialog::label() const { return m_label->text().trimmed(); }
+
+std::optional<std::pair<QString, Json>> PayrollAssociationDialog::value() const {
+    using PayrollAmounts::Cleanup;
+    if (code().isEmpty()) return std::nullopt;
+    if (m_valueType == u"rate") {
+        if (auto rate = PayrollAmounts::read(m_rate->text(), Cleanup::none))
+            return std::pair{QStringLiteral("rate"), *rate};
+        return std::nullopt;
+    }
+    if (auto amount = PayrollAmounts::read(m_amount.edit->text(), Cleanup::none))
+        return std::pair{QStringLiteral("amount"), *amount};
+    return std::nullopt;
+}
+
+void PayrollAssociationDialog::refresh() {
+    const bool function = m_scope == u"function";
+    m_codeLabel->setText(function ? QStringLiteral("Code fonction *") : QStringLiteral("Code grade *"));
+    m_code->setPlaceholderText(function ? QStringLiteral("ex: RECTRICE") : QStringLiteral("ex: P, PA"));
+    m_amount.block->setVisible(m_valueType == u"amount");
+    m_rateBlock->setVisible(m_valueType == u"rate");
+    updateSave();
+    ensurePolished();
+    resize(width(), sizeHint().height());
+}

@@ -1,0 +1,228 @@
+#include "features/student_timetable/presentation/pages/student_my_schedule_page.h"
+
+#include "features/timetable/data/models/schedule_context_model.h"
+#include "features/timetable/presentation/widgets/schedule_table.h"
+
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
+
+#include "core/network/api_client.h"
+#include "core/network/api_endpoints.h"
+#include "core/network/api_envelope.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/time_format.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
+#include "core/widgets/refresh_scroll_area.h"
+
+#include <boost/json.hpp>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+enum Page { loadingPage, errorPage, loadedPage };
+
+// The whole week stands in the page, which scrolls (and pulls to reload) as one: the grid gets the
+// height of its rows instead of a scroll bar of its own.
+void fitToRows(ScheduleTable* table) {
+    QTableView* view = table->view();
+    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
+                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
+    table->setMinimumHeight(height);
+}
+
+template <typename T>
+QList<T> readList(const JsonObject& data, std::string_view key) {
+    QList<T> out;
+    for (const JsonObject* item : ScheduleContextModel::maps(JsonParse::field(data, key))) out << T::fromJson(*item);
+    return out;
+}
+
+QString abbrevOrTitle(const std::optional<QString>& abbreviation, const QString& title) {
+    return abbreviation && !abbreviation->trimmed().isEmpty() ? *abbreviation : title;
+}
+
+}  // namespace
+
+StudentMySchedulePage::StudentMySchedulePage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("studentMySchedulePage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    auto* loadingBox = new QWidget(m_stack);
+    auto* loadingColumn = new QVBoxLayout(loadingBox);
+    loadingColumn->setContentsMargins(32, 32, 32, 32);
+    auto* loading = new LoadingIndicator(loadingBox);
+    loading->setObjectName(QStringLiteral("studentMyScheduleLoading"));
+    loadingColumn->addWidget(loading, 0, Qt::AlignCenter);
+    m_stack->addWidget(loadingBox);
+
+    const QColor error = AppTheme::current().error;
+    auto* failed = new QWidget(m_stack);
+    auto* errorColumn = new QVBoxLayout(failed);
+    errorColumn->addStretch();
+    auto* icon = new QLabel(failed);
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 64, error));
+    errorColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    m_errorText = PlainLabel::create(QString(), failed, QStringLiteral("studentMyScheduleError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    QPalette palette = m_errorText->palette();
+    palette.setColor(QPalette::WindowText, error);
+    m_errorText->setPalette(palette);
+    errorColumn->addWidget(m_errorText);
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
+    retry->setObjectName(QStringLiteral("studentMyScheduleRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { loadData(); });
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    m_stack->addWidget(failed);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    m_table = new ScheduleTable(body);
+    m_table->setObjectName(QStringLiteral("studentMyScheduleTable"));
+    column->addWidget(m_table, 1);
+    m_empty = new QWidget(body);
+    m_empty->setObjectName(QStringLiteral("studentMyScheduleEmpty"));
+    auto* emptyColumn = new QVBoxLayout(m_empty);
+    auto* calendar = new QLabel(m_empty);
+    calendar->setPixmap(AppIcons::pixmap(QStringLiteral("calendar_today"), 64, QColor(0xbd, 0xbd, 0xbd)));
+    emptyColumn->addWidget(calendar, 0, Qt::AlignHCenter);
+    auto* emptyText = new QLabel(QStringLiteral("Aucun horaire disponible"), m_empty);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyText);
+    column->addWidget(m_empty);
+    column->addStretch();
+    auto* scroll = new RefreshScrollArea(body, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->loadData();
+    });
+    scroll->setObjectName(QStringLiteral("studentMyScheduleScroll"));
+    m_stack->addWidget(scroll);
+
+    refresh();
+    loadData();
+}
+
+StudentMySchedulePage::~StudentMySchedulePage() = default;
+
+QString StudentMySchedulePage::formatClassRoomDisplay(const ClassRoomModel& classRoom) {
+    QStringList parts;
+    if (classRoom.level) parts << abbrevOrTitle(classRoom.level->abbreviation, classRoom.level->title);
+    if (classRoom.option) parts << abbrevOrTitle(classRoom.option->abbreviation, classRoom.option->title);
+    if (!classRoom.title.isEmpty()) parts << classRoom.title;
+    return parts.join(u' ');
+}
+
+QCoro::Task<> StudentMySchedulePage::loadData() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    const ApiClient client;
+    try {
+        const ApiResponse response = co_await client.get(ApiEndpoints::studentMySchedulesContext());
+        const JsonObject* data = JsonParse::asObjectMapOrNull(ApiEnvelope::data(response.data));
+        if (!ApiEnvelope::isSuccess(response.data) || !data)
+            throw std::runtime_error("Impossible de charger les informations de l'horaire");
+        const JsonObject* classObject = JsonParse::field(*data, "class_room").if_object();
+        if (!classObject) throw std::runtime_error("Vous n'êtes pas encore inscrit dans une classe");
+        JsonObject classJson = *classObject;
+        for (const char* key : {"level", "option", "degree_school"})
+            if (const Json& value = JsonParse::field(*data, key); value.is_object()) classJson[key] = value;
+        const ClassRoomModel classRoom = ClassRoomModel::fromJson(classJson);
+        const QList<ScheduleModel> schedules = readList<ScheduleModel>(*data, "schedules");
+        const QList<StudyDayModel> days = readList<StudyDayModel>(*data, "study_days");
+        const QList<StudyHourModel> hours = readList<StudyHourModel>(*data, "study_hours");
+        std::optional<QString> schoolYear;
+        if (const JsonObject* year = JsonParse::field(*data, "school_year").if_object())
+            schoolYear = JsonParse::asText(*year, "uuid").value_or(JsonParse::asText(*year, "id").value_or(QString()));
+        if (schoolYear && schoolYear->isEmpty()) schoolYear.reset();
+
+        std::optional<ScheduleTeacherOccupancy> occupancy;
+        try {  // without holders the grid shows no teacher names
+            QList<CourseModel> courses;
+            QSet<qint64> seen;
+            for (const ScheduleModel& s : schedules)
+                if (s.course && !seen.contains(s.course->id)) {
+                    seen.insert(s.course->id);
+                    courses << *s.course;
+                }
+            CourseHolderFilters filters;
+            filters.classRoomId = classRoom.apiUuid().value_or(classRoom.routeId());
+            filters.schoolYearId = schoolYear;
+            filters.status = QStringLiteral("active");
+            filters.withRelations = QStringLiteral("course,classRoom,teacher");
+            filters.perPage = 200;
+            const CourseHoldersRemoteDataSource holders(client);
+            const QList<CourseHolderModel> received = co_await holders.getCourseHolders(filters);
+            occupancy = ScheduleTeacherOccupancy::fromHolders({classRoom}, courses, received);
+        } catch (const std::exception&) {
+        }
+        if (!self || request != m_loadCounter) co_return;
+        m_classRoom = classRoom;
+        m_schedules = schedules;
+        m_studyDays = days;
+        m_studyHours = hours;
+        m_occupancy = std::move(occupancy);
+    } catch (const std::exception& e) {
+        if (!self || request != m_loadCounter) co_return;
+        m_error = UserFacingError::message(e);
+    }
+    m_loading = false;
+    refresh();
+}
+
+void StudentMySchedulePage::refresh() {
+    if (m_loading) {
+        // A reload keeps what was shown until the new answer arrives.
+        m_stack->setCurrentIndex(m_classRoom ? loadedPage : loadingPage);
+        return;
+    }
+    if (m_error) {
+        m_errorText->setText(QStringLiteral("Erreur: ") + *m_error);
+        m_stack->setCurrentIndex(errorPage);
+        return;
+    }
+    m_stack->setCurrentIndex(loadedPage);
+    const bool hasSlots = !m_schedules.isEmpty();
+    m_table->setVisible(hasSlots);
+    m_empty->setVisible(!hasSlots);
+    if (!hasSlots || !m_classRoom) return;
+    const ClassRoomModel classRoom = *m_classRoom;
+    ScheduleTableInput input;
+    input.schedules = m_schedules;
+    input.studyDays = m_studyDays;
+    input.studyHours = m_studyHours;
+    input.classRoomId = classRoom.id;
+    input.availableClassRoomIds = {classRoom.id};
+    input.formatClassRoom = &StudentMySchedulePage::formatClassRoomDisplay;
+    input.formatTime = [](const QString& time) { return TimeFormat::formatHmFrench(time); };
+    input.onScheduleTap = [](const ScheduleModel&) {};
+    input.classRooms = {classRoom};
+    input.compactHourRange = false;
+    if (m_occupancy) {
+        const ScheduleTeacherOccupancy occupancy = *m_occupancy;
+        input.secondaryLabel = [occupancy, classRoom](const ScheduleModel& slot) {
+            return occupancy.teacherNameForSchedule(slot, {classRoom}).value_or(QString());
+        };
+    }
+    m_table->setInput(std::move(input));
+    fitToRows(m_table);
+}

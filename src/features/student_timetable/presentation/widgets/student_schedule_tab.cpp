@@ -1,0 +1,273 @@
+#include "features/student_timetable/presentation/widgets/student_schedule_tab.h"
+
+#include "features/student_timetable/domain/student_schedule_sheet.h"
+#include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/timetable/presentation/widgets/schedule_empty_state.h"
+#include "features/timetable/presentation/widgets/schedule_table.h"
+
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
+
+#include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/time_format.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
+#include "core/widgets/refresh_scroll_area.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+enum Page { loadingPage, errorPage, loadedPage };
+
+// The whole week stands in the page, which scrolls (and pulls to reload) as one: the grid gets the
+// height of its rows instead of a scroll bar of its own.
+void fitToRows(ScheduleTable* table) {
+    QTableView* view = table->view();
+    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
+                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
+    table->setMinimumHeight(height);
+}
+
+// The nested courses of the slots, each once.
+QList<CourseModel> coursesOf(const QList<ScheduleModel>& schedules) {
+    QList<CourseModel> out;
+    QSet<qint64> seen;
+    for (const ScheduleModel& s : schedules)
+        if (s.course && !seen.contains(s.course->id)) {
+            seen.insert(s.course->id);
+            out << *s.course;
+        }
+    return out;
+}
+
+}  // namespace
+
+StudentScheduleTab::StudentScheduleTab(QString studentRouteId, QWidget* parent)
+    : QWidget(parent), m_studentRouteId(std::move(studentRouteId)) {
+    setObjectName(QStringLiteral("studentScheduleTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    auto* loading = new LoadingIndicator(m_stack);
+    loading->setObjectName(QStringLiteral("studentScheduleLoading"));
+    m_stack->addWidget(loading);
+
+    auto* failed = new QWidget(m_stack);
+    auto* errorColumn = new QVBoxLayout(failed);
+    errorColumn->addStretch();
+    auto* icon = new QLabel(failed);
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 64, AppTheme::current().error));
+    errorColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    m_errorText = PlainLabel::create(QString(), failed, QStringLiteral("studentScheduleError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    errorColumn->addWidget(m_errorText);
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
+    retry->setObjectName(QStringLiteral("studentScheduleRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { load(); });
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    m_stack->addWidget(failed);
+
+    m_body = new QWidget;
+    m_bodyColumn = new QVBoxLayout(m_body);
+    m_bodyColumn->setContentsMargins(16, 16, 16, 16);
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(StudentScheduleSheet::kTitle, m_body);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    header->addWidget(title, 1);
+    // A compact tonal button: icon and text on a light tint of the primary colour.
+    m_print = new QToolButton(m_body);
+    m_print->setObjectName(QStringLiteral("studentSchedulePrint"));
+    m_print->setIcon(AppIcons::icon(QStringLiteral("print")));
+    m_print->setText(QStringLiteral("Imprimer"));
+    m_print->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_print->setStyleSheet(
+        QStringLiteral("QToolButton { background: #d6e4ff; color: #0d47a1; border: none; "
+                       "border-radius: 8px; padding: 4px 10px; }"
+                       "QToolButton:disabled { background: #eeeeee; color: #9e9e9e; }"));
+    connect(m_print, &QToolButton::clicked, this, [this] { print(); });
+    m_printSpinner = new CircularSpinner(14, 2, m_body);
+    m_printSpinner->setObjectName(QStringLiteral("studentSchedulePrintSpinner"));
+    m_printSpinner->hide();
+    header->addWidget(m_printSpinner);
+    header->addWidget(m_print);
+    m_bodyColumn->addLayout(header);
+    m_table = new ScheduleTable(m_body);
+    m_table->setObjectName(QStringLiteral("studentScheduleTable"));
+    m_bodyColumn->addWidget(m_table, 1);
+    m_empty = new QWidget(m_body);
+    auto* emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setContentsMargins(0, 40, 0, 0);
+    emptyColumn->addWidget(new ScheduleEmptyState(m_empty));
+    m_bodyColumn->addWidget(m_empty);
+    m_bodyColumn->addStretch();
+    auto* scroll = new RefreshScrollArea(m_body, [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) co_await self->load();
+    });
+    scroll->setObjectName(QStringLiteral("studentScheduleScroll"));
+    m_stack->addWidget(scroll);
+
+    refresh();
+    load();
+}
+
+StudentScheduleTab::~StudentScheduleTab() = default;
+
+void StudentScheduleTab::setStudentRouteId(const QString& studentRouteId) {
+    if (studentRouteId == m_studentRouteId) return;
+    m_studentRouteId = studentRouteId;
+    load();
+}
+
+QCoro::Task<> StudentScheduleTab::load() {
+    QPointer self(this);
+    const int request = ++m_loadCounter;
+    const QString studentId = m_studentRouteId;
+    m_loading = true;
+    m_printing = false;
+    m_error.reset();
+    m_context.reset();
+    m_occupancy.reset();
+    refresh();
+    std::optional<StudentSchedulesContextModel> context;
+    std::optional<ScheduleTeacherOccupancy> occupancy;
+    try {
+        const StudentsRemoteDataSource students{ApiClient()};
+        const JsonObject data = co_await students.getStudentSchedulesContext(studentId);
+        context = StudentSchedulesContextModel::fromJson(Json(data));
+        if (!context->classRoom) throw std::runtime_error("Classe de l'élève introuvable");
+        // Without holders the grid simply shows no teacher names.
+        try {
+            const ClassRoomModel classRoom = *context->classRoom;
+            CourseHolderFilters filters;
+            filters.classRoomId = classRoom.apiUuid().value_or(classRoom.routeId());
+            if (context->schoolYear) filters.schoolYearId = context->schoolYear->routeId();
+            filters.status = QStringLiteral("active");
+            filters.withRelations = QStringLiteral("course,classRoom,teacher");
+            filters.perPage = 200;
+            const QList<CourseModel> courses = coursesOf(context->schedules);
+            const CourseHoldersRemoteDataSource holders{ApiClient()};
+            const QList<CourseHolderModel> received = co_await holders.getCourseHolders(filters);
+            occupancy = ScheduleTeacherOccupancy::fromHolders({classRoom}, courses, received);
+        } catch (const std::exception&) {
+        }
+    } catch (const std::exception& e) {
+        if (!self || request != m_loadCounter) co_return;
+        m_error = UserFacingError::message(e);
+        m_loading = false;
+        refresh();
+        co_return;
+    }
+    if (!self || request != m_loadCounter) co_return;
+    m_context = std::move(context);
+    m_occupancy = std::move(occupancy);
+    m_loading = false;
+    refresh();
+}
+
+void StudentScheduleTab::refresh() {
+    if (m_loading) {
+        m_stack->setCurrentIndex(loadingPage);
+        return;
+    }
+    if (m_error || !m_context || !m_context->classRoom) {
+        m_errorText->setText(m_error.value_or(QString()));
+        m_stack->setCurrentIndex(errorPage);
+        return;
+    }
+    m_stack->setCurrentIndex(loadedPage);
+    m_print->setEnabled(!m_printing);
+    m_print->setText(m_printing ? QStringLiteral("…") : QStringLiteral("Imprimer"));
+    m_printSpinner->setVisible(m_printing);
+    const bool hasSlots = !m_context->schedules.isEmpty();
+    m_table->setVisible(hasSlots);
+    m_empty->setVisible(!hasSlots);
+    if (!hasSlots) return;
+    const ClassRoomModel classRoom = *m_context->classRoom;
+    ScheduleTableInput input;
+    input.schedules = m_context->schedules;
+    input.studyDays = m_context->studyDays;
+    input.studyHours = m_context->studyHours;
+    input.classRoomId = classRoom.id;
+    input.availableClassRoomIds = {classRoom.id};
+    input.formatClassRoom = [](const ClassRoomModel& c) { return c.displayClassLabel(); };
+    input.formatTime = [](const QString& time) { return TimeFormat::formatHmFrench(time); };
+    input.onScheduleTap = [](const ScheduleModel&) {};
+    input.classRooms = {classRoom};
+    input.compactHourRange = true;
+    if (m_occupancy) {
+        const ScheduleTeacherOccupancy occupancy = *m_occupancy;
+        input.secondaryLabel = [occupancy, classRoom](const ScheduleModel& slot) {
+            return occupancy.teacherNameForSchedule(slot, {classRoom}).value_or(QString());
+        };
+    }
+    m_table->setInput(std::move(input));
+    fitToRows(m_table);
+}
+
+std::optional<StudentScheduleSheet> StudentScheduleTab::sheet() const {
+    if (!m_context || !m_context->classRoom) return std::nullopt;
+    const ClassRoomModel classRoom = *m_context->classRoom;
+    const std::optional<ScheduleTeacherOccupancy> occupancy = m_occupancy;
+    const QString schoolYear = m_context->schoolYear ? m_context->schoolYear->title : QString();
+    return StudentScheduleSheet::collect(m_context->degreeSchoolTitle.value_or(QString()), schoolYear, classRoom,
+                                         m_context->schedules, m_context->studyDays, m_context->studyHours,
+                                         [occupancy, classRoom](const ScheduleModel& slot) -> std::optional<QString> {
+                                             if (!occupancy) return std::nullopt;
+                                             return occupancy->teacherNameForSchedule(slot, {classRoom});
+                                         });
+}
+
+QCoro::Task<> StudentScheduleTab::print() {
+    if (m_printing || !m_context || !m_context->classRoom) co_return;
+    if (m_context->schedules.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Aucun horaire à imprimer"));
+        co_return;
+    }
+    QPointer self(this);
+    m_printing = true;
+    refresh();
+    const StudentScheduleSheet data = *sheet();
+    const QString fileName = StudentScheduleSheet::fileName(data.classLabel);
+    QPointer<QWidget> window = this->window();
+    co_await AppPdfPreviewDialog::showPreparing(this, QStringLiteral("Préparation de l'horaire…"));
+    QByteArray pdf;
+    try {
+        pdf = co_await data.build();
+    } catch (const std::exception& e) {
+        if (window) AppPdfPreviewDialog::hidePreparing(window);  // only this flow's own box
+        if (!self) co_return;
+        SnackBar::error(this, QStringLiteral("Erreur impression : ") + UserFacingError::message(e));
+        m_printing = false;
+        refresh();
+        co_return;
+    }
+    if (window) AppPdfPreviewDialog::hidePreparing(window);
+    if (!self) co_return;
+    emit sheetBuilt(pdf, fileName);
+    // "Imprimer" stays disabled while the preview is open.
+    co_await AppPdfPreviewDialog::show(this, fileName, pdf, StudentScheduleSheet::kTitle,
+                                       StudentScheduleSheet::pageFormat());
+    if (!self) co_return;
+    m_printing = false;
+    refresh();
+}

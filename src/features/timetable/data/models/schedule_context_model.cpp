@@ -1,0 +1,64 @@
+#include "features/timetable/data/models/schedule_context_model.h"
+
+#include "core/utils/json_parse.h"
+
+#include <boost/json.hpp>
+
+namespace {
+
+template <typename T>
+QList<T> readList(const JsonObject& json, std::string_view key) {
+    const QList<const JsonObject*> items = ScheduleContextModel::maps(JsonParse::field(json, key));
+    QList<T> out;
+    out.reserve(items.size());  // slots are large records: no regrowth
+    for (const JsonObject* item : items) out.emplaceBack(T::fromJson(*item));
+    return out;
+}
+
+template <typename T>
+Json writeList(const QList<T>& items) {
+    JsonArray out;
+    out.reserve(std::size_t(items.size()));
+    for (const T& item : items) out.emplace_back(item.toJson());
+    return out;
+}
+
+}  // namespace
+
+QList<const JsonObject*> ScheduleContextModel::maps(const Json& value) {
+    const Json* current = &value;
+    // A list wrapped in "data" objects, however deep.
+    while (const JsonObject* object = current->if_object()) {
+        const Json& data = JsonParse::field(*object, "data");
+        if (data.is_null()) break;
+        current = &data;
+    }
+    return JsonParse::asObjectMapListOrNull(*current).value_or(QList<const JsonObject*>{});
+}
+
+ScheduleContextModel ScheduleContextModel::fromJson(const Json& json) {
+    const JsonObject& object = JsonParse::asObjectMap(json);
+    ScheduleContextModel c;
+    c.levels = readList<LevelModel>(object, "levels");
+    c.options = readList<OptionModel>(object, "options");
+    c.optionDegreeSchools = readList<OptionDegreeSchoolModel>(object, "option_degree_schools");
+    c.classRooms = readList<ClassRoomModel>(object, "class_rooms");
+    c.courses = readList<CourseModel>(object, "courses");
+    c.studyDays = readList<StudyDayModel>(object, "study_days");
+    c.studyHours = readList<StudyHourModel>(object, "study_hours");
+    c.schedules = readList<ScheduleModel>(object, "schedules");
+    return c;
+}
+
+JsonObject ScheduleContextModel::toJson() const {
+    JsonObject out;
+    out["levels"] = writeList(levels);
+    out["options"] = writeList(options);
+    out["option_degree_schools"] = writeList(optionDegreeSchools);
+    out["class_rooms"] = writeList(classRooms);
+    out["courses"] = writeList(courses);
+    out["study_days"] = writeList(studyDays);
+    out["study_hours"] = writeList(studyHours);
+    out["schedules"] = writeList(schedules);
+    return out;
+}

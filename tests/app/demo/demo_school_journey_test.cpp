@@ -1,0 +1,527 @@
+// The whole app against the demo back end, the real veltra-demo-server started as its own process
+// with a data folder of its own: the administrator signs in, the dashboard counts the demo school,
+// every menu it has shows its page with data; a student is created, a payment recorded and its
+// receipt opened; the server restarts and both are still there. The teacher and the student reach
+// their homes. Whatever the server answered 400 or above on the way is a failure of the journey.
+#include "support/demo_server_process.h"
+#include "support/test_support.h"
+
+#include "app/app_main.h"
+#include "app/injection_container.h"
+#include "core/di/session_hooks.h"
+#include "core/di/startup_hooks.h"
+#include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/page_factory.h"
+#include "core/navigation/snack_bar.h"
+#include "core/network/api_base_url_service.h"
+#include "core/realtime/reverb_service.h"
+#include "core/state/scope.h"
+#include "core/storage/onboarding_storage.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/home_stats_card.h"
+#include "core/widgets/loading_indicator.h"
+#include "demo_server/demo_seed.h"
+#include "features/features.h"
+#include "features/fees/presentation/pages/payments_page.h"
+#include "features/fees/presentation/widgets/new_payment_form.h"
+#include "features/fees/presentation/widgets/payment_card.h"
+#include "features/home/presentation/pages/home_page.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+#include "features/home/presentation/widgets/home_desktop_layout.h"
+#include "features/home/presentation/widgets/home_desktop_sidebar.h"
+#include "features/home/presentation/widgets/home_menu_list.h"
+#include "features/home/presentation/widgets/home_tablet_nav_item.h"
+#include "features/home/presentation/widgets/permission_gated_create_action.h"
+#include "features/students/presentation/pages/students_page.h"
+#include "features/students/presentation/state/students_cubit.h"
+#include "features/students/presentation/widgets/create_student_form.h"
+#include "shell/menu_id.h"
+#include "shell/shell_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+const QString kMatricule = QStringLiteral("DEMO-9001");
+
+QString serverBinary() { return QStringLiteral(VELTRA_DEMO_SERVER_BINARY); }
+
+// Answers the app meets on a sound demo school: a section without a logo, a matricule that no
+// student holds yet (the identification sheet asks before creating one).
+bool expectedFailure(const QString& line) {
+    static const QRegularExpression expected(
+        QStringLiteral("^404 GET /api/v1/(degree-schools/[^/]+/logo|students/registration-number/[^/]+)$"));
+    return expected.match(line).hasMatch();
+}
+QStringList unexpected(const QStringList& failures) {
+    QStringList out;
+    for (const QString& line : failures)
+        if (!expectedFailure(line)) out << line;
+    return out;
+}
+
+class DemoSchoolJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << server.output().toStdString();
+        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
+        InjectionContainer::resetForTests();
+        StartupHooks::instance().reset();
+        SessionHooks::instance().reset();
+        ReverbService::instance().resetForTests();
+        OnboardingStorage::setOnboardingSeen();
+        Features::registerAll();
+    }
+    void TearDown() override {
+        delete window.takeCentralWidget();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Scope::resetRoot();
+        InjectionContainer::resetForTests();
+        StartupHooks::instance().reset();
+        SessionHooks::instance().reset();
+    }
+
+    void startApp() {
+        window.resize(1400, 900);
+        window.show();
+        TestSupport::await(AppMain::startUp(&window));
+    }
+
+    // The visible widget of that name anywhere in the window or its dialogs.
+    template <typename T = QWidget>
+    T* shown(const QString& name) const {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (T* w : top->findChildren<T*>(name))
+                if (w->isVisible()) return w;
+        return nullptr;
+    }
+    template <typename T = QWidget>
+    T* waitFor(const QString& name, int timeoutMs = 20'000) const {
+        T* found = nullptr;
+        TestSupport::waitUntil([&] { return (found = shown<T>(name)) != nullptr; }, timeoutMs);
+        return found;
+    }
+    static void type(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+    static void click(QWidget* w) {
+        ASSERT_TRUE(w) << "rien à cliquer";
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    void signIn(const QString& email, const QString& password) {
+        auto* emailField = waitFor<CustomTextField>(QStringLiteral("emailField"));
+        ASSERT_TRUE(emailField) << "pas de page de connexion";
+        type(emailField->lineEdit(), email);
+        type(shown<CustomTextField>(QStringLiteral("passwordField"))->lineEdit(), password);
+        click(shown<CustomButton>(QStringLiteral("signInButton")));
+    }
+
+    // Two sections: the user picks the first one offered.
+    void pickFirstSection() {
+        auto* next = waitFor<QWidget>(QStringLiteral("degreeSelectionNextButton"));
+        ASSERT_TRUE(next) << "pas de choix de section ; " << describeScreen().toStdString();
+        click(next);
+    }
+
+    void openMenu(MenuId menu) {
+        HomeDesktopLayout* desktop = nullptr;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return (desktop = desktopLayout()) != nullptr; }));
+        HomeTabletNavItem* tile = desktop->fullSidebar()->menu()->tileFor(MenuIds::index(menu));
+        ASSERT_TRUE(tile) << "pas de menu " << MenuIds::index(menu);
+        click(tile);
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return router() && router()->selectedIndex() == MenuIds::index(menu); }));
+    }
+    static void typeIn(QWidget* root, const char* name, const QString& text) {
+        auto* field = root->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(field) << name;
+        field->setFocus();
+        field->selectAll();
+        field->insert(text);  // as typed, accents included (key clicks take Latin-1 letters only)
+    }
+    static void chooseData(QWidget* root, const char* name, const QVariant& value) {
+        auto* combo = root->findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_TRUE(combo) << name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return combo->isEnabled() && combo->findData(value) >= 0; }, 30'000))
+            << name;
+        const int index = combo->findData(value);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // The first entry offered (a placeholder entry carries no value), once the list has come from
+    // the server.
+    static void chooseFirst(QWidget* root, const char* name) {
+        auto* combo = root->findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_TRUE(combo) << name;
+        const auto firstValue = [combo] {
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->itemData(i).isValid()) return i;
+            return -1;
+        };
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return combo->isEnabled() && firstValue() >= 0; }, 30'000)) << name;
+        const int index = firstValue();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    static QListWidgetItem* listItem(QListWidget* list, const QString& text) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains(text)) return list->item(i);
+        return nullptr;
+    }
+    static PaymentCard* paymentCardOf(QWidget* page, const QString& text) {
+        for (PaymentCard* card : page->findChildren<PaymentCard*>()) {
+            if (!card->isVisible()) continue;
+            for (QLabel* label : card->findChildren<QLabel*>())
+                if (label->text().contains(text)) return card;
+        }
+        return nullptr;
+    }
+    static AppPdfPreviewDialog* openPreview() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* dialog : top->findChildren<AppPdfPreviewDialog*>())
+                if (dialog->isVisible()) return dialog;
+        return nullptr;
+    }
+    bool waitForSnack(const QString& text) {
+        return TestSupport::waitUntil(
+            [&] {
+                QLabel* bar = SnackBar::current(&window);
+                return bar && bar->text() == text;
+            },
+            30'000);
+    }
+
+    // The profile menu's sign-out, confirmed.
+    void signOut() {
+        HomeDesktopLayout* desktop = desktopLayout();
+        ASSERT_TRUE(desktop);
+        HomeTabletNavItem* profile = desktop->fullSidebar()->menu()->tileFor(MenuIds::index(MenuId::profile));
+        ASSERT_TRUE(profile);
+        click(profile);
+        auto* logout = waitFor(QStringLiteral("logoutTile"));
+        ASSERT_TRUE(logout) << describeScreen().toStdString();
+        click(logout);
+        auto* confirm = waitFor<QPushButton>(QStringLiteral("logoutConfirmButton"));
+        ASSERT_TRUE(confirm);
+        click(confirm);
+        ASSERT_TRUE(waitFor(QStringLiteral("emailField")));
+    }
+
+    HomeDesktopLayout* desktopLayout() const {
+        auto* home = shown<HomePage>(QStringLiteral("homePage"));
+        return home ? qobject_cast<HomeDesktopLayout*>(home->layoutShown()) : nullptr;
+    }
+    HomeContentRouter* router() const { return shown<HomeContentRouter>(QStringLiteral("homeContentRouter")); }
+
+    // The visible widgets whose names say the page failed, and the error snack bar's text.
+    QStringList errorsOnScreen() const {
+        QStringList out;
+        static const QRegularExpression errorName(QStringLiteral("(Error|error)"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* w : top->findChildren<QWidget*>()) {
+                if (!w->isVisible() || !errorName.match(w->objectName()).hasMatch()) continue;
+                if (auto* label = qobject_cast<QLabel*>(w); label && label->text().trimmed().isEmpty()) continue;
+                auto* label = qobject_cast<QLabel*>(w);
+                out << w->objectName() +
+                           (label ? QStringLiteral(" « ") + label->text() + QStringLiteral(" »") : QString());
+            }
+        return out;
+    }
+    bool busy(QWidget* page) const {
+        for (LoadingIndicator* spinner : page->findChildren<LoadingIndicator*>())
+            if (spinner->isVisible()) return true;
+        return false;
+    }
+    QString describeScreen() const {
+        QStringList names;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->isVisible() && w->objectName().endsWith(QLatin1String("Page"))) names << w->objectName();
+        return QStringLiteral("écrans : ") + names.join(u',') + QStringLiteral(" ; erreurs : ") +
+               errorsOnScreen().join(u',');
+    }
+
+    // The empty states shown in a page: a list or table that has nothing to show says so.
+    static QStringList emptyStatesIn(QWidget* page) {
+        QStringList out;
+        static const QRegularExpression emptyName(QStringLiteral("(Empty|empty)"));
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->isVisible() && emptyName.match(w->objectName()).hasMatch()) {
+                // "Sélectionnez un niveau…": the page waits for the user's choice, it lacks nothing.
+                auto* label = qobject_cast<QLabel*>(w);
+                if (label && label->text().startsWith(QStringLiteral("Sélectionnez"))) continue;
+                // A calendar's day without events ("…DayEmpty") is a day, not a missing list.
+                if (w->objectName().endsWith(QLatin1String("DayEmpty"))) continue;
+                out << w->objectName() +
+                           (label ? QStringLiteral(" « ") + label->text() + QStringLiteral(" »") : QString());
+            }
+        return out;
+    }
+
+    // What a page shows once it has loaded: rows in its tables and lists, or else some text.
+    static int rowsShown(QWidget* page) {
+        int rows = 0;
+        for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>())
+            if (view->isVisible() && view->model()) rows += view->model()->rowCount();
+        return rows;
+    }
+
+    QTemporaryDir dataDir;
+    DemoServerProcess server{serverBinary(), dataDir.path()};
+    QMainWindow window;
+};
+
+TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndEveryMenuShowsData) {
+    startApp();
+    signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
+    pickFirstSection();
+
+    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+    // the counts of the first section of the demo school
+    auto* students = waitFor(QStringLiteral("statsCard_students"));
+    ASSERT_TRUE(students) << describeScreen().toStdString();
+    const auto cardText = [this](const char* name) {
+        auto* card = dynamic_cast<HomeStatsCard*>(shown(QString::fromLatin1(name)));
+        return card ? card->value() : QStringLiteral("(absent)");
+    };
+    EXPECT_EQ(cardText("statsCard_students"), QString::number(DemoSeed::kStudentCount / 2));
+    EXPECT_EQ(cardText("statsCard_classes"), QString::number(DemoSeed::kClassCount / 2));
+    EXPECT_EQ(cardText("statsCard_options"), QStringLiteral("1"));  // the primary section organises one option
+    EXPECT_NE(cardText("statsCard_teachers"), QStringLiteral("0"));
+    EXPECT_NE(cardText("statsCard_courses"), QStringLiteral("0"));
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+
+    // Every menu of the administrator, in the order of the sidebar.
+    HomeDesktopLayout* desktop = desktopLayout();
+    ASSERT_TRUE(desktop);
+    QList<int> menus;
+    for (HomeTabletNavItem* tile : desktop->fullSidebar()->menu()->tiles()) menus << tile->menuIndex();
+    ASSERT_GT(menus.size(), 10);
+    QStringList problems, notBuilt;
+    int opened = 0;
+    for (int index : menus) {
+        server.clearFailures();
+        HomeTabletNavItem* tile = desktopLayout() ? desktopLayout()->fullSidebar()->menu()->tileFor(index) : nullptr;
+        if (!tile) {
+            problems << QStringLiteral("menu %1 : entrée disparue").arg(index);
+            continue;
+        }
+        click(tile);
+        QWidget* page = nullptr;
+        TestSupport::waitUntil([&] {
+            HomeContentRouter* r = router();
+            page = r && r->selectedIndex() == index ? r->currentPage() : nullptr;
+            return page != nullptr;
+        });
+        const QString name = QStringLiteral("menu %1 (%2)").arg(index).arg(HomeContentRouter::pageName(index));
+        if (!page) {
+            problems << name + QStringLiteral(" : aucune page");
+            continue;
+        }
+        if (dynamic_cast<PlaceholderPage*>(page)) {
+            const auto id = MenuIds::fromIndex(index);
+            const bool registered =
+                id && ShellRegistry::isRegistered(*id, HomeContentRouter::variantFor(index, router()->context()));
+            if (registered)
+                problems << name + QStringLiteral(" : page vide alors qu'elle est enregistrée");
+            else
+                notBuilt << name;
+            continue;
+        }
+        ++opened;
+        QPointer<QWidget> guard(page);
+        // Loaded as the user expects it: no spinner, no error, no empty list. A page that does not
+        // come to that within the bound is reported with what it shows.
+        const bool settled = TestSupport::waitUntil(
+            [&] { return !guard || (!busy(guard) && errorsOnScreen().isEmpty() && emptyStatesIn(guard).isEmpty()); },
+            30'000);
+        if (!guard) {
+            problems << name + QStringLiteral(" : la page a disparu");
+            continue;
+        }
+        if (!settled && busy(guard)) problems << name + QStringLiteral(" : toujours en chargement");
+        const QStringList errors = errorsOnScreen();
+        if (!errors.isEmpty()) problems << name + QStringLiteral(" : erreur affichée ") + errors.join(u',');
+        if (QLabel* bar = SnackBar::current(&window);
+            bar && bar->isVisible() && bar->property("kind").toString() == QLatin1String("error"))
+            problems << name + QStringLiteral(" : message d'erreur « ") + bar->text() + QStringLiteral(" »");
+        const QStringList emptyStates = emptyStatesIn(guard);
+        if (!emptyStates.isEmpty()) problems << name + QStringLiteral(" : sans données ") + emptyStates.join(u',');
+        const QStringList failed = unexpected(server.failures());
+        if (!failed.isEmpty())
+            problems << name + QStringLiteral(" : réponses en échec ") + failed.join(QStringLiteral(", "));
+    }
+    std::printf("%d pages ouvertes ; menus dont la fonction n'est pas encore construite : %s\n", opened,
+                qPrintable(notBuilt.join(QStringLiteral(", "))));
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+}
+
+TEST_F(DemoSchoolJourneyTest, Administrator_CreatesAStudent_PaysAndOpensTheReceipt_BothKeptAcrossARestart) {
+    startApp();
+    signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
+    pickFirstSection();
+    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+
+    // The students menu, its add action, the identification sheet.
+    openMenu(MenuId::students);
+    auto* studentsPage = waitFor<StudentsPage>(QStringLiteral("studentsPage"));
+    ASSERT_TRUE(studentsPage);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !studentsPage->cubit()->state().students.isEmpty(); }, 30'000));
+    auto* add = waitFor<PermissionGatedCreateAction>(QStringLiteral("permissionGatedCreateAction_9"));
+    ASSERT_TRUE(add && add->button()) << describeScreen().toStdString();
+    click(add->button());
+    CreateStudentForm* form = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (form = studentsPage->createForm()) && form->isVisible(); }));
+    typeIn(form, "matriculeField", kMatricule);
+    typeIn(form, "createLastName", QStringLiteral("Tshiala"));
+    typeIn(form, "createFirstName", QStringLiteral("Nadège"));
+    typeIn(form, "createBirthPlace", QStringLiteral("Kinshasa"));
+    typeIn(form, "createFatherName", QStringLiteral("Albert Tshiala"));
+    chooseData(form, "createGenderCombo", QStringLiteral("female"));
+    chooseFirst(form, "cascadeLevelCombo");
+    chooseFirst(form, "cascadeOptionCombo");
+    chooseFirst(form, "cascadeClassCombo");
+    auto* save = form->findChild<QPushButton*>(QStringLiteral("createSaveButton"));
+    ASSERT_TRUE(save && save->isEnabled());
+    click(save);
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Élève ajouté avec succès"))) << describeScreen().toStdString();
+
+    // The payments menu: a payment of 10 $ on the new student's first tranche, then its receipt.
+    openMenu(MenuId::payments);
+    auto* payments = waitFor<PaymentsPage>(QStringLiteral("paymentsPage"));
+    ASSERT_TRUE(payments);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return payments->isReady() && !payments->isLoading(); }, 30'000));
+    // the history tab holds the new payment button
+    auto* tabs = payments->findChild<QTabWidget*>(QStringLiteral("paymentsTabs"));
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    click(waitFor(QStringLiteral("newPaymentButton")));
+    NewPaymentForm* paymentForm = payments->form();
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return paymentForm->isVisible() && !paymentForm->students().isEmpty(); }, 30'000));
+    auto* search = paymentForm->findChild<QLineEdit*>(QStringLiteral("paymentFormStudentSearch"));
+    if (!search)
+        if (auto* bar = paymentForm->findChild<QWidget*>(QStringLiteral("paymentFormStudentSearch")))
+            search = bar->findChild<QLineEdit*>();
+    ASSERT_TRUE(search);
+    type(search, QStringLiteral("Tshiala"));
+    auto* studentList = paymentForm->findChild<QListWidget*>(QStringLiteral("paymentFormStudents"));
+    ASSERT_TRUE(studentList);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return listItem(studentList, QStringLiteral("Tshiala")) != nullptr; }, 30'000));
+    QListWidgetItem* item = listItem(studentList, QStringLiteral("Tshiala"));
+    QTest::mouseClick(studentList->viewport(), Qt::LeftButton, {}, studentList->visualItemRect(item).center());
+    auto* tranche = paymentForm->findChild<QComboBox*>(QStringLiteral("paymentFormTranche"));
+    ASSERT_TRUE(tranche);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tranche->isVisible() && tranche->count() > 0; }, 30'000))
+        << describeScreen().toStdString();
+    chooseFirst(paymentForm, "paymentFormTranche");
+    typeIn(paymentForm, "paymentFormAmount", QStringLiteral("10"));
+    click(paymentForm->findChild<QWidget*>(QStringLiteral("paymentFormSave")));
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Paiement créé avec succès"))) << describeScreen().toStdString();
+    PaymentCard* card = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return (card = paymentCardOf(payments, QStringLiteral("Tshiala"))) != nullptr; }, 30'000));
+    click(card->findChild<QWidget*>(QStringLiteral("paymentReceiptButton")));
+    AppPdfPreviewDialog* preview = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (preview = openPreview()) != nullptr; }, 30'000));
+    QPdfDocument* document = preview->document();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->status() == QPdfDocument::Status::Ready; }, 30'000));
+    const QString receipt = document->getAllText(0).text();
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Tshiala"))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(kMatricule)) << receipt.toStdString();
+    EXPECT_FALSE(receipt.contains(QStringLiteral("CLASSE —"))) << receipt.toStdString();
+    preview->close();
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+
+    // The server stops and starts again on its data: the student and the payment are there.
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    openMenu(MenuId::students);
+    studentsPage = waitFor<StudentsPage>(QStringLiteral("studentsPage"));
+    ASSERT_TRUE(studentsPage);
+    auto* studentsSearch = studentsPage->findChild<QWidget*>(QStringLiteral("studentsSearch"));
+    ASSERT_TRUE(studentsSearch && studentsSearch->findChild<QLineEdit*>());
+    type(studentsSearch->findChild<QLineEdit*>(), QStringLiteral("Tshiala"));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const auto& rows = studentsPage->cubit()->state().students;
+            return rows.size() == 1 && !studentsPage->cubit()->state().isLoading;
+        },
+        30'000))
+        << describeScreen().toStdString();
+    openMenu(MenuId::payments);
+    payments = waitFor<PaymentsPage>(QStringLiteral("paymentsPage"));
+    ASSERT_TRUE(payments);
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return paymentCardOf(payments, QStringLiteral("Tshiala")) != nullptr; }, 30'000))
+        << describeScreen().toStdString();
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+}
+
+TEST_F(DemoSchoolJourneyTest, TeacherAndStudent_SignIn_AndReachTheirHomes) {
+    startApp();
+    signIn(QStringLiteral("enseignant@ecole-demo.test"), QStringLiteral("demo-prof"));
+    if (waitFor(QStringLiteral("degreeSelectionNextButton"), 5'000)) pickFirstSection();
+    ASSERT_TRUE(waitFor(QStringLiteral("teacherHomeContent"))) << describeScreen().toStdString();
+    // the teacher's classes come from the demo school
+    ASSERT_TRUE(waitFor(QStringLiteral("teacherClassesHeader"))) << describeScreen().toStdString();
+    // they hold mathematics in every class of the section
+    auto* courses = dynamic_cast<HomeStatsCard*>(waitFor(QStringLiteral("teacherCard_courses")));
+    ASSERT_TRUE(courses) << describeScreen().toStdString();
+    EXPECT_EQ(courses->value(), QString::number(DemoSeed::kClassCount / 2));
+    EXPECT_EQ(errorsOnScreen(), QStringList());
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+
+    // Signed out, the student signs in with the matricule.
+    HomeDesktopLayout* desktop = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (desktop = desktopLayout()) != nullptr; }));
+    signOut();
+    auto* matricule = waitFor<CustomButton>(QStringLiteral("matriculeButton"));
+    ASSERT_TRUE(matricule) << describeScreen().toStdString();
+    click(matricule);
+    auto* field = waitFor<CustomTextField>(QStringLiteral("matriculeField"));
+    ASSERT_TRUE(field) << describeScreen().toStdString();
+    type(field->lineEdit(), QStringLiteral("DEMO-0001"));
+    click(shown<CustomButton>(QStringLiteral("matriculeSignInButton")));
+    ASSERT_TRUE(waitFor(QStringLiteral("homePage"))) << describeScreen().toStdString();
+    // The home opens on the menu chosen last on this computer (the teacher's profile): the
+    // student goes to the home menu.
+    if (!waitFor(QStringLiteral("studentHomeContent"), 3'000)) {
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return desktopLayout() != nullptr; }));
+        HomeTabletNavItem* homeTile = desktopLayout()->fullSidebar()->menu()->tileFor(0);
+        ASSERT_TRUE(homeTile);
+        click(homeTile);
+    }
+    ASSERT_TRUE(waitFor(QStringLiteral("studentHomeContent"))) << describeScreen().toStdString();
+    QWidget* home = shown(QStringLiteral("studentHomeContent"));
+    TestSupport::waitUntil([&] { return !busy(home) && errorsOnScreen().isEmpty() && emptyStatesIn(home).isEmpty(); },
+                           30'000);
+    EXPECT_FALSE(busy(home));
+    EXPECT_EQ(errorsOnScreen(), QStringList());
+    EXPECT_EQ(emptyStatesIn(home), QStringList());
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The demo back end as the user runs it: the built veltra-demo-server, a process of its own on a
+// free loopback port, with a data folder that outlives its restarts. What it answered 400 or above
+// (it says so on stderr) is kept, so a test can tell which screen asked what the demo school lacks.
+#pragma once
+
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <sys/prctl.h>
+
+#include <csignal>
+
+class DemoServerProcess {
+public:
+    // `binary`: the built program; `dataDir`: its data folder, kept across start() calls.
+    DemoServerProcess(QString binary, QString dataDir) : m_binary(std::move(binary)), m_dataDir(std::move(dataDir)) {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        // A test that crashes or is killed by its time limit takes its server with it.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+                         [this] { m_output += QString::fromUtf8(m_process.readAllStandardOutput()); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readErrors(); });
+    }
+    ~DemoServerProcess() { stop(); }
+    DemoServerProcess(const DemoServerProcess&) = delete;
+    DemoServerProcess& operator=(const DemoServerProcess&) = delete;
+
+    // Starts it and waits until it says the address it serves: the first start on a free port the
+    // server picks, a restart on the same port, so the app keeps its address. The first start
+    // seeds the demo school, which takes a few seconds on a loaded machine.
+    bool start(int timeoutMs = 60'000) {
+        stop();
+        m_output.clear();
+        m_baseUrl.clear();
+        if (!QFile::exists(m_binary)) {
+            m_output = QStringLiteral("introuvable : ") + m_binary;
+            return false;
+        }
+        m_process.start(m_binary,
+                        {QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataDir});
+        if (!m_process.waitForStarted(10'000)) return false;
+        static const QRegularExpression served(QStringLiteral("(http://127\\.0\\.0\\.1:(\\d+)/api/v1)"));
+        const bool up = TestSupport::waitUntil(
+            [&] {
+                const QRegularExpressionMatch match = served.match(m_output);
+                if (match.hasMatch()) {
+                    m_baseUrl = match.captured(1);
+                    m_port = match.captured(2).toInt();
+                }
+                return !m_baseUrl.isEmpty() || m_process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return up && !m_baseUrl.isEmpty();
+    }
+
+    // Ends it as the user's Ctrl+C does; the data stays on disk.
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(15'000)) {
+            m_process.kill();
+            m_process.waitForFinished(5'000);
+        }
+        readErrors();
+    }
+
+    QString baseUrl() const { return m_baseUrl; }
+    QString output() const { return m_output + QStringLiteral("\n--- stderr ---\n") + m_errors; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // The answers 400 and above since the start or the last clear, as "404 GET /api/v1/…".
+    QStringList failures() const { return m_failures; }
+    void clearFailures() { m_failures.clear(); }
+
+private:
+    void readErrors() {
+        const QString text = QString::fromUtf8(m_process.readAllStandardError());
+        m_errors += text;
+        m_pendingErrors += text;
+        int end;
+        while ((end = m_pendingErrors.indexOf(u'\n')) >= 0) {
+            const QString line = m_pendingErrors.left(end).trimmed();
+            m_pendingErrors.remove(0, end + 1);
+            static const QRegularExpression failure(QStringLiteral("^\\[DemoServer\\] (\\d{3} .*)$"));
+            const QRegularExpressionMatch match = failure.match(line);
+            if (match.hasMatch())
+                m_failures << match.captured(1);
+            else if (line.startsWith(QLatin1String("[DemoServer] erreur")))
+                m_failures << line;
+        }
+    }
+
+    QString m_binary;
+    QString m_dataDir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_output, m_errors, m_pendingErrors, m_baseUrl;
+    QStringList m_failures;
+};
