@@ -3,7 +3,8 @@
 // the whole import, the requests per row and the local matricule check per row. The anchors are
 // measured in the same run: the parser against one plain pass of an XML reader over the same
 // sheet (unzip included), and the import into the 5,000-student school against the 500-student
-// one — the cost per row must not grow with the store.
+// one — the cost per row must not grow with the store. Then a 10,000-row file into an empty school,
+// which must take at most 120 s, against the same requests sent one at a time.
 #include "paired_measure.h"
 
 #include "support/fake_api_server.h"
@@ -12,6 +13,7 @@
 #include "core/local/local_entity_store.h"
 #include "core/local/sync/sync_mode_service.h"
 #include "core/network/api_base_url_service.h"
+#include "core/network/api_client.h"
 #include "core/storage/token_storage.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
@@ -61,12 +63,12 @@ JsonObject keptStudent(int n, const QString& prefix) {
 QString keyOf(const JsonObject& json) { return StudentsLocalFirstDataSource::studentUuid(json); }
 
 // 2,000 students of class 6A under the 24 template headers, every optional column filled.
-QByteArray workbook(const QString& prefix) {
+QByteArray workbook(const QString& prefix, int count = kRows) {
     QList<XlsxRow> rows;
     XlsxRow header;
     for (const StudentImportColumn& column : studentImportColumns()) header.append({column.header, column.required});
     rows.append(header);
-    for (int n = 1; n <= kRows; ++n) {
+    for (int n = 1; n <= count; ++n) {
         XlsxRow row;
         for (const StudentImportColumn& column : studentImportColumns()) {
             QString value;
@@ -112,7 +114,7 @@ struct ImportRun {
     int successes = 0;
 };
 
-ImportRun importInto(FakeApiServer& server, int kept, const QString& prefix) {
+ImportRun importInto(FakeApiServer& server, int kept, const QString& prefix, int count = kRows) {
     DegreeSchoolModel section;
     section.uuid = sectionUuid(kept);
     section.title = QStringLiteral("Secondaire");
@@ -126,7 +128,7 @@ ImportRun importInto(FakeApiServer& server, int kept, const QString& prefix) {
     year.id = 9;
     year.uuid = kYear;
     year.title = QStringLiteral("2025-2026");
-    const QByteArray bytes = workbook(prefix);
+    const QByteArray bytes = workbook(prefix, count);
 
     server.clearRequests();
     const StudentImportService service;
@@ -136,7 +138,7 @@ ImportRun importInto(FakeApiServer& server, int kept, const QString& prefix) {
         service.importFromFile(bytes, {room}, section, *section.uuid, QStringLiteral("eleves.xlsx"), {}, year, kYear));
     ImportRun run;
     run.totalSeconds = double(timer.nsecsElapsed()) / 1e9;
-    run.requestsPerRow = double(server.requests().size()) / kRows;
+    run.requestsPerRow = double(server.requests().size()) / count;
     run.successes = result.successCount;
     return run;
 }
@@ -218,8 +220,40 @@ int main(int argc, char** argv) {
                     check);
         std::fflush(stdout);
     }
+    // A large file: 10,000 rows on loopback, against the same requests sent one after another
+    // (what each row costs at least when rows go one at a time), measured on 1,000 pairs.
+    constexpr int kLarge = 10000;
+    const ImportRun large = importInto(server, 0, QStringLiteral("L"), kLarge);
+    if (large.successes != kLarge) {
+        std::printf("large import failed: %d of %d created\n", large.successes, kLarge);
+        return 1;
+    }
+    QElapsedTimer sequential;
+    sequential.start();
+    const ApiClient client;
+    for (int n = 0; n < 1000; ++n) {
+        const QString lookUp = server.baseUrl() + QStringLiteral("/students/registration-number/S-%1").arg(n);
+        // The 404 of a new number, as in the import (caught inside: waitFor does not return on a throw).
+        QCoro::waitFor([](ApiClient c, QString url) -> QCoro::Task<> {
+            try {
+                co_await c.get(url);
+            } catch (const std::exception&) {
+            }
+        }(client, lookUp));
+        const Json body = JsonObject{
+            {"uuid", QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')).toStdString()},
+            {"registration_number", QStringLiteral("S-%1").arg(n).toStdString()}};
+        QCoro::waitFor(client.post(server.baseUrl() + QStringLiteral("/students"), body));
+    }
+    const double oneAtATime = double(sequential.nsecsElapsed()) / 1e9 * (kLarge / 1000.0);
+    std::printf("%d rows imported in %.1f s (target <= 120 s %s); the same requests one at a time: %.1f s\n", kLarge,
+                large.totalSeconds, large.totalSeconds <= 120.0 ? "ok" : "OVER", oneAtATime);
+    std::printf("ratio=%.3f target<=1.00 %s 10000-row import vs its requests sent one at a time\n",
+                large.totalSeconds / oneAtATime, large.totalSeconds <= oneAtATime ? "ok" : "OVER");
+    std::fflush(stdout);
+
     const double growth = perRow[1] / perRow[0];
     std::printf("ratio=%.3f target<=1.50 %s import per row at 5000 kept vs 500 kept\n", growth,
                 growth <= 1.5 ? "ok" : "OVER");
-    return parseRatio <= 4.0 && growth <= 1.5 ? 0 : 1;
+    return parseRatio <= 4.0 && growth <= 1.5 && large.totalSeconds <= 120.0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 # Runs one libFuzzer target under ASan + UBSan for SECONDS seconds:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options, e.g. -runs=1000000]
 # Targets: school_qr_payload json_records content_disposition file_names xlsx_text student_import
-# payroll_formula.
+# payroll_formula money_amount quill_delta.
 # The seed corpus fuzz/corpus/TARGET is read, new inputs go to build-fuzz/corpus/TARGET (the repo's stays
 # small); a crashing input is written to build-fuzz/crashes/ and the script fails.
 set -euo pipefail

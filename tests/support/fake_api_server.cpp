@@ -1,5 +1,7 @@
 #include "support/fake_api_server.h"
 
+#include "support/served_text_audit.h"
+
 #include <httplib.h>
 
 #include <boost/json.hpp>
@@ -47,7 +49,8 @@ void shutDownConnections(int serverPort, int clientPort) {
     for (int fd = 3; fd < 4096; ++fd) {
         sockaddr_in local{}, peer{};
         socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET) continue;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET)
+            continue;
         if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
         if (ntohs(local.sin_port) != serverPort) continue;
         if (clientPort == -1 || ntohs(peer.sin_port) == clientPort) ::shutdown(fd, SHUT_RDWR);
@@ -165,7 +168,8 @@ struct FakeApiServer::Impl {
         rec.path = QString::fromStdString(req.path);
         rec.relativePath = rec.path.startsWith(kApiPrefix) ? rec.path.mid(kApiPrefix.size()) : rec.path;
         for (const auto& [k, v] : req.params) rec.query.insert(QString::fromStdString(k), QString::fromStdString(v));
-        for (const auto& [k, v] : req.headers) rec.headers.insert(QString::fromStdString(k).toLower(), QString::fromStdString(v));
+        for (const auto& [k, v] : req.headers)
+            rec.headers.insert(QString::fromStdString(k).toLower(), QString::fromStdString(v));
         rec.body = QByteArray(req.body.data(), qsizetype(req.body.size()));
         for (const auto& [name, file] : req.files) {
             rec.files.append({QString::fromStdString(name), QString::fromStdString(file.filename),
@@ -185,8 +189,9 @@ struct FakeApiServer::Impl {
                 }
             }
         }
-        FakeResponse out = handler ? handler(rec)
-                                   : json(R"({"success":false,"message":"Route inconnue du serveur de test"})", 404);
+        FakeResponse out =
+            handler ? handler(rec) : json(R"({"success":false,"message":"Route inconnue du serveur de test"})", 404);
+        if (out.contentType.contains(QLatin1String("json"))) ServedTextAudit::recordJsonAnswer(out.body);
         for (int waited = 0; waited < out.delayMs && !stopping; waited += 10) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -332,11 +337,16 @@ void FakeApiServer::addCollection(const QString& path, const QList<JsonObject>& 
         }
         // The server's keys come first, as the back end writes them.
         JsonObject created;
-        if (const Json* id = row->if_contains("id")) created["id"] = *id;
-        else created["id"] = state->nextId;
-        if (const Json& id = created.at("id"); id.is_int64()) state->nextId = std::max<qint64>(state->nextId, id.get_int64() + 1);
-        if (const Json* uuid = row->if_contains("uuid")) created["uuid"] = *uuid;
-        else created["uuid"] = JsonValue::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (const Json* id = row->if_contains("id"))
+            created["id"] = *id;
+        else
+            created["id"] = state->nextId;
+        if (const Json& id = created.at("id"); id.is_int64())
+            state->nextId = std::max<qint64>(state->nextId, id.get_int64() + 1);
+        if (const Json* uuid = row->if_contains("uuid"))
+            created["uuid"] = *uuid;
+        else
+            created["uuid"] = JsonValue::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces));
         for (const auto& entry : *row) {
             if (!created.contains(entry.key())) created[entry.key()] = entry.value();
         }

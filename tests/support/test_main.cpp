@@ -1,17 +1,19 @@
 // Test main: a QApplication on the offscreen platform, isolated folders, no animations, and a
 // clean app state (preferences, secrets, session, root holders) before every test.
-#include "support/test_support.h"
 #include "support/fake_plugins.h"
+#include "support/served_text_audit.h"
+#include "support/test_support.h"
 
 #include "core/constants/build_config.h"
+#include "core/local/app_sqlite.h"
 #include "core/navigation/app_back_dispatcher.h"
-#include "core/network/api_base_url_service.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
+#include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
+#include "core/network/session_answers.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
-#include "core/local/app_sqlite.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
 #include "core/utils/log.h"
@@ -26,8 +28,18 @@
 #include <QTemporaryDir>
 
 namespace {
+// The pages of a finished test are gone: what they still had on the wire or waiting to retry is
+// ended, so that it cannot answer into the next test, and the run exits with no coroutine waiting.
+void endRequestsInFlight() {
+    if (ApiClient::inFlightCount() == 0) return;
+    ApiClient::endEverythingInFlight();
+    TestSupport::waitUntil([] { return ApiClient::inFlightCount() == 0; }, 5000);
+}
+
 class ResetListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
+        ServedTextAudit::resetForTest();
+        SessionAnswers::clear();
         Log::setSink({});
         Preferences::instance().setFilePath(TestSupport::tempDir() + QStringLiteral("/preferences.ini"));
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
@@ -42,6 +54,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         TestSupport::runResets();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        endRequestsInFlight();
         // Widgets deleted with deleteLater() go before the next test.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Scope::resetRoot();
@@ -66,12 +79,14 @@ int main(int argc, char** argv) {
     // Snack bars take each other's place at once; the tests of their turns ask for them.
     SnackBar::setMinReadMs(0);
     AppTheme::loadFonts();
+    ServedTextAudit::install();
     // The local database of a test run never lands in the user's documents folder.
     AppSqlite::setPathForTests(TestSupport::tempDir() + QStringLiteral("/veltra_local.db"));
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
     const int code = RUN_ALL_TESTS();
+    endRequestsInFlight();
     Scope::resetRoot();
     return code;
 }

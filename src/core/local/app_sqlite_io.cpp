@@ -37,6 +37,7 @@ constexpr const char* kCreateLocalEntities =
     "updated_at_local INTEGER NOT NULL, "
     "updated_at_server INTEGER, "
     "scope_key TEXT, "
+    "matricule_key TEXT, "
     "PRIMARY KEY (entity_type, uuid));"
     "CREATE INDEX IF NOT EXISTS idx_local_entities_scope ON local_entities(entity_type, scope_key, updated_at_local)";
 
@@ -46,13 +47,21 @@ constexpr const char* kWidenScopeIndex =
     "DROP INDEX IF EXISTS idx_local_entities_scope;"
     "CREATE INDEX idx_local_entities_scope ON local_entities(entity_type, scope_key, updated_at_local)";
 
-// Version 6: kept students by matricule, so that checking a new matricule reads the few rows
-// holding it instead of every student of the school (the expression is the one
-// LocalEntityStore::findStudentsByMatricule asks for, character for character). A row whose JSON
-// does not parse has no entry; it must still be storable.
-constexpr const char* kCreateStudentMatriculeIndex =
-    "CREATE INDEX IF NOT EXISTS idx_local_students_matricule ON local_entities("
-    "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') END))) "
+// Version 6 kept students by matricule through an index on an expression of the JSON; version 7
+// holds that key in a column every writer fills (matricule_key, see
+// LocalEntityStore::kMatriculeKeyOfRow), so that replacing a row no longer parses its old and new
+// JSON for the index. A row whose JSON does not parse has no key; it must still be storable.
+constexpr const char* kDropStudentMatriculeExpressionIndex = "DROP INDEX IF EXISTS idx_local_students_matricule";
+
+constexpr const char* kAddStudentMatriculeKey = "ALTER TABLE local_entities ADD COLUMN matricule_key TEXT";
+
+constexpr const char* kFillStudentMatriculeKeys =
+    "UPDATE local_entities SET matricule_key = "
+    "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') END)) "
+    "WHERE entity_type = 'student'";
+
+constexpr const char* kCreateStudentMatriculeKeyIndex =
+    "CREATE INDEX IF NOT EXISTS idx_local_students_matricule_key ON local_entities(matricule_key) "
     "WHERE entity_type = 'student'";
 
 constexpr const char* kCreateListCache =
@@ -124,6 +133,7 @@ SqliteOpenResult AppSqliteIo::openDatabase(SqliteConnection& connection, const Q
 void AppSqliteIo::createSchema(SqliteConnection& connection) {
     createPendingSync(connection);
     createOtherTables(connection);
+    connection.execScript(kCreateStudentMatriculeKeyIndex);
 }
 
 void AppSqliteIo::onUpgrade(SqliteConnection& connection, int oldVersion, QStringList& log) {
@@ -134,6 +144,13 @@ void AppSqliteIo::onUpgrade(SqliteConnection& connection, int oldVersion, QStrin
         connection.execScript(kWidenScopeIndex);
     }
     createOtherTables(connection);
+    if (!connection.columnNames(QStringLiteral("local_entities")).contains(QStringLiteral("matricule_key"))) {
+        log << QStringLiteral("[AppSqlite] migration local_entities: matricule des élèves en colonne");
+        connection.execScript(kDropStudentMatriculeExpressionIndex);
+        connection.execScript(kAddStudentMatriculeKey);
+        connection.execScript(kFillStudentMatriculeKeys);
+    }
+    connection.execScript(kCreateStudentMatriculeKeyIndex);
     if (oldVersion < 3) migratePendingSync(connection, log);
     if (oldVersion < 4) ensurePendingSyncScopeKey(connection, log);
 }
@@ -143,7 +160,6 @@ void AppSqliteIo::createPendingSync(SqliteConnection& connection) { connection.e
 void AppSqliteIo::createOtherTables(SqliteConnection& connection) {
     connection.execScript(kCreateEntityCache);
     connection.execScript(kCreateLocalEntities);
-    connection.execScript(kCreateStudentMatriculeIndex);
     connection.execScript(kCreateListCache);
     connection.execScript(kCreateSyncConflicts);
 }

@@ -1,4 +1,4 @@
-// Opening the local database file: its schema at version 5 and the upgrade of older files.
+// Opening the local database file: its schema at version 7 and the upgrade of older files.
 // Everything here runs on the database thread (LocalDatabase).
 #pragma once
 
@@ -20,9 +20,9 @@ class AppSqliteIo {
 public:
     AppSqliteIo() = delete;
 
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = 7;
 
-    // Opens `path` and brings it to version 6 in one transaction. A file of a newer version is
+    // Opens `path` and brings it to version 7 in one transaction. A file of a newer version is
     // refused (never downgraded); a failed upgrade leaves the file as it was. Throws SqliteError.
     static SqliteOpenResult openDatabase(SqliteConnection& connection, const QString& path);
 

@@ -14,9 +14,39 @@
 
 namespace {
 
+// The matricule key comes from the record when it holds its registration number as text (?8);
+// else the database reads it from the JSON (a number, no number, another kind of record).
 const QString kUpsert = QStringLiteral(
-    "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, updated_at_local, "
-    "updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)");
+                            "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                            "updated_at_local, updated_at_server, scope_key, matricule_key) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, coalesce(?8, ") +
+                        LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral("))");
+
+// A kept student's matricule key as the database makes it from the JSON: the registration
+// number's text without leading or trailing spaces, ASCII letters in capitals (SQLite's trim and
+// upper), so that no JSON is parsed again by the database. Anything else is left to it.
+std::optional<std::string> matriculeKey(std::string_view entityType, const JsonObject& json) {
+    if (entityType != "student") return std::nullopt;
+    const Json* id = json.if_contains("student_id");
+    const JsonObject* student = id ? id->if_object() : nullptr;
+    const Json* number = student ? student->if_contains("registration_number") : nullptr;
+    const boost::json::string* text = number ? number->if_string() : nullptr;
+    if (!text) return std::nullopt;
+    std::string_view view(text->data(), text->size());
+    while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+    while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+    std::string key(view);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return key;
+}
+
+void bindMatriculeKey(SqlWriter& upsert, std::string_view entityType, const JsonObject& json) {
+    if (const std::optional<std::string> key = matriculeKey(entityType, json))
+        upsert.bindText(8, *key);
+    else
+        upsert.bindNull(8);
+}
 
 QString selectByScope(bool scoped) {
     return scoped ? QStringLiteral(
@@ -71,7 +101,10 @@ QCoro::Task<> LocalEntityStore::upsert(QString entityType, JsonObject json, QStr
     const qint64 now = nowMs();
     std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         const SqlValue server = updatedAtServer ? SqlValue(*updatedAtServer) : SqlValue(std::monostate{});
-        c.exec(kUpsert, {entityType, key, objectText(json), syncStatus, now, server, sqlText(scopeKey)});
+        const std::optional<std::string> matricule = matriculeKey(entityType.toStdString(), json);
+        const SqlValue matriculeValue = matricule ? SqlValue(*matricule) : SqlValue(std::monostate{});
+        c.exec(kUpsert,
+               {entityType, key, objectText(json), syncStatus, now, server, sqlText(scopeKey), matriculeValue});
     };
     co_await db->run(std::move(job));
 }
@@ -104,6 +137,7 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
                 JsonText::serializeTo(items.at(index), json);
                 upsert.bindText(2, key);
                 upsert.bindText(3, json);
+                bindMatriculeKey(upsert, "student", items.at(index));
                 upsert.run();
             }
         });
@@ -130,6 +164,7 @@ QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityW
                 JsonText::serializeTo(r.json, json);
                 upsert.bindText(2, key);
                 upsert.bindText(3, json);
+                bindMatriculeKey(upsert, std::string_view(type.constData(), size_t(type.size())), r.json);
                 if (r.scopeKey)
                     upsert.bindText(7, scope);
                 else
@@ -182,8 +217,9 @@ QCoro::Task<bool> LocalEntityStore::hasAny(QString entityType, std::optional<QSt
     LocalDatabase* db = co_await AppSqlite::open();
     std::function<bool(SqliteConnection&)> job = [=](SqliteConnection& c) {
         bool any = false;
-        const QString sql = scopeKey ? QStringLiteral("SELECT 1 FROM local_entities WHERE entity_type = ? AND "
-                                                      "scope_key = ? LIMIT 1")
+        const QString sql = scopeKey ? QStringLiteral(
+                                           "SELECT 1 FROM local_entities WHERE entity_type = ? AND "
+                                           "scope_key = ? LIMIT 1")
                                      : QStringLiteral("SELECT 1 FROM local_entities WHERE entity_type = ? LIMIT 1");
         c.forEach(sql, scopeArgs(entityType, scopeKey), [&](const SqlRowView&) {
             any = true;
@@ -198,12 +234,9 @@ QCoro::Task<QList<JsonObject>> LocalEntityStore::findStudentsByMatricule(QString
                                                                          std::optional<QString> scopeKey) {
     LocalDatabase* db = co_await AppSqlite::open();
     std::function<QList<JsonObject>(SqliteConnection&)> job = [=](SqliteConnection& c) {
-        // The left side must stay the indexed expression, and entity_type = 'student' a literal,
-        // for SQLite to use the partial index.
+        // entity_type = 'student' stays a literal for SQLite to use the partial index.
         QString sql = QStringLiteral(
-            "SELECT json FROM local_entities WHERE entity_type = 'student' AND "
-            "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') END)) = "
-            "upper(trim(?))");
+            "SELECT json FROM local_entities WHERE entity_type = 'student' AND matricule_key = upper(trim(?))");
         SqlArgs args{matricule};
         if (scopeKey) {
             sql += QStringLiteral(" AND scope_key = ?");

@@ -35,6 +35,12 @@ public:
     static inline const QString kSynced = QStringLiteral("synced");
     static inline const QString kPending = QStringLiteral("pending");
     static inline const QString kConflict = QStringLiteral("conflict");
+    // The matricule_key column's value in an insert whose first parameter is the entity type and
+    // third its JSON: a student's registration number trimmed and in capitals, by which
+    // findStudentsByMatricule finds it. Every writer of local_entities gives it.
+    static inline const QString kMatriculeKeyOfRow = QStringLiteral(
+        "CASE WHEN ?1 = 'student' THEN upper(trim(CASE WHEN json_valid(?3) THEN "
+        "json_extract(?3, '$.student_id.registration_number') END)) END");
 
     // Writes the whole row: a column not given becomes NULL (a record stored again without a
     // scope key loses its scope).

@@ -151,11 +151,12 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
     std::function<void(SqliteConnection&)> job = [=](SqliteConnection& c) {
         c.transaction([&] {
             if (placeholder) {
-                c.exec(
-                    QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                                   "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, NULL, ?)"),
-                    {LocalEntityStore::kStudent, entityUuid, JsonText::serialize(*placeholder),
-                     LocalEntityStore::kPending, now, sqlText(scopeKey)});
+                c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                                      "updated_at_local, updated_at_server, scope_key, matricule_key) VALUES (?, ?, ?, "
+                                      "?, ?, NULL, ?, ") +
+                           LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral(")"),
+                       {LocalEntityStore::kStudent, entityUuid, JsonText::serialize(*placeholder),
+                        LocalEntityStore::kPending, now, sqlText(scopeKey)});
             }
             c.exec(QStringLiteral("INSERT INTO pending_sync (id, entity_type, entity_uuid, op, body, created_at, "
                                   "attempts, last_error, scope_key) VALUES (?, ?, ?, ?, ?, ?, 0, NULL, ?)"),
@@ -164,7 +165,14 @@ QCoro::Task<> SyncCoordinator::enqueue(QString entityUuid, JsonObject payload, s
         });
     };
     co_await db->run(std::move(job));
-    co_await refreshPendingCount();
+    // One row more: counted as the count query would count it, without reading the whole queue
+    // again (a recount per write grows with the queue). A count already asked for answers before
+    // this (the database runs its jobs in turn); one asked later sees the row itself.
+    const bool counted = m_scopeKeys.isEmpty() || !scopeKey || m_scopeKeys.contains(*scopeKey);
+    if (counted) {
+        ++m_pendingCount;
+        emit changed();
+    }
     if (co_await ConnectivityPolicy::shouldSyncNow()) {
         [](SyncCoordinator* self) -> QCoro::Task<> {
             try {
@@ -313,7 +321,9 @@ QCoro::Task<SyncFlushResult> SyncCoordinator::runFlush(LocalDatabase* db, bool a
                 if (confirmed) {
                     c.exec(
                         QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                                       "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                       "updated_at_local, updated_at_server, scope_key, matricule_key) VALUES (?, ?, "
+                                       "?, ?, ?, ?, ?, ") +
+                            LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral(")"),
                         {confirmed->entityType, confirmed->key, JsonText::serialize(confirmed->json),
                          LocalEntityStore::kSynced, now, now, sqlText(confirmed->scopeKey)});
                 }

@@ -127,7 +127,8 @@ struct ClosedAwaiter {
         destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [this, h] {
             QObject::disconnect(finished);
             QObject::disconnect(destroyed);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
         });
     }
     void await_resume() const {}
@@ -166,6 +167,7 @@ AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteA
     bar->setContentsMargins(16, 8, 8, 8);
     auto* titleLabel = new ElidedLabel(m_title, header);
     titleLabel->setObjectName(QStringLiteral("pdfPreviewTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setProperty("role", "titleMedium");
     titleLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
     bar->addWidget(titleLabel, 1);

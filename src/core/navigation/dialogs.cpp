@@ -1,5 +1,7 @@
 #include "core/navigation/dialogs.h"
 
+#include "core/navigation/click_shield.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -33,7 +35,8 @@ struct DialogAwaiter {
             QObject::disconnect(finished);
             QObject::disconnect(destroyed);
             result = QDialog::Rejected;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
         });
     }
     int await_resume() const { return result; }
@@ -46,12 +49,17 @@ namespace Dialogs {
 // A dialog destroyed while open completes Rejected from the event loop, after its destruction.
 QCoro::Task<int> open(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
+    ClickShield::watch();
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // A named awaiter: GCC 12 mis-destroys aggregate temporaries inside co_await.
     DialogAwaiter awaiter{guard, QDialog::Rejected, {}, {}};
     const int result = co_await awaiter;
-    if (guard) guard->deleteLater();
+    if (guard) {
+        // Closed by a click on it: the rest of that click stays off the window behind.
+        ClickShield::shieldLastPressOn(guard);
+        guard->deleteLater();
+    }
     co_return result;
 }
 

@@ -1,5 +1,7 @@
 #include "core/network/api_client.h"
 
+#include "core/network/session_answers.h"
+
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
 #include "core/network/lan_network.h"
@@ -16,6 +18,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
@@ -326,6 +329,27 @@ Ms scaled(Ms duration) {
     return std::max(Ms(1), Ms(std::llround(double(duration.count()) * factor)));
 }
 
+// What is on the wire and the retry pauses under way on this thread, so that everything in flight
+// can be ended at once (a coroutine left waiting on either would never end).
+struct InFlight {
+    QSet<QNetworkReply*> replies;
+    QSet<QTimer*> pauses;
+    quint64 generation = 0;  // moves each time everything is ended
+};
+InFlight& inFlight() {
+    thread_local InFlight state;
+    return state;
+}
+template <typename T>
+struct InFlightEntry {
+    InFlightEntry(T* item, QSet<T*>& set) : m_item(item), m_set(set) { m_set.insert(item); }
+    ~InFlightEntry() { m_set.remove(m_item); }
+    InFlightEntry(const InFlightEntry&) = delete;
+    InFlightEntry& operator=(const InFlightEntry&) = delete;
+    T* m_item;
+    QSet<T*>& m_set;
+};
+
 // Qt has one inactivity time-out per transfer; the connect, send and receive phases each get
 // their own here. The phase ends are what Qt reports on HTTP/1.1: the request goes out once the
 // connection (and TLS) is up, the body is written in chunks, and the answer arrives.
@@ -486,6 +510,7 @@ QCoro::Task<Exchange> transfer(Outgoing out) {
         std::unique_ptr<OneShotBody> body;
         if (out.method != "GET") body = std::make_unique<OneShotBody>(out.body.value_or(QByteArray()));
         std::unique_ptr<QNetworkReply> reply(sendOnce(out, url, headers, body.get()));
+        const InFlightEntry<QNetworkReply> onTheWire(reply.get(), inFlight().replies);
         TransferWatch watch(reply.get(), out.timeouts, out.body ? out.body->size() : 0);
         if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
 
@@ -772,20 +797,28 @@ void applyOptions(Outgoing& out, const ApiRequestOptions& options) {
     if (options.receiveTimeout) out.timeouts.receive = *options.receiveTimeout;
 }
 
-// A precise pause: QCoro::sleepFor uses a coarse timer, which may end 5 % early.
-QCoro::Task<> pause(Ms duration) {
+// A precise pause: QCoro::sleepFor uses a coarse timer, which may end 5 % early. True when it
+// was cut short because everything in flight was ended: the retry it waited for is dropped.
+QCoro::Task<bool> pause(Ms duration) {
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     timer.start(duration);
+    const InFlightEntry<QTimer> entry(&timer, inFlight().pauses);
+    const quint64 generation = inFlight().generation;
     // Awaited as a timer, not as its signal: the signal form binds timeout()'s private tag argument,
     // which a queued call delivers as a null reference.
     co_await timer;
+    co_return inFlight().generation != generation;
 }
 
 QCoro::Task<ApiResponse> sendOrThrow(Outgoing out) {
+    const QString path = out.path;
+    const bool write = out.method != "GET";
     const Attempt attempt = co_await perform(std::move(out));
     if (attempt.exchange.failure) throw handleError(attempt.request, attempt.exchange);
+    // What was written is no longer what the session kept of it.
+    if (write) SessionAnswers::forgetResourceOf(path);
     co_return toResponse(attempt.exchange);
 }
 
@@ -889,8 +922,21 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url, ApiQuery query, ApiRequestO
         if (!retry) throw handleError(tried.request, ex);
         Log::info(QStringLiteral("[ApiClient] nouvel essai %1/%2 pour %3 (%4)")
                       .arg(QString::number(attempt + 1), QString::number(kMaxAttempts), url, kindName(kind)));
-        co_await pause(attempt == 1 ? 600ms : 1200ms);
+        const bool ended = co_await pause(attempt == 1 ? 600ms : 1200ms);
+        if (ended) throw handleError(tried.request, ex);
     }
+}
+
+int ApiClient::inFlightCount() { return int(inFlight().replies.size() + inFlight().pauses.size()); }
+
+void ApiClient::endEverythingInFlight() {
+    InFlight& state = inFlight();
+    ++state.generation;
+    // Copies: an abort finishes its reply at once, which may end its entry.
+    for (QNetworkReply* reply : QSet<QNetworkReply*>(state.replies))
+        if (state.replies.contains(reply) && !reply->isFinished()) reply->abort();
+    for (QTimer* timer : QSet<QTimer*>(state.pauses))
+        if (state.pauses.contains(timer)) timer->start(0);  // the pause ends now, and says it was cut
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(QString url, std::optional<Json> body, ApiQuery query,

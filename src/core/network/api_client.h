@@ -140,6 +140,13 @@ public:
     // Tests shrink every time-out by this factor (1 in production) so none waits 90 s.
     static void setTimeoutScaleForTests(double factor);
 
+    // The requests of this thread on the wire or waiting to retry.
+    static int inFlightCount();
+    // Ends them all: replies are aborted (their callers get the cancellation error) and retry
+    // pauses end with the failure they waited on. Used when their owners are all gone at once (the
+    // end of a test, the end of the application), so that no coroutine is left waiting.
+    static void endEverythingInFlight();
+
     // The name in a Content-Disposition header: the RFC 6266 "filename*=UTF-8''" form first,
     // then a quoted, then a bare "filename=".
     static std::optional<QString> fileNameFromContentDisposition(const QString& header);

@@ -42,8 +42,8 @@ struct DecimalScale {
 DecimalScale decimalScale(std::string_view digits) {
     constexpr qint64 kCap = qint64(1) << 40;  // far beyond any double exponent, far from overflow
     DecimalScale out;
-    qint64 intDigits = 0;      // significant digits before the point
-    qint64 zerosAfter = 0;     // zeros between the point and the first significant digit
+    qint64 intDigits = 0;   // significant digits before the point
+    qint64 zerosAfter = 0;  // zeros between the point and the first significant digit
     qint64 fracDigits = 0;
     bool afterPoint = false;
     std::size_t i = 0;
@@ -176,6 +176,8 @@ std::optional<qint64> JsonParse::asInt(const Json& value) {
             return std::nullopt;  // booleans, lists and maps have no integer text
     }
 }
+
+std::optional<qint64> JsonParse::truncate(double value) { return truncated(value); }
 
 qint64 JsonParse::asIntOr(const Json& value, qint64 fallback) { return asInt(value).value_or(fallback); }
 

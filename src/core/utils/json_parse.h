@@ -23,6 +23,10 @@ public:
     // A JSON number (not a text) truncated toward zero to an int; none for anything else, and for a
     // number beyond the range of int (1e300, an infinity), which no cast may be handed.
     static std::optional<int> numberAsInt(const Json& value);
+    // A real already read from JSON, truncated toward zero to an integer; none for NaN, the
+    // infinities and anything beyond the range of qint64. The one cast from double to integer of
+    // every reader and every display of a server number.
+    static std::optional<qint64> truncate(double value);
     // Reals as they are, integers converted, texts parsed as decimal numbers ("12,5" is not one).
     static std::optional<double> asDouble(const Json& value);
     static double asDoubleOr(const Json& value, double fallback = 0.0);

@@ -1,5 +1,7 @@
 #include "core/utils/money_format.h"
 
+#include "core/utils/money_cents.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -120,7 +122,10 @@ std::optional<double> MoneyFormat::parse(const QString& text) {
             if (groups[i].size() != 3) return std::nullopt;
     }
     bool ok = false;
-    double value = (groups.join(QString()) + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction)).toDouble(&ok);
+    double value =
+        (groups.join(QString()) + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction)).toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
+    // Beyond the bound of the money type the text is a typing slip, never an amount to keep.
+    if (value * 100.0 > double(MoneyCents::kMaxAbsCents)) return std::nullopt;
     return negative ? -value : value;
 }

@@ -16,6 +16,7 @@ public:
     // Reads an amount typed in that form: "1 500", "1 500,50", "-3,1", "12.5"; groups of three
     // digits may be joined by a space, a no-break space or a narrow no-break space, the decimal
     // mark is a comma or a point, with at most two decimals. Surrounding blanks are ignored.
-    // None for anything else, the empty text included ("1,500" is not read as 1500 nor as 1.5).
+    // None for anything else, the empty text included ("1,500" is not read as 1500 nor as 1.5),
+    // and for an amount beyond the money type's bound (MoneyCents::kMaxAbsCents).
     static std::optional<double> parse(const QString& text);
 };

@@ -1,10 +1,14 @@
 #include "core/widgets/date_picker.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/theme/app_theme.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -14,6 +18,30 @@
 
 namespace {
 
+// Enter in the header's year field: the field is left for the days (leaving it applies the
+// year), and the key stops there.
+class YearEnterFilter : public QObject {
+public:
+    explicit YearEnterFilter(QCalendarWidget* calendar) : QObject(calendar), m_calendar(calendar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (auto* year = qobject_cast<QAbstractSpinBox*>(watched)) {
+            year->interpretText();
+            emit year->editingFinished();  // what leaving the field does: the calendar applies it
+        }
+        if (auto* grid = m_calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview")))
+            grid->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QCalendarWidget* m_calendar;
+};
+
 QCalendarWidget* calendar(const QString& name, QDate initial, QDate first, QDate last, QWidget* parent) {
     auto* c = new QCalendarWidget(parent);
     c->setObjectName(name);
@@ -21,6 +49,31 @@ QCalendarWidget* calendar(const QString& name, QDate initial, QDate first, QDate
     c->setDateRange(first, last);
     c->setSelectedDate(std::clamp(initial.isValid() ? initial : last, first, last));
     c->setGridVisible(false);
+    // No small date editor on typing: it starts from the day the calendar was built on, not from
+    // the day shown, and applies after a pause ("OK" pressed meanwhile kept the old day). Days are
+    // chosen with the mouse, the arrows and Page Up/Down, months and years in the header.
+    c->setDateEditEnabled(false);
+    // The month and year of the header in the theme's text colour on its primary band: the
+    // application's tool-button colour would be blue on blue.
+    const AppTheme& theme = AppTheme::current();
+    c->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
+                                    "#qt_calendar_navigationbar QToolButton { color: %2; font-weight: 600; }"
+                                    "#qt_calendar_navigationbar QToolButton:hover { background: %3; }")
+                         .arg(theme.primary.name(), theme.onPrimary.name(), theme.primary.darker(115).name()));
+    // A month or a year chosen in the header moves the chosen day with it (same day, clamped to the
+    // month and the range): "OK" returns the day the calendar shows as chosen, never the one it
+    // opened on.
+    QObject::connect(c, &QCalendarWidget::currentPageChanged, c, [c](int year, int month) {
+        const QDate selected = c->selectedDate();
+        if (selected.isValid() && selected.year() == year && selected.month() == month) return;
+        const int day = selected.isValid() ? selected.day() : 1;
+        const QDate target(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
+        c->setSelectedDate(std::clamp(target, c->minimumDate(), c->maximumDate()));
+    });
+    // Enter in the year field applies the year and goes back to the days; it does not close the
+    // dialog.
+    if (auto* year = c->findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit")))
+        year->installEventFilter(new YearEnterFilter(c));
     return c;
 }
 
@@ -34,6 +87,9 @@ void addButtons(QDialog* dialog, QBoxLayout* layout, const QString& prefix,
     cancel->setProperty("variant", "text");
     auto* ok = new QPushButton(okLabel, dialog);
     ok->setObjectName(prefix + QStringLiteral("Ok"));
+    // Enter means "OK", never "Annuler" (the first button would otherwise take it).
+    cancel->setAutoDefault(false);
+    ok->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

@@ -1,11 +1,14 @@
 #include "core/widgets/eliding_label.h"
 
+#include "core/widgets/plain_label.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 
 ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setWordWrap(false);
+    setTextFormat(Qt::PlainText);  // names and titles from the server, shown as written
     setFullText(text);
 }
 
@@ -32,5 +35,5 @@ void ElidingLabel::elide() {
     const int room = contentsRect().width();
     const QString shown = room > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, room) : m_fullText;
     if (shown != text()) QLabel::setText(shown);
-    setToolTip(shown == m_fullText ? QString() : m_fullText);
+    setToolTip(shown == m_fullText ? QString() : PlainLabel::toolTip(m_fullText));
 }

@@ -97,6 +97,7 @@ void FieldErrorSlot::refresh() {
 QLabel* makeFieldErrorLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("fieldError"));
+    label->setTextFormat(Qt::PlainText);  // the server's message as written
     label->setProperty("tone", "error");
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,4 +1,5 @@
 #include "core/widgets/home_text_labels.h"
+#include "core/widgets/plain_label.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -31,13 +32,14 @@ bool fitsItsWidth(const QLabel* label) { return label->sizeHint().width() <= lab
 
 ElidedLabel::ElidedLabel(QString text, QWidget* parent) : QLabel(parent), m_fullText(std::move(text)) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setToolTip(m_fullText);
+    setTextFormat(Qt::PlainText);  // titles and names from the server, shown as written
+    setToolTip(PlainLabel::toolTip(m_fullText));
     elide();
 }
 
 void ElidedLabel::setFullText(const QString& text) {
     m_fullText = text;
-    setToolTip(text);
+    setToolTip(PlainLabel::toolTip(text));
     elide();
     updateGeometry();
 }

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QTextDocument>
 
 namespace PlainLabel {
 
@@ -14,6 +15,13 @@ inline QLabel* create(const QString& text, QWidget* parent, const QString& objec
     label->setWordWrap(wordWrap);
     if (!objectName.isEmpty()) label->setObjectName(objectName);
     return label;
+}
+
+// A tooltip showing `text` as written. Qt reads a tooltip that looks like markup as rich text:
+// such a text is escaped inside a paragraph that keeps its line breaks; any other stays as it is.
+inline QString toolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 }  // namespace PlainLabel

@@ -145,6 +145,37 @@ protected:
         click(confirm);
     }
 
+    // The GET requests sent more than once (path and query alike), once the screens have settled.
+    QStringList repeatedReads() {
+        int seen = -1;
+        TestSupport::waitUntil(
+            [&] {
+                const int now = int(server.requests().size());
+                const bool quiet = now == seen;
+                seen = now;
+                return quiet && TestSupport::staysTrue([&] { return int(server.requests().size()) == now; }, 300);
+            },
+            10000);
+        QMap<QString, int> counts;
+        for (const RecordedRequest& r : server.requests()) {
+            // The notifications are polled on purpose; a section without a logo is asked again
+            // (a refusal is never kept).
+            if (r.method != QLatin1String("GET") || r.relativePath.startsWith(QLatin1String("/notifications")) ||
+                r.relativePath.endsWith(QLatin1String("/logo")))
+                continue;
+            QStringList query;
+            for (auto it = r.query.cbegin(); it != r.query.cend(); ++it) query << it.key() + u'=' + it.value();
+            // The same read for another section is another read.
+            const QString section = r.header(QStringLiteral("X-Degree-School-Id"));
+            counts[r.relativePath + (query.isEmpty() ? QString() : u'?' + query.join(u'&')) +
+                   (section.isEmpty() ? QString() : QStringLiteral(" [section ") + section + u']')]++;
+        }
+        QStringList repeated;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > 1) repeated << it.key() + QStringLiteral(" ×") + QString::number(it.value());
+        return repeated;
+    }
+
     FakeApiServer server;
     QMainWindow window;
 };
@@ -167,6 +198,8 @@ TEST_F(AppJourneyTest, Administrator_SignsIn_SeesTheDashboard_SignsOutFromThePro
     window.resize(1280, 800);
     EXPECT_TRUE(waitFor(QStringLiteral("homePage")));
     EXPECT_EQ(TokenStorage::degreeSchoolUuid(), QString::fromLatin1(kDegreeSchoolUuid));
+    // Once the dashboard has settled, no read was asked twice in the session.
+    EXPECT_EQ(repeatedReads(), QStringList());
     const auto login = server.requests(QStringLiteral("POST"), QStringLiteral("/login"));
     ASSERT_EQ(login.size(), 1);
     EXPECT_TRUE(server.requests(QStringLiteral("GET"), QStringLiteral("/schools/my-schools"))
@@ -203,9 +236,10 @@ TEST_F(AppJourneyTest, Student_SignsIn_SeesTheStudentHome_SignsOutFromTheSidebar
         [&] { return server.count(QStringLiteral("GET"), QStringLiteral("/students/my-class")) > 0; }));
     for (const RecordedRequest& request : server.requests()) {
         if (request.relativePath.startsWith(QLatin1String("/students/")) ||
-            request.relativePath == QLatin1String("/school-years/current"))
+            request.relativePath == QLatin1String("/school-years/current")) {
             EXPECT_EQ(request.header(QStringLiteral("X-Degree-School-Id")), QString::fromLatin1(kDegreeSchoolUuid))
                 << request.relativePath.toStdString();
+        }
     }
 
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());

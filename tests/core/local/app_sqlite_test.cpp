@@ -4,6 +4,10 @@
 #include "core/local/local_data_module.h"
 #include "core/local/local_database.h"
 #include "core/local/local_entity_store.h"
+#include "core/local/sync/sync_mode_service.h"
+#include "core/local/sync_coordinator.h"
+
+#include "core/utils/json_parse.h"
 
 #include <QFile>
 
@@ -62,27 +66,28 @@ QString text(const SqlValue& v) {
 
 }  // namespace
 
-TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion6) {
+TEST_F(AppSqliteTest, Init_NewFile_CreatesSchemaVersion7) {
     // given no database file yet
     ASSERT_FALSE(QFile::exists(dbPath()));
 
     // when the database is opened
     TestSupport::await(AppSqlite::initSqlite());
 
-    // then it holds the five tables, the scope and matricule indexes and user version 6, in WAL mode
+    // then it holds the five tables, the scope and matricule indexes and user version 7, in WAL mode
     EXPECT_EQ(tables(), kAllTables);
     EXPECT_EQ(pendingColumns(), kPendingColumns);
     EXPECT_EQ(
         query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_entities_scope'"))
             .rows.size(),
         1);
-    EXPECT_EQ(query(QStringLiteral(
-                        "SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_students_matricule'"))
-                  .rows.size(),
-              1);
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 6);
+    EXPECT_EQ(
+        query(QStringLiteral(
+                  "SELECT name FROM sqlite_master WHERE type='index' AND name='idx_local_students_matricule_key'"))
+            .rows.size(),
+        1);
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 7);
     EXPECT_EQ(text(query(QStringLiteral("PRAGMA journal_mode")).rows[0][0]), QStringLiteral("wal"));
-    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v6: ") + dbPath()));
+    EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] base locale v7: ") + dbPath()));
 }
 
 TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
@@ -96,7 +101,7 @@ TEST_F(AppSqliteTest, Init_ConcurrentFirstCallers_OpenOnce) {
     TestSupport::await(std::move(second));
 
     // then the file was opened once
-    EXPECT_EQ(loggedCount(QStringLiteral("[AppSqlite] base locale v6")), 1);
+    EXPECT_EQ(loggedCount(QStringLiteral("[AppSqlite] base locale v7")), 1);
     EXPECT_EQ(count(QStringLiteral("local_entities")), 1);
 }
 
@@ -114,8 +119,8 @@ TEST_F(AppSqliteTest, Upgrade_Version2Queue_CarriesEveryRowOver) {
     // when the app opens it
     TestSupport::await(AppSqlite::initSqlite());
 
-    // then it is at version 6 with every row kept, typed and scoped from its body
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 6);
+    // then it is at version 7 with every row kept, typed and scoped from its body
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 7);
     EXPECT_EQ(tables(), kAllTables);
     EXPECT_EQ(pendingColumns(), kPendingColumns);
     const auto r1 = pendingRow(QStringLiteral("r1"));
@@ -198,7 +203,7 @@ TEST_F(AppSqliteTest, Upgrade_Version4Store_KeepsRowsAndPagesFromTheWidenedIndex
 
     // then every row stays, the scope index also holds the time, and a scope's page is read in
     // order from it (no sort of the stored records)
-    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 6);
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 7);
     EXPECT_EQ(count(QStringLiteral("local_entities")), 4);
     EXPECT_EQ(text(query(QStringLiteral("SELECT sync_status FROM local_entities WHERE uuid = 'b'")).rows[0][0]),
               QStringLiteral("pending"));
@@ -223,7 +228,7 @@ TEST_F(AppSqliteTest, Upgrade_Version4Store_KeepsRowsAndPagesFromTheWidenedIndex
     EXPECT_TRUE(logged(QStringLiteral("[AppSqlite] migration local_entities: index par section et date locale")));
 }
 
-TEST_F(AppSqliteTest, Open_Version5File_RunsNoSchemaStep) {
+TEST_F(AppSqliteTest, Open_CurrentVersionFile_RunsNoSchemaStep) {
     TestSupport::await(AppSqlite::initSqlite());
     query(QStringLiteral("INSERT INTO list_cache VALUES ('k', '{}', 1)"));
     TestSupport::await(AppSqlite::closeForTests());
@@ -235,9 +240,74 @@ TEST_F(AppSqliteTest, Open_Version5File_RunsNoSchemaStep) {
     EXPECT_FALSE(logged(QStringLiteral("migration")));
 }
 
+TEST_F(AppSqliteTest, Upgrade_Version6Students_FoundByMatriculeFromTheKeyColumn) {
+    // given a version-6 file whose students are indexed by an expression of their JSON
+    writeFile(6,
+              "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, entity_type TEXT NOT NULL, entity_uuid TEXT, "
+              "op TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, "
+              "attempts INTEGER NOT NULL DEFAULT 0, last_error TEXT, scope_key TEXT);"
+              "CREATE TABLE local_entities (entity_type TEXT NOT NULL, uuid TEXT NOT NULL, json TEXT NOT NULL, "
+              "sync_status TEXT NOT NULL DEFAULT 'synced', updated_at_local INTEGER NOT NULL, "
+              "updated_at_server INTEGER, scope_key TEXT, PRIMARY KEY (entity_type, uuid));"
+              "CREATE INDEX idx_local_entities_scope ON local_entities(entity_type, scope_key, updated_at_local);"
+              "CREATE INDEX idx_local_students_matricule ON local_entities(upper(trim(CASE WHEN json_valid(json) "
+              "THEN json_extract(json, '$.student_id.registration_number') END))) WHERE entity_type = 'student';"
+              "INSERT INTO local_entities VALUES ('student', 'a', "
+              "'{\"uuid\":\"a\",\"student_id\":{\"registration_number\":\" m-001 \"}}', 'synced', 1, NULL, 'ds-1');"
+              "INSERT INTO local_entities VALUES ('student', 'b', 'not json', 'synced', 2, NULL, 'ds-1');");
+
+    // when the app opens it
+    TestSupport::await(AppSqlite::initSqlite());
+
+    // then the kept student is found by its matricule in any case and blanks, the old index is gone
+    EXPECT_EQ(std::get<qint64>(query(QStringLiteral("PRAGMA user_version")).rows[0][0]), 7);
+    EXPECT_EQ(count(QStringLiteral("local_entities")), 2);
+    EXPECT_TRUE(logged(QStringLiteral("matricule des élèves en colonne")));
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT name FROM sqlite_master WHERE name='idx_local_students_matricule'")).rows.size(),
+        0);
+    const auto found = [](const char* matricule, std::optional<QString> scope = std::nullopt) {
+        QStringList uuids;
+        for (const JsonObject& s :
+             TestSupport::await(LocalEntityStore::findStudentsByMatricule(QString::fromUtf8(matricule), scope)))
+            uuids << JsonParse::asText(s, "uuid").value_or(QString());
+        uuids.sort();
+        return uuids;
+    };
+    EXPECT_EQ(found("M-001"), QStringList{"a"});
+    EXPECT_EQ(found(" m-001", QStringLiteral("ds-1")), QStringList{"a"});
+    EXPECT_EQ(found("M-001", QStringLiteral("ds-2")), QStringList());
+
+    // and a student written afterwards is found whoever wrote it: the store (key from the record),
+    // the queue's placeholder of an offline creation, a number in place of the text, a replaced matricule
+    TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"),
+                                                object(R"({"uuid":"c","student_id":{"registration_number":"éb-2 "}})"),
+                                                QStringLiteral("c"), QStringLiteral("ds-1")));
+    TestSupport::await(SyncModeService::instance().setMode(SyncMode::offlineOnly));
+    TestSupport::await(SyncCoordinator::instance().enqueue(
+        QStringLiteral("d"), object(R"({"uuid":"d","last_name":"Kasongo"})"), QStringLiteral("ds-1"),
+        object(R"({"uuid":"d","student_id":{"registration_number":"x-4"}})")));
+    TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"),
+                                                object(R"({"uuid":"e","student_id":{"registration_number":2025}})"),
+                                                QStringLiteral("e"), QStringLiteral("ds-1")));
+    EXPECT_EQ(found("éB-2"), QStringList{"c"});
+    EXPECT_EQ(found("X-4"), QStringList{"d"});
+    EXPECT_EQ(found("2025"), QStringList{"e"});
+    TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"),
+                                                object(R"({"uuid":"a","student_id":{"registration_number":"m-009"}})"),
+                                                QStringLiteral("a"), QStringLiteral("ds-1")));
+    EXPECT_EQ(found("M-001"), QStringList());
+    EXPECT_EQ(found("M-009"), QStringList{"a"});
+    // another kind of record holding the same key is no student
+    TestSupport::await(LocalEntityStore::upsert(QStringLiteral("teacher"),
+                                                object(R"({"uuid":"t","student_id":{"registration_number":"m-009"}})"),
+                                                QStringLiteral("t"), QStringLiteral("ds-1")));
+    EXPECT_EQ(found("M-009"), QStringList{"a"});
+}
+
 TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
-    // given a file made by a newer app (version 7, a table this app does not know)
-    writeFile(7,
+    // given a file made by a newer app (version 8, a table this app does not know)
+    writeFile(8,
               "CREATE TABLE pending_sync (id TEXT PRIMARY KEY, payload BLOB);"
               "CREATE TABLE future_table (x INTEGER);");
 
@@ -249,7 +319,7 @@ TEST_F(AppSqliteTest, Open_NewerVersionFile_RefusedAndNeverDowngraded) {
         // then the user is told in French to update, and the file keeps its version and tables
         EXPECT_TRUE(e.message().contains(QStringLiteral("version plus récente"))) << e.what();
     }
-    EXPECT_EQ(fileVersion(), 7);
+    EXPECT_EQ(fileVersion(), 8);
     EXPECT_EQ(AppSqlite::database(), nullptr);
     // and the app goes on: the start-up swallows it
     TestSupport::await(LocalDataModule::init());

@@ -1,9 +1,11 @@
 #include "core/navigation/dialogs.h"
+#include "core/navigation/click_shield.h"
 #include "core/navigation/snack_bar.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,7 +17,8 @@ TEST(Dialogs, Open_AwaitedResult_ReturnedWithoutNestedLoop) {
     parent.show();
     auto* dialog = new QDialog(&parent);
     std::optional<int> result;
-    auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog, &result);
+    auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog,
+                                                                                                               &result);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(result);
     dialog->accept();
@@ -28,7 +31,8 @@ TEST(Dialogs, Open_DialogDestroyedWhileOpen_CompletesRejected) {
     parent->show();
     auto* dialog = new QDialog(parent);
     std::optional<int> result;
-    auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog, &result);
+    auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog,
+                                                                                                               &result);
     delete parent;
     ASSERT_TRUE(TestSupport::waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, QDialog::Rejected);
@@ -99,4 +103,40 @@ TEST(SnackBar, Duration_ShortBarGoesFirstAndTheDefaultStays) {
     EXPECT_GE(clock.elapsed(), 1900);
     // 2 s later the default bar (4 s) is still up
     EXPECT_NE(SnackBar::current(&defaultWindow), nullptr);
+}
+
+// A double click on a dialog's "OK": the first click closes it, the second press lands on the
+// window behind, where a button lies under the same spot. It must not be pressed.
+TEST(Dialogs, Open_ClosedByAClick_TheSecondPressNeverReachesTheWindowBehind) {
+    QWidget parent;
+    parent.resize(400, 300);
+    auto* behind = new QPushButton(QStringLiteral("Derrière"), &parent);
+    behind->setGeometry(parent.rect());
+    parent.show();
+    int pressedBehind = 0;
+    QObject::connect(behind, &QPushButton::clicked, [&] { ++pressedBehind; });
+    auto* dialog = new QDialog(&parent);
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setGeometry(10, 10, 80, 30);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->resize(100, 50);
+    std::optional<int> result;
+    auto task = [](QDialog* d, std::optional<int>* out) -> QCoro::Task<> { *out = co_await Dialogs::open(d); }(dialog,
+                                                                                                               &result);
+    dialog->move(parent.mapToGlobal(QPoint(100, 100)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->isVisible(); }));
+    const QPoint spot = ok->mapToGlobal(ok->rect().center());
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(result);
+    QTest::mouseClick(behind, Qt::LeftButton, {}, behind->mapFromGlobal(spot));
+    EXPECT_EQ(pressedBehind, 0);
+    // Elsewhere, or once the moment has passed, the window behind answers as usual.
+    QTest::mouseClick(behind, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(pressedBehind, 1);
+    ClickShield::setIntervalForTests(1);
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !ClickShield::isActive(); }));
+    QTest::mouseClick(behind, Qt::LeftButton, {}, behind->mapFromGlobal(spot));
+    EXPECT_EQ(pressedBehind, 2);
+    ClickShield::setIntervalForTests(QApplication::doubleClickInterval());
 }

@@ -70,36 +70,55 @@ TEST_P(AsDoubleTest, AsDouble_Value_GivesRealOrNone) {
     EXPECT_EQ(JsonParse::asDouble(json(c.json)), c.expected) << c.json;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AsDoubleTest,
-                         ::testing::Values(DoubleCase{"12.5", 12.5}, DoubleCase{"12", 12.0},
-                                           DoubleCase{"\"12.5\"", 12.5}, DoubleCase{"\" -3.5 \"", -3.5},
-                                           DoubleCase{"\".5\"", 0.5}, DoubleCase{"\"1e3\"", 1000.0},
-                                           DoubleCase{"\"+2\"", 2.0}, DoubleCase{"\"+-2\"", std::nullopt},
-                                           DoubleCase{"\"12,5\"", std::nullopt}, DoubleCase{"\"nan\"", std::nullopt},
-                                           DoubleCase{"\"inf\"", std::nullopt}, DoubleCase{"\"0x10\"", std::nullopt},
-                                           DoubleCase{"\"1e999\"", std::nullopt}, DoubleCase{"\"\"", std::nullopt},
-                                           DoubleCase{"\"abc\"", std::nullopt}, DoubleCase{"null", std::nullopt},
-                                           DoubleCase{"false", std::nullopt}, DoubleCase{"[]", std::nullopt},
-                                           // text-only spellings at the edge of the double range
-                                           DoubleCase{"\" +0e400 \"", std::nullopt},
-                                           DoubleCase{"\".0e400\"", std::nullopt},
-                                           DoubleCase{"\"0.e309\"", std::nullopt},
-                                           DoubleCase{"\"000.00e310\"", 0.0},
-                                           DoubleCase{"\"0e99999999999999999999\"", std::nullopt},
-                                           DoubleCase{"\"1e99999999999999999999\"", std::nullopt},
-                                           DoubleCase{"\"1e-99999999999999999999\"", 0.0},
-                                           DoubleCase{"\"-.5e-999\"", -0.0},
-                                           DoubleCase{"\"0.001e312\"", std::nullopt},
-                                           DoubleCase{"\"0.001e310\"", 1e307}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, AsDoubleTest,
+    ::testing::Values(
+        DoubleCase{"12.5", 12.5}, DoubleCase{"12", 12.0}, DoubleCase{"\"12.5\"", 12.5}, DoubleCase{"\" -3.5 \"", -3.5},
+        DoubleCase{"\".5\"", 0.5}, DoubleCase{"\"1e3\"", 1000.0}, DoubleCase{"\"+2\"", 2.0},
+        DoubleCase{"\"+-2\"", std::nullopt}, DoubleCase{"\"12,5\"", std::nullopt}, DoubleCase{"\"nan\"", std::nullopt},
+        DoubleCase{"\"inf\"", std::nullopt}, DoubleCase{"\"0x10\"", std::nullopt},
+        DoubleCase{"\"1e999\"", std::nullopt}, DoubleCase{"\"\"", std::nullopt}, DoubleCase{"\"abc\"", std::nullopt},
+        DoubleCase{"null", std::nullopt}, DoubleCase{"false", std::nullopt}, DoubleCase{"[]", std::nullopt},
+        // text-only spellings at the edge of the double range
+        DoubleCase{"\" +0e400 \"", std::nullopt}, DoubleCase{"\".0e400\"", std::nullopt},
+        DoubleCase{"\"0.e309\"", std::nullopt}, DoubleCase{"\"000.00e310\"", 0.0},
+        DoubleCase{"\"0e99999999999999999999\"", std::nullopt}, DoubleCase{"\"1e99999999999999999999\"", std::nullopt},
+        DoubleCase{"\"1e-99999999999999999999\"", 0.0}, DoubleCase{"\"-.5e-999\"", -0.0},
+        DoubleCase{"\"0.001e312\"", std::nullopt}, DoubleCase{"\"0.001e310\"", 1e307}));
 
 // Every number the server sends as a count, a level or a size goes through one checked cast.
 TEST(JsonParse, NumberAsInt_BeyondIntOrNotANumber_GivesNone) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"3", 3},          {"-3.9", -3},           {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", {}}, {"1e300", {}},         {"-1e30", {}},              {"1e999", {}},
-        {"\"3\"", {}},     {"18446744073709551615", {}}, {"null", {}},        {"true", {}},
+        {"3", 3},
+        {"-3.9", -3},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", {}},
+        {"1e300", {}},
+        {"-1e30", {}},
+        {"1e999", {}},
+        {"\"3\"", {}},
+        {"18446744073709551615", {}},
+        {"null", {}},
+        {"true", {}},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(JsonParse::numberAsInt(json(text)), expected) << text;
+}
+
+TEST(JsonParse, Truncate_RealsBeyondTheIntegerRangeGiveNothing) {
+    const QList<std::pair<double, std::optional<qint64>>> cases{
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.0, 0},
+        {9007199254740993.0, 9007199254740992},
+        {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
+        {9223372036854775808.0, std::nullopt},  // 2^63
+        {1e300, std::nullopt},
+        {-1e30, std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(JsonParse::truncate(value), expected) << value;
 }
 
 TEST(JsonParse, Fallbacks_AbsentOrBadValue_GiveFallback) {

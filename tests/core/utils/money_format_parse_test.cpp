@@ -31,6 +31,11 @@ TEST(MoneyFormatParse, TypedTexts_ReadAsTheirAmountOrNothing) {
         {QStringLiteral("12,"), std::nullopt},
         {QStringLiteral(" 500"), 500.0},
         {QStringLiteral("1  500"), std::nullopt},
+        // the bound of the money type: 100 000 000 000 reads, a cent more or a longer text does not
+        {QStringLiteral("100 000 000 000"), 100000000000.0},
+        {QStringLiteral("100000000000,01"), std::nullopt},
+        {QStringLiteral("-100000000001"), std::nullopt},
+        {QStringLiteral(" 15011505011501202012020"), std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<double> read = MoneyFormat::parse(text);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolButton>
@@ -80,6 +81,8 @@ TEST_F(EvaluationsTabTest, Create_SendsExactBodyWithDeltaStatement_ClosesAndAsks
     QSignalSpy changed(&tab, &EvaluationsTab::evaluationsChanged);
     EvaluationFormDialog* dialog = openNewForm();
     ASSERT_TRUE(dialog);
+    // The dialog deletes itself once closed: it is watched through a guard, never read after.
+    const QPointer<EvaluationFormDialog> closing(dialog);
     EXPECT_EQ(child<QLabel>(dialog, QStringLiteral("evaluationFormTitle"))->text(),
               QStringLiteral("Nouvelle évaluation"));
     typeText(child<QLineEdit>(dialog, QStringLiteral("evaluationTitleField")), QStringLiteral("Contrôle 1"));
@@ -103,7 +106,7 @@ TEST_F(EvaluationsTabTest, Create_SendsExactBodyWithDeltaStatement_ClosesAndAsks
     EXPECT_EQ(
         text(body, "question"),
         QStringLiteral(R"([{"insert":"Résolvez "},{"insert":"x² = 4","attributes":{"bold":true}},{"insert":"\n"}])"));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !closing || !closing->isVisible(); }));
     EXPECT_EQ(snackText(&tab), QStringLiteral("Évaluation créée avec succès"));
 }
 

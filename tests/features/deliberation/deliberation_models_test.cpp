@@ -18,7 +18,10 @@ namespace {
 JsonObject parse(const char* text) { return boost::json::parse(text).as_object(); }
 
 JsonObject blockedAnswer() {
-    return FakeApiServer::fixtureJson(QStringLiteral("deliberation/check_blocked.json")).as_object().at("data").as_object();
+    return FakeApiServer::fixtureJson(QStringLiteral("deliberation/check_blocked.json"))
+        .as_object()
+        .at("data")
+        .as_object();
 }
 
 ClassRoomModel classRoom(const char* json) { return ClassRoomModel::fromJson(parse(json)); }
@@ -31,6 +34,8 @@ TEST(DeliberationMatrix, Fixture_ReadsCoursesStudentsAndCellsAsSent) {
     EXPECT_EQ(m.courses[1].title, "Français");
     EXPECT_EQ(DeliberationMatrixModel::formatNumber(*m.courses[0].max), "20");
     EXPECT_EQ(DeliberationMatrixModel::formatNumber(*m.courses[1].max), "7.5");
+    // A whole number past the integer range is written out, never cast.
+    EXPECT_EQ(DeliberationMatrixModel::formatNumber(1e300), QString::number(1e300, 'f', 1));
     EXPECT_FALSE(m.courses[2].max);
     EXPECT_EQ(m.coursesMaxSumDisplay, "47.5");
     ASSERT_EQ(m.students.size(), 2);
@@ -130,8 +135,8 @@ TEST(ClassCheckResultTest, Getters_ReadTheAnswerAsTheServerDecided) {
     EXPECT_EQ(listed.scopeLabel(), "");
 
     // Only the boolean true counts.
-    const ClassCheckResult lenient =
-        ClassCheckResult::fromAnswer(room, parse(R"({"ready":"true","already_proclaimed":1,"period_or_exam_label":"P2"})"));
+    const ClassCheckResult lenient = ClassCheckResult::fromAnswer(
+        room, parse(R"({"ready":"true","already_proclaimed":1,"period_or_exam_label":"P2"})"));
     EXPECT_FALSE(lenient.ready());
     EXPECT_FALSE(lenient.alreadyProclaimed());
     EXPECT_EQ(lenient.scopeLabel(), "P2");
@@ -189,7 +194,8 @@ TEST(DeliberationScopeTest, Periods_OfTheSectionOnceEachUndatedFirst) {
         {"id":6,"title":"Sans dates","term_id":"t-2"},
         {"id":7,"uuid":"a0000000-0000-4000-8000-000000000001","title":"Doublon","degree_id":12},
         {"id":8,"uuid":"a0000000-0000-4000-8000-000000000008","title":"a","start_date":"2025-09-01","degree_id":12}
-    ])").as_array();
+    ])")
+                               .as_array();
     QList<PeriodModel> periods;
     for (const Json& row : rows) periods << PeriodModel::fromJson(row);
     QStringList titles;
@@ -201,11 +207,11 @@ TEST(DeliberationScopeTest, Periods_OfTheSectionOnceEachUndatedFirst) {
 TEST(DeliberationScopeTest, SamePeriod_ByUuidWhenBothHaveOneElseById) {
     const auto period = [](const char* json) { return PeriodModel::fromJson(boost::json::parse(json)); };
     EXPECT_TRUE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000a"})"),
-                                            period(R"({"id":2,"uuid":"b0000000-0000-4000-8000-00000000000a"})")));
+                                                period(R"({"id":2,"uuid":"b0000000-0000-4000-8000-00000000000a"})")));
     EXPECT_FALSE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000a"})"),
-                                             period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000b"})")));
+                                                 period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000b"})")));
     EXPECT_TRUE(DeliberationScope::isSamePeriod(period(R"({"id":1,"uuid":"b0000000-0000-4000-8000-00000000000a"})"),
-                                            period(R"({"id":1})")));
+                                                period(R"({"id":1})")));
     EXPECT_EQ(DeliberationScope::periodLabel(period(R"({"id":1,"title":" T ","abbreviation":" "})")), "T");
     EXPECT_EQ(DeliberationScope::periodLabel(period(R"({"id":1})")), "Période");
 }

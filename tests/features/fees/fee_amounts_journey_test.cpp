@@ -7,6 +7,7 @@
 #include "features/fees/presentation/widgets/school_fee_config_workspace.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -16,6 +17,9 @@
 using namespace FeeJourney;
 
 namespace {
+
+// The French group separators (no-break, narrow no-break) as plain spaces.
+QString squeezeSpaces(QString text) { return text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' '); }
 
 constexpr const char* kT1 = "a1a1a1a1-0000-4000-8000-000000000001";
 constexpr const char* kT2 = "b2b2b2b2-0000-4000-8000-000000000002";
@@ -39,7 +43,8 @@ protected:
 
     void open(bool readOnly = false) {
         SchoolFeeConfigWorkspace::Inputs inputs;
-        inputs.feeType = FeeTypeModel::fromJson(parse(R"({"id":7,"uuid":"1c2d3e4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f","title":"Minerval"})"));
+        inputs.feeType = FeeTypeModel::fromJson(
+            parse(R"({"id":7,"uuid":"1c2d3e4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f","title":"Minerval"})"));
         inputs.degreeSchool = section();
         inputs.schoolYear = year();
         inputs.onBack = [] {};
@@ -79,7 +84,8 @@ protected:
     void selectTab(int i) { tabs()->setCurrentIndex(i); }
 
     void waitForTranche(qint64 id) {
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return workspace->selected() && workspace->selected()->id == id && saveEnabled(); }));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return workspace->selected() && workspace->selected()->id == id && saveEnabled(); }));
     }
 
     void fill(QWidget* opener, const QString& amount) {
@@ -113,6 +119,12 @@ TEST_F(AmountsJourney, Load_ShowsClassesByLevelWithBadgeCounts) {
     EXPECT_TRUE(child<QLabel>(workspace, "trancheBadge_0")->property("complete").toBool());
     EXPECT_FALSE(child<QLabel>(workspace, "trancheBadge_1")->property("complete").toBool());
     EXPECT_EQ(child<QLabel>(workspace, "trancheCardInfo")->text(), "01/09/2025 → 01/10/2025 · 3/3 classes");
+    // Each tranche's class amounts asked once: the badges' read serves the first tranche shown.
+    QMap<QString, int> asked;
+    for (const RecordedRequest& r : server.requests())
+        if (r.method == QLatin1String("GET") && r.relativePath.startsWith(QLatin1String("/class-installments/")))
+            ++asked[r.relativePath];
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
 TEST_F(AmountsJourney, TypedAmounts_ReadInFrenchForm_LettersBlockTheSave_OneSaveOfPricedClasses) {
@@ -164,9 +176,26 @@ TEST_F(AmountsJourney, FillLevelAndCopy_ChangeFieldsOnly_UntilSaved) {
     QDialog* prompt = dialog(QStringLiteral("amountPromptDialog"));
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->windowTitle(), "Remplir le niveau « 2ème »");
-    QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), QStringLiteral("-5"));
-    click(child(prompt, "amountPromptApply"));
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return prompt->isVisible(); }));  // a negative amount is refused
+    // Refused, each with its reason, and the prompt stays open.
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"-5", "Le montant ne peut pas être négatif"},
+        {"abc", "Montant invalide"},
+        {"1e300", "Montant invalide"},
+        {" 15011505011501202012020", "Montant trop élevé (maximum 100 000 000 000)"},
+    };
+    for (const auto& r : refused) {
+        child<QLineEdit>(prompt, "amountPromptField")->clear();
+        QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), QString::fromUtf8(r.typed));
+        click(child(prompt, "amountPromptApply"));
+        EXPECT_TRUE(TestSupport::staysTrue([&] { return prompt->isVisible(); })) << r.typed;
+        auto* error = child<QLabel>(prompt, "amountPromptError");
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->isVisible()) << r.typed;
+        EXPECT_EQ(squeezeSpaces(error->text()), squeezeSpaces(QString::fromUtf8(r.message))) << r.typed;
+    }
     child<QLineEdit>(prompt, "amountPromptField")->clear();
     QTest::keyClicks(child<QLineEdit>(prompt, "amountPromptField"), QStringLiteral("2 000"));
     click(child(prompt, "amountPromptApply"));
@@ -197,7 +226,7 @@ TEST_F(AmountsJourney, QuickTabChange_LateAnswerOfTheOtherTrancheIsDropped) {
     waitForTranche(22);
     backend.delays.insert(kT1, 600);
     TestSupport::NetworkWatch watch;
-    selectTab(0);  // tranche 1 answers late
+    selectTab(0);                 // tranche 1 answers late
     EXPECT_FALSE(saveEnabled());  // nothing can be saved while the grid waits for its tranche
     selectTab(1);
     ASSERT_TRUE(watch.waitForFinished(QStringLiteral("/payment-installment/") + kT1, 1, 5000));

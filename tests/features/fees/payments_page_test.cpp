@@ -18,6 +18,7 @@
 #include "features/fees/presentation/widgets/payments_students_tab.h"
 
 #include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/click_shield.h"
 #include "core/network/api_client.h"
 #include "core/widgets/search_bar.h"
 #include "shell/home_content_hooks.h"
@@ -29,7 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +61,24 @@ AppPdfPreviewDialog* openPreview() {
     return nullptr;
 }
 
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int* count) : m_type(type), m_count(count) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type) ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int* m_count;
+};
+
 QString labelText(QWidget* root, const QString& name) {
     auto* label = root ? root->findChild<QLabel*>(name) : nullptr;
     return label ? label->text() : QString();
@@ -74,6 +96,7 @@ protected:
     }
     void TearDown() override {
         if (auto* d = openPreview()) d->close();
+        server.stop();  // its handlers read the back end, which goes before the server
         ApiClient::setTimeoutScaleForTests(1.0);
         NetworkTest::TearDown();
     }
@@ -167,6 +190,73 @@ TEST_F(PaymentsPageTest, NewPayment_RefusesZeroAndAboveWhatIsLeft_RecordsExactly
     EXPECT_EQ(posts().size(), 1);
 }
 
+TEST_F(PaymentsPageTest, NewPayment_RefusedSave_BringsItsMessageIntoViewFocusesTheAmountAndHoldsStill) {
+    backend.add(901, Json(71), "30.00");
+    host.resize(1280, 360);  // a short window: the form's top is out of sight when "Créer" is in sight
+    open();
+    chooseInForm("Mbuyi", "Tranche 1");
+    NewPaymentForm* form = page->form();
+    auto* scroll = child<QScrollArea>(page, "paymentsScroll");
+    QWidget* save = child(form, "paymentFormSave");
+    QWidget* amount = child(form, "paymentFormAmount");
+    QWidget* message = child(form, "paymentFormError");
+    ASSERT_TRUE(scroll && save && amount && message);
+    scroll->ensureWidgetVisible(save, 0, 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form->mapTo(scroll->viewport(), QPoint(0, 0)).y() < 0; }));
+    const auto inView = [&] {
+        const QRect shown(message->mapTo(scroll->viewport(), QPoint(0, 0)), message->size());
+        return message->isVisible() && scroll->viewport()->rect().contains(shown);
+    };
+
+    typeInto(amount, "0");
+    click(save);
+    ASSERT_TRUE(TestSupport::waitUntil(inView));
+    EXPECT_EQ(labelText(form, "paymentFormError"), "Le montant doit être un nombre positif");
+    EXPECT_EQ(QApplication::focusWidget(), amount);
+    // Pressed again on the same mistake, the form stays where it is.
+    const int settled = scroll->verticalScrollBar()->value();
+    for (int press = 0; press < 3; ++press) {
+        scroll->ensureWidgetVisible(message, 0, 0);
+        click(save);
+        EXPECT_TRUE(
+            TestSupport::staysTrue([&] { return scroll->verticalScrollBar()->value() == settled && inView(); }, 100));
+    }
+    EXPECT_TRUE(posts().isEmpty());
+}
+
+TEST_F(PaymentsPageTest, NewPayment_SecondPressOnCreer_NeverReachesTheListItUncovers) {
+    for (int i = 0; i < 6; ++i) backend.add(901, Json(71), "5.00");
+    open();
+    chooseInForm("Mbuyi", "Tranche 1");
+    NewPaymentForm* form = page->form();
+    typeInto(child(form, "paymentFormAmount"), "10");
+    QWidget* save = child(form, "paymentFormSave");
+    QWidget* window = page->window();
+    const QPoint at = save->mapTo(window, save->rect().center());
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->isFormShown() && posts().size() == 1; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->shownPayments().size() == 7; }));
+
+    // The hurried second press lands where "Créer" was, on what the closed form uncovered (found
+    // afresh for each press: the list may rebuild its cards meanwhile).
+    const auto pressAtTheSpot = [&]() -> int {
+        const QPointer<QWidget> target = window->childAt(at);
+        if (!target) return -1;
+        int reached = 0;
+        const EventCounter counter(target, QEvent::MouseButtonRelease, &reached);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
+        return reached;
+    };
+    EXPECT_EQ(pressAtTheSpot(), 0);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QDialog*>(w) && w->isVisible()) << w->objectName().toStdString();
+    // The shield is for the moment of the close only.
+    ClickShield::setIntervalForTests(1);
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !ClickShield::isActive(); }));
+    EXPECT_EQ(pressAtTheSpot(), 1);
+    ClickShield::setIntervalForTests(QApplication::doubleClickInterval());
+}
+
 TEST_F(PaymentsPageTest, NewPayment_RetryAfterATimeOut_SendsTheSameUuidAndTheServerKeepsOnePayment) {
     open();
     chooseInForm("Kabila", "Tranche 2");
@@ -217,9 +307,9 @@ TEST_F(PaymentsPageTest, Receipt_FromACard_CountsTheStudentsPaymentsOfOtherPages
     EXPECT_NEAR(document->pagePointSize(0).width(), 226.77, 0.5);
     EXPECT_NEAR(document->pagePointSize(0).height(), 850.39, 0.5);
     const QString settled = squeezed(document->getAllText(0).text());
-    for (const char* line : {"REÇU DE PAIEMENT", "MONTANT PAYÉ", "ÉLÈVEKabilaPaul", "MATRICULEMAT-0043",
-                             "CLASSE6eLittéraireA", "FRAISMinerval", "TRANCHETranche1", "TOTAL100$", "DÉJÀVERSÉ100$",
-                             "Soldé"})
+    for (const char* line :
+         {"REÇU DE PAIEMENT", "MONTANT PAYÉ", "ÉLÈVEKabilaPaul", "MATRICULEMAT-0043", "CLASSE6eLittéraireA",
+          "FRAISMinerval", "TRANCHETranche1", "TOTAL100$", "DÉJÀVERSÉ100$", "Soldé"})
         EXPECT_TRUE(settled.contains(squeezed(QString::fromUtf8(line)))) << line << " in " << settled.toStdString();
     preview->close();
 
@@ -232,8 +322,7 @@ TEST_F(PaymentsPageTest, Receipt_FromACard_CountsTheStudentsPaymentsOfOtherPages
     document = preview->document();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return document->status() == QPdfDocument::Status::Ready; }));
     const QString owed = squeezed(document->getAllText(0).text());
-    for (const char* line : {"MONTANT PAYÉ30$", "CLASSE6eScientifiqueB", "TOTAL100$", "DÉJÀVERSÉ80$", "RESTE20$",
-                             "N°"})
+    for (const char* line : {"MONTANT PAYÉ30$", "CLASSE6eScientifiqueB", "TOTAL100$", "DÉJÀVERSÉ80$", "RESTE20$", "N°"})
         EXPECT_TRUE(owed.contains(squeezed(QString::fromUtf8(line)))) << line << " in " << owed.toStdString();
     EXPECT_FALSE(owed.contains(u"Soldé"));
     EXPECT_EQ(server.count("GET", QStringLiteral("/payments/student/%1").arg(kStudent1)), 1);
@@ -302,7 +391,8 @@ TEST_F(PaymentsPageTest, Edit_IsBoundByTheOtherPaymentsOfTheTranche_DeleteAsksFi
     QDialog* confirm = dialog("confirmDialog");
     ASSERT_TRUE(confirm);
     confirm->reject();
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("DELETE", "/payments/e5e5e5e5-0000-4000-8000-000000000603") == 0; }));
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return server.count("DELETE", "/payments/e5e5e5e5-0000-4000-8000-000000000603") == 0; }));
     click(child(cardOf("100"), "paymentDeleteButton"));
     confirm = dialog("confirmDialog");
     ASSERT_TRUE(confirm);
@@ -520,7 +610,8 @@ TEST_F(PaymentsPageTest, Remaining_UnknownWhenTheRequestFails_AndAskedAgainNextT
     click(child(cardOf("30"), "paymentDetailButton"));
     QDialog* detail = dialog("paymentDetailDialog");
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !child(detail, "paymentDetailRemainingLoading")->isVisible(); }, 10000));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !child(detail, "paymentDetailRemainingLoading")->isVisible(); }, 10000));
     EXPECT_EQ(labelText(detail, "paymentDetailRemaining"), "—");
     detail->close();
 
@@ -590,7 +681,8 @@ TEST(PaymentEditBound, KnownTrancheLeavesAtLeastTheCurrentAmount_UnknownTrancheH
         {"tranche amount 0", p30, entry(0, 3000), std::nullopt},
         {"no tranche", bare, std::nullopt, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(PaymentInstallmentEntries::maxEditAmountCents(c.payment, c.entry), c.bound) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(PaymentInstallmentEntries::maxEditAmountCents(c.payment, c.entry), c.bound) << c.name;
 
     EXPECT_EQ(PaymentEditDialog::validate("100", 10000, "$"), std::nullopt);
     EXPECT_EQ(PaymentEditDialog::validate("100,5", 10000, "$"), QString("Max. 100 $"));
@@ -601,7 +693,8 @@ TEST(PaymentEditBound, KnownTrancheLeavesAtLeastTheCurrentAmount_UnknownTrancheH
 TEST(PaymentInstallmentEntries, CurrencySymbolFallsBackToCodeThenFcfa) {
     const auto ci = [](const char* currency) {
         return std::optional(ClassInstallmentModel::fromJson(*JsonText::parse(
-            QByteArray(R"({"id":1,"amount":"1","payment_installment":{"id":2,"title":"T","currency":)") + currency + "}}")));
+            QByteArray(R"({"id":1,"amount":"1","payment_installment":{"id":2,"title":"T","currency":)") + currency +
+            "}}")));
     };
     EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({"symbol":"$","code":"USD"})")), "$");
     EXPECT_EQ(PaymentInstallmentEntries::currencySymbol(ci(R"({"symbol":null,"code":"FC"})")), "FC");

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -98,6 +99,26 @@ TEST_F(StudentBulletinTabTest, Load_PdfShownInTheTab_DownloadSavesUnderTheStuden
     EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(saved); })) << saved.toStdString();
 }
 
+TEST_F(StudentBulletinTabTest, InADetailOpenedOnAnotherTab_AskedOnlyWhenFirstShown_ThenKept) {
+    servePdf(pdfOfPages(1));
+    const QString route = QStringLiteral("/students/%1/bulletin/pdf").arg(kStudent);
+    QTabWidget tabs;
+    tabs.addTab(new QLabel(QStringLiteral("Informations")), QStringLiteral("Informations"));
+    auto* tab = new StudentBulletinTab(student(R"({"id":9,"code":"SEC","title":"Secondaire"})"));
+    tabs.addTab(tab, QStringLiteral("Bulletin"));
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    // the detail refreshes its student while the report card's tab is not shown
+    tab->setStudent(student(R"({"id":9,"code":"SEC","title":"Secondaire"})", "Grâce Mbuyi Kabila"));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("GET", route) == 0; }, 300));
+
+    tabs.setCurrentWidget(tab);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->pdfBytes().has_value(); }));
+    tabs.setCurrentIndex(0);
+    tabs.setCurrentWidget(tab);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return server.count("GET", route) == 1; }, 300));
+}
+
 TEST_F(StudentBulletinTabTest, TwoLoads_FirstAnswerLate_OnlyTheSecondShown) {
     const QByteArray onePage = pdfOfPages(1);
     const QByteArray threePages = pdfOfPages(3);
@@ -113,6 +134,9 @@ TEST_F(StudentBulletinTabTest, TwoLoads_FirstAnswerLate_OnlyTheSecondShown) {
     TestSupport::NetworkWatch watch;
     StudentBulletinTab tab(student(R"({"id":9,"code":"SEC","title":"Secondaire"})"));
     tab.show();
+    // the first load, asked by the first show, has reached the server and waits there
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", QStringLiteral("/students/%1/bulletin/pdf").arg(kStudent)) == 1; }));
     TestSupport::await(tab.loadBulletinPdf());  // the second load ends first
     ASSERT_TRUE(watch.waitForFinished(QStringLiteral("/bulletin/pdf"), 2, 8000));
     EXPECT_EQ(calls, 2);

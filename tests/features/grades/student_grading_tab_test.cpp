@@ -292,7 +292,7 @@ TEST_F(StudentGradingTabTest, Feature_RegistersNotesAndBulletinTabs) {
 }
 
 // The tabs as a user reaches them: the student's detail, then a click on "Notes".
-TEST_F(StudentGradingTabTest, StudentDetail_NotesTabShowsTheGrid_BulletinTabAsksForTheCard) {
+TEST_F(StudentGradingTabTest, StudentDetail_NotesTabShowsTheGrid_BulletinTabAsksForTheCardWhenShown) {
     ShellRegistry::clear();
     GradesFeature::registerAll();
     const QByteArray student = QByteArray(R"({"id":901,"uuid":")") + kStudent +
@@ -321,7 +321,10 @@ TEST_F(StudentGradingTabTest, StudentDetail_NotesTabShowsTheGrid_BulletinTabAsks
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return tab->isVisible() && !tab->isLoading() && tab->gridView()->isVisible(); }));
     EXPECT_EQ(shown(*tab), GradingTestData::allProclaimedRows());
-    EXPECT_TRUE(TestSupport::waitUntil(
-        [&] { return server.count("GET", QStringLiteral("/students/%1/bulletin/pdf").arg(kStudent)) == 1; }));
+    // the report card is asked once its tab is shown, not while the grades are
+    const QString card = QStringLiteral("/students/%1/bulletin/pdf").arg(kStudent);
+    EXPECT_EQ(server.count("GET", card), 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(titles.indexOf("Bulletin"))).center());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", card) == 1; }));
     ShellRegistry::clear();
 }

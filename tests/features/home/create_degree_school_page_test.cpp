@@ -7,6 +7,7 @@
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/schools/presentation/pages/create_degree_school_page.h"
 
+#include "core/network/session_answers.h"
 #include "core/widgets/custom_text_field.h"
 
 #include <boost/json.hpp>
@@ -46,9 +47,10 @@ protected:
         server.onJson("GET", "/degrees", kDegrees);
         server.onJson("GET", "/cities", kCities);
         // Primaire is already organised.
-        server.onJson("GET", "/schools/*/degrees",
-                      envelope(R"([{"id":10,"uuid":")" + kDsUuid1 +
-                               R"(","title":"EP","school_id":1,"degree_id":110,"degree":{"id":110,"title":"Primaire"}}])"));
+        server.onJson(
+            "GET", "/schools/*/degrees",
+            envelope(R"([{"id":10,"uuid":")" + kDsUuid1 +
+                     R"(","title":"EP","school_id":1,"degree_id":110,"degree":{"id":110,"title":"Primaire"}}])"));
     }
     void open(std::optional<DegreeSchoolModel> edited = std::nullopt, int width = 1280,
               const QByteArray& schoolJson = school(1, kSchoolUuidA, "Lycée Umoja")) {
@@ -78,7 +80,8 @@ protected:
     CustomTextField* field(const QString& name) { return find<CustomTextField>(name); }
     static DegreeSchoolModel edited() {
         const auto parsed = JsonText::parse(
-            R"({"id":20,"uuid":")" + kDsUuid2 + R"(","title":"Ancien titre","school_id":1,"degree_id":112,)"
+            R"({"id":20,"uuid":")" + kDsUuid2 +
+            R"(","title":"Ancien titre","school_id":1,"degree_id":112,)"
             R"("motto":"Paix","logo_url":"https://cdn.example/logo.png",)"
             R"("degree":{"id":112,"uuid":"f0f0f0f0-2222-4222-8222-222222222222","title":"Secondaire","code":"SEC"}})");
         return DegreeSchoolModel::fromJson(*parsed);
@@ -164,8 +167,9 @@ TEST_F(CreateDegreeSchoolPageTest, Create_MissingChoices_RefusedWithTheirMessage
     server.onJson("GET", "/schools/*/degrees",
                   envelope(R"([{"id":10,"title":"A","degree":{"id":110,"title":"Primaire"}},)"
                            R"({"id":11,"title":"B","degree":{"id":111,"title":"Maternelle"}},)"
-                           R"({"id":12,"title":"C","degree_id":")" + kSecUuid + R"(","degree":{"id":112,"uuid":")" +
-                           kSecUuid + R"(","title":"Secondaire"}}])"));
+                           R"({"id":12,"title":"C","degree_id":")" +
+                           kSecUuid + R"(","degree":{"id":112,"uuid":")" + kSecUuid + R"(","title":"Secondaire"}}])"));
+    SessionAnswers::clear();  // organised elsewhere meanwhile: the next session reads the new list
     open();
     ASSERT_TRUE(settled());
     EXPECT_TRUE(find("degreeSchoolAllConfigured")->isVisible());
@@ -188,12 +192,16 @@ TEST_F(CreateDegreeSchoolPageTest, Create_ServerRefuses_SnackAndFormKept) {
     EXPECT_FALSE(result.has_value());
 }
 
-TEST_F(CreateDegreeSchoolPageTest, Edit_FillsFromDetail_PutsWithoutDegreeAndClearsMotto_LogoFailureClosesWithWarningAndCachesNothing) {
-    server.onJson("GET", "/degree-schools/" + kDsUuid2,
-                  envelope(R"({"id":20,"uuid":")" + kDsUuid2 + R"(","title":"Institut Umoja","motto":"Paix",)"
-                           R"("degree":{"id":112,"uuid":"f0f0f0f0-2222-4222-8222-222222222222","title":"Secondaire","code":"SEC"},)"
-                           R"("addresses":[{"id":9,"commune":"Lingwala","avenue":"Kasa-Vubu","number":"12","city_id":4,)"
-                           R"("city":{"id":4,"uuid":"c9c9c9c9-9999-4999-8999-999999999999","title":"Mbanza-Ngungu"}}]})"));
+TEST_F(CreateDegreeSchoolPageTest,
+       Edit_FillsFromDetail_PutsWithoutDegreeAndClearsMotto_LogoFailureClosesWithWarningAndCachesNothing) {
+    server.onJson(
+        "GET", "/degree-schools/" + kDsUuid2,
+        envelope(
+            R"({"id":20,"uuid":")" + kDsUuid2 +
+            R"(","title":"Institut Umoja","motto":"Paix",)"
+            R"("degree":{"id":112,"uuid":"f0f0f0f0-2222-4222-8222-222222222222","title":"Secondaire","code":"SEC"},)"
+            R"("addresses":[{"id":9,"commune":"Lingwala","avenue":"Kasa-Vubu","number":"12","city_id":4,)"
+            R"("city":{"id":4,"uuid":"c9c9c9c9-9999-4999-8999-999999999999","title":"Mbanza-Ngungu"}}]})"));
     server.onJson("PUT", "/degree-schools/" + kDsUuid2,
                   envelope(R"({"id":20,"uuid":")" + kDsUuid2 + R"(","title":"Institut Umoja II"})"));
     server.onJson("POST", "/degree-schools/*/logo", R"({"message":"Trop grand"})", 413);

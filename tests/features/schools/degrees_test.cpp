@@ -11,6 +11,7 @@
 
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_exception.h"
+#include "core/network/session_answers.h"
 #include "core/storage/token_storage.h"
 
 #include <boost/json.hpp>
@@ -164,6 +165,7 @@ TEST_F(DegreesDataSourceTest, GetDegrees_ShapesAndRefusals) {
     };
     for (const auto& c : cases) {
         server.clearRoutes();
+        SessionAnswers::clear();  // each shape is the first answer of a session
         server.onJson("GET", "/degrees", c.body);
         try {
             const auto degrees = TestSupport::await(source.getDegrees());

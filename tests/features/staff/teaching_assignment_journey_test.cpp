@@ -48,9 +48,8 @@ protected:
         QStringList out;
         for (QWidget* row : section->findChildren<QWidget*>("assignmentRow"))
             if (auto* label = row->findChild<QLabel*>("assignmentCourse"))
-                    out << label->text() + QLatin1Char(' ') +
-                               row->findChild<QLabel*>("hoursBadgeHours")->text() + QLatin1Char('/') +
-                               row->findChild<QLabel*>("hoursBadgeMax")->text();
+                out << label->text() + QLatin1Char(' ') + row->findChild<QLabel*>("hoursBadgeHours")->text() +
+                           QLatin1Char('/') + row->findChild<QLabel*>("hoursBadgeMax")->text();
         return out;
     }
     QString totalText(AgentTeachingAssignmentSection* section) {
@@ -91,8 +90,8 @@ protected:
         EXPECT_EQ(add->text(), "Ajouter (" + QString::number(courses.size()) + ")");
         click(picker, "pickerAddButton");
         ASSERT_TRUE(TestSupport::waitUntil([&] {
-            return !section->buildOpenPicker() && int(section->state()->assignments().size()) == before + courses.size() &&
-                   loaded(section);
+            return !section->buildOpenPicker() &&
+                   int(section->state()->assignments().size()) == before + courses.size() && loaded(section);
         }));
     }
 };
@@ -149,10 +148,11 @@ TEST_F(TeachingJourney, NewTeacher_PicksTitularAndCourses_SavesTheWritesInOrderW
     const int atSave = int(server.requests().size());
     click(form, "saveButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()) == "Agent créé avec succès"; }));
-    EXPECT_EQ(writes(atSave), (QStringList{"POST /user-degree-assignments/create-with-person", "PUT /class-rooms/" + kClassA,
-                                           "POST /course-holders", "POST /course-holders", "POST /course-holders"}));
-    const QString user = str(parse(server.requests("POST", "/user-degree-assignments/create-with-person").last().body),
-                             "user_uuid");
+    EXPECT_EQ(writes(atSave),
+              (QStringList{"POST /user-degree-assignments/create-with-person", "PUT /class-rooms/" + kClassA,
+                           "POST /course-holders", "POST /course-holders", "POST /course-holders"}));
+    const QString user =
+        str(parse(server.requests("POST", "/user-degree-assignments/create-with-person").last().body), "user_uuid");
     const JsonObject titular = parse(server.requests("PUT", "/class-rooms/" + kClassA).last().body);
     EXPECT_EQ(str(titular, "user_id"), user);
     QStringList pairs;
@@ -204,34 +204,41 @@ TEST_F(TeachingJourney, NewTeacher_RefusedHolder_KeepsTheSheetAndTheRetryCreates
 TEST_F(TeachingJourney, ExistingTeacher_EndsOneCourseAddsAnother_SecondSaveSendsNothing) {
     // The teacher is titular of 7e A and already gives Français there.
     teaching.classes[0]["user_id"] = kTeacher.toStdString();
-    teaching.holders << JsonObject{{"uuid", "40000000-0000-4000-8000-000000000777"}, {"course_id", kFrench.toStdString()},
-                                   {"class_room_id", kClassA.toStdString()}, {"user_id", kTeacher.toStdString()},
+    teaching.holders << JsonObject{{"uuid", "40000000-0000-4000-8000-000000000777"},
+                                   {"course_id", kFrench.toStdString()},
+                                   {"class_room_id", kClassA.toStdString()},
+                                   {"user_id", kTeacher.toStdString()},
                                    {"status", "active"}};
     QWidget host;
     host.resize(1280, 900);
     AgentTeachingAssignmentSection* section = nullptr;
-    section = new AgentTeachingAssignmentSection(kDegreeSchool, kTeacher, true, false,
-                                                 [&host, &section](bool open) {
-                                                     if (open && section)
-                                                         if (QWidget* p = section->buildOpenPicker()) {
-                                                             p->setParent(&host);
-                                                             p->setGeometry(host.rect());
-                                                             p->show();
-                                                         }
-                                                 },
-                                                 &host);
+    section = new AgentTeachingAssignmentSection(
+        kDegreeSchool, kTeacher, true, false,
+        [&host, &section](bool open) {
+            if (open && section)
+                if (QWidget* p = section->buildOpenPicker()) {
+                    p->setParent(&host);
+                    p->setGeometry(host.rect());
+                    p->show();
+                }
+        },
+        &host);
     section->resize(1280, 600);
     host.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded(section) && rowCourses(section).size() == 1; }));
     EXPECT_EQ(rowCourses(section), QStringList{"Français 4h/Max 40"});
+    // One course context for the one level and option, however many refreshes the opening made.
+    EXPECT_EQ(server.count("GET", "/academic-structure/max-courses/context"), 1);
     auto* titularText = section->findChild<QPushButton*>("titularBox")->findChild<QLabel*>();
     EXPECT_EQ(titularText->text(), "7e A");
 
     // "Aucune" gives up every titular class, whatever is ticked.
     click(section, "chooseTitularsButton");
     QWidget* titularPicker = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return (titularPicker = section->buildOpenPicker()) && titularPicker->isVisible(); }));
-    EXPECT_EQ(itemTexts(titularPicker), (QStringList{"7e A\nDéjà attribué à cet enseignant", "🔒 7e B\nDéjà attribué à Paul Kasa"}));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return (titularPicker = section->buildOpenPicker()) && titularPicker->isVisible(); }));
+    EXPECT_EQ(itemTexts(titularPicker),
+              (QStringList{"7e A\nDéjà attribué à cet enseignant", "🔒 7e B\nDéjà attribué à Paul Kasa"}));
     click(titularPicker, "pickerNoneButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !section->buildOpenPicker(); }));
     EXPECT_EQ(titularText->text(), "Aucune classe titulaire");
@@ -254,9 +261,9 @@ TEST_F(TeachingJourney, ExistingTeacher_EndsOneCourseAddsAnother_SecondSaveSends
     const int atSave = int(server.requests().size());
     const std::optional<QString> report = TestSupport::await(section->applyForUser(kTeacher));
     EXPECT_EQ(report, std::nullopt);
-    EXPECT_EQ(writes(atSave), (QStringList{"PUT /class-rooms/" + kClassA,
-                                           "PUT /course-holders/40000000-0000-4000-8000-000000000777",
-                                           "POST /course-holders"}));
+    EXPECT_EQ(writes(atSave),
+              (QStringList{"PUT /class-rooms/" + kClassA, "PUT /course-holders/40000000-0000-4000-8000-000000000777",
+                           "POST /course-holders"}));
     EXPECT_TRUE(parse(server.requests("PUT", "/class-rooms/" + kClassA).last().body).at("user_id").is_null());
     EXPECT_EQ(parse(server.requests("PUT", "/course-holders/40000000-0000-4000-8000-000000000777").last().body),
               (JsonObject{{"status", "inactive"}}));

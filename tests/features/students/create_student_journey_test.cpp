@@ -2,6 +2,7 @@
 // online, a matricule the server knows turning the card into the enrolment of that student, a
 // creation without network kept and replayed once, and the online-only mode refusing it. Every
 // request the server receives is checked.
+#include "support/date_picker_driver.h"
 #include "support/local_store_test.h"
 
 #include "students_journey_back_end.h"
@@ -17,8 +18,8 @@
 #include "shell/shell_registry.h"
 
 #include "core/local/sync/sync_mode_service.h"
-#include "core/navigation/app_back_dispatcher.h"
 #include "core/local/sync_coordinator.h"
+#include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/snack_bar.h"
 #include "core/state/scope.h"
 #include "core/storage/token_storage.h"
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -188,7 +191,7 @@ TEST_F(CreateStudentJourney, FullSheetOnline_OnePostWithClientIdsTrimmedValuesAn
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
 
     // The look-up of the matricule, then one creation.
-    EXPECT_EQ(server.count("GET", "/students/registration-number/NEW-7"), 2);  // the card's, the source's
+    EXPECT_EQ(server.count("GET", "/students/registration-number/NEW-7"), 1);  // asked once, by the card
     const QList<JsonObject> posts = postedStudents();
     ASSERT_EQ(posts.size(), 1);
     const JsonObject& p = posts[0];
@@ -226,6 +229,69 @@ TEST_F(CreateStudentJourney, EmptySheet_RowMessagesAndNothingSent) {
     EXPECT_FALSE(form->isSubmitting());
     EXPECT_EQ(server.count("POST", "/students"), 0);
     EXPECT_EQ(server.requests("GET", "/students/registration-number/").size(), 0);
+}
+
+// Saved from the bottom of a long sheet, the first refused row comes into view with its field
+// focused; pressed again, nothing moves.
+TEST_F(CreateStudentJourney, RefusedSaveAtTheBottom_FirstRefusedRowScrolledIntoViewAndFocused) {
+    StudentsPage page;
+    CreateStudentForm* form = openCard(page);
+    ASSERT_TRUE(form);
+    page.resize(1280, 500);
+    fillIdentity(form, QStringLiteral("NEW-9"));
+    type(form, "createFirstName", QString());  // "3. PRENOM" left empty
+    chooseClassB(form);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = form->parentWidget(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
+    auto* save = form->findChild<QPushButton*>("createSaveButton");
+    auto* firstName = form->findChild<QLineEdit*>("createFirstName");
+    ASSERT_TRUE(scroll && save && firstName);
+    scroll->ensureWidgetVisible(save, 0, 0);
+    const auto rowInView = [&] {
+        QWidget* row = firstName->parentWidget();
+        while (row && !qobject_cast<IdentificationSheetRow*>(row)) row = row->parentWidget();
+        if (!row) return false;
+        const QRect shown(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(rowInView());
+
+    clickSave(form);
+    ASSERT_TRUE(TestSupport::waitUntil(rowInView));
+    EXPECT_EQ(QApplication::focusWidget(), firstName);
+    const int settled = scroll->verticalScrollBar()->value();
+    clickSave(form);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return scroll->verticalScrollBar()->value() == settled; }, 100));
+    EXPECT_EQ(server.count("POST", "/students"), 0);
+}
+
+// The birth date picked in the calendar's header and grid with the mouse is the one sent.
+TEST_F(CreateStudentJourney, BirthDatePickedThroughTheHeader_IsTheDatePosted) {
+    StudentsPage page;
+    CreateStudentForm* form = openCard(page);
+    ASSERT_TRUE(form);
+    fillIdentity(form, QStringLiteral("NEW-8"));
+    QTest::mouseClick(form->findChild<QPushButton*>("createBirthDateButton"), Qt::LeftButton);
+    QDialog* picker = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        picker = form->findChild<QDialog*>("datePickerDialog");
+        return picker && picker->isVisible();
+    }));
+    auto* calendar = picker->findChild<QCalendarWidget*>("datePickerCalendar");
+    ASSERT_TRUE(calendar);
+    DatePickerDriver::chooseMonthWithMouse(calendar, 3);
+    DatePickerDriver::typeYear(calendar, 2010);
+    DatePickerDriver::clickDay(calendar, 9);
+    QTest::mouseClick(picker->findChild<QPushButton*>("datePickerOk"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return form->birthDate().has_value(); }));
+    EXPECT_EQ(form->birthDate(), QDate(2010, 3, 9));
+
+    chooseClassB(form);
+    clickSave(form);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
+    const QList<JsonObject> posts = postedStudents();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].at("birth").as_object(), object(R"({"date":"2010-03-09","place":"Kinshasa"})"));
 }
 
 TEST_F(CreateStudentJourney, KnownMatricule_ExistingModeConfirmedThenEnrolled) {
@@ -347,10 +413,13 @@ TEST_F(CreateStudentJourney, OnlineOnlyServerUnreachable_RefusedAndTheCardKeepsW
     chooseClassB(form);
     setNetwork(false);
     clickSave(form);
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        QLabel* snack = SnackBar::current(&page);
-        return snack && snack->text() == QStringLiteral("Connexion requise pour créer un élève.") && !form->isSubmitting();
-    }, 20000));  // the look-up's GET is retried before it gives up
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            QLabel* snack = SnackBar::current(&page);
+            return snack && snack->text() == QStringLiteral("Connexion requise pour créer un élève.") &&
+                   !form->isSubmitting();
+        },
+        20000));  // the look-up's GET is retried before it gives up
     EXPECT_TRUE(page.isCreateFormOpen());
     auto* lastName = form->findChild<QLineEdit*>("createLastName");
     ASSERT_TRUE(lastName);

@@ -111,6 +111,13 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    // Shown whole: inside the dialog and not cut by a scrolled area.
+    static bool wholeInSight(QWidget* widget) {
+        if (!widget || !widget->isVisible()) return false;
+        const QRect inDialog(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+        return widget->visibleRegion().boundingRect() == widget->rect() && widget->window()->rect().contains(inDialog);
+    }
+
     QTemporaryDir downloads;
 };
 
@@ -121,6 +128,7 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
     StudentsPage page;
     StudentImportDialog* dialog = openDialog(page);
     ASSERT_TRUE(dialog);
+    dialog->resize(542, 366);  // the size it opens at on a laptop
 
     auto* section = dialog->findChild<QLabel*>("importSectionLabel");
     ASSERT_TRUE(section);
@@ -176,6 +184,10 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
         },
         30000));
     EXPECT_EQ(title->text(), "8 réussi(s), 12 échec(s) sur 20");
+    // The summary stands in sight without scrolling, in the dialog at its size on opening.
+    EXPECT_TRUE(wholeInSight(title));
+    for (QLabel* line : dialog->findChildren<QLabel*>("importErrorLine"))
+        EXPECT_TRUE(wholeInSight(line)) << line->text().toStdString();
     QStringList lines;
     for (QLabel* line : dialog->findChildren<QLabel*>("importErrorLine")) lines << line->text();
     EXPECT_EQ(lines,
@@ -197,8 +209,12 @@ TEST_F(StudentImportJourney, TwentyRowWorkbook_WarnedImportedSummarisedAndListRe
 
     // Two requests per created row (matricule look-up, creation); the known matricule stops at its look-up.
     EXPECT_EQ(server.count("POST", "/students"), 8);
-    EXPECT_EQ(posted(), (QStringList{"IMP-01", "IMP-02", "IMP-04", "IMP-13", "IMP-15", "IMP-17", "IMP-19", "IMP-20"}));
-    const QByteArray serial = server.requests("POST", "/students")[1].body;  // row 2's date was the serial 40252
+    QStringList sent = posted();  // a few rows at a time: in any order
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"IMP-01", "IMP-02", "IMP-04", "IMP-13", "IMP-15", "IMP-17", "IMP-19", "IMP-20"}));
+    QByteArray serial;  // row 2's date was the serial 40252
+    for (const RecordedRequest& r : server.requests("POST", "/students"))
+        if (r.body.contains("\"IMP-02\"")) serial = r.body;
     EXPECT_TRUE(serial.contains("2010-03-15")) << serial.toStdString();
     for (const RecordedRequest& r : server.requests("POST", "/students"))
         EXPECT_FALSE(QString::fromUtf8(r.body).contains(QChar(0xFFFD)));
@@ -284,6 +300,7 @@ TEST_F(StudentImportJourney, ClosedWhileImporting_ImportFinishes_PageTellsTheOut
     StudentsPage page;
     QPointer<StudentImportDialog> dialog = openDialog(page);
     ASSERT_TRUE(dialog);
+    dialog->resize(542, 366);
     pick(QStringLiteral("lent.csv"),
          "CODE_CLASSE;NOM;PRENOM;MATRICULE;LIEU_NAISSANCE;DATE_NAISSANCE;SEXE;NATIONALITE\n"
          "6A;Kabongo;Hélène;LENT-1;Goma;05/03/2010;F;Congolaise\n6A;Ilunga;Jean;LENT-2;Goma;05/03/2010;M;Congolaise\n");
@@ -293,6 +310,9 @@ TEST_F(StudentImportJourney, ClosedWhileImporting_ImportFinishes_PageTellsTheOut
     auto* progress = dialog->findChild<QLabel*>("importProgressText");
     ASSERT_TRUE(progress);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return progress->isVisible() && progress->text().endsWith(" / 2"); }));
+    // The progress stands in sight in the dialog as it opened, without scrolling.
+    EXPECT_TRUE(wholeInSight(dialog->findChild<QWidget*>("importProgress")));
+    EXPECT_TRUE(wholeInSight(progress));
     auto* run = dialog->findChild<QPushButton*>("importRunButton");
     ASSERT_TRUE(run);
     EXPECT_FALSE(run->isEnabled());

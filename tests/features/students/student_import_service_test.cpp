@@ -10,8 +10,14 @@
 #include "core/local/sync/sync_mode_service.h"
 #include "core/network/api_exception.h"
 #include "core/storage/token_storage.h"
+#include "core/utils/json.h"
+#include "core/utils/json_parse.h"
 
 #include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -53,6 +59,12 @@ QByteArray csv(const QStringList& lines) {
         .toUtf8();
 }
 
+// Rows are created a few at a time: the server sees them in any order.
+QStringList sortedCopy(QStringList list) {
+    list.sort();
+    return list;
+}
+
 class StudentImportServiceTest : public LocalStoreTest {
 protected:
     void SetUp() override {
@@ -78,6 +90,12 @@ protected:
         EXPECT_EQ(result.rows.size(), result.totalRows);
         for (int i = 0; i < result.rows.size(); ++i) EXPECT_EQ(result.rows[i].rowNumber, i + 1);
         return result;
+    }
+
+    QByteArray postFor(const QString& matricule) const {
+        for (const RecordedRequest& r : server.requests("POST", "/students"))
+            if (r.body.contains(("\"" + matricule + "\"").toUtf8())) return r.body;
+        return {};
     }
 
     QString importFailure(const QByteArray& bytes, std::optional<SchoolYearModel> schoolYear, const QString& sectionId,
@@ -110,16 +128,53 @@ TEST_F(StudentImportServiceTest, ThreeRows_SecondRepeatsFirstInLowerCase_TwoCrea
     EXPECT_FALSE(result.rows[1].success);
     EXPECT_EQ(result.rows[1].message, "Matricule « imp-1 » en doublon dans le fichier.");
     EXPECT_EQ(result.rows[1].studentLabel, "Ilunga Jean");
-    EXPECT_EQ(posted(), (QStringList{"IMP-1", "IMP-3"}));
+    EXPECT_EQ(sortedCopy(posted()), (QStringList{"IMP-1", "IMP-3"}));
 
     // One matricule look-up and one creation per created row; the body carries what the row said.
     EXPECT_EQ(server.count("POST", "/students"), 2);
     EXPECT_EQ(server.requests("GET", "/students/registration-number/IMP-1").size(), 1);
-    const QByteArray body = server.requests("POST", "/students").first().body;
+    const QByteArray body = postFor(QStringLiteral("IMP-1"));
     for (const char* part :
          {"\"female\"", "\"2010-03-05\"", "\"Goma\"", "\"Congolaise\"", "cccccccc-cccc-4ccc-8ccc-cccccccccccc",
           "5f1d2c3b-0a9e-4d8c-b7a6-123456789abc", "dddddddd-dddd-4ddd-8ddd-dddddddddddd"})
         EXPECT_TRUE(body.contains(part)) << part << " in " << body.toStdString();
+}
+
+// A long file keeps the server busy with several rows at once, never more than the bound, and the
+// results still read in file order.
+TEST_F(StudentImportServiceTest, ManyRows_ABoundedFewInFlight_ResultsInFileOrder) {
+    std::atomic<int> open{0};
+    std::atomic<int> most{0};
+    std::atomic<int> created{0};
+    server.on("POST", "/students", [&](const RecordedRequest& r) {
+        const int now = ++open;
+        for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+        }
+        QThread::msleep(40);  // a back end taking its time over each creation
+        const JsonObject body = JsonText::parse(r.body).value_or(Json()).as_object();
+        const JsonObject student{{"id", 5000 + created++},
+                                 {"uuid", JsonParse::field(body, "uuid")},
+                                 {"person", JsonObject{{"last_name", JsonParse::field(body, "last_name")},
+                                                       {"first_name", JsonParse::field(body, "first_name")}}}};
+        --open;
+        return FakeApiServer::json(JsonText::toBytes(JsonObject{{"success", true}, {"data", student}}), 201);
+    });
+    QStringList lines;
+    for (int n = 1; n <= 30; ++n) lines << QStringLiteral("6A;Nom%1;Prenom;LOT-%1;Goma;05/03/2010;F;Congolaise").arg(n);
+    QList<QPair<int, int>> progress;
+    const StudentImportResult result = run(csv(lines), &progress);
+
+    EXPECT_EQ(result.successCount, 30);
+    EXPECT_GT(most.load(), 1);
+    EXPECT_LE(most.load(), StudentImportService::kRowsInFlight);
+    for (int n = 1; n <= 30; ++n) EXPECT_EQ(result.rows[n - 1].studentLabel, QStringLiteral("Nom%1 Prenom").arg(n));
+    // Progress shows the total at once, then moves one row at a time up to it.
+    ASSERT_EQ(progress.size(), 31);
+    for (int n = 0; n <= 30; ++n) EXPECT_EQ(progress[n], qMakePair(n, 30));
+    int lookUps = 0;
+    for (const RecordedRequest& r : server.requests())
+        if (r.relativePath.startsWith(QLatin1String("/students/registration-number/"))) ++lookUps;
+    EXPECT_EQ(lookUps, 30);
 }
 
 TEST_F(StudentImportServiceTest, RefusedRows_GiveTheirReason_OthersGoOn) {
@@ -144,7 +199,7 @@ TEST_F(StudentImportServiceTest, RefusedRows_GiveTheirReason_OthersGoOn) {
     EXPECT_FALSE(result.rows[5].success);
     EXPECT_FALSE(result.rows[5].message.isEmpty());
     EXPECT_TRUE(result.rows[6].message.startsWith("Code classe « 9Q » non reconnu pour Secondaire."));
-    EXPECT_EQ(posted(), (QStringList{"IMP-1", "DUP-2"}));
+    EXPECT_EQ(sortedCopy(posted()), (QStringList{"DUP-2", "IMP-1"}));
 }
 
 TEST_F(StudentImportServiceTest, Windows1252Csv_NamesReachTheServerIntact) {

@@ -325,16 +325,15 @@ TEST_F(StudentsLocalFirstTest, SourceGoneWhileTheServerAnswers_TheListStillArriv
 TEST_F(StudentsLocalFirstTest, MatriculeCheck_ReadsTheIndexNotEveryKeptStudent) {
     visitOnline();
     // The check asks for the rows holding one number through the matricule index.
-    const SqlRows plan = query(QStringLiteral(
-        "EXPLAIN QUERY PLAN SELECT json FROM local_entities WHERE entity_type = 'student' AND "
-        "upper(trim(CASE WHEN json_valid(json) THEN json_extract(json, '$.student_id.registration_number') END)) = "
-        "upper(trim(?)) AND scope_key = ?"),
-        {QStringLiteral("m-002"), QString::fromLatin1(kDs)});
+    const SqlRows plan =
+        query(QStringLiteral("EXPLAIN QUERY PLAN SELECT json FROM local_entities WHERE entity_type = 'student' AND "
+                             "matricule_key = upper(trim(?)) AND scope_key = ?"),
+              {QStringLiteral("m-002"), QString::fromLatin1(kDs)});
     QString detail;
     for (const auto& row : plan.rows) detail += std::get<QString>(row.back()) + u'\n';
-    EXPECT_TRUE(detail.contains(QStringLiteral("idx_local_students_matricule"))) << detail.toStdString();
-    const QList<JsonObject> found =
-        TestSupport::await(LocalEntityStore::findStudentsByMatricule(QStringLiteral(" m-002 "), QString::fromLatin1(kDs)));
+    EXPECT_TRUE(detail.contains(QStringLiteral("idx_local_students_matricule_key"))) << detail.toStdString();
+    const QList<JsonObject> found = TestSupport::await(
+        LocalEntityStore::findStudentsByMatricule(QStringLiteral(" m-002 "), QString::fromLatin1(kDs)));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(StudentsLocalFirstDataSource::studentUuid(found.first()),
               QStringLiteral("00000000-0000-4000-8000-000000000002"));

@@ -74,10 +74,13 @@ QCoro::Task<> SyncConflictResolver::updateMatriculeAndRetry(SyncConflictRecord r
                 c.exec(QStringLiteral("UPDATE pending_sync SET body = ?, last_error = NULL, attempts = 0 WHERE id = ?"),
                        {JsonText::serialize(payload), *pendingId});
             if (changed == 0) return false;
-            c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                                  "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, NULL, ?)"),
-                   {LocalEntityStore::kStudent, record.entityUuid, JsonText::serialize(placeholder),
-                    LocalEntityStore::kPending, now, sqlText(scope)});
+            c.exec(
+                QStringLiteral(
+                    "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                    "updated_at_local, updated_at_server, scope_key, matricule_key) VALUES (?, ?, ?, ?, ?, NULL, ?, ") +
+                    LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral(")"),
+                {LocalEntityStore::kStudent, record.entityUuid, JsonText::serialize(placeholder),
+                 LocalEntityStore::kPending, now, sqlText(scope)});
             c.exec(QStringLiteral("DELETE FROM sync_conflicts WHERE id = ?"), {record.id});
             return true;
         });
@@ -109,8 +112,10 @@ QCoro::Task<> SyncConflictResolver::enrollExistingStudent(SyncConflictRecord rec
         c.transaction([&] {
             c.exec(QStringLiteral("DELETE FROM local_entities WHERE entity_type = ? AND uuid = ?"),
                    {LocalEntityStore::kStudent, record.entityUuid});
-            c.exec(QStringLiteral("INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
-                                  "updated_at_local, updated_at_server, scope_key) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            c.exec(QStringLiteral(
+                       "INSERT OR REPLACE INTO local_entities (entity_type, uuid, json, sync_status, "
+                       "updated_at_local, updated_at_server, scope_key, matricule_key) VALUES (?, ?, ?, ?, ?, ?, ?, ") +
+                       LocalEntityStore::kMatriculeKeyOfRow + QStringLiteral(")"),
                    {LocalEntityStore::kStudent, key, JsonText::serialize(enrolled.json), LocalEntityStore::kSynced, now,
                     now, sqlText(scope)});
             if (pendingId && !pendingId->isEmpty())

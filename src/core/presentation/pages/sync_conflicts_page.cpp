@@ -28,7 +28,9 @@ namespace {
 const QString kDash = QStringLiteral("—");
 
 QLabel* textLabel(const QString& text, QWidget* parent, const char* role = "bodyMedium") {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // names, numbers and server messages as written
+    label->setText(text);
     label->setWordWrap(true);
     label->setProperty("role", role);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

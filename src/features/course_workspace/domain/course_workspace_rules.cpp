@@ -40,8 +40,9 @@ std::optional<QString> validate(const QString& raw, double max, bool longText) {
     if (value < 0) return longText ? QStringLiteral("La cote ne peut pas être négative") : QStringLiteral("≥ 0");
     if (value > max) {
         if (longText) return QStringLiteral("La cote ne peut pas dépasser ") + formatNumber(max);
-        const bool whole = std::floor(max) == max;
-        return QStringLiteral("≤ ") + (whole ? QString::number(qint64(max)) : QString::number(max, 'f', 1));
+        const std::optional<qint64> whole = JsonParse::truncate(max);
+        return QStringLiteral("≤ ") +
+               (whole && double(*whole) == max ? QString::number(*whole) : QString::number(max, 'f', 1));
     }
     return std::nullopt;
 }
@@ -87,18 +88,22 @@ std::optional<QString> scoreInputError(const QString& text, double max) { return
 QString formatNumber(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) return QStringLiteral("-");
     const double rounded = std::round(*value * 10.0) / 10.0;  // halves away from zero
-    if (std::floor(rounded) == rounded) return QString::number(qint64(rounded));
+    if (const std::optional<qint64> whole = JsonParse::truncate(rounded); whole && double(*whole) == rounded)
+        return QString::number(*whole);
     return QString::number(rounded, 'f', 1);
 }
 
 QString formatMaxHeader(double value) {
-    if (std::floor(value) == value) return QString::number(qint64(value)) + QStringLiteral(".0");
+    if (const std::optional<qint64> whole = JsonParse::truncate(value); whole && double(*whole) == value)
+        return QString::number(*whole) + QStringLiteral(".0");
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString storedScoreText(std::optional<double> value) {
     if (!value) return {};
-    if (std::floor(*value) == *value && std::abs(*value) < 1e15) return QString::number(qint64(*value));
+    if (std::abs(*value) < 1e15)
+        if (const std::optional<qint64> whole = JsonParse::truncate(*value); whole && double(*whole) == *value)
+            return QString::number(*whole);
     return QString::number(*value, 'g', QLocale::FloatingPointShortest);
 }
 
@@ -271,7 +276,8 @@ ScoreSavePlan planScoreSave(const ScoreSaveInput& input) {
             plan.rows.append(std::move(row));
         }
         if (!missingTitles.isEmpty())
-            plan.missing << name + QStringLiteral(" (") + missingTitles.join(QStringLiteral(", ")) + QStringLiteral(")");
+            plan.missing << name + QStringLiteral(" (") + missingTitles.join(QStringLiteral(", ")) +
+                                QStringLiteral(")");
     }
     return plan;
 }

@@ -181,7 +181,8 @@ QString formatDecimal(double value) {
 }
 
 QString formatPoints(double value) {
-    if (std::isfinite(value) && value == std::floor(value)) return QString::number(qint64(value));
+    if (const std::optional<qint64> whole = JsonParse::truncate(value); whole && double(*whole) == value)
+        return QString::number(*whole);
     return QString::number(value, 'f', 1);
 }
 

@@ -25,6 +25,9 @@ struct StudentCreateFields : StudentBackgroundFields {
     std::optional<QString> middleName;
     std::optional<QString> gender;
     std::optional<QString> schoolYearId;
+    // The server has just answered that no student holds the number (the form looked it up before
+    // saving): the creation does not ask it again. Not part of the payload.
+    bool registrationNumberAbsentOnServer = false;
 };
 
 class StudentsApiPayloadBuilder {

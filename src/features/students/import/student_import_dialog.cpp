@@ -124,22 +124,26 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     connect(m_fileButton, &QPushButton::clicked, this, [this] { QCoro::connect(pickFile(), this, [] {}); });
     column->addWidget(m_fileButton);
 
-    m_progress = new QProgressBar(content);
-    m_progress->setObjectName(QStringLiteral("importProgress"));
-    m_progress->setTextVisible(false);
-    column->addWidget(m_progress);
-    m_progressText = plainLabel(QString(), content, QStringLiteral("importProgressText"));
-    m_progressText->setAlignment(Qt::AlignHCenter);
-    column->addWidget(m_progressText);
-
-    m_summary = new QWidget(content);
-    m_summary->setObjectName(QStringLiteral("importSummary"));
-    m_summaryLayout = new QVBoxLayout(m_summary);
-    m_summaryLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_summary);
     column->addStretch();
     scroll->setWidget(content);
     m_pages->addWidget(scroll);
+
+    // The progress and the summary stand under the scrolled part, always in sight.
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("importProgress"));
+    m_progress->setTextVisible(false);
+    m_progress->setFixedWidth(kContentWidth);
+    outer->addWidget(m_progress);
+    m_progressText = plainLabel(QString(), this, QStringLiteral("importProgressText"));
+    m_progressText->setAlignment(Qt::AlignHCenter);
+    outer->addWidget(m_progressText);
+
+    m_summary = new QWidget(this);
+    m_summary->setObjectName(QStringLiteral("importSummary"));
+    m_summary->setFixedWidth(kContentWidth);
+    m_summaryLayout = new QVBoxLayout(m_summary);
+    m_summaryLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_summary);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch();

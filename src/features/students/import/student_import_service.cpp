@@ -1,5 +1,6 @@
 #include "features/students/import/student_import_service.h"
 
+#include "core/local/sync/connectivity_policy.h"
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/utils/json_parse.h"
@@ -11,8 +12,11 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -70,80 +74,118 @@ QCoro::Task<StudentImportResult> StudentImportService::importFromFile(
 
     const QList<StudentImportRow> rows = co_await parseInBackground(fileBytes, fileName);
     const int total = int(rows.size());
+    auto run = std::make_shared<ImportRun>();
+    run->students = students;
+    run->progress = std::move(progress);
+    run->total = total;
+    run->entries.resize(total);
+
+    // First, in file order, what needs no server: the checks and the matricules repeated in the
+    // file (the first occurrence wins). What is left becomes the rows to create.
     QSet<QString> seen;
-    StudentImportResult result;
-    result.totalRows = total;
     for (int n = 1; n <= total; ++n) {
         const StudentImportRow& row = rows[n - 1];
-        if (progress) progress(n, total);
-        StudentImportRowResult entry;
+        StudentImportRowResult& entry = run->entries[n - 1];
         entry.rowNumber = n;
+        if (const std::optional<QString> invalid = validateRow(row, index, classRooms, section)) {
+            entry.message = *invalid;
+            continue;
+        }
+        const QString number = row.text(kNumber).trimmed();
+        const QString key = number.toUpper();
+        if (seen.contains(key)) {
+            entry.message = QStringLiteral("Matricule « ") + number + QStringLiteral(" » en doublon dans le fichier.");
+            entry.studentLabel = labelOf(row);
+            continue;
+        }
+        seen.insert(key);
+        const ClassRoomModel* room = index.find(StudentImportClassCodes::normalize(row.text(kCode).trimmed()));
+        if (!room) {  // validated above
+            entry.message = QStringLiteral("CODE_CLASSE est obligatoire.");
+            continue;
+        }
+        PendingRow pending;
+        pending.index = n - 1;
+        pending.code = room->code;
+        pending.label = labelOf(row);
+        StudentCreateFields& fields = pending.fields;
+        fields.gender = StudentsRemoteDataSource::normalizeGender(row.value(kGender));
+        fields.birthDate = parseBirthDate(row.value(kBirthDate));
+        fields.lastName = row.text(kLastName).trimmed();
+        fields.firstName = row.text(kFirstName).trimmed();
+        fields.registrationNumber = number;
+        fields.birthPlace = row.text(QStringLiteral("birth_place")).trimmed();
+        fields.nationality = row.text(QStringLiteral("nationality")).trimmed();
+        fields.middleName = optional(row.value(QStringLiteral("middle_name")));
+        fields.originProvince = optional(row.value(QStringLiteral("origin_province")));
+        fields.originDistrict = optional(row.value(QStringLiteral("origin_district")));
+        fields.originTerritory = optional(row.value(QStringLiteral("origin_territory")));
+        fields.originSector = optional(row.value(QStringLiteral("origin_sector")));
+        fields.originVillage = optional(row.value(QStringLiteral("origin_village")));
+        fields.languagesSpoken = optional(row.value(QStringLiteral("languages_spoken")));
+        fields.previousSchool = optional(row.value(QStringLiteral("previous_school")));
+        fields.fatherName = optional(row.value(QStringLiteral("father_name")));
+        fields.fatherProfession = optional(row.value(QStringLiteral("father_profession")));
+        fields.motherName = optional(row.value(QStringLiteral("mother_name")));
+        fields.motherProfession = optional(row.value(QStringLiteral("mother_profession")));
+        fields.guardianName = optional(row.value(QStringLiteral("guardian_name")));
+        fields.guardianProfession = optional(row.value(QStringLiteral("guardian_profession")));
+        fields.contactAddress = optional(row.value(QStringLiteral("contact_address")));
+        fields.contactPhone = optional(row.value(QStringLiteral("contact_phone")));
+        try {
+            fields.classRoomId = resolveClassRoomApiId(*room);
+        } catch (...) {
+            entry.message = formatRowError(std::current_exception());
+            entry.studentLabel = labelOf(row);
+            continue;
+        }
+        fields.degreeSchoolId = degreeSchoolId;
+        fields.schoolYearId = yearId;
+        run->pending.append(std::move(pending));
+    }
+    run->done = total - int(run->pending.size());
+    // The total is known from here: the bar shows it before the first creation answers.
+    if (run->progress && run->done == 0) run->progress(0, total);
+    for (int n = 1; n <= run->done; ++n)
+        if (run->progress) run->progress(n, total);
+
+    // Then the creations, a few rows in flight (each a matricule look-up and a POST): the server
+    // is kept busy without being flooded. Offline, one at a time, so the queue keeps the file's
+    // order.
+    const bool online = co_await ConnectivityPolicy::shouldUseRemote();
+    const int lanes = online ? std::min<int>(kRowsInFlight, std::max<int>(1, int(run->pending.size()))) : 1;
+    std::vector<QCoro::Task<>> workers;
+    workers.reserve(size_t(lanes));
+    for (int lane = 0; lane < lanes; ++lane) workers.push_back(createRows(run));
+    for (QCoro::Task<>& worker : workers) co_await std::move(worker);
+
+    StudentImportResult result;
+    result.totalRows = total;
+    result.rows = std::move(run->entries);
+    for (const StudentImportRowResult& entry : std::as_const(result.rows))
+        if (entry.success) ++result.successCount;
+    result.failureCount = total - result.successCount;
+    co_return result;
+}
+
+QCoro::Task<> StudentImportService::createRows(std::shared_ptr<ImportRun> run) {
+    while (run->next < run->pending.size()) {
+        const PendingRow pending = run->pending[run->next++];
         std::exception_ptr failure;
         try {
-            if (const std::optional<QString> invalid = validateRow(row, index, classRooms, section)) {
-                entry.message = *invalid;
-                result.rows.append(entry);
-                continue;
-            }
-            const QString number = row.text(kNumber).trimmed();
-            const QString key = number.toUpper();
-            if (seen.contains(key)) {
-                entry.message =
-                    QStringLiteral("Matricule « ") + number + QStringLiteral(" » en doublon dans le fichier.");
-                entry.studentLabel = labelOf(row);
-                result.rows.append(entry);
-                continue;
-            }
-            seen.insert(key);
-            const ClassRoomModel* room = index.find(StudentImportClassCodes::normalize(row.text(kCode).trimmed()));
-            if (!room) throw ApiException(QStringLiteral("CODE_CLASSE est obligatoire."));  // validated above
-
-            StudentCreateFields fields;
-            fields.gender = StudentsRemoteDataSource::normalizeGender(row.value(kGender));
-            fields.birthDate = parseBirthDate(row.value(kBirthDate));
-            fields.lastName = row.text(kLastName).trimmed();
-            fields.firstName = row.text(kFirstName).trimmed();
-            fields.registrationNumber = number;
-            fields.birthPlace = row.text(QStringLiteral("birth_place")).trimmed();
-            fields.nationality = row.text(QStringLiteral("nationality")).trimmed();
-            fields.middleName = optional(row.value(QStringLiteral("middle_name")));
-            fields.originProvince = optional(row.value(QStringLiteral("origin_province")));
-            fields.originDistrict = optional(row.value(QStringLiteral("origin_district")));
-            fields.originTerritory = optional(row.value(QStringLiteral("origin_territory")));
-            fields.originSector = optional(row.value(QStringLiteral("origin_sector")));
-            fields.originVillage = optional(row.value(QStringLiteral("origin_village")));
-            fields.languagesSpoken = optional(row.value(QStringLiteral("languages_spoken")));
-            fields.previousSchool = optional(row.value(QStringLiteral("previous_school")));
-            fields.fatherName = optional(row.value(QStringLiteral("father_name")));
-            fields.fatherProfession = optional(row.value(QStringLiteral("father_profession")));
-            fields.motherName = optional(row.value(QStringLiteral("mother_name")));
-            fields.motherProfession = optional(row.value(QStringLiteral("mother_profession")));
-            fields.guardianName = optional(row.value(QStringLiteral("guardian_name")));
-            fields.guardianProfession = optional(row.value(QStringLiteral("guardian_profession")));
-            fields.contactAddress = optional(row.value(QStringLiteral("contact_address")));
-            fields.contactPhone = optional(row.value(QStringLiteral("contact_phone")));
-            fields.classRoomId = resolveClassRoomApiId(*room);
-            fields.degreeSchoolId = degreeSchoolId;
-            fields.schoolYearId = yearId;
-            const QString code = room->code;
-            QCoro::Task<StudentModel> creating = students.createStudent(std::move(fields));
+            QCoro::Task<StudentModel> creating = run->students.createStudent(pending.fields);
             co_await creating;
-            ++result.successCount;
-            entry.success = true;
-            entry.message = QStringLiteral("Inscrit dans ") + code;
-            entry.studentLabel = labelOf(row);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure) {
-            entry.success = false;
-            entry.message = formatRowError(failure);
-            entry.studentLabel = labelOf(row);
-        }
-        result.rows.append(entry);
+        // The result goes to the row's own place: the summary reads in file order.
+        StudentImportRowResult& entry = run->entries[pending.index];
+        entry.success = !failure;
+        entry.message = failure ? formatRowError(failure) : QStringLiteral("Inscrit dans ") + pending.code;
+        entry.studentLabel = pending.label;
+        ++run->done;
+        if (run->progress) run->progress(run->done, run->total);
     }
-    result.failureCount = total - result.successCount;
-    co_return result;
 }
 
 std::optional<QString> StudentImportService::validateRow(const StudentImportRow& row,

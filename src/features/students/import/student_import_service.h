@@ -1,8 +1,9 @@
 // Imports the students of one file into one degree school and school year: checks the context,
-// reads the file (on a worker thread), then treats the rows one after another — validation,
-// matricules repeated in the file, creation with the registration through the local-first
-// students source (so an import made offline is queued like a student created by hand). A bad
-// row never stops the import; only an unusable context or file fails it as a whole.
+// reads the file (on a worker thread), checks every row and the matricules repeated in the file,
+// then creates the remaining rows with their registration through the local-first students source
+// (so an import made offline is queued like a student created by hand), a few rows at a time when
+// online. Results stay in file order. A bad row never stops the import; only an unusable context
+// or file fails it as a whole.
 #pragma once
 
 #include "features/academic/data/models/school_year_model.h"
@@ -21,6 +22,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct StudentImportRowResult {
@@ -63,6 +65,27 @@ public:
     static std::optional<QString> optional(const std::optional<QString>& text);
     static QString formatRowError(const std::exception_ptr& error);
 
+    // Rows created at the same time when the server is reachable.
+    static constexpr int kRowsInFlight = 6;
+
 private:
+    struct PendingRow {
+        int index = 0;  // in the file's rows
+        QString code;
+        std::optional<QString> label;
+        StudentCreateFields fields;
+    };
+    // One import's shared state: its lanes take the next pending row in turn.
+    struct ImportRun {
+        StudentsLocalFirstDataSource students;
+        Progress progress;
+        int total = 0;
+        int done = 0;
+        qsizetype next = 0;
+        QList<PendingRow> pending;
+        QList<StudentImportRowResult> entries;
+    };
+    static QCoro::Task<> createRows(std::shared_ptr<ImportRun> run);
+
     StudentsLocalFirstDataSource m_students;
 };

@@ -19,7 +19,10 @@ double number(const JsonObject& json, std::string_view key) {
 qint64 count(const JsonObject& json, std::string_view key) {
     const Json& value = JsonParse::field(json, key);
     if (value.is_int64()) return value.get_int64();
-    return qint64(std::trunc(number(json, key)));
+    const double read = number(json, key);
+    const std::optional<qint64> whole = JsonParse::truncate(read);
+    if (!whole) JsonFields::throwTypeError(key, "nombre entier", value);
+    return *whole;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "features/academic/domain/calendar_date.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 #include <stdexcept>
@@ -24,10 +26,23 @@ std::optional<QString> scanUuid(const JsonObject& json) {
     return std::nullopt;
 }
 
+// "Now" for an absent date, read at most once a second per thread: a local date-time costs a
+// time-zone look-up (a system call), and a list of thousands of students, each with a year
+// nested without its dates, asked for it once per student.
+QDateTime nowForAbsentDate() {
+    thread_local QDateTime cached;
+    thread_local QElapsedTimer age;
+    if (!age.isValid() || age.elapsed() >= 1000) {
+        cached = QDateTime::currentDateTime();
+        age.start();
+    }
+    return cached;
+}
+
 QDateTime readDate(const JsonObject& json, std::string_view key, bool& absent) {
     const std::optional<QString> text = JsonFields::strictText(json, key);
     absent = !text;
-    if (!text) return QDateTime::currentDateTime();
+    if (!text) return nowForAbsentDate();
     if (auto parsed = SchoolYearModel::parseIsoDateTime(*text)) return *parsed;
     const QString message = QStringLiteral("Date invalide pour « %1 » : %2")
                                 .arg(QString::fromUtf8(key.data(), qsizetype(key.size())), *text);

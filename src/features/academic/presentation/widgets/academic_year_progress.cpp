@@ -1,15 +1,15 @@
 #include "features/academic/presentation/widgets/academic_year_progress.h"
 
-#include "features/academic/domain/calendar_date.h"
 #include "features/academic/data/datasources/current_school_year_remote_datasource.h"
+#include "features/academic/domain/calendar_date.h"
 
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/entrance_animation.h"
+#include "core/widgets/first_show.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
-#include "core/widgets/first_show.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -60,7 +60,9 @@ private:
 };
 
 QLabel* text(const QString& value, const QString& role, QWidget* parent, const char* name = nullptr) {
-    auto* label = new QLabel(value, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // the year's title and the server's message as written
+    label->setText(value);
     label->setProperty("role", role);
     label->setWordWrap(true);
     if (name) label->setObjectName(QString::fromLatin1(name));

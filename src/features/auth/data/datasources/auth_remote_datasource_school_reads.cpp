@@ -6,6 +6,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/session_answers.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 
@@ -60,7 +61,8 @@ QCoro::Task<QList<SchoolModel>> AuthRemoteDataSource::getMySchools() {
 QCoro::Task<QList<DegreeSchoolModel>> AuthRemoteDataSource::getSchoolDegrees(QString schoolRef, QString withRelations) {
     ApiQuery query;
     query.add(QStringLiteral("with"), withRelations);
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::schoolDegrees(schoolRef), std::move(query));
+    const QString url = ApiEndpoints::schoolDegrees(schoolRef);
+    const ApiResponse response = co_await SessionAnswers::get(m_client, url, std::move(query));
     const QString failure = QStringLiteral("Impossible de récupérer les Sections Organisées de l'école");
     const auto items = JsonParse::asObjectMapListOrNull(presentData(response.data, failure));
     if (!items) throw ApiException(failure);
@@ -95,7 +97,8 @@ QCoro::Task<DegreeSchoolModel> AuthRemoteDataSource::getDegreeSchoolDetail(QStri
 QCoro::Task<QList<DegreeModel>> AuthRemoteDataSource::getAllDegrees() {
     ApiQuery query;
     query.add(QStringLiteral("paginate"), QStringLiteral("false"));
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::createDegree(), std::move(query));
+    const QString url = ApiEndpoints::createDegree();
+    const ApiResponse response = co_await SessionAnswers::get(m_client, url, std::move(query));
     const QString failure = QStringLiteral("Impossible de récupérer les diplômes");
     const Json* list = &presentData(response.data, failure);
     // A paged answer holds the list under its own "data".
@@ -118,7 +121,8 @@ QCoro::Task<QList<DegreeModel>> AuthRemoteDataSource::getAllDegrees() {
 }
 
 QCoro::Task<SchoolYearModel> AuthRemoteDataSource::getCurrentSchoolYear() {
-    const ApiResponse response = co_await m_client.get(ApiEndpoints::currentSchoolYear());
+    const QString url = ApiEndpoints::currentSchoolYear();
+    const ApiResponse response = co_await SessionAnswers::get(m_client, url);
     const Json& data = presentData(response.data, QStringLiteral("Impossible de récupérer l'année scolaire en cours"));
     try {
         co_return SchoolYearModel::fromJson(JsonParse::asObjectMap(data));

@@ -206,6 +206,7 @@ QWidget* SignUpPage::buildAddressStep() {
     errorLayout->setSpacing(12);
     m_citiesErrorLabel = new QLabel(m_citiesErrorBlock);
     m_citiesErrorLabel->setObjectName(QStringLiteral("citiesError"));
+    m_citiesErrorLabel->setTextFormat(Qt::PlainText);
     m_citiesErrorLabel->setProperty("tone", "error");
     m_citiesErrorLabel->setWordWrap(true);
     m_citiesErrorLabel->setAlignment(Qt::AlignCenter);

@@ -104,6 +104,9 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
     refresh();
 }
 
+// The table's cells read the holders through this tab's callbacks: it goes before the holders do.
+CourseScheduleTab::~CourseScheduleTab() { delete m_table; }
+
 void CourseScheduleTab::setContext(const CourseWorkspaceContext& context) {
     m_context = context;
     refresh();

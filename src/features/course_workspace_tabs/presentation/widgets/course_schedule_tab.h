@@ -29,6 +29,7 @@ class CourseScheduleTab : public QWidget {
     Q_OBJECT
 public:
     explicit CourseScheduleTab(QWidget* parent = nullptr);
+    ~CourseScheduleTab() override;
 
     void setContext(const CourseWorkspaceContext& context);
     void setSchedules(QList<ScheduleModel> schedules, QList<StudyDayModel> studyDays, QList<StudyHourModel> studyHours,

@@ -79,7 +79,8 @@ QString DeliberationMatrixCell::detailTitle() const {
     if (status == QLatin1String("not_graded")) return QStringLiteral("Aucune cotation");
     if (status == QLatin1String("missing_evaluation")) return QStringLiteral("Évaluation manquante");
     if (status == QLatin1String("missing_max")) return QStringLiteral("Barème manquant");
-    if (status == QLatin1String("modified_after_proclamation")) return QStringLiteral("Cote modifiée après proclamation");
+    if (status == QLatin1String("modified_after_proclamation"))
+        return QStringLiteral("Cote modifiée après proclamation");
     return QStringLiteral("Détail");
 }
 
@@ -100,8 +101,9 @@ DeliberationMatrixStudent DeliberationMatrixStudent::fromJson(const JsonObject& 
     s.percentageDisplay = optionalText(json, "percentage_display");
     if (const std::optional<double> place = number(json, "place")) {
         // 2^63 and beyond do not fit: such a rank is no rank.
-        if (std::abs(*place) >= 9223372036854775808.0) JsonFields::throwTypeError("place", "rang", json.at("place"));
-        s.place = qint64(std::trunc(*place));
+        const std::optional<qint64> rank = JsonParse::truncate(*place);
+        if (!rank) JsonFields::throwTypeError("place", "rang", json.at("place"));
+        s.place = *rank;
     }
     s.status = textOr(json, "status", QStringLiteral("pending"));
     s.statusLabel = textOr(json, "status_label", QStringLiteral("En attente"));
@@ -124,6 +126,7 @@ DeliberationMatrixModel DeliberationMatrixModel::fromJson(const JsonObject& json
 }
 
 QString DeliberationMatrixModel::formatNumber(double value) {
-    if (value == std::round(value)) return QString::number(qint64(std::round(value)));
+    if (const std::optional<qint64> whole = JsonParse::truncate(value); whole && double(*whole) == value)
+        return QString::number(*whole);
     return QString::number(value, 'f', 1);
 }

@@ -18,6 +18,7 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/media/app_pdf_preview_page.h"
+#include "core/navigation/click_shield.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -53,8 +54,8 @@ QPointer<PaymentsPage>& openPage() {
 
 enum ListIndex { kLoading = 0, kError, kEmpty, kCards };
 
-const QString kMissingIds = QStringLiteral(
-    "Identifiants section ou année scolaire non disponibles (UUID requis). Resélectionnez la section.");
+const QString kMissingIds =
+    QStringLiteral("Identifiants section ou année scolaire non disponibles (UUID requis). Resélectionnez la section.");
 
 // A numeric id, or the id its reference text stands for, equals the filter.
 bool matchesEntity(qint64 id, const std::optional<QString>& ref, qint64 filter) {
@@ -136,9 +137,8 @@ void PaymentsPage::buildHistoryTab(QWidget* tab) {
     m_form->onCreated = [this](StudentModel student) {
         if (m_formShown) toggleAddForm();
         QPointer self(this);
-        QCoro::connect(refreshAfterPayment(student), this, [this] {
-            SnackBar::success(this, QStringLiteral("Paiement créé avec succès"), 2000);
-        });
+        QCoro::connect(refreshAfterPayment(student), this,
+                       [this] { SnackBar::success(this, QStringLiteral("Paiement créé avec succès"), 2000); });
     };
     column->addWidget(m_form);
 
@@ -200,7 +200,8 @@ void PaymentsPage::buildHistoryTab(QWidget* tab) {
     column->addWidget(m_paging);
     column->addStretch(1);
 
-    auto* scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await loadPayments(); }, 2.5, tab);
+    auto* scroll = new RefreshScrollArea(
+        content, [this]() -> QCoro::Task<> { co_await loadPayments(); }, 2.5, tab);
     scroll->setObjectName(QStringLiteral("paymentsScroll"));
     outer->addWidget(scroll);
 }
@@ -337,7 +338,8 @@ bool PaymentsPage::passesFilters(const PaymentModel& payment) const {
         return false;
     };
     if (m_filter.levelId && !anyRegistration([&](const ClassRoomModel& c) {
-            return matchesEntity(c.levelId, c.levelRef, *m_filter.levelId) || (c.level && c.level->id == *m_filter.levelId);
+            return matchesEntity(c.levelId, c.levelRef, *m_filter.levelId) ||
+                   (c.level && c.level->id == *m_filter.levelId);
         }))
         return false;
     if (m_filter.optionId && !anyRegistration([&](const ClassRoomModel& c) {
@@ -423,6 +425,8 @@ void PaymentsPage::refreshList() {
 void PaymentsPage::toggleAddForm() {
     if (!m_scope.canCreatePayments) return;
     m_formShown = !m_formShown;
+    // Closed by one of its own buttons: a second press there must not reach the list it uncovers.
+    if (!m_formShown) ClickShield::shieldLastPressOn(m_form);
     m_form->reset();
     if (m_formShown) m_form->start();
     refresh();
@@ -495,11 +499,13 @@ QCoro::Task<> PaymentsPage::printReceipt(PaymentModel payment) {
                 if (cents) trancheRemaining = PaymentAmounts::fromCents(*cents);
             }
         }
-        const PaymentAmounts::ReceiptAmounts amounts = PaymentAmounts::forReceipt(payment, trancheAmount, trancheRemaining);
+        const PaymentAmounts::ReceiptAmounts amounts =
+            PaymentAmounts::forReceipt(payment, trancheAmount, trancheRemaining);
         const std::optional<StudentModel> student = studentForPayment(payment);
         PaymentModel copy = payment.copyWith(student);
         const std::optional<QString> printer = receiptPrinterName(this);
-        const QString fileName = QStringLiteral("Recu ") + PaymentCard::studentName(student).simplified() + QStringLiteral(".pdf");
+        const QString fileName =
+            QStringLiteral("Recu ") + PaymentCard::studentName(student).simplified() + QStringLiteral(".pdf");
         QCoro::Task<QByteArray> building =
             PaymentReceiptPdfBuilder::build(std::move(copy), printer, amounts.remaining, amounts.alreadyPaid);
         const QByteArray bytes = co_await std::move(building);
@@ -570,7 +576,8 @@ QCoro::Task<> PaymentsPage::editPayment(PaymentModel payment) {
     }
     const std::optional<qint64> bound = PaymentInstallmentEntries::maxEditAmountCents(payment, entry);
     const std::optional<ClassInstallmentModel> installment =
-        payment.classInstallment ? payment.classInstallment : (entry ? std::optional(entry->classInstallment) : std::nullopt);
+        payment.classInstallment ? payment.classInstallment
+                                 : (entry ? std::optional(entry->classInstallment) : std::nullopt);
     const QString label = PaymentCard::studentName(student) + QStringLiteral(" · ") +
                           PaymentInstallmentEntries::trancheTitle(installment);
     QPointer<PaymentEditDialog> dialog = new PaymentEditDialog(
@@ -597,7 +604,8 @@ QCoro::Task<std::optional<QString>> PaymentsPage::updatePayment(PaymentModel pay
         if (!trancheId) throw std::runtime_error("UUID tranche introuvable pour la modification");
         const std::optional<QString> degreeSchoolId =
             m_scope.degreeSchoolApiId ? m_scope.degreeSchoolApiId : payment.degreeSchoolRef;
-        const std::optional<QString> schoolYearId = m_scope.schoolYearApiId ? m_scope.schoolYearApiId : payment.schoolYearRef;
+        const std::optional<QString> schoolYearId =
+            m_scope.schoolYearApiId ? m_scope.schoolYearApiId : payment.schoolYearRef;
         const QString id = payment.apiRouteId();
         const QString tranche = *trancheId;
         const QString student = *studentId;

@@ -1,7 +1,10 @@
 #include "features/fees/presentation/widgets/fee_amount_dialog.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/money_format.h"
+#include "core/widgets/plain_label.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -27,6 +30,12 @@ FeeAmountDialog::FeeAmountDialog(const QString& title, QWidget* parent) : QDialo
     m_field->setPlaceholderText(QStringLiteral("Ex: 150000"));
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     layout->addWidget(m_field);
+    m_error = PlainLabel::create(QString(), this, QStringLiteral("amountPromptError"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    layout->addWidget(m_error);
+    connect(m_field, &QLineEdit::textEdited, m_error, &QWidget::hide);
     auto* buttons = new QDialogButtonBox(this);
     auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("amountPromptCancel"));
@@ -40,8 +49,18 @@ FeeAmountDialog::FeeAmountDialog(const QString& title, QWidget* parent) : QDialo
 }
 
 void FeeAmountDialog::apply() {
+    // Stays open, saying why, on a text that is not an amount or on an amount past the bound.
     const std::optional<double> value = MoneyFormat::parse(m_field->text());
-    if (!value || *value < 0) return;  // stays open on a text that is not an amount
+    QString error;
+    if (!value) error = MoneyCents::parseError(m_field->text().trimmed());
+    if (!value && error.isEmpty()) error = QStringLiteral("Montant invalide");
+    if (value && *value < 0) error = QStringLiteral("Le montant ne peut pas être négatif");
+    if (!error.isEmpty()) {
+        m_error->setText(error);
+        m_error->show();
+        m_field->setFocus();
+        return;
+    }
     m_value = value;
     accept();
 }

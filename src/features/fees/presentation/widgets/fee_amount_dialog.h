@@ -1,7 +1,8 @@
 // Asks for one amount (fills of a level or of every class). "Appliquer" closes only on a number
-// that is not negative ("1 500", "12,5" read as the grid reads them); "Annuler" gives nothing.
+// ("1 500", "12,5" read as the grid reads them) that is not negative nor beyond the money bound;
+// otherwise it says why under the field. "Annuler" gives nothing.
 //
-// Children: "amountPromptField", "amountPromptCancel", "amountPromptApply".
+// Children: "amountPromptField", "amountPromptError", "amountPromptCancel", "amountPromptApply".
 #pragma once
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 class FeeAmountDialog : public QDialog {
@@ -26,5 +28,6 @@ private:
     void apply();
 
     QLineEdit* m_field;
+    QLabel* m_error;
     std::optional<double> m_value;
 };

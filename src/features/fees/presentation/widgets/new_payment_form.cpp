@@ -6,6 +6,7 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/students_pagination.h"
 
+#include "core/navigation/click_shield.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -13,6 +14,7 @@
 #include "core/utils/log.h"
 #include "core/utils/money_format.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/form_error_reveal.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -32,7 +34,8 @@
 namespace {
 
 const QString kStudentRelations = QStringLiteral(
-    "person,studentID,registrations.classRoom.level,registrations.classRoom.option,registrations.classRoom.degreeSchool,"
+    "person,studentID,registrations.classRoom.level,registrations.classRoom.option,registrations.classRoom."
+    "degreeSchool,"
     "registrations.schoolYear");
 
 enum TrancheState { kNoStudent = 0, kLoading, kFailed, kEmpty, kReady };
@@ -46,7 +49,8 @@ std::optional<qint64> comboValue(QComboBox* combo, int index) {
     return data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
 }
 
-void fillCombo(QComboBox* combo, const QString& all, const QList<PaymentFilterItem>& items, std::optional<qint64> value) {
+void fillCombo(QComboBox* combo, const QString& all, const QList<PaymentFilterItem>& items,
+               std::optional<qint64> value) {
     const QSignalBlocker block(combo);
     combo->clear();
     combo->addItem(all);
@@ -61,8 +65,7 @@ QString classLabelOf(const StudentModel& student, const PaymentsPageScope& scope
     const RegistrationModel* chosen = &student.registrations->first();
     if (scope.schoolYear)
         for (const RegistrationModel& r : *student.registrations)
-            if (r.schoolYearId == scope.schoolYear->id ||
-                (r.schoolYear && r.schoolYear->id == scope.schoolYear->id)) {
+            if (r.schoolYearId == scope.schoolYear->id || (r.schoolYear && r.schoolYear->id == scope.schoolYear->id)) {
                 chosen = &r;
                 break;
             }
@@ -73,6 +76,7 @@ QString classLabelOf(const StudentModel& student, const PaymentsPageScope& scope
 
 NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) : QFrame(parent), m_scope(scope) {
     setObjectName(QStringLiteral("newPaymentForm"));
+    ClickShield::watch();
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
 
@@ -82,8 +86,8 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     bold.setBold(true);
     title->setFont(bold);
     top->addWidget(title, 1);
-    m_close = HomeIconButton::create(QStringLiteral("paymentFormClose"), QStringLiteral("close"), QStringLiteral("Fermer"),
-                                     {}, this);
+    m_close = HomeIconButton::create(QStringLiteral("paymentFormClose"), QStringLiteral("close"),
+                                     QStringLiteral("Fermer"), {}, this);
     top->addWidget(m_close);
     column->addLayout(top);
     m_errorLabel = PlainLabel::create(QString(), this, QStringLiteral("paymentFormError"));
@@ -425,19 +429,23 @@ QCoro::Task<> NewPaymentForm::save() {
     const QString text = m_amount->text().trimmed();
     const PaymentInstallmentEntry* entry = selectedEntry();
     const std::optional<double> amount = MoneyFormat::parse(text);
-    if (text.isEmpty())
+    QWidget* wrongField = m_amount;  // the field the message is about
+    if (text.isEmpty()) {
         m_error = QStringLiteral("Veuillez entrer un montant");
-    else if (!m_student || !entry || !m_scope.degreeSchool || !m_scope.schoolYear)
+    } else if (!m_student || !entry || !m_scope.degreeSchool || !m_scope.schoolYear) {
         m_error = QStringLiteral("Veuillez remplir tous les champs requis");
-    else if (!amount || PaymentAmounts::toCents(*amount) <= 0)
+        wrongField = !m_student ? static_cast<QWidget*>(m_search) : m_trancheCombo;
+    } else if (!amount || PaymentAmounts::toCents(*amount) <= 0) {
         m_error = QStringLiteral("Le montant doit être un nombre positif");
-    else if (PaymentAmounts::toCents(*amount) > entry->remainingCents)
+    } else if (PaymentAmounts::toCents(*amount) > entry->remainingCents) {
         m_error = QStringLiteral("Le montant ne peut pas dépasser le reste à payer (") +
                   money(std::max<qint64>(0, entry->remainingCents), symbolOfSelection()) + QLatin1Char(')');
-    else
+    } else {
         m_error.reset();
+    }
     if (m_error) {
         refresh();
+        FormErrorReveal::reveal(m_errorLabel, wrongField);
         co_return;
     }
     m_saving = true;
@@ -446,7 +454,8 @@ QCoro::Task<> NewPaymentForm::save() {
         const std::optional<QString> student = studentApiId();
         if (!student) throw std::runtime_error("UUID étudiant introuvable pour la création du paiement");
         const std::optional<QString> tranche = entry->classInstallment.apiUuid();
-        if (!tranche) throw std::runtime_error("Identifiant de la tranche introuvable : rechargez les tranches de l'élève");
+        if (!tranche)
+            throw std::runtime_error("Identifiant de la tranche introuvable : rechargez les tranches de l'élève");
         if (!m_scope.ready())
             throw std::runtime_error(
                 "Identifiants section ou année scolaire non disponibles (UUID requis). Resélectionnez la section.");
@@ -483,6 +492,7 @@ QCoro::Task<> NewPaymentForm::save() {
     }
     m_saving = false;
     refresh();
+    FormErrorReveal::reveal(m_errorLabel);
 }
 
 // ---- screen -------------------------------------------------------------------------------
@@ -545,16 +555,18 @@ void NewPaymentForm::refreshTranches() {
     QList<const PaymentInstallmentEntry*> shown;
     for (const PaymentInstallmentEntry& entry : m_entries) {
         const ClassInstallmentModel& ci = entry.classInstallment;
-        const QString haystack = (ci.paymentInstallment ? ci.paymentInstallment->title : QString()) + QLatin1Char('\n') +
-                                 (ci.level ? ci.level->title : QString()) + QLatin1Char('\n') +
+        const QString haystack = (ci.paymentInstallment ? ci.paymentInstallment->title : QString()) +
+                                 QLatin1Char('\n') + (ci.level ? ci.level->title : QString()) + QLatin1Char('\n') +
                                  (ci.option ? ci.option->title : QString());
         if (query.isEmpty() || haystack.toLower().contains(query)) shown << &entry;
     }
     {
         const QSignalBlocker block(m_trancheCombo);
         m_trancheCombo->clear();
-        if (shown.isEmpty()) m_trancheCombo->addItem(QStringLiteral("Aucune tranche trouvée"));
-        else m_trancheCombo->addItem(QStringLiteral("Choisir une tranche"));
+        if (shown.isEmpty())
+            m_trancheCombo->addItem(QStringLiteral("Aucune tranche trouvée"));
+        else
+            m_trancheCombo->addItem(QStringLiteral("Choisir une tranche"));
         for (const PaymentInstallmentEntry* entry : shown) {
             const QString symbol = PaymentInstallmentEntries::currencySymbol(entry->classInstallment);
             m_trancheCombo->addItem(PaymentInstallmentEntries::trancheTitle(entry->classInstallment) +
@@ -563,7 +575,8 @@ void NewPaymentForm::refreshTranches() {
                                         money(std::max<qint64>(0, entry->remainingCents), symbol),
                                     QVariant::fromValue(entry->classInstallment.id));
         }
-        const int index = m_classInstallmentId ? m_trancheCombo->findData(QVariant::fromValue(*m_classInstallmentId)) : -1;
+        const int index =
+            m_classInstallmentId ? m_trancheCombo->findData(QVariant::fromValue(*m_classInstallmentId)) : -1;
         m_trancheCombo->setCurrentIndex(std::max(0, index));
     }
     m_trancheCount->setVisible(shown.size() != m_entries.size());

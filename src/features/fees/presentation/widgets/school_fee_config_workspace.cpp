@@ -14,8 +14,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/loading_indicator.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -143,7 +143,9 @@ bool SchoolFeeConfigWorkspace::isCompactLayout() const {
 }
 
 QList<PaymentInstallmentModel> SchoolFeeConfigWorkspace::sortedByStart(QList<PaymentInstallmentModel> tranches) {
-    const auto day = [](const PaymentInstallmentModel& t) { return FeeDates::parse(t.startDate).value_or(QDate(2100, 1, 1)); };
+    const auto day = [](const PaymentInstallmentModel& t) {
+        return FeeDates::parse(t.startDate).value_or(QDate(2100, 1, 1));
+    };
     std::stable_sort(tranches.begin(), tranches.end(),
                      [&day](const auto& a, const auto& b) { return day(a) < day(b); });
     return tranches;
@@ -193,7 +195,8 @@ void SchoolFeeConfigWorkspace::buildHeader() {
     header->setObjectName(QStringLiteral("workspaceHeader"));
     header->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(header);
-    m_back = iconButton(QStringLiteral("workspaceBackButton"), QStringLiteral("arrow_back"), QStringLiteral("Retour"), header);
+    m_back = iconButton(QStringLiteral("workspaceBackButton"), QStringLiteral("arrow_back"), QStringLiteral("Retour"),
+                        header);
     row->addWidget(m_back);
     auto* texts = new QVBoxLayout;
     m_title = new QLabel(header);
@@ -210,8 +213,8 @@ void SchoolFeeConfigWorkspace::buildHeader() {
     row->addLayout(texts, 1);
     m_edit = iconButton(QStringLiteral("workspaceEditButton"), QStringLiteral("edit"),
                         QStringLiteral("Modifier le type de frais"), header);
-    m_delete = iconButton(QStringLiteral("workspaceDeleteButton"), QStringLiteral("delete"), QStringLiteral("Supprimer"),
-                          header, AppTheme::current().error);
+    m_delete = iconButton(QStringLiteral("workspaceDeleteButton"), QStringLiteral("delete"),
+                          QStringLiteral("Supprimer"), header, AppTheme::current().error);
     row->addWidget(m_edit);
     row->addWidget(m_delete);
     layout()->addWidget(header);
@@ -287,7 +290,10 @@ void SchoolFeeConfigWorkspace::buildBody() {
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_syncingTabs || index < 0 || index >= m_installments.size()) return;
         const PaymentInstallmentModel& tranche = m_installments[index];
-        if (!m_selected || m_selected->id != tranche.id) selectInstallment(tranche, false);
+        if (!m_selected || m_selected->id != tranche.id) {
+            m_justRead.clear();  // a tab chosen later asks for its amounts as they are now
+            selectInstallment(tranche, false);
+        }
     });
 
     // The amounts of the selected tranche.
@@ -308,9 +314,10 @@ void SchoolFeeConfigWorkspace::buildBody() {
     cardTexts->addWidget(m_cardTitle);
     cardTexts->addWidget(m_cardInfo);
     cardTop->addLayout(cardTexts, 1);
-    m_cardEdit = iconButton(QStringLiteral("trancheEditButton"), QStringLiteral("edit"), QStringLiteral("Modifier"), m_card);
-    m_cardDelete = iconButton(QStringLiteral("trancheDeleteButton"), QStringLiteral("delete"), QStringLiteral("Supprimer"),
-                              m_card, AppTheme::current().error);
+    m_cardEdit =
+        iconButton(QStringLiteral("trancheEditButton"), QStringLiteral("edit"), QStringLiteral("Modifier"), m_card);
+    m_cardDelete = iconButton(QStringLiteral("trancheDeleteButton"), QStringLiteral("delete"),
+                              QStringLiteral("Supprimer"), m_card, AppTheme::current().error);
     cardTop->addWidget(m_cardEdit);
     cardTop->addWidget(m_cardDelete);
     card->addLayout(cardTop);
@@ -394,8 +401,9 @@ void SchoolFeeConfigWorkspace::refreshHeader() {
     m_title->setText(m_inputs.readOnly ? m_inputs.feeType.title
                                        : QStringLiteral("Configurer : ") + m_inputs.feeType.title);
     QStringList parts;
-    const QString school = m_inputs.feeType.degreeSchool ? m_inputs.feeType.degreeSchool->title
-                                                         : (m_inputs.degreeSchool ? m_inputs.degreeSchool->title : QString());
+    const QString school = m_inputs.feeType.degreeSchool
+                               ? m_inputs.feeType.degreeSchool->title
+                               : (m_inputs.degreeSchool ? m_inputs.degreeSchool->title : QString());
     const QString year = m_inputs.feeType.schoolYear ? m_inputs.feeType.schoolYear->title
                                                      : (m_inputs.schoolYear ? m_inputs.schoolYear->title : QString());
     if (!school.trimmed().isEmpty()) parts << school;
@@ -433,8 +441,9 @@ void SchoolFeeConfigWorkspace::refreshTabs() {
 void SchoolFeeConfigWorkspace::refreshAmountsCard() {
     const bool selected = m_selected.has_value();
     m_noSelection->setVisible(!selected);
-    m_noSelection->setText(m_inputs.readOnly ? QStringLiteral("Sélectionnez une tranche pour voir les montants par classe.")
-                                             : QStringLiteral("Sélectionnez une tranche pour saisir les montants par classe."));
+    m_noSelection->setText(m_inputs.readOnly
+                               ? QStringLiteral("Sélectionnez une tranche pour voir les montants par classe.")
+                               : QStringLiteral("Sélectionnez une tranche pour saisir les montants par classe."));
     m_card->setVisible(selected);
     const bool busy = m_loadingAmounts || m_loadingStructure;
     const int classes = int(m_amountsModel->combinations().size());
@@ -443,9 +452,10 @@ void SchoolFeeConfigWorkspace::refreshAmountsCard() {
     m_amountsView->setVisible(selected && !busy && classes > 0);
     if (!selected) return;
     m_cardTitle->setText(m_selected->title);
-    QString info = FeeDates::display(m_selected->startDate) + QStringLiteral(" → ") + FeeDates::display(m_selected->endDate) +
-                   QStringLiteral(" · ") + QString::number(m_amountsModel->configuredCount()) + u'/' +
-                   QString::number(classes) + QStringLiteral(" classes");
+    QString info = FeeDates::display(m_selected->startDate) + QStringLiteral(" → ") +
+                   FeeDates::display(m_selected->endDate) + QStringLiteral(" · ") +
+                   QString::number(m_amountsModel->configuredCount()) + u'/' + QString::number(classes) +
+                   QStringLiteral(" classes");
     if (const int unreadable = m_amountsModel->invalidCount(); unreadable > 0)
         info += QStringLiteral(" · ") + QString::number(unreadable) +
                 (unreadable >= 2 ? QStringLiteral(" montants illisibles") : QStringLiteral(" montant illisible"));
@@ -574,6 +584,7 @@ QCoro::Task<> SchoolFeeConfigWorkspace::loadInstallments(bool silent) {
         syncTabs();
         refresh();
         if (pick) co_await selectInstallment(*pick, silent);
+        if (self) m_justRead.clear();
     } catch (...) {
         if (!self || request != m_installmentsCounter) co_return;
         m_error = UserFacingError::message(std::current_exception());
@@ -619,11 +630,16 @@ QCoro::Task<> SchoolFeeConfigWorkspace::selectInstallment(PaymentInstallmentMode
     if (m_levels.isEmpty() || m_options.isEmpty()) co_await ensureStructure();
     if (!self || request != m_amountsCounter) co_return;
     try {
-        const ClassInstallmentsRemoteDataSource remote;
-        const QString trancheId = tranche.apiRouteId();
-        const std::optional<QString> relations = kAmountRelations;
-        const QList<ClassInstallmentModel> records =
-            co_await remote.getClassInstallmentsByPaymentInstallment(trancheId, relations);
+        QList<ClassInstallmentModel> records;
+        if (const auto kept = m_justRead.constFind(tranche.id); kept != m_justRead.constEnd()) {
+            records = *kept;  // just read by the counts: not asked twice
+            m_justRead.clear();
+        } else {
+            const ClassInstallmentsRemoteDataSource remote;
+            const QString trancheId = tranche.apiRouteId();
+            const std::optional<QString> relations = kAmountRelations;
+            records = co_await remote.getClassInstallmentsByPaymentInstallment(trancheId, relations);
+        }
         // A newer selection (a quick tab change) owns the grid now: this answer is another tranche's.
         if (!self || request != m_amountsCounter) co_return;
         m_amountsModel->setAmounts(amountsFor(records));
@@ -655,8 +671,10 @@ QCoro::Task<> SchoolFeeConfigWorkspace::refreshConfiguredCounts() {
     const QList<PaymentInstallmentModel> tranches = m_installments;
     std::vector<QCoro::Task<QList<ClassInstallmentModel>>> fetches;
     const ClassInstallmentsRemoteDataSource remote;
+    // Read with the relations the grid needs, so that the selection can show them as they are.
+    const std::optional<QString> relations = kAmountRelations;
     for (const PaymentInstallmentModel& t : tranches)
-        fetches.push_back(remote.getClassInstallmentsByPaymentInstallment(t.apiRouteId()));
+        fetches.push_back(remote.getClassInstallmentsByPaymentInstallment(t.apiRouteId(), relations));
     QHash<qint64, int> counts;
     QList<std::optional<QList<ClassInstallmentModel>>> results;
     for (auto& fetch : fetches) {
@@ -667,9 +685,11 @@ QCoro::Task<> SchoolFeeConfigWorkspace::refreshConfiguredCounts() {
         }
     }
     if (!self || request != m_countsCounter) co_return;
+    m_justRead.clear();
     for (int i = 0; i < tranches.size(); ++i) {
         const qint64 id = tranches[i].id;
         counts.insert(id, results[i] ? configuredFrom(*results[i]) : m_configuredCounts.value(id, 0));
+        if (results[i]) m_justRead.insert(id, *results[i]);
     }
     m_configuredCounts = counts;
     refresh();

@@ -137,11 +137,14 @@ private:
     QList<OptionModel> m_options;
     QList<ClassCombinationModel> m_classCombinations;
     QHash<qint64, int> m_configuredCounts;
+    // Each tranche's class amounts as the counts just read them: the selection that follows the
+    // list's load uses them instead of asking the same tranche again (taken once, then asked).
+    QHash<qint64, QList<ClassInstallmentModel>> m_justRead;
     QSet<qint64> m_deletingIds;
     std::optional<QString> m_error;
     bool m_loading = true;
-    bool m_loadingAmounts = false;   // the spinner of the amounts
-    bool m_amountsPending = false;   // any amounts load of the selected tranche, silent ones too
+    bool m_loadingAmounts = false;  // the spinner of the amounts
+    bool m_amountsPending = false;  // any amounts load of the selected tranche, silent ones too
     bool m_loadingStructure = false;
     bool m_savingAmounts = false;
     bool m_addPanelOpen = false;

@@ -117,10 +117,10 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveAmounts() {
     }
     // A field that does not read is never taken as 0: the user corrects it first.
     if (const int unreadable = m_amountsModel->invalidCount(); unreadable > 0) {
-        SnackBar::validation(this, unreadable >= 2
-                                       ? QStringLiteral("%1 montants sont illisibles : corrigez les champs marqués")
-                                             .arg(unreadable)
-                                       : QStringLiteral("Un montant est illisible : corrigez le champ marqué"));
+        SnackBar::validation(
+            this, unreadable >= 2
+                      ? QStringLiteral("%1 montants sont illisibles : corrigez les champs marqués").arg(unreadable)
+                      : QStringLiteral("Un montant est illisible : corrigez le champ marqué"));
         co_return;
     }
     QList<JsonObject> items;
@@ -158,6 +158,7 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveAmounts() {
         if (m_selected && m_selected->id == tranche.id) co_await selectInstallment(tranche, true);
         if (!self) co_return;
         co_await refreshConfiguredCounts();
+        if (self) m_justRead.clear();  // only the list's own load reuses them
         co_return;
     } catch (...) {
         if (!self) co_return;

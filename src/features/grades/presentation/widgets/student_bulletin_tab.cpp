@@ -123,6 +123,13 @@ StudentBulletinTab::StudentBulletinTab(StudentModel student, QWidget* parent)
     m_stack->addWidget(m_view);
 
     refresh();
+}
+
+void StudentBulletinTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The report card is asked when its tab is first shown, not when the detail opens on another tab.
+    if (m_started) return;
+    m_started = true;
     if (!isMaternelleBulletinPending()) QCoro::connect(loadBulletinPdf(), this, [] {});
 }
 
@@ -158,6 +165,7 @@ void StudentBulletinTab::setStudent(StudentModel student) {
     const bool same = student.routeId() == m_student.routeId();
     m_student = std::move(student);
     if (same) return;
+    if (!m_started) return;  // the first show loads the student held then
     if (isMaternelleBulletinPending()) {
         ++m_loadSeq;  // a load still running belongs to the previous student
         m_loading = false;
@@ -171,6 +179,7 @@ void StudentBulletinTab::setStudent(StudentModel student) {
 
 QCoro::Task<> StudentBulletinTab::loadBulletinPdf() {
     QPointer self(this);
+    m_started = true;
     const int seq = ++m_loadSeq;
     m_loading = true;
     m_error.reset();

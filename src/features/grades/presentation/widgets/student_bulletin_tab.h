@@ -1,5 +1,6 @@
 // The "Bulletin" tab of a student's detail: the report card the server makes, shown in the tab
-// and printed or saved from its toolbar. Kindergarten students get a notice and no request.
+// and printed or saved from its toolbar, asked when the tab is first shown. Kindergarten students
+// get a notice and no request.
 #pragma once
 
 #include "features/students/data/models/student_model.h"
@@ -39,6 +40,9 @@ public:
 
     QCoro::Task<> loadBulletinPdf();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCoro::Task<> printPdf();
     QCoro::Task<> downloadPdf();
@@ -49,6 +53,7 @@ private:
     std::optional<QString> m_error;
     std::optional<QByteArray> m_pdfBytes;
     int m_loadSeq = 0;
+    bool m_started = false;  // a load was asked (first show, retry or refresh)
 
     QStackedWidget* m_stack;
     QLabel* m_errorText;

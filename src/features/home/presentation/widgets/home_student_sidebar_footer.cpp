@@ -3,11 +3,11 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "shell/home_shell_slots.h"
 #include "core/widgets/home_icon_button.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_logo_cache.h"
+#include "shell/home_shell_slots.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -102,6 +102,7 @@ StudentSchoolLogo::StudentSchoolLogo(bool compact, QWidget* parent) : QWidget(pa
         column->addWidget(m_gap);
         m_name = new QLabel(this);
         m_name->setObjectName(QStringLiteral("homeStudentSchoolName"));
+        m_name->setTextFormat(Qt::PlainText);
         m_name->setProperty("role", "labelMedium");
         m_name->setStyleSheet(QStringLiteral("QLabel { font-weight: 600; }"));
         m_name->setAlignment(Qt::AlignCenter);

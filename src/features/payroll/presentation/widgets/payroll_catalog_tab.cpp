@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -232,10 +233,18 @@ void PayrollCatalogTab::openDetail(PayrollConfigKind kind, const JsonObject& rec
     m_detailItem = record;
     // A component's formula never refers to the component itself.
     const QString ownCode = kind == PayrollConfigKind::component ? PayrollRecords::text(record, "code") : QString();
+    // A screen replaced here waits for its deletion out of the tree and may outlive the tab: its
+    // callbacks reach the tab only while it is there.
+    const QPointer self(this);
     auto* detail = new PayrollConfigDetail(
-        kind, record, m_degreeSchoolId, m_dataSource, [this] { closeDetail(); },
-        [this] { QCoro::connect(reload(), this, [] {}); }, formulaVariableOptions(ownCode), payrollCurrencyFieldLabel(),
-        m_componentGroups);
+        kind, record, m_degreeSchoolId, m_dataSource,
+        [self] {
+            if (self) self->closeDetail();
+        },
+        [self] {
+            if (self) QCoro::connect(self->reload(), self.data(), [] {});
+        },
+        formulaVariableOptions(ownCode), payrollCurrencyFieldLabel(), m_componentGroups);
     showInPlace(detail);
 }
 
@@ -252,10 +261,16 @@ void PayrollCatalogTab::editComponent(const std::optional<JsonObject>& component
     m_showComponentForm = true;
     m_editingComponent = component;
     const QString ownCode = component ? PayrollRecords::text(*component, "code") : QString();
+    const QPointer self(this);
     auto* form = new PayrollComponentFormPage(
-        m_degreeSchoolId, m_dataSource, [this] { closeComponentForm(); },
-        [this] { QCoro::connect(reload(), this, [] {}); }, component, formulaVariableOptions(ownCode),
-        m_componentGroups, payrollCurrencyFieldLabel());
+        m_degreeSchoolId, m_dataSource,
+        [self] {
+            if (self) self->closeComponentForm();
+        },
+        [self] {
+            if (self) QCoro::connect(self->reload(), self.data(), [] {});
+        },
+        component, formulaVariableOptions(ownCode), m_componentGroups, payrollCurrencyFieldLabel());
     showInPlace(form);
 }
 

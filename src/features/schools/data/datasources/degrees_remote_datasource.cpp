@@ -5,6 +5,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/session_answers.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
@@ -107,7 +108,9 @@ QCoro::Task<QList<DegreeModel>> DegreesRemoteDataSource::getDegrees(std::optiona
     std::optional<ApiResponse> response;
     std::exception_ptr failure;
     try {
-        response = co_await m_client.get(ApiEndpoints::createDegree(), toQuery(params));
+        const QString url = ApiEndpoints::createDegree();
+        ApiQuery query = toQuery(params);
+        response = co_await SessionAnswers::get(m_client, url, std::move(query));
     } catch (const ApiException&) {
         failure = std::current_exception();
     }

@@ -1,11 +1,11 @@
 #include "features/schools/presentation/flow/home_school_degree_info.h"
 
 #include "features/auth/data/datasources/auth_remote_datasource.h"
-#include "shell/school_flow_rights.h"
 #include "features/schools/presentation/pages/create_degree_school_page.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_degree_key.h"
+#include "shell/school_flow_rights.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/navigator.h"
@@ -17,6 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
 
 #include <boost/json.hpp>
@@ -58,7 +59,8 @@ public:
     ElidedLabel(QString text, QWidget* parent) : QLabel(parent), m_full(std::move(text)) {
         setMinimumWidth(0);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(m_full);
+        setTextFormat(Qt::PlainText);  // school and section names as written
+        setToolTip(PlainLabel::toolTip(m_full));
         setText(m_full);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_full), QLabel::sizeHint().height()}; }
@@ -247,8 +249,8 @@ QCoro::Task<QList<DegreeSchoolModel>> HomeSchoolDegreeInfo::assignedDegreeSchool
     if (sessionEnded()) co_return out;
     try {
         AuthRemoteDataSource source;
-        const UserModel user =
-            co_await source.getCurrentUser(QStringLiteral("degree_assignments.degree_school.degree,primary_degree_school.degree"));
+        const UserModel user = co_await source.getCurrentUser(
+            QStringLiteral("degree_assignments.degree_school.degree,primary_degree_school.degree"));
         if (user.degreeAssignments) {
             for (const JsonObject& assignment : *user.degreeAssignments)
                 if (const JsonObject* ds = JsonParse::field(assignment, "degree_school").if_object())
@@ -392,8 +394,8 @@ void HomeSchoolDegreeInfo::rebuild() {
     m_layout->addWidget(m_rows);
 }
 
-QCoro::Task<> HomeSchoolDegreeInfo::showDegreeSchoolSelector(qint64 schoolId, DegreeSchoolModel current,
-                                                            bool canManage, QList<DegreeSchoolModel> offered) {
+QCoro::Task<> HomeSchoolDegreeInfo::showDegreeSchoolSelector(qint64 schoolId, DegreeSchoolModel current, bool canManage,
+                                                             QList<DegreeSchoolModel> offered) {
     QPointer<HomeSchoolDegreeInfo> self(this);
     try {
         const std::optional<SchoolModel> school = m_school ? m_school->state() : std::nullopt;
@@ -487,8 +489,8 @@ QCoro::Task<> HomeSchoolDegreeInfo::showDegreeSchoolSelector(qint64 schoolId, De
             rule->setStyleSheet(QStringLiteral("background: %1;").arg(WidgetTones::css(theme.divider)));
             lineLayout->addWidget(rule);
             layout->addWidget(line);
-            auto* add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter une section"),
-                                        dialog);
+            auto* add =
+                new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter une section"), dialog);
             add->setObjectName(QStringLiteral("addDegreeSchoolButton"));
             add->setProperty("variant", QStringLiteral("text"));
             connect(add, &QPushButton::clicked, dialog, [this, dialog, offered, school, schoolId] {
@@ -514,8 +516,8 @@ void HomeSchoolDegreeInfo::selectDegreeSchool(QDialog* dialog, const DegreeSchoo
 }
 
 QCoro::Task<> HomeSchoolDegreeInfo::openDegreeSchoolForm(QList<DegreeSchoolModel> offered,
-                                                        std::optional<SchoolModel> school, qint64 schoolId,
-                                                        std::optional<DegreeSchoolModel> edited) {
+                                                         std::optional<SchoolModel> school, qint64 schoolId,
+                                                         std::optional<DegreeSchoolModel> edited) {
     QPointer<HomeSchoolDegreeInfo> self(this);
     Navigator* nav = Navigator::of(this);
     if (!nav) co_return;

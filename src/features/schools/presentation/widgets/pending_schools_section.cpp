@@ -104,6 +104,7 @@ PendingSchoolsSection::PendingSchoolsSection(Reload reloadSchools, QWidget* pare
     headerRow->addWidget(icon);
     auto* titles = new QVBoxLayout;
     auto* title = new QLabel(QStringLiteral("Écoles en attente"));
+    title->setTextFormat(Qt::PlainText);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -158,7 +159,8 @@ QCoro::Task<> PendingSchoolsSection::loadPendingSchools() {
         const ApiQuery query{{"with", "addresses.city,owner"}};
         const QString url = ApiEndpoints::pendingSchools();
         const ApiResponse answer = co_await api.get(url, query);
-        const Json& data = ApiEnvelope::dataOrThrow(answer.data, QStringLiteral("Erreur lors du chargement des demandes"));
+        const Json& data =
+            ApiEnvelope::dataOrThrow(answer.data, QStringLiteral("Erreur lors du chargement des demandes"));
         QList<SchoolModel> schools;
         if (const auto* list = JsonParse::asListOrNull(data)) {
             for (const Json& item : *list) schools.append(SchoolModel::fromJson(item));
@@ -167,7 +169,8 @@ QCoro::Task<> PendingSchoolsSection::loadPendingSchools() {
         m_pendingSchools = std::move(schools);
     } catch (const std::exception& e) {
         if (!self || request != m_loadCounter) co_return;
-        Log::warning(QStringLiteral("[SchoolsPage] Demandes en attente non chargées : %1").arg(UserFacingError::message(e)));
+        Log::warning(
+            QStringLiteral("[SchoolsPage] Demandes en attente non chargées : %1").arg(UserFacingError::message(e)));
     }
     m_isLoadingPending = false;
     refresh();
@@ -310,7 +313,8 @@ void PendingSchoolsSection::refresh() {
         ownerColumn->addWidget(plain(ownerText));
         if (emailText != QLatin1String("—") && emailText != ownerText) {
             auto* email = plain(emailText);
-            email->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppTheme::current().secondaryText.name()));
+            email->setStyleSheet(
+                QStringLiteral("font-size: 12px; color: %1;").arg(AppTheme::current().secondaryText.name()));
             ownerColumn->addWidget(email);
         }
         owner->setMaximumWidth(220);

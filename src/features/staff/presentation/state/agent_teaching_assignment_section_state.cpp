@@ -54,7 +54,9 @@ QString AgentCourseClassAssignment::key() const {
 AgentTeachingAssignmentSectionState::AgentTeachingAssignmentSectionState(QString degreeSchoolId,
                                                                          std::optional<QString> userRouteId,
                                                                          bool editable, QObject* parent)
-    : QObject(parent), m_degreeSchoolId(std::move(degreeSchoolId)), m_userRouteId(std::move(userRouteId)),
+    : QObject(parent),
+      m_degreeSchoolId(std::move(degreeSchoolId)),
+      m_userRouteId(std::move(userRouteId)),
       m_editable(editable) {}
 
 AgentTeachingAssignmentSectionState::~AgentTeachingAssignmentSectionState() = default;
@@ -194,9 +196,10 @@ QCoro::Task<> AgentTeachingAssignmentSectionState::load(bool force) {
         if (!self || generation != m_loadGeneration) co_return;
         m_schoolYear = year;
         m_classRooms = classes;
-        std::stable_sort(m_classRooms.begin(), m_classRooms.end(), [](const ClassRoomModel& a, const ClassRoomModel& b) {
-            return a.displayClassLabel() < b.displayClassLabel();
-        });
+        std::stable_sort(m_classRooms.begin(), m_classRooms.end(),
+                         [](const ClassRoomModel& a, const ClassRoomModel& b) {
+                             return a.displayClassLabel() < b.displayClassLabel();
+                         });
         m_invalidCourseIdsByClass = index;
         m_courses.clear();
         for (const CourseModel& course : courseList)
@@ -261,7 +264,7 @@ QCoro::Task<> AgentTeachingAssignmentSectionState::refreshCourseMetas() {
     QStringList order;
     for (const AgentCourseClassAssignment& a : std::as_const(m_assignments)) {
         const auto key = levelOptionCacheKey(a.classRoom);
-        if (!key || m_courseMetaContexts.contains(*key)) continue;
+        if (!key || m_courseMetaContexts.contains(*key) || m_courseMetaAsked.contains(*key)) continue;
         if (!wanted.contains(*key)) order << *key;
         wanted.insert(*key, a.classRoom);
     }
@@ -280,8 +283,10 @@ QCoro::Task<> AgentTeachingAssignmentSectionState::refreshCourseMetas() {
         if (!level || !option) continue;
         const QString levelId = *level;
         const QString optionId = *option;
+        m_courseMetaAsked.insert(key);
         tasks.emplace_back(key, source.getMaxCoursesContext(degreeSchoolId, levelId, optionId, schoolYearId));
     }
+    const QStringList asked = order;
     QHash<QString, MaxCoursesContextModel> found;
     for (auto& [key, task] : tasks) {
         try {
@@ -293,6 +298,7 @@ QCoro::Task<> AgentTeachingAssignmentSectionState::refreshCourseMetas() {
         }
     }
     if (!self) co_return;
+    for (const QString& key : asked) m_courseMetaAsked.remove(key);
     for (auto it = found.constBegin(); it != found.constEnd(); ++it) m_courseMetaContexts.insert(it.key(), it.value());
     if (--m_courseMetaRuns == 0) m_loadingCourseMetas = false;
     emit changed();
@@ -369,15 +375,16 @@ bool AgentTeachingAssignmentSectionState::matchesCurrentUser(const QList<std::op
 }
 
 bool AgentTeachingAssignmentSectionState::holderBelongsToCurrentUser(const CourseHolderModel& holder) const {
-    return matchesCurrentUser({holder.userRef, holder.userApiId(),
-                               holder.userId > 0 ? std::optional<QString>(QString::number(holder.userId)) : std::nullopt,
-                               teacherField(holder.teacher, "uuid"), teacherField(holder.teacher, "id")});
+    return matchesCurrentUser(
+        {holder.userRef, holder.userApiId(),
+         holder.userId > 0 ? std::optional<QString>(QString::number(holder.userId)) : std::nullopt,
+         teacherField(holder.teacher, "uuid"), teacherField(holder.teacher, "id")});
 }
 
 // ---- Rules over the loaded lists --------------------------------------------------------------
 
 std::optional<OccupiedBy> AgentTeachingAssignmentSectionState::occupiedByOther(const ClassRoomModel& classRoom,
-                                                                              const CourseModel& course) const {
+                                                                               const CourseModel& course) const {
     if (m_occupied.isEmpty()) return std::nullopt;
     const KeySet courseKeys = courseIdentityKeys(course);
     for (const QString& c : classIdentityKeys(classRoom))
@@ -388,7 +395,7 @@ std::optional<OccupiedBy> AgentTeachingAssignmentSectionState::occupiedByOther(c
 }
 
 bool AgentTeachingAssignmentSectionState::isAlreadyAssignedToCurrent(const ClassRoomModel& classRoom,
-                                                                    const CourseModel& course) const {
+                                                                     const CourseModel& course) const {
     const KeySet classKeys = classIdentityKeys(classRoom);
     const KeySet courseKeys = courseIdentityKeys(course);
     return std::any_of(m_assignments.begin(), m_assignments.end(), [&](const AgentCourseClassAssignment& a) {
@@ -398,7 +405,7 @@ bool AgentTeachingAssignmentSectionState::isAlreadyAssignedToCurrent(const Class
 }
 
 bool AgentTeachingAssignmentSectionState::courseIsValidForClass(const CourseModel& course,
-                                                               const ClassRoomModel& classRoom) const {
+                                                                const ClassRoomModel& classRoom) const {
     return CourseClassMatching::courseIsValidForClass(course, classRoom, m_invalidCourseIdsByClass);
 }
 
@@ -482,11 +489,13 @@ std::optional<TroncCommunSavedGroup> AgentTeachingAssignmentSectionState::troncG
             if (v && !v->isEmpty() && !keys.contains(*v)) keys << *v;
         return keys;
     };
-    const QStringList courseKeys = keysOf({a.course.uuid, courseRouteKey(a.course), uuidOrId(a.course.uuid, a.course.id)});
+    const QStringList courseKeys =
+        keysOf({a.course.uuid, courseRouteKey(a.course), uuidOrId(a.course.uuid, a.course.id)});
     const QStringList classKeys = keysOf({a.classRoom.uuid, classRouteKey(a.classRoom), a.classRoom.routeId()});
     for (const QString& course : courseKeys)
         for (const QString& classKey : classKeys)
-            if (const auto it = m_troncGroups.constFind(course + QLatin1Char('|') + classKey); it != m_troncGroups.constEnd())
+            if (const auto it = m_troncGroups.constFind(course + QLatin1Char('|') + classKey);
+                it != m_troncGroups.constEnd())
                 return *it;
     return std::nullopt;
 }
@@ -565,7 +574,9 @@ void AgentTeachingAssignmentSectionState::clearTitularClasses() {
 
 // ---- Pickers ---------------------------------------------------------------------------------
 
-void AgentTeachingAssignmentSectionState::notifyPicker() { emit pickerOpenChanged(m_pickerKind != AssignmentPickerKind::None); }
+void AgentTeachingAssignmentSectionState::notifyPicker() {
+    emit pickerOpenChanged(m_pickerKind != AssignmentPickerKind::None);
+}
 
 void AgentTeachingAssignmentSectionState::setPickerKind(AssignmentPickerKind kind) {
     m_pickerKind = kind;
@@ -844,8 +855,8 @@ QCoro::Task<std::optional<QString>> AgentTeachingAssignmentSectionState::applyFo
         if (!m_pendingHolderUuids.contains(key)) m_pendingHolderUuids.insert(key, UuidHelper::v4());
         const std::optional<QString> uuid = m_pendingHolderUuids.value(key);
         try {
-            const CourseHolderModel holder =
-                co_await holderSource.createCourseHolder(classId, courseId, degreeSchoolId, schoolYearId, userRouteId, uuid);
+            const CourseHolderModel holder = co_await holderSource.createCourseHolder(classId, courseId, degreeSchoolId,
+                                                                                      schoolYearId, userRouteId, uuid);
             if (!self) co_return std::nullopt;
             m_pendingHolderUuids.remove(key);
             created.insert(key, holder.uuid ? *holder.uuid : holder.id ? QString::number(holder.id) : *uuid);

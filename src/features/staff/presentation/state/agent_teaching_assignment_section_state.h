@@ -9,10 +9,10 @@
 
 #include "features/staff/domain/course_class_matching.h"
 
+#include "features/academic/data/models/school_year_model.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/data/models/course_model.h"
 #include "features/courses/data/models/max_courses_context_model.h"
-#include "features/academic/data/models/school_year_model.h"
 #include "features/teacher_loads/data/models/tronc_commun_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -116,7 +116,7 @@ public:
 
     // Loaders, shared with the tests.
     static CourseClassMatching::UntaughtIndex indexInvalidCoursesByClass(const QList<ClassRoomModel>& classes,
-                                                                       const QHash<QString, QStringList>& answer);
+                                                                         const QHash<QString, QStringList>& answer);
     static std::optional<ClassRoomModel> findClassRoom(const QList<ClassRoomModel>& classes, const QString& idText,
                                                        qint64 numericId);
     static std::optional<CourseModel> findCourse(const QList<CourseModel>& courses, const QString& idText,
@@ -179,6 +179,7 @@ private:
     QList<AgentCourseClassAssignment> m_initialAssignments;
     QHash<QString, OccupiedBy> m_occupied;
     QHash<QString, MaxCoursesContextModel> m_courseMetaContexts;
+    QSet<QString> m_courseMetaAsked;  // level-option keys on their way: a refresh meanwhile does not ask again
     int m_courseMetaRuns = 0;
     bool m_loadingCourseMetas = false;
     QHash<QString, TroncCommunSavedGroup> m_troncGroups;

@@ -6,6 +6,7 @@
 #include "features/timetable_rules/domain/course_study_hours_helper.h"
 
 #include "core/navigation/snack_bar.h"
+#include "core/utils/json_parse.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QFrame>
@@ -38,16 +39,17 @@ AgentTeachingAssignmentSection::AgentTeachingAssignmentSection(QString degreeSch
                                                                std::function<void(bool)> onPickerOpenChanged,
                                                                QWidget* parent)
     : QWidget(parent),
-      m_state(new AgentTeachingAssignmentSectionState(std::move(degreeSchoolId), std::move(userRouteId), editable,
-                                                      this)),
+      m_state(
+          new AgentTeachingAssignmentSectionState(std::move(degreeSchoolId), std::move(userRouteId), editable, this)),
       m_onPickerOpenChanged(std::move(onPickerOpenChanged)) {
     setObjectName(QStringLiteral("teachingAssignmentSection"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("teachingFrame"));
-    frame->setStyleSheet(QStringLiteral("#teachingFrame{border:1px solid palette(midlight);border-radius:8px;"
-                                        "background:palette(alternate-base);}"));
+    frame->setStyleSheet(
+        QStringLiteral("#teachingFrame{border:1px solid palette(midlight);border-radius:8px;"
+                       "background:palette(alternate-base);}"));
     outer->addWidget(frame);
     auto* column = new QVBoxLayout(frame);
     const int pad = compact ? 10 : 12;
@@ -55,8 +57,9 @@ AgentTeachingAssignmentSection::AgentTeachingAssignmentSection(QString degreeSch
     auto* title = new QLabel(QStringLiteral("Affectation pédagogique"), frame);
     title->setStyleSheet(QStringLiteral("font-weight:bold;"));
     column->addWidget(title);
-    column->addWidget(plainLabel(QStringLiteral("Cours et classe libres uniquement — déjà attribué = on laisse en place."),
-                                 frame, QStringLiteral("font-size:11px;color:palette(mid);")));
+    column->addWidget(
+        plainLabel(QStringLiteral("Cours et classe libres uniquement — déjà attribué = on laisse en place."), frame,
+                   QStringLiteral("font-size:11px;color:palette(mid);")));
 
     m_body = new QStackedWidget(frame);
     column->addWidget(m_body);
@@ -170,7 +173,8 @@ AgentTeachingAssignmentSection::~AgentTeachingAssignmentSection() {
 
 void AgentTeachingAssignmentSection::setEditable(bool editable) { m_state->setEditable(editable); }
 
-void AgentTeachingAssignmentSection::setScope(const QString& degreeSchoolId, const std::optional<QString>& userRouteId) {
+void AgentTeachingAssignmentSection::setScope(const QString& degreeSchoolId,
+                                              const std::optional<QString>& userRouteId) {
     m_state->setScope(degreeSchoolId, userRouteId);
 }
 
@@ -202,7 +206,8 @@ void AgentTeachingAssignmentSection::refresh() {
     const bool editable = s.editable();
     QStringList titles;
     for (const ClassRoomModel& c : s.titularClasses()) titles << c.classTitleLabel();
-    m_titularText->setText(titles.isEmpty() ? QStringLiteral("Aucune classe titulaire") : titles.join(QStringLiteral(", ")));
+    m_titularText->setText(titles.isEmpty() ? QStringLiteral("Aucune classe titulaire")
+                                            : titles.join(QStringLiteral(", ")));
     m_titularBox->setEnabled(editable);
     m_clearTitulars->setVisible(editable && !titles.isEmpty());
     m_chooseTitulars->setVisible(editable);
@@ -221,7 +226,8 @@ QWidget* AgentTeachingAssignmentSection::hoursBadge(const AgentCourseClassAssign
     QString first, second = QStringLiteral("Max —");
     if (const auto meta = m_state->metaForAssignment(a)) {
         first = hoursText(meta->weeklyHours);
-        if (meta->referenceMax > 0) second = QStringLiteral("Max ") + QString::number(std::llround(meta->referenceMax));
+        if (const std::optional<qint64> max = JsonParse::truncate(std::round(meta->referenceMax)); max && *max > 0)
+            second = QStringLiteral("Max ") + QString::number(*max);
     } else {
         first = m_state->isLoadingCourseMetas() ? QStringLiteral("…") : QStringLiteral("—");
     }
@@ -297,11 +303,11 @@ void AgentTeachingAssignmentSection::refreshAssignments() {
             classes << a.classRoom.classTitleLabel();
             if (const auto meta = m_state->metaForAssignment(a)) highest = std::max(highest, meta->weeklyHours);
         }
-        auto* label = plainLabel(group.group.courseTitle + QStringLiteral(" — Tronc commun (") +
-                                     classes.join(QStringLiteral(", ")) + QStringLiteral(") : ") +
-                                     CourseStudyHoursHelper::formatHours(highest) +
-                                     QStringLiteral("h comptées une seule fois"),
-                                 m_totalBar, QStringLiteral("font-size:11px;color:palette(mid);"));
+        auto* label =
+            plainLabel(group.group.courseTitle + QStringLiteral(" — Tronc commun (") +
+                           classes.join(QStringLiteral(", ")) + QStringLiteral(") : ") +
+                           CourseStudyHoursHelper::formatHours(highest) + QStringLiteral("h comptées une seule fois"),
+                       m_totalBar, QStringLiteral("font-size:11px;color:palette(mid);"));
         label->setObjectName(QStringLiteral("troncGroupLine"));
         m_troncLines->addWidget(label);
     }

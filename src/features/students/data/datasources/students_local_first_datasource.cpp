@@ -157,10 +157,12 @@ QSet<QString>& prefetchedScopes() {
 }
 
 QString prefetchScope(const LocalFirstStudentsQuery& q) {
-    const QStringList parts = {q.degreeSchoolId.value_or(QString()), q.schoolYearId.value_or(QString()),
+    const QStringList parts = {q.degreeSchoolId.value_or(QString()),
+                               q.schoolYearId.value_or(QString()),
                                q.classRoomId.value_or(QString()),
                                q.levelId ? QString::number(*q.levelId) : QString(),
-                               q.optionId ? QString::number(*q.optionId) : QString(), q.gender.value_or(QString())};
+                               q.optionId ? QString::number(*q.optionId) : QString(),
+                               q.gender.value_or(QString())};
     return parts.join(u'|');
 }
 
@@ -226,7 +228,7 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::getStudents(Loc
 }
 
 QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::withPendingStudents(StudentsResponseModel answer,
-                                                                                   LocalFirstStudentsQuery query) {
+                                                                                     LocalFirstStudentsQuery query) {
     // A kept answer predates the students created since without the server: they head its
     // first page, so the list shows what waits to be sent.
     if (query.page != 1) co_return answer;
@@ -242,8 +244,8 @@ QCoro::Task<StudentsResponseModel> StudentsLocalFirstDataSource::withPendingStud
         }
     };
     try {
-        const LocalEntityPage rows = co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent,
-                                                                            query.degreeSchoolId, keep, 0, -1);
+        const LocalEntityPage rows =
+            co_await LocalEntityStore::pageByScope(LocalEntityStore::kStudent, query.degreeSchoolId, keep, 0, -1);
         int added = 0;
         for (const JsonObject& json : rows.rows) {
             StudentModel student = StudentModel::fromJson(json);
@@ -341,7 +343,8 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
     const JsonObject payload = StudentsApiPayloadBuilder::buildCreatePayload(fields);
     const QString uuid = StudentsApiPayloadBuilder::uuidFromPayload(payload);
     const std::optional<QString> scope = fields.degreeSchoolId;
-    co_await ensureRegistrationNumberAvailable(fields.registrationNumber, fields.degreeSchoolId, uuid);
+    const bool askServer = !fields.registrationNumberAbsentOnServer;
+    co_await ensureRegistrationNumberAvailable(fields.registrationNumber, fields.degreeSchoolId, uuid, askServer);
 
     if (co_await ConnectivityPolicy::shouldUseRemote()) {
         std::optional<StudentModel> created;
@@ -379,8 +382,8 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
 }
 
 QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QString registrationNumber,
-                                                                              QString degreeSchoolId,
-                                                                              QString uuid) const {
+                                                                              QString degreeSchoolId, QString uuid,
+                                                                              bool askServer) const {
     const StudentsRemoteDataSource remote = m_remote;  // this source may be gone before the answer
     const QString trimmed = registrationNumber.trimmed();
     const QString normal = StudentMatricule::normalize(trimmed);
@@ -397,7 +400,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
         const StudentModel existing = StudentModel::fromJson(json);
         throw ApiException(existsText(trimmed, existing.displayName()));
     }
-    if (!co_await ConnectivityPolicy::shouldUseRemote()) co_return;
+    if (!askServer || !co_await ConnectivityPolicy::shouldUseRemote()) co_return;
 
     std::optional<StudentModel> onServer;
     std::exception_ptr failure;
@@ -433,7 +436,7 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::enrollExistingStudent(
     if (!co_await ConnectivityPolicy::shouldUseRemote())
         throw ApiException(QStringLiteral("Connexion requise pour inscrire un élève avec un matricule existant."));
     StudentModel student = co_await remote.registerExistingStudent(classRoomId, schoolYearId, studentId,
-                                                                     previousRegistrationDeactivationMotif);
+                                                                   previousRegistrationDeactivationMotif);
     try {
         const JsonObject json = student.toJson();
         const QString key = studentUuid(json);

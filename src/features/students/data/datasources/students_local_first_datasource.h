@@ -57,7 +57,7 @@ public:
 
 private:
     QCoro::Task<> ensureRegistrationNumberAvailable(QString registrationNumber, QString degreeSchoolId,
-                                                    QString studentUuid) const;
+                                                    QString studentUuid, bool askServer = true) const;
     static QCoro::Task<std::optional<StudentsResponseModel>> studentsFromLocalStore(LocalFirstStudentsQuery query);
     static QCoro::Task<StudentsResponseModel> withPendingStudents(StudentsResponseModel answer,
                                                                   LocalFirstStudentsQuery query);

@@ -11,7 +11,9 @@ std::optional<QDateTime> BirthModel::parseIsoDateTime(const QString& raw) {
     if (kDateOnly.match(text).hasMatch()) {
         const QDate d = QDate::fromString(text, Qt::ISODate);
         if (!d.isValid()) return std::nullopt;
-        return QDateTime(d, QTime(0, 0));
+        // A day without a time: held at midnight UTC, which needs no time-zone look-up (a local
+        // midnight costs a system call per row of a list). Its date() is the day as written.
+        return QDateTime(d, QTime(0, 0), Qt::UTC);
     }
     // A blank may stand for "T"; Qt reads at most milliseconds, so longer fractions are cut.
     static const QRegularExpression kDateTime(
@@ -38,9 +40,7 @@ BirthModel BirthModel::fromJson(const JsonObject& json) {
     return b;
 }
 
-QString BirthModel::dateText() const {
-    return date ? date->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
+QString BirthModel::dateText() const { return date ? date->date().toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
 JsonObject BirthModel::toJson() const {
     JsonObject out;

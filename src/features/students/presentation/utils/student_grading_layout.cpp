@@ -330,6 +330,7 @@ StudentGradingTableData StudentGradingLayout::tableData(QList<StudentGradingDoma
 
 QString StudentGradingLayout::formatGradingNumber(double value) {
     if (value == 0) return QStringLiteral("-");
-    if (value != std::trunc(value)) return QString::number(value, 'f', 1);
-    return QString::number(qint64(value));
+    const std::optional<qint64> whole = JsonParse::truncate(value);
+    if (!whole || double(*whole) != value) return QString::number(value, 'f', 1);
+    return QString::number(*whole);
 }

@@ -16,6 +16,7 @@
 #include "core/utils/student_class_change_motif.h"
 #include "core/utils/student_registration_labels.h"
 #include "core/widgets/date_picker.h"
+#include "core/widgets/form_error_reveal.h"
 #include "core/widgets/identification_sheet_row.h"
 
 #include <QBoxLayout>
@@ -57,8 +58,9 @@ QLabel* heading(const QString& text, QWidget* parent) {
 QFrame* tintedCard(QWidget* parent, const QString& name = {}) {
     auto* card = new QFrame(parent);
     if (!name.isEmpty()) card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral(".QFrame{background:rgba(25,118,210,8%);border:1px solid rgba(25,118,210,30%);"
-                                       "border-radius:8px;}"));
+    card->setStyleSheet(
+        QStringLiteral(".QFrame{background:rgba(25,118,210,8%);border:1px solid rgba(25,118,210,30%);"
+                       "border-radius:8px;}"));
     return card;
 }
 
@@ -346,10 +348,21 @@ bool CreateStudentForm::validate() {
     return ok && cascade;
 }
 
+void CreateStudentForm::revealFirstError() {
+    QList<QWidget*> refused;
+    for (IdentificationSheetRow* row : findChildren<IdentificationSheetRow*>())
+        if (!row->error().isEmpty()) refused << row;
+    auto* row = qobject_cast<IdentificationSheetRow*>(FormErrorReveal::topmost(this, refused));
+    if (row) FormErrorReveal::reveal(row, row->field());
+}
+
 QCoro::Task<> CreateStudentForm::createStudent() {
     QPointer self(this);
     if (m_submitting) co_return;
-    if (!validate()) co_return;
+    if (!validate()) {
+        revealFirstError();
+        co_return;
+    }
     m_submitting = true;
     refresh();
     try {
@@ -363,13 +376,16 @@ QCoro::Task<> CreateStudentForm::createStudent() {
             throw ApiException(QStringLiteral("Veuillez sélectionner une classe"));
         }
         const QString number = m_matricule->text().trimmed();
+        bool absentOnServer = false;  // the server said so: the creation need not ask again
         if (!m_existingStudent) {
             std::optional<StudentModel> found;
             try {
                 const StudentsRemoteDataSource lookup{ApiClient()};
                 found = co_await lookup.getStudentByRegistrationNumber(number);
+            } catch (const ApiException& e) {
+                absentOnServer = e.message() == StudentsRemoteDataSource::kNotFound;  // else: a new student
             } catch (const std::exception&) {
-                // any failure: a new student
+                // any other failure: a new student, checked again by the creation
             }
             if (!self) co_return;
             if (found) {
@@ -390,12 +406,12 @@ QCoro::Task<> CreateStudentForm::createStudent() {
         const std::optional<QString> gender = StudentsRemoteDataSource::normalizeGender(m_gender);
         if (!gender) throw ApiException(QStringLiteral("Veuillez sélectionner le sexe (Masculin ou Féminin)."));
         const QPointer<QWidget> context(this);
-        const std::optional<QString> degreeSchoolId =
-            co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
+        const std::optional<QString> degreeSchoolId = co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
         if (!self) co_return;
         if (!degreeSchoolId) throw ApiException(QStringLiteral("Veuillez sélectionner un degré scolaire"));
         StudentCreateFields f;
         f.registrationNumber = number;
+        f.registrationNumberAbsentOnServer = absentOnServer;
         f.lastName = field("createLastName").trimmed();
         f.middleName = trimmedOrNone(field("createMiddleName"));
         f.firstName = field("createFirstName").trimmed();
@@ -500,8 +516,7 @@ QCoro::Task<> CreateStudentForm::enrollExistingStudent(ClassRoomModel classRoom)
         throw ApiException(QStringLiteral("Veuillez sélectionner un degré scolaire"));
     if (!m_currentSchoolYear) throw ApiException(QStringLiteral("Année scolaire courante introuvable"));
     const QPointer<QWidget> context(this);
-    const std::optional<QString> degreeSchoolId =
-        co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
+    const std::optional<QString> degreeSchoolId = co_await StudentClassCascade::resolveDegreeSchoolRouteId(context);
     if (!self) co_return;
     const std::optional<QString> schoolYearId = SchoolYearModel::resolveApiRouteId(m_currentSchoolYear);
     if (!schoolYearId) throw ApiException(QStringLiteral("Année scolaire courante introuvable (UUID requis)"));
@@ -511,7 +526,8 @@ QCoro::Task<> CreateStudentForm::enrollExistingStudent(ClassRoomModel classRoom)
     const QString classId = classRoom.apiUuid().value_or(classRoom.routeId());
     const QString yearId = *schoolYearId;
     const StudentsLocalFirstDataSource source(StudentsRemoteDataSource{ApiClient()});
-    const StudentModel enrolled = co_await source.enrollExistingStudent(classId, yearId, studentId, degreeSchoolId, motif);
+    const StudentModel enrolled =
+        co_await source.enrollExistingStudent(classId, yearId, studentId, degreeSchoolId, motif);
     if (!self) co_return;
     if (auto* cubit = Scope::of<StudentsCubit>(this)) QCoro::connect(cubit->refresh(), cubit, [] {});
     resetForm();
@@ -573,15 +589,17 @@ void CreateStudentForm::refresh() {
             field->setPlaceholderText(mobile ? QString() : IdentificationSheetRow::dots());
     }
     m_parentsHeading->setVisible(!existing);
-    m_birthDateButton->setText(m_birthDate ? m_birthDate->toString(QStringLiteral("dd/MM/yyyy"))
-                                           : (mobile ? QStringLiteral("Choisir une date") : IdentificationSheetRow::dots()));
+    m_birthDateButton->setText(m_birthDate
+                                   ? m_birthDate->toString(QStringLiteral("dd/MM/yyyy"))
+                                   : (mobile ? QStringLiteral("Choisir une date") : IdentificationSheetRow::dots()));
     m_genderCombo->setCurrentIndex(m_gender ? m_genderCombo->findData(*m_gender) : -1);
     m_cascade->setHostBusy(m_submitting);
 
     m_saveButton->setEnabled(!m_submitting);
     m_cancelButton->setEnabled(!m_submitting);
-    m_saveButton->setText(m_submitting ? QStringLiteral("Enregistrement...")
-                                       : (existing ? QStringLiteral("Inscrire l'élève") : QStringLiteral("Enregistrer")));
+    m_saveButton->setText(m_submitting
+                              ? QStringLiteral("Enregistrement...")
+                              : (existing ? QStringLiteral("Inscrire l'élève") : QStringLiteral("Enregistrer")));
     // Mobile: the save button over a full-width "Annuler"; elsewhere a right-aligned row.
     if (m_actions->property("mobile").isNull() || m_actions->property("mobile").toBool() != mobile) {
         m_actions->setProperty("mobile", mobile);

@@ -66,6 +66,8 @@ private:
     QLineEdit* addTextRow(const QString& name, const QString& label, bool required, QWidget* parent,
                           QVBoxLayout* column);
     bool validate();
+    // Scrolls to the highest refused row and focuses its field.
+    void revealFirstError();
     QCoro::Task<> enrollExistingStudent(ClassRoomModel classRoom);
     QCoro::Task<bool> confirmExistingStudent(StudentModel student);
     QCoro::Task<> selectBirthDate();

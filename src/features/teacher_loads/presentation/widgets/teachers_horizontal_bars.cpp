@@ -1,5 +1,6 @@
 #include "features/teacher_loads/presentation/widgets/teachers_horizontal_bars.h"
 
+#include "core/utils/json_parse.h"
 #include "core/widgets/home_labels.h"
 
 #include "core/theme/app_theme.h"
@@ -44,7 +45,8 @@ QList<TeacherWeeklyHoursAssignmentModel> segmentsOf(const TeacherWeeklyHoursMode
     QList<TeacherWeeklyHoursAssignmentModel> out;
     for (const auto& a : teacher.assignments)
         if (a.countedHours > 0) out << a;
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.countedHours > b.countedHours; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.countedHours > b.countedHours; });
     return out;
 }
 
@@ -54,7 +56,8 @@ int segmentWeight(double countedHours, double totalWeeklyHours) {
 }
 
 QString formatHours(double hours) {
-    if (hours == std::floor(hours)) return QString::number(qint64(hours)) + QStringLiteral(" h");
+    if (const std::optional<qint64> whole = JsonParse::truncate(hours); whole && double(*whole) == hours)
+        return QString::number(*whole) + QStringLiteral(" h");
     return QString::number(hours, 'f', 1) + QStringLiteral(" h");
 }
 
@@ -80,7 +83,8 @@ QString hoursLabel(const TeacherWeeklyHoursAssignmentModel& a) { return formatHo
 double nameColumnWidth(const QList<TeacherWeeklyHoursModel>& teachers, const QFont& nameFont, int width) {
     const QFontMetricsF metrics(nameFont);
     double widest = 0;
-    for (const TeacherWeeklyHoursModel& teacher : teachers) widest = std::max(widest, metrics.horizontalAdvance(teacher.name));
+    for (const TeacherWeeklyHoursModel& teacher : teachers)
+        widest = std::max(widest, metrics.horizontalAdvance(teacher.name));
     const double room = std::max<double>(kNameWidth, width * 0.3);
     return std::clamp(std::ceil(widest), double(kNameWidth), room);
 }

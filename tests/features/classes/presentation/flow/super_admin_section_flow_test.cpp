@@ -3,9 +3,10 @@
 // error page and its retry.
 #include "features/home/school_flow_fixture.h"
 
-#include "features/classes/presentation/state/section_cubit.h"
 #include "features/classes/presentation/flow/super_admin_section_flow_handler.h"
+#include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/network/session_answers.h"
 #include "core/utils/preferences.h"
 
 using namespace FlowData;
@@ -91,7 +92,8 @@ TEST_F(SuperAdminSectionFlowTest, SeveralSectionsNothingMatches_SelectionPage_Ta
         ASSERT_TRUE(waitFor(Screen::selection)) << width;
         // Sorted by order: Primaire first.
         EXPECT_EQ(sectionFlow->sections().first().title, "Primaire");
-        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList()) << "sélection de section à " << width;
+        EXPECT_EQ(LayoutCheck::problemsAtWidth(stack.get(), width, 800), QStringList())
+            << "sélection de section à " << width;
     }
     // On a phone the sections are cards: a tap settles the section and shows the child.
     mountSections(390);
@@ -112,6 +114,7 @@ TEST_F(SuperAdminSectionFlowTest, NoSection_NoSectionPage_ServerDown_ErrorThenRe
     EXPECT_TRUE(find("createFirstSectionButton")->isVisible());
 
     DegreesCache::instance().reset();
+    SessionAnswers::clear();  // a new session: the list is asked again
     server.onJson("GET", "/degrees", R"({"success":false,"message":"Base indisponible"})", 500);
     mountSections();
     ASSERT_TRUE(waitFor(Screen::error));

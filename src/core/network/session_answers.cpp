@@ -1,0 +1,133 @@
+#include "core/network/session_answers.h"
+
+#include "core/network/api_base_url_service.h"
+#include "core/storage/token_storage.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+#include <QUrl>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    QString resource;
+    bool done = false;
+    std::optional<ApiResponse> answer;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiting;
+};
+
+// The holder lives on the UI thread, where the pages ask.
+QHash<QString, std::shared_ptr<Entry>>& entries() {
+    static QHash<QString, std::shared_ptr<Entry>> map;
+    return map;
+}
+
+struct Completion {
+    std::shared_ptr<Entry> entry;
+    bool await_ready() const { return entry->done; }
+    void await_suspend(std::coroutine_handle<> h) { entry->waiting.push_back(h); }
+    void await_resume() const {}
+};
+
+// The family of a path's first segment under the API base: the degree schools of a school, the
+// degree schools themselves and the degrees change together.
+QString resourceOf(const QString& url) {
+    const QString base = ApiBaseUrlService::instance().active();
+    const QString path = url.startsWith(base) ? QUrl(url.mid(base.size())).path() : QUrl(url).path();
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty()) return {};
+    const QString first = parts.first();
+    if (first == QLatin1String("schools") || first == QLatin1String("degree-schools") ||
+        first == QLatin1String("degrees"))
+        return QStringLiteral("degrees");
+    return first;
+}
+
+QString keyOf(const QString& url, const ApiQuery& query) {
+    QString key = url;
+    for (const auto& [name, value] : query.items()) key += u'\n' + name + u'=' + value;
+    return key + u'\n' + TokenStorage::cachedToken().value_or(QString()) + u'\n' +
+           TokenStorage::degreeSchoolUuid().value_or(QString());
+}
+
+// Only a success is kept: a 2xx answer whose envelope does not say "success": false.
+bool keepable(const ApiResponse& response) {
+    if (response.statusCode < 200 || response.statusCode >= 300) return false;
+    const JsonObject* body = response.data.if_object();
+    const Json* success = body ? body->if_contains("success") : nullptr;
+    return !(success && success->is_bool() && !success->get_bool());
+}
+
+void wake(const std::shared_ptr<Entry>& entry) {
+    std::vector<std::coroutine_handle<>> waiting;
+    waiting.swap(entry->waiting);
+    // From the event loop: the asker finishes its own step first.
+    for (std::coroutine_handle<> h : waiting)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+namespace SessionAnswers {
+
+QCoro::Task<ApiResponse> get(ApiClient client, QString url, ApiQuery query) {
+    const QString key = keyOf(url, query);
+    if (const auto it = entries().constFind(key); it != entries().constEnd()) {
+        const std::shared_ptr<Entry> shared = *it;
+        Completion done{shared};  // a named awaiter: GCC 12 mis-destroys aggregate temporaries in co_await
+        co_await done;
+        if (shared->error) std::rethrow_exception(shared->error);
+        if (shared->answer) {
+            // A copy of its own: a co_return of the kept answer itself would move it away.
+            ApiResponse kept = *shared->answer;
+            co_return kept;
+        }
+    }
+    auto entry = std::make_shared<Entry>();
+    entry->resource = resourceOf(url);
+    entries().insert(key, entry);
+    try {
+        ApiResponse response = co_await client.get(url, query);
+        if (keepable(response)) entry->answer = response;
+        entry->done = true;
+        if (!entry->answer && entries().value(key) == entry) entries().remove(key);
+        if (entry->answer) {
+            wake(entry);
+            co_return response;
+        }
+        // An answer that is not a success is the caller's to read, never kept; others ask again.
+        wake(entry);
+        co_return response;
+    } catch (...) {
+        entry->error = std::current_exception();
+    }
+    entry->done = true;
+    if (entries().value(key) == entry) entries().remove(key);
+    wake(entry);
+    std::rethrow_exception(entry->error);
+}
+
+void forgetResourceOf(const QString& url) {
+    const QString resource = resourceOf(url);
+    if (resource.isEmpty()) return;
+    for (auto it = entries().begin(); it != entries().end();) {
+        // An answer still on its way stays shared with its waiters; the next ask starts afresh.
+        if ((*it)->resource == resource)
+            it = entries().erase(it);
+        else
+            ++it;
+    }
+}
+
+void clear() { entries().clear(); }
+
+}  // namespace SessionAnswers

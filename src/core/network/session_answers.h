@@ -1,0 +1,24 @@
+// Answers that hold for a whole session (the current school year, a school's degree schools, the
+// list of degrees) are asked once per session holder: callers asking at the same time share one
+// request, later callers get the kept answer. The key is the full URL with the server, the session
+// token and the working degree school, so a switch of any of them asks again; a successful write
+// to the same resource (a school year created, a degree school added) forgets the kept answers of
+// that resource. A failure is never kept: the next caller asks again.
+#pragma once
+
+#include "core/network/api_client.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+namespace SessionAnswers {
+
+QCoro::Task<ApiResponse> get(ApiClient client, QString url, ApiQuery query = {});
+
+// A write to `url` succeeded: the answers of its resource ("/school-years/…", the degree
+// schools of "/schools/…", "/degree-schools/…" and "/degrees…") are forgotten.
+void forgetResourceOf(const QString& url);
+void clear();
+
+}  // namespace SessionAnswers
