@@ -21,7 +21,6 @@ bool wellFormed(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
-QString trimmedOrEmpty(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
 
 QString ddmmyyyy(const std::optional<QString>& text) {
     const auto date = parseApiDate(text);

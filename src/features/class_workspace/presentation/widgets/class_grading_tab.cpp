@@ -141,6 +141,7 @@ ClassGradingTab::ClassGradingTab(ClassRoomDetailContent& workspace, QWidget* par
     auto* emptyLayout = new QVBoxLayout(m_emptyPage);
     m_emptyText = new QLabel(m_emptyPage);
     m_emptyText->setObjectName(QStringLiteral("gradingEmpty"));
+    m_emptyText->setTextFormat(Qt::PlainText);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     emptyLayout->addWidget(m_emptyText);
