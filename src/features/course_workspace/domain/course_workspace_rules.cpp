@@ -21,7 +21,6 @@ bool wellFormed(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
-
 QString ddmmyyyy(const std::optional<QString>& text) {
     const auto date = parseApiDate(text);
     return date ? date->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
