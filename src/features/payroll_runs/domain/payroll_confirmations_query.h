@@ -40,7 +40,7 @@ struct Destination {
 };
 
 struct Row {
-    JsonObject map;
+    JsonObject map;      // the row's own fields; its destinations are read into `destinations`
     QString periodUuid;  // empty: none
     std::optional<QString> periodName;
     std::optional<QString> symbol;
