@@ -58,7 +58,7 @@ Data Data::from(const QList<JsonObject>& rows) {
     Data data;
     data.rows.reserve(rows.size());
     // Every record is walked in place and copied once where it is kept: a row's own fields without
-    // its destinations (kept with each destination), each destination and each agent line.
+    // its destinations, each destination without its agents, and each agent line.
     const auto objects = [](const JsonObject& map, std::string_view key) {
         QList<const JsonObject*> out;
         if (const JsonArray* list = JsonParse::asListOrNull(JsonParse::field(map, key)))
@@ -104,12 +104,22 @@ Data Data::from(const QList<JsonObject>& rows) {
             for (const JsonObject* tp : objects(d, "history"))
                 dest.history << Tranche{
                     *tp, joinFolded({opt(*tp, "motif"), opt(*tp, "mode_label"), opt(*tp, "confirmed_by_name")})};
-            dest.map = d;
+            for (const auto& field : d)
+                if (field.key() != "agents") dest.map.emplace(field.key(), field.value());
             row.destinations << std::move(dest);
         }
         data.rows << std::move(row);
     }
     return data;
+}
+
+JsonObject Destination::withAgents() const {
+    JsonObject out = map;
+    JsonArray list;
+    list.reserve(agents.size());
+    for (const AgentLine& a : agents) list.push_back(a.map);
+    out["agents"] = std::move(list);
+    return out;
 }
 
 bool isSearching(const TreasuryListQuery& query) { return !query.search.trimmed().isEmpty(); }

@@ -30,13 +30,15 @@ struct Tranche {
 };
 
 struct Destination {
-    JsonObject map;
+    JsonObject map;  // the destination's own fields; its agents are read into `agents`
     QString key, label, type;
     QString haystack;
     QString foldedLabel;
     MoneyCents due, remaining;
     QList<AgentLine> agents;
     QList<Tranche> history;
+    // The destination as the server sent it, agents included.
+    JsonObject withAgents() const;
 };
 
 struct Row {

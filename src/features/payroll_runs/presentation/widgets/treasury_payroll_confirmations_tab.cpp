@@ -833,7 +833,7 @@ void TreasuryPayrollConfirmationsTab::confirm(int row, int destination) {
     if (row < 0 || row >= m_data.rows.size() || destination >= m_data.rows[row].destinations.size()) return;
     const Row& r = m_data.rows[row];
     const Destination& d = r.destinations[destination];
-    m_target = Target{r.map, d.map, r.symbol.value_or(QString()), r.periodUuid, d.key};
+    m_target = Target{r.map, d.withAgents(), r.symbol.value_or(QString()), r.periodUuid, d.key};
     refreshTarget();
 }
 
@@ -924,7 +924,7 @@ void TreasuryPayrollConfirmationsTab::refreshConfirmTarget(const QString& period
         if (r.periodUuid != periodUuid) continue;
         for (const Destination& d : r.destinations)
             if (d.key == key) {
-                m_target = Target{r.map, d.map, r.symbol.value_or(QString()), r.periodUuid, d.key};
+                m_target = Target{r.map, d.withAgents(), r.symbol.value_or(QString()), r.periodUuid, d.key};
                 refreshTarget();
                 return;
             }
