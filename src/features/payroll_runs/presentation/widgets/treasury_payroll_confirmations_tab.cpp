@@ -336,9 +336,9 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
             card, QStringLiteral("confirmationsEmptyText")));
         m_cardsLayout->addWidget(card);
     } else {
-        // What the screen shows (and as much again below) is built now; the rest as it scrolls near.
+        // What the screen shows is built now; the rest as it scrolls near.
         const int viewTop = m_scroll->verticalScrollBar()->value();
-        const int eagerBottom = viewTop + 2 * std::max(m_scroll->viewport()->height(), 400);
+        const int eagerBottom = viewTop + std::max(m_scroll->viewport()->height(), 400) + 100;
         int y = 0;
         for (const VisibleRow& v : m_visible) {
             const int estimate = estimatedCard(v);
