@@ -14,6 +14,8 @@
 //   confirm_first     the same confirmations: answer received -> first paint of the list, details
 //                     collapsed. Anchor: a bare QTableView of 72 rows x 6 built and painted.
 //                     Target <= 200 ms.
+//   confirm_expand    the same confirmations: one destination's detail of 150 agents opened ->
+//                     painted. Anchor: a bare QTableView of 150 x 9 built and painted. Target < 50 ms.
 //   tranche_key       the tranche page of 300 agents: one keystroke in the value field -> figures,
 //                     table and bar repainted. Anchor: a bare QTableView of 300 x 5 reset and
 //                     painted. Target <= 16 ms.
@@ -296,6 +298,28 @@ int main(int argc, char** argv) {
         }
         report("confirm_first", "bare QTableView 72x6 (load, parse and paint)", first, firstAnchor, 200);
         report("confirm_query", "10,800 names folded, filtered, sorted", query, queryAnchor, 30);
+
+        std::vector<double> expand, expandAnchor;
+        for (int r = 0; r <= reps; ++r) {
+            TreasuryPayrollTabInputs inputs;
+            inputs.degreeSchoolUuid = QStringLiteral("ds-1");
+            TreasuryPayrollConfirmationsTab tab(inputs);
+            tab.resize(1280, 800);
+            tab.show();
+            spinUntil([&] { return !tab.isLoading(); });
+            QApplication::processEvents();
+            PaintWait wait(&tab);
+            const QString destination = QStringLiteral("d%1").arg(r % 6);
+            const double ms = PairedMeasure::millisecondsOf([&] {
+                tab.setDetailExpanded(QStringLiteral("p0"), destination, true);
+                wait.run(false);
+            });
+            const double anchorMs = bareTable(150, 9);
+            if (r == 0) continue;
+            expand.push_back(ms);
+            expandAnchor.push_back(anchorMs);
+        }
+        report("confirm_expand", "bare QTableView 150x9", expand, expandAnchor, 50);
     }
 
     // --- tranche_key ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "core/utils/json_parse.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace PayrollConfirmations {
 namespace {
 
 using PayrollRunValues::has;
-using PayrollRunValues::mapList;
 using PayrollRunValues::money;
 
 std::optional<QString> opt(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key); }
@@ -25,6 +25,21 @@ QString joinFolded(std::initializer_list<std::optional<QString>> parts) {
         if (p) kept << tlNormalize(p);
     return kept.join(u' ');
 }
+
+// The folded words of a search, split once per query rather than once per line searched.
+QStringList searchWords(const QString& search) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return tlNormalize(search).trimmed().split(blanks, Qt::SkipEmptyParts);
+}
+
+bool containsAll(const QString& folded, const QStringList& words) {
+    for (const QString& w : words)
+        if (!folded.contains(w)) return false;
+    return true;
+}
+
+std::optional<VisibleDestination> filteredDestinationWith(const Row& row, int index, const TreasuryListQuery& query,
+                                                          const QStringList& words);
 
 MoneyCents either(const JsonObject& map, std::string_view first, std::string_view second) {
     return has(map, first) ? money(map, first) : money(map, second);
@@ -42,16 +57,27 @@ int agentStatusRank(MoneyCents remaining, MoneyCents madeAvailable, MoneyCents p
 Data Data::from(const QList<JsonObject>& rows) {
     Data data;
     data.rows.reserve(rows.size());
+    // Every record is walked in place and copied once where it is kept: a row's own fields without
+    // its destinations, each destination without its agents, and each agent line.
+    const auto objects = [](const JsonObject& map, std::string_view key) {
+        QList<const JsonObject*> out;
+        if (const JsonArray* list = JsonParse::asListOrNull(JsonParse::field(map, key)))
+            for (const Json& v : *list)
+                if (v.is_object()) out << &v.get_object();
+        return out;
+    };
     for (const JsonObject& r : rows) {
         Row row;
-        row.map = r;
+        for (const auto& field : r)
+            if (field.key() != "destinations") row.map.emplace(field.key(), field.value());
         const JsonObject* period = PayrollRunValues::mapOf(r, "period");
         if (period) {
             row.periodUuid = opt(*period, "uuid").value_or(QString());
             row.periodName = opt(*period, "name");
         }
         row.symbol = opt(r, "currency_symbol");
-        for (const JsonObject& d : mapList(r, "destinations")) {
+        for (const JsonObject* dp : objects(r, "destinations")) {
+            const JsonObject& d = *dp;
             Destination dest;
             dest.key = opt(d, "key").value_or(QString());
             dest.label = opt(d, "label").value_or(QString());
@@ -60,7 +86,8 @@ Data Data::from(const QList<JsonObject>& rows) {
             dest.foldedLabel = tlNormalize(dest.label);
             dest.due = money(d, "due_amount");
             dest.remaining = money(d, "remaining_amount");
-            for (const JsonObject& a : mapList(d, "agents")) {
+            for (const JsonObject* ap : objects(d, "agents")) {
+                const JsonObject& a = *ap;
                 AgentLine line;
                 line.haystack = joinFolded({opt(a, "agent_name"), opt(a, "matricule"), opt(a, "agent_account_number"),
                                             opt(a, "agent_account_label")});
@@ -74,15 +101,25 @@ Data Data::from(const QList<JsonObject>& rows) {
                 dest.agents << std::move(line);
             }
             data.totalAgentLines += int(dest.agents.size());
-            for (const JsonObject& t : mapList(d, "history"))
+            for (const JsonObject* tp : objects(d, "history"))
                 dest.history << Tranche{
-                    t, joinFolded({opt(t, "motif"), opt(t, "mode_label"), opt(t, "confirmed_by_name")})};
-            dest.map = d;
+                    *tp, joinFolded({opt(*tp, "motif"), opt(*tp, "mode_label"), opt(*tp, "confirmed_by_name")})};
+            for (const auto& field : d)
+                if (field.key() != "agents") dest.map.emplace(field.key(), field.value());
             row.destinations << std::move(dest);
         }
         data.rows << std::move(row);
     }
     return data;
+}
+
+JsonObject Destination::withAgents() const {
+    JsonObject out = map;
+    JsonArray list;
+    list.reserve(agents.size());
+    for (const AgentLine& a : agents) list.push_back(a.map);
+    out["agents"] = std::move(list);
+    return out;
 }
 
 bool isSearching(const TreasuryListQuery& query) { return !query.search.trimmed().isEmpty(); }
@@ -99,6 +136,13 @@ bool agentHasStatus(const AgentLine& a, const QString& status) {
 }
 
 std::optional<VisibleDestination> filteredDestination(const Row& row, int index, const TreasuryListQuery& query) {
+    return filteredDestinationWith(row, index, query, searchWords(query.search));
+}
+
+namespace {
+
+std::optional<VisibleDestination> filteredDestinationWith(const Row& row, int index, const TreasuryListQuery& query,
+                                                          const QStringList& words) {
     const Destination& d = row.destinations[index];
     if (query.category && d.type != *query.category) return std::nullopt;
     if (query.destination && d.key != *query.destination) return std::nullopt;
@@ -107,12 +151,12 @@ std::optional<VisibleDestination> filteredDestination(const Row& row, int index,
     QList<int> agents(d.agents.size()), tranches(d.history.size());
     std::iota(agents.begin(), agents.end(), 0);
     std::iota(tranches.begin(), tranches.end(), 0);
-    if (isSearching(query) && !tlMatches(d.haystack, query.search)) {
+    if (!words.isEmpty() && !containsAll(d.haystack, words)) {
         QList<int> matchingAgents, matchingTranches;
         for (int i : agents)
-            if (tlMatches(d.agents[i].haystack, query.search)) matchingAgents << i;
+            if (containsAll(d.agents[i].haystack, words)) matchingAgents << i;
         for (int i : tranches)
-            if (tlMatches(d.history[i].haystack, query.search)) matchingTranches << i;
+            if (containsAll(d.history[i].haystack, words)) matchingTranches << i;
         if (matchingAgents.isEmpty() && matchingTranches.isEmpty()) return std::nullopt;
         if (matchingAgents.isEmpty())
             tranches = matchingTranches;
@@ -151,16 +195,19 @@ std::optional<VisibleDestination> filteredDestination(const Row& row, int index,
     return v;
 }
 
+}  // namespace
+
 QList<VisibleRow> visibleRows(const Data& data, const TreasuryListQuery& query) {
     QList<VisibleRow> out;
     const bool agentFilter = agentFilterActive(query);
+    const QStringList words = searchWords(query.search);
     for (int r = 0; r < data.rows.size(); ++r) {
         const Row& row = data.rows[r];
         if (query.extra && row.periodUuid != *query.extra) continue;
         VisibleRow v;
         v.row = r;
         for (int d = 0; d < row.destinations.size(); ++d)
-            if (auto kept = filteredDestination(row, d, query)) v.destinations << std::move(*kept);
+            if (auto kept = filteredDestinationWith(row, d, query, words)) v.destinations << std::move(*kept);
         const QString& sort = query.sort;
         if (sort == QLatin1String("remaining") || sort == QLatin1String("amount") || sort == QLatin1String("name")) {
             const bool ascending = query.ascending;

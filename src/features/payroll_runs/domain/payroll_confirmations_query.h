@@ -30,17 +30,19 @@ struct Tranche {
 };
 
 struct Destination {
-    JsonObject map;
+    JsonObject map;  // the destination's own fields; its agents are read into `agents`
     QString key, label, type;
     QString haystack;
     QString foldedLabel;
     MoneyCents due, remaining;
     QList<AgentLine> agents;
     QList<Tranche> history;
+    // The destination as the server sent it, agents included.
+    JsonObject withAgents() const;
 };
 
 struct Row {
-    JsonObject map;
+    JsonObject map;      // the row's own fields; its destinations are read into `destinations`
     QString periodUuid;  // empty: none
     std::optional<QString> periodName;
     std::optional<QString> symbol;

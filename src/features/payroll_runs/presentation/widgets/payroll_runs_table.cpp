@@ -192,7 +192,6 @@ void PayrollRunsModel::setSelected(const QSet<QString>& ids) {
     m_selected = ids;
     if (changed.isEmpty()) return;
     emit dataChanged(index(changed.first(), kCheckColumn), index(changed.last(), kCheckColumn), {Qt::CheckStateRole});
-    emit headerDataChanged(Qt::Horizontal, kCheckColumn, kCheckColumn);
 }
 
 int PayrollRunsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -406,5 +405,13 @@ void PayrollRunsTable::setRuns(const QList<JsonObject>& runs, const QList<Payrol
 void PayrollRunsTable::setSelected(const QSet<QString>& selected) {
     // The model tells the view the ticked rows and the header its tick box: only those repaint
     // (the turned headings of the other columns stay as they are).
+    const Qt::CheckState before = m_model->headerState();
     m_model->setSelected(selected);
+    // The heading's tick box is repainted alone when its state changes. A header data change
+    // would make the header measure and repaint every turned heading.
+    if (m_model->headerState() != before) {
+        const int left = m_header->sectionViewportPosition(PayrollRunsModel::kCheckColumn);
+        m_header->viewport()->update(left, 0, m_header->sectionSize(PayrollRunsModel::kCheckColumn),
+                                     m_header->viewport()->height());
+    }
 }

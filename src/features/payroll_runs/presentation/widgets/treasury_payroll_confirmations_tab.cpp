@@ -26,10 +26,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <limits>
 
 using PayrollConfirmations::Destination;
 using PayrollConfirmations::Row;
@@ -72,6 +78,44 @@ QStringList pendingPaymentIds(const JsonObject& agent) {
             if (const auto t = JsonParse::asText(v); t && !t->trimmed().isEmpty()) ids << t->trimmed();
     return ids;
 }
+
+// Heights used to decide what is built before the first paint and to hold the place of what is not
+// yet built; the real heights replace them once built.
+constexpr int kCardChrome = 110;         // title, metrics and margins of a period card
+constexpr int kDestinationHeader = 124;  // the table's heading (rotated labels)
+constexpr int kDestinationRow = 50;
+constexpr int kDetailHeader = 52;   // a detail's heading and subtitle
+constexpr int kDetailChrome = 160;  // an open detail's headings, history and reminder lines
+constexpr int kAgentRow = 40;
+
+int estimatedDetailContent(const VisibleDestination& vd) {
+    return kDetailChrome + int(vd.agents.size()) * kAgentRow + int(vd.tranches.size()) * kAgentRow;
+}
+
+// A part of the list built the first time it comes near the visible area; until then it only holds
+// its estimated height, so a long list costs what the screen shows.
+class LazyBlock : public QWidget {
+public:
+    // `make` gets the parent and the height, from the block's top, still to fill on screen.
+    LazyBlock(std::function<QWidget*(QWidget*, int)> make, int estimate, QWidget* parent)
+        : QWidget(parent), m_make(std::move(make)) {
+        setObjectName(QStringLiteral("confirmationsLazyBlock"));
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(0, 0, 0, 0);
+        setMinimumHeight(estimate);
+    }
+    bool isBuilt() const { return !m_make; }
+    void build(int room) {
+        if (!m_make) return;
+        const auto make = std::move(m_make);
+        m_make = nullptr;
+        setMinimumHeight(0);
+        layout()->addWidget(make(this, room));
+    }
+
+private:
+    std::function<QWidget*(QWidget*, int)> m_make;
+};
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent, const char* variant = nullptr) {
     auto* b = new QPushButton(text, parent);
@@ -118,7 +162,9 @@ TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayroll
     m_toolbar->onChanged = [this](TreasuryListQuery q) { setQuery(q); };
     connect(m_includeChip, &Chip::toggled, this, [this](bool on) { setIncludeSettled(on); });
     list->addWidget(m_toolbar);
-    auto* scroll = new QScrollArea(m_listPage);
+    auto* scroll = m_scroll = new QScrollArea(m_listPage);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleFill(); });
+    scroll->viewport()->installEventFilter(this);
     scroll->setObjectName(QStringLiteral("confirmationsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -271,6 +317,7 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
     }
     m_stack->setCurrentWidget(m_listPage);
     m_cards->setUpdatesEnabled(false);
+    m_lazy.clear();
     while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -289,12 +336,82 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
             card, QStringLiteral("confirmationsEmptyText")));
         m_cardsLayout->addWidget(card);
     } else {
-        for (const VisibleRow& v : m_visible) m_cardsLayout->addWidget(periodCard(v, m_cards));
+        // What the screen shows is built now; the rest as it scrolls near.
+        const int viewTop = m_scroll->verticalScrollBar()->value();
+        const int eagerBottom = viewTop + std::max(m_scroll->viewport()->height(), 400) + 100;
+        int y = 0;
+        for (const VisibleRow& v : m_visible) {
+            const int estimate = estimatedCard(v);
+            if (y < eagerBottom && y + estimate > viewTop - 400) {
+                m_cardsLayout->addWidget(periodCard(v, m_cards, eagerBottom - y));
+            } else {
+                auto* block = new LazyBlock(
+                    [this, v](QWidget* parent, int room) { return periodCard(v, parent, room); }, estimate, m_cards);
+                m_lazy << block;
+                m_cardsLayout->addWidget(block);
+            }
+            y += estimate + m_cardsLayout->spacing();
+        }
     }
     m_cards->setUpdatesEnabled(true);
+    if (!m_lazy.isEmpty()) scheduleFill();
 }
 
-QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, QWidget* parent) {
+int TreasuryPayrollConfirmationsTab::estimatedCard(const VisibleRow& visible) const {
+    const Row& row = m_data.rows[visible.row];
+    int h = kCardChrome + kDestinationHeader + int(visible.destinations.size()) * (kDestinationRow + kDetailHeader);
+    for (const VisibleDestination& vd : visible.destinations)
+        if (m_expanded.value(detailId(row.periodUuid, row.destinations[vd.destination].key),
+                             PayrollConfirmations::agentFilterActive(m_query)))
+            h += estimatedDetailContent(vd);
+    return h;
+}
+
+void TreasuryPayrollConfirmationsTab::scheduleFill() {
+    if (m_fillScheduled) return;
+    m_fillScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fillScheduled = false;
+        fillVisible();
+    });
+}
+
+void TreasuryPayrollConfirmationsTab::fillVisible() {
+    if (!m_scroll || !m_scroll->widget() || m_stack->currentWidget() != m_listPage) return;
+    QWidget* body = m_scroll->widget();
+    const int viewTop = m_scroll->verticalScrollBar()->value();
+    const int viewHeight = std::max(m_scroll->viewport()->height(), 400);
+    const int top = viewTop - viewHeight, bottom = viewTop + 2 * viewHeight;
+    bool built = false;
+    QList<QPointer<QWidget>> left;
+    for (const QPointer<QWidget>& w : std::as_const(m_lazy)) {
+        auto* block = static_cast<LazyBlock*>(w.data());
+        if (!block || block->isBuilt()) continue;
+        // A block not laid out yet waits for its turn: its place is not known.
+        if (!block->isVisible()) {
+            left << w;
+            continue;
+        }
+        const int y = block->mapTo(body, QPoint(0, 0)).y();
+        if (y < bottom && y + block->height() > top) {
+            block->build(bottom - y);
+            built = true;
+        } else {
+            left << w;
+        }
+    }
+    m_lazy = left;
+    // What was built may hold blocks of its own, or be shorter than its estimate.
+    if (built) scheduleFill();
+}
+
+bool TreasuryPayrollConfirmationsTab::eventFilter(QObject* watched, QEvent* event) {
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_lazy.isEmpty())
+        scheduleFill();
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, QWidget* parent, int eagerHeight) {
     const Row& row = m_data.rows[visible.row];
     const JsonObject& map = row.map;
     const QString symbol = row.symbol.value_or(QString());
@@ -480,12 +597,21 @@ QWidget* TreasuryPayrollConfirmationsTab::periodCard(const VisibleRow& visible, 
     }
     table->setRows(rows);
     v->addWidget(table);
-    for (const VisibleDestination& vd : visible.destinations) v->addWidget(destinationDetail(visible.row, vd, card));
+    // Open details below the eager height hold their place until they scroll near.
+    int y = kCardChrome + kDestinationHeader + int(visible.destinations.size()) * kDestinationRow;
+    for (const VisibleDestination& vd : visible.destinations) {
+        y += kDetailHeader;
+        const bool eager = y < eagerHeight;
+        v->addWidget(destinationDetail(visible.row, vd, card, eager));
+        if (m_expanded.value(detailId(row.periodUuid, row.destinations[vd.destination].key),
+                             PayrollConfirmations::agentFilterActive(m_query)))
+            y += estimatedDetailContent(vd);
+    }
     return card;
 }
 
 QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const VisibleDestination& visible,
-                                                            QWidget* parent) {
+                                                            QWidget* parent, bool eager) {
     const Row& row = m_data.rows[rowIndex];
     const Destination& dest = row.destinations[visible.destination];
     const JsonObject& d = dest.map;
@@ -519,7 +645,15 @@ QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const 
     connect(header, &QToolButton::clicked, this,
             [this, periodUuid, key, expanded] { setDetailExpanded(periodUuid, key, !expanded); });
     // Built only when opened: a period of hundreds of agents costs nothing until then.
-    if (expanded) v->addWidget(buildDetailContent(rowIndex, visible, box));
+    if (expanded && eager) {
+        v->addWidget(buildDetailContent(rowIndex, visible, box));
+    } else if (expanded) {
+        auto* block = new LazyBlock(
+            [this, rowIndex, visible](QWidget* parent, int) { return buildDetailContent(rowIndex, visible, parent); },
+            estimatedDetailContent(visible), box);
+        m_lazy << block;
+        v->addWidget(block);
+    }
     return box;
 }
 
@@ -699,7 +833,7 @@ void TreasuryPayrollConfirmationsTab::confirm(int row, int destination) {
     if (row < 0 || row >= m_data.rows.size() || destination >= m_data.rows[row].destinations.size()) return;
     const Row& r = m_data.rows[row];
     const Destination& d = r.destinations[destination];
-    m_target = Target{r.map, d.map, r.symbol.value_or(QString()), r.periodUuid, d.key};
+    m_target = Target{r.map, d.withAgents(), r.symbol.value_or(QString()), r.periodUuid, d.key};
     refreshTarget();
 }
 
@@ -790,7 +924,7 @@ void TreasuryPayrollConfirmationsTab::refreshConfirmTarget(const QString& period
         if (r.periodUuid != periodUuid) continue;
         for (const Destination& d : r.destinations)
             if (d.key == key) {
-                m_target = Target{r.map, d.map, r.symbol.value_or(QString()), r.periodUuid, d.key};
+                m_target = Target{r.map, d.withAgents(), r.symbol.value_or(QString()), r.periodUuid, d.key};
                 refreshTarget();
                 return;
             }

@@ -32,6 +32,7 @@ class NestedBackScope;
 class PayrollTrancheConfirmPage;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -82,8 +83,16 @@ private:
 
     void applyQuery();
     void rebuildList();
-    QWidget* periodCard(const PayrollConfirmations::VisibleRow& visible, QWidget* parent);
-    QWidget* destinationDetail(int row, const PayrollConfirmations::VisibleDestination& visible, QWidget* parent);
+    // A period's card; the open details that lie past `eagerHeight` (in pixels from the card's top)
+    // are built as they scroll near.
+    QWidget* periodCard(const PayrollConfirmations::VisibleRow& visible, QWidget* parent, int eagerHeight);
+    QWidget* destinationDetail(int row, const PayrollConfirmations::VisibleDestination& visible, QWidget* parent,
+                               bool eager);
+    int estimatedCard(const PayrollConfirmations::VisibleRow& visible) const;
+    // Builds the parts of the list that came near the visible area.
+    void scheduleFill();
+    void fillVisible();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* buildDetailContent(int row, const PayrollConfirmations::VisibleDestination& visible, QWidget* parent);
     void refreshTarget();
     void refreshConfirmTarget(const QString& periodUuid, const QString& key);
@@ -113,6 +122,9 @@ private:
     TreasuryListToolbar* m_toolbar = nullptr;
     Chip* m_includeChip = nullptr;
     QToolButton* m_refresh = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QList<QPointer<QWidget>> m_lazy;  // parts of the list not built yet
+    bool m_fillScheduled = false;
     QWidget* m_cards = nullptr;
     QVBoxLayout* m_cardsLayout = nullptr;
     QWidget* m_trancheHolder = nullptr;
