@@ -25,6 +25,9 @@ using namespace TimetablePageTests;
 
 namespace {
 
+// A loaded shared CI machine may take seconds to build, show and fill a view.
+constexpr int kLong = 20000;
+
 const QString kWeeklyPath = QStringLiteral("/academic-structure/teachers-weekly-hours");
 
 QByteArray weeklyLoads() {
@@ -99,9 +102,9 @@ TEST_F(SchedulesPageViewsJourney, PrioritySavedOverTheWeeklyHours_WeeklyHoursRea
     PageHost ui;
     SchedulesPage* page = ui.open();
     ASSERT_TRUE(opened(page));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "schedulesWeeklyHours") != nullptr; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "schedulesWeeklyHours") != nullptr; }, kLong));
     click(child(page, "schedulesWeeklyHours"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr; }, kLong));
     ASSERT_EQ(weeklyGets(), 1);
     const RecordedRequest first = server.requests("GET", kWeeklyPath).first();
     EXPECT_EQ(first.query.value("degree_school_id"), kSection);
@@ -109,13 +112,16 @@ TEST_F(SchedulesPageViewsJourney, PrioritySavedOverTheWeeklyHours_WeeklyHoursRea
     // The priority opened from the page's bar covers the weekly hours; its save is said saved.
     click(child(page, "schedulesPriority"));
     QPointer<TeacherSchedulePriorityView> priority;
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        priority = qobject_cast<TeacherSchedulePriorityView*>(page->currentEmbeddedView());
-        return priority && priority->isVisible() && !priority->isLoading();
-    }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            priority = qobject_cast<TeacherSchedulePriorityView*>(page->currentEmbeddedView());
+            return priority && priority->isVisible() && !priority->isLoading();
+        },
+        kLong));
     priority->addToPriority(kTeacherBen);
     click(child(priority, "prioritySave"));
-    ASSERT_TRUE(waitForSnack(priority, QStringLiteral("Priorité des agents enregistrée.")));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return snackText(priority) == QStringLiteral("Priorité des agents enregistrée."); }, kLong));
     ASSERT_EQ(server.count("PUT", "/schedules/proposal/teacher-priority"), 1);
     EXPECT_EQ(JsonText::toString(parse(server.requests("PUT", "/schedules/proposal/teacher-priority").first().body)),
               QStringLiteral(R"({"degree_school_id":"%1","teacher_ids":["%2","%3"]})")
@@ -123,7 +129,8 @@ TEST_F(SchedulesPageViewsJourney, PrioritySavedOverTheWeeklyHours_WeeklyHoursRea
 
     // Back on the weekly hours: read again once, for the same section.
     click(child(priority, "priorityBack"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr && weeklyGets() >= 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr && weeklyGets() >= 2; }, kLong))
+        << "weekly hours asked " << weeklyGets() << " times";
     EXPECT_FALSE(TestSupport::waitUntil([&] { return weeklyGets() > 2; }, 1500));
     EXPECT_EQ(server.requests("GET", kWeeklyPath).last().query.value("degree_school_id"), kSection);
 
@@ -132,9 +139,9 @@ TEST_F(SchedulesPageViewsJourney, PrioritySavedOverTheWeeklyHours_WeeklyHoursRea
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return qobject_cast<TeacherSchedulePriorityView*>(page->currentEmbeddedView()) != nullptr; }));
     priority = qobject_cast<TeacherSchedulePriorityView*>(page->currentEmbeddedView());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return priority && !priority->isLoading(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return priority && !priority->isLoading(); }, kLong));
     click(child(priority, "priorityBack"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr; }, kLong));
     EXPECT_FALSE(TestSupport::waitUntil([&] { return weeklyGets() > 2; }, 1000));
 }
 
@@ -167,14 +174,14 @@ TEST_F(SchedulesPageViewsJourney, WeeklyLoadChartSeeAll_OpensTheWeeklyHoursViewO
         navigator->resize(800, 600);
         navigator->show();
         auto* seeAll = chart->findChild<QPushButton*>(QStringLiteral("weeklyHoursOpenAll"));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return seeAll && seeAll->text() == "Voir tout"; }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return seeAll && seeAll->text() == "Voir tout"; }, kLong));
         QTest::mouseClick(seeAll, Qt::LeftButton);
         ASSERT_EQ(menus, QList<MenuId>{MenuId::timetable});
         ASSERT_TRUE(page);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr; }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return weeklyView(page) != nullptr; }, kLong));
         EXPECT_EQ(weeklyView(page)->objectName(), "teachersWeeklyHoursView");
         // The request is used once: a later start of the page does not open the view again.
         click(child(qobject_cast<TeachersWeeklyHoursView*>(page->currentEmbeddedView()), "weeklyHoursBack"));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return page->currentEmbeddedView() == nullptr; }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return page->currentEmbeddedView() == nullptr; }, kLong));
     }
 }
