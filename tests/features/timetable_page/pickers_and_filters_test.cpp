@@ -219,6 +219,7 @@ TEST_F(FilterFromThePage, DialogShowsThePageScope_ResetEmptiesTheGrids) {
     ASSERT_TRUE(d);
     EXPECT_EQ(child<QComboBox>(d, "scheduleFilterLevel")->currentText(), "Sixième");
     EXPECT_EQ(child<QComboBox>(d, "scheduleFilterOption")->currentText(), "Sciences");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(d), QStringList());
     click(child(d, "scheduleFilterReset"));
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return page->findChild<SchedulesCubit*>()->state().schedules.isEmpty(); }));

@@ -158,6 +158,7 @@ TEST_F(SchedulesPageJourney, ClassesWithoutTimetable_SheetOverTheScopeOrTheSecti
     auto* list = child<QListWidget>(sheet, "classesWithoutScheduleList");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "6e SC 6e B\n6e · SC");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(sheet), QStringList());
 
     // A row switches to that class, its level and option.
     page->onViewModeChanged(false);
