@@ -7,6 +7,8 @@
 #include "features/timetable_checks/presentation/pages/tronc_commun_view.h"
 #include "features/timetable_checks/presentation/utils/tronc_commun_pdf_builder.h"
 
+#include "core/media/app_pdf_preview_page.h"
+
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,6 +47,12 @@ QByteArray overview(const char* groupsJson = nullptr) {
              "group_id":"g1","in_group":true}]}],
       "groups":)" +
            groups + R"(,"class_rooms":[]}})";
+}
+
+QString squeezedText(QPdfDocument* pdf) {
+    QString text;
+    for (int p = 0; p < pdf->pageCount(); ++p) text += pdf->getAllText(p).text();
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 class TroncCommunViewTest : public NetworkTest {
@@ -205,6 +213,34 @@ TEST_F(TroncCommunViewTest, Print_WithoutGroupsSaysSo) {
     open();
     TestSupport::await(view->printTroncCommun());
     EXPECT_TRUE(waitForSnack(view, QStringLiteral("Aucun tronc commun à imprimer.")));
+}
+
+TEST_F(TroncCommunViewTest, Print_PreviewHeadedTroncsCommuns_FileNamedWithTheYear_WaitingBoxClosed) {
+    server.onJson(
+        "GET", "/school-years/current",
+        R"({"success":true,"data":{"id":4,"uuid":"99999999-0000-4000-8000-000000000004","title":"2025/2026"}})");
+    open();
+    bool printed = false;
+    QCoro::connect(view->printTroncCommun(), view.data(), [&] { printed = true; });
+    AppPdfPreviewDialog* preview = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AppPdfPreviewDialog*>(w); d && d->isVisible()) preview = d;
+        for (auto* d : host.findChildren<AppPdfPreviewDialog*>())
+            if (d->isVisible()) preview = d;
+        return preview != nullptr;
+    }));
+    EXPECT_EQ(preview->title(), "Troncs communs");
+    EXPECT_EQ(preview->fileName(), "Troncs communs 2025-2026.pdf");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return preview->document()->pageCount() == 1; }));
+    EXPECT_TRUE(squeezedText(preview->document()).contains("LISTEDESTRONCSCOMMUNS—2025/2026"));
+    // Only the preview is open over the page: the waiting box went when the list was built.
+    QStringList open;
+    for (QDialog* d : host.findChildren<QDialog*>())
+        if (d->isVisible()) open << QString::fromLatin1(d->metaObject()->className());
+    EXPECT_EQ(open, QStringList{"AppPdfPreviewDialog"});
+    preview->close();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return printed; }));
 }
 
 QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }

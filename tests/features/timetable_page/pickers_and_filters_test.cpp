@@ -17,6 +17,10 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 using namespace TimetablePageTests;
 
 namespace {
@@ -215,6 +219,7 @@ TEST_F(FilterFromThePage, DialogShowsThePageScope_ResetEmptiesTheGrids) {
     ASSERT_TRUE(d);
     EXPECT_EQ(child<QComboBox>(d, "scheduleFilterLevel")->currentText(), "Sixième");
     EXPECT_EQ(child<QComboBox>(d, "scheduleFilterOption")->currentText(), "Sciences");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(d), QStringList());
     click(child(d, "scheduleFilterReset"));
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return page->findChild<SchedulesCubit*>()->state().schedules.isEmpty(); }));
@@ -234,4 +239,66 @@ TEST(BadgedIconButtonTest, BadgeShownForZero_HiddenWithoutCount_DangerOnlyAboveZ
     EXPECT_NE(b.badgeColour(), calm);
     b.setCount(std::nullopt);
     EXPECT_EQ(b.badgeText(), "");
+}
+
+// The dialogs of the page at phone, tablet and desktop widths: the filter dialog, the teacher
+// and class print pickers (long names and mails), the institution picker with its paper choice and the
+// attributions teacher picker.
+TEST(TimetableDialogsLayout, NothingCutOrOverlappingAtThreeWidths) {
+    QList<ClassRoomModel> rooms;
+    for (int i = 0; i < 12; ++i)
+        rooms << ClassRoomModel::fromJson(
+            parse(QStringLiteral(
+                      R"({"id":%1,"uuid":"c1a50000-0000-4000-8000-0000000000%1","title":"6e Scientifique %1"})")
+                      .arg(10 + i)
+                      .toUtf8())
+                .as_object());
+    const MultiPickDialog::Options teachers = SchedulePrintTargetPickerDialog::options(
+        {QStringLiteral("Horaire des enseignants"),
+         QStringLiteral("Cochez un ou plusieurs enseignants. Chaque enseignant est imprimé sur sa propre feuille A4."),
+         QStringLiteral("Rechercher un enseignant"), QStringLiteral("Aucun enseignant trouvé.")},
+        {{"t1", "Ana Mbuyi", "ana@ecole.example", {}},
+         {"t4", "Marie-Béatrice Tshibanda Kalala", "marie-beatrice.tshibanda@ecole-demo.example", {}}});
+    const MultiPickDialog::Options classes = SchedulePrintTargetPickerDialog::options(
+        {QStringLiteral("Horaire des classes"),
+         QStringLiteral("Cochez une ou plusieurs classes. Chaque classe est imprimée sur sa propre feuille A4."),
+         QStringLiteral("Rechercher une classe"), QStringLiteral("Aucune classe trouvée.")},
+        {{"c1", "6e Scientifique A", {}, {}}, {"c2", "Cinquième des humanités scientifiques B", {}, {}}});
+    QList<TeacherWeeklyHoursModel> loads{teacher("t1", "Zoé Lunda", 2), teacher("t2", "Ana Mbuyi", 12.5),
+                                         teacher("t3", "Jean-Baptiste Mukendi Ngoy", 27)};
+    ScheduleFilterDialog::Options filter;
+    filter.levels = {level(2, "1e000000-0000-4000-8000-000000000006", "Sixième", 1),
+                     level(3, "1e000000-0000-4000-8000-000000000005", "Cinquième des humanités scientifiques", 2)};
+    filter.options = {OptionModel::fromJson(parse(R"({"id":1,"uuid":"0b000000-0000-4000-8000-000000000001",
+                                                    "title":"Sciences"})")
+                                                .as_object())};
+    filter.onApply = [](auto, auto, auto) {};
+    filter.onReset = [] {};
+
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> dialogs = {
+        {"filter", [&] { return std::make_unique<ScheduleFilterDialog>(filter); }},
+        {"teacher print picker", [&] { return std::make_unique<MultiPickDialog>(teachers); }},
+        {"class print picker", [&] { return std::make_unique<MultiPickDialog>(classes); }},
+        {"institution picker",
+         [&] {
+             return std::make_unique<InstitutionScheduleClassPickerDialog>(
+                 rooms, [](const ClassRoomModel& r) { return r.title; });
+         }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        std::unique_ptr<QDialog> d = make();
+        d->show();
+        EXPECT_EQ(LayoutCheck::problemsAtWidths(d.get()), QStringList()) << name;
+    }
+
+    QWidget host;
+    host.show();
+    std::optional<std::optional<QList<TeacherWeeklyHoursModel>>> result;
+    QCoro::connect(CourseAttributionsTeacherPickerDialog::show(&host, loads), &host,
+                   [&](std::optional<QList<TeacherWeeklyHoursModel>> chosen) { result = chosen; });
+    QDialog* attributions = dialog(QStringLiteral("multiPickDialog"));
+    ASSERT_TRUE(attributions);
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(attributions), QStringList()) << "attributions teacher picker";
+    click(child(attributions, "multiPickCancel"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return result.has_value(); }));
 }

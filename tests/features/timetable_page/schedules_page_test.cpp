@@ -35,6 +35,13 @@ QStringList cardTitles(QWidget* root) {
     return out;
 }
 
+QStringList labelTexts(QWidget* root) {
+    QStringList out;
+    if (root)
+        for (QLabel* label : root->findChildren<QLabel*>()) out << label->text();
+    return out;
+}
+
 QString firstGridCell(QWidget* root, int row, int column) {
     for (auto* table : root->findChildren<ScheduleTable*>())
         if (table->isVisibleTo(root)) return table->view()->model()->index(row, column).data().toString();
@@ -53,6 +60,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w)) d->close();
         server.stop();
+        TokenStorage::setDegreeSchoolUuid(std::nullopt);
         NetworkTest::TearDown();
     }
     bool opened(SchedulesPage* page) {
@@ -150,6 +158,7 @@ TEST_F(SchedulesPageJourney, ClassesWithoutTimetable_SheetOverTheScopeOrTheSecti
     auto* list = child<QListWidget>(sheet, "classesWithoutScheduleList");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "6e SC 6e B\n6e · SC");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(sheet), QStringList());
 
     // A row switches to that class, its level and option.
     page->onViewModeChanged(false);
@@ -271,8 +280,76 @@ TEST_F(SchedulesPageJourney, TeacherKeyMatch_UserTwelveNeverSeesTeacherHundredTw
         [&] { return !page->isClassView() && page->selectedTeacherId() && !page->isLoading(); }));
     EXPECT_EQ(*page->selectedTeacherId(), "12");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return child(page, "schedulesTeacherEmpty") != nullptr; }));
-    EXPECT_TRUE(child(page, "schedulesTeacherEmpty")->findChild<QLabel*>() != nullptr);
+    EXPECT_EQ(labelTexts(child(page, "schedulesTeacherEmpty")).count("Aucun cours planifié pour cet enseignant."), 1);
     EXPECT_EQ(firstGridCell(page, 0, 1), "");
+}
+
+TEST_F(SchedulesPageJourney, ManagerPicksATeacherWithoutSlot_SaysNoLessonPlanned) {
+    // Chloé holds Maths in 6e B, which has no slot.
+    server.onJson("GET", "/course-holders",
+                  ok(QStringLiteral(R"([{"id":1,"course_id":"%1","class_room_id":"%2","user_id":"%3","status":"active",
+                                         "teacher":{"name":"Ana Mbuyi"}},
+                                        {"id":3,"course_id":"%1","class_room_id":"%4","user_id":"%5","status":"active",
+                                         "teacher":{"name":"Chloé Ilunga"}}])")
+                         .arg(kMaths, kClassA, kTeacherAna, kClassB, kTeacherChloe)
+                         .toUtf8()));
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    click(child(page, "schedulesModeTeacher"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ui.combo("schedulesTeacher")->findText("Chloé Ilunga") >= 0; }));
+    ui.choose("schedulesTeacher", QStringLiteral("Chloé Ilunga"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return page->selectedTeacherId() == kTeacherChloe && !page->isLoading() &&
+               child(page, "schedulesTeacherEmpty") != nullptr;
+    }));
+    EXPECT_EQ(labelTexts(child(page, "schedulesTeacherEmpty")).count("Aucun cours planifié pour cet enseignant."), 1);
+    EXPECT_EQ(firstGridCell(page, 0, 1), "");
+
+    // Ana's lessons are hers: the message goes.
+    ui.choose("schedulesTeacher", QStringLiteral("Ana Mbuyi"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }));
+    EXPECT_EQ(child(page, "schedulesTeacherEmpty"), nullptr);
+}
+
+TEST_F(SchedulesPageJourney, EveryRequestCarriesTheSessionAndTheSection_ASectionSwitchMovesTheHeader) {
+    // As the section's selection does: the scope header follows the selected section.
+    TokenStorage::setDegreeSchoolUuid(kSection);
+    PageHost ui;
+    SchedulesPage* page = ui.open();
+    ASSERT_TRUE(opened(page));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return page->teacherOccupancy().has_value() && !page->isLoading(); }));
+    const QList<RecordedRequest> inA = server.requests();
+    ASSERT_GE(inA.size(), 7);
+    for (const RecordedRequest& r : inA) {
+        EXPECT_EQ(r.header("Authorization"), "Bearer jeton") << r.relativePath.toStdString();
+        EXPECT_EQ(r.header("X-Degree-School-Id"), kSection) << r.relativePath.toStdString();
+        if (r.query.contains("degree_school_id")) {
+            EXPECT_EQ(r.query.value("degree_school_id"), kSection) << r.relativePath.toStdString();
+        }
+    }
+
+    server.clearRequests();
+    TokenStorage::setDegreeSchoolUuid(kSectionB);
+    ui.degreeSchools.set(section(kSectionB, "Primaire"));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return page->filtersLoaded() && server.count("GET", "/academic-structure/filters-context") == 1; }));
+    ui.choose("schedulesLevel", QStringLiteral("Sixième"));
+    ui.choose("schedulesOption", QStringLiteral("Sciences"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", "/course-holders") == 1 && page->teacherOccupancy().has_value() &&
+               !page->isLoading();
+    }));
+    const QList<RecordedRequest> inB = server.requests();
+    for (const RecordedRequest& r : inB) {
+        EXPECT_EQ(r.header("Authorization"), "Bearer jeton") << r.relativePath.toStdString();
+        EXPECT_EQ(r.header("X-Degree-School-Id"), kSectionB) << r.relativePath.toStdString();
+        if (r.query.contains("degree_school_id")) {
+            EXPECT_EQ(r.query.value("degree_school_id"), kSectionB) << r.relativePath.toStdString();
+        }
+    }
 }
 
 TEST_F(SchedulesPageJourney, FiltersContextRefused_MessageAndRetryInsteadOfEndlessLoading) {

@@ -30,6 +30,7 @@ inline const QString kMaths = QStringLiteral("c0c00000-0000-4000-8000-0000000000
 inline const QString kFrench = QStringLiteral("c0c00000-0000-4000-8000-000000000002");
 inline const QString kTeacherAna = QStringLiteral("7e000000-0000-4000-8000-000000000001");
 inline const QString kTeacherBen = QStringLiteral("7e000000-0000-4000-8000-000000000002");
+inline const QString kTeacherChloe = QStringLiteral("7e000000-0000-4000-8000-000000000003");
 
 inline QByteArray ok(const QByteArray& data) { return QByteArray(R"({"success":true,"data":)") + data + "}"; }
 
