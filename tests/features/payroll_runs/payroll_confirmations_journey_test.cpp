@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <mutex>
 
@@ -379,6 +380,37 @@ TEST_F(PayrollConfirmationsJourney, AgentRowsAreOneViewWhoseButtonsAClickPresses
     EXPECT_EQ(server.count("POST", "/payroll/disbursement-payments/pay-12/settle"), 1);
     for (const RecordedRequest& r : server.requests("POST", "/payroll/disbursement-payments/pay-11/settle"))
         EXPECT_EQ(r.header("Authorization"), "Bearer jeton-caisse");
+}
+
+TEST_F(PayrollConfirmationsJourney, OpeningADetailBuildsThatDetailOnlyAndItsHeadingClosesIt) {
+    open(1330);
+    const auto visibleNamed = [&](const QString& name) {
+        QList<QWidget*> out;
+        for (auto* w : tab->findChildren<QWidget*>(name))
+            if (w->isVisible()) out << w;
+        return out;
+    };
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return visibleNamed("confirmationsDestinationTable").size() == 2; }, 10000));
+    const QList<QWidget*> tables = visibleNamed("confirmationsDestinationTable");
+    tab->setDetailExpanded("per-mar", "treasury_account:7", true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return visibleNamed("confirmationsAgentTable").size() == 1; }, 10000));
+    // The destinations' tables are the same widgets: only the opened detail was built.
+    EXPECT_EQ(visibleNamed("confirmationsDestinationTable"), tables);
+    QAbstractButton* heading = nullptr;
+    for (auto* b : tab->findChildren<QToolButton*>("confirmationsDetailHeader"))
+        if (b->isVisible() && b->text().startsWith(QStringLiteral("▾"))) heading = b;
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), QStringLiteral("▾ Détail — Banque"));
+    heading->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return visibleNamed("confirmationsAgentTable").isEmpty(); }, 10000));
+    EXPECT_EQ(visibleNamed("confirmationsDestinationTable"), tables);
+    // Opened again after a search (the list built anew), it still opens.
+    TreasuryListQuery query = tab->query();
+    query.search = QStringLiteral("Banque");
+    tab->setQuery(query);
+    tab->setDetailExpanded("per-mar", "treasury_account:7", true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return visibleNamed("confirmationsAgentTable").size() == 1; }, 10000));
 }
 
 TEST_F(PayrollConfirmationsJourney, NarrowAgentCardsKeepRealButtons) {

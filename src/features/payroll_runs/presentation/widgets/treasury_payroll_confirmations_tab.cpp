@@ -293,7 +293,31 @@ QString TreasuryPayrollConfirmationsTab::detailId(const QString& periodUuid, con
 void TreasuryPayrollConfirmationsTab::setDetailExpanded(const QString& periodUuid, const QString& destinationKey,
                                                         bool expanded) {
     m_expanded[detailId(periodUuid, destinationKey)] = expanded;
-    rebuildList();
+    // Only that detail changes: the rest of the list stays as it is.
+    if (!replaceDetail(periodUuid, destinationKey)) rebuildList();
+}
+
+bool TreasuryPayrollConfirmationsTab::replaceDetail(const QString& periodUuid, const QString& key) {
+    if (m_target || m_stack->currentWidget() != m_listPage) return false;
+    QWidget* old = m_details.value(detailId(periodUuid, key)).data();
+    QWidget* parent = old ? old->parentWidget() : nullptr;
+    if (!parent || !parent->layout()) return false;
+    for (const VisibleRow& vr : std::as_const(m_visible)) {
+        const Row& row = m_data.rows[vr.row];
+        if (row.periodUuid != periodUuid) continue;
+        for (const VisibleDestination& vd : vr.destinations) {
+            if (row.destinations[vd.destination].key != key) continue;
+            QWidget* fresh = destinationDetail(vr.row, vd, parent, true);
+            if (!parent->layout()->replaceWidget(old, fresh)) {
+                delete fresh;
+                return false;
+            }
+            old->hide();
+            old->deleteLater();
+            return true;
+        }
+    }
+    return false;
 }
 
 // --- The list -------------------------------------------------------------------------------------
@@ -318,6 +342,7 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
     m_stack->setCurrentWidget(m_listPage);
     m_cards->setUpdatesEnabled(false);
     m_lazy.clear();
+    m_details.clear();
     while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -621,6 +646,7 @@ QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const 
     const bool expanded = m_expanded.value(id, PayrollConfirmations::agentFilterActive(m_query));
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("confirmationsDetail"));
+    m_details.insert(id, box);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     auto* header = new QToolButton(box);
