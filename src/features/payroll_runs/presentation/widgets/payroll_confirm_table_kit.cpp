@@ -780,7 +780,19 @@ void PcResponsiveTable::buildTextTable() {
     m_textModel->reset(m_tableColumns, &m_rows, &m_rowColors);
     m_textView->verticalHeader()->hide();
     m_textView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_textView->verticalHeader()->setDefaultSectionSize(m_dense ? 36 : 46);
+    // A row holds its buttons with the padding of a table's cell (their height does not depend
+    // on the text: one of each kind is measured).
+    int rowHeight = m_dense ? 36 : 46;
+    bool push = false, tool = false;
+    for (const QList<PcCell>& row : m_rows)
+        for (const PcCell& cell : row)
+            for (const PcAction& a : cell.actions) {
+                bool& seen = a.toolButton ? tool : push;
+                if (seen) continue;
+                seen = true;
+                rowHeight = std::max(rowHeight, m_delegate->buttonSize(a).height() + (m_dense ? 8 : 12));
+            }
+    m_textView->verticalHeader()->setDefaultSectionSize(rowHeight);
     const bool anyVertical =
         std::any_of(m_tableColumns.begin(), m_tableColumns.end(), [this](int c) { return m_columns[c].vertical; });
     m_textView->horizontalHeader()->setFixedHeight(anyVertical ? 124 : (m_dense ? 40 : 48));
