@@ -58,6 +58,19 @@ void report(const char* name, const char* anchorName, std::vector<double> projec
     std::fflush(stdout);
 }
 
+// Turns the event loop until the confirmations list has built what it builds on its own (its
+// count of built tables stays the same over several turns).
+void settleList(QWidget& tab) {
+    int still = 0, last = -1;
+    for (int turn = 0; turn < 500 && still < 5; ++turn) {
+        QApplication::processEvents();
+        const int built = int(tab.findChildren<QWidget*>(QStringLiteral("pcResponsiveTable")).size() +
+                              tab.findChildren<QWidget*>(QStringLiteral("confirmationsDestinationTable")).size());
+        still = built == last ? still + 1 : 0;
+        last = built;
+    }
+}
+
 double bareTable(int rows, int columns) {
     return PairedMeasure::millisecondsOf([&] {
         QStandardItemModel model(rows, columns);
@@ -307,13 +320,21 @@ int main(int argc, char** argv) {
             tab.resize(1280, 800);
             tab.show();
             spinUntil([&] { return !tab.isLoading(); });
-            QApplication::processEvents();
+            // The list builds what comes near the screen in steps after the answer: a cashier opens
+            // a detail once those are done, so the measure starts when the list is still.
+            settleList(tab);
             PaintWait wait(&tab);
             const QString destination = QStringLiteral("d%1").arg(r % 6);
+            // Opening builds that detail only: the tab is asked to paint whole (the detail may lie
+            // below the visible area, where nothing else would be painted).
             const double ms = PairedMeasure::millisecondsOf([&] {
                 tab.setDetailExpanded(QStringLiteral("p0"), destination, true);
-                wait.run(false);
+                wait.run(true);
             });
+            if (!tab.findChild<QWidget*>(QStringLiteral("confirmationsAgentTable"))) {
+                std::fprintf(stderr, "confirm_expand: the detail was not built\n");
+                return 1;
+            }
             const double anchorMs = bareTable(150, 9);
             if (r == 0) continue;
             expand.push_back(ms);

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <mutex>
 
@@ -335,6 +336,106 @@ TEST_F(PayrollConfirmationsJourney, WithdrawalSettledWithItsSlipThenAReversal) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return reloads == 2; }, 10000));
 }
 
+// Amounts with their (no-break) group separators read as plain spaces.
+QString spaced(QString text) { return text.replace(QChar(0x202F), u' ').replace(QChar(0xA0), u' '); }
+
+TEST_F(PayrollConfirmationsJourney, AgentRowsAreOneViewWhoseButtonsAClickPresses) {
+    open(1330);
+    tab->setDetailExpanded("per-mar", "caisse:1", true);
+    const auto agentTable = [&]() -> PcResponsiveTable* {
+        for (auto* t : tab->findChildren<PcResponsiveTable*>(QStringLiteral("confirmationsAgentTable")))
+            if (t->isVisible()) return t;
+        return nullptr;
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return agentTable() && agentTable()->textView(); }, 10000));
+    PcResponsiveTable* table = agentTable();
+    QTableView* view = table->textView();
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    // Nothing to validate for the first agent; the second one's money waits at the cash register.
+    const auto statusOf = [&](int row) {
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->headerData(c, Qt::Horizontal).toString() == "Statut")
+                return view->model()->index(row, c).data().toString();
+        return QString();
+    };
+    EXPECT_EQ(statusOf(0), "En attente");
+    EXPECT_EQ(statusOf(1), "Disponible");
+    EXPECT_EQ(table->action(0, "confirmationsSettle"), nullptr);
+    ASSERT_TRUE(table->action(1, "confirmationsSettle"));
+    EXPECT_EQ(spaced(table->action(1, "confirmationsSettle")->text), "Valider 50 000 FC");
+    EXPECT_TRUE(table->action(1, "confirmationsRevert"));
+    EXPECT_EQ(table->action(1, "confirmationsPrint"), nullptr);
+
+    // A real click on the painted button opens the same confirmation as the button of a card.
+    const QRect settle = table->actionRect(1, "confirmationsSettle");
+    ASSERT_FALSE(settle.isEmpty());
+    // A click beside the buttons presses nothing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(settle.left() - 2, settle.center().y()));
+    QApplication::processEvents();
+    EXPECT_EQ(visibleDialog(), nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, settle.center());
+    pressInDialog(QStringLiteral("Valider retrait"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack() == "Retrait validé (pay-12)"; }, 10000));
+    EXPECT_EQ(server.count("POST", "/payroll/disbursement-payments/pay-11/settle"), 1);
+    EXPECT_EQ(server.count("POST", "/payroll/disbursement-payments/pay-12/settle"), 1);
+    for (const RecordedRequest& r : server.requests("POST", "/payroll/disbursement-payments/pay-11/settle"))
+        EXPECT_EQ(r.header("Authorization"), "Bearer jeton-caisse");
+}
+
+TEST_F(PayrollConfirmationsJourney, OpeningADetailBuildsThatDetailOnlyAndItsHeadingClosesIt) {
+    open(1330);
+    const auto visibleNamed = [&](const QString& name) {
+        QList<QWidget*> out;
+        for (auto* w : tab->findChildren<QWidget*>(name))
+            if (w->isVisible()) out << w;
+        return out;
+    };
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return visibleNamed("confirmationsDestinationTable").size() == 2; }, 10000));
+    const QList<QWidget*> tables = visibleNamed("confirmationsDestinationTable");
+    tab->setDetailExpanded("per-mar", "treasury_account:7", true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return visibleNamed("confirmationsAgentTable").size() == 1; }, 10000));
+    // The destinations' tables are the same widgets: only the opened detail was built.
+    EXPECT_EQ(visibleNamed("confirmationsDestinationTable"), tables);
+    QAbstractButton* heading = nullptr;
+    for (auto* b : tab->findChildren<QToolButton*>("confirmationsDetailHeader"))
+        if (b->isVisible() && b->text().startsWith(QStringLiteral("▾"))) heading = b;
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), QStringLiteral("▾ Détail — Banque"));
+    heading->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return visibleNamed("confirmationsAgentTable").isEmpty(); }, 10000));
+    EXPECT_EQ(visibleNamed("confirmationsDestinationTable"), tables);
+    // Opened again after a search (the list built anew), it still opens.
+    TreasuryListQuery query = tab->query();
+    query.search = QStringLiteral("Banque");
+    tab->setQuery(query);
+    tab->setDetailExpanded("per-mar", "treasury_account:7", true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return visibleNamed("confirmationsAgentTable").size() == 1; }, 10000));
+}
+
+TEST_F(PayrollConfirmationsJourney, NarrowAgentCardsKeepRealButtons) {
+    open(390);
+    tab->setDetailExpanded("per-mar", "treasury_account:7", true);
+    PcResponsiveTable* table = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            for (auto* t : tab->findChildren<PcResponsiveTable*>(QStringLiteral("confirmationsAgentTable")))
+                if (t->isVisible()) table = t;
+            return table != nullptr;
+        },
+        10000));
+    EXPECT_TRUE(table->isCardMode());
+    auto* settle = table->findChild<QPushButton*>("confirmationsSettle");
+    ASSERT_TRUE(settle);
+    EXPECT_EQ(spaced(settle->text()), "Valider 15 000 FC");
+    EXPECT_TRUE(table->findChild<QWidget*>("confirmationsRevert"));
+    EXPECT_TRUE(table->findChild<QLabel*>("pcStatusBadge"));
+    EXPECT_TRUE(table->actionRect(0, "confirmationsSettle").isEmpty());
+    // The same action through the table's own entry point.
+    EXPECT_TRUE(table->clickAction(0, "confirmationsRevert"));
+    ASSERT_TRUE(dialogNamed("revertDialog"));
+}
+
 TEST_F(PayrollConfirmationsJourney, SlipFailureSaysWhyAndClosesThePreparingBox) {
     server.on("GET", "/payroll/withdrawal-slip.pdf", [](const RecordedRequest&) {
         return FakeApiServer::json(R"({"success":false,"message":"Fiche introuvable"})", 404);
@@ -370,6 +471,16 @@ TEST_F(PayrollConfirmationsJourney, ServerTextsStayPlainAndTheLayoutHolds) {
             ++seen;
             EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
         }
+    // Lines shown by a view are painted as plain text; their tooltips are escaped.
+    for (QTableView* view : tab->findChildren<QTableView*>())
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                const QModelIndex index = view->model()->index(r, c);
+                if (!index.data().toString().contains("<b>X</b>") && !index.data().toString().contains("<i>Fonds"))
+                    continue;
+                ++seen;
+                EXPECT_FALSE(index.data(Qt::ToolTipRole).toString().contains("<b>X"));
+            }
     EXPECT_GT(seen, 0);
     for (QWidget* w : tab->findChildren<QWidget*>())
         if (!w->toolTip().isEmpty()) {

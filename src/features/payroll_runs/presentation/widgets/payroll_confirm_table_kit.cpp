@@ -6,17 +6,25 @@
 #include "core/widgets/flow_layout.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextLayout>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -67,36 +75,37 @@ PcStatusBadge::PcStatusBadge(const QString& label, const QColor& colour, const Q
 PcVerticalHeader::PcVerticalHeader(const QString& text, QWidget* parent, int boxWidth, int maxLines)
     : QWidget(parent), m_text(text), m_boxWidth(boxWidth), m_maxLines(maxLines) {
     setObjectName(QStringLiteral("pcVerticalHeader"));
-    QFont f = font();
-    f.setPointSizeF(11);
-    f.setWeight(QFont::DemiBold);
-    setFont(f);
+    setFont(headingFont(font()));
     setToolTip(PayrollPlainTip::of(text));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QStringList PcVerticalHeader::shownLines() const {
-    const QFontMetrics fm(font());
+QFont PcVerticalHeader::headingFont(QFont base) {
+    base.setPointSizeF(11);
+    base.setWeight(QFont::DemiBold);
+    return base;
+}
+
+QStringList PcVerticalHeader::linesOf(const QString& text, const QFont& font, int boxWidth, int maxLines) {
+    const QFontMetrics fm(font);
     QStringList lines;
-    QTextLayout layout(m_text, font());
+    QTextLayout layout(text, font);
     layout.beginLayout();
-    int consumed = 0;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(m_boxWidth);
-        if (lines.size() == m_maxLines - 1) {
-            lines << fm.elidedText(m_text.mid(line.textStart()), Qt::ElideRight, m_boxWidth);
-            consumed = int(m_text.size());
+        line.setLineWidth(boxWidth);
+        if (lines.size() == maxLines - 1) {
+            lines << fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, boxWidth);
             break;
         }
-        lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
-        consumed = line.textStart() + line.textLength();
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
-    Q_UNUSED(consumed);
     return lines;
 }
+
+QStringList PcVerticalHeader::shownLines() const { return linesOf(m_text, font(), m_boxWidth, m_maxLines); }
 
 QSize PcVerticalHeader::sizeHint() const {
     const int lineHeight = int(QFontMetrics(font()).height() * 1.15 + 0.5);
@@ -136,6 +145,14 @@ public:
         if (j >= 0) emit dataChanged(index(row, j), index(row, j));
     }
     void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+    // The cell an index shows (null past the row's cells).
+    const PcCell* cell(const QModelIndex& index) const {
+        if (!index.isValid() || !m_rows || index.row() >= m_rows->size() || index.column() >= m_shown.size())
+            return nullptr;
+        const int c = m_shown[index.column()];
+        const QList<PcCell>& row = (*m_rows)[index.row()];
+        return c < row.size() ? &row[c] : nullptr;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
@@ -151,7 +168,7 @@ public:
         const PcColumn& column = m_allColumns[c];
         switch (role) {
             case Qt::DisplayRole:
-                return cell.text;
+                return cell.badge ? cell.badge->word : cell.text;
             case Qt::ToolTipRole:
                 // The whole text of an elided title, and the cell's own tip, never read as markup.
                 return PayrollPlainTip::of(
@@ -191,6 +208,335 @@ private:
     const QList<QList<PcCell>>* m_rows = nullptr;
     const QList<std::optional<QColor>>* m_colours = nullptr;
 };
+
+// The heading of a text table with the rotated labels of PcVerticalHeader (read from bottom to
+// top, the whole text as tooltip) and the plain ones bottom-aligned, on the headings' band.
+class PcHeaderView : public QHeaderView {
+public:
+    PcHeaderView(const QList<PcColumn>& columns, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), m_columns(columns) {
+        setObjectName(QStringLiteral("pcHeaderView"));
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+    void setShown(const QList<int>& shown) { m_shown = shown; }
+    bool isVertical(int section) const {
+        return section >= 0 && section < m_shown.size() && m_columns[m_shown[section]].vertical;
+    }
+    QFont rotatedFont() const { return PcVerticalHeader::headingFont(font()); }
+    int lineHeight() const { return int(QFontMetrics(rotatedFont()).height() * 1.15 + 0.5); }
+    // The width a rotated heading needs.
+    int rotatedWidth(const QString& text) const {
+        return lineHeight() * std::max<int>(1, int(PcVerticalHeader::linesOf(text, rotatedFont(), 112, 2).size())) + 4;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        if (section < 0 || section >= m_shown.size()) return;
+        const PcColumn& column = m_columns[m_shown[section]];
+        painter->save();
+        const AppTheme& theme = AppTheme::current();
+        QColor band = theme.divider.isValid() ? theme.divider : QColor(0xFFE0E0E0);
+        band.setAlphaF(0.45);
+        painter->fillRect(rect, band);
+        painter->setPen(theme.bodyText);
+        if (column.vertical) {
+            const QFont f = rotatedFont();
+            painter->setFont(f);
+            const int lh = lineHeight();
+            const QStringList lines = PcVerticalHeader::linesOf(column.label, f, 112, 2);
+            const int boxWidth = std::min(112, rect.height());
+            const int used = lh * int(lines.size()) + 4;
+            // Right-aligned like the numbers under it, the text's foot on the band's bottom.
+            const int x = column.numeric ? rect.right() + 1 - used : rect.left();
+            painter->translate(x, rect.bottom() + 1);
+            painter->rotate(-90);
+            int y = 2;
+            for (const QString& line : lines) {
+                painter->drawText(QRect(0, y, boxWidth, lh), Qt::AlignLeft | Qt::AlignVCenter, line);
+                y += lh;
+            }
+        } else {
+            QFont f = font();
+            f.setWeight(QFont::DemiBold);
+            painter->setFont(f);
+            painter->drawText(rect.adjusted(4, 0, -4, -6),
+                              (column.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom, column.label);
+        }
+        painter->restore();
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const int section = logicalIndexAt(help->pos());
+            if (section >= 0 && section < m_shown.size())
+                QToolTip::showText(help->globalPos(), PayrollPlainTip::of(m_columns[m_shown[section]].label), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QHeaderView::event(event);
+    }
+
+private:
+    const QList<PcColumn>& m_columns;
+    QList<int> m_shown;
+};
+
+// Paints the badges and the row actions of a text table, and presses those actions: a row costs
+// what it paints, not a widget per control. The buttons are drawn by the style through hidden
+// prototypes, so the application's style sheet gives them the look of the real buttons of a card.
+class PcCellDelegate : public QStyledItemDelegate {
+public:
+    PcCellDelegate(PcTextModel* model, QTableView* view) : QStyledItemDelegate(view), m_model(model), m_view(view) {
+        m_push = new QPushButton(view);
+        m_push->setObjectName(QStringLiteral("pcActionPrototype"));
+        m_push->hide();
+        m_push->ensurePolished();
+        m_tool = new QToolButton(view);
+        m_tool->setObjectName(QStringLiteral("pcActionPrototype"));
+        m_tool->hide();
+        m_tool->ensurePolished();
+        QFont f = view->font();
+        f.setPointSizeF(10.5);
+        f.setWeight(QFont::Bold);
+        m_badgeFont = f;
+        view->setMouseTracking(true);
+        view->viewport()->installEventFilter(this);
+    }
+
+    static constexpr int kInset = 4;
+    static constexpr int kSpacing = 6;
+
+    QSize buttonSize(const PcAction& action) const {
+        if (action.toolButton) {
+            QStyleOptionToolButton o;
+            o.initFrom(m_tool);
+            o.text = action.text;
+            o.toolButtonStyle = Qt::ToolButtonTextOnly;
+            const QFontMetrics fm = m_tool->fontMetrics();
+            return m_tool->style()->sizeFromContents(QStyle::CT_ToolButton, &o,
+                                                     QSize(fm.horizontalAdvance(action.text), fm.height()), m_tool);
+        }
+        QStyleOptionButton o;
+        o.initFrom(m_push);
+        o.text = action.text;
+        const QFontMetrics fm = m_push->fontMetrics();
+        return m_push->style()->sizeFromContents(QStyle::CT_PushButton, &o,
+                                                 QSize(fm.horizontalAdvance(action.text), fm.height()), m_push);
+    }
+
+    QList<QRect> actionRects(const PcCell& cell, const QRect& rect) const {
+        QList<QRect> out;
+        int x = rect.left() + kInset;
+        for (const PcAction& a : cell.actions) {
+            QSize size = buttonSize(a);
+            size.setHeight(std::min(size.height(), rect.height() - 2));
+            out << QRect(QPoint(x, rect.top() + (rect.height() - size.height()) / 2), size);
+            x += size.width() + kSpacing;
+        }
+        return out;
+    }
+
+    QRect badgeRect(const PcBadge& badge, const QRect& rect) const {
+        const QFontMetrics fm(m_badgeFont);
+        const QSize size(fm.horizontalAdvance(badge.word) + 16, fm.height() + 6);
+        return QRect(QPoint(rect.left() + kInset, rect.top() + (rect.height() - size.height()) / 2), size);
+    }
+
+    // The width a badge or an actions cell needs; -1 for a text cell.
+    int naturalWidth(const PcCell& cell) const {
+        if (cell.badge) return badgeRect(*cell.badge, {}).width() + 2 * kInset;
+        if (cell.actions.isEmpty()) return -1;
+        int width = 2 * kInset - kSpacing;
+        for (const PcAction& a : cell.actions) width += buttonSize(a).width() + kSpacing;
+        return width;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const PcCell* cell = m_model->cell(index);
+        if (!cell || (!cell->badge && cell->actions.isEmpty())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background(option);
+        initStyleOption(&background, index);
+        background.text.clear();
+        QStyle* style = background.widget ? background.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
+        painter->save();
+        if (cell->badge) {
+            const PcBadge& b = *cell->badge;
+            QColor bg = b.colour, border = b.colour;
+            bg.setAlphaF(0.12);
+            border.setAlphaF(0.45);
+            const QRect r = badgeRect(b, option.rect);
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(border, 1));
+            painter->setBrush(bg);
+            painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+            painter->setFont(m_badgeFont);
+            painter->setPen(b.colour);
+            painter->drawText(r, Qt::AlignCenter, b.word);
+        } else {
+            const QList<QRect> rects = actionRects(*cell, option.rect);
+            for (int k = 0; k < rects.size(); ++k) {
+                const PcAction& a = cell->actions[k];
+                const bool hovered = a.enabled && m_hover == std::pair{index.row(), k};
+                const bool pressed = a.enabled && hovered && m_pressed == m_hover;
+                if (a.toolButton) {
+                    QStyleOptionToolButton o;
+                    o.initFrom(m_tool);
+                    o.rect = rects[k];
+                    o.text = a.text;
+                    o.toolButtonStyle = Qt::ToolButtonTextOnly;
+                    o.subControls = QStyle::SC_ToolButton;
+                    o.state = QStyle::State_Raised | QStyle::State_AutoRaise;
+                    if (a.enabled) o.state |= QStyle::State_Enabled;
+                    if (hovered) o.state |= QStyle::State_MouseOver;
+                    if (pressed) o.state |= QStyle::State_Sunken;
+                    o.activeSubControls = hovered ? QStyle::SC_ToolButton : QStyle::SC_None;
+                    painter->setFont(m_tool->font());
+                    m_tool->style()->drawComplexControl(QStyle::CC_ToolButton, &o, painter, m_tool);
+                } else {
+                    QStyleOptionButton o;
+                    o.initFrom(m_push);
+                    o.rect = rects[k];
+                    o.text = a.text;
+                    o.state = pressed ? QStyle::State_Sunken : QStyle::State_Raised;
+                    if (a.enabled) o.state |= QStyle::State_Enabled;
+                    if (hovered) o.state |= QStyle::State_MouseOver;
+                    painter->setFont(m_push->font());
+                    m_push->style()->drawControl(QStyle::CE_PushButton, &o, painter, m_push);
+                }
+            }
+        }
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        const PcCell* cell = m_model->cell(index);
+        if (!cell || cell->actions.isEmpty()) return QStyledItemDelegate::editorEvent(event, model, option, index);
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const int hit = hitTest(*cell, option.rect, mouse->position().toPoint());
+        const bool enabled = hit >= 0 && cell->actions[hit].enabled;
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            m_pressed = enabled ? std::pair{index.row(), hit} : std::pair{-1, -1};
+            m_view->viewport()->update(option.rect);
+            return hit >= 0;
+        }
+        const bool release = enabled && m_pressed == std::pair{index.row(), hit};
+        m_pressed = {-1, -1};
+        m_view->viewport()->update(option.rect);
+        if (release && cell->actions[hit].onClick) {
+            // The action may set the rows again (or take the table away): it runs on its own copy.
+            const std::function<void()> run = cell->actions[hit].onClick;
+            run();
+        }
+        return hit >= 0;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        const PcCell* cell = m_model->cell(index);
+        if (event->type() == QEvent::ToolTip && cell && (cell->badge || !cell->actions.isEmpty())) {
+            QString tip;
+            QRect area;
+            if (cell->badge) {
+                const QString t = cell->badge->toolTip.trimmed();
+                area = badgeRect(*cell->badge, option.rect);
+                if (!t.isEmpty() && t != cell->badge->word && area.contains(event->pos())) tip = PayrollPlainTip::of(t);
+            } else {
+                const QList<QRect> rects = actionRects(*cell, option.rect);
+                const int hit = hitTest(*cell, option.rect, event->pos());
+                if (hit >= 0) {
+                    tip = cell->actions[hit].toolTip;
+                    area = rects[hit];
+                }
+            }
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(event->globalPos(), tip, view->viewport(), area);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_view->viewport()) {
+            if (event->type() == QEvent::MouseMove) {
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                const QModelIndex index = m_view->indexAt(at);
+                std::pair<int, int> hover{-1, -1};
+                if (const PcCell* cell = m_model->cell(index); cell && !cell->actions.isEmpty())
+                    if (const int hit = hitTest(*cell, m_view->visualRect(index), at); hit >= 0)
+                        hover = {index.row(), hit};
+                setHover(hover);
+            } else if (event->type() == QEvent::Leave) {
+                setHover({-1, -1});
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    int hitTest(const PcCell& cell, const QRect& rect, const QPoint& at) const {
+        const QList<QRect> rects = actionRects(cell, rect);
+        for (int k = 0; k < rects.size(); ++k)
+            if (rects[k].contains(at)) return k;
+        return -1;
+    }
+    void updateRow(int row) {
+        if (row < 0) return;
+        const QRect r = m_view->visualRect(m_model->index(row, 0));
+        m_view->viewport()->update(QRect(0, r.top(), m_view->viewport()->width(), r.height()));
+    }
+    void setHover(std::pair<int, int> hover) {
+        if (hover == m_hover) return;
+        const int before = m_hover.first;
+        m_hover = hover;
+        updateRow(before);
+        if (hover.first != before) updateRow(hover.first);
+    }
+
+    PcTextModel* m_model;
+    QTableView* m_view;
+    QPushButton* m_push = nullptr;
+    QToolButton* m_tool = nullptr;
+    QFont m_badgeFont;
+    std::pair<int, int> m_hover{-1, -1};    // (row, action) under the mouse
+    std::pair<int, int> m_pressed{-1, -1};  // (row, action) pressed and not yet released
+};
+
+// A card's control for a badge or row actions (real widgets: a card holds few of them).
+QWidget* pcControl(const PcCell& cell, QWidget* parent) {
+    if (cell.badge) return new PcStatusBadge(cell.badge->word, cell.badge->colour, cell.badge->toolTip, parent);
+    auto* box = new QWidget(parent);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (const PcAction& a : cell.actions) {
+        QAbstractButton* b = nullptr;
+        if (a.toolButton)
+            b = new QToolButton(box);
+        else
+            b = new QPushButton(box);
+        b->setObjectName(a.objectName);
+        b->setText(a.text);
+        b->setToolTip(a.toolTip);
+        b->setEnabled(a.enabled);
+        if (a.onClick) QObject::connect(b, &QAbstractButton::clicked, box, [run = a.onClick] { run(); });
+        h->addWidget(b);
+    }
+    return box;
+}
 
 // --- Responsive table -------------------------------------------------------------------------------
 
@@ -258,6 +604,7 @@ void PcResponsiveTable::rebuild() {
     m_shown.clear();
     m_rowBackgrounds.clear();
     m_textView = nullptr;
+    m_delegate = nullptr;
     if (m_cards)
         buildCards();
     else if (isTextOnly())
@@ -284,14 +631,14 @@ void PcResponsiveTable::fillCell(Shown& shown, const PcColumn& column, const PcC
     const Qt::Alignment align = (column.numeric || (inCard && column.role == PcRole::value))
                                     ? Qt::AlignRight | Qt::AlignVCenter
                                     : Qt::AlignLeft | Qt::AlignVCenter;
-    if (cell.widget) {
+    if (cell.widget || cell.badge || !cell.actions.isEmpty()) {
         while (QLayoutItem* item = layout->takeAt(0)) {
             if (item->widget()) item->widget()->deleteLater();
             delete item;
         }
         shown.label = nullptr;
         shown.sub = nullptr;
-        QWidget* w = cell.widget(shown.box);
+        QWidget* w = cell.widget ? cell.widget(shown.box) : pcControl(cell, shown.box);
         layout->addWidget(w, 0, align);
         return;
     }
@@ -413,8 +760,6 @@ void PcResponsiveTable::buildTable() {
 }
 
 bool PcResponsiveTable::isTextOnly() const {
-    for (int c : visibleColumns())
-        if (m_columns[c].vertical) return false;
     for (const QList<PcCell>& row : m_rows)
         for (const PcCell& cell : row)
             if (cell.widget || cell.subText) return false;
@@ -426,12 +771,31 @@ void PcResponsiveTable::buildTextTable() {
     if (!m_textModel) m_textModel = new PcTextModel(m_columns, this);
     m_textView = new QTableView(this);
     m_textView->setObjectName(QStringLiteral("pcTextTable"));
+    auto* header = new PcHeaderView(m_columns, m_textView);
+    header->setShown(m_tableColumns);
+    m_textView->setHorizontalHeader(header);
     m_textView->setModel(m_textModel);
+    m_delegate = new PcCellDelegate(m_textModel, m_textView);
+    m_textView->setItemDelegate(m_delegate);
     m_textModel->reset(m_tableColumns, &m_rows, &m_rowColors);
     m_textView->verticalHeader()->hide();
     m_textView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_textView->verticalHeader()->setDefaultSectionSize(m_dense ? 36 : 46);
-    m_textView->horizontalHeader()->setFixedHeight(m_dense ? 40 : 48);
+    // A row holds its buttons with the padding of a table's cell (their height does not depend
+    // on the text: one of each kind is measured).
+    int rowHeight = m_dense ? 36 : 46;
+    bool push = false, tool = false;
+    for (const QList<PcCell>& row : m_rows)
+        for (const PcCell& cell : row)
+            for (const PcAction& a : cell.actions) {
+                bool& seen = a.toolButton ? tool : push;
+                if (seen) continue;
+                seen = true;
+                rowHeight = std::max(rowHeight, m_delegate->buttonSize(a).height() + (m_dense ? 8 : 12));
+            }
+    m_textView->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const bool anyVertical =
+        std::any_of(m_tableColumns.begin(), m_tableColumns.end(), [this](int c) { return m_columns[c].vertical; });
+    m_textView->horizontalHeader()->setFixedHeight(anyVertical ? 124 : (m_dense ? 40 : 48));
     m_textView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_textView->horizontalHeader()->setStretchLastSection(false);
     m_textView->setShowGrid(false);
@@ -457,12 +821,18 @@ void PcResponsiveTable::applyTextWidths() {
     const QFontMetrics bold(boldFont);
     constexpr int kPadding = 24;
     QList<int> natural, weights;
+    const auto* header = static_cast<const PcHeaderView*>(m_textView->horizontalHeader());
     for (int c : m_tableColumns) {
         const PcColumn& col = m_columns[c];
-        int width = bold.horizontalAdvance(col.label) + kPadding;
+        int width = col.vertical ? header->rotatedWidth(col.label) + kPadding / 2
+                                 : bold.horizontalAdvance(col.label) + kPadding;
         for (const QList<PcCell>& row : m_rows)
-            if (c < row.size())
-                width = std::max(width, (row[c].bold ? bold : plain).horizontalAdvance(row[c].text) + kPadding);
+            if (c < row.size()) {
+                const int control = m_delegate ? m_delegate->naturalWidth(row[c]) : -1;
+                width = std::max(width, control >= 0
+                                            ? control
+                                            : (row[c].bold ? bold : plain).horizontalAdvance(row[c].text) + kPadding);
+            }
         if (col.maxWidth) width = std::min(width, *col.maxWidth);
         natural << width;
         weights << std::max(1, width);
@@ -653,4 +1023,33 @@ void PcResponsiveTable::updateCell(int row, int column, const PcCell& cell) {
     Shown& shown = m_shown[row][column];
     if (!shown.box) return;
     fillCell(shown, m_columns[column], cell, m_cards);
+}
+
+const PcAction* PcResponsiveTable::action(int row, const QString& objectName) const {
+    if (row < 0 || row >= m_rows.size()) return nullptr;
+    for (const PcCell& cell : m_rows[row])
+        for (const PcAction& a : cell.actions)
+            if (a.objectName == objectName) return &a;
+    return nullptr;
+}
+
+bool PcResponsiveTable::clickAction(int row, const QString& objectName) {
+    const PcAction* a = action(row, objectName);
+    if (!a || !a->enabled || !a->onClick) return false;
+    const std::function<void()> run = a->onClick;
+    run();
+    return true;
+}
+
+QRect PcResponsiveTable::actionRect(int row, const QString& objectName) const {
+    if (!m_textView || !m_delegate || row < 0 || row >= m_rows.size()) return {};
+    for (int j = 0; j < m_tableColumns.size(); ++j) {
+        const int c = m_tableColumns[j];
+        if (c >= m_rows[row].size()) continue;
+        const PcCell& cell = m_rows[row][c];
+        for (int k = 0; k < cell.actions.size(); ++k)
+            if (cell.actions[k].objectName == objectName)
+                return m_delegate->actionRects(cell, m_textView->visualRect(m_textModel->index(row, j))).value(k);
+    }
+    return {};
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class PcCellDelegate;
 class PcTextModel;
 class QGridLayout;
 class QScrollArea;
@@ -33,6 +34,24 @@ struct PcColumn {
     bool wideOnly = false;
 };
 
+// A status word in a rounded box of its colour, painted by the table's view (a PcStatusBadge in
+// cards).
+struct PcBadge {
+    QString word;
+    QColor colour;
+    QString toolTip;  // plain text; not shown when it repeats the word
+};
+
+// A button of a row: painted by the table's view and pressed through it, a real button in cards.
+struct PcAction {
+    QString text;
+    QString objectName;  // how a row's action is addressed (clickAction, actionRect)
+    QString toolTip;     // already escaped
+    bool enabled = true;
+    bool toolButton = false;
+    std::function<void()> onClick;
+};
+
 struct PcCell {
     QString text;
     std::optional<QColor> colour;
@@ -41,6 +60,8 @@ struct PcCell {
     std::optional<QString> subText;
     std::optional<QColor> subColour;
     std::function<QWidget*(QWidget* parent)> widget;  // a control in place of the text
+    std::optional<PcBadge> badge;                     // in place of the text
+    QList<PcAction> actions;                          // in place of the text when not empty
 
     static PcCell of(QString text) { return PcCell{std::move(text)}; }
 };
@@ -69,6 +90,10 @@ public:
     // The lines drawn (the last one elided when the text is longer).
     QStringList shownLines() const;
     QString text() const { return m_text; }
+    // The lines of `text` in a box `boxWidth` wide, at most `maxLines`, the last one elided.
+    static QStringList linesOf(const QString& text, const QFont& font, int boxWidth, int maxLines);
+    // The font of a rotated heading, from the widget's own.
+    static QFont headingFont(QFont base);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,9 +123,17 @@ public:
     int layoutWidth() const { return m_width; }
     // Forces the layout for a width (tests and benchmarks without a window).
     void layoutFor(int width);
-    // The view of a table whose cells are all plain texts (no control, no second line, no rotated
-    // heading): one model row per row, so hundreds of lines cost one view; null otherwise.
+    // The view of a table whose cells are all plain texts, badges or row actions (no widget, no
+    // second line, no rotated heading): one model row per row, so hundreds of lines cost one view;
+    // null otherwise.
     QTableView* textView() const { return m_textView; }
+    // Presses the action `objectName` of a row as a click would (nothing when it is disabled or
+    // absent); true when it ran.
+    bool clickAction(int row, const QString& objectName);
+    // Where the view paints that action, in its viewport's coordinates (empty in cards or when absent).
+    QRect actionRect(int row, const QString& objectName) const;
+    // The action `objectName` of a row as it stands (null when absent).
+    const PcAction* action(int row, const QString& objectName) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -142,4 +175,5 @@ private:
     QList<int> m_tableColumns;
     QTableView* m_textView = nullptr;
     PcTextModel* m_textModel = nullptr;
+    PcCellDelegate* m_delegate = nullptr;
 };

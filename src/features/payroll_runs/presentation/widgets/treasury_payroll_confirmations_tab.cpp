@@ -293,7 +293,31 @@ QString TreasuryPayrollConfirmationsTab::detailId(const QString& periodUuid, con
 void TreasuryPayrollConfirmationsTab::setDetailExpanded(const QString& periodUuid, const QString& destinationKey,
                                                         bool expanded) {
     m_expanded[detailId(periodUuid, destinationKey)] = expanded;
-    rebuildList();
+    // Only that detail changes: the rest of the list stays as it is.
+    if (!replaceDetail(periodUuid, destinationKey)) rebuildList();
+}
+
+bool TreasuryPayrollConfirmationsTab::replaceDetail(const QString& periodUuid, const QString& key) {
+    if (m_target || m_stack->currentWidget() != m_listPage) return false;
+    QWidget* old = m_details.value(detailId(periodUuid, key)).data();
+    QWidget* parent = old ? old->parentWidget() : nullptr;
+    if (!parent || !parent->layout()) return false;
+    for (const VisibleRow& vr : std::as_const(m_visible)) {
+        const Row& row = m_data.rows[vr.row];
+        if (row.periodUuid != periodUuid) continue;
+        for (const VisibleDestination& vd : vr.destinations) {
+            if (row.destinations[vd.destination].key != key) continue;
+            QWidget* fresh = destinationDetail(vr.row, vd, parent, true);
+            if (!parent->layout()->replaceWidget(old, fresh)) {
+                delete fresh;
+                return false;
+            }
+            old->hide();
+            old->deleteLater();
+            return true;
+        }
+    }
+    return false;
 }
 
 // --- The list -------------------------------------------------------------------------------------
@@ -318,6 +342,7 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
     m_stack->setCurrentWidget(m_listPage);
     m_cards->setUpdatesEnabled(false);
     m_lazy.clear();
+    m_details.clear();
     while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -621,6 +646,7 @@ QWidget* TreasuryPayrollConfirmationsTab::destinationDetail(int rowIndex, const 
     const bool expanded = m_expanded.value(id, PayrollConfirmations::agentFilterActive(m_query));
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("confirmationsDetail"));
+    m_details.insert(id, box);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     auto* header = new QToolButton(box);
@@ -723,55 +749,51 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
             pcPayoutStatus(made.toDouble(), pending.toDouble(), remaining.toDouble(), opt(a, "status"));
         const QString tip = opt(a, "settlement_label").value_or(opt(a, "status_label").value_or(QString()));
         PcCell badge;
-        badge.widget = [colour, word, tip](QWidget* p) -> QWidget* { return new PcStatusBadge(word, colour, tip, p); };
+        badge.badge = PcBadge{word, colour, tip};
         cells << badge;
+        // The row's buttons are painted by the table's view and pressed through it (a card makes them
+        // real buttons): 150 agents cost one view, not 150 rows of widgets.
         PcCell action;
         const int di = visible.destination;
-        const QString name = opt(a, "agent_name").value_or(QString());
-        const std::optional<QString> disbursement = opt(a, "disbursement_id");
-        action.widget = [this, rowIndex, di, ai, pending, canSettle, canPrint, settleBusy, cash, symbol, withdrawn,
-                         name, disbursement](QWidget* p) -> QWidget* {
-            auto* box = new QWidget(p);
-            auto* h = new QHBoxLayout(box);
-            h->setContentsMargins(0, 0, 0, 0);
-            if (pending <= MoneyCents() && !canPrint) {
-                h->addWidget(PlainLabel::create(QStringLiteral("—"), box, {}, false));
-                return box;
-            }
-            if (pending > MoneyCents()) {
-                auto* settle =
-                    button(settleBusy ? QStringLiteral("…") : QStringLiteral("Valider ") + pending.withSymbol(symbol),
-                           QStringLiteral("confirmationsSettle"), box);
-                settle->setToolTip(PayrollPlainTip::of((cash ? QStringLiteral("Valider le retrait de ")
-                                                             : QStringLiteral("Valider la sortie (virement) de ")) +
-                                                       pending.withSymbol(symbol)));
-                settle->setEnabled(canSettle);
-                connect(settle, &QPushButton::clicked, this,
-                        [this, rowIndex, di, ai] { QCoro::connect(settleAgent(rowIndex, di, ai), this, [] {}); });
-                h->addWidget(settle);
-                auto* revert = new QToolButton(box);
-                revert->setObjectName(QStringLiteral("confirmationsRevert"));
-                revert->setText(QStringLiteral("↶"));
-                revert->setToolTip(QStringLiteral("Annuler la mise à disposition (retour au reste à payer)"));
-                revert->setEnabled(canSettle);
-                connect(revert, &QToolButton::clicked, this,
-                        [this, rowIndex, di, ai] { QCoro::connect(revertAgent(rowIndex, di, ai), this, [] {}); });
-                h->addWidget(revert);
-            }
-            if (canPrint) {
-                auto* print = new QToolButton(box);
-                print->setObjectName(QStringLiteral("confirmationsPrint"));
-                print->setText(QStringLiteral("🖨"));
-                print->setToolTip(PayrollPlainTip::of(
-                    QStringLiteral("Imprimer la fiche de retrait (part %1 : %2 %3)")
-                        .arg(cash ? QStringLiteral("caisse") : QStringLiteral("compte"),
-                             cash ? QStringLiteral("retiré") : QStringLiteral("viré"), withdrawn.withSymbol(symbol))));
-                connect(print, &QToolButton::clicked, this,
-                        [this, name, disbursement] { printSlip(name, disbursement, std::nullopt); });
-                h->addWidget(print);
-            }
-            return box;
-        };
+        if (pending <= MoneyCents() && !canPrint) action.text = QStringLiteral("—");
+        if (pending > MoneyCents()) {
+            PcAction settle;
+            settle.text = settleBusy ? QStringLiteral("…") : QStringLiteral("Valider ") + pending.withSymbol(symbol);
+            settle.objectName = QStringLiteral("confirmationsSettle");
+            settle.toolTip = PayrollPlainTip::of(
+                (cash ? QStringLiteral("Valider le retrait de ") : QStringLiteral("Valider la sortie (virement) de ")) +
+                pending.withSymbol(symbol));
+            settle.enabled = canSettle;
+            settle.onClick = [self = QPointer(this), rowIndex, di, ai] {
+                if (self) QCoro::connect(self->settleAgent(rowIndex, di, ai), self.data(), [] {});
+            };
+            action.actions << settle;
+            PcAction revert;
+            revert.text = QStringLiteral("↶");
+            revert.objectName = QStringLiteral("confirmationsRevert");
+            revert.toolTip = QStringLiteral("Annuler la mise à disposition (retour au reste à payer)");
+            revert.enabled = canSettle;
+            revert.toolButton = true;
+            revert.onClick = [self = QPointer(this), rowIndex, di, ai] {
+                if (self) QCoro::connect(self->revertAgent(rowIndex, di, ai), self.data(), [] {});
+            };
+            action.actions << revert;
+        }
+        if (canPrint) {
+            PcAction print;
+            print.text = QStringLiteral("🖨");
+            print.objectName = QStringLiteral("confirmationsPrint");
+            print.toolTip = PayrollPlainTip::of(QStringLiteral("Imprimer la fiche de retrait (part %1 : %2 %3)")
+                                                    .arg(cash ? QStringLiteral("caisse") : QStringLiteral("compte"),
+                                                         cash ? QStringLiteral("retiré") : QStringLiteral("viré"),
+                                                         withdrawn.withSymbol(symbol)));
+            print.toolButton = true;
+            print.onClick = [self = QPointer(this), name = opt(a, "agent_name").value_or(QString()),
+                             disbursement = opt(a, "disbursement_id")] {
+                if (self) self->printSlip(name, disbursement, std::nullopt);
+            };
+            action.actions << print;
+        }
         cells << action;
         rows << cells;
     }

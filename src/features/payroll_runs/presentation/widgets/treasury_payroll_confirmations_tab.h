@@ -99,6 +99,8 @@ private:
     void snack(const QString& message, bool error = false);
     void setBusyKey(const QString& key, bool busy);
     QString detailId(const QString& periodUuid, const QString& key) const;
+    // Builds a shown destination's detail again in its place; false when it is not built.
+    bool replaceDetail(const QString& periodUuid, const QString& key);
 
     TreasuryPayrollTabInputs m_inputs;
     PayrollRemoteDataSource m_ds;
@@ -112,6 +114,7 @@ private:
     bool m_includeSettled = false;
     std::optional<Target> m_target;
     QHash<QString, bool> m_expanded;
+    QHash<QString, QPointer<QWidget>> m_details;  // the built details of the list, by detailId
     int m_loadCounter = 0;
 
     QStackedWidget* m_stack = nullptr;
