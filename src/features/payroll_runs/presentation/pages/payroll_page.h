@@ -126,6 +126,9 @@ private:
     QCoro::Task<> applyPayrollCurrency(JsonObject bootstrap, QString degreeSchoolId);
     QCoro::Task<> loadSchoolDefaultCurrency(QString degreeSchoolId);
     QCoro::Task<> saveDocument(QByteArray bytes, QString title, QString fileName);
+    // One HR step on a run (validate, unvalidate): the call, its error, then the reload.
+    using RunHrStep = QCoro::Task<JsonObject> (PayrollRemoteDataSource::*)(QString) const;
+    QCoro::Task<> applyRunHrStep(JsonObject run, RunHrStep step, QString successText, bool periodsToo);
 
     PayrollRemoteDataSource m_ds;
     std::optional<QString> m_degreeSchoolId;
