@@ -67,13 +67,7 @@ void ClassFinanceState::setAvailableInstallments(const QList<ClassInstallmentMod
     m_selected = ClassInstallmentsResolution::resolveInList(m_selected, m_available);
     if (hadChoice && !m_selected) {
         // The chosen installment is gone: its rows go with it, and a load for it ends unseen.
-        m_rows.clear();
-        m_filtered.clear();
-        m_rowsPaymentsError.reset();
-        m_rowsCapNote.reset();
-        m_rowsStudentsWarning.reset();
-        m_loadingRows = false;
-        ++m_rowsRequest;
+        dropRecoveryRows();
         emit recoveryChanged();
     }
     emit installmentsChanged();
@@ -110,16 +104,21 @@ QCoro::Task<> ClassFinanceState::loadRecoveryInstallments() {
     emit installmentsChanged();
 }
 
-void ClassFinanceState::selectInstallment(std::optional<ClassInstallmentModel> installment) {
-    m_selected = ClassInstallmentsResolution::resolveInList(installment, m_available);
-    if (installment && !m_selected) m_selected = installment;
+// The rows of the installment chosen before go, and a load still running for it ends unseen.
+void ClassFinanceState::dropRecoveryRows() {
     m_rows.clear();
     m_filtered.clear();
     m_rowsPaymentsError.reset();
     m_rowsCapNote.reset();
     m_rowsStudentsWarning.reset();
     m_loadingRows = false;
-    ++m_rowsRequest;  // a load for the installment chosen before ends unseen
+    ++m_rowsRequest;
+}
+
+void ClassFinanceState::selectInstallment(std::optional<ClassInstallmentModel> installment) {
+    m_selected = ClassInstallmentsResolution::resolveInList(installment, m_available);
+    if (installment && !m_selected) m_selected = installment;
+    dropRecoveryRows();
     emit installmentsChanged();
     emit recoveryChanged();
     if (m_selected) loadRecoveryStudents();

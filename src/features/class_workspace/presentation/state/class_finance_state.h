@@ -85,6 +85,7 @@ signals:
     void recoveryChanged();
 
 private:
+    void dropRecoveryRows();
     explicit ClassFinanceState(ClassWorkspaceState* workspace);
     std::optional<DegreeSchoolModel> degreeSchool() const;
     const ClassRoomModel& classRoom() const;

@@ -126,6 +126,12 @@ private:
     QCoro::Task<> applyPayrollCurrency(JsonObject bootstrap, QString degreeSchoolId);
     QCoro::Task<> loadSchoolDefaultCurrency(QString degreeSchoolId);
     QCoro::Task<> saveDocument(QByteArray bytes, QString title, QString fileName);
+    // One HR step on a run (validate, unvalidate): the call, its error, then the reload.
+    using RunHrStep = QCoro::Task<JsonObject> (PayrollRemoteDataSource::*)(QString) const;
+    QCoro::Task<> applyRunHrStep(JsonObject run, RunHrStep step, QString successText, bool periodsToo);
+    // One of the selected month's documents, saved as <prefix><month name>.pdf.
+    using PeriodPdf = QCoro::Task<QByteArray> (PayrollRemoteDataSource::*)(QString) const;
+    QCoro::Task<> downloadPeriodPdf(PeriodPdf pdf, QString title, QString filePrefix);
 
     PayrollRemoteDataSource m_ds;
     std::optional<QString> m_degreeSchoolId;

@@ -335,24 +335,16 @@ QCoro::Task<> PayrollPage::showDisbursementBoard(JsonObject period) {
 }
 
 QCoro::Task<> PayrollPage::downloadGeneralState() {
-    const QString periodId = selectedPeriodUuid();
-    if (periodId.isEmpty()) co_return;
-    QPointer self(this);
-    const QString name = JsonParse::asText(*m_selectedPeriod, "name").value_or(periodId);
-    const PayrollRemoteDataSource remote = m_ds;
-    QByteArray bytes;
-    try {
-        bytes = co_await remote.downloadGeneralStatePdf(periodId);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
-    co_await saveDocument(bytes, QStringLiteral("Télécharger l'état de paie"),
-                          QStringLiteral("Etat-paie-") + name + QStringLiteral(".pdf"));
+    co_await downloadPeriodPdf(&PayrollRemoteDataSource::downloadGeneralStatePdf,
+                               QStringLiteral("Télécharger l'état de paie"), QStringLiteral("Etat-paie-"));
 }
 
 QCoro::Task<> PayrollPage::downloadPaymentJustification() {
+    co_await downloadPeriodPdf(&PayrollRemoteDataSource::downloadPaymentJustificationPdf,
+                               QStringLiteral("Télécharger la pièce justificative"), QStringLiteral("PJ-paie-"));
+}
+
+QCoro::Task<> PayrollPage::downloadPeriodPdf(PeriodPdf pdf, QString title, QString filePrefix) {
     const QString periodId = selectedPeriodUuid();
     if (periodId.isEmpty()) co_return;
     QPointer self(this);
@@ -360,12 +352,11 @@ QCoro::Task<> PayrollPage::downloadPaymentJustification() {
     const PayrollRemoteDataSource remote = m_ds;
     QByteArray bytes;
     try {
-        bytes = co_await remote.downloadPaymentJustificationPdf(periodId);
+        bytes = co_await (remote.*pdf)(periodId);
     } catch (const std::exception& e) {
         if (self) snackError(UserFacingError::message(e));
         co_return;
     }
     if (!self) co_return;
-    co_await saveDocument(bytes, QStringLiteral("Télécharger la pièce justificative"),
-                          QStringLiteral("PJ-paie-") + name + QStringLiteral(".pdf"));
+    co_await saveDocument(bytes, title, filePrefix + name + QStringLiteral(".pdf"));
 }

@@ -339,31 +339,27 @@ QCoro::Task<> PayrollPage::openRun(JsonObject run) {
 }
 
 QCoro::Task<> PayrollPage::validateRun(JsonObject run) {
-    QPointer self(this);
-    const PayrollRemoteDataSource remote = m_ds;
-    const QString id = text(run, "uuid");
-    try {
-        co_await remote.validateRun(id);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e), 5000);
-        co_return;
-    }
-    if (!self) co_return;
-    co_await reloadAfterSuccess(QStringLiteral("Paie validée RH — en attente de confirmation caisse."), 5000, true);
+    co_await applyRunHrStep(run, &PayrollRemoteDataSource::validateRun,
+                            QStringLiteral("Paie validée RH — en attente de confirmation caisse."), true);
 }
 
 QCoro::Task<> PayrollPage::unvalidateRun(JsonObject run) {
+    co_await applyRunHrStep(run, &PayrollRemoteDataSource::unvalidateRun,
+                            QStringLiteral("Validation RH annulée — paie remise en « Calculée »"), false);
+}
+
+QCoro::Task<> PayrollPage::applyRunHrStep(JsonObject run, RunHrStep step, QString successText, bool periodsToo) {
     QPointer self(this);
     const PayrollRemoteDataSource remote = m_ds;
     const QString id = text(run, "uuid");
     try {
-        co_await remote.unvalidateRun(id);
+        co_await (remote.*step)(id);
     } catch (const std::exception& e) {
         if (self) snackError(UserFacingError::message(e), 5000);
         co_return;
     }
     if (!self) co_return;
-    co_await reloadAfterSuccess(QStringLiteral("Validation RH annulée — paie remise en « Calculée »"), 5000, false);
+    co_await reloadAfterSuccess(successText, 5000, periodsToo);
 }
 
 QCoro::Task<> PayrollPage::downloadRunPayslip(JsonObject run) {

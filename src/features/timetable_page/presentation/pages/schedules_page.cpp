@@ -66,6 +66,18 @@ bool sameHour(const StudyHourModel& a, const StudyHourModel& b) {
     return x.compare(y, Qt::CaseInsensitive) == 0;
 }
 
+// The API id of the level or option the filter picked: its route id, else its normalised local route id.
+template <typename Entity>
+std::optional<QString> filteredEntityApiId(const QList<Entity>& entities, std::optional<qint64> filterId) {
+    if (!filterId) return std::nullopt;
+    for (const Entity& entity : entities)
+        if (entity.id == *filterId) {
+            if (auto id = entityApiRouteId(entity.routeId(), entity.uuid)) return id;
+            return ApiId::normalize(entity.routeId());
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SchedulesPage::requestOpenTeacherWeeklyHours() {
@@ -601,23 +613,11 @@ std::optional<QString> SchedulesPage::teacherApiIdForContext() const {
 }
 
 std::optional<QString> SchedulesPage::filterApiLevelId() const {
-    if (!m_filterLevelId) return std::nullopt;
-    for (const LevelModel& l : m_levels)
-        if (l.id == *m_filterLevelId) {
-            if (auto id = entityApiRouteId(l.routeId(), l.uuid)) return id;
-            return ApiId::normalize(l.routeId());
-        }
-    return std::nullopt;
+    return filteredEntityApiId(m_levels, m_filterLevelId);
 }
 
 std::optional<QString> SchedulesPage::filterApiOptionId() const {
-    if (!m_filterOptionId) return std::nullopt;
-    for (const OptionModel& o : m_options)
-        if (o.id == *m_filterOptionId) {
-            if (auto id = entityApiRouteId(o.routeId(), o.uuid)) return id;
-            return ApiId::normalize(o.routeId());
-        }
-    return std::nullopt;
+    return filteredEntityApiId(m_options, m_filterOptionId);
 }
 
 std::optional<QString> SchedulesPage::filterApiClassRoomId() const {

@@ -165,6 +165,8 @@ private:
     TimetableSheetPdf::Context sheetContext() const;
 
     // Views.
+    bool requireSection(bool orPlannerSection = false);
+    void showSectionView(bool SchedulesPage::*view, bool keepTeacherWeeklyHours = false);
     void openTeacherPriority();
     void openAvailabilityCheck();
     void openTroncCommun();

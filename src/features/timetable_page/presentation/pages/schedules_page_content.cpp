@@ -1065,83 +1065,62 @@ void SchedulesPage::openView(TimetablePageView view) {
     }
 }
 
-void SchedulesPage::openTeacherWeeklyHours() {
-    if (!TimetablePageViews::isRegistered(TimetablePageView::teacherWeeklyHours)) return;
+bool SchedulesPage::requireSection(bool orPlannerSection) {
+    if (degreeSchoolKey() || (orPlannerSection && m_proposalDegreeSchoolId)) return true;
+    SnackBar::show(this, QStringLiteral("Sélectionnez d'abord une section."));
+    return false;
+}
+
+void SchedulesPage::showSectionView(bool SchedulesPage::*view, bool keepTeacherWeeklyHours) {
     m_agentFromTeacherHours.reset();
-    m_showTeacherWeeklyHours = true;
-    m_showTeacherPriority = m_showAvailabilityCheck = m_showUnassignedCourses = m_showTroncCommun =
-        m_showTimetableRules = false;
+    // The proposal planner is left as it is: it lies beneath these views.
+    for (bool SchedulesPage::*other : {&SchedulesPage::m_showTeacherWeeklyHours, &SchedulesPage::m_showTeacherPriority,
+                                       &SchedulesPage::m_showAvailabilityCheck, &SchedulesPage::m_showUnassignedCourses,
+                                       &SchedulesPage::m_showTroncCommun, &SchedulesPage::m_showTimetableRules}) {
+        if (keepTeacherWeeklyHours && other == &SchedulesPage::m_showTeacherWeeklyHours) continue;
+        this->*other = other == view;
+    }
     refresh();
 }
 
+void SchedulesPage::openTeacherWeeklyHours() {
+    if (!TimetablePageViews::isRegistered(TimetablePageView::teacherWeeklyHours)) return;
+    showSectionView(&SchedulesPage::m_showTeacherWeeklyHours);
+}
+
+// The priority and availability checks open above the teacher weekly hours, so that going back returns there.
 void SchedulesPage::openTeacherPriority() {
-    if (!degreeSchoolKey() && !m_proposalDegreeSchoolId) {
-        SnackBar::show(this, QStringLiteral("Sélectionnez d'abord une section."));
-        return;
-    }
-    m_agentFromTeacherHours.reset();
-    m_showTeacherPriority = true;
-    m_showAvailabilityCheck = m_showUnassignedCourses = m_showTroncCommun = m_showTimetableRules = false;
-    refresh();
+    if (!requireSection(true)) return;
+    showSectionView(&SchedulesPage::m_showTeacherPriority, true);
 }
 
 void SchedulesPage::openAvailabilityCheck() {
-    if (!degreeSchoolKey() && !m_proposalDegreeSchoolId) {
-        SnackBar::show(this, QStringLiteral("Sélectionnez d'abord une section."));
-        return;
-    }
-    m_agentFromTeacherHours.reset();
-    m_showAvailabilityCheck = true;
-    m_showTeacherPriority = m_showUnassignedCourses = m_showTroncCommun = m_showTimetableRules = false;
-    refresh();
+    if (!requireSection(true)) return;
+    showSectionView(&SchedulesPage::m_showAvailabilityCheck, true);
 }
 
 void SchedulesPage::openTimetableRules() {
     if (!m_canManageSchedules && !m_canGenerateSchedules) return;
-    if (!degreeSchoolKey()) {
-        SnackBar::show(this, QStringLiteral("Sélectionnez d'abord une section."));
-        return;
-    }
-    m_agentFromTeacherHours.reset();
-    m_showTimetableRules = true;
-    m_showTeacherWeeklyHours = m_showTeacherPriority = m_showAvailabilityCheck = m_showUnassignedCourses =
-        m_showTroncCommun = false;
-    refresh();
+    if (!requireSection()) return;
+    showSectionView(&SchedulesPage::m_showTimetableRules);
 }
 
 void SchedulesPage::openUnassignedCourses() {
     if (!m_canOverseeSchoolSchedules) return;
-    if (!degreeSchoolKey()) {
-        SnackBar::show(this, QStringLiteral("Sélectionnez d'abord une section."));
-        return;
-    }
-    m_agentFromTeacherHours.reset();
-    m_showUnassignedCourses = true;
-    m_showTroncCommun = m_showTeacherWeeklyHours = m_showTeacherPriority = m_showAvailabilityCheck =
-        m_showTimetableRules = false;
-    refresh();
+    if (!requireSection()) return;
+    showSectionView(&SchedulesPage::m_showUnassignedCourses);
 }
 
 void SchedulesPage::openTroncCommun() {
     if (!m_canOverseeSchoolSchedules) return;
-    if (!degreeSchoolKey()) {
-        SnackBar::show(this, QStringLiteral("Sélectionnez d'abord une section."));
-        return;
-    }
-    m_agentFromTeacherHours.reset();
-    m_showTroncCommun = true;
-    m_showUnassignedCourses = m_showTeacherWeeklyHours = m_showTeacherPriority = m_showAvailabilityCheck =
-        m_showTimetableRules = false;
-    refresh();
+    if (!requireSection()) return;
+    showSectionView(&SchedulesPage::m_showTroncCommun);
 }
 
 void SchedulesPage::openProposalPlanner() {
     // The planner's own feature fills the seam; without it there is no planner to open.
     if (!m_canGenerateSchedules || !TimetablePageViews::isRegistered(TimetablePageView::proposalPlanner)) return;
-    if (!degreeSchoolKey()) {
-        SnackBar::show(this, QStringLiteral("Sélectionnez d'abord une section."));
-        return;
-    }
+    if (!requireSection()) return;
     m_proposalDegreeSchoolId = degreeSchoolKey();
     m_proposalLevelId = filterApiLevelId();
     m_proposalOptionId = filterApiOptionId();

@@ -606,20 +606,18 @@ bool FinancialTreasuryPage::transferMatchesSelectedCurrency(const TreasuryTransf
 }
 
 MoneyCents FinancialTreasuryPage::transferInTotal() const {
-    const TreasuryRowContext ctx = rowContext();
-    MoneyCents sum;
-    for (const TreasuryTransferModel& t : m_transfers)
-        if (t.isApproved() && t.isInflowFor(ctx.accountId, ctx.registerId) && transferMatchesSelectedCurrency(t) &&
-            t.amount)
-            sum += *t.amount;
-    return sum;
+    return approvedTransferTotal(&TreasuryTransferModel::isInflowFor);
 }
 
 MoneyCents FinancialTreasuryPage::transferOutTotal() const {
+    return approvedTransferTotal(&TreasuryTransferModel::isOutflowFor);
+}
+
+MoneyCents FinancialTreasuryPage::approvedTransferTotal(TransferDirection flowsHere) const {
     const TreasuryRowContext ctx = rowContext();
     MoneyCents sum;
     for (const TreasuryTransferModel& t : m_transfers)
-        if (t.isApproved() && t.isOutflowFor(ctx.accountId, ctx.registerId) && transferMatchesSelectedCurrency(t) &&
+        if (t.isApproved() && (t.*flowsHere)(ctx.accountId, ctx.registerId) && transferMatchesSelectedCurrency(t) &&
             t.amount)
             sum += *t.amount;
     return sum;

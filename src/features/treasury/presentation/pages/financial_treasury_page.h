@@ -131,6 +131,10 @@ public:
     int pendingOutflowTransferCount() const;
     MoneyCents transferInTotal() const;
     MoneyCents transferOutTotal() const;
+    // The approved transfers in the selected currency that flow into (or out of) the selected account or register.
+    using TransferDirection = bool (TreasuryTransferModel::*)(const std::optional<QString>&,
+                                                              const std::optional<QString>&) const;
+    MoneyCents approvedTransferTotal(TransferDirection flowsHere) const;
     int pendingValidationsTotal() const;
     // The tab's title with its count, as the tab bar shows it.
     static std::optional<CurrencyModel> resolveSelectedCurrency(const QList<CurrencyModel>& currencies,
