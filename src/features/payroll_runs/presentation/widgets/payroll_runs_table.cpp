@@ -3,6 +3,7 @@
 #include "features/payroll_runs/domain/payroll_status.h"
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 
@@ -126,12 +127,9 @@ public:
             p->setPen(colour);
             p->drawText(chip, Qt::AlignCenter, label);
         } else if (column == m_model->actionColumn()) {
-            p->setPen(theme.bodyText);
-            QFont f = font;
-            f.setPointSizeF(font.pointSizeF() + 4);
-            f.setBold(true);
-            p->setFont(f);
-            p->drawText(r, Qt::AlignCenter, QStringLiteral("⋮"));
+            // The app's own glyph: the text fonts have no vertical ellipsis and drew a speck in its place.
+            const QRect glyph(r.center().x() - 11, r.center().y() - 11, 22, 22);
+            AppIcons::icon(QStringLiteral("more_vert"), theme.bodyText).paint(p, glyph);
         }
         p->restore();
     }
