@@ -4,6 +4,7 @@
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/timetable/presentation/state/timetable_generation_controller.h"
 #include "features/timetable_checks/presentation/widgets/availability_suggestions_panel.h"
+#include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/study_hours_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/teacher_availabilities_remote_datasource.h"
@@ -35,6 +36,9 @@
 
 namespace {
 
+using CheckViewParts::css;
+using CheckViewParts::plain;
+
 const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kValidGreen(0x1B, 0x7F, 0x3A);
@@ -42,18 +46,6 @@ constexpr int kRowHeight = 34;
 constexpr int kCellWidth = 30;
 constexpr int kNumberWidth = 36;
 constexpr int kNameWidth = 168;
-
-QLabel* plain(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QString rgba(const QColor& c, double alpha) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
 
 QPixmap glyph(const QString& icon, const QColor& colour) { return AppIcons::pixmap(icon, 16, colour); }
 
@@ -757,7 +749,7 @@ void ScheduleAvailabilityCheckView::refreshBanner() {
     }
     m_banner->setStyleSheet(QStringLiteral("#availabilityCheckBanner { background: %1; border: 1px solid %2; "
                                            "border-radius: 10px; }")
-                                .arg(ground.name(), rgba(colour, 0.6)));
+                                .arg(ground.name(), css(colour, 0.6)));
     m_bannerIcon->setPixmap(AppIcons::pixmap(icon, 20, colour));
     m_bannerText->setText(r.message);
     m_bannerText->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(colour.name()));

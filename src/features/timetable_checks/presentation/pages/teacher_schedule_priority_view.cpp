@@ -1,6 +1,7 @@
 #include "features/timetable_checks/presentation/pages/teacher_schedule_priority_view.h"
 
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
+#include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 #include "features/timetable_checks/presentation/widgets/teacher_priority_list.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/teacher_availabilities_remote_datasource.h"
@@ -31,13 +32,7 @@
 
 namespace {
 
-QLabel* plain(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+using CheckViewParts::plain;
 
 QLabel* countBadge(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -79,15 +74,8 @@ TeacherSchedulePriorityView::TeacherSchedulePriorityView(Inputs inputs, QWidget*
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(theme.primary.name()));
     title->setMinimumWidth(40);
     header->addWidget(title, 1);
-    m_searchToggle = HomeIconButton::create(
-        QStringLiteral("prioritySearchToggle"), QStringLiteral("search"), QStringLiteral("Rechercher"),
-        [this] {
-            m_searchOpen = !m_searchOpen;
-            if (!m_searchOpen) m_searchField->clear();
-            refresh();
-            if (m_searchOpen) QTimer::singleShot(0, m_searchField, [f = m_searchField] { f->setFocus(); });
-        },
-        this);
+    m_searchToggle = CheckViewParts::searchToggle(QStringLiteral("prioritySearchToggle"), this, &m_searchOpen,
+                                                  &m_searchField, [this] { refresh(); });
     header->addWidget(m_searchToggle);
     m_save = HomeIconButton::create(
         QStringLiteral("prioritySave"), QStringLiteral("save"), QStringLiteral("Enregistrer"), [this] { save(); }, this,

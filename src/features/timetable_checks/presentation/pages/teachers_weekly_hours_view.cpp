@@ -3,6 +3,7 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/teacher_loads/presentation/state/teachers_weekly_hours_cubit.h"
+#include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 #include "features/timetable_checks/presentation/widgets/teacher_hours_card.h"
 #include "features/timetable_rules/data/datasources/course_study_hours_remote_datasource.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
@@ -49,17 +50,8 @@
 
 namespace {
 
-QLabel* plain(const QString& name, QWidget* parent, bool wrap = true) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
-}
-
-QString css(const QColor& c, double alpha) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
+using CheckViewParts::css;
+using CheckViewParts::plain;
 
 QString userText(const JsonObject& user, const char* key) {
     return JsonParse::asText(JsonParse::field(user, key)).value_or(QString()).trimmed();
@@ -120,15 +112,8 @@ TeachersWeeklyHoursView::TeachersWeeklyHoursView(Inputs inputs, QWidget* parent)
         },
         this, theme.primary);
     header->addWidget(m_priorities);
-    m_searchToggle = HomeIconButton::create(
-        QStringLiteral("weeklyHoursSearchToggle"), QStringLiteral("search"), QStringLiteral("Rechercher"),
-        [this] {
-            m_searchOpen = !m_searchOpen;
-            if (!m_searchOpen) m_searchField->clear();
-            refresh();
-            if (m_searchOpen) QTimer::singleShot(0, m_searchField, [f = m_searchField] { f->setFocus(); });
-        },
-        this);
+    m_searchToggle = CheckViewParts::searchToggle(QStringLiteral("weeklyHoursSearchToggle"), this, &m_searchOpen,
+                                                  &m_searchField, [this] { refresh(); });
     header->addWidget(m_searchToggle);
     header->addWidget(HomeIconButton::create(
         QStringLiteral("weeklyHoursRefresh"), QStringLiteral("refresh"), QStringLiteral("Actualiser"),

@@ -9,6 +9,7 @@
 #include "features/teacher_loads/presentation/utils/tronc_commun_colors.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/timetable_checks/presentation/utils/tronc_commun_pdf_builder.h"
+#include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/dialogs.h"
@@ -40,19 +41,10 @@
 
 namespace {
 
+using CheckViewParts::css;
+using CheckViewParts::plain;
+
 const QColor kAccent(0xEF, 0x6C, 0x00);
-
-QLabel* plain(const QString& text, const QString& name, QWidget* parent, bool wrap = true) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
-}
-
-QString css(const QColor& c, double alpha) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
 
 template <typename Record>
 QSet<QString> entityKeys(const Record& r) {
@@ -134,15 +126,8 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
         },
         this);
     header->addWidget(m_filterToggle);
-    m_searchToggle = HomeIconButton::create(
-        QStringLiteral("troncSearchToggle"), QStringLiteral("search"), QStringLiteral("Rechercher"),
-        [this] {
-            m_searchOpen = !m_searchOpen;
-            if (!m_searchOpen) m_searchField->clear();
-            refresh();
-            if (m_searchOpen) QTimer::singleShot(0, m_searchField, [f = m_searchField] { f->setFocus(); });
-        },
-        this);
+    m_searchToggle = CheckViewParts::searchToggle(QStringLiteral("troncSearchToggle"), this, &m_searchOpen,
+                                                  &m_searchField, [this] { refresh(); });
     header->addWidget(m_searchToggle);
     m_helpToggle = HomeIconButton::create(
         QStringLiteral("troncHelpToggle"), QStringLiteral("help_outline"), QStringLiteral("Afficher l’aide"),

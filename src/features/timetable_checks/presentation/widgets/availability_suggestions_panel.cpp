@@ -1,4 +1,5 @@
 #include "features/timetable_checks/presentation/widgets/availability_suggestions_panel.h"
+#include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -14,17 +15,8 @@
 
 namespace {
 
-QLabel* plain(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QString tinted(const QColor& c, double alpha) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
+using CheckViewParts::css;
+using CheckViewParts::plain;
 
 }  // namespace
 
@@ -33,7 +25,7 @@ AvailabilitySuggestionsPanel::AvailabilitySuggestionsPanel(Describe describe, QW
     setObjectName(QStringLiteral("availabilitySuggestionsPanel"));
     const AppTheme& theme = AppTheme::current();
     setStyleSheet(QStringLiteral("#availabilitySuggestionsPanel { border: 1px solid %1; border-radius: 10px; }")
-                      .arg(tinted(theme.primary, 0.35)));
+                      .arg(css(theme.primary, 0.35)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(4);
@@ -146,7 +138,7 @@ void AvailabilitySuggestionsPanel::rebuildCards() {
         card->setObjectName(QStringLiteral("suggestionCard_") + rank);
         const bool selected = cur && m_state.appliedRank && s.rank == *m_state.appliedRank;
         card->setStyleSheet(QStringLiteral("#suggestionCard_%1 { background: %2; border-radius: 8px; }")
-                                .arg(rank, selected ? tinted(theme.primary, 0.14) : theme.surface.name()));
+                                .arg(rank, selected ? css(theme.primary, 0.14) : theme.surface.name()));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(8, 6, 8, 6);
         auto* badge = new QLabel(rank, card);

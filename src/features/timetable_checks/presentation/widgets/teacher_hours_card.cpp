@@ -1,4 +1,5 @@
 #include "features/timetable_checks/presentation/widgets/teacher_hours_card.h"
+#include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -19,17 +20,8 @@
 
 namespace {
 
-QLabel* plain(const QString& text, const QString& name, QWidget* parent, bool wrap = true) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
-}
-
-QString css(const QColor& c, double alpha) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
+using CheckViewParts::css;
+using CheckViewParts::plain;
 
 template <typename Record>
 QSet<QString> keysOf(const Record& r) {
