@@ -209,37 +209,10 @@ QVariant ClassCoursesTableModel::data(const QModelIndex& idx, int role) const {
                          : QStringLiteral("Masqué du bulletin — aussi non enseigné");
         return {};
     }
-    if (col == hoursColumn()) {
-        const double hours = m_data->studyHoursShown(course);
-        const bool saving = m_data->isSavingStudyHours(course);
-        switch (role) {
-            case Qt::DisplayRole:
-                if (saving) return QString();
-                return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QStringLiteral("—");
-            case Qt::EditRole:
-                return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QString();
-            case Qt::TextAlignmentRole:
-                return int(Qt::AlignCenter);
-            case Qt::FontRole: {
-                QFont f = QApplication::font();
-                f.setBold(hours > 0);
-                return f;
-            }
-            case Qt::ForegroundRole:
-                if (hoursMarked) return QBrush(kOrange);
-                return hours > 0 ? QBrush(theme.secondary) : QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
-            case Qt::BackgroundRole:
-                return hoursMarked ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
-            case MaxCoursesTableModel::PendingRole:
-                return hoursMarked;
-            case MaxCoursesTableModel::StudyHoursSavingRole:
-                return saving;
-            case MaxCoursesTableModel::StudyHoursCellRole:
-                return true;
-            default:
-                return {};
-        }
-    }
+    if (col == hoursColumn())
+        return MaxCoursesTableModel::studyHoursCell(role, m_data->studyHoursShown(course),
+                                                    m_data->isSavingStudyHours(course), hoursMarked,
+                                                    QStringLiteral("—"));
     if (col == holderColumn()) {
         const auto holder = m_data->holderForCourseInThisClass(course);
         switch (role) {

@@ -4,6 +4,8 @@
 // it to the state; nothing is sent from here.
 #pragma once
 
+#include <optional>
+
 #include "features/courses/domain/course_table_grouping.h"
 
 #include <QAbstractTableModel>
@@ -34,6 +36,11 @@ public:
     const QList<CourseTableRow>& rows() const { return m_rows; }
     // The model row of a course id, -1 when it is not shown.
     int rowOfCourse(qint64 courseId) const;
+
+    // The weekly-hours cell of a course for `role`: its value, look and the delegate's roles. A cell
+    // whose course has no hours shows `noHours` when given, else the hours as written.
+    static QVariant studyHoursCell(int role, double hours, bool saving, bool pending,
+                                   const std::optional<QString>& noHours = std::nullopt);
 
     // Follows the state: the rows again when the courses or columns changed, else only values
     // (only the rows of the courses a change names, when it names them).
