@@ -11,6 +11,7 @@
 #include "core/utils/log.h"
 #include "core/widgets/busy_overlay.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/dialog_buttons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -274,13 +275,8 @@ QCoro::Task<> AttendanceSessionTab::longPressCell(QString columnKey, QString stu
     field->setPlainText(mark.absenceReason().value_or(QString()));
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 2 + 16);
     column->addWidget(field);
-    auto* buttons = new QDialogButtonBox(dialog);
-    auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("confirmButton"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* buttons = DialogButtons::rejectAndAccept(dialog, {QStringLiteral("Annuler"), QStringLiteral("cancelButton")},
+                                                   {QStringLiteral("OK"), QStringLiteral("confirmButton")});
     column->addWidget(buttons);
     field->setFocus();
     QPointer<QPlainTextEdit> input(field);

@@ -15,6 +15,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/dialog_buttons.h"
 #include "platform/plugin_registry.h"
 
 #include <QBoxLayout>
@@ -485,13 +486,8 @@ QCoro::Task<> CourseMaterialsTab::showAddYoutubeDialog(Scope scope) {
     linkField->setInputMethodHints(Qt::ImhUrlCharactersOnly);
     linkField->setPlaceholderText(QStringLiteral("https://www.youtube.com/watch?v=..."));
     form->addRow(QStringLiteral("Lien YouTube *"), linkField);
-    auto* buttons = new QDialogButtonBox(dialog);
-    auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* add = buttons->addButton(QStringLiteral("Ajouter"), QDialogButtonBox::AcceptRole);
-    add->setObjectName(QStringLiteral("confirmButton"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* buttons = DialogButtons::rejectAndAccept(dialog, {QStringLiteral("Annuler"), QStringLiteral("cancelButton")},
+                                                   {QStringLiteral("Ajouter"), QStringLiteral("confirmButton")});
     form->addRow(buttons);
 
     const int result = co_await Dialogs::open(dialog);

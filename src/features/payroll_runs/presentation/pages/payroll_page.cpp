@@ -16,6 +16,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/dialog_buttons.h"
 #include "core/widgets/first_show.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -556,13 +557,9 @@ QCoro::Task<> PayrollPage::createPeriod() {
     v->addLayout(form);
     v->addWidget(PlainLabel::create(
         QStringLiteral("Si ce mois existait déjà (annulé ou supprimé), vous pourrez le reconfigurer."), dialog));
-    auto* buttons = new QDialogButtonBox(dialog);
-    auto* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("payrollPeriodCancel"));
-    auto* ok = buttons->addButton(QStringLiteral("Créer"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("payrollPeriodCreate"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* buttons =
+        DialogButtons::rejectAndAccept(dialog, {QStringLiteral("Annuler"), QStringLiteral("payrollPeriodCancel")},
+                                       {QStringLiteral("Créer"), QStringLiteral("payrollPeriodCreate")});
     v->addWidget(buttons);
     QPointer<QComboBox> monthGuard(month), yearGuard(year);
     const int result = co_await Dialogs::open(dialog);

@@ -10,6 +10,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/app_file_saver_io.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/dialog_buttons.h"
 #include "core/widgets/plain_label.h"
 #include "platform/plugin_registry.h"
 #include "platform/plugins.h"
@@ -149,13 +150,9 @@ QCoro::Task<> PayrollPage::validatePeriod(JsonObject period) {
     v->addWidget(note);
     scroll->setWidget(body);
     outer->addWidget(scroll);
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("payrollValidationCancel"));
-    buttons->addButton(QStringLiteral("✔ Valider la paie"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("payrollValidationConfirm"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* buttons = DialogButtons::rejectAndAccept(
+        dialog, {QStringLiteral("Annuler"), QStringLiteral("payrollValidationCancel")},
+        {QStringLiteral("✔ Valider la paie"), QStringLiteral("payrollValidationConfirm")});
     outer->addWidget(buttons);
     const int result = co_await Dialogs::open(dialog);
     if (!self || result != QDialog::Accepted) co_return;

@@ -15,6 +15,7 @@
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/chip.h"
+#include "core/widgets/dialog_buttons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -1013,13 +1014,9 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::notifyRemaining(int rowIndex, std
         if (field->toPlainText().size() > 500) field->setPlainText(field->toPlainText().left(500));
     });
     v->addWidget(field);
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("notifyRemainingCancel"));
-    buttons->addButton(QStringLiteral("📣 Notifier"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("notifyRemainingSend"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* buttons =
+        DialogButtons::rejectAndAccept(dialog, {QStringLiteral("Annuler"), QStringLiteral("notifyRemainingCancel")},
+                                       {QStringLiteral("📣 Notifier"), QStringLiteral("notifyRemainingSend")});
     v->addWidget(buttons);
     QPointer<QPlainTextEdit> fieldGuard(field);
     const int result = co_await Dialogs::open(dialog);
@@ -1137,13 +1134,9 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::revertAgent(int rowIndex, int des
     field->setObjectName(QStringLiteral("revertReason"));
     field->setFixedHeight(2 * field->fontMetrics().lineSpacing() + 24);
     v->addWidget(field);
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("revertClose"));
-    buttons->addButton(QStringLiteral("Annuler la mise à disposition"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("revertConfirm"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* buttons = DialogButtons::rejectAndAccept(
+        dialog, {QStringLiteral("Fermer"), QStringLiteral("revertClose")},
+        {QStringLiteral("Annuler la mise à disposition"), QStringLiteral("revertConfirm")});
     v->addWidget(buttons);
     QPointer<QPlainTextEdit> fieldGuard(field);
     const int result = co_await Dialogs::open(dialog);
