@@ -26,6 +26,22 @@ enum class TimetablePageView {
     timetableRules,     // "Configuration de l’horaire"
 };
 
+// How many times the page's priority, unassigned-courses and common-core views reported a change.
+struct TimetablePageRevisions {
+    int priority = 0;
+    int unassigned = 0;
+    int tronc = 0;
+    bool operator==(const TimetablePageRevisions&) const = default;
+};
+
+// A view that follows the page's counters in place (the planner) implements this; the page calls
+// it on every change instead of building the view again.
+class TimetablePageRevisionsFollower {
+public:
+    virtual ~TimetablePageRevisionsFollower() = default;
+    virtual void setPageRevisions(const TimetablePageRevisions& revisions) = 0;
+};
+
 struct TimetablePageViewRequest {
     // The section's key (its API UUID, else its route id); empty for the common core outside the
     // planner, which then works on the selected section.
@@ -40,6 +56,11 @@ struct TimetablePageViewRequest {
     // Raised by the page after a change made in another view that this one shows (the teacher
     // priority for the weekly-hours view); the page builds the view again when it changes.
     int revision = 0;
+    // Planner: the scope's label ("Toutes les classes" or the level and option) and the page's
+    // counters at creation; later changes reach the live planner through
+    // TimetablePageRevisionsFollower, so its drafts survive them.
+    QString scopeLabel;
+    TimetablePageRevisions revisions;
 
     // The view's back action.
     std::function<void()> onClose;
@@ -53,6 +74,8 @@ struct TimetablePageViewRequest {
     std::function<void(QByteArray teacherRow)> onOpenAgent;
     // Planner: open another view over it (the page keeps the planner alive below).
     std::function<void(TimetablePageView view)> onOpenView;
+    // Planner: its opening proposal could not be shown; the page closes it and shows `message`.
+    std::function<void(QString message)> onFailed;
 };
 
 class TimetablePageViews {

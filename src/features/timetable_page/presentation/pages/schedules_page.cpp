@@ -612,12 +612,16 @@ std::optional<QString> SchedulesPage::teacherApiIdForContext() const {
     return std::nullopt;
 }
 
-std::optional<QString> SchedulesPage::filterApiLevelId() const {
-    return filteredEntityApiId(m_levels, m_filterLevelId);
+std::optional<QString> SchedulesPage::filterApiLevelId() const { return apiIdForLevel(m_filterLevelId); }
+
+std::optional<QString> SchedulesPage::filterApiOptionId() const { return apiIdForOption(m_filterOptionId); }
+
+std::optional<QString> SchedulesPage::apiIdForLevel(std::optional<qint64> levelId) const {
+    return filteredEntityApiId(m_levels, levelId);
 }
 
-std::optional<QString> SchedulesPage::filterApiOptionId() const {
-    return filteredEntityApiId(m_options, m_filterOptionId);
+std::optional<QString> SchedulesPage::apiIdForOption(std::optional<qint64> optionId) const {
+    return filteredEntityApiId(m_options, optionId);
 }
 
 std::optional<QString> SchedulesPage::filterApiClassRoomId() const {

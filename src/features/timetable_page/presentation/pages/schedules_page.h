@@ -151,6 +151,8 @@ private:
     std::optional<QString> teacherApiIdForContext() const;
     std::optional<QString> filterApiLevelId() const;
     std::optional<QString> filterApiOptionId() const;
+    std::optional<QString> apiIdForLevel(std::optional<qint64> levelId) const;
+    std::optional<QString> apiIdForOption(std::optional<qint64> optionId) const;
     std::optional<QString> filterApiClassRoomId() const;
     std::optional<QString> unassignedDegreeSchoolId() const;
     QList<LevelModel> levelsForFilter() const;
@@ -171,6 +173,17 @@ private:
     void openAvailabilityCheck();
     void openTroncCommun();
     void openProposalPlanner();
+    // The planner's scope: a level and an option (local ids), or neither for all classes.
+    struct ProposalScope {
+        QString label;
+        std::optional<qint64> levelId;
+        std::optional<qint64> optionId;
+    };
+    QCoro::Task<> openProposalPlannerFlow();
+    QCoro::Task<std::optional<ProposalScope>> askProposalLevelOption();
+    void closeProposalPlanner();
+    void onProposalPlannerSaved(bool allClasses, const QString& classLabel);
+    void pushPlannerRevisions();
     void openAgentFromTeacherHours(const QByteArray& row);
     void closeAll(Shown which);
     bool handleBack();
@@ -249,6 +262,7 @@ private:
     std::optional<QString> m_proposalDegreeSchoolId;
     std::optional<QString> m_proposalLevelId;
     std::optional<QString> m_proposalOptionId;
+    QString m_proposalScopeLabel;
 
     bool m_canGenerateSchedules = false;
     bool m_canManageSchedules = false;

@@ -888,6 +888,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             request.onChanged = [self] {
                 if (!self) return;
                 ++self->m_priorityRevision;
+                self->pushPlannerRevisions();
                 self->loadActionCounts();
             };
             view = TimetablePageViews::create(TimetablePageView::teacherPriority, request, nullptr);
@@ -916,6 +917,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             options.onAssigned = [self] {
                 if (!self) return;
                 ++self->m_unassignedRevision;
+                self->pushPlannerRevisions();
                 self->loadActionCounts();
             };
             options.onCountChanged = [self](int count) {
@@ -939,6 +941,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             request.onChanged = [self] {
                 if (!self) return;
                 ++self->m_troncRevision;
+                self->pushPlannerRevisions();
                 self->loadActionCounts();
             };
             request.onClose = [self] {
@@ -949,24 +952,21 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             view = TimetablePageViews::create(TimetablePageView::troncCommun, request, nullptr);
             break;
         case Shown::planner:
+            request.degreeSchoolId = m_proposalDegreeSchoolId.value_or(QString());
+            request.levelId = m_proposalLevelId.value_or(QString());
+            request.optionId = m_proposalOptionId.value_or(QString());
+            request.scopeLabel = m_proposalScopeLabel;
+            request.revisions = {m_priorityRevision, m_unassignedRevision, m_troncRevision};
             request.onClose = [self] {
-                if (!self) return;
-                self->m_showProposalPlanner = false;
-                self->m_proposalDegreeSchoolId.reset();
-                self->m_proposalLevelId.reset();
-                self->m_proposalOptionId.reset();
-                self->refresh();
+                if (self) self->closeProposalPlanner();
             };
             request.onSaved = [self](bool all, QString classLabel) {
+                if (self) self->onProposalPlannerSaved(all, classLabel);
+            };
+            request.onFailed = [self](QString message) {
                 if (!self) return;
-                if (all) {
-                    self->m_showProposalPlanner = false;
-                    SnackBar::success(self, QStringLiteral("Emplois du temps enregistrés"));
-                } else {
-                    SnackBar::success(self, QStringLiteral("Emploi du temps enregistré : ") + classLabel);
-                }
-                self->refresh();
-                self->loadFilterData();
+                self->closeProposalPlanner();
+                SnackBar::error(self, message);
             };
             request.onOpenView = [self](TimetablePageView v) {
                 if (self) self->openView(v);
@@ -1005,6 +1005,7 @@ void SchedulesPage::refreshViews() {
     QWidget* view = ensureView(shown);
     if (shown != Shown::weeklyHours && m_showTeacherWeeklyHours) ensureView(Shown::weeklyHours);
     if (shown != Shown::planner && m_showProposalPlanner) ensureView(Shown::planner);
+    pushPlannerRevisions();
     m_backScope->setEnabled(shown != Shown::content);
     if (!view) {
         m_stack->setCurrentIndex(0);
@@ -1031,7 +1032,8 @@ bool SchedulesPage::handleBack() {
     } else if (m_showTeacherWeeklyHours) {
         m_showTeacherWeeklyHours = false;
     } else if (m_showProposalPlanner) {
-        m_showProposalPlanner = false;
+        closeProposalPlanner();
+        return true;
     } else {
         return false;
     }
@@ -1115,17 +1117,6 @@ void SchedulesPage::openTroncCommun() {
     if (!m_canOverseeSchoolSchedules) return;
     if (!requireSection()) return;
     showSectionView(&SchedulesPage::m_showTroncCommun);
-}
-
-void SchedulesPage::openProposalPlanner() {
-    // The planner's own feature fills the seam; without it there is no planner to open.
-    if (!m_canGenerateSchedules || !TimetablePageViews::isRegistered(TimetablePageView::proposalPlanner)) return;
-    if (!requireSection()) return;
-    m_proposalDegreeSchoolId = degreeSchoolKey();
-    m_proposalLevelId = filterApiLevelId();
-    m_proposalOptionId = filterApiOptionId();
-    m_showProposalPlanner = true;
-    refresh();
 }
 
 void SchedulesPage::openAgentFromTeacherHours(const QByteArray& rowText) {
