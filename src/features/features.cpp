@@ -32,6 +32,7 @@
 #include "features/timetable/timetable_feature.h"
 #include "features/timetable_checks/timetable_checks_feature.h"
 #include "features/timetable_page/timetable_page_feature.h"
+#include "features/timetable_planner/timetable_planner_feature.h"
 #include "features/timetable_rules_pages/timetable_rules_pages_feature.h"
 #include "features/treasury/treasury_feature.h"
 
@@ -70,6 +71,7 @@ void registerAll() {
     TimetableFeature::registerAll();
     StudentTimetableFeature::registerAll();
     TimetableChecksFeature::registerAll();
+    TimetablePlannerFeature::registerAll();
     TimetablePageFeature::registerAll();
 }
 }  // namespace Features
