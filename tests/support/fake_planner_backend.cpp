@@ -58,7 +58,9 @@ JsonObject bodyOf(const RecordedRequest& req) {
     return parsed->as_object();
 }
 
-QString textOf(const JsonObject& json, std::string_view key) { return JsonParse::asText(json, key).value_or(QString()).trimmed(); }
+QString textOf(const JsonObject& json, std::string_view key) {
+    return JsonParse::asText(json, key).value_or(QString()).trimmed();
+}
 
 QList<JsonObject> objectsOf(const JsonObject& json, std::string_view key) {
     QList<JsonObject> out;
@@ -101,11 +103,13 @@ struct Placement {
 
 FakePlannerSchool FakePlannerSchool::generate(const Options& o) {
     static const char* const kDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
-    static const char* const kCourses[] = {"Mathématiques", "Français",  "Anglais",   "Histoire",    "Géographie",
-                                           "Physique",      "Chimie",    "Biologie",  "Informatique", "Dessin",
-                                           "Musique",       "Éducation physique", "Religion", "Latin", "Philosophie"};
-    static const char* const kNames[] = {"Amani", "Bisimwa", "Chance", "Dorcas", "Espoir", "Furaha", "Grâce", "Héritier",
-                                         "Imani", "Josué",   "Kavira", "Lumière", "Malaika", "Neema", "Olivier", "Prince"};
+    static const char* const kCourses[] = {"Mathématiques", "Français", "Anglais",    "Histoire",
+                                           "Géographie",    "Physique", "Chimie",     "Biologie",
+                                           "Informatique",  "Dessin",   "Musique",    "Éducation physique",
+                                           "Religion",      "Latin",    "Philosophie"};
+    static const char* const kNames[] = {"Amani",   "Bisimwa",  "Chance",  "Dorcas", "Espoir", "Furaha",
+                                         "Grâce",   "Héritier", "Imani",   "Josué",  "Kavira", "Lumière",
+                                         "Malaika", "Neema",    "Olivier", "Prince"};
     School s;
     Dice dice(o.seed);
     const quint32 seed = o.seed;
@@ -116,21 +120,25 @@ FakePlannerSchool FakePlannerSchool::generate(const Options& o) {
         s.studyDays << StudyDay{stableUuid(seed, QStringLiteral("day-%1").arg(d)),
                                 d < 7 ? QString::fromUtf8(kDays[d]) : QStringLiteral("Jour %1").arg(d + 1), d + 1};
     int minutes = 7 * 60 + 30;
-    const auto clock = [](int m) { return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0')); };
+    const auto clock = [](int m) {
+        return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    };
     for (int h = 0, taught = 0; taught < o.hourCount; ++h) {
-        const bool isBreak = o.breakAfter > 0 && taught == o.breakAfter &&
-                             (s.studyHours.isEmpty() || !s.studyHours.constLast().isBreak) &&
-                             std::none_of(s.studyHours.cbegin(), s.studyHours.cend(), [](const StudyHour& x) { return x.isBreak; });
+        const bool isBreak =
+            o.breakAfter > 0 && taught == o.breakAfter &&
+            (s.studyHours.isEmpty() || !s.studyHours.constLast().isBreak) &&
+            std::none_of(s.studyHours.cbegin(), s.studyHours.cend(), [](const StudyHour& x) { return x.isBreak; });
         const int length = isBreak ? 20 : 50;
         s.studyHours << StudyHour{stableUuid(seed, QStringLiteral("hour-%1").arg(h)),
-                                  isBreak ? QStringLiteral("Récréation") : QStringLiteral("%1H").arg(taught + 1), clock(minutes),
-                                  clock(minutes + length), isBreak};
+                                  isBreak ? QStringLiteral("Récréation") : QStringLiteral("%1H").arg(taught + 1),
+                                  clock(minutes), clock(minutes + length), isBreak};
         minutes += length;
         if (!isBreak) ++taught;
     }
     for (int c = 0; c < o.coursesPerClass; ++c) {
         const int n = int(std::size(kCourses));
-        const QString title = c < n ? QString::fromUtf8(kCourses[c]) : QStringLiteral("%1 %2").arg(QString::fromUtf8(kCourses[c % n])).arg(c / n + 1);
+        const QString title = c < n ? QString::fromUtf8(kCourses[c])
+                                    : QStringLiteral("%1 %2").arg(QString::fromUtf8(kCourses[c % n])).arg(c / n + 1);
         s.courses << Course{stableUuid(seed, QStringLiteral("course-%1").arg(c)), title};
     }
     const auto makeTeacher = [&](int t) {
@@ -146,7 +154,8 @@ FakePlannerSchool FakePlannerSchool::generate(const Options& o) {
     QList<QSet<int>> busy(s.teachers.size());  // lesson slot indices taken, per teacher
     QHash<QString, QList<int>> teachersOfCourse;
     for (int c = 0; c < o.classCount; ++c) {
-        const ClassRoom room{stableUuid(seed, QStringLiteral("class-%1").arg(c)), QStringLiteral("Classe %1").arg(c + 1)};
+        const ClassRoom room{stableUuid(seed, QStringLiteral("class-%1").arg(c)),
+                             QStringLiteral("Classe %1").arg(c + 1)};
         s.classRooms << room;
         QList<int> hours;
         int total = 0;
@@ -242,7 +251,8 @@ QList<FakePlannerSchool::Slot> FakePlannerSchool::constructedSlots(const QList<Q
             if (a.teacherId.isEmpty()) continue;
             for (int i = 0; i < a.weeklyHours && lesson < week.size(); ++i, ++lesson) {
                 const auto& [day, hour] = week[(c + lesson) % week.size()];
-                out << Slot{stableUuid(0, QStringLiteral("slot/%1/%2/%3").arg(roomId, day, hour)), roomId, day, hour, a.courseId};
+                out << Slot{stableUuid(0, QStringLiteral("slot/%1/%2/%3").arg(roomId, day, hour)), roomId, day, hour,
+                            a.courseId};
             }
         }
     }
@@ -250,9 +260,9 @@ QList<FakePlannerSchool::Slot> FakePlannerSchool::constructedSlots(const QList<Q
 }
 
 JsonObject FakePlannerSchool::classRoomJson(const ClassRoom& room) const {
-    return JsonObject{{"uuid", text(room.id)},          {"title", text(room.title)},
-                      {"code", text(room.title)},        {"level_id", text(levelId)},
-                      {"option_id", text(optionId)},     {"degree_school_id", text(degreeSchoolId)}};
+    return JsonObject{{"uuid", text(room.id)},       {"title", text(room.title)},
+                      {"code", text(room.title)},    {"level_id", text(levelId)},
+                      {"option_id", text(optionId)}, {"degree_school_id", text(degreeSchoolId)}};
 }
 
 JsonObject FakePlannerSchool::courseJson(const Course& course) const {
@@ -414,7 +424,8 @@ struct FakePlannerBackend::Impl {
             if (room.isEmpty()) continue;
             QList<Placement> placements;
             for (const JsonObject& p : objectsOf(cls, "placements")) {
-                Placement placement{find(textOf(p, "course_id"), courseIds()), find(textOf(p, "study_day_id"), dayIds()),
+                Placement placement{find(textOf(p, "course_id"), courseIds()),
+                                    find(textOf(p, "study_day_id"), dayIds()),
                                     find(textOf(p, "study_hour_id"), hourIds())};
                 if (!placement.courseId.isEmpty() && !placement.dayId.isEmpty() && !placement.hourId.isEmpty())
                     placements << placement;
@@ -434,7 +445,8 @@ struct FakePlannerBackend::Impl {
     bool inOneTroncGroup(const QString& teacherId, const QList<std::pair<QString, QString>>& pairs) const {
         for (const School::TroncGroup& g : school.troncGroups) {
             if (g.teacherId != teacherId) continue;
-            const bool all = std::all_of(pairs.cbegin(), pairs.cend(), [&](const auto& p) { return g.items.contains(p); });
+            const bool all =
+                std::all_of(pairs.cbegin(), pairs.cend(), [&](const auto& p) { return g.items.contains(p); });
             if (all) return true;
         }
         return false;
@@ -455,16 +467,13 @@ struct FakePlannerBackend::Impl {
         }
         JsonArray list;
         for (const Placement& p : placements)
-            list.push_back(JsonObject{{"course_id", text(p.courseId)},
-                                      {"study_day_id", text(p.dayId)},
-                                      {"study_hour_id", text(p.hourId)}});
-        return JsonObject{{"class_room_id", text(room)},
-                          {"placements", list},
-                          {"required_slots_by_course", required},
-                          {"assigned_slots_by_course", assigned},
-                          {"overflow_course_ids", overflow},
-                          {"total_available_slots", int(school.lessonSlots().size())},
-                          {"total_required_slots", totalRequired}};
+            list.push_back(JsonObject{
+                {"course_id", text(p.courseId)}, {"study_day_id", text(p.dayId)}, {"study_hour_id", text(p.hourId)}});
+        return JsonObject{
+            {"class_room_id", text(room)},          {"placements", list},
+            {"required_slots_by_course", required}, {"assigned_slots_by_course", assigned},
+            {"overflow_course_ids", overflow},      {"total_available_slots", int(school.lessonSlots().size())},
+            {"total_required_slots", totalRequired}};
     }
 
     // Teachers in two classes at one slot (outside one common-core group), and lessons outside a
@@ -484,16 +493,17 @@ struct FakePlannerBackend::Impl {
                 const auto open = availabilities.constFind(a->teacherId);
                 if (open != availabilities.cend() && !open->contains(slotKey(p.dayId, p.hourId))) {
                     const School::Teacher* t = teacher(a->teacherId);
-                    out.push_back(JsonObject{{"type", "unavailable"},
-                                             {"severity", "error"},
-                                             {"teacher_id", text(a->teacherId)},
-                                             {"teacher_name", text(t ? t->name : QString())},
-                                             {"study_day_id", text(p.dayId)},
-                                             {"study_hour_id", text(p.hourId)},
-                                             {"class_room_ids", JsonArray{text(room)}},
-                                             {"course_ids", JsonArray{text(p.courseId)}},
-                                             {"message", text(QStringLiteral("%1 n’est pas disponible à ce créneau.")
-                                                                  .arg(t ? t->name : QStringLiteral("L’enseignant")))}});
+                    out.push_back(
+                        JsonObject{{"type", "unavailable"},
+                                   {"severity", "error"},
+                                   {"teacher_id", text(a->teacherId)},
+                                   {"teacher_name", text(t ? t->name : QString())},
+                                   {"study_day_id", text(p.dayId)},
+                                   {"study_hour_id", text(p.hourId)},
+                                   {"class_room_ids", JsonArray{text(room)}},
+                                   {"course_ids", JsonArray{text(p.courseId)}},
+                                   {"message", text(QStringLiteral("%1 n’est pas disponible à ce créneau.")
+                                                        .arg(t ? t->name : QStringLiteral("L’enseignant")))}});
                 }
             }
         for (auto it = seats.cbegin(); it != seats.cend(); ++it) {
@@ -513,17 +523,17 @@ struct FakePlannerBackend::Impl {
             }
             const School::Teacher* t = teacher(key[0]);
             const QString name = t ? t->name : QStringLiteral("Enseignant");
-            out.push_back(JsonObject{{"type", "teacher_conflict"},
-                                     {"severity", "error"},
-                                     {"teacher_id", text(key[0])},
-                                     {"teacher_name", text(name)},
-                                     {"study_day_id", text(key[1])},
-                                     {"study_hour_id", text(key[2])},
-                                     {"class_room_ids", roomIds},
-                                     {"course_ids", courseIds},
-                                     {"message", text(QStringLiteral("%1 est placé dans %2 classes au même créneau.")
-                                                          .arg(name)
-                                                          .arg(rooms.size()))}});
+            out.push_back(JsonObject{
+                {"type", "teacher_conflict"},
+                {"severity", "error"},
+                {"teacher_id", text(key[0])},
+                {"teacher_name", text(name)},
+                {"study_day_id", text(key[1])},
+                {"study_hour_id", text(key[2])},
+                {"class_room_ids", roomIds},
+                {"course_ids", courseIds},
+                {"message",
+                 text(QStringLiteral("%1 est placé dans %2 classes au même créneau.").arg(name).arg(rooms.size()))}});
         }
         for (const JsonObject& extra : extraAnomalies) out.push_back(extra);
         return out;
@@ -605,7 +615,8 @@ struct FakePlannerBackend::Impl {
     std::optional<QString> refuseSlot(const Slot& slot) const {
         if (slot.classRoomId.isEmpty()) return QStringLiteral("La classe est introuvable.");
         if (slot.courseId.isEmpty()) return QStringLiteral("Le cours est introuvable.");
-        if (slot.studyDayId.isEmpty() || slot.studyHourId.isEmpty()) return QStringLiteral("Le créneau est introuvable.");
+        if (slot.studyDayId.isEmpty() || slot.studyHourId.isEmpty())
+            return QStringLiteral("Le créneau est introuvable.");
         return std::nullopt;
     }
 
@@ -719,9 +730,8 @@ struct FakePlannerBackend::Impl {
         JsonArray teachers;
         for (const School::Teacher& t : school.teachers)
             teachers.push_back(JsonObject{{"id", text(t.id)}, {"name", text(t.name)}, {"email", text(t.email)}});
-        return answer(JsonObject{{"unassigned_courses", list},
-                                 {"class_rooms", array(school.classRoomsJson())},
-                                 {"teachers", teachers}});
+        return answer(JsonObject{
+            {"unassigned_courses", list}, {"class_rooms", array(school.classRoomsJson())}, {"teachers", teachers}});
     }
 
     FakeResponse troncCommun() const {
@@ -729,7 +739,8 @@ struct FakePlannerBackend::Impl {
         for (const School::TroncGroup& g : school.troncGroups) {
             JsonArray classes;
             for (const auto& [room, course] : g.items)
-                classes.push_back(JsonObject{{"class_room_id", text(room)}, {"course_id", text(course)}, {"group_id", text(g.id)}});
+                classes.push_back(
+                    JsonObject{{"class_room_id", text(room)}, {"course_id", text(course)}, {"group_id", text(g.id)}});
             const School::Teacher* t = teacher(g.teacherId);
             groups.push_back(JsonObject{{"id", text(g.id)},
                                         {"teacher_id", text(g.teacherId)},
@@ -784,9 +795,11 @@ struct FakePlannerBackend::Impl {
         if (it == jobs.end()) return refusal(QStringLiteral("Génération introuvable"), 404);
         Job& job = it.value();
         if (job.cancelled)
-            return answer(jobJson(id, job, {QStringLiteral("cancelled"), QStringLiteral("cancelled"), job.reads ? 50 : 0, {}}));
-        const GenerationStep step = job.steps.isEmpty() ? GenerationStep{QStringLiteral("completed"), QStringLiteral("done"), 100, {}}
-                                                        : job.steps[qMin(job.reads, int(job.steps.size()) - 1)];
+            return answer(
+                jobJson(id, job, {QStringLiteral("cancelled"), QStringLiteral("cancelled"), job.reads ? 50 : 0, {}}));
+        const GenerationStep step = job.steps.isEmpty()
+                                        ? GenerationStep{QStringLiteral("completed"), QStringLiteral("done"), 100, {}}
+                                        : job.steps[qMin(job.reads, int(job.steps.size()) - 1)];
         ++job.reads;
         return answer(jobJson(id, job, step));
     }
@@ -796,11 +809,14 @@ struct FakePlannerBackend::Impl {
         const auto it = jobs.constFind(id);
         if (it == jobs.cend()) return refusal(QStringLiteral("Génération introuvable"), 404);
         const Job& job = it.value();
-        const bool done = !job.cancelled && (job.steps.isEmpty() || (job.reads > 0 && job.steps[qMin(job.reads, int(job.steps.size())) - 1].status ==
-                                                                                          QLatin1String("completed")));
+        const bool done =
+            !job.cancelled &&
+            (job.steps.isEmpty() || (job.reads > 0 && job.steps[qMin(job.reads, int(job.steps.size())) - 1].status ==
+                                                          QLatin1String("completed")));
         JsonArray list;
         if (done) {
-            const QList<Slot> placed = solutionSlots.isEmpty() ? school.constructedSlots(job.classRoomIds) : solutionSlots;
+            const QList<Slot> placed =
+                solutionSlots.isEmpty() ? school.constructedSlots(job.classRoomIds) : solutionSlots;
             JsonObject byClass;
             for (const QString& room : job.classRoomIds) {
                 JsonArray placements;
@@ -830,8 +846,7 @@ struct FakePlannerBackend::Impl {
     }
 };
 
-FakePlannerBackend::FakePlannerBackend(FakeApiServer& server, FakePlannerSchool school)
-    : d(std::make_shared<Impl>()) {
+FakePlannerBackend::FakePlannerBackend(FakeApiServer& server, FakePlannerSchool school) : d(std::make_shared<Impl>()) {
     d->school = std::move(school);
     d->availabilities = d->school.availabilities;
     using Handle = std::function<FakeResponse(Impl&, const RecordedRequest&)>;
@@ -856,7 +871,7 @@ FakePlannerBackend::FakePlannerBackend(FakeApiServer& server, FakePlannerSchool 
             if (delay > 0) QThread::msleep(ulong(delay));
             if (failStatus)
                 return refusal(*failStatus == 404 || *failStatus == 405 ? QStringLiteral("Endpoint introuvable")
-                                                                         : QStringLiteral("Erreur interne du serveur"),
+                                                                        : QStringLiteral("Erreur interne du serveur"),
                                *failStatus);
             std::lock_guard lock(impl->mutex);
             return handle(*impl, req);
@@ -864,8 +879,10 @@ FakePlannerBackend::FakePlannerBackend(FakeApiServer& server, FakePlannerSchool 
     };
     route(QStringLiteral("GET"), QStringLiteral("/academic-structure/schedules-context"),
           [](Impl& i, const RecordedRequest& r) { return i.context(r); });
-    route(QStringLiteral("GET"), QStringLiteral("/schedules"), [](Impl& i, const RecordedRequest& r) { return i.listSlots(r); });
-    route(QStringLiteral("POST"), QStringLiteral("/schedules"), [](Impl& i, const RecordedRequest& r) { return i.createSlot(r); });
+    route(QStringLiteral("GET"), QStringLiteral("/schedules"),
+          [](Impl& i, const RecordedRequest& r) { return i.listSlots(r); });
+    route(QStringLiteral("POST"), QStringLiteral("/schedules"),
+          [](Impl& i, const RecordedRequest& r) { return i.createSlot(r); });
     route(QStringLiteral("DELETE"), QStringLiteral("/schedules/*"),
           [](Impl& i, const RecordedRequest& r) { return i.deleteSlot(r); });
     route(QStringLiteral("POST"), QStringLiteral("/schedules/bulk-sync"),
@@ -916,7 +933,8 @@ void FakePlannerBackend::saveConstructedTimetable() { setSavedSlots(d->school.co
 
 void FakePlannerBackend::failRoute(const QString& method, const QString& path, int status, int nthCall) {
     std::lock_guard lock(d->mutex);
-    d->failures.removeIf([&](const Impl::Switch& s) { return s.method == method && s.path == path && s.nthCall == nthCall; });
+    d->failures.removeIf(
+        [&](const Impl::Switch& s) { return s.method == method && s.path == path && s.nthCall == nthCall; });
     d->failures << Impl::Switch{method, path, status, nthCall};
 }
 

@@ -84,10 +84,10 @@ struct FakePlannerSchool {
         int coursesPerClass = 4;
         int teacherCount = 0;  // the pool teachers are drawn from; 0: as many as needed
         int dayCount = 5;
-        int hourCount = 6;      // teaching hours a day
-        int breakAfter = 0;     // > 0: one break hour after that many teaching hours
-        int minHours = 1;       // weekly hours of a course are drawn in [minHours, maxHours],
-        int maxHours = 3;       // then cut so that a class fits its week
+        int hourCount = 6;            // teaching hours a day
+        int breakAfter = 0;           // > 0: one break hour after that many teaching hours
+        int minHours = 1;             // weekly hours of a course are drawn in [minHours, maxHours],
+        int maxHours = 3;             // then cut so that a class fits its week
         bool availabilities = false;  // give every teacher a weekly availability (its lessons and a few more)
         quint32 seed = 1;
     };

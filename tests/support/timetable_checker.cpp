@@ -43,7 +43,8 @@ void readPlacements(const QString& room, const boost::json::value* list, QList<L
 }  // namespace
 
 TimetableChecker::TimetableChecker(School school) : m_school(std::move(school)) {
-    for (const Assignment& a : m_school.assignments) m_teacherByPair.insert(pairKey(a.classRoomId, a.courseId), norm(a.teacherId));
+    for (const Assignment& a : m_school.assignments)
+        m_teacherByPair.insert(pairKey(a.classRoomId, a.courseId), norm(a.teacherId));
 }
 
 QString TimetableChecker::teacherOf(const QString& classRoomId, const QString& courseId) const {
@@ -54,7 +55,8 @@ bool TimetableChecker::oneCommonCoreGroup(const QList<std::pair<QString, QString
     for (const auto& group : m_school.commonCoreGroups) {
         QSet<QString> members;
         for (const auto& [room, course] : group) members.insert(pairKey(room, course));
-        if (std::all_of(pairs.cbegin(), pairs.cend(), [&](const auto& p) { return members.contains(pairKey(p.first, p.second)); }))
+        if (std::all_of(pairs.cbegin(), pairs.cend(),
+                        [&](const auto& p) { return members.contains(pairKey(p.first, p.second)); }))
             return true;
     }
     return false;
@@ -157,7 +159,8 @@ QStringList TimetableChecker::breakHours(const QList<Lesson>& lessons) const {
     QStringList out;
     for (const Lesson& l : lessons)
         if (breaks.contains(norm(l.hourId)))
-            out << QStringLiteral("Classe %1, cours %2 placé pendant une pause (%3)").arg(l.classRoomId, l.courseId, where(l));
+            out << QStringLiteral("Classe %1, cours %2 placé pendant une pause (%3)")
+                       .arg(l.classRoomId, l.courseId, where(l));
     return out;
 }
 
@@ -185,14 +188,16 @@ QList<TimetableChecker::Lesson> TimetableChecker::lessonsFromJson(const Json& cl
     QList<Lesson> out;
     if (const boost::json::object* byClass = classes.if_object(); byClass && !byClass->contains("data")) {
         for (const auto& entry : *byClass)
-            readPlacements(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())).trimmed(), &entry.value(), out);
+            readPlacements(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())).trimmed(),
+                           &entry.value(), out);
         return out;
     }
     if (const boost::json::array* list = listIn(&classes))
         for (const boost::json::value& c : *list)
             if (const boost::json::object* o = c.if_object()) {
                 const QString room = idText(o->if_contains("class_room_id"));
-                readPlacements(room, o->contains("placements") ? o->if_contains("placements") : o->if_contains("schedules"), out);
+                readPlacements(
+                    room, o->contains("placements") ? o->if_contains("placements") : o->if_contains("schedules"), out);
             }
     return out;
 }
