@@ -206,8 +206,7 @@ public:
     QSet<qint64> editableCourseIdsFor(const ClassRoomModel& classRoom) const;
 
     // --- anomalies and proposed availabilities ----------------------------------------------
-    QStringList reasonsForPlacement(const ClassRoomModel& classRoom,
-                                    const ScheduleProposalPlacement& placement) const;
+    QStringList reasonsForPlacement(const ClassRoomModel& classRoom, const ScheduleProposalPlacement& placement) const;
     QCoro::Task<> resolveProblems();
     QCoro::Task<> applyProposedHebdos();
     // "Hebdo proposés (les existants restent) : …" for the banner.
@@ -265,7 +264,7 @@ private:
     // Saving.
     QCoro::Task<bool> confirmSaveDespiteConflicts(QString warning);
     QCoro::Task<> syncClasses(SchedulesRemoteDataSource dataSource, QList<qint64> classIds);
-    QSet<QString> placementKeysForExisting(const QList<ScheduleModel>& slots, const ClassRoomModel& classRoom) const;
+    QSet<QString> placementKeysForExisting(const QList<ScheduleModel>& slotList, const ClassRoomModel& classRoom) const;
     QList<ScheduleModel> savedSlotsOf(const ClassRoomModel& classRoom) const;
     QList<ScheduleSlotSyncPayload> buildSyncSlots(const ClassProposalState& draft) const;
     void applySyncedSchedules(const QHash<qint64, QList<ScheduleProposalPlacement>>& sent,
