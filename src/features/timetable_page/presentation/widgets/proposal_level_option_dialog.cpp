@@ -51,7 +51,8 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
     column->addWidget(title);
 
     auto* content = new QWidget(this);
-    content->setFixedWidth(kContentWidth);
+    // 380 px wide, narrower only on a window that has less room.
+    content->setMaximumWidth(kContentWidth);
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     auto* note = new QLabel(QStringLiteral("Si un horaire existe déjà, il sera affiché. Vous pourrez en générer un autre "
@@ -126,6 +127,8 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
         accept();
     });
     refresh();
+    const QMargins margins = column->contentsMargins();
+    resize(kContentWidth + margins.left() + margins.right(), sizeHint().height());
 }
 
 QList<OptionModel> ProposalLevelOptionDialog::optionItems() const {

@@ -325,7 +325,10 @@ void ScheduleProposalPlanner::refreshGenerateButton() {
     const bool generateButton = !m_state->hasNextCachedAlternative() || running;
     const bool showLabel = m_state->classListScrolled();
     if (generateButton && (!m_generate || m_generateShowsLabel != showLabel)) {
-        delete m_generate;
+        if (m_generate) {
+            m_generate->hide();
+            m_generate->deleteLater();
+        }
         QPointer<ScheduleProposalPlannerState> state(m_state);
         // While a job runs the button only explains it; otherwise a press starts another proposal.
         m_generate = new TimetableGenerateButton(
@@ -413,9 +416,18 @@ void ScheduleProposalPlanner::refreshToolbar() {
 void ScheduleProposalPlanner::refreshLegend() {
     const QList<ScheduleProposalTroncGroup>& groups = m_state->troncGroups();
     m_legend->setVisible(!groups.isEmpty());
+    // Built again only when what it shows changed (a link of it may be the caller).
+    QStringList key{m_state->troncLegendExpanded() ? QStringLiteral("open") : QStringLiteral("closed")};
+    for (const ScheduleProposalTroncGroup& group : groups)
+        key << group.id + u'|' + group.label + u'|' + QString::number(group.colorIndex);
+    if (key == m_legendKey) return;
+    m_legendKey = key;
     QLayout* flow = m_legend->layout();
     while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (groups.isEmpty()) return;
@@ -611,17 +623,22 @@ void ScheduleProposalPlanner::buildVisibleCards() {
     if (!m_state || m_body->currentWidget() != m_scroll) return;
     const int top = m_scroll->verticalScrollBar()->value() - kCacheExtent;
     const int bottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() + kCacheExtent;
+    const int estimate = estimatedCardHeight(int(m_state->sortedHours().size()));
+    // Positions from the cards' own heights, not from a layout that may not have run yet.
+    int y = 0;
     bool built = false;
     for (const ClassRoomModel& room : m_state->visibleClassRooms()) {
         CardSlot& slot = m_cards[room.id];
-        if (slot.card || !slot.holder) continue;
-        const QRect area = slot.holder->geometry();
-        if (area.bottom() < top || area.top() > bottom) continue;
-        slot.card = new ClassProposalSection(inputFor(room), slot.holder);
-        slot.card->setObjectName(QStringLiteral("classProposalSection"));
-        slot.holder->layout()->addWidget(slot.card);
-        slot.holder->setMinimumHeight(0);
-        built = true;
+        if (!slot.holder) continue;
+        const int height = slot.card ? slot.card->sizeHint().height() : estimate;
+        if (!slot.card && y + height >= top && y <= bottom) {
+            slot.card = new ClassProposalSection(inputFor(room), slot.holder);
+            slot.card->setObjectName(QStringLiteral("classProposalSection"));
+            slot.holder->layout()->addWidget(slot.card);
+            slot.holder->setMinimumHeight(0);
+            built = true;
+        }
+        y += (slot.card ? slot.card->sizeHint().height() : height) + m_cardsColumn->spacing();
     }
     // Built cards change the heights below them: look again once the layout settled.
     if (built) scheduleBuildVisibleCards();

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -101,6 +102,7 @@ private:
     QToolButton* m_clearAll = nullptr;
     BadgedIconButton* m_more = nullptr;
     QWidget* m_legend = nullptr;
+    QStringList m_legendKey;
     QWidget* m_banner = nullptr;
     QLabel* m_bannerText = nullptr;
     QPushButton* m_bannerAdd = nullptr;
