@@ -81,8 +81,6 @@ QList<ClassProposalState> ScheduleProposalPlannerState::classStates() const {
     return states;
 }
 
-QHash<qint64, ClassProposalState> ScheduleProposalPlannerState::cloneStates() const { return m_statesByClassId; }
-
 void ScheduleProposalPlannerState::markDraftsEdited() { ++m_draftRevision; }
 
 void ScheduleProposalPlannerState::replacePlacements(qint64 classId, QList<ScheduleProposalPlacement> placements) {
@@ -427,8 +425,10 @@ QCoro::Task<> ScheduleProposalPlannerState::loadConfiguredTronc() {
     const QString degreeSchoolId = m_config.degreeSchoolId;
     const std::optional<QString> levelId = m_config.levelApiId;
     const std::optional<QString> optionId = m_config.optionApiId;
+    const std::optional<QString> anyClass;
     try {
-        const TroncCommunOverview overview = co_await remote.getTroncCommun(degreeSchoolId, levelId, optionId);
+        const TroncCommunOverview overview =
+            co_await remote.getTroncCommun(degreeSchoolId, levelId, optionId, anyClass);
         if (!self || request != m_troncLoadCounter) co_return;
         QList<ScheduleProposalTroncGroup> configured;
         for (const auto& saved : overview.groups) {

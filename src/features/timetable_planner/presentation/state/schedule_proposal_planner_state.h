@@ -247,7 +247,6 @@ private:
     void rebuild() { emit changed(); }
     void showMessage(const QString& text, PlannerMessageKind kind) { emit message(text, kind); }
     ClassProposalState* mutableState(qint64 classId);
-    QHash<qint64, ClassProposalState> cloneStates() const;
     void replacePlacements(qint64 classId, QList<ScheduleProposalPlacement> placements);
     void markDraftsEdited();
 

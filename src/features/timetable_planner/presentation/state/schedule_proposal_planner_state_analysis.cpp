@@ -128,7 +128,8 @@ QCoro::Task<> ScheduleProposalPlannerState::restoreOrAutoGenerate() {
     }
     if (!m_autoGenerateStarted) {
         m_autoGenerateStarted = true;
-        co_await generateAsyncTimetable();
+        const std::optional<QStringList> allClasses;
+        co_await generateAsyncTimetable(false, allClasses);
     }
 }
 

@@ -140,7 +140,8 @@ QCoro::Task<> ScheduleProposalPlannerState::shuffleAllClasses() {
     if (scope->allClasses) {
         if (applyNextCachedAlternative()) co_return;
         for (auto& state : m_statesByClassId) state.saved = false;
-        co_await generateAsyncTimetable();
+        const std::optional<QStringList> allClasses;
+        co_await generateAsyncTimetable(false, allClasses);
         co_return;
     }
     QStringList apiIds;
@@ -239,7 +240,8 @@ QStringList ScheduleProposalPlannerState::reasonsForPlacement(const ClassRoomMod
 
 QCoro::Task<> ScheduleProposalPlannerState::resolveProblems() {
     if (isBusy()) co_return;
-    co_await generateAsyncTimetable(true);
+    const std::optional<QStringList> allClasses;
+    co_await generateAsyncTimetable(true, allClasses);
 }
 
 QCoro::Task<> ScheduleProposalPlannerState::resolveTroncSplit(ScheduleProposalAnomaly anomaly) {
@@ -302,5 +304,6 @@ QCoro::Task<> ScheduleProposalPlannerState::applyProposedHebdos() {
     if (!regenerate) co_return;
     const bool go = co_await confirmRegeneration();
     if (!self || !go) co_return;
-    co_await generateAsyncTimetable();
+    const std::optional<QStringList> allClasses;
+    co_await generateAsyncTimetable(false, allClasses);
 }
