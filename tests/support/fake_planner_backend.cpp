@@ -633,10 +633,11 @@ struct FakePlannerBackend::Impl {
         for (const Slot& held : saved)
             if (held.id == slot.id) return answer(school.slotJson(held), QStringLiteral("Horaire créé"), 200);
         if (const std::optional<QString> refused = refuseSlot(slot)) return refusal(*refused, 422);
-        for (const Slot& held : saved)
-            if (held.classRoomId == slot.classRoomId && held.studyDayId == slot.studyDayId &&
-                held.studyHourId == slot.studyHourId)
-                return refusal(QStringLiteral("Ce créneau est déjà occupé pour cette classe."), 422);
+        if (!flag(body, "allow_conflicts"))
+            for (const Slot& held : saved)
+                if (held.classRoomId == slot.classRoomId && held.studyDayId == slot.studyDayId &&
+                    held.studyHourId == slot.studyHourId)
+                    return refusal(QStringLiteral("Ce créneau est déjà occupé pour cette classe."), 422);
         saved << slot;
         return answer(school.slotJson(slot), QStringLiteral("Horaire créé"), 201);
     }
@@ -710,6 +711,41 @@ struct FakePlannerBackend::Impl {
             ++added;
         }
         return answer(JsonObject{{"applied", added}}, QStringLiteral("Disponibilités enregistrées"));
+    }
+
+    JsonObject weekJson(const QString& user, const QSet<QString>& keys) const {
+        QStringList sorted(keys.cbegin(), keys.cend());
+        sorted.sort();
+        JsonArray list;
+        for (const QString& k : sorted)
+            list.push_back(
+                JsonObject{{"study_day_id", text(k.section(u'|', 0, 0))}, {"study_hour_id", text(k.section(u'|', 1))}});
+        return JsonObject{{"user_id", text(user)},
+                          {"degree_school_id", text(school.degreeSchoolId)},
+                          {"configured", true},
+                          {"slots", list}};
+    }
+
+    FakeResponse availabilityWeeks() const {
+        JsonArray list;
+        for (const School::Teacher& t : school.teachers)
+            if (const auto it = availabilities.constFind(t.id); it != availabilities.cend())
+                list.push_back(weekJson(t.id, *it));
+        return answer(list);
+    }
+
+    FakeResponse saveAvailabilityWeek(const RecordedRequest& req) {
+        const JsonObject body = bodyOf(req);
+        const QString user = textOf(body, "user_id");
+        if (user.isEmpty()) return refusal(QStringLiteral("L’enseignant est requis."), 422);
+        QSet<QString> keys;
+        for (const JsonObject& s : objectsOf(body, "slots")) {
+            const QString day = find(textOf(s, "study_day_id"), dayIds()),
+                          hour = find(textOf(s, "study_hour_id"), hourIds());
+            if (!day.isEmpty() && !hour.isEmpty()) keys.insert(slotKey(day, hour));
+        }
+        availabilities[user] = keys;
+        return answer(weekJson(user, keys), QStringLiteral("Disponibilités enregistrées"));
     }
 
     FakeResponse unassignedCourses() const {
@@ -893,6 +929,10 @@ FakePlannerBackend::FakePlannerBackend(FakeApiServer& server, FakePlannerSchool 
           [](Impl& i, const RecordedRequest& r) { return i.analyze(r); });
     route(QStringLiteral("POST"), QStringLiteral("/schedules/proposal/apply-availabilities"),
           [](Impl& i, const RecordedRequest& r) { return i.applyAvailabilities(r); });
+    route(QStringLiteral("GET"), QStringLiteral("/teacher-availabilities/degree-school/*"),
+          [](Impl& i, const RecordedRequest&) { return i.availabilityWeeks(); });
+    route(QStringLiteral("PUT"), QStringLiteral("/teacher-availabilities"),
+          [](Impl& i, const RecordedRequest& r) { return i.saveAvailabilityWeek(r); });
     route(QStringLiteral("GET"), QStringLiteral("/schedules/unassigned-courses"),
           [](Impl& i, const RecordedRequest&) { return i.unassignedCourses(); });
     route(QStringLiteral("GET"), QStringLiteral("/schedules/tronc-commun"),

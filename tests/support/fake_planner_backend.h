@@ -3,11 +3,13 @@
 // saved slots, and the routes the planner and the timetable page call:
 //   GET  /academic-structure/schedules-context   classes, courses, days, hours and saved slots
 //   GET  /schedules                              the saved slots
-//   POST /schedules, DELETE /schedules/{id}      one slot at a time (the class-by-class save)
+//   POST /schedules, DELETE /schedules/{id}      one slot at a time (the class-by-class save; a
+//                                                taken class cell is refused unless allow_conflicts)
 //   POST /schedules/bulk-sync                    replaces the listed classes' slots
 //   POST /schedules/proposal                     the saved slots (load_only) or a built proposal
 //   POST /schedules/proposal/analyze             teacher conflicts and per-class results of the drafts
 //   POST /schedules/proposal/apply-availabilities  adds the items to the teachers' availabilities
+//   GET  /teacher-availabilities/degree-school/{id}, PUT /teacher-availabilities  the teachers' weeks
 //   GET  /schedules/unassigned-courses, GET /schedules/tronc-commun
 //   POST /timetables/generate, GET /timetables/generations/{id}[/solutions], POST …/cancel
 // A built proposal or a generated solution is made by construction, never searched: lesson k of the
