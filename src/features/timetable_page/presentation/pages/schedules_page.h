@@ -181,7 +181,9 @@ private:
     };
     QCoro::Task<> openProposalPlannerFlow();
     QCoro::Task<std::optional<ProposalScope>> askProposalLevelOption();
-    void closeProposalPlanner();
+    // The page's grids were left on the scope before the planner: they are read again for the
+    // planner's scope unless the caller reloads them itself or the opening failed.
+    void closeProposalPlanner(bool reloadScope = true);
     void onProposalPlannerSaved(bool allClasses, const QString& classLabel);
     void pushPlannerRevisions();
     void openAgentFromTeacherHours(const QByteArray& row);

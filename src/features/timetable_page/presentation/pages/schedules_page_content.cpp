@@ -965,7 +965,7 @@ QWidget* SchedulesPage::ensureView(Shown which) {
             };
             request.onFailed = [self](QString message) {
                 if (!self) return;
-                self->closeProposalPlanner();
+                self->closeProposalPlanner(false);
                 SnackBar::error(self, message);
             };
             request.onOpenView = [self](TimetablePageView v) {

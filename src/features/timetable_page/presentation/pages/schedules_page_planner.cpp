@@ -140,7 +140,7 @@ QCoro::Task<> SchedulesPage::openProposalPlannerFlow() {
     refresh();
 }
 
-void SchedulesPage::closeProposalPlanner() {
+void SchedulesPage::closeProposalPlanner(bool reloadScope) {
     m_showProposalPlanner = false;
     m_showTeacherWeeklyHours = false;
     m_showTeacherPriority = false;
@@ -154,12 +154,13 @@ void SchedulesPage::closeProposalPlanner() {
     m_proposalOptionId.reset();
     m_proposalScopeLabel.clear();
     refresh();
+    if (reloadScope) loadSchedulesForScope();
 }
 
 void SchedulesPage::onProposalPlannerSaved(bool allClasses, const QString& classLabel) {
     loadFilterData();
     if (allClasses) {
-        closeProposalPlanner();
+        closeProposalPlanner(false);
         SnackBar::success(this, QStringLiteral("Emplois du temps enregistrés"));
     } else {
         SnackBar::success(this, QStringLiteral("Horaire enregistré : ") + classLabel);

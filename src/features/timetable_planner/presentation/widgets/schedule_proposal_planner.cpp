@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/badged_icon_button.h"
+#include "core/widgets/eliding_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -180,12 +181,11 @@ void ScheduleProposalPlanner::buildToolbar(QVBoxLayout* column) {
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_title = PlainLabel::create(QString(), this, QStringLiteral("plannerTitle"), false);
+    m_title = new ElidingLabel(QString(), this);
+    m_title->setObjectName(QStringLiteral("plannerTitle"));
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-    m_title->setMinimumWidth(40);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_classCount = PlainLabel::create(QString(), this, QStringLiteral("plannerClassCount"), false);
     titles->addWidget(m_title);
     titles->addWidget(m_classCount);
@@ -353,7 +353,7 @@ void ScheduleProposalPlanner::refreshToolbar() {
     const AppTheme& theme = AppTheme::current();
     const bool busy = m_state->isBusy();
     const QString label = m_state->config().scopeLabel.trimmed();
-    m_title->setText(label.isEmpty() ? QStringLiteral("Toutes les classes") : m_state->config().scopeLabel);
+    m_title->setFullText(label.isEmpty() ? QStringLiteral("Toutes les classes") : m_state->config().scopeLabel);
     m_classCount->setText(QString::number(m_state->visibleClassRooms().size()) + QStringLiteral(" classe(s)"));
     refreshGenerateButton();
     m_clearAll->setEnabled(!busy);

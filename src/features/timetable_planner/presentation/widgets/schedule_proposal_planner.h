@@ -26,6 +26,7 @@
 class BadgedIconButton;
 class ClassProposalSection;
 class CircularSpinner;
+class ElidingLabel;
 class PlannerDialogPrompts;
 class QComboBox;
 class QLabel;
@@ -94,7 +95,7 @@ private:
     bool m_started = false;
 
     QToolButton* m_back = nullptr;
-    QLabel* m_title = nullptr;
+    ElidingLabel* m_title = nullptr;
     QLabel* m_classCount = nullptr;
     QWidget* m_generateHost = nullptr;
     QPointer<QWidget> m_generate;
