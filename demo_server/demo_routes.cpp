@@ -89,6 +89,7 @@ void registerAll(DemoApi& api) {
     registerFinance(api);
     registerSchedule(api);
     registerPlanning(api);
+    registerProposal(api);
 }
 
 }  // namespace DemoRoutes

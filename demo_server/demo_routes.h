@@ -15,5 +15,6 @@ void registerTeaching(DemoApi& api);   // courses, holders, maxima, evaluations,
 void registerFinance(DemoApi& api);    // fees, payments, treasury, payroll
 void registerSchedule(DemoApi& api);   // timetables, attendance, communication
 void registerPlanning(DemoApi& api);   // teacher priority, common core, weekly check
+void registerProposal(DemoApi& api);   // the planner's proposal, analysis, bulk save and generation
 
 }  // namespace DemoRoutes

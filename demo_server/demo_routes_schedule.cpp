@@ -178,42 +178,6 @@ void registerSchedule(DemoApi& api) {
             JsonObject{{"class_rooms", JsonArray()}, {"teachers", JsonArray()}, {"groups", JsonArray()}});
     });
 
-    // The generation job: queued when asked, done at the first look (the demo has no solver),
-    // with one solution that is the timetable already held.
-    api.on("POST", QStringLiteral("/timetables/generate"), [&store](const DemoRequest& req) {
-        JsonObject job;
-        if (req.json)
-            if (const Json* uuid = req.json->if_contains("uuid")) job["uuid"] = *uuid;
-        job["status"] = "queued";
-        job["progress"] = 0;
-        job["degree_school_id"] = DemoApi::degreeSchoolId(req);
-        return DemoApi::created(store.insert(QStringLiteral("timetable_generations"), job).record, QStringLiteral("Génération lancée"));
-    });
-    api.on("GET", QStringLiteral("/timetables/generations/*"), [&store](const DemoRequest& req) {
-        const auto job = store.find(QStringLiteral("timetable_generations"), req.param(0));
-        if (!job) return DemoApi::notFound(QStringLiteral("Génération introuvable"));
-        if (DemoJson::text(*job, "status") == QLatin1String("queued")) {
-            JsonObject done;
-            done["status"] = "completed";
-            done["progress"] = 100;
-            return DemoApi::ok(*store.update(QStringLiteral("timetable_generations"), req.param(0), done));
-        }
-        return DemoApi::ok(*job);
-    });
-    api.on("POST", QStringLiteral("/timetables/generations/*/cancel"), [&store](const DemoRequest& req) {
-        JsonObject change;
-        change["status"] = "cancelled";
-        const auto job = store.update(QStringLiteral("timetable_generations"), req.param(0), change);
-        if (!job) return DemoApi::notFound(QStringLiteral("Génération introuvable"));
-        return DemoApi::ok(*job);
-    });
-    api.on("GET", QStringLiteral("/timetables/generations/*/solutions"), [&store](const DemoRequest& req) {
-        const auto job = store.find(QStringLiteral("timetable_generations"), req.param(0));
-        if (!job) return DemoApi::notFound(QStringLiteral("Génération introuvable"));
-        JsonArray solutions;
-        solutions.push_back(JsonObject{{"id", DemoJson::id(*job)}, {"uuid", job->at("uuid")}, {"score", 100}, {"conflicts", 0}});
-        return DemoApi::ok(solutions);
-    });
     api.on("POST", QStringLiteral("/timetables/solutions/*/publish"), [](const DemoRequest&) {
         return DemoApi::ok(Json(nullptr), QStringLiteral("Horaire publié"));
     });

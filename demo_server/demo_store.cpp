@@ -262,6 +262,10 @@ std::optional<JsonObject> DemoStore::replace(const QString& collection, qint64 i
 
 bool DemoStore::remove(const QString& collection, const QString& key) {
     std::unique_lock lock(m_lock);
+    return removeLocked(collection, key);
+}
+
+bool DemoStore::removeLocked(const QString& collection, const QString& key) {
     Collection& c = collectionLocked(collection);
     const qint64 id = idForKeyLocked(c, key);
     const auto it = c.rows.find(id);
@@ -298,6 +302,10 @@ JsonObject DemoStore::Batch::insert(const QString& collection, JsonObject record
 std::optional<JsonObject> DemoStore::Batch::update(const QString& collection, const QString& key,
                                                    const JsonObject& changes) {
     return m_store.updateLocked(collection, key, changes);
+}
+
+bool DemoStore::Batch::remove(const QString& collection, const QString& key) {
+    return m_store.removeLocked(collection, key);
 }
 
 std::vector<JsonObject> DemoStore::Batch::select(const QString& collection, const Predicate& keep) const {

@@ -58,6 +58,7 @@ public:
     public:
         JsonObject insert(const QString& collection, JsonObject record);
         std::optional<JsonObject> update(const QString& collection, const QString& key, const JsonObject& changes);
+        bool remove(const QString& collection, const QString& key);
         std::vector<JsonObject> select(const QString& collection, const Predicate& keep = {}) const;
         std::optional<JsonObject> find(const QString& collection, const QString& key) const;
 
@@ -92,6 +93,7 @@ private:
     qint64 idForKeyLocked(const Collection& c, const QString& key) const;
     JsonObject insertLocked(const QString& collection, JsonObject record, bool* created);
     std::optional<JsonObject> updateLocked(const QString& collection, const QString& key, const JsonObject& changes);
+    bool removeLocked(const QString& collection, const QString& key);
     void writeRow(const QString& collection, const JsonObject& record);
     void exec(const char* sql);
     void load();

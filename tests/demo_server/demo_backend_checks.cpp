@@ -20,7 +20,11 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <map>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -521,6 +525,198 @@ TEST_F(DemoServerTest, AppVersion_IsThePublishedRelease_AndPublishingADraftNotif
 
     ASSERT_EQ(call("DELETE", "/app-releases/" + uuid, {}, token).status, 200);
     EXPECT_EQ(data(call("GET", "/app-releases", {}, token)).at("items").as_array().size(), 1u);
+}
+
+
+// --- the timetable planner's routes ------------------------------------------------------------
+
+class DemoPlannerTest : public DemoServerTest {
+protected:
+    static std::string uuidOf(const JsonObject& row) { return JsonValue::toQString(row.at("uuid").as_string()).toStdString(); }
+    static std::string textOf(const Json& value) { return std::string(value.as_string()); }
+
+    void SetUp() override {
+        DemoServerTest::SetUp();
+        token = adminToken();
+        const std::vector<JsonObject> sections = m_server->store().select(QStringLiteral("degree_schools"));
+        ASSERT_FALSE(sections.empty());
+        section = uuidOf(sections.front());
+        const qint64 ds = sections.front().at("id").to_number<qint64>();
+        rooms = m_server->store().select(QStringLiteral("class_rooms"), [ds](const JsonObject& r) {
+            return r.at("degree_school_id").to_number<qint64>() == ds;
+        });
+        ASSERT_GE(rooms.size(), 2u);
+    }
+    Answer post(const std::string& path, const JsonObject& body) const {
+        return call("POST", path, JsonText::toBytes(Json(body)).toStdString(), token, section);
+    }
+    // "room|course" → teacher, from an answer's teacher assignments.
+    static std::map<std::string, std::string> teachers(const JsonObject& data) {
+        std::map<std::string, std::string> out;
+        for (const Json& a : data.at("teacher_assignments").as_array())
+            out[textOf(a.at("class_room_id")) + "|" + textOf(a.at("course_id"))] = textOf(a.at("teacher_id"));
+        return out;
+    }
+    // Teacher slots held by two classes or more, over class → placements.
+    static std::vector<std::string> clashes(const std::map<std::string, std::string>& teacherOf,
+                                            const std::map<std::string, const JsonArray*>& byClass) {
+        std::map<std::string, std::set<std::string>> rooms;
+        for (const auto& [room, placements] : byClass)
+            for (const Json& p : *placements) {
+                const auto t = teacherOf.find(room + "|" + textOf(p.at("course_id")));
+                if (t == teacherOf.end()) continue;
+                rooms[t->second + "@" + textOf(p.at("study_day_id")) + "|" + textOf(p.at("study_hour_id"))].insert(room);
+            }
+        std::vector<std::string> out;
+        for (const auto& [key, held] : rooms)
+            if (held.size() > 1) out.push_back(key);
+        return out;
+    }
+    static std::map<std::string, const JsonArray*> classesOf(const JsonObject& data) {
+        std::map<std::string, const JsonArray*> out;
+        for (const Json& c : data.at("classes").as_array())
+            out[textOf(c.at("class_room_id"))] = &c.at("placements").as_array();
+        return out;
+    }
+
+    std::string token;
+    std::string section;
+    std::vector<JsonObject> rooms;
+};
+
+TEST_F(DemoPlannerTest, Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeacherInTwoClasses) {
+    const JsonObject& room = rooms.front();
+    const qint64 roomId = room.at("id").to_number<qint64>();
+    const int saved = m_server->store().count(QStringLiteral("schedules"), [roomId](const JsonObject& s) {
+        return s.at("class_room_id").to_number<qint64>() == roomId;
+    });
+    const Answer loaded = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()},
+                                                                 {"class_room_id", uuidOf(room).c_str()},
+                                                                 {"prefer_existing", true},
+                                                                 {"shuffle", false},
+                                                                 {"load_only", true}});
+    ASSERT_EQ(loaded.status, 200) << loaded.raw.toStdString();
+    const JsonArray& classes = data(loaded).at("classes").as_array();
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].at("placements").as_array().size(), size_t(saved));
+    EXPECT_FALSE(classes[0].at("required_slots_by_course").as_object().empty());
+
+    // Built for the whole section: the placer keeps every teacher in one class at a time and no
+    // course above its weekly hours.
+    const Answer built = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()}});
+    ASSERT_EQ(built.status, 200) << built.raw.toStdString();
+    const JsonObject& proposal = data(built);
+    EXPECT_EQ(proposal.at("classes").as_array().size(), rooms.size());
+    EXPECT_TRUE(clashes(teachers(proposal), classesOf(proposal)).empty());
+    EXPECT_TRUE(proposal.at("anomalies").as_array().empty()) << JsonText::toString(proposal.at("anomalies")).toStdString();
+    for (const Json& c : proposal.at("classes").as_array()) {
+        EXPECT_FALSE(c.at("placements").as_array().empty());
+        for (const auto& [course, count] : c.at("assigned_slots_by_course").as_object())
+            EXPECT_LE(count.to_number<int>(), c.at("required_slots_by_course").at(course).to_number<int>());
+    }
+}
+
+TEST_F(DemoPlannerTest, Analysis_OfOneTeacherInTwoClassesAtOnce_ListsTheConflict) {
+    // The demo teacher holds Mathematics in every class: both drafts put it on the same cell.
+    const Answer built = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()}});
+    const std::map<std::string, std::string> teacherOf = teachers(data(built));
+    std::map<std::string, std::vector<std::string>> coursesOfTeacher;  // teacher → "room|course"
+    for (const auto& [pair, teacher] : teacherOf) coursesOfTeacher[teacher].push_back(pair);
+    const auto shared = std::find_if(coursesOfTeacher.begin(), coursesOfTeacher.end(),
+                                     [](const auto& entry) { return entry.second.size() >= 2; });
+    ASSERT_NE(shared, coursesOfTeacher.end());
+    const JsonObject& day = data(built).at("study_days").as_array().at(0).as_object();
+    const JsonObject& hour = data(built).at("study_hours").as_array().at(0).as_object();
+    JsonArray drafts;
+    for (int i = 0; i < 2; ++i) {
+        const std::string& pair = shared->second[size_t(i)];
+        const std::string room = pair.substr(0, pair.find('|')), course = pair.substr(pair.find('|') + 1);
+        drafts.push_back(JsonObject{{"class_room_id", room.c_str()},
+                                    {"placements", JsonArray{JsonObject{{"course_id", course.c_str()},
+                                                                        {"study_day_id", uuidOf(day).c_str()},
+                                                                        {"study_hour_id", uuidOf(hour).c_str()}}}}});
+    }
+    const Answer analysis = post("/schedules/proposal/analyze", JsonObject{{"degree_school_id", section.c_str()}, {"classes", drafts}});
+    ASSERT_EQ(analysis.status, 200) << analysis.raw.toStdString();
+    const JsonArray& anomalies = data(analysis).at("anomalies").as_array();
+    ASSERT_EQ(anomalies.size(), 1u) << JsonText::toString(Json(anomalies)).toStdString();
+    EXPECT_EQ(anomalies[0].at("type"), "teacher_conflict");
+    EXPECT_EQ(anomalies[0].at("severity"), "error");
+    EXPECT_EQ(anomalies[0].at("class_room_ids").as_array().size(), 2u);
+    EXPECT_EQ(anomalies[0].at("study_day_id"), uuidOf(day).c_str());
+}
+
+TEST_F(DemoPlannerTest, BulkSync_ReplacesTheClassGrid_ReadBackByTheProposal_AndARefusalChangesNothing) {
+    const JsonObject& room = rooms.front();
+    const qint64 roomId = room.at("id").to_number<qint64>();
+    const Answer before = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()},
+                                                                 {"class_room_id", uuidOf(room).c_str()},
+                                                                 {"load_only", true}});
+    const JsonObject& proposal = data(before);
+    const JsonArray& placements = proposal.at("classes").at(0).at("placements").as_array();
+    ASSERT_GE(placements.size(), 2u);
+    JsonArray kept;
+    for (size_t i = 0; i < 2; ++i) {
+        JsonObject slot = placements[i].as_object();
+        slot["uuid"] = QStringLiteral("0b8f1c2e-0000-4000-8000-00000000000%1").arg(i).toStdString().c_str();
+        kept.push_back(slot);
+    }
+    const auto countSaved = [&] {
+        return m_server->store().count(QStringLiteral("schedules"), [roomId](const JsonObject& s) {
+            return s.at("class_room_id").to_number<qint64>() == roomId;
+        });
+    };
+    const int otherClasses = m_server->store().count(QStringLiteral("schedules")) - countSaved();
+
+    const Answer saved =
+        post("/schedules/bulk-sync", JsonObject{{"class_rooms", JsonArray{JsonObject{{"class_room_id", uuidOf(room).c_str()}, {"schedules", kept}}}}});
+    ASSERT_EQ(saved.status, 200) << saved.raw.toStdString();
+    EXPECT_EQ(saved.body.at("data").as_array().size(), 2u);
+    EXPECT_EQ(countSaved(), 2);
+    EXPECT_EQ(m_server->store().count(QStringLiteral("schedules")) - countSaved(), otherClasses);
+    const Answer reopened = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()},
+                                                                   {"class_room_id", uuidOf(room).c_str()},
+                                                                   {"load_only", true}});
+    EXPECT_EQ(data(reopened).at("classes").at(0).at("placements").as_array().size(), 2u);
+    // The class's timetable as the rest of the app reads it.
+    const Answer context = call("GET", "/academic-structure/schedules-context?degree_school_id=" + section, {}, token, section);
+    int inContext = 0;
+    for (const Json& s : data(context).at("schedules").as_array())
+        if (s.at("class_room_id").to_number<qint64>() == roomId) ++inContext;
+    EXPECT_EQ(inContext, 2);
+
+    // A slot naming an unknown course is refused, and the grid stays as saved.
+    JsonObject wrong = kept[0].as_object();
+    wrong["course_id"] = "no-such-course";
+    const Answer refused = post("/schedules/bulk-sync", JsonObject{{"class_rooms", JsonArray{JsonObject{
+                                                                        {"class_room_id", uuidOf(room).c_str()}, {"schedules", JsonArray{wrong}}}}}});
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(countSaved(), 2);
+}
+
+TEST_F(DemoPlannerTest, Generation_DoneAtTheFirstLook_ItsSolutionPlacesLessonsWithoutClash) {
+    const Answer started = post("/timetables/generate", JsonObject{{"degree_school_id", section.c_str()}, {"number_of_solutions", 1}});
+    ASSERT_EQ(started.status, 201) << started.raw.toStdString();
+    const std::string id = textOf(data(started).at("generation_id"));
+    EXPECT_EQ(data(started).at("status"), "queued");
+    const Answer status = call("GET", "/timetables/generations/" + id, {}, token, section);
+    ASSERT_EQ(status.status, 200);
+    EXPECT_EQ(data(status).at("status"), "completed");
+    const Answer solutions = call("GET", "/timetables/generations/" + id + "/solutions", {}, token, section);
+    ASSERT_EQ(solutions.status, 200);
+    const JsonArray& list = data(solutions).at("solutions").as_array();
+    ASSERT_EQ(list.size(), 1u);
+    const JsonObject& byClass = list[0].at("placements_by_class").as_object();
+    EXPECT_EQ(byClass.size(), rooms.size());
+    std::map<std::string, const JsonArray*> placed;
+    size_t lessons = 0;
+    for (const auto& [room, placements] : byClass) {
+        placed[std::string(room)] = &placements.as_array();
+        lessons += placements.as_array().size();
+    }
+    EXPECT_GT(lessons, rooms.size());
+    const Answer built = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()}});
+    EXPECT_TRUE(clashes(teachers(data(built)), placed).empty());
 }
 
 }  // namespace

@@ -1,0 +1,628 @@
+// The timetable planner's routes: the scope's proposal (its saved slots, or lessons placed by a
+// simple greedy placer), the analysis of the planner's drafts (teachers in two classes at once),
+// the bulk save of whole class timetables, the application of proposed availabilities, and the
+// generation job, whose one solution is placed by the same greedy placer. The placer never puts
+// a teacher in two classes at one day and hour, keeps to the section's days and teaching hours and
+// to the teachers' stored weeks; a lesson it cannot place is left out and shows as missing in its
+// class's counts.
+#include "demo_server/demo_api.h"
+#include "demo_server/demo_routes.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DemoRoutes {
+
+namespace {
+
+using DemoJson::str;
+
+QString uuidOf(const JsonObject& row) {
+    const QString uuid = DemoJson::text(row, "uuid");
+    return uuid.isEmpty() ? QString::number(DemoJson::id(row)) : uuid;
+}
+
+QString cell(qint64 day, qint64 hour) { return QString::number(day) + u'|' + QString::number(hour); }
+
+bool isBreak(const JsonObject& hour) { return DemoJson::text(hour, "slot_kind") == QLatin1String("break"); }
+
+const JsonArray* listOf(const JsonObject& body, const char* key) {
+    const Json* value = body.if_contains(key);
+    return value && value->is_array() ? &value->get_array() : nullptr;
+}
+
+struct Lesson {
+    qint64 room = 0;
+    qint64 course = 0;
+    qint64 day = 0;
+    qint64 hour = 0;
+};
+
+// One course of one class: who gives it and how many lessons a week it needs.
+struct Need {
+    qint64 room = 0;
+    qint64 course = 0;
+    qint64 teacher = 0;  // 0: no teacher holds it
+    int lessons = 0;
+};
+
+// A section's timetable as the planner sees it: its classes in scope, their courses, days, hours
+// and teachers, and the common-core groups that may share a teacher's slot.
+class Section {
+public:
+    Section(DemoApi& api, const DemoRequest& req, const JsonObject& body) : m_api(api), m_store(api.store()) {
+        const auto field = [&](const char* key) {
+            const Json* v = body.if_contains(key);
+            if (v && v->is_string()) return JsonValue::toQString(v->get_string()).trimmed();
+            if (v && v->is_int64()) return QString::number(v->get_int64());
+            return req.query.value(QString::fromLatin1(key)).trimmed();
+        };
+        ds = api.idOf(QStringLiteral("degree_schools"), field("degree_school_id"));
+        if (!ds) ds = DemoApi::degreeSchoolId(req);
+        const qint64 level = api.idOf(QStringLiteral("levels"), field("level_id"));
+        const qint64 option = api.idOf(QStringLiteral("options"), field("option_id"));
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), field("class_room_id"));
+        const auto bySection = [this](const JsonObject& r) { return DemoJson::id(r, "degree_school_id") == ds; };
+        rooms = m_store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+            return DemoJson::id(r, "degree_school_id") == ds && (!level || DemoJson::id(r, "level_id") == level) &&
+                   (!option || DemoJson::id(r, "option_id") == option) && (!room || DemoJson::id(r) == room);
+        });
+        days = m_store.select(QStringLiteral("study_days"), bySection);
+        std::stable_sort(days.begin(), days.end(), [](const JsonObject& a, const JsonObject& b) {
+            return DemoJson::number(a, "order") < DemoJson::number(b, "order");
+        });
+        hours = m_store.select(QStringLiteral("study_hours"), bySection);
+        std::stable_sort(hours.begin(), hours.end(), [](const JsonObject& a, const JsonObject& b) {
+            return DemoJson::text(a, "start_time") < DemoJson::text(b, "start_time");
+        });
+        // Who teaches what in every class of the section: the classes outside the scope keep
+        // their teachers busy too.
+        QSet<qint64> sectionRooms;
+        for (const JsonObject& r : m_store.select(QStringLiteral("class_rooms"), bySection))
+            sectionRooms.insert(DemoJson::id(r));
+        for (const JsonObject& h : m_store.select(QStringLiteral("course_holders"), [&](const JsonObject& h) {
+                 return sectionRooms.contains(DemoJson::id(h, "class_room_id")) &&
+                        DemoJson::text(h, "status") != QLatin1String("inactive");
+             }))
+            m_teacherByPair.insert(pairKey(DemoJson::id(h, "class_room_id"), DemoJson::id(h, "course_id")),
+                                   DemoJson::id(h, "user_id"));
+        for (const JsonObject& r : rooms)
+            for (const JsonObject& c : m_store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
+                     return DemoJson::id(c, "level_id") == DemoJson::id(r, "level_id") &&
+                            DemoJson::id(c, "option_id") == DemoJson::id(r, "option_id");
+                 })) {
+                courses.insert(DemoJson::id(c), c);
+                const double weekly = DemoJson::number(c, "weekly_hours");
+                needs.push_back({DemoJson::id(r), DemoJson::id(c), teacherOf(DemoJson::id(r), DemoJson::id(c)),
+                                 int(std::lround(weekly))});
+            }
+        for (const JsonObject& week : m_store.select(QStringLiteral("teacher_availabilities"), bySection)) {
+            const JsonArray* held = listOf(week, "slots");
+            if (!held) continue;
+            QSet<QString>& open = availability[DemoJson::id(week, "user_id")];
+            for (const Json& s : *held)
+                if (const JsonObject* o = s.if_object())
+                    open.insert(cell(idOf("study_days", *o, "study_day_id"), idOf("study_hours", *o, "study_hour_id")));
+        }
+        for (const JsonObject& g : m_store.select(QStringLiteral("tronc_commun_groups"), bySection)) {
+            QSet<QString> items;
+            if (const JsonArray* list = listOf(g, "items"))
+                for (const Json& item : *list)
+                    if (const JsonObject* o = item.if_object())
+                        items.insert(QString::number(idOf("class_rooms", *o, "class_room_id")) + u'|' +
+                                     QString::number(idOf("courses", *o, "course_id")));
+            groups.push_back({DemoJson::id(g, "user_id"), items});
+        }
+    }
+
+    qint64 idOf(const char* collection, const JsonObject& o, const char* key) const {
+        const Json* v = o.if_contains(key);
+        if (!v) return 0;
+        const QString text = v->is_string()  ? JsonValue::toQString(v->get_string()).trimmed()
+                             : v->is_int64() ? QString::number(v->get_int64())
+                                             : QString();
+        return text.isEmpty() ? 0 : m_api.idOf(QString::fromLatin1(collection), text);
+    }
+
+    static QString pairKey(qint64 room, qint64 course) {
+        return QString::number(room) + u'|' + QString::number(course);
+    }
+    qint64 teacherOf(qint64 room, qint64 course) const { return m_teacherByPair.value(pairKey(room, course)); }
+
+    std::vector<Lesson> savedLessons(const std::function<bool(qint64)>& keepRoom) const {
+        std::vector<Lesson> out;
+        for (const JsonObject& s : m_store.select(QStringLiteral("schedules"), [&](const JsonObject& s) {
+                 return keepRoom(DemoJson::id(s, "class_room_id"));
+             }))
+            out.push_back({DemoJson::id(s, "class_room_id"), DemoJson::id(s, "course_id"),
+                           DemoJson::id(s, "study_day_id"), DemoJson::id(s, "study_hour_id")});
+        return out;
+    }
+    bool inScope(qint64 room) const {
+        return std::any_of(rooms.cbegin(), rooms.cend(), [&](const JsonObject& r) { return DemoJson::id(r) == room; });
+    }
+    // The section's classes outside `placed`: their saved lessons keep their teachers busy.
+    std::vector<Lesson> lessonsOutside(const QSet<qint64>& placed) const {
+        QSet<qint64> section;
+        for (const JsonObject& r : m_store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
+                 return DemoJson::id(r, "degree_school_id") == ds;
+             }))
+            section.insert(DemoJson::id(r));
+        return savedLessons([&](qint64 room) { return section.contains(room) && !placed.contains(room); });
+    }
+
+    // Places the lessons of `toPlace` around `fixed` (lessons that stay): lesson i of a course tries
+    // day (i + course rank) first, then the next days, each day from its first teaching hour; a
+    // cell is taken when the class has a lesson there, its teacher teaches elsewhere then (outside
+    // a common-core group of theirs) or is not available.
+    std::vector<Lesson> place(const QList<qint64>& toPlace, const std::vector<Lesson>& fixed) const {
+        QSet<QString> classBusy, teacherBusy;
+        const auto mark = [&](const Lesson& l) {
+            classBusy.insert(QString::number(l.room) + u'@' + cell(l.day, l.hour));
+            if (const qint64 t = teacherOf(l.room, l.course))
+                teacherBusy.insert(QString::number(t) + u'@' + cell(l.day, l.hour));
+        };
+        for (const Lesson& l : fixed) mark(l);
+        std::vector<Lesson> out;
+        if (days.empty()) return out;
+        for (const qint64 room : toPlace) {
+            int rank = 0;
+            for (const Need& n : needs) {
+                if (n.room != room) continue;
+                ++rank;
+                if (!n.teacher) continue;
+                const auto open = availability.constFind(n.teacher);
+                for (int i = 0; i < n.lessons; ++i) {
+                    bool placed = false;
+                    for (size_t d = 0; d < days.size() && !placed; ++d) {
+                        const qint64 day = DemoJson::id(days[(size_t(i + rank) + d) % days.size()]);
+                        for (const JsonObject& h : hours) {
+                            if (isBreak(h)) continue;
+                            const Lesson l{room, n.course, day, DemoJson::id(h)};
+                            if (classBusy.contains(QString::number(room) + u'@' + cell(day, l.hour))) continue;
+                            if (teacherBusy.contains(QString::number(n.teacher) + u'@' + cell(day, l.hour))) continue;
+                            if (open != availability.cend() && !open->contains(cell(day, l.hour))) continue;
+                            mark(l);
+                            out.push_back(l);
+                            placed = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+    // Teachers in two classes at one day and hour, outside one common-core group of theirs; only
+    // the clashes that involve one of `lessons` (those of `others` among themselves are not asked).
+    JsonArray conflicts(const std::vector<Lesson>& lessons, const std::vector<Lesson>& others) const {
+        QMap<QString, std::vector<Lesson>> byCell;
+        QSet<QString> asked;
+        for (const Lesson& l : lessons)
+            if (const qint64 t = teacherOf(l.room, l.course)) {
+                byCell[QString::number(t) + u'@' + cell(l.day, l.hour)].push_back(l);
+                asked.insert(QString::number(t) + u'@' + cell(l.day, l.hour));
+            }
+        for (const Lesson& l : others)
+            if (const qint64 t = teacherOf(l.room, l.course);
+                t && asked.contains(QString::number(t) + u'@' + cell(l.day, l.hour)))
+                byCell[QString::number(t) + u'@' + cell(l.day, l.hour)].push_back(l);
+        JsonArray out;
+        for (auto it = byCell.cbegin(); it != byCell.cend(); ++it) {
+            QSet<qint64> roomSet;
+            QSet<QString> pairs;
+            for (const Lesson& l : it.value()) {
+                roomSet.insert(l.room);
+                pairs.insert(QString::number(l.room) + u'|' + QString::number(l.course));
+            }
+            if (roomSet.size() < 2) continue;
+            const qint64 teacher = it.key().section(u'@', 0, 0).toLongLong();
+            const bool grouped = std::any_of(groups.cbegin(), groups.cend(), [&](const auto& g) {
+                return g.first == teacher && std::all_of(pairs.cbegin(), pairs.cend(),
+                                                         [&](const QString& p) { return g.second.contains(p); });
+            });
+            if (grouped) continue;
+            const auto user = m_store.findById(QStringLiteral("users"), teacher);
+            const QString name = user ? DemoJson::text(*user, "name") : QStringLiteral("Enseignant");
+            JsonArray roomIds, courseIds;
+            for (const Lesson& l : it.value()) {
+                if (const auto r = m_store.findById(QStringLiteral("class_rooms"), l.room))
+                    roomIds.push_back(str(uuidOf(*r)));
+                courseIds.push_back(str(uuidOf(courses.value(l.course))));
+            }
+            const Lesson& first = it.value().front();
+            out.push_back(JsonObject{
+                {"type", "teacher_conflict"},
+                {"severity", "error"},
+                {"teacher_id", str(user ? uuidOf(*user) : QString())},
+                {"teacher_name", str(name)},
+                {"study_day_id", str(uuidOf(dayRow(first.day)))},
+                {"study_hour_id", str(uuidOf(hourRow(first.hour)))},
+                {"class_room_ids", roomIds},
+                {"course_ids", courseIds},
+                {"message",
+                 str(QStringLiteral("%1 est placé dans %2 classes au même créneau.").arg(name).arg(roomSet.size()))}});
+        }
+        return out;
+    }
+
+    JsonObject dayRow(qint64 id) const {
+        for (const JsonObject& d : days)
+            if (DemoJson::id(d) == id) return d;
+        return {};
+    }
+    JsonObject hourRow(qint64 id) const {
+        for (const JsonObject& h : hours)
+            if (DemoJson::id(h) == id) return h;
+        return {};
+    }
+    int teachingSlots() const {
+        return int(days.size()) *
+               int(std::count_if(hours.cbegin(), hours.cend(), [](const JsonObject& h) { return !isBreak(h); }));
+    }
+
+    JsonObject placementJson(const Lesson& l) const {
+        return JsonObject{{"course_id", str(uuidOf(courses.value(l.course)))},
+                          {"study_day_id", str(uuidOf(dayRow(l.day)))},
+                          {"study_hour_id", str(uuidOf(hourRow(l.hour)))}};
+    }
+
+    // The answer of a proposal or an analysis: the scope's records, who teaches what, and each
+    // class's placements with its counts, and the teachers' conflicts over `lessons`.
+    JsonObject proposal(const std::vector<Lesson>& lessons, const std::vector<Lesson>& others) const {
+        JsonObject data;
+        data["class_rooms"] = m_api.presentAll(QStringLiteral("class_rooms"), rooms, 1);
+        std::vector<JsonObject> courseRows;
+        for (const JsonObject& c : courses) courseRows.push_back(c);
+        data["courses"] = m_api.presentAll(QStringLiteral("courses"), courseRows, 0);
+        data["study_days"] = m_api.presentAll(QStringLiteral("study_days"), days, 0);
+        data["study_hours"] = m_api.presentAll(QStringLiteral("study_hours"), hours, 0);
+        JsonArray assignments, unassigned, teachers;
+        QSet<qint64> seenTeachers;
+        for (const Need& n : needs) {
+            const auto room = m_store.findById(QStringLiteral("class_rooms"), n.room);
+            const JsonObject& course = courses[n.course];
+            if (!n.teacher) {
+                unassigned.push_back(JsonObject{{"course_id", str(uuidOf(course))},
+                                                {"course_title", course.at("title")},
+                                                {"class_room_id", str(room ? uuidOf(*room) : QString())},
+                                                {"class_room_title", room ? room->at("title") : Json(nullptr)},
+                                                {"study_hours", n.lessons}});
+                continue;
+            }
+            const auto user = m_store.findById(QStringLiteral("users"), n.teacher);
+            assignments.push_back(JsonObject{{"class_room_id", str(room ? uuidOf(*room) : QString())},
+                                             {"course_id", str(uuidOf(course))},
+                                             {"teacher_id", str(user ? uuidOf(*user) : QString::number(n.teacher))},
+                                             {"study_hours", n.lessons}});
+            if (user && !seenTeachers.contains(n.teacher)) {
+                seenTeachers.insert(n.teacher);
+                teachers.push_back(
+                    JsonObject{{"id", str(uuidOf(*user))}, {"name", user->at("name")}, {"email", user->at("email")}});
+            }
+        }
+        data["teacher_assignments"] = assignments;
+        data["teachers"] = teachers;
+        JsonArray classes;
+        for (const JsonObject& r : rooms) {
+            const qint64 room = DemoJson::id(r);
+            QHash<qint64, int> placed;
+            JsonArray placements;
+            for (const Lesson& l : lessons)
+                if (l.room == room) {
+                    ++placed[l.course];
+                    placements.push_back(placementJson(l));
+                }
+            JsonObject required, assigned;
+            JsonArray overflow;
+            int total = 0;
+            for (const Need& n : needs) {
+                if (n.room != room) continue;
+                const std::string key = uuidOf(courses[n.course]).toStdString();
+                required[key] = n.lessons;
+                assigned[key] = placed.value(n.course);
+                total += n.lessons;
+                if (placed.value(n.course) > n.lessons) overflow.push_back(str(uuidOf(courses[n.course])));
+            }
+            classes.push_back(JsonObject{{"class_room_id", str(uuidOf(r))},
+                                         {"placements", placements},
+                                         {"required_slots_by_course", required},
+                                         {"assigned_slots_by_course", assigned},
+                                         {"overflow_course_ids", overflow},
+                                         {"total_available_slots", teachingSlots()},
+                                         {"total_required_slots", total}});
+        }
+        data["classes"] = classes;
+        data["anomalies"] = conflicts(lessons, others);
+        data["unassigned_courses"] = unassigned;
+        data["proposed_availabilities"] = JsonArray();
+        data["tronc_groups"] = JsonArray();
+        data["resolution"] = JsonObject{{"summary", ""}, {"implications", JsonArray()}};
+        return data;
+    }
+
+    // The drafts of a body ({class_room_id, placements}), only their lessons whose ids all resolve.
+    std::vector<Lesson> drafts(const JsonObject& body, QSet<qint64>* rooms = nullptr) const {
+        std::vector<Lesson> out;
+        if (const JsonArray* list = listOf(body, "classes"))
+            for (const Json& c : *list) {
+                const JsonObject* o = c.if_object();
+                const qint64 room = o ? idOf("class_rooms", *o, "class_room_id") : 0;
+                if (!room) continue;
+                if (rooms) rooms->insert(room);
+                if (const JsonArray* placements = listOf(*o, "placements"))
+                    for (const Json& p : *placements)
+                        if (const JsonObject* po = p.if_object()) {
+                            const Lesson l{room, idOf("courses", *po, "course_id"),
+                                           idOf("study_days", *po, "study_day_id"),
+                                           idOf("study_hours", *po, "study_hour_id")};
+                            if (l.course && l.day && l.hour) out.push_back(l);
+                        }
+            }
+        return out;
+    }
+
+    qint64 ds = 0;
+    std::vector<JsonObject> rooms;
+    std::vector<JsonObject> days;
+    std::vector<JsonObject> hours;
+    QMap<qint64, JsonObject> courses;
+    std::vector<Need> needs;
+    QHash<qint64, QSet<QString>> availability;             // teacher → "day|hour" cells of a stored week
+    std::vector<std::pair<qint64, QSet<QString>>> groups;  // teacher, "room|course" items
+
+private:
+    DemoApi& m_api;
+    DemoStore& m_store;
+    QHash<QString, qint64> m_teacherByPair;  // "room|course" → teacher, over the whole section
+};
+
+QList<qint64> roomIds(const std::vector<JsonObject>& rooms) {
+    QList<qint64> out;
+    for (const JsonObject& r : rooms) out << DemoJson::id(r);
+    return out;
+}
+
+}  // namespace
+
+void registerProposal(DemoApi& api) {
+    DemoStore& store = api.store();
+
+    // The scope's saved slots as its proposal (a built one for a scope without any), or, when
+    // the saved ones are not asked for, a built proposal around the section's other classes.
+    api.on("POST", QStringLiteral("/schedules/proposal"), [&api](const DemoRequest& req) {
+        const JsonObject body = req.json.value_or(JsonObject());
+        const Section section(api, req, body);
+        const auto flag = [&](const char* key) {
+            const Json* v = body.if_contains(key);
+            return v && v->is_bool() && v->get_bool();
+        };
+        const QList<qint64> rooms = roomIds(section.rooms);
+        const QSet<qint64> scope(rooms.cbegin(), rooms.cend());
+        std::vector<Lesson> lessons;
+        if (flag("load_only") || flag("prefer_existing"))
+            lessons = section.savedLessons([&](qint64 room) { return scope.contains(room); });
+        const std::vector<Lesson> others = section.lessonsOutside(scope);
+        if (lessons.empty()) lessons = section.place(rooms, others);
+        return DemoApi::ok(section.proposal(lessons, others));
+    });
+
+    // The planner's drafts checked against each other and the section's other saved classes.
+    api.on("POST", QStringLiteral("/schedules/proposal/analyze"), [&api](const DemoRequest& req) {
+        const JsonObject body = req.json.value_or(JsonObject());
+        const Section section(api, req, body);
+        QSet<qint64> drafted;
+        std::vector<Lesson> lessons = section.drafts(body, &drafted);
+        if (drafted.isEmpty()) {
+            const QList<qint64> rooms = roomIds(section.rooms);
+            drafted = QSet<qint64>(rooms.cbegin(), rooms.cend());
+            lessons = section.savedLessons([&](qint64 room) { return drafted.contains(room); });
+        }
+        return DemoApi::ok(section.proposal(lessons, section.lessonsOutside(drafted)));
+    });
+
+    // Whole class timetables: every listed class is checked, then all are replaced in one
+    // transaction, so a refused save changes nothing.
+    api.on("POST", QStringLiteral("/schedules/bulk-sync"), [&api, &store](const DemoRequest& req) {
+        const JsonObject body = req.json.value_or(JsonObject());
+        const JsonArray* classes = listOf(body, "class_rooms");
+        if (!classes)
+            return DemoApi::invalid(
+                {{QStringLiteral("class_rooms"), QStringLiteral("La liste des classes est requise.")}});
+        const Section section(api, req, body);
+        struct Incoming {
+            qint64 room;
+            std::vector<JsonObject> rows;
+        };
+        std::vector<Incoming> incoming;
+        for (const Json& c : *classes) {
+            const JsonObject* o = c.if_object();
+            const qint64 roomId = o ? section.idOf("class_rooms", *o, "class_room_id") : 0;
+            const auto room = roomId ? store.findById(QStringLiteral("class_rooms"), roomId) : std::nullopt;
+            if (!room)
+                return DemoApi::invalid(
+                    {{QStringLiteral("class_room_id"), QStringLiteral("La classe est introuvable.")}});
+            Incoming in{roomId, {}};
+            QSet<QString> cells;
+            if (const JsonArray* rows = listOf(*o, "schedules"))
+                for (const Json& s : *rows) {
+                    const JsonObject* so = s.if_object();
+                    if (!so) continue;
+                    const qint64 day = section.idOf("study_days", *so, "study_day_id");
+                    const qint64 hour = section.idOf("study_hours", *so, "study_hour_id");
+                    const qint64 course = section.idOf("courses", *so, "course_id");
+                    if (!day || !hour || !course)
+                        return DemoApi::invalid(
+                            {{QStringLiteral("schedules"),
+                              QStringLiteral("Un créneau cite un jour, une heure ou un cours inconnu.")}});
+                    if (cells.contains(cell(day, hour)))
+                        return DemoApi::invalid({{QStringLiteral("schedules"),
+                                                  QStringLiteral("Deux cours au même créneau pour la classe %1.")
+                                                      .arg(DemoJson::text(*room, "title"))}});
+                    cells.insert(cell(day, hour));
+                    const auto dayRow = store.findById(QStringLiteral("study_days"), day);
+                    const auto hourRow = store.findById(QStringLiteral("study_hours"), hour);
+                    JsonObject row{{"class_room_id", roomId},
+                                   {"course_id", course},
+                                   {"study_day_id", day},
+                                   {"study_hour_id", hour},
+                                   {"degree_school_id", DemoJson::id(*room, "degree_school_id")}};
+                    if (const qint64 teacher = section.teacherOf(roomId, course)) row["user_id"] = teacher;
+                    if (dayRow) row["day"] = dayRow->at("title");
+                    if (hourRow) {
+                        row["start_time"] = hourRow->at("start_time");
+                        row["end_time"] = hourRow->at("end_time");
+                    }
+                    if (const Json* uuid = so->if_contains("uuid"); uuid && uuid->is_string()) row["uuid"] = *uuid;
+                    in.rows.push_back(std::move(row));
+                }
+            incoming.push_back(std::move(in));
+        }
+        std::vector<JsonObject> saved;
+        store.batch([&](DemoStore::Batch& batch) {
+            for (const Incoming& in : incoming) {
+                for (const JsonObject& old : batch.select(QStringLiteral("schedules"), [&](const JsonObject& s) {
+                         return DemoJson::id(s, "class_room_id") == in.room;
+                     }))
+                    batch.remove(QStringLiteral("schedules"), QString::number(DemoJson::id(old)));
+                for (const JsonObject& row : in.rows) saved.push_back(batch.insert(QStringLiteral("schedules"), row));
+            }
+        });
+        return DemoApi::ok(api.presentAll(QStringLiteral("schedules"), saved, 1),
+                           QStringLiteral("Horaires enregistrés"));
+    });
+
+    // Opens the proposed hours in the teachers' stored weeks (a week is created when missing).
+    api.on("POST", QStringLiteral("/schedules/proposal/apply-availabilities"), [&api, &store](const DemoRequest& req) {
+        const JsonObject body = req.json.value_or(JsonObject());
+        const Section section(api, req, body);
+        const JsonArray* items = listOf(body, "items");
+        if (!items || items->empty())
+            return DemoApi::invalid(
+                {{QStringLiteral("items"), QStringLiteral("Aucune proposition hebdo à enregistrer.")}});
+        QMap<qint64, JsonArray> added;
+        for (const Json& item : *items)
+            if (const JsonObject* o = item.if_object()) {
+                const qint64 user = section.idOf("users", *o, "user_id");
+                if (!user) continue;
+                added[user].push_back(JsonObject{
+                    {"study_day_id", o->contains("study_day_id") ? o->at("study_day_id") : Json(nullptr)},
+                    {"study_hour_id", o->contains("study_hour_id") ? o->at("study_hour_id") : Json(nullptr)}});
+            }
+        for (auto it = added.cbegin(); it != added.cend(); ++it) {
+            const auto held = store.select(QStringLiteral("teacher_availabilities"), [&](const JsonObject& r) {
+                return DemoJson::id(r, "user_id") == it.key() && DemoJson::id(r, "degree_school_id") == section.ds;
+            });
+            JsonArray week =
+                held.empty() || !listOf(held.front(), "slots") ? JsonArray() : *listOf(held.front(), "slots");
+            for (const Json& s : it.value())
+                if (std::find(week.begin(), week.end(), s) == week.end()) week.push_back(s);
+            if (held.empty())
+                store.insert(QStringLiteral("teacher_availabilities"),
+                             JsonObject{{"user_id", it.key()}, {"degree_school_id", section.ds}, {"slots", week}});
+            else
+                store.update(QStringLiteral("teacher_availabilities"), QString::number(DemoJson::id(held.front())),
+                             JsonObject{{"slots", week}});
+        }
+        return DemoApi::ok(Json(nullptr), QStringLiteral("Disponibilités enregistrées"));
+    });
+
+    // The generation job: its one solution is placed when it is asked for (the classes to
+    // regenerate around the drafts of the others, else the whole scope around the section's
+    // other classes); the job is done at the first look.
+    api.on("POST", QStringLiteral("/timetables/generate"), [&api, &store](const DemoRequest& req) {
+        const JsonObject body = req.json.value_or(JsonObject());
+        const Section section(api, req, body);
+        QList<qint64> regenerate;
+        if (const JsonArray* ids = listOf(body, "regenerate_class_ids"))
+            for (const Json& id : *ids) {
+                const QString key = id.is_string()  ? JsonValue::toQString(id.get_string()).trimmed()
+                                    : id.is_int64() ? QString::number(id.get_int64())
+                                                    : QString();
+                if (const qint64 room = api.idOf(QStringLiteral("class_rooms"), key)) regenerate << room;
+            }
+        if (regenerate.isEmpty()) regenerate = roomIds(section.rooms);
+        const QSet<qint64> placed(regenerate.cbegin(), regenerate.cend());
+        QSet<qint64> drafted;
+        std::vector<Lesson> fixed;
+        for (const Lesson& l : section.drafts(body, &drafted))
+            if (!placed.contains(l.room)) fixed.push_back(l);
+        for (const Lesson& l : section.lessonsOutside(placed + drafted)) fixed.push_back(l);
+        const std::vector<Lesson> lessons = section.place(regenerate, fixed);
+        int wanted = 0;
+        for (const Need& n : section.needs)
+            if (placed.contains(n.room) && n.teacher) wanted += n.lessons;
+        JsonObject byClass;
+        for (const qint64 room : regenerate) {
+            JsonArray list;
+            for (const Lesson& l : lessons)
+                if (l.room == room) list.push_back(section.placementJson(l));
+            if (const auto row = store.findById(QStringLiteral("class_rooms"), room))
+                byClass[uuidOf(*row).toStdString()] = list;
+        }
+        JsonObject job;
+        if (const Json* uuid = body.if_contains("uuid")) job["uuid"] = *uuid;
+        job["status"] = "queued";
+        job["step"] = "queued";
+        job["progress"] = 0;
+        job["kind"] = "generate";
+        job["degree_school_id"] = section.ds;
+        job["placements_by_class"] = byClass;
+        job["valid"] = int(lessons.size()) == wanted;  // every lesson found a cell
+        JsonObject record = store.insert(QStringLiteral("timetable_generations"), job).record;
+        record["generation_id"] = str(uuidOf(record));
+        record.erase("placements_by_class");
+        record.erase("valid");
+        return DemoApi::created(record, QStringLiteral("Génération lancée"));
+    });
+    const auto jobAnswer = [](JsonObject job) {
+        job["generation_id"] = str(uuidOf(job));
+        job.erase("placements_by_class");
+        job.erase("valid");
+        return job;
+    };
+    api.on("GET", QStringLiteral("/timetables/generations/*"), [&store, jobAnswer](const DemoRequest& req) {
+        const auto job = store.find(QStringLiteral("timetable_generations"), req.param(0));
+        if (!job) return DemoApi::notFound(QStringLiteral("Génération introuvable"));
+        if (DemoJson::text(*job, "status") == QLatin1String("queued")) {
+            const JsonObject done{{"status", "completed"},
+                                  {"step", "done"},
+                                  {"progress", 100},
+                                  {"solutions_found", 1},
+                                  {"diagnostics", JsonObject{{"reason", "SOLUTION_FOUND"}}}};
+            return DemoApi::ok(jobAnswer(*store.update(QStringLiteral("timetable_generations"), req.param(0), done)));
+        }
+        return DemoApi::ok(jobAnswer(*job));
+    });
+    api.on("POST", QStringLiteral("/timetables/generations/*/cancel"), [&store, jobAnswer](const DemoRequest& req) {
+        const auto held = store.find(QStringLiteral("timetable_generations"), req.param(0));
+        if (!held) return DemoApi::notFound(QStringLiteral("Génération introuvable"));
+        if (DemoJson::text(*held, "status") == QLatin1String("completed")) return DemoApi::ok(jobAnswer(*held));
+        const auto job = store.update(QStringLiteral("timetable_generations"), req.param(0),
+                                      JsonObject{{"status", "cancelled"}, {"step", "cancelled"}});
+        return DemoApi::ok(jobAnswer(*job));
+    });
+    api.on("GET", QStringLiteral("/timetables/generations/*/solutions"), [&store](const DemoRequest& req) {
+        const auto job = store.find(QStringLiteral("timetable_generations"), req.param(0));
+        if (!job) return DemoApi::notFound(QStringLiteral("Génération introuvable"));
+        JsonArray solutions;
+        if (DemoJson::text(*job, "status") == QLatin1String("completed"))
+            solutions.push_back(
+                JsonObject{{"id", str(uuidOf(*job) + QStringLiteral("-1"))},
+                           {"rank", 1},
+                           {"score", 100},
+                           {"valid", job->contains("valid") ? job->at("valid") : Json(false)},
+                           {"engine", "demo"},
+                           {"placements_by_class", job->contains("placements_by_class") ? job->at("placements_by_class")
+                                                                                        : Json(JsonObject())}});
+        return DemoApi::ok(JsonObject{{"solutions", solutions}});
+    });
+}
+
+}  // namespace DemoRoutes
