@@ -185,6 +185,8 @@ private:
     // planner's scope unless the caller reloads them itself or the opening failed.
     void closeProposalPlanner(bool reloadScope = true);
     void onProposalPlannerSaved(bool allClasses, const QString& classLabel);
+    // Every view of the page shown over the grids or the planner is closed (no refresh).
+    void hideSectionViews();
     void pushPlannerRevisions();
     void openAgentFromTeacherHours(const QByteArray& row);
     void closeAll(Shown which);

@@ -125,13 +125,7 @@ QCoro::Task<> SchedulesPage::openProposalPlannerFlow() {
 
     // A planner of an earlier opening never survives: this one loads its own proposal.
     dropView(Shown::planner);
-    m_agentFromTeacherHours.reset();
-    m_showTeacherWeeklyHours = false;
-    m_showTeacherPriority = false;
-    m_showAvailabilityCheck = false;
-    m_showUnassignedCourses = false;
-    m_showTroncCommun = false;
-    m_showTimetableRules = false;
+    hideSectionViews();
     m_proposalDegreeSchoolId = routeId.trimmed();
     m_proposalLevelId = levelApiId;
     m_proposalOptionId = optionApiId;
@@ -140,15 +134,17 @@ QCoro::Task<> SchedulesPage::openProposalPlannerFlow() {
     refresh();
 }
 
+void SchedulesPage::hideSectionViews() {
+    m_agentFromTeacherHours.reset();
+    for (bool SchedulesPage::*view : {&SchedulesPage::m_showTeacherWeeklyHours, &SchedulesPage::m_showTeacherPriority,
+                                      &SchedulesPage::m_showAvailabilityCheck, &SchedulesPage::m_showUnassignedCourses,
+                                      &SchedulesPage::m_showTroncCommun, &SchedulesPage::m_showTimetableRules})
+        this->*view = false;
+}
+
 void SchedulesPage::closeProposalPlanner(bool reloadScope) {
     m_showProposalPlanner = false;
-    m_showTeacherWeeklyHours = false;
-    m_showTeacherPriority = false;
-    m_showAvailabilityCheck = false;
-    m_showUnassignedCourses = false;
-    m_showTroncCommun = false;
-    m_showTimetableRules = false;
-    m_agentFromTeacherHours.reset();
+    hideSectionViews();
     m_proposalDegreeSchoolId.reset();
     m_proposalLevelId.reset();
     m_proposalOptionId.reset();
