@@ -43,12 +43,10 @@ QByteArray weeklyLoads() {
                   .toUtf8());
 }
 
-class SchedulesPageViewsJourney : public NetworkTest {
+class SchedulesPageViewsJourney : public ProviseurPageTest {
 protected:
     void SetUp() override {
-        useCloud(server.baseUrl());
-        Preferences::instance().clearAll();
-        SnackBar::setMinReadMs(0);
+        ProviseurPageTest::SetUp();
         routeSection(server);
         server.onJson("GET", kWeeklyPath, weeklyLoads());
         server.onJson("GET", "/schedules/proposal/teacher-priority",
@@ -65,22 +63,8 @@ protected:
         server.onJson("GET", "/study-days/degree-school/*", ok(R"({"study_days":[]})"));
         server.onJson("GET", "/study-hours/degree-school/*", ok("[]"));
         server.onJson("GET", "/teacher-availabilities/degree-school/*", ok("[]"));
-        signInAs(QStringLiteral(R"({"id":1,"uuid":"a0000000-0000-4000-8000-000000000001","name":"Proviseur",
-                                   "roles":[{"name":"proviseur"}]})"));
-        ShellRegistry::clear();
-        HomeShellSlots::instance().reset();
-        TimetablePageViews::clear();
         TimetablePageFeature::registerAll();
         TimetableChecksFeature::registerAll();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w)) d->close();
-        server.stop();
-        TimetablePageViews::clear();
-        ShellRegistry::clear();
-        HomeShellSlots::instance().reset();
-        NetworkTest::TearDown();
     }
     bool opened(SchedulesPage* page) {
         return TestSupport::waitUntil(
@@ -92,8 +76,6 @@ protected:
         return view && view->isVisible() && view->builtCardCount() > 0 ? view : nullptr;
     }
     int weeklyGets() const { return server.count("GET", kWeeklyPath); }
-
-    FakeApiServer server;
 };
 
 }  // namespace

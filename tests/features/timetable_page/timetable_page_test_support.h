@@ -10,6 +10,11 @@
 #include "features/timetable_page/presentation/pages/schedules_page.h"
 
 #include "core/storage/token_storage.h"
+#include "core/utils/preferences.h"
+
+#include "shell/home_shell_slots.h"
+#include "shell/shell_registry.h"
+#include "shell/timetable_page_views.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -151,6 +156,35 @@ public:
     UserCubit users;
     QWidget host;
     SchedulesPage* page = nullptr;
+};
+
+inline const QString kProviseur = QStringLiteral(R"({"id":1,"uuid":"a0000000-0000-4000-8000-000000000001",
+                                                   "name":"Proviseur","roles":[{"name":"proviseur"}]})");
+
+// A proviseur signed in against `server`, with the shell's registries and the page's views empty
+// until the test registers the features it opens; the dialogs left open are closed at the end.
+class ProviseurPageTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        useCloud(server.baseUrl());
+        Preferences::instance().clearAll();
+        SnackBar::setMinReadMs(0);
+        signInAs(kProviseur);
+        ShellRegistry::clear();
+        HomeShellSlots::instance().reset();
+        TimetablePageViews::clear();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w)) d->close();
+        server.stop();
+        TimetablePageViews::clear();
+        ShellRegistry::clear();
+        HomeShellSlots::instance().reset();
+        NetworkTest::TearDown();
+    }
+
+    FakeApiServer server;
 };
 
 }  // namespace TimetablePageTests

@@ -35,12 +35,10 @@ namespace {
 
 constexpr int kLong = 20000;
 
-class PlannerJourney : public NetworkTest {
+class PlannerJourney : public ProviseurPageTest {
 protected:
     void SetUp() override {
-        useCloud(server.baseUrl());
-        Preferences::instance().clearAll();
-        SnackBar::setMinReadMs(0);
+        ProviseurPageTest::SetUp();
         FakePlannerSchool::Options options;
         options.classCount = 3;
         options.coursesPerClass = 3;
@@ -63,22 +61,12 @@ protected:
         server.onJson("GET", "/course-holders", ok("[]"));
         server.onJson("GET", "/academic-structure/untaught-courses", ok("{}"));
         server.onJson("GET", "/schedules/proposal/teacher-priority", ok("[]"));
-        signInAs(QStringLiteral(R"({"id":1,"uuid":"a0000000-0000-4000-8000-000000000001","name":"Proviseur",
-                                   "roles":[{"name":"proviseur"}]})"));
-        ShellRegistry::clear();
-        HomeShellSlots::instance().reset();
-        TimetablePageViews::clear();
         TimetablePageFeature::registerAll();
         TimetablePlannerFeature::registerAll();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w)) d->close();
-        server.stop();
-        TimetablePageViews::clear();
-        ShellRegistry::clear();
-        HomeShellSlots::instance().reset();
-        NetworkTest::TearDown();
+        ProviseurPageTest::TearDown();
+        backend.reset();
     }
 
     // "Générer" → "Planification horaire" on the school's level and option → the planner with
@@ -115,7 +103,6 @@ protected:
         return planner;
     }
 
-    FakeApiServer server;
     std::unique_ptr<FakePlannerBackend> backend;
 };
 

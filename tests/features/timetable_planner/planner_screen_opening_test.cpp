@@ -47,32 +47,16 @@ struct ProposalScopeDialogHandle {
     }
 };
 
-class PlannerOpening : public NetworkTest {
+class PlannerOpening : public ProviseurPageTest {
 protected:
     void SetUp() override {
-        useCloud(server.baseUrl());
-        Preferences::instance().clearAll();
-        SnackBar::setMinReadMs(0);
+        ProviseurPageTest::SetUp();
         routeSection(server);
         server.onJson("GET", "/schedules/proposal/teacher-priority", ok("[]"));
         server.onJson("POST", "/schedules/proposal/analyze", schedulesContext());
-        signInAs(QStringLiteral(R"({"id":1,"uuid":"a0000000-0000-4000-8000-000000000001","name":"Proviseur",
-                                   "roles":[{"name":"proviseur"}]})"));
-        ShellRegistry::clear();
-        HomeShellSlots::instance().reset();
-        TimetablePageViews::clear();
         TimetablePageFeature::registerAll();
         TimetableChecksFeature::registerAll();
         TimetablePlannerFeature::registerAll();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w)) d->close();
-        server.stop();
-        TimetablePageViews::clear();
-        ShellRegistry::clear();
-        HomeShellSlots::instance().reset();
-        NetworkTest::TearDown();
     }
     bool opened(SchedulesPage* page) {
         return TestSupport::waitUntil(
@@ -80,8 +64,6 @@ protected:
     }
     // "Générer" in the page's action bar, then the scope dialog.
     ProposalScopeDialogHandle openScopeDialog(SchedulesPage* page);
-
-    FakeApiServer server;
 };
 
 }  // namespace

@@ -44,26 +44,19 @@ QString anomaly(const char* type, const char* severity, const char* message) {
         .arg(QString::fromUtf8(type), QString::fromUtf8(severity), kClassA, kMaths, QString::fromUtf8(message));
 }
 
-class PlannerToolbar : public NetworkTest {
+class PlannerToolbar : public ProviseurPageTest {
 protected:
     void SetUp() override {
-        useCloud(server.baseUrl());
-        Preferences::instance().clearAll();
-        SnackBar::setMinReadMs(0);
+        ProviseurPageTest::SetUp();
         routeSection(server);
         server.onJson("GET", "/schedules/unassigned-courses",
                       ok(R"({"unassigned_courses":[],"class_rooms":[],"teachers":[]})"));
         server.onJson("GET", "/schedules/proposal/teacher-priority", ok("[]"));
         server.onJson("POST", "/schedules/proposal/analyze", schedulesContext());
-        signInAs(QStringLiteral(R"({"id":1,"uuid":"a0000000-0000-4000-8000-000000000001","name":"Proviseur",
-                                   "roles":[{"name":"proviseur"}]})"));
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w)) d->close();
         opening.reset();
-        server.stop();
-        NetworkTest::TearDown();
+        ProviseurPageTest::TearDown();
     }
     // The planner opened on the section's level and option with `answer` as its proposal.
     ScheduleProposalPlanner* open(const QByteArray& answer) {
@@ -101,7 +94,6 @@ protected:
         return entries;
     }
 
-    FakeApiServer server;
     std::unique_ptr<ScheduleProposalPlannerOpening> opening;
     QString failure;
 };
@@ -254,4 +246,52 @@ TEST_F(PlannerToolbar, OtherProposalDialog_ChoiceTicksAndGenerateEnabling) {
     click(child(&dialog, "otherProposalMissing"));
     EXPECT_EQ(dialog.result().classIds, QList<qint64>{c.id});
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&dialog), QStringList());
+}
+
+TEST_F(PlannerToolbar, AnomaliesSheetAndLessonDialog_ListTheProblemsAsWritten) {
+    const QString anomalies =
+        "[" + anomaly("teacher_conflict", "error", "<b>Deux</b> classes") + "," +
+        QStringLiteral(R"({"type":"tronc_extra","severity":"warning","teacher_name":"Ben Kasa",
+                           "class_room_ids":["c1a50000-0000-4000-8000-0000000000ff"],"message":"Heure en plus"})") +
+        "]";
+    server.onJson("POST", "/schedules/proposal/analyze", proposalWith("{\"anomalies\":" + anomalies + "}"));
+    ScheduleProposalPlanner* planner = open(proposalWith("{\"anomalies\":" + anomalies + "}"));
+    ASSERT_TRUE(planner) << failure.toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !planner->state()->isBusy(); }, kLong));
+
+    planner->showAnomaliesSheet();
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        sheet = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == "plannerAnomaliesSheet" && w->isVisible()) sheet = w;
+        return sheet != nullptr;
+    }));
+    EXPECT_EQ(child<QLabel>(sheet, "anomaliesHeader")->text(), QStringLiteral("Erreurs 1 · Alertes 1"));
+    QStringList texts;
+    for (QLabel* label : sheet->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("Lundi · 1re heure · ")) && t.endsWith(QStringLiteral("\n<b>Deux</b> classes"));
+    })) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Créneau · Classe\nHeure en plus"))) << texts.join(" | ").toStdString();
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("<b>"))) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sheet->findChildren<QPushButton*>(QStringLiteral("anomalyResolve")).size(), 1);
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(sheet->window()), QStringList());
+    sheet->window()->close();
+
+    const ClassRoomModel classA = planner->state()->displayedClassRooms().first();
+    ASSERT_EQ(classA.displayClassAbbrevLabel(), QStringLiteral("6e A"));
+    ScheduleProposalPlacement lesson;
+    lesson.courseId = 1;
+    lesson.studyDayId = 1;
+    lesson.studyHourId = 10;
+    planner->showSlotAnomaly(classA, 1, 10, lesson);
+    QDialog* slotDialog = dialog(QStringLiteral("slotAnomalyDialog"));
+    ASSERT_TRUE(slotDialog);
+    EXPECT_EQ(child<QLabel>(slotDialog, "slotAnomalyTitle")->text(), QStringLiteral("Erreur"));
+    EXPECT_TRUE(child<QLabel>(slotDialog, "slotAnomalySlot")->text().startsWith(QStringLiteral("Lundi · 1re heure")));
+    EXPECT_TRUE(child(slotDialog, "slotAnomalyResolve"));
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(slotDialog), QStringList());
+    click(child(slotDialog, "slotAnomalyClose"));
 }
