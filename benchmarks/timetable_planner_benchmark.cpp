@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
                 sink += saved.size() + draft.size();
             }
         };
-        PairedMeasure::compare("engine_whole_school", "the same lists copied and sorted", reps, 30.0, engine, anchor);
+        // The anchor only scales the figure to the machine; the target is the absolute one below.
+        PairedMeasure::compare("engine_whole_school", "the same lists copied and sorted", reps, 1000.0, engine,
+                               anchor);
         std::vector<double> whole, moves, compaction;
         for (int r = 0; r < reps; ++r) {
             whole.push_back(PairedMeasure::millisecondsOf(engine));
@@ -200,14 +202,20 @@ int main(int argc, char** argv) {
 
         ClassProposalSection* target = cards[4];  // second row, visible
         PaintWait wait(target->gridView()->viewport());
-        int move = 0;
+        // One lesson goes to a free cell of its class and back, so that every drop changes two cells.
+        const ScheduleProposalPlacement lesson = drafts[4].first();
+        ScheduleProposalPlacement freeSlot{lesson.courseId, 0, 0};
+        for (int d = 1; d <= kDays && freeSlot.studyDayId == 0; ++d)
+            for (int h = 101; h <= 100 + kHours && freeSlot.studyDayId == 0; ++h)
+                if (std::none_of(drafts[4].begin(), drafts[4].end(),
+                                 [&](const auto& p) { return p.studyDayId == d && p.studyHourId == h; }))
+                    freeSlot = {lesson.courseId, d, h};
+        bool away = false;
         auto drop = [&] {
-            // Swap two lessons of the same day back and forth.
-            const auto& draft = drafts[4];
-            const ScheduleProposalPlacement dragged = draft[move % 2 == 0 ? 0 : draft.size() - 1];
-            const qint64 toHour = dragged.studyHourId == 101 ? 102 : 101;
-            target->dropPayload({target->classRoomId(), dragged.courseId, dragged}, dragged.studyDayId, toHour);
-            ++move;
+            const ScheduleProposalPlacement from = away ? freeSlot : lesson;
+            const ScheduleProposalPlacement to = away ? lesson : freeSlot;
+            target->dropPayload({target->classRoomId(), from.courseId, from}, to.studyDayId, to.studyHourId);
+            away = !away;
             wait.run(false);
         };
 

@@ -290,7 +290,8 @@ TEST_F(ClassProposalSectionTest, WidthRule_600ScrollsAt112_1200SharesAt220) {
     in.days = {day(1, QStringLiteral("Lundi")), day(2, QStringLiteral("Mardi")), day(3, QStringLiteral("Mercredi")),
                day(4, QStringLiteral("Jeudi")), day(5, QStringLiteral("Vendredi"))};
     show(std::move(in));
-    const int chrome = card->width() - card->contentsRect().width() + 2 * card->gridView()->frameWidth();
+    const QMargins margins = card->layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + 2 * card->gridView()->frameWidth();
     auto* scroll = card->findChild<ConditionalHorizontalScroll*>();
     ASSERT_NE(scroll, nullptr);
 
@@ -467,7 +468,19 @@ TEST_F(ClassProposalSectionTest, Layout_FitsAtPhoneTabletAndDesktopWidths) {
     column->addWidget(scroll);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());
+    auto* sideways = window.findChild<ConditionalHorizontalScroll*>();
+    ASSERT_NE(sideways, nullptr);
+    for (const int width : {390, 800, 1280}) {
+        QStringList problems = LayoutCheck::problemsAtWidth(&window, width);
+        // Where its days do not fit, the grid scrolls sideways by design, and only there.
+        EXPECT_EQ(sideways->isScrolling(), width == 390) << width;
+        if (sideways->isScrolling())
+            problems.removeIf([](const QString& line) {
+                return line.contains(QStringLiteral("zone de défilement")) &&
+                       line.contains(QStringLiteral("classProposalGrid"));
+            });
+        EXPECT_EQ(problems, QStringList()) << width;
+    }
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ void ClassCoursesHoursPanel::rebuild() {
             pill->setFocusPolicy(Qt::NoFocus);
         }
         m_flow->addWidget(pill);
+        pill->show();  // a layout shows a late child only on the next turn of the event loop
     }
     refreshHeader();
     m_pills->setVisible(m_expanded && !empty);

@@ -686,6 +686,26 @@ void ClassProposalSection::setInput(ClassProposalSectionInput input) {
     bySlot.reserve(m_input.placements.size());
     for (const auto& p : std::as_const(m_input.placements))
         bySlot.insert(ScheduleProposalEngine::slotKey(p.studyDayId, p.studyHourId), p);
+    // One lookup per course, not per lesson: a course record is large to copy.
+    struct CourseText {
+        bool found = false;
+        QString title, teacher;
+        std::optional<QColor> commonCore;
+    };
+    QHash<qint64, CourseText> texts;
+    auto textOf = [this, &texts](qint64 courseId) -> const CourseText& {
+        auto it = texts.find(courseId);
+        if (it != texts.end()) return *it;
+        CourseText t;
+        if (const auto course = m_input.courseLookup ? m_input.courseLookup(courseId) : std::nullopt) {
+            t.found = true;
+            t.title = course->title;
+            t.teacher = m_input.teacherNameLookup ? m_input.teacherNameLookup(courseId) : QString();
+            const auto cc = m_input.commonCoreColors.constFind(courseId);
+            if (cc != m_input.commonCoreColors.constEnd()) t.commonCore = *cc;
+        }
+        return *texts.insert(courseId, std::move(t));
+    };
     QList<Cell> cells;
     cells.reserve(m_input.hours.size() * m_input.days.size());
     for (const auto& hour : std::as_const(m_input.hours)) {
@@ -698,14 +718,11 @@ void ClassProposalSection::setInput(ClassProposalSectionInput input) {
             if (it != bySlot.constEnd()) {
                 c.placement = *it;
                 const qint64 courseId = it->courseId;
-                const auto course = m_input.courseLookup ? m_input.courseLookup(courseId) : std::nullopt;
-                c.hasCourse = course.has_value();
-                if (course) {
-                    c.title = course->title;
-                    c.subtitle = m_input.teacherNameLookup ? m_input.teacherNameLookup(courseId) : QString();
-                    const auto cc = m_input.commonCoreColors.constFind(courseId);
-                    if (cc != m_input.commonCoreColors.constEnd()) c.commonCore = *cc;
-                }
+                const CourseText& text = textOf(courseId);
+                c.hasCourse = text.found;
+                c.title = text.title;
+                c.subtitle = text.teacher;
+                c.commonCore = text.commonCore;
                 c.readOnly = m_input.editableCourseIds && !m_input.editableCourseIds->contains(courseId);
             }
             cells.append(std::move(c));
@@ -821,8 +838,10 @@ void ClassProposalSection::refreshHint() {
 void ClassProposalSection::applyColumnWidths() {
     const int days = int(m_input.days.size());
     const int frame = 2 * m_view->frameWidth();
-    // The card's own width: the layout has not always placed the grid yet when this runs.
-    double available = contentsRect().width() - frame;
+    // The card's own width less its layout's margins: the layout has not always placed the grid
+    // yet when this runs.
+    const QMargins margins = layout()->contentsMargins();
+    double available = contentsRect().width() - margins.left() - margins.right() - frame;
     if (width() <= 0 || available <= 0) available = screen() ? screen()->availableGeometry().width() - frame : 1024.0;
     const double dayWidth = ScheduleTable::dayColumnWidth(available, days);
     const int whole = int(std::floor(dayWidth));
