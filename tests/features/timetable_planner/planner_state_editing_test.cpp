@@ -52,7 +52,8 @@ TEST_F(PlannerEditingTest, EraseAll_SendsEmptyGridsOnlyForClassesThatHadSlots) {
     EXPECT_TRUE(messages.contains(QStringLiteral("Horaire effacé.")));
     for (qint64 id : {1, 2, 3}) {
         EXPECT_TRUE(placements(id).isEmpty());
-        EXPECT_TRUE(state->classState(id)->saved);
+        // The planner's copy of the saved slots follows the server: nothing is left to send.
+        EXPECT_FALSE(state->classScheduleChanged(*state->classState(id)));
     }
     EXPECT_FALSE(state->isBusy());
     EXPECT_GE(analysisCalls, 1);
@@ -182,7 +183,8 @@ TEST_F(PlannerEditingTest, CommonCoreGroups_MatchUpperCaseAndHashDerivedIds_Conf
     EXPECT_EQ(state->troncColorFor(classRoom(1), course(1)), TroncCommunColors::at(5));
     const std::optional<QColor> colour12 = state->troncColorFor(classRoom(2), course(2));
     ASSERT_TRUE(colour12.has_value());
-    EXPECT_EQ(colour12->hslHue(), 204);
+    EXPECT_EQ(*colour12, TroncCommunColors::at(12));
+    EXPECT_EQ(qRound(colour12->hslHueF() * 360), 204);
     // An item with a blank class id never matches.
     EXPECT_EQ(state->troncGroupId(classRoom(3), course(2)), std::nullopt);
     // Another teacher's lesson under a teacher filter carries no group colour.

@@ -63,8 +63,11 @@ protected:
         return out;
     }
 
+    // A drop, and the analysis it starts answered (a save waits for it).
     bool drop(qint64 classId, ScheduleProposalPlacement from, int dayN, int hourN) {
-        return state->onDrop(classId, classId, from.courseId, from, 100 + dayN, 200 + hourN);
+        const bool moved = state->onDrop(classId, classId, from.courseId, from, 100 + dayN, 200 + hourN);
+        EXPECT_TRUE(TestSupport::waitUntil([this] { return !state->isRemoteBusy(); }));
+        return moved;
     }
 };
 
@@ -95,8 +98,8 @@ TEST_F(PlannerSavingTest, LessonMovedIntoFreeFirstHour_IsSentAndOnlyChangedClass
     JsonObject& slotBody = schedules[0].as_object();
     EXPECT_TRUE(JsonParse::isUuid(*JsonParse::asText(slotBody["uuid"])));
     slotBody.erase("uuid");
-    EXPECT_EQ(text(Json(slotBody)), QStringLiteral(R"({"study_day_id":"%1","study_hour_id":"%2","course_id":"%3"})")
-                                        .arg(uuid(3, 1), uuid(4, 1), uuid(2, 3)));
+    EXPECT_EQ(text(Json(slotBody)), QStringLiteral(R"({"course_id":"%1","study_day_id":"%2","study_hour_id":"%3"})")
+                                        .arg(uuid(2, 3), uuid(3, 1), uuid(4, 1)));
     EXPECT_EQ(messages.last(), QStringLiteral("Horaires enregistrés."));
     EXPECT_EQ(saved, QList<qint64>{0});
     EXPECT_TRUE(state->classState(3)->saved);
@@ -112,6 +115,7 @@ TEST_F(PlannerSavingTest, TwoSlotsInOneClassBulk_EachSlotHasItsOwnUuid) {
     serveBulk();
     ASSERT_TRUE(drop(1, at(2, 1, 2), 2, 1));
     TestSupport::await(state->saveClass(1));
+    ASSERT_EQ(server.count("POST", "/schedules/bulk-sync"), 1);
     const JsonObject body = bodyOf(server.requests("POST", "/schedules/bulk-sync").first());
     const JsonArray& schedules = body.at("class_rooms").as_array()[0].as_object().at("schedules").as_array();
     ASSERT_EQ(schedules.size(), 2u);
@@ -174,7 +178,6 @@ TEST_F(PlannerSavingTest, DropAndClearDuringASave_RefusedAndTheSentGridIsMarkedS
     create();
     serveBulk(300);
     ASSERT_TRUE(drop(1, at(2, 1, 2), 2, 1));
-    TestSupport::waitUntil([this] { return !state->isRemoteBusy(); });
     const int analysesBefore = analysisCalls;
 
     QCoro::Task<> saving = state->validateAndSave();
@@ -199,6 +202,8 @@ TEST_F(PlannerSavingTest, PlacementOnADayWithoutApiId_NamedByTheAnalysisAndRefus
     serveBulk();
 
     TestSupport::await(state->analyzeRemote());
+    // The answer, built without that lesson, leaves it in the grid.
+    EXPECT_EQ(placements(3), QList<ScheduleProposalPlacement>{at(3, 9, 1)});
     ASSERT_TRUE(state->errorMessage().has_value());
     EXPECT_TRUE(state->errorMessage()->contains(QStringLiteral("Histoire"))) << state->errorMessage()->toStdString();
 
@@ -213,7 +218,6 @@ TEST_F(PlannerSavingTest, DayHole_AsksBeforeSaving_RefusalSendsNothing) {
     create();
     serveBulk();
     ASSERT_TRUE(drop(2, at(1, 2, 1), 2, 2));  // B's only lesson now on Tuesday's second hour
-    TestSupport::waitUntil([this] { return !state->isRemoteBusy(); });
     ASSERT_EQ(state->conflictWarningMessage(), ScheduleProposalPlannerState::kDayHoleWarning);
 
     prompts.confirmAnswer = false;

@@ -361,23 +361,26 @@ QList<ScheduleProposalClassPayload> ScheduleProposalPlannerState::currentClasses
     return out;
 }
 
-QStringList ScheduleProposalPlannerState::placementsWithoutApiIds() const {
+QHash<qint64, QList<ScheduleProposalPlacement>> ScheduleProposalPlannerState::placementsWithoutApiIds(
+    QStringList* names) const {
     const QList<StudyDayModel> days = sortedDays();
     const QList<StudyHourModel> hours = sortedHours();
-    QStringList names;
+    QHash<qint64, QList<ScheduleProposalPlacement>> unsent;
     for (qint64 id : m_classOrder) {
         const ClassProposalState& state = m_statesByClassId[id];
         for (const auto& p : state.placements) {
-            const auto course = courseById(state.classRoom, p.courseId);
             const bool dayOk = ScheduleEntityMatch::apiRouteIdForStudyDay(p.studyDayId, days).has_value();
             const bool hourOk = ScheduleEntityMatch::apiRouteIdForStudyHour(p.studyHourId, hours).has_value();
             if (dayOk && hourOk) continue;
+            unsent[id].append(p);
+            if (!names) continue;
+            const auto course = courseById(state.classRoom, p.courseId);
             const QString name = (course ? course->title : QStringLiteral("Cours")) + QStringLiteral(" (") +
                                  state.classRoom.displayClassLabel() + u')';
-            if (!names.contains(name)) names.append(name);
+            if (!names->contains(name)) names->append(name);
         }
     }
-    return names;
+    return unsent;
 }
 
 void ScheduleProposalPlannerState::rememberDrafts() {

@@ -258,7 +258,8 @@ private:
     void showAlreadyGenerating();
     bool controllerJobIsOurs(bool forApplication) const;
     QCoro::Task<bool> confirmRegeneration();
-    QStringList placementsWithoutApiIds() const;
+    // Placements on a day or hour that has no API id (never sent), by class; their names in `names`.
+    QHash<qint64, QList<ScheduleProposalPlacement>> placementsWithoutApiIds(QStringList* names = nullptr) const;
 
     // Saving.
     QCoro::Task<bool> confirmSaveDespiteConflicts(QString warning);

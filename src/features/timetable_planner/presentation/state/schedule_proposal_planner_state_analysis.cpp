@@ -38,7 +38,8 @@ QCoro::Task<> ScheduleProposalPlannerState::analyzeRemote() {
     const int request = ++m_analysisCounter;
     const quint64 revision = m_draftRevision;
     ++m_remoteBusy;
-    const QStringList missing = placementsWithoutApiIds();
+    QStringList missing;
+    const QHash<qint64, QList<ScheduleProposalPlacement>> unsent = placementsWithoutApiIds(&missing);
     m_errorMessage = missing.isEmpty() ? std::nullopt
                                        : std::optional<QString>(QStringLiteral("Non envoyés à l’analyse (jour ou heure "
                                                                                "sans identifiant) : ") +
@@ -63,6 +64,14 @@ QCoro::Task<> ScheduleProposalPlannerState::analyzeRemote() {
         if (request == m_analysisCounter) {
             if (revision == m_draftRevision) {
                 applyProposal(view);
+                // The server never saw these lessons: its answer must not wipe them from the grid.
+                for (auto it = unsent.cbegin(); it != unsent.cend(); ++it) {
+                    ClassProposalState* state = mutableState(it.key());
+                    if (!state) continue;
+                    for (const auto& p : it.value())
+                        if (!state->placements.contains(p)) state->placements.append(p);
+                }
+                if (!unsent.isEmpty()) rememberDrafts();
                 reloadUnassigned();
             } else {
                 // Built from drafts edited since: its grids would undo the edit, so only its findings
@@ -164,7 +173,8 @@ QCoro::Task<> ScheduleProposalPlannerState::generateAsyncTimetable(bool fromReso
         std::optional<QList<ScheduleProposalClassPayload>> drafts;
         if (someClasses) {
             drafts = allDraftsPayload();
-            const QStringList missing = placementsWithoutApiIds();
+            QStringList missing;
+            placementsWithoutApiIds(&missing);
             if (!missing.isEmpty())
                 m_errorMessage = QStringLiteral("Non envoyés à la génération (jour ou heure sans identifiant) : ") +
                                  missing.join(QStringLiteral(", "));
