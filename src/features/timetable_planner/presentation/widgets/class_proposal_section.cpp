@@ -242,6 +242,7 @@ public:
         setAcceptDrops(true);
         viewport()->setAcceptDrops(true);
         setDragDropMode(QAbstractItemView::DropOnly);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setDropIndicatorShown(false);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -271,10 +272,16 @@ public:
     QPersistentModelIndex hover;       // a chip hovers here during a drag
     QPersistentModelIndex dragSource;  // the dragged chip's cell (drawn as a ghost)
 
+    // The grid never scrolls vertically: its hint is every row's height, which also sizes the
+    // sideways scroll that may wrap it (a fixed height would be lost when it unwraps).
     void fixHeight() {
-        const int h = horizontalHeader()->height() + kRowHeight * m_model->rowCount() + 2 * frameWidth();
-        setFixedHeight(h);
+        m_height = horizontalHeader()->sizeHint().height() + kRowHeight * m_model->rowCount() + 2 * frameWidth();
+        updateGeometry();
     }
+    QSize sizeHint() const override {
+        return {horizontalHeader()->length() + 2 * frameWidth(), m_height};
+    }
+    QSize minimumSizeHint() const override { return {QTableView::minimumSizeHint().width(), m_height}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -448,6 +455,7 @@ private:
     QPersistentModelIndex m_tapIndex;
     QPoint m_pressPos;
     bool m_dragged = false;
+    int m_height = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
