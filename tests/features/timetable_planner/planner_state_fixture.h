@@ -156,16 +156,14 @@ protected:
     }
 
     void create(ScheduleProposalPlannerConfig config) {
+        TestSupport::NetworkWatch watch;
         state = std::make_unique<ScheduleProposalPlannerState>(std::move(config), &prompts, &controller);
         messages.clear();
         QObject::connect(state.get(), &ScheduleProposalPlannerState::message,
                          [this](const QString& text, PlannerMessageKind) { messages.append(text); });
-        // The loads started at creation end before the test acts.
-        TestSupport::waitUntil([this] {
-            return server.count("GET", "/schedules/tronc-commun") >= 1 &&
-                   server.count("GET", "/schedules/unassigned-courses") >= 1;
-        });
-        TestSupport::staysTrue([] { return true; }, 30);
+        // The loads started at creation have been answered and applied before the test acts.
+        EXPECT_TRUE(watch.waitForFinished(QStringLiteral("/schedules/tronc-commun")));
+        EXPECT_TRUE(watch.waitForFinished(QStringLiteral("/schedules/unassigned-courses")));
     }
     void create() { create(baseConfig()); }
 
