@@ -1,5 +1,7 @@
 #include "support/fake_treasury_backend.h"
 
+#include "support/fake_envelope.h"
+
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
@@ -15,24 +17,8 @@ using State = FakeTreasuryBackend::State;
 
 Json text(const QString& s) { return Json(JsonValue::fromQString(s)); }
 
-FakeResponse answer(const Json& data, const QString& message = QStringLiteral("OK"), int status = 200) {
-    JsonObject out;
-    out["success"] = true;
-    out["message"] = text(message);
-    out["data"] = data;
-    FakeResponse response = FakeApiServer::json(JsonText::toBytes(out), status);
-    // With its charset, the server library sends it as it is: it would otherwise compress a list
-    // of thousands of movements at its slowest setting, seconds that no real back end spends.
-    response.contentType = QStringLiteral("application/json; charset=utf-8");
-    return response;
-}
-
-FakeResponse refusal(const QString& message, int status) {
-    JsonObject out;
-    out["success"] = false;
-    out["message"] = text(message);
-    return FakeApiServer::json(JsonText::toBytes(out), status);
-}
+using FakeEnvelope::answer;
+using FakeEnvelope::refusal;
 
 JsonArray array(const QList<JsonObject>& rows) {
     JsonArray out;
