@@ -1,5 +1,7 @@
 #include "support/fake_planner_backend.h"
 
+#include "support/fake_envelope.h"
+
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
@@ -35,22 +37,8 @@ struct Dice {
     int range(int from, int to) { return to <= from ? from : from + int(next() % quint32(to - from + 1)); }
 };
 
-FakeResponse answer(const Json& data, const QString& message = QStringLiteral("OK"), int status = 200) {
-    JsonObject out;
-    out["success"] = true;
-    out["message"] = text(message);
-    out["data"] = data;
-    FakeResponse response = FakeApiServer::json(JsonText::toBytes(out), status);
-    response.contentType = QStringLiteral("application/json; charset=utf-8");
-    return response;
-}
-
-FakeResponse refusal(const QString& message, int status) {
-    JsonObject out;
-    out["success"] = false;
-    out["message"] = text(message);
-    return FakeApiServer::json(JsonText::toBytes(out), status);
-}
+using FakeEnvelope::answer;
+using FakeEnvelope::refusal;
 
 JsonObject bodyOf(const RecordedRequest& req) {
     const std::optional<Json> parsed = JsonText::parse(req.body);
