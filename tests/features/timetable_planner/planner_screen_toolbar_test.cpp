@@ -278,8 +278,11 @@ TEST_F(PlannerToolbar, DISABLED_AnomaliesSheetAndLessonDialog_ListTheProblemsAsW
         return t.startsWith(QStringLiteral("Lundi · 1re heure · ")) && t.endsWith(QStringLiteral("\n<b>Deux</b> classes"));
     })) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Créneau · Classe\nHeure en plus"))) << texts.join(" | ").toStdString();
-    for (QLabel* label : sheet->findChildren<QLabel*>())
-        if (label->text().contains(QStringLiteral("<b>"))) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    for (QLabel* label : sheet->findChildren<QLabel*>()) {
+        if (label->text().contains(QStringLiteral("<b>"))) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
     EXPECT_EQ(sheet->findChildren<QPushButton*>(QStringLiteral("anomalyResolve")).size(), 1);
     EXPECT_EQ(LayoutCheck::problemsAtWidths(sheet->window()), QStringList());
     sheet->window()->close();
