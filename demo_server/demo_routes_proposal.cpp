@@ -396,7 +396,7 @@ void registerProposal(DemoApi& api) {
 
     // The scope's saved slots as its proposal (a built one for a scope without any), or, when
     // the saved ones are not asked for, a built proposal around the section's other classes.
-    api.on("POST", QStringLiteral("/schedules/proposal"), [&api](const DemoRequest& req) {
+    api.on("POST", QStringLiteral("/schedules/proposal"), [&api, &store](const DemoRequest& req) {
         const JsonObject body = req.json.value_or(JsonObject());
         const Section section(api, req, body);
         const auto flag = [&](const char* key) {
@@ -409,8 +409,18 @@ void registerProposal(DemoApi& api) {
         if (flag("load_only") || flag("prefer_existing"))
             lessons = section.savedLessons([&](qint64 room) { return scope.contains(room); });
         const std::vector<Lesson> others = section.lessonsOutside(scope);
-        if (lessons.empty()) lessons = section.place(rooms, others);
-        return DemoApi::ok(section.proposal(lessons, others));
+        const bool fromSaved = !lessons.empty();
+        if (!fromSaved) lessons = section.place(rooms, others);
+        JsonObject data = section.proposal(lessons, others);
+        // A proposal read from the saved timetable carries those slots: the planner compares its
+        // drafts with them, and starts a generation only for a scope that has none.
+        if (fromSaved)
+            data["schedules"] = api.presentAll(
+                QStringLiteral("schedules"),
+                store.select(QStringLiteral("schedules"),
+                             [&](const JsonObject& s) { return scope.contains(DemoJson::id(s, "class_room_id")); }),
+                1);
+        return DemoApi::ok(data);
     });
 
     // The planner's drafts checked against each other and the section's other saved classes.

@@ -600,6 +600,10 @@ TEST_F(DemoPlannerTest, Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeac
     ASSERT_EQ(classes.size(), 1u);
     EXPECT_EQ(classes[0].at("placements").as_array().size(), size_t(saved));
     EXPECT_FALSE(classes[0].at("required_slots_by_course").as_object().empty());
+    // The saved slots themselves come along: without them the planner would take the saved
+    // timetable for a new one, mark every class changed and start a generation.
+    ASSERT_TRUE(data(loaded).contains("schedules"));
+    EXPECT_EQ(data(loaded).at("schedules").as_array().size(), size_t(saved));
 
     // Built for the whole section: the placer keeps every teacher in one class at a time and no
     // course above its weekly hours.
@@ -607,6 +611,7 @@ TEST_F(DemoPlannerTest, Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeac
     ASSERT_EQ(built.status, 200) << built.raw.toStdString();
     const JsonObject& proposal = data(built);
     EXPECT_EQ(proposal.at("classes").as_array().size(), rooms.size());
+    EXPECT_FALSE(proposal.contains("schedules"));
     EXPECT_TRUE(clashes(teachers(proposal), classesOf(proposal)).empty());
     EXPECT_TRUE(proposal.at("anomalies").as_array().empty()) << JsonText::toString(proposal.at("anomalies")).toStdString();
     for (const Json& c : proposal.at("classes").as_array()) {

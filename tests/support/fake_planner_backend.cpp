@@ -676,7 +676,15 @@ struct FakePlannerBackend::Impl {
         const QList<Slot> source = fromSaved && scopeHasSlots ? saved : school.constructedSlots(rooms);
         QList<std::pair<QString, QList<Placement>>> classes;
         for (const QString& room : rooms) classes.append({room, placementsOf(source, room)});
-        return answer(proposalData(classes));
+        JsonObject data = proposalData(classes);
+        // The scope's saved slots come with a proposal read from them, as the server sends them.
+        if (fromSaved && scopeHasSlots) {
+            JsonArray list;
+            for (const Slot& s : saved)
+                if (rooms.contains(s.classRoomId)) list.push_back(school.slotJson(s));
+            data["schedules"] = list;
+        }
+        return answer(data);
     }
 
     FakeResponse analyze(const RecordedRequest& req) const {

@@ -32,6 +32,11 @@ QString describe(const QWidget* w) {
 bool shown(const QWidget* w) { return w->isVisible() && w->width() > 0 && w->height() > 0; }
 
 // Inside a scrolled area that is not a scroll area's own machinery (bars, corner).
+bool scrollsOnlySideways(const QScrollArea* scroll) {
+    return scroll->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+           scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
 bool isScrollMachinery(const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget())
         if (qobject_cast<const QScrollBar*>(p)) return true;
@@ -135,7 +140,8 @@ QStringList LayoutCheck::problems(QWidget* root) {
         if (!shown(w) || isScrollMachinery(w)) continue;
         checkText(w, out);
         checkChildren(w, out);
-        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget()) {
+        // A strip that only scrolls sideways (a wide timetable grid) is wider than its view by design.
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget() && !scrollsOnlySideways(scroll)) {
             if (scroll->widget()->width() > scroll->viewport()->width() + kTolerance)
                 out << QStringLiteral("plus large que sa zone de défilement: ") + describe(scroll->widget());
         }

@@ -80,7 +80,8 @@ protected:
             },
             kLong);
         if (!generate) return nullptr;
-        QTest::mouseClick(generate->findChild<QToolButton*>(), Qt::LeftButton);
+        auto* button = generate->findChild<QToolButton*>();
+        QTest::mouseClick(button ? static_cast<QWidget*>(button) : generate, Qt::LeftButton);
         QDialog* scope = dialog(QStringLiteral("proposalScopeDialog"));
         if (!scope) return nullptr;
         if (child<QCheckBox>(scope, "proposalScopeAll")->isChecked())
@@ -124,9 +125,7 @@ QString apiIdOf(const std::optional<QString>& uuid) { return uuid.value_or(QStri
 
 }  // namespace
 
-// Fails as it stands (its first run came after the screen was merged): kept disabled until the
-// screen and this test agree; see the planner's open issue.
-TEST_F(PlannerJourney, DISABLED_LessonDraggedToAFreeCell_AnalysedThenSavedAloneAndShownOnReopening) {
+TEST_F(PlannerJourney, LessonDraggedToAFreeCell_AnalysedThenSavedAloneAndShownOnReopening) {
     PageHost ui;
     ui.degreeSchools.set(section(backend->school().degreeSchoolId));
     SchedulesPage* page = ui.open();
@@ -139,6 +138,7 @@ TEST_F(PlannerJourney, DISABLED_LessonDraggedToAFreeCell_AnalysedThenSavedAloneA
     EXPECT_EQ(text(proposalBody.as_object(), "option_id"), backend->school().optionId);
     EXPECT_TRUE(proposalBody.as_object().at("load_only").as_bool());
 
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !planner->state()->isBusy(); }, kLong));
     // The first card's first lesson, held 500 ms, then dropped on a free cell of the same week.
     const qint64 classId = planner->state()->visibleClassRooms().first().id;
     ClassProposalSection* card = planner->cardFor(classId);
@@ -150,6 +150,15 @@ TEST_F(PlannerJourney, DISABLED_LessonDraggedToAFreeCell_AnalysedThenSavedAloneA
     ASSERT_TRUE(target);
     QWidget* viewport = card->gridView()->viewport();
     planner->findChild<QScrollArea*>(QStringLiteral("plannerClassList"))->ensureWidgetVisible(card);
+    // The cards take their final widths once the page has laid itself out: the cells are where
+    // the user sees them when two looks in a row agree.
+    QRect seen;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const QRect now = card->cellRect(target->first, target->second);
+        const bool same = !now.isNull() && now == seen;
+        seen = now;
+        return same;
+    }));
     const QPoint from = card->cellRect(lesson.studyDayId, lesson.studyHourId).center();
     const QPoint to = card->cellRect(target->first, target->second).center();
     ASSERT_FALSE(from.isNull());
@@ -243,9 +252,7 @@ TEST_F(PlannerJourney, DISABLED_LessonDraggedToAFreeCell_AnalysedThenSavedAloneA
     }));
 }
 
-// Fails as it stands (its first run came after the screen was merged): kept disabled until the
-// screen and this test agree; see the planner's open issue.
-TEST_F(PlannerJourney, DISABLED_PlannerAndItsDialogs_FitAt390And800And1280) {
+TEST_F(PlannerJourney, PlannerAndItsDialogs_FitAt390And800And1280) {
     PageHost ui;
     ui.degreeSchools.set(section(backend->school().degreeSchoolId));
     SchedulesPage* page = ui.open();

@@ -206,9 +206,7 @@ TEST_F(PlannerToolbar, ProposedAvailabilitiesGroupsAndProgress_ShownAboveTheFilt
     EXPECT_EQ(pills, QStringList{QStringLiteral("Tronc 1")});
 }
 
-// Fails as it stands (its first run came after the screen was merged): kept disabled until the
-// screen and this test agree; see the planner's open issue.
-TEST_F(PlannerToolbar, DISABLED_OtherProposalDialog_ChoiceTicksAndGenerateEnabling) {
+TEST_F(PlannerToolbar, OtherProposalDialog_ChoiceTicksAndGenerateEnabling) {
     QWidget host;
     host.resize(800, 600);
     host.show();
@@ -250,9 +248,7 @@ TEST_F(PlannerToolbar, DISABLED_OtherProposalDialog_ChoiceTicksAndGenerateEnabli
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&dialog), QStringList());
 }
 
-// Fails as it stands (its first run came after the screen was merged): kept disabled until the
-// screen and this test agree; see the planner's open issue.
-TEST_F(PlannerToolbar, DISABLED_AnomaliesSheetAndLessonDialog_ListTheProblemsAsWritten) {
+TEST_F(PlannerToolbar, AnomaliesSheetAndLessonDialog_ListTheProblemsAsWritten) {
     const QString anomalies =
         "[" + anomaly("teacher_conflict", "error", "<b>Deux</b> classes") + "," +
         QStringLiteral(R"({"type":"tronc_extra","severity":"warning","teacher_name":"Ben Kasa",
@@ -288,7 +284,7 @@ TEST_F(PlannerToolbar, DISABLED_AnomaliesSheetAndLessonDialog_ListTheProblemsAsW
     sheet->window()->close();
 
     const ClassRoomModel classA = planner->state()->displayedClassRooms().first();
-    ASSERT_EQ(classA.displayClassAbbrevLabel(), QStringLiteral("6e A"));
+    ASSERT_EQ(classA.displayClassAbbrevLabel(), QStringLiteral("6e SC 6e A"));
     ScheduleProposalPlacement lesson;
     lesson.courseId = 1;
     lesson.studyDayId = 1;

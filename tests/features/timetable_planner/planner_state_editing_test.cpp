@@ -193,3 +193,83 @@ TEST_F(PlannerEditingTest, CommonCoreGroups_MatchUpperCaseAndHashDerivedIds_Conf
 }
 
 }  // namespace
+
+// "Résoudre" on a split common-core lesson: the first class's lesson moves to the suggested slot
+// (a swap when that slot is taken) and a new analysis starts; an anomaly without a suggestion
+// moves nothing.
+TEST_F(PlannerEditingTest, SplitCommonCore_LessonMovedToTheSuggestedSlotThenAnalysedAgain) {
+    create();
+    anomaliesJson = QStringLiteral(R"([{"type":"tronc_split","severity":"error","class_room_ids":["%1"],
+        "course_ids":["%2"],"study_day_id":"%3","study_hour_id":"%4","suggested_study_day_id":"%5",
+        "suggested_study_hour_id":"%6"},{"type":"tronc_split","severity":"error","class_room_ids":["%1"],
+        "course_ids":["%2"],"study_day_id":"%3","study_hour_id":"%4"}])")
+                        .arg(uuid(1, 1), uuid(2, 1), uuid(3, 1), uuid(4, 1), uuid(3, 1), uuid(4, 2));
+    TestSupport::await(state->analyzeRemote());
+    const QList<ScheduleProposalAnomaly> anomalies = state->anomalies();
+    ASSERT_EQ(anomalies.size(), 2);
+    ASSERT_TRUE(anomalies[0].isResolvable());
+    ASSERT_FALSE(anomalies[1].isResolvable());
+
+    const int callsBefore = analysisCalls;
+    TestSupport::await(state->resolveTroncSplit(anomalies[1]));
+    EXPECT_EQ(placements(1), (QList<ScheduleProposalPlacement>{at(1, 1, 1), at(2, 1, 2)}));
+    EXPECT_EQ(analysisCalls, callsBefore);
+
+    // Maths goes to Monday H2, where Français was: the two lessons change places.
+    TestSupport::await(state->resolveTroncSplit(anomalies[0]));
+    QList<ScheduleProposalPlacement> now = placements(1);
+    std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.courseId < b.courseId; });
+    EXPECT_EQ(now, (QList<ScheduleProposalPlacement>{at(1, 1, 2), at(2, 1, 1)}));
+    EXPECT_FALSE(state->classState(1)->saved);
+    EXPECT_EQ(analysisCalls, callsBefore + 1);
+}
+
+// "Ajouter" on the banner of proposed availabilities: merged into the configured teachers'
+// declared weeks, the unconfigured ones counted in the message, then a full generation.
+TEST_F(PlannerEditingTest, ProposedAvailabilities_AddedSkippedTeachersCountedThenAFullGeneration) {
+    ScheduleProposalPlannerConfig config = baseConfig();
+    config.initialView.proposedAvailabilities = {{"t1", "Mme Alpha", uuid(3, 2), uuid(4, 3), "Mardi", "H3"},
+                                                 {"t2", "M. Beta", uuid(3, 1), uuid(4, 3), "Lundi", "H3"}};
+    create(config);
+    EXPECT_EQ(state->proposedAvailabilityBannerText(),
+              QStringLiteral("Hebdo proposés (les existants restent) : Mme Alpha · Mardi H3 · M. Beta · Lundi H3"));
+    server.onJson("GET", "/teacher-availabilities/degree-school/ds-1", QStringLiteral(R"({"success":true,"data":[
+        {"user_id":"t1","configured":true,"slots":[{"study_day_id":"%1","study_hour_id":"%2"}]},
+        {"user_id":"t2","configured":false,"slots":[]}]})")
+                                                                        .arg(uuid(3, 1), uuid(4, 1))
+                                                                        .toUtf8());
+    server.onJson("PUT", "/teacher-availabilities", R"({"success":true,"data":{"user_id":"t1","configured":true}})");
+    server.onJson("POST", "/timetables/generate",
+                  R"({"success":true,"data":{"generation_id":"g-9","status":"running","progress":0}})");
+    server.onJson("GET", "/timetables/generations/g-9",
+                  R"({"success":true,"data":{"generation_id":"g-9","status":"running","progress":5}})");
+
+    TestSupport::await(state->applyProposedHebdos());
+
+    ASSERT_EQ(server.count("PUT", "/teacher-availabilities"), 1);
+    EXPECT_EQ(text(bodyOf(server.requests("PUT", "/teacher-availabilities").first()).at("slots")),
+              QStringLiteral(R"([{"study_day_id":"%1","study_hour_id":"%2"},{"study_day_id":"%3","study_hour_id":"%4"}])")
+                  .arg(uuid(3, 1), uuid(4, 1), uuid(3, 2), uuid(4, 3)));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Hebdos ajoutés. Les disponibilités déjà déclarées sont inchangées. "
+                                                 "1 enseignant(s) sans disponibilités configurées n’ont pas été "
+                                                 "modifiés.")))
+        << messages.join(" | ").toStdString();
+    EXPECT_EQ(server.count("POST", "/timetables/generate"), 1);
+}
+
+// A refusal of the server is said, and the proposals stay for another try.
+TEST_F(PlannerEditingTest, ProposedAvailabilities_RefusedSaidAndKept) {
+    ScheduleProposalPlannerConfig config = baseConfig();
+    config.initialView.proposedAvailabilities = {{"t1", "Mme Alpha", uuid(3, 2), uuid(4, 3), "Mardi", "H3"}};
+    create(config);
+    server.onJson("GET", "/teacher-availabilities/degree-school/ds-1", R"({"message":"Accès refusé."})", 403);
+
+    TestSupport::await(state->applyProposedHebdos());
+
+    EXPECT_EQ(server.count("PUT", "/teacher-availabilities"), 0);
+    EXPECT_EQ(server.count("POST", "/timetables/generate"), 0);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_FALSE(messages.last().startsWith(QStringLiteral("Hebdos ajoutés"))) << messages.last().toStdString();
+    EXPECT_FALSE(state->proposedAvailabilityBannerText().endsWith(QStringLiteral(": ")));
+    EXPECT_FALSE(state->isBusy());
+}

@@ -68,7 +68,8 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
 
     m_all = new QCheckBox(QStringLiteral("Toutes les classes"), content);
     m_all->setObjectName(QStringLiteral("proposalScopeAll"));
-    body->addWidget(m_all);
+    // As wide as its text: the whole of it answers a click.
+    body->addWidget(m_all, 0, Qt::AlignLeft);
     auto* subtitle = new QLabel(QStringLiteral("Sans sélection de niveau ni d’option"), content);
     subtitle->setFont(small);
     subtitle->setStyleSheet(note->styleSheet());

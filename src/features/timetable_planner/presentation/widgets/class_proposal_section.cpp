@@ -263,6 +263,8 @@ public:
 
         m_longPress.setSingleShot(true);
         m_longPress.setInterval(kLongPressMs);
+        // A coarse timer may fire up to 5 % early; the hold is half a second, not less.
+        m_longPress.setTimerType(Qt::PreciseTimer);
         connect(&m_longPress, &QTimer::timeout, this, [this] { startDrag(); });
         m_tap.setSingleShot(true);
         connect(&m_tap, &QTimer::timeout, this, [this] { fireTap(m_tapIndex); });

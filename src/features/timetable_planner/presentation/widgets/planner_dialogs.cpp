@@ -69,13 +69,14 @@ ProposalScopeChoiceDialog::ProposalScopeChoiceDialog(QList<ClassRoomModel> class
     m_all = new QRadioButton(QStringLiteral("Toutes les classes"), this);
     m_all->setObjectName(QStringLiteral("otherProposalAll"));
     group->addButton(m_all);
-    column->addWidget(m_all);
+    // Each choice is as wide as its text, so that a click beside it does not look like a miss.
+    column->addWidget(m_all, 0, Qt::AlignLeft);
     column->addWidget(subtitle(QStringLiteral("Lance une recherche asynchrone et propose plusieurs grilles."), this));
     m_missing = new QRadioButton(QStringLiteral("Classes sans horaire"), this);
     m_missing->setObjectName(QStringLiteral("otherProposalMissing"));
     m_missing->setEnabled(!m_classes.isEmpty());
     group->addButton(m_missing);
-    column->addWidget(m_missing);
+    column->addWidget(m_missing, 0, Qt::AlignLeft);
     column->addWidget(subtitle(m_classes.isEmpty()
                                    ? QStringLiteral("Toutes les classes ont déjà un horaire.")
                                    : QStringLiteral("Générer seulement pour celles qui n’en ont pas encore."),
@@ -107,7 +108,7 @@ ProposalScopeChoiceDialog::ProposalScopeChoiceDialog(QList<ClassRoomModel> class
                 if (!on) m_ticked.removeAll(id);
                 refresh();
             });
-            rows->addWidget(box);
+            rows->addWidget(box, 0, Qt::AlignLeft);
             m_boxes << box;
         }
         rows->addStretch();
