@@ -11,6 +11,7 @@
 
 #include "support/fake_planner_backend.h"
 
+#include "core/network/api_base_url_service.h"
 #include "core/utils/json.h"
 
 #include "paint_wait.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     FakeApiServer server;
     FakePlannerBackend backend(server, FakePlannerSchool::generate(options));
     const QByteArray answer = proposalAnswer(server, backend);
+    // The planner's own loads after its first frame (common cores, courses without teacher) go to
+    // the same loopback back end.
+    ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
+    ApiBaseUrlService::instance().init();
 
     TimetablePageViewRequest request;
     request.degreeSchoolId = backend.school().degreeSchoolId;
