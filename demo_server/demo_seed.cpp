@@ -5,6 +5,8 @@
 #include "demo_server/demo_store.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QDateTime>
 #include <QLocale>
 
@@ -460,7 +462,9 @@ void seed(Writer& w, const QDate& today) {
                                 {"students_count", int(cls.students.size())}});
     }
 
-    // --- weekly timetable: each class, five days of six hours --------------------------------
+    // --- weekly timetable: each held course at its weekly hours, spread over the week, and no
+    // teacher in two classes at once ------------------------------------------------------------
+    QSet<QString> teacherBusy;  // "teacher|day|hour"
     for (const Class& cls : classes) {
         const Combo& combo = combos[cls.combo];
         const Degree& d = *degreeOf[combo.degree];
@@ -470,19 +474,38 @@ void seed(Writer& w, const QDate& today) {
         const auto hours = w.batch.select(QStringLiteral("study_hours"), [&](const JsonObject& r) {
             return DemoJson::id(r, "degree_school_id") == d.degreeSchoolId;
         });
-        const auto holders = w.batch.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
-            return DemoJson::id(r, "class_room_id") == cls.id;
-        });
-        size_t slot = 0;
-        for (const JsonObject& day : days) {
-            for (const JsonObject& hour : hours) {
-                const JsonObject& holder = holders[slot++ % holders.size()];
-                w.add("schedules", {{"class_room_id", cls.id}, {"course_id", DemoJson::id(holder, "course_id")},
-                                    {"user_id", DemoJson::id(holder, "user_id")}, {"study_day_id", DemoJson::id(day)},
-                                    {"study_hour_id", DemoJson::id(hour)}, {"day", day.at("title")},
-                                    {"start_time", hour.at("start_time")}, {"end_time", hour.at("end_time")},
-                                    {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}});
+        if (days.empty() || hours.empty()) continue;
+        QHash<qint64, qint64> teacherOfCourse;
+        for (const JsonObject& holder : w.batch.select(QStringLiteral("course_holders"), [&](const JsonObject& r) {
+                 return DemoJson::id(r, "class_room_id") == cls.id;
+             }))
+            teacherOfCourse.insert(DemoJson::id(holder, "course_id"), DemoJson::id(holder, "user_id"));
+        QSet<QString> classBusy;  // "day|hour"
+        size_t rank = 0;
+        for (const Course& course : coursesOfCombo[cls.combo]) {
+            const auto teacher = teacherOfCourse.constFind(course.id);
+            if (teacher == teacherOfCourse.cend()) continue;  // nobody teaches it: left to place
+            for (int lesson = 0; lesson < course.hours; ++lesson) {
+                bool placed = false;
+                for (size_t offset = 0; offset < days.size() && !placed; ++offset) {
+                    const JsonObject& day = days[(size_t(lesson) + rank + offset) % days.size()];
+                    for (const JsonObject& hour : hours) {
+                        const QString cell = QString::number(DemoJson::id(day)) + u'|' + QString::number(DemoJson::id(hour));
+                        const QString busy = QString::number(*teacher) + u'|' + cell;
+                        if (classBusy.contains(cell) || teacherBusy.contains(busy)) continue;
+                        classBusy.insert(cell);
+                        teacherBusy.insert(busy);
+                        w.add("schedules", {{"class_room_id", cls.id}, {"course_id", course.id}, {"user_id", *teacher},
+                                            {"study_day_id", DemoJson::id(day)}, {"study_hour_id", DemoJson::id(hour)},
+                                            {"day", day.at("title")}, {"start_time", hour.at("start_time")},
+                                            {"end_time", hour.at("end_time")}, {"school_year_id", year},
+                                            {"degree_school_id", d.degreeSchoolId}});
+                        placed = true;
+                        break;
+                    }
+                }
             }
+            ++rank;
         }
     }
 

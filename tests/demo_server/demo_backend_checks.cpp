@@ -584,6 +584,57 @@ protected:
     std::vector<JsonObject> rooms;
 };
 
+// The demo school's saved week, as the planner opens it: no teacher and no class in two places at
+// once, and each course at its weekly hours unless its teacher has no hour left that the class has
+// free (the demo teacher holds Mathematics in every class: more hours than a week holds).
+TEST_F(DemoPlannerTest, SeededWeek_NoTeacherOrClassTwiceAtOnce_AndEachCourseAtItsWeeklyHours) {
+    const auto idOf = [](const JsonObject& o, const char* key) { return std::to_string(o.at(key).to_number<qint64>()); };
+    std::set<std::string> teacherCells, classCells;
+    std::map<std::string, std::string> teacherOf;  // class|course -> teacher
+    std::map<std::string, std::set<std::string>> cellsOf;  // section -> every day|hour of its week
+    for (const JsonObject& slot : m_server->store().select(QStringLiteral("schedules"))) {
+        const std::string cell = idOf(slot, "study_day_id") + '|' + idOf(slot, "study_hour_id");
+        cellsOf[idOf(slot, "degree_school_id")].insert(cell);
+        EXPECT_TRUE(teacherCells.insert(idOf(slot, "user_id") + '|' + cell).second) << "enseignant deux fois : " << cell;
+        EXPECT_TRUE(classCells.insert(idOf(slot, "class_room_id") + '|' + cell).second) << "classe deux fois : " << cell;
+    }
+    ASSERT_FALSE(classCells.empty());
+    for (const JsonObject& holder : m_server->store().select(QStringLiteral("course_holders")))
+        teacherOf[idOf(holder, "class_room_id") + '|' + idOf(holder, "course_id")] = idOf(holder, "user_id");
+    int complete = 0, courses = 0;
+    for (const JsonObject& room : rooms) {
+        const Answer loaded = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()},
+                                                                     {"class_room_id", uuidOf(room).c_str()},
+                                                                     {"prefer_existing", true},
+                                                                     {"shuffle", false},
+                                                                     {"load_only", true}});
+        ASSERT_EQ(loaded.status, 200) << loaded.raw.toStdString();
+        const JsonObject& cls = data(loaded).at("classes").as_array().at(0).as_object();
+        const JsonObject& assigned = cls.at("assigned_slots_by_course").as_object();
+        for (const auto& [course, required] : cls.at("required_slots_by_course").as_object()) {
+            ++courses;
+            const int placed = assigned.contains(course) ? assigned.at(course).to_number<int>() : 0;
+            EXPECT_LE(placed, required.to_number<int>());
+            if (placed >= required.to_number<int>()) {
+                ++complete;
+                continue;
+            }
+            // Short of hours: every hour the class has free is one its teacher already teaches.
+            std::string courseId;
+            for (const JsonObject& c : m_server->store().select(QStringLiteral("courses")))
+                if (c.contains("uuid") && textOf(c.at("uuid")) == std::string(course)) courseId = idOf(c, "id");
+            ASSERT_FALSE(courseId.empty()) << course;
+            const std::string teacher = teacherOf[idOf(room, "id") + '|' + courseId];
+            ASSERT_FALSE(teacher.empty()) << "cours sans enseignant : " << course;
+            for (const std::string& cell : cellsOf[idOf(room, "degree_school_id")])
+                if (!classCells.count(idOf(room, "id") + '|' + cell))
+                    EXPECT_TRUE(teacherCells.count(teacher + '|' + cell))
+                        << "classe " << uuidOf(room) << ", cours " << course << " : heure libre " << cell << " laissée";
+        }
+    }
+    EXPECT_GT(complete, courses * 3 / 4);  // most courses are complete
+}
+
 TEST_F(DemoPlannerTest, Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeacherInTwoClasses) {
     const JsonObject& room = rooms.front();
     const qint64 roomId = room.at("id").to_number<qint64>();
