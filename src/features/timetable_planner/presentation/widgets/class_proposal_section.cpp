@@ -52,6 +52,24 @@ constexpr int kChipRadius = 10;
 
 QString mimeType() { return QString::fromLatin1(ClassProposalSection::kMimeType); }
 
+// The header's buttons: they ask for one row beside the title, and wrap only when the card is too
+// narrow for it (a flow layout alone asks for its widest button, so the row stood as a column).
+class HeaderButtons : public QWidget {
+public:
+    static constexpr int kGap = 6;
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        QSize row;
+        const QLayout* flow = layout();
+        for (int i = 0; flow && i < flow->count(); ++i) {
+            const QSize hint = flow->itemAt(i)->sizeHint();
+            row.rwidth() += hint.width() + (i > 0 ? kGap : 0);
+            row.setHeight(std::max(row.height(), hint.height()));
+        }
+        return row;
+    }
+};
+
 // What one day cell shows, computed once per input so that painting reads no lookup.
 struct Cell {
     std::optional<ScheduleProposalPlacement> placement;
@@ -596,8 +614,8 @@ ClassProposalSection::ClassProposalSection(ClassProposalSectionInput input, QWid
     m_savedTick->setToolTip(QStringLiteral("Enregistré"));
     header->addWidget(m_savedTick, 0, Qt::AlignTop);
 
-    auto* buttons = new QWidget(this);
-    auto* flow = new FlowLayout(buttons, 6);
+    auto* buttons = new HeaderButtons(this);
+    auto* flow = new FlowLayout(buttons, HeaderButtons::kGap);
     flow->setContentsMargins(0, 0, 0, 0);
     m_shuffle = new QPushButton(AppIcons::icon(QStringLiteral("shuffle"), theme.primary),
                                 QStringLiteral("Cette classe"), buttons);
