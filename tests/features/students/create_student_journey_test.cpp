@@ -215,6 +215,39 @@ TEST_F(CreateStudentJourney, FullSheetOnline_OnePostWithClientIdsTrimmedValuesAn
     EXPECT_EQ(snack->text(), "Élève ajouté avec succès");
 }
 
+// The number looked up by the user (Return in its field) and found free is not asked again by the
+// save; a number changed after the look-up is.
+TEST_F(CreateStudentJourney, NumberLookedUpFirst_TheSaveDoesNotAskItAgain) {
+    StudentsPage page;
+    CreateStudentForm* form = openCard(page);
+    ASSERT_TRUE(form);
+    fillIdentity(form, QStringLiteral("NEW-8"));
+    auto* matricule = form->findChild<QLineEdit*>("matriculeField");
+    ASSERT_TRUE(matricule);
+    QTest::keyClick(matricule, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return server.count("GET", "/students/registration-number/NEW-8") == 1 && !form->isLookingUp();
+    }));
+    chooseClassB(form);
+    clickSave(form);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
+    EXPECT_EQ(server.count("GET", "/students/registration-number/NEW-8"), 1);
+    ASSERT_EQ(postedStudents().size(), 1);
+    EXPECT_EQ(JsonParse::asText(postedStudents()[0], "registration_number"), QStringLiteral("NEW-8"));
+
+    CreateStudentForm* again = openCard(page);
+    ASSERT_TRUE(again);
+    fillIdentity(again, QStringLiteral("NEW-9"));
+    auto* field = again->findChild<QLineEdit*>("matriculeField");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !again->isLookingUp(); }));
+    type(again, "matriculeField", QStringLiteral("NEW-10"));
+    chooseClassB(again);
+    clickSave(again);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page.isCreateFormOpen(); }));
+    EXPECT_EQ(server.count("GET", "/students/registration-number/NEW-10"), 1);  // the changed number, asked by the save
+}
+
 TEST_F(CreateStudentJourney, EmptySheet_RowMessagesAndNothingSent) {
     StudentsPage page;
     CreateStudentForm* form = openCard(page);

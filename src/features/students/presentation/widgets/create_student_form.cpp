@@ -313,13 +313,17 @@ QCoro::Task<> CreateStudentForm::lookupMatricule() {
     m_lookingUp = true;
     refresh();
     std::optional<StudentModel> found;
+    bool absent = false;
     try {
         const StudentsRemoteDataSource remote{ApiClient()};
         found = co_await remote.getStudentByRegistrationNumber(number);
+    } catch (const ApiException& e) {
+        absent = e.message() == StudentsRemoteDataSource::kNotFound;  // else no answer: asked again at creation
     } catch (const std::exception&) {
-        // not found, or no answer: the card stays a new student's
+        // no answer: the card stays a new student's
     }
     if (!self) co_return;
+    m_numberAbsentOnServer = absent ? number : QString();
     m_existingStudent = std::move(found);
     m_lookingUp = false;
     refresh();
@@ -376,8 +380,9 @@ QCoro::Task<> CreateStudentForm::createStudent() {
             throw ApiException(QStringLiteral("Veuillez sélectionner une classe"));
         }
         const QString number = m_matricule->text().trimmed();
-        bool absentOnServer = false;  // the server said so: the creation need not ask again
-        if (!m_existingStudent) {
+        // The server said so (here, or when the number was typed): the creation need not ask again.
+        bool absentOnServer = !m_existingStudent && number == m_numberAbsentOnServer;
+        if (!m_existingStudent && !absentOnServer) {
             std::optional<StudentModel> found;
             try {
                 const StudentsRemoteDataSource lookup{ApiClient()};

@@ -84,6 +84,8 @@ private:
     std::optional<QString> m_gender;
     std::optional<QDate> m_birthDate;
     std::optional<StudentModel> m_existingStudent;
+    // The number the server last said no student holds: the creation need not ask it again.
+    QString m_numberAbsentOnServer;
     std::optional<SchoolYearModel> m_currentSchoolYear;
     QMetaObject::Connection m_degreeSchoolConnection;
 
