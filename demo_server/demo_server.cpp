@@ -24,6 +24,12 @@ const QString kApiPrefix = QStringLiteral("/api/v1");
 // A request body above this is refused before it is read whole (logos and course files included).
 constexpr size_t kMaxBodyBytes = 8u * 1024u * 1024u;
 
+std::string queryOf(const httplib::Request& req) {
+    std::string out;
+    for (const auto& [key, value] : req.params) out += (out.empty() ? "" : "&") + key + '=' + value;
+    return out;
+}
+
 }  // namespace
 
 struct DemoServer::Impl {
@@ -86,6 +92,11 @@ struct DemoServer::Impl {
                 answer = DemoApi::failure(500, QStringLiteral("Erreur interne du serveur de démonstration"));
             }
         }
+        // VELTRA_DEMO_LOG_REQUESTS=1: every request on stderr, to see what a screen asks and how often.
+        static const bool logRequests = qEnvironmentVariableIsSet("VELTRA_DEMO_LOG_REQUESTS");
+        if (logRequests)
+            fprintf(stderr, "[DemoServer] > %d %s %s%s%s\n", answer.status, req.method.c_str(), req.path.c_str(),
+                    req.params.empty() ? "" : "?", req.params.empty() ? "" : queryOf(req).c_str());
         if (answer.status >= 400) {
             const QString line = QStringLiteral("%1 %2 %3").arg(answer.status).arg(QString::fromStdString(req.method), path);
             fprintf(stderr, "[DemoServer] %s\n", qPrintable(line));

@@ -22,6 +22,10 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         // A test that crashes or is killed by its time limit takes its server with it.
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // Every request on stderr, so a test can tell what a screen asked and how often.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELTRA_DEMO_LOG_REQUESTS"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(env);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_output += QString::fromUtf8(m_process.readAllStandardOutput()); });
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readErrors(); });
@@ -76,6 +80,15 @@ public:
     // The answers 400 and above since the start or the last clear, as "404 GET /api/v1/…".
     QStringList failures() const { return m_failures; }
     void clearFailures() { m_failures.clear(); }
+    // The reads (GET) since the start or the last clear, as "/path?query" under /api/v1, in order.
+    QStringList reads() {
+        readErrors();
+        return m_reads;
+    }
+    void clearReads() {
+        readErrors();
+        m_reads.clear();
+    }
 
 private:
     void readErrors() {
@@ -86,6 +99,11 @@ private:
         while ((end = m_pendingErrors.indexOf(u'\n')) >= 0) {
             const QString line = m_pendingErrors.left(end).trimmed();
             m_pendingErrors.remove(0, end + 1);
+            static const QRegularExpression read(QStringLiteral("^\\[DemoServer\\] > \\d{3} GET /api/v1(/.*)$"));
+            if (const QRegularExpressionMatch logged = read.match(line); logged.hasMatch()) {
+                m_reads << logged.captured(1);
+                continue;
+            }
             static const QRegularExpression failure(QStringLiteral("^\\[DemoServer\\] (\\d{3} .*)$"));
             const QRegularExpressionMatch match = failure.match(line);
             if (match.hasMatch())
@@ -101,4 +119,5 @@ private:
     int m_port = 0;
     QString m_output, m_errors, m_pendingErrors, m_baseUrl;
     QStringList m_failures;
+    QStringList m_reads;
 };

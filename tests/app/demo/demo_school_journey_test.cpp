@@ -4,6 +4,7 @@
 // receipt opened; the server restarts and both are still there. The teacher and the student reach
 // their homes. Whatever the server answered 400 or above on the way is a failure of the journey.
 #include "support/demo_server_process.h"
+#include "support/request_repeats.h"
 #include "support/test_support.h"
 
 #include "app/app_main.h"
@@ -311,6 +312,21 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
     EXPECT_NE(cardText("statsCard_teachers"), QStringLiteral("0"));
     EXPECT_NE(cardText("statsCard_courses"), QStringLiteral("0"));
     EXPECT_EQ(unexpected(server.failures()), QStringList());
+    // From the sign-in to the dashboard, nothing else is asked twice. These reads still are: the
+    // school flow loads the school, its sections and their set-up a second time once a section is
+    // chosen, and the dashboard follows. They are listed so that any other repeat fails here.
+    const QPointer<QWidget> dashboard(shown(QStringLiteral("dashboardPage")));
+    TestSupport::waitUntil([&] { return dashboard && !busy(dashboard); }, 30'000);
+    const QStringList stillAskedTwice{QStringLiteral("/schools/my-schools"),
+                                      QStringLiteral("/schools/*/degrees"),
+                                      QStringLiteral("/notifications"),
+                                      QStringLiteral("/school-years/current"),
+                                      QStringLiteral("/degree-schools/*/logo"),
+                                      QStringLiteral("/option-degree-schools/degree-school/*"),
+                                      QStringLiteral("/study-hours/degree-school/*"),
+                                      QStringLiteral("/study-days/degree-school/*"),
+                                      QStringLiteral("/academic-structure/dashboard-context")};
+    EXPECT_EQ(RequestRepeats::repeated(server.reads(), stillAskedTwice), QStringList());
 
     // Every menu of the administrator, in the order of the sidebar.
     HomeDesktopLayout* desktop = desktopLayout();
@@ -322,6 +338,7 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
     int opened = 0;
     for (int index : menus) {
         server.clearFailures();
+        server.clearReads();
         HomeTabletNavItem* tile = desktopLayout() ? desktopLayout()->fullSidebar()->menu()->tileFor(index) : nullptr;
         if (!tile) {
             problems << QStringLiteral("menu %1 : entrée disparue").arg(index);
@@ -371,6 +388,13 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
         const QStringList failed = unexpected(server.failures());
         if (!failed.isEmpty())
             problems << name + QStringLiteral(" : réponses en échec ") + failed.join(QStringLiteral(", "));
+        // Opening a page asks each thing once. Still not so: the RH page's personnel and catalogue
+        // tabs each read the grades, functions and categories as the page opens.
+        static const QStringList pageStillAsksTwice{QStringLiteral("/payroll/grades"),
+                                                    QStringLiteral("/payroll/functions"),
+                                                    QStringLiteral("/payroll/staff-categories")};
+        const QStringList repeats = RequestRepeats::repeated(server.reads(), pageStillAsksTwice);
+        if (!repeats.isEmpty()) problems << name + QStringLiteral(" : lu plusieurs fois ") + repeats.join(QStringLiteral(", "));
     }
     std::printf("%d pages ouvertes ; menus dont la fonction n'est pas encore construite : %s\n", opened,
                 qPrintable(notBuilt.join(QStringLiteral(", "))));
