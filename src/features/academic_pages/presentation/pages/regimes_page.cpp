@@ -12,6 +12,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
 
 #include <QAction>
@@ -294,16 +295,10 @@ QDialog* RegimesPage::showCreateChiefDialog(const RegimeModel& regime) {
     error->setPalette(palette);
     error->hide();
     layout->addWidget(error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("chiefCancel"));
-    auto* create = new QPushButton(QStringLiteral("Créer"), dialog);
-    create->setObjectName(QStringLiteral("chiefCreate"));
-    create->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(create);
-    layout->addLayout(buttons);
+    const SaveCancelRow row = addSaveCancelRow(
+        layout, dialog, {QStringLiteral("chiefCancel"), QStringLiteral("chiefCreate"), QStringLiteral("Créer")});
+    QPushButton* cancel = row.cancel;
+    QPushButton* create = row.save;
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(create, &QPushButton::clicked, this,
             [this, d = QPointer<QDialog>(dialog), regime] { submitChief(d, regime); });

@@ -18,6 +18,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "core/widgets/home_icon_button.h"
@@ -140,16 +141,10 @@ void SchoolFeesPage::buildForm(QVBoxLayout* column) {
     m_titleField->setObjectName(QStringLiteral("feeTypeTitleField"));
     m_titleField->setPlaceholderText(QStringLiteral("Ex: Frais de scolarité"));
     layout->addWidget(m_titleField);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_formCancel = new QPushButton(QStringLiteral("Annuler"), m_form);
-    m_formCancel->setObjectName(QStringLiteral("feeTypeFormCancel"));
-    m_formSave = new QPushButton(m_form);
-    m_formSave->setObjectName(QStringLiteral("feeTypeFormSave"));
-    m_formSave->setDefault(true);
-    buttons->addWidget(m_formCancel);
-    buttons->addWidget(m_formSave);
-    layout->addLayout(buttons);
+    const SaveCancelRow row = addSaveCancelRow(
+        layout, m_form, {QStringLiteral("feeTypeFormCancel"), QStringLiteral("feeTypeFormSave"), QString()});
+    m_formCancel = row.cancel;
+    m_formSave = row.save;
     column->addWidget(m_form);
     connect(close, &QToolButton::clicked, this, &SchoolFeesPage::toggleAddForm);
     connect(m_formCancel, &QPushButton::clicked, this, &SchoolFeesPage::toggleAddForm);
