@@ -63,7 +63,7 @@ void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon)
 }
 
 void CataloguePage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
+    if (m_followsSection) m_sections = Scope::of<SectionCubit>(this);
     startLoads();
     if (!m_sections) return;
     connect(m_sections, &SectionCubit::changed, this, [this] { onSectionChanged(); });
@@ -76,7 +76,7 @@ void CataloguePage::onSectionChanged() {
 
 void CataloguePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
+    if (m_capsColumn) m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 void CataloguePage::toggleForm() {
@@ -107,7 +107,7 @@ bool CataloguePage::showListState(bool anyRecord, bool anyShown, const QString& 
         return false;
     }
     if (m_error && !anyRecord) {
-        m_errorLabel->setText(*m_error);
+        m_errorLabel->setText(m_errorPrefix + *m_error);
         m_stack->setCurrentIndex(ListStates::Error);
         return false;
     }
@@ -122,6 +122,7 @@ bool CataloguePage::showListState(bool anyRecord, bool anyShown, const QString& 
 }
 
 QCoro::Task<> CataloguePage::deleteRecord(Deletion deletion, std::function<QCoro::Task<>()> send) {
+    if (m_deleting.contains(deletion.id)) co_return;
     QPointer self(this);
     const QString confirm = QStringLiteral("Supprimer");
     const QString cancel = QStringLiteral("Annuler");
