@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/search_pause.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
@@ -110,10 +111,7 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     buildPanel(column);
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { loadDisplayedOptions(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadDisplayedOptions(1); });
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une option..."), [this](const QString& text) {
         m_search = text;
         m_searchPause->start();

@@ -6,6 +6,7 @@
 #include "features/academic_pages/presentation/widgets/paged_catalogue_page.h"
 #include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 
+#include "core/utils/search_pause.h"
 #include "core/widgets/mobile_paging_bar.h"
 
 #include <QTimer>
@@ -17,10 +18,7 @@ PagedCataloguePage<Record, Form>::PagedCataloguePage(const QString& objectName, 
                                                      QWidget* parent)
     : CatalogueRecordsPage<Record, Form>(objectName, std::move(sortKey), parent) {
     this->m_ascending = ascending;
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    QObject::connect(m_searchPause, &QTimer::timeout, this, [this] { loadPage(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadPage(1); });
 }
 
 template <typename Record, typename Form>

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/search_pause.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
@@ -91,10 +92,7 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_views->addWidget(m_workspaceHost);
 
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { loadFeeTypes(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadFeeTypes(1); });
 
     m_backScope = new NestedBackScope(this, [this] { return handleBack(); });
     new ResponsiveWatcher(this, false, [this] {

@@ -13,6 +13,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/search_pause.h"
 #include "core/utils/time_format.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/identification_sheet_row.h"
@@ -87,10 +88,7 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     m_formHost = new QVBoxLayout;
     m_formHost->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_formHost);
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { load(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { load(1); });
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une heure d'étude..."), [this](const QString& text) {
         m_search = text;
         m_searchPause->start();
