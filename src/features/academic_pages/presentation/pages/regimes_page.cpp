@@ -3,12 +3,12 @@
 #include "features/academic/data/datasources/regimes_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 
-#include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -245,9 +245,7 @@ QCoro::Task<> RegimesPage::deleteRegime(RegimeModel regime) {
     const QString question =
         QStringLiteral("Supprimer « ") + regime.title +
         QStringLiteral(" » ? Cette action est impossible si des écoles ou chefs y sont rattachés.");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     m_deleting.insert(id);
     refreshList();

@@ -16,6 +16,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/utils/search_pause.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -514,9 +515,7 @@ QCoro::Task<> SchoolFeesPage::deleteFeeType(FeeTypeModel feeType) {
     QPointer self(this);
     const QString title = QStringLiteral("Supprimer le type de frais");
     const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer \"") + feeType.title + QStringLiteral("\" ?");
-    const QString confirmLabel = QStringLiteral("Supprimer");
-    const QString cancelLabel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirmLabel, cancelLabel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     m_deleting.insert(feeType.id);
     refresh();
