@@ -13,7 +13,6 @@
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
-#include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
@@ -21,6 +20,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -499,9 +499,7 @@ QCoro::Task<> AllStudyDomainsPage::deleteStudyDomain(StudyDomainModel domain) {
     const QString title = QStringLiteral("Supprimer le domaine d'étude");
     const QString question =
         QStringLiteral("Êtes-vous sûr de vouloir supprimer \"") + domain.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     try {
         const StudyDomainsRemoteDataSource remote;
@@ -521,9 +519,7 @@ QCoro::Task<> AllStudyDomainsPage::deleteStudySubDomain(StudySubDomainModel subD
     const QString title = QStringLiteral("Supprimer le sous-domaine");
     const QString question =
         QStringLiteral("Êtes-vous sûr de vouloir supprimer \"") + subDomain.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     try {
         const StudySubDomainsRemoteDataSource remote;

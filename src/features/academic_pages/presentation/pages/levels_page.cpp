@@ -10,6 +10,7 @@
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/search_pause.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -44,10 +45,7 @@ LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
 
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { loadLevels(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadLevels(1); });
     // The bar's filter button has nothing to filter here.
     m_searchBar = new CustomSearchBar(
         QStringLiteral("Rechercher un niveau..."),

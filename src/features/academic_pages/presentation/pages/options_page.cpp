@@ -9,7 +9,6 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
-#include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -18,6 +17,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/search_pause.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
@@ -110,10 +111,7 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     buildPanel(column);
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { loadDisplayedOptions(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadDisplayedOptions(1); });
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une option..."), [this](const QString& text) {
         m_search = text;
         m_searchPause->start();
@@ -506,9 +504,7 @@ QCoro::Task<> OptionsPage::deleteOptionDegreeSchool(QString routeId) {
     QPointer self(this);
     const QString title = QStringLiteral("Supprimer l'option");
     const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette option ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     m_deleting.insert(routeId);
     refreshList();

@@ -3,15 +3,16 @@
 #include "features/academic/data/datasources/regimes_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 
-#include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
 
 #include <QAction>
@@ -244,9 +245,7 @@ QCoro::Task<> RegimesPage::deleteRegime(RegimeModel regime) {
     const QString question =
         QStringLiteral("Supprimer « ") + regime.title +
         QStringLiteral(" » ? Cette action est impossible si des écoles ou chefs y sont rattachés.");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     m_deleting.insert(id);
     refreshList();
@@ -294,16 +293,10 @@ QDialog* RegimesPage::showCreateChiefDialog(const RegimeModel& regime) {
     error->setPalette(palette);
     error->hide();
     layout->addWidget(error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("chiefCancel"));
-    auto* create = new QPushButton(QStringLiteral("Créer"), dialog);
-    create->setObjectName(QStringLiteral("chiefCreate"));
-    create->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(create);
-    layout->addLayout(buttons);
+    const SaveCancelRow row = addSaveCancelRow(
+        layout, dialog, {QStringLiteral("chiefCancel"), QStringLiteral("chiefCreate"), QStringLiteral("Créer")});
+    QPushButton* cancel = row.cancel;
+    QPushButton* create = row.save;
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(create, &QPushButton::clicked, this,
             [this, d = QPointer<QDialog>(dialog), regime] { submitChief(d, regime); });

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "features/academic/data/models/school_year_model.h"
+#include "features/academic_pages/presentation/widgets/paged_catalogue_page.h"
 
 #include "core/utils/pagination_meta.h"
 
@@ -18,28 +19,19 @@
 
 #include <QDate>
 #include <QList>
-#include <QSet>
-#include <QWidget>
 
 #include <optional>
 
-class CatalogueSortButton;
 class HomeStatsCard;
 class QGridLayout;
 class CreateSchoolYearForm;
-class CustomSearchBar;
-class MobilePagingBar;
-class QLabel;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
-class TailwindDataTable;
 
-class SchoolYearsPage : public QWidget {
+extern template class CatalogueRecordsPage<SchoolYearModel, CreateSchoolYearForm>;
+extern template class PagedCataloguePage<SchoolYearModel, CreateSchoolYearForm>;
+
+class SchoolYearsPage : public PagedCataloguePage<SchoolYearModel, CreateSchoolYearForm> {
     Q_OBJECT
 public:
-    static constexpr int kSearchPauseMs = 300;
-
     explicit SchoolYearsPage(QWidget* parent = nullptr);
     ~SchoolYearsPage() override;
 
@@ -58,55 +50,29 @@ public:
                            const QDate& today = QDate::currentDate());
 
     QCoro::Task<> loadSchoolYears(std::optional<int> page = std::nullopt, std::optional<int> perPage = std::nullopt,
-                                  bool showLoading = true);
-    void toggleAddForm();
-    void startEdit(const SchoolYearModel& year);
-    void cancelEdit();
+                                  bool showLoading = true) {
+        return loadPage(page, perPage, showLoading);
+    }
+    void toggleAddForm() { toggleForm(); }
     QCoro::Task<> deleteSchoolYear(SchoolYearModel year);
 
-    const QList<SchoolYearModel>& years() const { return m_years; }
-    bool isLoading() const { return m_loading; }
-    bool isFormShown() const { return m_formShown; }
-    int currentPage() const { return m_page; }
-    CreateSchoolYearForm* form() const { return m_form; }
-    TailwindDataTable* table() const { return m_table; }
+    const QList<SchoolYearModel>& years() const { return m_records; }
+
+protected:
+    QCoro::Task<PaginatedResult<SchoolYearModel>> fetchPage(int page, int perPage,
+                                                            std::optional<QString> search) override;
+    // The server sorts: another order asks again for page 1.
+    void sortLoaded() override {}
+    void sortChanged() override { loadPage(1); }
+    CreateSchoolYearForm* createForm() override;
+    QCoro::Task<> deleteRecordOf(SchoolYearModel year) override { return deleteSchoolYear(std::move(year)); }
+    void refreshList() override;
 
 private:
-    void refresh();
-    void refreshForm();
-    void refreshList();
     void placeStats();
 
-    QList<SchoolYearModel> m_years;
-    std::optional<PaginationMeta> m_meta;
-    int m_page = 1;
-    int m_perPage = 15;
-    QString m_search;
-    QString m_sortKey = QStringLiteral("start_date");
-    bool m_ascending = false;
-    bool m_loading = false;
-    std::optional<QString> m_error;
-    bool m_formShown = false;
-    std::optional<SchoolYearModel> m_edited;
-    QSet<qint64> m_deleting;
-    int m_loadCounter = 0;
-    bool m_mobile = false;
-
-    QVBoxLayout* m_formHost;
-    CreateSchoolYearForm* m_form = nullptr;
-    CustomSearchBar* m_searchBar;
-    QTimer* m_searchPause;
-    CatalogueSortButton* m_sort;
     QWidget* m_stats;
     QGridLayout* m_statsGrid;
     HomeStatsCard* m_statCards[4];
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    QLabel* m_count;
-    QStackedWidget* m_listStack;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
-    MobilePagingBar* m_paging;
+    bool m_statsOnPhone = false;
 };

@@ -2,11 +2,9 @@
 
 #include "features/classes/presentation/state/section_cubit.h"
 
-#include "core/navigation/dialogs.h"
-#include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QBoxLayout>
@@ -63,7 +61,7 @@ void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon)
 }
 
 void CataloguePage::initialize() {
-    m_sections = Scope::of<SectionCubit>(this);
+    if (m_followsSection) m_sections = Scope::of<SectionCubit>(this);
     startLoads();
     if (!m_sections) return;
     connect(m_sections, &SectionCubit::changed, this, [this] { onSectionChanged(); });
@@ -76,7 +74,7 @@ void CataloguePage::onSectionChanged() {
 
 void CataloguePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
+    if (m_capsColumn) m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
 }
 
 void CataloguePage::toggleForm() {
@@ -107,7 +105,7 @@ bool CataloguePage::showListState(bool anyRecord, bool anyShown, const QString& 
         return false;
     }
     if (m_error && !anyRecord) {
-        m_errorLabel->setText(*m_error);
+        m_errorLabel->setText(m_errorPrefix + *m_error);
         m_stack->setCurrentIndex(ListStates::Error);
         return false;
     }
@@ -122,23 +120,10 @@ bool CataloguePage::showListState(bool anyRecord, bool anyShown, const QString& 
 }
 
 QCoro::Task<> CataloguePage::deleteRecord(Deletion deletion, std::function<QCoro::Task<>()> send) {
-    QPointer self(this);
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, deletion.dialogTitle, deletion.question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(deletion.id);
-    deletingChanged();
-    try {
-        co_await send();
-        if (!self) co_return;
-        SnackBar::success(this, deletion.success);
-        co_await reload(deletion.reloadShowsLoading);
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    m_deleting.remove(deletion.id);
-    deletingChanged();
+    const bool showLoading = deletion.reloadShowsLoading;
+    ConfirmedDeletion what{deletion.id, std::move(deletion.dialogTitle), std::move(deletion.question),
+                           std::move(deletion.success)};
+    return deleteAfterConfirmation(
+        this, &m_deleting, std::move(what), std::move(send), [this, showLoading] { return reload(showLoading); },
+        [this] { deletingChanged(); });
 }

@@ -68,9 +68,15 @@ protected:
         bool reloadShowsLoading = false;
     };
     // Confirms, marks the row as being deleted, sends, and reloads on success; the row gets its
-    // actions back in every case.
+    // actions back in every case. A row already being deleted is left alone.
     QCoro::Task<> deleteRecord(Deletion deletion, std::function<QCoro::Task<>()> send);
     bool isDeleting(qint64 id) const { return m_deleting.contains(id); }
+
+    // Set by a page before its first showing: a page that does not list a section's records
+    // ignores the section choice, and one that wants the whole width keeps its column uncapped.
+    bool m_followsSection = true;
+    bool m_capsColumn = true;
+    QString m_errorPrefix;  // before the message of the error state
 
     bool m_loading = false;
     std::optional<QString> m_error;

@@ -60,10 +60,10 @@ protected:
     QCoro::Task<> loadRecords(bool showLoading, Fetch fetch);
     // The loaded records that `matches` the search (given in lower case), all without a search.
     QList<Record> filterRecords(std::function<bool(const Record&, const QString& needle)> matches) const;
-    // Draws `shown` numbered from 1: the table of `columns` and the actions on wide windows, else
-    // one card per record with `cardFields` and its menu.
+    // Draws `shown` numbered from `firstNumber`: the table of `columns` and the actions on wide
+    // windows, else one card per record with `cardFields` and its menu.
     void showRecords(const QList<Record>& shown, const QList<TailwindColumn<Numbered>>& columns, const RowNames& names,
-                     std::function<QList<MobileListCardField>(const Record&)> cardFields);
+                     std::function<QList<MobileListCardField>(const Record&)> cardFields, int firstNumber = 1);
 
     // A stable sort by `compare` (negative, zero, positive), reversed when descending.
     template <typename Compare>
@@ -76,6 +76,11 @@ protected:
 
     // Sorts m_records by m_sortKey and m_ascending.
     virtual void sortLoaded() = 0;
+    // The user chose another order: the loaded records follow it.
+    virtual void sortChanged() {
+        sortLoaded();
+        refreshList();
+    }
     // A form on m_edited (a new record without one), and what a shown form is told of a new list.
     virtual Form* createForm() = 0;
     virtual void updateForm() {}

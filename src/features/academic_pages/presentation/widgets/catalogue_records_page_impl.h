@@ -32,10 +32,10 @@ template <typename Record, typename Form>
 void CatalogueRecordsPage<Record, Form>::createSort(QList<SortOption> keys) {
     m_sort = new CatalogueSortButton(std::move(keys), m_sortKey, m_ascending, m_column);
     connect(m_sort, &CatalogueSortButton::sortChanged, this, [this](const QString& key, bool ascending) {
+        if (key == m_sortKey && ascending == m_ascending) return;  // the order in force
         m_sortKey = key;
         m_ascending = ascending;
-        sortLoaded();
-        refreshList();
+        sortChanged();
     });
 }
 
@@ -106,19 +106,20 @@ void CatalogueRecordsPage<Record, Form>::refreshForm() {
 template <typename Record, typename Form>
 void CatalogueRecordsPage<Record, Form>::showRecords(
     const QList<Record>& shown, const QList<TailwindColumn<Numbered>>& columns, const RowNames& names,
-    std::function<QList<MobileListCardField>(const Record&)> cardFields) {
+    std::function<QList<MobileListCardField>(const Record&)> cardFields, int firstNumber) {
     QList<Numbered> rows;
-    for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], i + 1});
+    for (int i = 0; i < shown.size(); ++i) rows.append({shown[i], firstNumber + i});
     if (!m_mobile) {
         QList<TailwindColumn<Numbered>> all = columns;
         all.append(CataloguePageParts::actionsColumn<Numbered>(
             names.actionsLabel, names.deletingName, m_deleting, [](const Numbered& r) { return r.record.id; },
             [this](const Numbered& r) { startEdit(r.record); },
             [this](const Numbered& r) { deleteRecordOf(r.record); }));
+        // Shown first, so that the columns are measured in the table's own font.
+        m_listStack->setCurrentWidget(m_table);
         m_table->setRecords<Numbered>(rows, all, [this](const Numbered& r) {
             if (!m_deleting.contains(r.record.id)) startEdit(r.record);
         });
-        m_listStack->setCurrentWidget(m_table);
         return;
     }
     CataloguePageParts::clearCards(m_cardsLayout);

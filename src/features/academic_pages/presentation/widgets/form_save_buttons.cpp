@@ -4,6 +4,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -13,18 +14,13 @@ FormSaveButtons::FormSaveButtons(QVBoxLayout* column, const QString& prefix, QWi
                                  std::function<void()> onCancel, std::function<void()> onSave,
                                  std::function<void()> refresh, bool saveIsDefault)
     : QObject(card), m_card(card), m_refresh(std::move(refresh)) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), card);
-    m_cancel->setObjectName(prefix + QStringLiteral("Cancel"));
-    m_save = new QPushButton(card);
-    m_save->setObjectName(prefix + QStringLiteral("Save"));
-    m_save->setDefault(saveIsDefault);
+    const SaveCancelRow row = addSaveCancelRow(
+        column, card,
+        {prefix + QStringLiteral("Cancel"), prefix + QStringLiteral("Save"), QString(), saveIsDefault});
+    m_cancel = row.cancel;
+    m_save = row.save;
     m_ring = new BusyButtonRing(m_save, 16, 2);
     m_ring->ring()->setObjectName(prefix + QStringLiteral("Spinner"));
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, card, [onCancel = std::move(onCancel)] { onCancel(); });
     connect(m_save, &QPushButton::clicked, card, [onSave = std::move(onSave)] { onSave(); });
 }

@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
@@ -285,10 +286,10 @@ QCoro::Task<> HomeSuperAdminSectionSelector::editFromDialog(DegreeModel section)
 }
 
 QCoro::Task<bool> HomeSuperAdminSectionSelector::confirmDeleteSection(DegreeModel section, QWidget* parent) {
-    co_return co_await Dialogs::confirm(parent, QStringLiteral("Supprimer la section"),
-                                        QStringLiteral("Supprimer la section « ") + section.title +
-                                            QStringLiteral(" » ? Cette action est irréversible."),
-                                        QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    const QString title = QStringLiteral("Supprimer la section");
+    const QString question =
+        QStringLiteral("Supprimer la section « ") + section.title + QStringLiteral(" » ? Cette action est irréversible.");
+    co_return co_await confirmDeletion(parent, title, question);
 }
 
 QCoro::Task<> HomeSuperAdminSectionSelector::deleteSection(QPointer<QWidget> context, DegreeModel section,

@@ -6,7 +6,6 @@
 #include "features/schools/data/datasources/degrees_remote_datasource.h"
 #include "features/schools/presentation/widgets/school_page_parts.h"
 
-#include "core/navigation/dialogs.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -14,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/cache_refresh_banner.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
@@ -147,10 +147,10 @@ QCoro::Task<> SuperAdminSectionFlowHandler::createFirstSection() {
 
 QCoro::Task<> SuperAdminSectionFlowHandler::deleteSection(DegreeModel section) {
     QPointer self(this);
-    const bool confirmed = co_await Dialogs::confirm(this, QStringLiteral("Supprimer la section"),
-                                                     QStringLiteral("Supprimer la section « ") + section.title +
-                                                         QStringLiteral(" » ? Cette action est irréversible."),
-                                                     QStringLiteral("Supprimer"), QStringLiteral("Annuler"), true);
+    const QString title = QStringLiteral("Supprimer la section");
+    const QString question =
+        QStringLiteral("Supprimer la section « ") + section.title + QStringLiteral(" » ? Cette action est irréversible.");
+    const bool confirmed = co_await confirmDeletion(this, title, question);
     if (!confirmed || !self) co_return;
     m_deletingIds.insert(section.id);
     rebuild();

@@ -5,7 +5,6 @@
 #include "features/classes/presentation/widgets/sections_data_table.h"
 #include "features/schools/data/datasources/degrees_remote_datasource.h"
 
-#include "core/navigation/dialogs.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -15,6 +14,7 @@
 #include "core/utils/log.h"
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/catalogue_sort_button.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -207,9 +207,7 @@ QCoro::Task<> SectionsPage::deleteSection(DegreeModel section) {
     const QString title = QStringLiteral("Supprimer la section");
     const QString question =
         QStringLiteral("Êtes-vous sûr de vouloir supprimer la section \"") + section.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     m_deleting.insert(section.id);
     refresh();

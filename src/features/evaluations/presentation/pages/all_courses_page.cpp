@@ -12,8 +12,6 @@
 #include "features/schools/data/datasources/degrees_remote_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
-#include "core/navigation/dialogs.h"
-#include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
@@ -22,6 +20,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -514,31 +513,19 @@ const CourseModel* AllCoursesPage::courseById(qint64 id) const {
 }
 
 QCoro::Task<> AllCoursesPage::deleteCourse(CourseModel course) {
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer le cours");
-    const QString question =
-        QStringLiteral("Êtes-vous sûr de vouloir supprimer le cours \"") + course.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(course.id);
-    refreshList();
-    try {
-        const CoursesRemoteDataSource remote;
-        const QString id = course.apiUuid().value_or(course.uuid.value_or(QString::number(course.id)));
-        co_await remote.deleteCourse(id);
-        if (!self) co_return;
-        SnackBar::success(this, QStringLiteral("Cours \"") + course.title + QStringLiteral("\" supprimé avec succès"));
-        co_await loadCourses();
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    // Whatever the reload gave, the row must not keep its spinner.
-    m_deleting.remove(course.id);
-    refreshList();
+    ConfirmedDeletion deletion{
+        course.id, QStringLiteral("Supprimer le cours"),
+        QStringLiteral("Êtes-vous sûr de vouloir supprimer le cours \"") + course.title + QStringLiteral("\" ?"),
+        QStringLiteral("Cours \"") + course.title + QStringLiteral("\" supprimé avec succès")};
+    const QString id = course.apiUuid().value_or(course.uuid.value_or(QString::number(course.id)));
+    // Whatever the reload gives, the row gets its actions back.
+    return deleteAfterConfirmation(
+        this, &m_deleting, std::move(deletion),
+        [id]() -> QCoro::Task<> {
+            const CoursesRemoteDataSource remote;
+            co_await remote.deleteCourse(id);
+        },
+        [this] { return loadCourses(); }, [this] { refreshList(); });
 }
 
 // ---- screen ---------------------------------------------------------------------------------

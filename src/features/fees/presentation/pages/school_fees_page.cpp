@@ -14,10 +14,13 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/search_pause.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/refresh_scroll_area.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "core/widgets/home_icon_button.h"
@@ -90,10 +93,7 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_views->addWidget(m_workspaceHost);
 
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { loadFeeTypes(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadFeeTypes(1); });
 
     m_backScope = new NestedBackScope(this, [this] { return handleBack(); });
     new ResponsiveWatcher(this, false, [this] {
@@ -140,16 +140,10 @@ void SchoolFeesPage::buildForm(QVBoxLayout* column) {
     m_titleField->setObjectName(QStringLiteral("feeTypeTitleField"));
     m_titleField->setPlaceholderText(QStringLiteral("Ex: Frais de scolarité"));
     layout->addWidget(m_titleField);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_formCancel = new QPushButton(QStringLiteral("Annuler"), m_form);
-    m_formCancel->setObjectName(QStringLiteral("feeTypeFormCancel"));
-    m_formSave = new QPushButton(m_form);
-    m_formSave->setObjectName(QStringLiteral("feeTypeFormSave"));
-    m_formSave->setDefault(true);
-    buttons->addWidget(m_formCancel);
-    buttons->addWidget(m_formSave);
-    layout->addLayout(buttons);
+    const SaveCancelRow row = addSaveCancelRow(
+        layout, m_form, {QStringLiteral("feeTypeFormCancel"), QStringLiteral("feeTypeFormSave"), QString()});
+    m_formCancel = row.cancel;
+    m_formSave = row.save;
     column->addWidget(m_form);
     connect(close, &QToolButton::clicked, this, &SchoolFeesPage::toggleAddForm);
     connect(m_formCancel, &QPushButton::clicked, this, &SchoolFeesPage::toggleAddForm);
@@ -521,9 +515,7 @@ QCoro::Task<> SchoolFeesPage::deleteFeeType(FeeTypeModel feeType) {
     QPointer self(this);
     const QString title = QStringLiteral("Supprimer le type de frais");
     const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer \"") + feeType.title + QStringLiteral("\" ?");
-    const QString confirmLabel = QStringLiteral("Supprimer");
-    const QString cancelLabel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirmLabel, cancelLabel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     m_deleting.insert(feeType.id);
     refresh();

@@ -5,6 +5,7 @@
 #include "core/theme/app_icons.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -60,16 +61,10 @@ FeeTrancheAddPanel::FeeTrancheAddPanel(std::function<void()> onClose, std::funct
     scroll->setWidget(linesHost);
     outer->addWidget(scroll, 1);
 
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelDraftsButton"));
-    actions->addWidget(m_cancel);
-    m_create = new QPushButton(this);
-    m_create->setObjectName(QStringLiteral("createDraftsButton"));
-    m_create->setDefault(true);
-    actions->addWidget(m_create);
-    outer->addLayout(actions);
+    const SaveCancelRow row = addSaveCancelRow(
+        outer, this, {QStringLiteral("cancelDraftsButton"), QStringLiteral("createDraftsButton"), QString()});
+    m_cancel = row.cancel;
+    m_create = row.save;
 
     connect(m_addLine, &QToolButton::clicked, this, &FeeTrancheAddPanel::addLine);
     connect(close, &QToolButton::clicked, this, onClose);

@@ -5,6 +5,7 @@
 #include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/date_picker.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -73,16 +74,10 @@ FeeTrancheEditPanel::FeeTrancheEditPanel(std::function<void()> onClose, std::fun
     m_currency = new QComboBox(this);
     m_currency->setObjectName(QStringLiteral("editTrancheCurrency"));
     layout->addWidget(m_currency);
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("editTrancheCancel"));
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("editTrancheSave"));
-    m_save->setDefault(true);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_save);
-    layout->addLayout(actions);
+    const SaveCancelRow row =
+        addSaveCancelRow(layout, this, {QStringLiteral("editTrancheCancel"), QStringLiteral("editTrancheSave")});
+    m_cancel = row.cancel;
+    m_save = row.save;
 
     connect(close, &QToolButton::clicked, this, onClose);
     connect(m_cancel, &QPushButton::clicked, this, onClose);

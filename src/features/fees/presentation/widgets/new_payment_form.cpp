@@ -18,6 +18,7 @@
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -190,16 +191,10 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_tranches->addWidget(ready);
     column->addWidget(m_tranches);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("paymentFormCancel"));
-    m_saveButton = new QPushButton(QStringLiteral("Créer"), this);
-    m_saveButton->setObjectName(QStringLiteral("paymentFormSave"));
-    m_saveButton->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_saveButton);
-    column->addLayout(buttons);
+    const SaveCancelRow row = addSaveCancelRow(
+        column, this, {QStringLiteral("paymentFormCancel"), QStringLiteral("paymentFormSave"), QStringLiteral("Créer")});
+    m_cancel = row.cancel;
+    m_saveButton = row.save;
 
     m_searchPause = new QTimer(this);
     m_searchPause->setSingleShot(true);

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,16 +44,10 @@ PaymentEditDialog::PaymentEditDialog(QString label, double currentAmount, std::o
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     m_error->hide();
     column->addWidget(m_error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("paymentEditCancel"));
-    m_saveButton = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_saveButton->setObjectName(QStringLiteral("paymentEditSave"));
-    m_saveButton->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_saveButton);
-    column->addLayout(buttons);
+    const SaveCancelRow row =
+        addSaveCancelRow(column, this, {QStringLiteral("paymentEditCancel"), QStringLiteral("paymentEditSave")});
+    m_cancel = row.cancel;
+    m_saveButton = row.save;
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { submit(); });
 }

@@ -16,6 +16,7 @@
 #include "core/widgets/colored_badge.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QDialog>
@@ -400,19 +401,13 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("debtCancel"));
+    const SaveCancelRow row =
+        addSaveCancelRow(outer, dialog, {QStringLiteral("debtCancel"), QStringLiteral("debtSave")});
+    QPushButton* cancel = row.cancel;
+    m_dialogSave = row.save;
     PayrollTextStyles::setTextButton(cancel);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    m_dialogSave = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    m_dialogSave->setObjectName(QStringLiteral("debtSave"));
-    m_dialogSave->setDefault(true);
     connect(m_dialogSave, &QPushButton::clicked, this, [this] { QCoro::connect(submitCreate(), this, [] {}); });
-    buttons->addWidget(m_dialogSave);
-    outer->addLayout(buttons);
     dialog->resize(440, 560);
     connect(dialog, &QObject::destroyed, this, [this] {
         m_amountEdit = nullptr;

@@ -13,6 +13,7 @@
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QCheckBox>
@@ -529,17 +530,13 @@ QCoro::Task<> PayrollPersonPaymentSection::editAccount(int index) {
     error->hide();
     fields->addWidget(error);
     column->addWidget(content);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("accountCancel"));
+    const SaveCancelRow row = addSaveCancelRow(
+        column, dialog,
+        {QStringLiteral("accountCancel"), QStringLiteral("accountSave"), QStringLiteral("Enregistrer"), false});
+    QPushButton* cancel = row.cancel;
+    QPushButton* save = row.save;
     PayrollTextStyles::setTextButton(cancel);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    save->setObjectName(QStringLiteral("accountSave"));
-    buttons->addWidget(save);
-    column->addLayout(buttons);
 
     const auto selected = [combo]() -> std::optional<QString> {
         const QString id = combo->currentData().toString();

@@ -7,6 +7,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,21 +71,15 @@ PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QD
     m_body = new QVBoxLayout;
     m_body->setSpacing(8);
     layout->addLayout(m_body);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("ruleDialogCancel"));
+    const SaveCancelRow row =
+        addSaveCancelRow(layout, this, {QStringLiteral("ruleDialogCancel"), QStringLiteral("ruleDialogSave")});
+    m_cancel = row.cancel;
+    m_save = row.save;
     PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("ruleDialogSave"));
-    m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (!m_busy) emit submitted();
     });
-    buttons->addWidget(m_save);
-    layout->addLayout(buttons);
 }
 
 void PayrollRuleDialog::updateSave() { m_save->setEnabled(!m_busy && readable()); }

@@ -3,6 +3,7 @@
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
 #include "core/widgets/plain_label.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QHBoxLayout>
 
@@ -57,23 +58,17 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
     scroll->setMinimumHeight(std::min(body->sizeHint().height(), 480));
     layout->addWidget(scroll, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("payrollSimpleFormCancel"));
+    const SaveCancelRow row = addSaveCancelRow(
+        layout, this, {QStringLiteral("payrollSimpleFormCancel"), QStringLiteral("payrollSimpleFormSave")});
+    m_cancel = row.cancel;
+    m_save = row.save;
     PayrollTextStyles::setTextButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("payrollSimpleFormSave"));
-    m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] {
         const QMap<QString, QString> v = values();
         if (v.value(QStringLiteral("code")).isEmpty() || v.value(QStringLiteral("name")).isEmpty()) return;
         emit submitted(v);
     });
-    buttons->addWidget(m_save);
-    layout->addLayout(buttons);
     resize(420, sizeHint().height());
 }
 

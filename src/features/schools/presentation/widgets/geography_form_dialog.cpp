@@ -7,6 +7,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/json.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/save_cancel_row.h"
 #include "features/schools/presentation/pages/cities_page.h"
 
 #include <QComboBox>
@@ -179,16 +180,11 @@ void GeographyFormDialog::buildFields() {
     }
     fields->addStretch(1);
 
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"));
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_saveButton = new QPushButton(m_isEdit ? QStringLiteral("Mettre à jour") : QStringLiteral("Créer"));
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setDefault(true);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_saveButton);
-    outer->addLayout(actions);
+    const QString saveText = m_isEdit ? QStringLiteral("Mettre à jour") : QStringLiteral("Créer");
+    const SaveCancelRow row =
+        addSaveCancelRow(outer, this, {QStringLiteral("cancelButton"), QStringLiteral("saveButton"), saveText});
+    m_cancel = row.cancel;
+    m_saveButton = row.save;
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 

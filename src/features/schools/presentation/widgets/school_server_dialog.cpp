@@ -5,6 +5,7 @@
 #include "core/network/school_local_qr_dialog.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -163,16 +164,10 @@ SchoolServerDialog::SchoolServerDialog(QString schoolName, std::optional<QString
     column->addWidget(m_error);
     column->addStretch(1);
 
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"));
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setDefault(true);
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-    outer->addLayout(actions);
+    const SaveCancelRow row =
+        addSaveCancelRow(outer, this, {QStringLiteral("cancelButton"), QStringLiteral("saveButton")});
+    QPushButton* cancel = row.cancel;
+    QPushButton* save = row.save;
 
     connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
         m_enabled = on;

@@ -1,43 +1,21 @@
 #include "features/timetable_rules_pages/presentation/pages/all_study_days_page.h"
 
+#include "features/academic_pages/presentation/widgets/paged_catalogue_page_impl.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
 #include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_day_form.h"
 
-#include "core/navigation/dialogs.h"
-#include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
-#include "core/theme/app_theme.h"
-#include "core/utils/responsive_helper.h"
-#include "core/widgets/catalogue_page_parts.h"
-#include "core/widgets/catalogue_sort_button.h"
-#include "core/widgets/loading_indicator.h"
-#include "core/widgets/mobile_list_card.h"
-#include "core/widgets/mobile_paging_bar.h"
-#include "core/widgets/refresh_scroll_area.h"
-#include "core/widgets/search_bar.h"
-#include "core/widgets/tailwind_data_table.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QStackedWidget>
-#include <QTimer>
 
-#include <algorithm>
-
-using namespace CataloguePageParts;
+template class CatalogueRecordsPage<StudyDayModel, CreateStudyDayForm>;
+template class PagedCataloguePage<StudyDayModel, CreateStudyDayForm>;
 
 namespace {
-
-struct NumberedDay {
-    StudyDayModel day;
-    int number = 0;
-};
 
 QString abbreviationOf(const StudyDayModel& day) {
     const QString text = day.abbreviation.value_or(QString());
@@ -46,99 +24,38 @@ QString abbreviationOf(const StudyDayModel& day) {
 
 }  // namespace
 
-AllStudyDaysPage::AllStudyDaysPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("allStudyDaysPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(content);
-    centre->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-    m_formHost = new QVBoxLayout;
-    m_formHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_formHost);
+AllStudyDaysPage::AllStudyDaysPage(QWidget* parent)
+    : PagedCataloguePage(QStringLiteral("allStudyDaysPage"), QStringLiteral("order"), true, parent) {
+    m_followsSection = false;
+    createServerSearch(QStringLiteral("Rechercher un jour d'étude..."), QStringLiteral("studyDaysSearch"));
+    m_columnLayout->addWidget(m_searchBar);
 
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { loadStudyDays(1); });
-    m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher un jour d'étude..."), [this](const QString& text) {
-        m_search = text;
-        m_searchPause->start();
-    });
-    m_searchBar->setObjectName(QStringLiteral("studyDaysSearch"));
-    column->addWidget(m_searchBar);
-
-    m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), content);
+    m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), m_column);
     m_addButton->setObjectName(QStringLiteral("studyDaysAddButton"));
     m_addButton->setFlat(true);
     connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAddForm(); });
-    column->addWidget(m_addButton, 0, Qt::AlignRight);
+    m_columnLayout->addWidget(m_addButton, 0, Qt::AlignRight);
 
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addStretch(1);
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
+    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), m_column));
+    m_pageSize = new QComboBox(m_column);
     m_pageSize->setObjectName(QStringLiteral("studyDaysPageSize"));
     for (int size : {10, 15, 25, 50}) m_pageSize->addItem(QString::number(size), size);
     m_pageSize->setCurrentIndex(1);
     connect(m_pageSize, &QComboBox::activated, this,
             [this](int index) { loadStudyDays(1, m_pageSize->itemData(index).toInt()); });
     sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
+    m_columnLayout->addLayout(sizeRow);
 
-    m_sort = new CatalogueSortButton({{QStringLiteral("order"), QStringLiteral("Ordre")},
-                                      {QStringLiteral("title"), QStringLiteral("Titre")},
-                                      {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
-                                      {QStringLiteral("schedules_count"), QStringLiteral("Nombre d'horaires")}},
-                                     m_sortKey, m_ascending, content);
-    column->addWidget(m_sort, 0, Qt::AlignRight);
-    // The sort orders the loaded page only: the server is not asked.
-    connect(m_sort, &CatalogueSortButton::sortChanged, this, [this](const QString& key, bool ascending) {
-        m_sortKey = key;
-        m_ascending = ascending;
-        applySort(m_days, m_sortKey, m_ascending);
-        refreshList();
-    });
+    createSort({{QStringLiteral("order"), QStringLiteral("Ordre")},
+                {QStringLiteral("title"), QStringLiteral("Titre")},
+                {QStringLiteral("abbreviation"), QStringLiteral("Abréviation")},
+                {QStringLiteral("schedules_count"), QStringLiteral("Nombre d'horaires")}});
+    m_columnLayout->addWidget(m_sort, 0, Qt::AlignRight);
 
-    const ListStates states = listStates(
-        QStringLiteral("studyDays"), QStringLiteral("calendar_today"), [this] { loadStudyDays(); }, content);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_table->setOnPage([this](int page) { loadStudyDays(page); });
-    m_cards = states.cards;
-    // The cards of a page above the bar that turns the pages.
-    auto* cardsHost = new QWidget(m_cards);
-    m_cardsLayout = new QVBoxLayout(cardsHost);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    states.cardsLayout->addWidget(cardsHost);
-    m_paging = new MobilePagingBar(m_cards);
-    m_paging->setObjectName(QStringLiteral("mobilePaging"));
-    m_paging->setOnNext([this] { loadStudyDays(m_page + 1); });
-    m_paging->setOnPrevious([this] { loadStudyDays(m_page - 1); });
-    states.cardsLayout->addWidget(m_paging);
-    column->addWidget(m_stack);
-    column->addStretch(1);
-
-    auto* scroll = new RefreshScrollArea(
-        content, [this]() -> QCoro::Task<> { co_await loadStudyDays(); }, 2.5, this);
-    scroll->setObjectName(QStringLiteral("studyDaysScroll"));
-    root->addWidget(scroll);
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    finishPagedFrame(QStringLiteral("studyDays"), QStringLiteral("calendar_today"));
     refresh();
-    loadStudyDays(1, 15);
 }
 
 AllStudyDaysPage::~AllStudyDaysPage() = default;
@@ -151,7 +68,7 @@ qint64 AllStudyDaysPage::suggestedOrder(const QList<StudyDayModel>& days) {
 }
 
 void AllStudyDaysPage::applySort(QList<StudyDayModel>& days, const QString& key, bool ascending) {
-    const auto compare = [&key](const StudyDayModel& a, const StudyDayModel& b) -> int {
+    sortBy(days, ascending, [&key](const StudyDayModel& a, const StudyDayModel& b) -> int {
         if (key == QLatin1String("title")) return QString::compare(a.title, b.title, Qt::CaseSensitive);
         if (key == QLatin1String("abbreviation"))
             return QString::compare(a.abbreviation.value_or(QString()), b.abbreviation.value_or(QString()),
@@ -159,184 +76,55 @@ void AllStudyDaysPage::applySort(QList<StudyDayModel>& days, const QString& key,
         const qint64 va = key == QLatin1String("schedules_count") ? a.schedulesCount.value_or(0) : a.order.value_or(0);
         const qint64 vb = key == QLatin1String("schedules_count") ? b.schedulesCount.value_or(0) : b.order.value_or(0);
         return va < vb ? -1 : (va > vb ? 1 : 0);
-    };
-    std::stable_sort(days.begin(), days.end(), [&](const StudyDayModel& a, const StudyDayModel& b) {
-        const int c = compare(a, b);
-        return ascending ? c < 0 : c > 0;
     });
 }
 
-QCoro::Task<> AllStudyDaysPage::loadStudyDays(std::optional<int> page, std::optional<int> perPage, bool showLoading) {
-    QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_searchPause->stop();
-    const int pageNumber = std::max(1, page.value_or(m_page));
-    const int size = perPage.value_or(m_perPage);
-    if (showLoading) {
-        m_loading = true;
-        m_error.reset();
-        m_page = pageNumber;
-        m_perPage = size;
-        refresh();
-    }
-    const std::optional<QString> search = m_search.isEmpty() ? std::nullopt : std::optional(m_search);
-    try {
-        const StudyDaysRemoteDataSource remote;
-        PaginatedResult<StudyDayModel> result = co_await remote.getStudyDaysPaginated(pageNumber, size, search);
-        // A later query (more typing, another page or size) answers for the list.
-        if (!self || request != m_loadCounter) co_return;
-        m_days = std::move(result.data);
-        m_meta = result.meta;
-        m_page = pageNumber;
-        m_perPage = size;
-        applySort(m_days, m_sortKey, m_ascending);
-    } catch (...) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(std::current_exception());
-    }
-    if (showLoading) m_loading = false;
-    refresh();
-}
-
-void AllStudyDaysPage::toggleAddForm() {
-    m_formShown = !m_formShown;
-    m_edited.reset();
-    refreshForm();
-}
-
-void AllStudyDaysPage::startEdit(const StudyDayModel& day) {
-    m_edited = day;
-    m_formShown = true;
-    refreshForm();
-}
-
-void AllStudyDaysPage::cancelEdit() {
-    m_formShown = false;
-    m_edited.reset();
-    refreshForm();
+QCoro::Task<PaginatedResult<StudyDayModel>> AllStudyDaysPage::fetchPage(int page, int perPage,
+                                                                       std::optional<QString> search) {
+    const StudyDaysRemoteDataSource remote;
+    co_return co_await remote.getStudyDaysPaginated(page, perPage, search);
 }
 
 QCoro::Task<> AllStudyDaysPage::deleteStudyDay(StudyDayModel day) {
-    if (m_deleting.contains(day.id)) co_return;
-    QPointer self(this);
-    const QString title = QStringLiteral("Supprimer le jour d'étude");
-    const QString question =
-        QStringLiteral("Êtes-vous sûr de vouloir supprimer le jour d'étude \"") + day.title + QStringLiteral("\" ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    m_deleting.insert(day.id);
-    refreshList();
-    try {
+    Deletion deletion{
+        .id = day.id,
+        .dialogTitle = QStringLiteral("Supprimer le jour d'étude"),
+        .question =
+            QStringLiteral("Êtes-vous sûr de vouloir supprimer le jour d'étude \"") + day.title + QStringLiteral("\" ?"),
+        .success = QStringLiteral("Jour d'étude \"") + day.title + QStringLiteral("\" supprimé avec succès")};
+    const QString id = day.apiRouteId();
+    return deleteRecord(std::move(deletion), [id]() -> QCoro::Task<> {
         const StudyDaysRemoteDataSource remote;
-        const QString id = day.apiRouteId();
         co_await remote.deleteStudyDay(id);
-        if (!self) co_return;
-        SnackBar::success(this,
-                          QStringLiteral("Jour d'étude \"") + day.title + QStringLiteral("\" supprimé avec succès"));
-        co_await loadStudyDays(std::nullopt, std::nullopt, false);
-        if (!self) co_return;
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    m_deleting.remove(day.id);
-    refreshList();
+    });
 }
 
-void AllStudyDaysPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_column->setMaximumWidth(columnWidthFor(int(ResponsiveHelper::windowWidth(this))));
-}
-
-void AllStudyDaysPage::refresh() {
-    refreshForm();
-    refreshList();
+CreateStudyDayForm* AllStudyDaysPage::createForm() {
+    const std::optional<qint64> order = m_edited ? std::nullopt : std::optional(suggestedOrder(m_records));
+    return new CreateStudyDayForm(
+        m_edited, order, [this] { afterSave(); }, [this] { cancelEdit(); }, m_column);
 }
 
 void AllStudyDaysPage::refreshForm() {
     m_addButton->setVisible(!m_formShown);
-    const QString wanted = CreateStudyDayForm::keyFor(m_edited);
-    if (m_form && (!m_formShown || m_form->key() != wanted)) {
-        m_form->hide();
-        m_form->deleteLater();
-        m_form = nullptr;
-    }
-    if (!m_formShown || m_form) return;
-    m_form = new CreateStudyDayForm(
-        m_edited, m_edited ? std::nullopt : std::optional(suggestedOrder(m_days)),
-        [this] {
-            cancelEdit();
-            loadStudyDays(std::nullopt, std::nullopt, false);
-        },
-        [this] { cancelEdit(); }, this);
-    m_formHost->addWidget(m_form);
+    PagedCataloguePage::refreshForm();
 }
 
 void AllStudyDaysPage::refreshList() {
     m_pageSize->setCurrentIndex(m_pageSize->findData(m_perPage));
-    m_table->setLoading(m_loading && !m_days.isEmpty());
-    if (m_loading && m_days.isEmpty()) {
-        m_stack->setCurrentIndex(ListStates::Loading);
+    const qint64 count = totalCount();
+    if (!showPageState(m_search.isEmpty() ? QStringLiteral("Aucun jour d'étude")
+                                          : QStringLiteral("Aucun jour d'étude trouvé"),
+                       QString::number(count) + (count >= 2 ? QStringLiteral(" jours") : QStringLiteral(" jour")) +
+                           QStringLiteral(" d'étude")))
         return;
-    }
-    if (m_error && m_days.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(ListStates::Error);
-        return;
-    }
-    if (m_days.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun jour d'étude")
-                                                 : QStringLiteral("Aucun jour d'étude trouvé"));
-        m_stack->setCurrentIndex(ListStates::Empty);
-        return;
-    }
-    const qint64 count = m_meta ? m_meta->total : m_days.size();
-    m_count->setText(QString::number(count) + (count >= 2 ? QStringLiteral(" jours") : QStringLiteral(" jour")) +
-                     QStringLiteral(" d'étude"));
-    const int from = m_meta && m_meta->from && *m_meta->from > 0 ? *m_meta->from : 1;
-    QList<NumberedDay> rows;
-    for (int i = 0; i < m_days.size(); ++i) rows.append({m_days[i], from + i});
-    m_stack->setCurrentIndex(ListStates::List);
-    if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
-        const QList<TailwindColumn<NumberedDay>> columns{
-            {.label = QStringLiteral("N°"), .text = [](const NumberedDay& r) { return QString::number(r.number); }},
-            {.label = QStringLiteral("NOM"), .text = [](const NumberedDay& r) { return r.day.title; }},
-            {.label = QStringLiteral("ABBRÉVIATION"),
-             .text = [](const NumberedDay& r) { return abbreviationOf(r.day); }},
-            {.label = QStringLiteral("ACTIONS"),
-             .widget = [this](const NumberedDay& r) -> QWidget* {
-                 if (!m_deleting.contains(r.day.id)) return nullptr;
-                 return deletingSpinner(QStringLiteral("studyDayDeleting"));
-             },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const NumberedDay& r) {
-                     return rowActions(
-                         m_deleting.contains(r.day.id), red, [this, day = r.day] { startEdit(day); },
-                         [this, day = r.day] { deleteStudyDay(day); });
-                 }},
-        };
-        // Shown first, so that the columns are measured in the table's own font.
-        m_listStack->setCurrentWidget(m_table);
-        m_table->setRecords<NumberedDay>(rows, columns, [this](const NumberedDay& r) {
-            if (!m_deleting.contains(r.day.id)) startEdit(r.day);
-        });
-        m_table->setMeta(m_meta);
-        TableRowsHeight::fit(m_table);
-        return;
-    }
-    clearCards(m_cardsLayout);
-    for (const NumberedDay& r : rows) {
-        QWidget* actions = cardActions(
-            QStringLiteral("studyDayMenu_%1").arg(r.number), m_deleting.contains(r.day.id),
-            [this, day = r.day] { startEdit(day); }, [this, day = r.day] { deleteStudyDay(day); });
-        m_cardsLayout->addWidget(new MobileListCard(r.day.title, {{QStringLiteral("Abrév."), abbreviationOf(r.day)}},
-                                                    {.index = QString::number(r.number), .trailing = actions}));
-    }
-    m_paging->setMeta(m_meta);
-    m_paging->setLoading(m_loading);
-    m_listStack->setCurrentWidget(m_cards);
+    showPage({{.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
+              {.label = QStringLiteral("NOM"), .text = [](const Numbered& r) { return r.record.title; }},
+              {.label = QStringLiteral("ABBRÉVIATION"),
+               .text = [](const Numbered& r) { return abbreviationOf(r.record); }}},
+             {QStringLiteral("ACTIONS"), QStringLiteral("studyDayDeleting"), QStringLiteral("studyDayMenu_%1")},
+             [](const StudyDayModel& day) -> QList<MobileListCardField> {
+                 return {{QStringLiteral("Abrév."), abbreviationOf(day)}};
+             });
+    if (!m_mobile) TableRowsHeight::fit(m_table);
 }

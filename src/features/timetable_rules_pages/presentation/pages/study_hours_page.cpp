@@ -6,15 +6,16 @@
 #include "features/timetable_rules_pages/presentation/utils/table_rows_height.h"
 #include "features/timetable_rules_pages/presentation/widgets/create_study_hour_form.h"
 
-#include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
+#include "core/utils/search_pause.h"
 #include "core/utils/time_format.h"
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/identification_sheet_row.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
@@ -87,10 +88,7 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     m_formHost = new QVBoxLayout;
     m_formHost->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_formHost);
-    m_searchPause = new QTimer(this);
-    m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(kSearchPauseMs);
-    connect(m_searchPause, &QTimer::timeout, this, [this] { load(1); });
+    m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { load(1); });
     m_searchBar = new CustomSearchBar(QStringLiteral("Rechercher une heure d'étude..."), [this](const QString& text) {
         m_search = text;
         m_searchPause->start();
@@ -259,9 +257,7 @@ QCoro::Task<> StudyHoursPage::confirmAndDelete(StudyHourModel hour) {
     QPointer self(this);
     const QString title = QStringLiteral("Supprimer l'heure d'étude");
     const QString question = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette heure d'étude ?");
-    const QString confirm = QStringLiteral("Supprimer");
-    const QString cancel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, question, confirm, cancel, true);
+    const bool yes = co_await confirmDeletion(this, title, question);
     if (!self || !yes) co_return;
     try {
         const QString id = hour.apiRouteId();

@@ -9,6 +9,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/search_pause.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/widget_tones.h"
 
@@ -138,16 +139,13 @@ CourseTimingsSection::CourseTimingsSection(CardLink link, QWidget* parent) : QWi
     connect(m_classField, &QPushButton::clicked, this, [this] { pickClass(); });
     filterColumn->addWidget(labeled(QStringLiteral("Classe"), m_classField, filters));
     column->addWidget(filters);
-    m_searchTimer = new QTimer(this);
-    m_searchTimer->setSingleShot(true);
-    m_searchTimer->setInterval(kSearchPauseMs);
+    m_searchTimer = searchPauseTimer(this, kSearchPauseMs, [this] {
+        clearSelection();
+        loadCourses(1);
+    });
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_search = text;
         m_searchTimer->start();
-    });
-    connect(m_searchTimer, &QTimer::timeout, this, [this] {
-        clearSelection();
-        loadCourses(1);
     });
 
     m_stack = new QStackedWidget(this);

@@ -11,6 +11,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/time_picker.h"
 
 #include <QBoxLayout>
@@ -333,19 +334,13 @@ CreateStudyHourForm::CreateStudyHourForm(std::optional<StudyHourModel> hour, std
         column->addLayout(addLine);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("studyHourFormCancel"));
+    const SaveCancelRow row = addSaveCancelRow(
+        column, this, {QStringLiteral("studyHourFormCancel"), QStringLiteral("studyHourFormSave"), QString()});
+    m_cancel = row.cancel;
+    m_save = row.save;
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("studyHourFormSave"));
-    m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    buttons->addWidget(m_save);
     m_ring = new BusyButtonRing(m_save);
-    column->addLayout(buttons);
 
     if (!m_hour) addRow();
     refresh();

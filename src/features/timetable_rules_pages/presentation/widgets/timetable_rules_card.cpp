@@ -14,6 +14,7 @@
 #include "core/utils/preferences.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/save_cancel_row.h"
 #include "shell/menu_helper.h"
 
 #include <QBoxLayout>
@@ -293,17 +294,11 @@ QCoro::Task<> TimetableRulesCard::editRuleText(QString key) {
     description->setObjectName(QStringLiteral("ruleTextDescription"));
     description->setFixedHeight(90);
     column->addWidget(description);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("ruleTextCancel"));
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    save->setObjectName(QStringLiteral("ruleTextSave"));
-    connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
+    const SaveCancelRow row = addSaveCancelRow(
+        column, dialog,
+        {QStringLiteral("ruleTextCancel"), QStringLiteral("ruleTextSave"), QStringLiteral("Enregistrer"), false});
+    connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(row.save, &QPushButton::clicked, dialog, &QDialog::accept);
     const QPointer<QLineEdit> titleField(title);
     const QPointer<QPlainTextEdit> descriptionField(description);
     const int result = co_await Dialogs::open(dialog);

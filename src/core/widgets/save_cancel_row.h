@@ -1,0 +1,27 @@
+// The foot of a form or dialog: a row pushed to the right holding "Annuler" then the save button,
+// added to the form's column. The caller wires both buttons (cancel may close a card, reject a
+// dialog or go back) and may style them further.
+#pragma once
+
+#include <QString>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+struct SaveCancelRow {
+    QHBoxLayout* row;
+    QPushButton* cancel;
+    QPushButton* save;
+};
+
+struct SaveCancelNames {
+    QString cancel;  // the object names of the two buttons
+    QString save;
+    QString saveText = QStringLiteral("Enregistrer");  // empty when the form writes it as it changes
+    bool saveIsDefault = true;                       // Enter in the form saves
+};
+
+// The buttons are children of `parent`; the row goes at the end of `column`.
+SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names);
