@@ -143,18 +143,29 @@ QCoro::Task<> openAndWait(QDialog* dialog) {
     if (guard) guard->deleteLater();
 }
 
-}  // namespace
+// The document under the bar of `owner`, whose print and download buttons act on `content` (a
+// member of `owner`, so it lives as long as the buttons).
+PdfPreviewPane* addPane(QWidget* owner, QVBoxLayout* layout, const PdfPreviewContent& content, int maxPageWidth,
+                        QToolButton* print, QToolButton* download) {
+    auto* pane = new PdfPreviewPane(content.bytes, maxPageWidth, owner);
+    layout->addWidget(pane, 1);
+    QObject::connect(print, &QToolButton::clicked, owner, [owner, &content] {
+        PdfPreviewActions::printPdf(owner, content.fileName, content.pageFormat, content.bytes);
+    });
+    QObject::connect(download, &QToolButton::clicked, owner, [owner, &content] {
+        PdfPreviewActions::downloadPdf(owner, content.title, content.fileName, content.bytes);
+    });
+    return pane;
+}
 
+}  // namespace
 
 AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteArray bytes, PdfPageFormat pageFormat,
                                          QWidget* parent)
     : QDialog(parent),
-      m_title(std::move(title)),
-      m_fileName(std::move(fileName)),
-      m_bytes(std::move(bytes)),
-      m_pageFormat(pageFormat) {
+      m_content{std::move(title), std::move(fileName), std::move(bytes), pageFormat} {
     setObjectName(QStringLiteral("pdfPreviewDialog"));
-    setWindowTitle(m_title);
+    setWindowTitle(m_content.title);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -165,7 +176,7 @@ AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteA
                               .arg(AppTheme::current().surface.name(QColor::HexRgb)));
     auto* bar = new QHBoxLayout(header);
     bar->setContentsMargins(16, 8, 8, 8);
-    auto* titleLabel = new ElidedLabel(m_title, header);
+    auto* titleLabel = new ElidedLabel(m_content.title, header);
     titleLabel->setObjectName(QStringLiteral("pdfPreviewTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setProperty("role", "titleMedium");
@@ -188,18 +199,12 @@ AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteA
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::current().divider.name(QColor::HexRgb)));
     layout->addWidget(divider);
 
-    m_pane = new PdfPreviewPane(m_bytes, 480, this);
-    layout->addWidget(m_pane, 1);
-
-    connect(print, &QToolButton::clicked, this,
-            [this] { PdfPreviewActions::printPdf(this, m_fileName, m_pageFormat, m_bytes); });
-    connect(download, &QToolButton::clicked, this,
-            [this] { PdfPreviewActions::downloadPdf(this, m_title, m_fileName, m_bytes); });
+    m_pane = addPane(this, layout, m_content, 480, print, download);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
 
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1280, 720);
-    resize(preferredSize(m_pageFormat, screenSize));
+    resize(preferredSize(m_content.pageFormat, screenSize));
 }
 
 QSize AppPdfPreviewDialog::preferredSize(const PdfPageFormat& pageFormat, QSize screenSize) {
@@ -247,10 +252,7 @@ void AppPdfPreviewDialog::hidePreparing(QWidget* context) {
 AppPdfPreviewPage::AppPdfPreviewPage(QString title, QString fileName, QByteArray bytes, PdfPageFormat pageFormat,
                                      QWidget* parent)
     : QWidget(parent),
-      m_title(std::move(title)),
-      m_fileName(std::move(fileName)),
-      m_bytes(std::move(bytes)),
-      m_pageFormat(pageFormat) {
+      m_content{std::move(title), std::move(fileName), std::move(bytes), pageFormat} {
     setObjectName(QStringLiteral("pdfPreviewPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -260,7 +262,7 @@ AppPdfPreviewPage::AppPdfPreviewPage(QString title, QString fileName, QByteArray
     appBar->setObjectName(QStringLiteral("appBar"));
     auto* bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(16, 8, 8, 8);
-    auto* titleLabel = new ElidedLabel(m_title, appBar);
+    auto* titleLabel = new ElidedLabel(m_content.title, appBar);
     titleLabel->setObjectName(QStringLiteral("appBarTitle"));
     bar->addWidget(titleLabel, 1);
     auto* print = iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("document-print"),
@@ -271,13 +273,7 @@ AppPdfPreviewPage::AppPdfPreviewPage(QString title, QString fileName, QByteArray
     bar->addWidget(download);
     layout->addWidget(appBar);
 
-    m_pane = new PdfPreviewPane(m_bytes, 0, this);
-    layout->addWidget(m_pane, 1);
-
-    connect(print, &QToolButton::clicked, this,
-            [this] { PdfPreviewActions::printPdf(this, m_fileName, m_pageFormat, m_bytes); });
-    connect(download, &QToolButton::clicked, this,
-            [this] { PdfPreviewActions::downloadPdf(this, m_title, m_fileName, m_bytes); });
+    m_pane = addPane(this, layout, m_content, 0, print, download);
 }
 
 QPdfDocument* AppPdfPreviewPage::document() const { return m_pane->document(); }

@@ -15,6 +15,14 @@ class PdfPreviewPane;
 class QPdfDocument;
 class QPdfView;
 
+// The document a preview shows, with what its print and download actions need.
+struct PdfPreviewContent {
+    QString title;
+    QString fileName;
+    QByteArray bytes;
+    PdfPageFormat pageFormat;
+};
+
 class AppPdfPreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,16 +43,13 @@ public:
     // Receipt formats (narrower than 10 cm) get a narrow, tall dialog.
     static QSize preferredSize(const PdfPageFormat& pageFormat, QSize screenSize);
 
-    QString title() const { return m_title; }
-    QString fileName() const { return m_fileName; }
+    QString title() const { return m_content.title; }
+    QString fileName() const { return m_content.fileName; }
     QPdfDocument* document() const;
     QPdfView* view() const;
 
 private:
-    QString m_title;
-    QString m_fileName;
-    QByteArray m_bytes;
-    PdfPageFormat m_pageFormat;
+    PdfPreviewContent m_content;
     PdfPreviewPane* m_pane = nullptr;
 };
 
@@ -59,9 +64,6 @@ public:
     QPdfView* view() const;
 
 private:
-    QString m_title;
-    QString m_fileName;
-    QByteArray m_bytes;
-    PdfPageFormat m_pageFormat;
+    PdfPreviewContent m_content;
     PdfPreviewPane* m_pane = nullptr;
 };

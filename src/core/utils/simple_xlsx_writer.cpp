@@ -9,6 +9,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char kSheetName[] = "Inscription";
@@ -22,30 +25,24 @@ bool allowedInXml(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// The characters that markup reserves, written as their entities.
+struct Entity {
+    char16_t character;
+    const char* text;
+};
+constexpr Entity kEntities[] = {{u'&', "&amp;"}, {u'<', "&lt;"}, {u'>', "&gt;"}, {u'"', "&quot;"}, {u'\'', "&apos;"}};
+
 // Appends the escaped text (see SimpleXlsxWriter::escapeXml) without building a string per cell.
 void appendEscaped(QString& out, const QString& text) {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* const end = p + text.size();
     for (; p < end; ++p) {
         const char16_t c = *p;
-        switch (c) {
-            case u'&':
-                out += QLatin1String("&amp;");
-                continue;
-            case u'<':
-                out += QLatin1String("&lt;");
-                continue;
-            case u'>':
-                out += QLatin1String("&gt;");
-                continue;
-            case u'"':
-                out += QLatin1String("&quot;");
-                continue;
-            case u'\'':
-                out += QLatin1String("&apos;");
-                continue;
-            default:
-                break;
+        const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                         [c](const Entity& e) { return e.character == c; });
+        if (entity != std::end(kEntities)) {
+            out += QLatin1String(entity->text);
+            continue;
         }
         if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
             out += QChar(c);

@@ -11,7 +11,7 @@ constexpr int kPadY = 4;
 constexpr double kRadius = 12;
 }  // namespace
 
-Chip::Chip(const QString& text, bool checkable, QWidget* parent) : QAbstractButton(parent) {
+Chip::Chip(const QString& text, bool checkable, QWidget* parent) : HoverButton(parent) {
     setText(text);
     setCheckable(checkable);
     setAccessibleName(text);
@@ -38,7 +38,7 @@ void Chip::paintEvent(QPaintEvent*) {
     // A plain chip and a chip that is on look alike: the primary container tone, primary text.
     const bool filled = !isCheckable() || isChecked();
     QColor fill = filled ? primaryContainer(t) : QColor(Qt::transparent);
-    if (isCheckable() && m_hovered && isEnabled()) fill = filled ? fill.darker(105) : withOpacity(t.primary, 0.06);
+    if (isCheckable() && hovered() && isEnabled()) fill = filled ? fill.darker(105) : withOpacity(t.primary, 0.06);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(filled ? QPen(Qt::NoPen) : QPen(withOpacity(outline(t), 0.5), 1));
@@ -54,16 +54,4 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setPen(isEnabled() ? (filled ? t.primary : t.onSurface) : withOpacity(t.onSurface, 0.38));
     const QRect inner = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
     p.drawText(inner, Qt::AlignCenter, QFontMetrics(f).elidedText(text(), Qt::ElideRight, inner.width()));
-}
-
-void Chip::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Chip::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

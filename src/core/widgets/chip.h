@@ -3,9 +3,9 @@
 // FlowLayout.
 #pragma once
 
-#include <QAbstractButton>
+#include "core/widgets/hover_button.h"
 
-class Chip : public QAbstractButton {
+class Chip : public HoverButton {
     Q_OBJECT
 public:
     explicit Chip(const QString& text, bool checkable = false, QWidget* parent = nullptr);
@@ -15,10 +15,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QFont chipFont() const;
-    bool m_hovered = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/picker_buttons.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -77,26 +77,6 @@ QCalendarWidget* calendar(const QString& name, QDate initial, QDate first, QDate
     return c;
 }
 
-// "Annuler" and "OK" at the right, ending the dialog.
-void addButtons(QDialog* dialog, QBoxLayout* layout, const QString& prefix,
-                const QString& okLabel = QStringLiteral("OK")) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(prefix + QStringLiteral("Cancel"));
-    cancel->setProperty("variant", "text");
-    auto* ok = new QPushButton(okLabel, dialog);
-    ok->setObjectName(prefix + QStringLiteral("Ok"));
-    // Enter means "OK", never "Annuler" (the first button would otherwise take it).
-    cancel->setAutoDefault(false);
-    ok->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-}
-
 }  // namespace
 
 namespace DatePicker {
@@ -108,7 +88,7 @@ QCoro::Task<std::optional<QDate>> pick(QWidget* parent, QString title, QDate ini
     auto* layout = new QVBoxLayout(dialog);
     auto* days = calendar(QStringLiteral("datePickerCalendar"), initial, first, last, dialog);
     layout->addWidget(days);
-    addButtons(dialog, layout, QStringLiteral("datePicker"));
+    PickerButtons::add(dialog, layout, QStringLiteral("datePicker"));
     QObject::connect(days, &QCalendarWidget::activated, dialog, &QDialog::accept);
     QPointer<QCalendarWidget> guard(days);
     const int result = co_await Dialogs::open(dialog);
@@ -138,7 +118,7 @@ QCoro::Task<std::optional<DateRange>> pickRange(QWidget* parent, QString title, 
     row->addLayout(startColumn);
     row->addLayout(endColumn);
     layout->addLayout(row);
-    addButtons(dialog, layout, QStringLiteral("dateRangePicker"), confirmLabel);
+    PickerButtons::add(dialog, layout, QStringLiteral("dateRangePicker"), confirmLabel);
     QPointer<QCalendarWidget> startGuard(start);
     QPointer<QCalendarWidget> endGuard(end);
     const int result = co_await Dialogs::open(dialog);

@@ -1,12 +1,12 @@
 #include "core/widgets/time_picker.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/widgets/picker_buttons.h"
 
 #include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimeEdit>
 
 namespace TimePicker {
@@ -26,19 +26,7 @@ QCoro::Task<std::optional<QTime>> pick(QWidget* parent, QString title, std::opti
     edit->setObjectName(QStringLiteral("timePickerEdit"));
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
     layout->addWidget(edit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("timePickerCancel"));
-    cancel->setProperty("variant", "text");
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("timePickerOk"));
-    ok->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    PickerButtons::add(dialog, layout, QStringLiteral("timePicker"));
     QPointer<QTimeEdit> guard(edit);
     const int result = co_await Dialogs::open(dialog);
     if (result != QDialog::Accepted || !guard) co_return std::nullopt;

@@ -68,6 +68,24 @@ AuthDataModel readSignInAnswer(const JsonObject& answer) {
     return std::move(*auth);
 }
 
+// A sign-in answer and the server it came from: the token it carries belongs to that server,
+// whatever server the user switches to before the answer.
+struct SignInReply {
+    JsonObject answer;
+    QString issuedBy;
+};
+
+QCoro::Task<SignInReply> postSignIn(ApiClient client, QString endpoint, JsonObject fields) {
+    SignInReply reply;
+    reply.issuedBy = ApiBaseUrlService::instance().active();
+    std::optional<Json> body(Json(std::move(fields)));
+    const ApiResponse response = co_await client.post(std::move(endpoint), std::move(body));
+    const JsonObject* answer = answerObject(response);
+    if (!answer) throw ApiException(QStringLiteral("Réponse API invalide: ") + describe(response.data));
+    reply.answer = *answer;
+    co_return reply;
+}
+
 // The push token kept in the cached user record (the push service stores it there).
 std::optional<QString> storedPushToken() {
     const auto user = TokenStorage::getUserData();
@@ -114,14 +132,10 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::login(QString email, QString pa
         credentials["password"] = JsonValue::fromQString(password);
         credentials["device_name"] = JsonValue::fromQString(kDeviceName);
         password.clear();
-        std::optional<Json> body(Json(std::move(credentials)));
-        // The server this request goes to: the token it answers with belongs to it, whatever
-        // server the user switches to before the answer.
-        issuedBy = ApiBaseUrlService::instance().active();
-        const ApiResponse response = co_await m_client.post(ApiEndpoints::login(), std::move(body));
-        const JsonObject* answer = answerObject(response);
-        if (!answer) throw ApiException(QStringLiteral("Réponse API invalide: ") + describe(response.data));
-        auth = readSignInAnswer(*answer);
+        const QString endpoint = ApiEndpoints::login();
+        SignInReply reply = co_await postSignIn(m_client, endpoint, std::move(credentials));
+        issuedBy = std::move(reply.issuedBy);
+        auth = readSignInAnswer(reply.answer);
     } catch (const ApiException&) {
         throw;
     } catch (const std::exception& e) {
@@ -144,14 +158,10 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::loginWithMatricule(QString matr
         fields["matricule"] = JsonValue::fromQString(matricule);
         fields["uuid"] = JsonValue::fromQString(UuidHelper::v4());
         fields["device_name"] = JsonValue::fromQString(kDeviceName);
-        std::optional<Json> body(Json(std::move(fields)));
-        // The server this request goes to: the token it answers with belongs to it, whatever
-        // server the user switches to before the answer.
-        issuedBy = ApiBaseUrlService::instance().active();
-        const ApiResponse response = co_await m_client.post(ApiEndpoints::matriculeLogin(), std::move(body));
-        const JsonObject* answer = answerObject(response);
-        if (!answer) throw ApiException(QStringLiteral("Réponse API invalide: ") + describe(response.data));
-        AuthResponseModel parsed = AuthResponseModel::fromJson(*answer);
+        const QString endpoint = ApiEndpoints::matriculeLogin();
+        SignInReply reply = co_await postSignIn(m_client, endpoint, std::move(fields));
+        issuedBy = std::move(reply.issuedBy);
+        AuthResponseModel parsed = AuthResponseModel::fromJson(reply.answer);
         if (!parsed.success || !parsed.data) throw ApiException(parsed.message);
         if (parsed.data->token.trimmed().isEmpty())
             throw ApiException(QStringLiteral("Réponse de connexion invalide : aucun jeton de session reçu."));
@@ -193,14 +203,10 @@ QCoro::Task<AuthDataModel> AuthRemoteDataSource::register_(SignUpData data) {
         if (data.longitude) fields["long"] = *data.longitude;
         if (data.altitude) fields["altitude"] = *data.altitude;
         if (given(data.regimeUuid)) fields["regime_uuid"] = text(*data.regimeUuid);
-        std::optional<Json> body(Json(std::move(fields)));
-        // The server this request goes to: the token it answers with belongs to it, whatever
-        // server the user switches to before the answer.
-        issuedBy = ApiBaseUrlService::instance().active();
-        const ApiResponse response = co_await m_client.post(ApiEndpoints::register_(), std::move(body));
-        const JsonObject* answer = answerObject(response);
-        if (!answer) throw ApiException(QStringLiteral("Réponse API invalide: ") + describe(response.data));
-        auth = readSignInAnswer(*answer);
+        const QString endpoint = ApiEndpoints::register_();
+        SignInReply reply = co_await postSignIn(m_client, endpoint, std::move(fields));
+        issuedBy = std::move(reply.issuedBy);
+        auth = readSignInAnswer(reply.answer);
     } catch (const ApiException&) {
         throw;
     } catch (const std::exception& e) {

@@ -10,14 +10,9 @@
 
 #include <optional>
 
-// The signed-in user's own profile. `email` and `phone` are sent whenever given (an empty text
-// too); the other optional texts likewise, except an empty date of birth, which is not sent.
-struct UpdateProfileRequest {
-    QString userId;
-    QString firstName;
-    QString lastName;
-    std::optional<QString> email;
-    std::optional<QString> phone;
+// A person's optional details as the profile and staff requests send them: middle name, gender,
+// birth and street address. Which empty texts still count as given is each request's own rule.
+struct PersonDetailsRequestFields {
     std::optional<QString> middleName;
     std::optional<QString> gender;
     std::optional<QString> dateOfBirth;
@@ -25,6 +20,24 @@ struct UpdateProfileRequest {
     std::optional<QString> commune;
     std::optional<QString> avenue;
     std::optional<QString> number;
+};
+
+// The details above with the address's city and coordinates, as the staff requests send them.
+struct PersonLocatedRequestFields : PersonDetailsRequestFields {
+    std::optional<QString> cityId;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+};
+
+// The signed-in user's own profile. `email` and `phone` are sent whenever given (an empty text
+// too); the other optional texts likewise, except an empty date of birth, which is not sent.
+struct UpdateProfileRequest : PersonDetailsRequestFields {
+    QString userId;
+    QString firstName;
+    QString lastName;
+    std::optional<QString> email;
+    std::optional<QString> phone;
 };
 
 // The address of a school or a section as the creation and update requests send it: an empty house
@@ -65,7 +78,7 @@ struct UpdateDegreeSchoolRequest : AddressRequestFields {
 // A staff member created with a person record and roles in a degree school. A login account is
 // made only when asked and both the (trimmed) e-mail and the password are not empty. Empty
 // optional texts are not sent; `additionalFields` are laid over the body last.
-struct CreateUserWithPersonRequest {
+struct CreateUserWithPersonRequest : PersonLocatedRequestFields {
     QString degreeSchoolId;
     QString lastName;
     QString firstName;
@@ -75,23 +88,12 @@ struct CreateUserWithPersonRequest {
     std::optional<QString> password;
     std::optional<QString> passwordConfirmation;
     std::optional<QString> phone;
-    std::optional<QString> middleName;
-    std::optional<QString> gender;
-    std::optional<QString> dateOfBirth;
-    std::optional<QString> placeOfBirth;
-    std::optional<QString> commune;
-    std::optional<QString> avenue;
-    std::optional<QString> number;
-    std::optional<QString> cityId;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<double> altitude;
     JsonObject additionalFields;
 };
 
 // An update of such a staff member: only what is given is sent (see the data source for which
 // empty texts still count as given).
-struct UpdateUserWithPersonRequest {
+struct UpdateUserWithPersonRequest : PersonLocatedRequestFields {
     QString userId;
     QString degreeSchoolId;
     QStringList roleNames;
@@ -100,15 +102,4 @@ struct UpdateUserWithPersonRequest {
     std::optional<QString> passwordConfirmation;
     std::optional<QString> lastName;
     std::optional<QString> firstName;
-    std::optional<QString> middleName;
-    std::optional<QString> gender;
-    std::optional<QString> dateOfBirth;
-    std::optional<QString> placeOfBirth;
-    std::optional<QString> commune;
-    std::optional<QString> avenue;
-    std::optional<QString> number;
-    std::optional<QString> cityId;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<double> altitude;
 };

@@ -55,70 +55,72 @@ Json orNull(const std::optional<qint64>& v) { return v ? Json(*v) : Json(); }
 
 }  // namespace
 
+void PlaceRecordFields::readShared(const JsonObject& json) {
+    uuid = text(json, "uuid");
+    id = parseStableId(JsonParse::field(json, "id"), uuid);
+    title = text(json, "title").value_or(QString());
+    code = text(json, "code").value_or(QString());
+    createdAt = text(json, "created_at");
+    updatedAt = text(json, "updated_at");
+}
+
+void PlaceRecordFields::writeHead(JsonObject& out) const {
+    out["id"] = id;
+    out["uuid"] = orNull(uuid);
+    out["title"] = JsonValue::fromQString(title);
+    out["code"] = JsonValue::fromQString(code);
+}
+
+void PlaceRecordFields::writeDates(JsonObject& out) const {
+    out["created_at"] = orNull(createdAt);
+    out["updated_at"] = orNull(updatedAt);
+}
+
+QString PlaceRecordFields::routeId() const { return uuid ? *uuid : QString::number(id); }
+
 CountryModel CountryModel::fromJson(const JsonObject& json) {
     CountryModel c;
-    c.uuid = text(json, "uuid");
-    c.id = parseStableId(JsonParse::field(json, "id"), c.uuid);
-    c.title = text(json, "title").value_or(QString());
-    c.code = text(json, "code").value_or(QString());
+    c.readShared(json);
     c.capital = text(json, "capital");
-    c.createdAt = text(json, "created_at");
-    c.updatedAt = text(json, "updated_at");
     c.provincesCount = count(json, "provinces_count", "Pays");
     return c;
 }
 
 JsonObject CountryModel::toJson() const {
     JsonObject out;
-    out["id"] = id;
-    out["uuid"] = orNull(uuid);
-    out["title"] = JsonValue::fromQString(title);
-    out["code"] = JsonValue::fromQString(code);
+    writeHead(out);
     out["capital"] = orNull(capital);
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
+    writeDates(out);
     out["provinces_count"] = orNull(provincesCount);
     return out;
 }
 
 ProvinceModel ProvinceModel::fromJson(const JsonObject& json) {
     ProvinceModel p;
-    p.uuid = text(json, "uuid");
-    p.id = parseStableId(JsonParse::field(json, "id"), p.uuid);
-    p.title = text(json, "title").value_or(QString());
-    p.code = text(json, "code").value_or(QString());
+    p.readShared(json);
     p.headquarters = text(json, "headquarters");
     p.countryNumber = parseNullableId(JsonParse::field(json, "country_id"));
     p.countryId = text(json, "country_id");
     if (const auto* country = JsonParse::asObjectMapOrNull(JsonParse::field(json, "country")))
         p.country = CountryModel::fromJson(*country);
     p.citiesCount = count(json, "cities_count", "Province");
-    p.createdAt = text(json, "created_at");
-    p.updatedAt = text(json, "updated_at");
     return p;
 }
 
 JsonObject ProvinceModel::toJson() const {
     JsonObject out;
-    out["id"] = id;
-    out["uuid"] = orNull(uuid);
-    out["title"] = JsonValue::fromQString(title);
-    out["code"] = JsonValue::fromQString(code);
+    writeHead(out);
     out["headquarters"] = orNull(headquarters);
     out["country_id"] = countryId ? Json(JsonValue::fromQString(*countryId)) : orNull(countryNumber);
     out["country"] = country ? Json(country->toJson()) : Json();
     out["cities_count"] = orNull(citiesCount);
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
+    writeDates(out);
     return out;
 }
 
 CityModel CityModel::fromJson(const JsonObject& json) {
     CityModel c;
-    c.uuid = text(json, "uuid");
-    c.id = parseStableId(JsonParse::field(json, "id"), c.uuid);
-    c.title = text(json, "title").value_or(QString());
-    c.code = text(json, "code").value_or(QString());
+    c.readShared(json);
     if (const auto* province = JsonParse::asObjectMapOrNull(JsonParse::field(json, "province")))
         c.province = ProvinceModel::fromJson(*province);
     if (const auto* country = JsonParse::asObjectMapOrNull(JsonParse::field(json, "country")))
@@ -128,31 +130,19 @@ CityModel CityModel::fromJson(const JsonObject& json) {
     c.provinceId = text(json, "province_id");
     c.countryNumber = parseStableId(JsonParse::field(json, "country_id"), c.country ? c.country->uuid : std::nullopt);
     c.countryId = text(json, "country_id");
-    c.createdAt = text(json, "created_at");
-    c.updatedAt = text(json, "updated_at");
     return c;
 }
 
 JsonObject CityModel::toJson() const {
     JsonObject out;
-    out["id"] = id;
-    out["uuid"] = orNull(uuid);
-    out["title"] = JsonValue::fromQString(title);
-    out["code"] = JsonValue::fromQString(code);
+    writeHead(out);
     out["province_id"] = provinceId ? Json(JsonValue::fromQString(*provinceId)) : Json(provinceNumber);
     out["country_id"] = countryId ? Json(JsonValue::fromQString(*countryId)) : Json(countryNumber);
     out["province"] = province ? Json(province->toJson()) : Json();
     out["country"] = country ? Json(country->toJson()) : Json();
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
+    writeDates(out);
     return out;
 }
-
-QString CountryModel::routeId() const { return uuid ? *uuid : QString::number(id); }
-
-QString ProvinceModel::routeId() const { return uuid ? *uuid : QString::number(id); }
-
-QString CityModel::routeId() const { return uuid ? *uuid : QString::number(id); }
 
 QString CityModel::apiRouteId() const {
     if (uuid && JsonParse::isUuid(*uuid)) return *uuid;

@@ -71,7 +71,7 @@ QCoro::Task<> confirm(QWidget* context) {
 
 }  // namespace HomeLogoutAction
 
-HomeLogoutTile::HomeLogoutTile(QWidget* parent) : QAbstractButton(parent) {
+HomeLogoutTile::HomeLogoutTile(QWidget* parent) : HoverButton(parent) {
     setObjectName(QStringLiteral("homeLogoutTile"));
     setText(kLabel);
     setAccessibleName(kLabel);
@@ -98,7 +98,7 @@ QSize HomeLogoutTile::minimumSizeHint() const { return {12 + kTileIcon + 12, siz
 void HomeLogoutTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_hovered || isDown() || hasFocus()) {
+    if (hovered() || isDown() || hasFocus()) {
         p.setPen(Qt::NoPen);
         p.setBrush(WidgetTones::withOpacity(red(), isDown() ? 0.16 : 0.08));
         p.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
@@ -110,18 +110,6 @@ void HomeLogoutTile::paintEvent(QPaintEvent*) {
     p.setPen(red());
     const QString shown = QFontMetrics(labelFont()).elidedText(kLabel, Qt::ElideRight, textRect.width());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
-}
-
-void HomeLogoutTile::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void HomeLogoutTile::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 HomeLogoutIconButton::HomeLogoutIconButton(QWidget* parent) : QToolButton(parent) {

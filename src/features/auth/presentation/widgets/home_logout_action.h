@@ -7,10 +7,11 @@
 // Dialog children: "logoutDialog", "logoutCancelButton", "logoutConfirmButton".
 #pragma once
 
-#include <qcoro/qcorotask.h>
+#include "core/widgets/hover_button.h"
 
-#include <QAbstractButton>
 #include <QToolButton>
+
+#include <qcoro/qcorotask.h>
 
 namespace HomeLogoutAction {
 QCoro::Task<> confirm(QWidget* context);
@@ -20,7 +21,7 @@ inline constexpr unsigned kRed = 0xFFD32F2F;
 
 // A full-width row: the logout icon (22 px) and "Déconnexion" (semi-bold, one line, cut with an
 // ellipsis), both red; a tap runs HomeLogoutAction::confirm. objectName "homeLogoutTile".
-class HomeLogoutTile : public QAbstractButton {
+class HomeLogoutTile : public HoverButton {
     Q_OBJECT
 public:
     explicit HomeLogoutTile(QWidget* parent = nullptr);
@@ -29,12 +30,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QFont labelFont() const;
-    bool m_hovered = false;
 };
 
 // The compact form for a collapsed sidebar: the red logout icon with the tooltip "Déconnexion".

@@ -8,6 +8,7 @@
 #include "core/widgets/phone_number_field.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/widgets/entrance_animation.h"
+#include "features/auth/presentation/widgets/server_field_errors.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -15,13 +16,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-std::optional<QString> messageOf(const QMap<QString, QString>& errors, const char* key) {
-    const QString message = errors.value(QString::fromLatin1(key));
-    if (message.isEmpty()) return std::nullopt;
-    return message;
-}
-}  // namespace
+using ServerFieldErrors::messageOf;
 
 SchoolFormFields::SchoolFormFields(PhoneNumberInputController& phone, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("schoolFormFields"));

@@ -3,17 +3,12 @@
 #include "core/utils/validators.h"
 #include "core/widgets/custom_text_field.h"
 #include "features/auth/presentation/widgets/entrance_animation.h"
+#include "features/auth/presentation/widgets/server_field_errors.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-std::optional<QString> messageOf(const QMap<QString, QString>& errors, const char* key) {
-    const QString message = errors.value(QString::fromLatin1(key));
-    if (message.isEmpty()) return std::nullopt;
-    return message;
-}
-}  // namespace
+using ServerFieldErrors::messageOf;
 
 SignUpFormFields::SignUpFormFields(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("signUpFormFields"));

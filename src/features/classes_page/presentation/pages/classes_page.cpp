@@ -24,6 +24,8 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -46,7 +48,6 @@ namespace {
 
 constexpr int kSearchPauseMs = 300;
 constexpr int kLoadMoreMargin = 240;
-const QList<int> kPageSizes = {10, 15, 25, 50, 100};
 
 QPointer<ClassesPage>& latestPage() {
     static QPointer<ClassesPage> page;
@@ -58,10 +59,7 @@ QPointer<ClassesPage>& latestPage() {
 ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("classesPage"));
     latestPage() = this;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -115,35 +113,17 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
         onFilterOptionChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
     });
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch();
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
-    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
-    connect(m_pageSize, &QComboBox::activated, this, [this] {
-        const int size = m_pageSize->currentData().toInt();
-        QCoro::connect(loadClassRooms(false, 1, size), this, [] {});
-    });
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
+    m_pageSize = ListPageParts::pageSizeRow(
+        column, [this](int size) { QCoro::connect(loadClassRooms(false, 1, size), this, [] {}); }, content);
+    ListPageParts::showPageSize(m_pageSize, m_perPage);
 
     m_listStates = new QStackedWidget(content);
     m_listStates->addWidget(new LoadingIndicator(m_listStates));
-    auto* errorPage = new QWidget(m_listStates);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    m_errorLabel = new QLabel(errorPage);
-    m_errorLabel->setObjectName(QStringLiteral("classesError"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_listStates, QStringLiteral("classesError"), QStringLiteral("classesRetryButton"), [this] { reloadFirstPage(); });
+    m_errorLabel = failed.message;
     m_errorLabel->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("classesRetryButton"));
-    connect(retry, &QPushButton::clicked, this, &ClassesPage::reloadFirstPage);
-    errorColumn->addWidget(m_errorLabel);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    m_listStates->addWidget(errorPage);
+    m_listStates->addWidget(failed.widget);
     m_table = new TailwindDataTable(m_listStates);
     m_table->setObjectName(QStringLiteral("classesTable"));
     m_listStates->addWidget(m_table);

@@ -4,6 +4,7 @@
 #include "features/communication/presentation/widgets/announcement_card.h"
 #include "features/communication/presentation/widgets/announcement_quill_content.h"
 #include "features/communication_pages/presentation/widgets/announcement_form.h"
+#include "features/communication_pages/presentation/widgets/announcement_sheet_header.h"
 
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -443,24 +444,14 @@ void AnnouncementsPage::rebuildDetail() {
     }
     if (!m_selectedAnnouncement) return;
     const AnnouncementModel& a = *m_selectedAnnouncement;
-    auto* header = new QHBoxLayout;
-    auto* heading = PlainLabel::create(QStringLiteral("FICHE D'IDENTIFICATION DU COMMUNIQUÉ"), m_detail,
-                                       QStringLiteral("announcementDetailTitle"));
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setUnderline(true);
-    heading->setFont(font);
-    header->addWidget(heading, 1);
-    auto* close = new QToolButton(m_detail);
-    close->setObjectName(QStringLiteral("announcementDetailClose"));
-    close->setIcon(AppIcons::icon(QStringLiteral("close")));
-    close->setToolTip(QStringLiteral("Retour à la liste"));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, [this] {
+    const AnnouncementSheetHeader::Row top = AnnouncementSheetHeader::create(
+        QStringLiteral("FICHE D'IDENTIFICATION DU COMMUNIQUÉ"), QStringLiteral("announcementDetailTitle"),
+        QStringLiteral("announcementDetailClose"), QStringLiteral("Retour à la liste"), m_detail);
+    QHBoxLayout* header = top.layout;
+    connect(top.close, &QToolButton::clicked, this, [this] {
         m_selectedAnnouncement.reset();
         refresh();
     });
-    header->addWidget(close, 0, Qt::AlignTop);
     auto* headerBox = new QWidget(m_detail);
     headerBox->setLayout(header);
     m_detailLayout->addWidget(headerBox);

@@ -1,5 +1,7 @@
 #include "features/communication_pages/presentation/widgets/announcement_form.h"
 
+#include "features/communication_pages/presentation/widgets/announcement_sheet_header.h"
+
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
@@ -77,21 +79,12 @@ AnnouncementForm::AnnouncementForm(QWidget* parent) : QFrame(parent) {
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    m_heading = PlainLabel::create(QString(), this, QStringLiteral("announcementFormTitle"));
-    QFont headingFont = m_heading->font();
-    headingFont.setBold(true);
-    headingFont.setUnderline(true);
-    m_heading->setFont(headingFont);
-    header->addWidget(m_heading, 1);
-    auto* close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("announcementFormClose"));
-    close->setIcon(AppIcons::icon(QStringLiteral("close")));
-    close->setToolTip(QStringLiteral("Fermer"));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &AnnouncementForm::closeRequested);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    const AnnouncementSheetHeader::Row top = AnnouncementSheetHeader::create(
+        QString(), QStringLiteral("announcementFormTitle"), QStringLiteral("announcementFormClose"),
+        QStringLiteral("Fermer"), this);
+    m_heading = top.title;
+    connect(top.close, &QToolButton::clicked, this, &AnnouncementForm::closeRequested);
+    column->addLayout(top.layout);
 
     column->addWidget(sectionTitle(QStringLiteral("Informations du communiqué"), this));
     m_title = new QLineEdit;

@@ -29,6 +29,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -54,18 +55,6 @@ const QString kExam = QStringLiteral("exam");
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));
     return colour;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once, so that nothing finds the old widget before it is deleted.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 int truncatedCount(const JsonObject& data, std::string_view key) {
@@ -595,7 +584,7 @@ void DeliberationPage::refreshTarget() {
     if (shape != m_targetShape) {
         m_targetShape = shape;
         auto* targetLayout = m_targetChips->layout();
-        clearLayout(targetLayout);
+        LayoutClearing::detachAndDeleteLater(targetLayout);
         auto* periodsChip =
             new DelibShortcutChip(QStringLiteral("date_range"), QStringLiteral("Périodes"), periods, m_targetChips);
         periodsChip->setObjectName(QStringLiteral("targetPeriods"));
@@ -609,7 +598,7 @@ void DeliberationPage::refreshTarget() {
         m_targetCaption->setText(periods ? QStringLiteral("Périodes de cette section")
                                          : QStringLiteral("Examens de cette section"));
         auto* itemsLayout = m_itemChips->layout();
-        clearLayout(itemsLayout);
+        LayoutClearing::detachAndDeleteLater(itemsLayout);
         if (periods) {
             if (m_periods.isEmpty())
                 itemsLayout->addWidget(PlainLabel::create(QStringLiteral("Aucune période pour cette section."),
@@ -662,7 +651,7 @@ void DeliberationPage::refreshClasses() {
     if (ids != m_classShape) {
         m_classShape = ids;
         auto* layout = m_classChips->layout();
-        clearLayout(layout);
+        LayoutClearing::detachAndDeleteLater(layout);
         for (const ClassRoomModel& room : m_classRooms) {
             auto* chip = new DelibShortcutChip(QStringLiteral("class_"), DeliberationScope::classLevelOptionLabel(room), false,
                                           m_classChips);
@@ -684,7 +673,7 @@ void DeliberationPage::refreshClasses() {
 
 void DeliberationPage::refreshResults() {
     auto* layout = m_cards->layout();
-    clearLayout(layout);
+    LayoutClearing::detachAndDeleteLater(layout);
     const QList<ClassCheckResult> results = checkedResults();
     m_cards->setVisible(!results.isEmpty());
     for (const ClassCheckResult& result : results) {

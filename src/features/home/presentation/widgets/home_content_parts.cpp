@@ -1,6 +1,7 @@
 #include "features/home/presentation/widgets/home_content_parts.h"
 
 #include "features/home/presentation/widgets/home_card.h"
+#include "core/widgets/divider_line.h"
 #include "core/widgets/home_labels.h"
 #include "features/home/presentation/widgets/home_list_entry.h"
 #include "features/communication/data/models/announcement_model.h"
@@ -37,9 +38,7 @@ HomeCard* listCard(const QList<HomeListEntry*>& entries, QWidget* parent) {
     auto* card = new HomeCard(QMargins(0, 4, 0, 4), parent);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (i > 0) {
-            auto* divider = new QFrame(card);
-            divider->setProperty("divider", true);
-            divider->setFixedHeight(1);
+            auto* divider = DividerLine::create(card);
             card->body()->addWidget(divider);
         }
         entries[i]->setParent(card);

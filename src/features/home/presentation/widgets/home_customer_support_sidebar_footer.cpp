@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/divider_line.h"
 #include "core/widgets/home_icon_button.h"
 #include "features/home/presentation/widgets/home_tablet_nav_item.h"
 
@@ -17,9 +18,7 @@ HomeCustomerSupportSidebarFooter::HomeCustomerSupportSidebarFooter(int selectedI
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* line = new QFrame(this);
-    line->setProperty("divider", true);
-    line->setFixedHeight(1);
+    auto* line = DividerLine::create(this);
     column->addWidget(line);
     if (compact) {
         m_button = HomeIconButton::create(

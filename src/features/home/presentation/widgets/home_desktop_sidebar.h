@@ -3,30 +3,13 @@
 #pragma once
 
 #include "features/home/presentation/widgets/home_agent_navigation.h"
+#include "features/home/presentation/widgets/home_sidebar_column.h"
 
-#include <QWidget>
-
-#include <functional>
-
-class HomeCustomerSupportSidebarFooter;
-class HomeMenuList;
-class HomeSidebarHeaderArea;
-
-class HomeDesktopSidebar : public QWidget {
+class HomeDesktopSidebar : public HomeSidebarColumn {
     Q_OBJECT
 public:
-    HomeDesktopSidebar(int selectedIndex, std::function<void(int)> onPageSelected, QWidget* parent = nullptr);
+    HomeDesktopSidebar(int selectedIndex, std::function<void(int)> onPageSelected, QWidget* parent = nullptr)
+        : HomeSidebarColumn(Form::desktop, selectedIndex, std::move(onPageSelected), parent) {}
 
-    void setSelectedIndex(int selectedIndex);
-    void reload();
-
-    HomeMenuList* menu() const { return m_menu; }
-    HomeSidebarHeaderArea* headerArea() const { return m_header; }
-    QWidget* studentFooter() const { return m_studentFooter; }
-
-private:
-    HomeSidebarHeaderArea* m_header;
-    HomeMenuList* m_menu;
-    HomeCustomerSupportSidebarFooter* m_supportFooter;
-    QWidget* m_studentFooter = nullptr;
+    QWidget* studentFooter() const { return studentFooterWidget(); }
 };

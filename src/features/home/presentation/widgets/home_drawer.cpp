@@ -3,6 +3,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/divider_line.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "core/widgets/eliding_label.h"
@@ -23,13 +24,6 @@
 
 namespace {
 constexpr int kMaxPanelWidth = 304;
-
-QWidget* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setProperty("divider", true);
-    line->setFixedHeight(1);
-    return line;
-}
 }  // namespace
 
 HomeDrawer::HomeDrawer(std::function<void(int)> onPageSelected, int selectedIndex, QWidget* parent)
@@ -71,7 +65,7 @@ HomeDrawer::HomeDrawer(std::function<void(int)> onPageSelected, int selectedInde
     texts->addStretch();
     card->addLayout(texts, 1);
     m_column->addWidget(m_userCard);
-    m_userDivider = divider(m_panel);
+    m_userDivider = DividerLine::create(m_panel);
     m_column->addWidget(m_userDivider);
     m_header = new HomeSidebarHeaderArea(m_panel);
     m_column->addWidget(m_header);

@@ -3,6 +3,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
+#include "core/widgets/divider_line.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/home_icon_button.h"
 
@@ -76,9 +77,7 @@ HomeExpandableSidebar::HomeExpandableSidebar(bool isExpanded, std::function<void
     column->setSpacing(0);
     m_header = new SidebarHeader(m_width, std::move(onToggle), this);
     column->addWidget(m_header);
-    auto* line = new QFrame(this);
-    line->setProperty("divider", true);
-    line->setFixedHeight(1);
+    auto* line = DividerLine::create(this);
     column->addWidget(line);
     auto* host = new QWidget(this);
     m_children = new QStackedLayout(host);

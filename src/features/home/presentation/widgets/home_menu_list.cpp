@@ -1,5 +1,7 @@
 #include "features/home/presentation/widgets/home_menu_list.h"
 
+#include "core/widgets/divider_line.h"
+
 #include "features/home/presentation/widgets/home_tablet_nav_item.h"
 #include "features/home/presentation/widgets/home_tablet_section_title.h"
 
@@ -12,9 +14,7 @@ QWidget* separator(QWidget* parent) {
     box->setObjectName(QStringLiteral("homeMenuSeparator"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 6, 4, 6);
-    auto* line = new QFrame(box);
-    line->setProperty("divider", true);
-    line->setFixedHeight(1);
+    auto* line = DividerLine::create(box);
     layout->addWidget(line);
     return box;
 }

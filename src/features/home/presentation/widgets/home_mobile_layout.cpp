@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/divider_line.h"
 #include "shell/menu_helper.h"
 #include "features/home/presentation/widgets/home_agent_navigation.h"
 #include "features/home/presentation/widgets/home_app_bar.h"
@@ -42,9 +43,7 @@ HomeMobileLayout::HomeMobileLayout(int selectedIndex, OnPageSelected onPageSelec
     auto* barColumn = new QVBoxLayout(m_bottomBar);
     barColumn->setContentsMargins(0, 0, 0, 0);
     barColumn->setSpacing(0);
-    auto* line = new QFrame(m_bottomBar);
-    line->setProperty("divider", true);
-    line->setFixedHeight(1);
+    auto* line = DividerLine::create(m_bottomBar);
     barColumn->addWidget(line);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 4, 8, 4);

@@ -1,5 +1,7 @@
 #include "features/home/presentation/widgets/home_sidebar_header_area.h"
 
+#include "core/widgets/divider_line.h"
+
 #include "shell/home_shell_slots.h"
 
 #include <QFrame>
@@ -10,10 +12,7 @@ HomeSidebarHeaderArea::HomeSidebarHeaderArea(QWidget* parent) : QWidget(parent) 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* divider = new QFrame(this);
-    divider->setProperty("divider", true);
-    divider->setFixedHeight(1);
-    m_divider = divider;
+    m_divider = DividerLine::create(this);
     column->addWidget(m_divider);
     m_divider->hide();
 }

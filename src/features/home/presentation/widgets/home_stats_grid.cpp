@@ -1,24 +1,21 @@
 #include "features/home/presentation/widgets/home_stats_grid.h"
 
-#include "core/widgets/home_labels.h"
 #include "core/widgets/home_stats_card.h"
 #include "features/home/presentation/state/dashboard_stats_cubit.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
+#include "features/home/presentation/widgets/stats_grid_states.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
 #include "core/state/scope.h"
-#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/money_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/screen_report.h"
 #include "core/widgets/entrance_animation.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QEvent>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -102,39 +99,18 @@ void HomeStatsGrid::changeEvent(QEvent* event) {
 }
 
 void HomeStatsGrid::refresh() {
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-        m_body->deleteLater();
-        m_body = nullptr;
-        m_grid = nullptr;
-    }
+    StatsGridStates::discard(m_layout, m_body);
+    m_grid = nullptr;
     if (!m_cubit) return;
     const DashboardStatsState& state = m_cubit->state();
-    const AppTheme& theme = AppTheme::current();
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
 
     if (state.loading) {
-        body->setObjectName(QStringLiteral("statsGridLoading"));
-        column->setContentsMargins(32, 32, 32, 32);
-        column->addWidget(new LoadingIndicator(body), 0, Qt::AlignCenter);
+        StatsGridStates::showLoading(body, column, QStringLiteral("statsGrid"));
     } else if (state.error) {
-        body->setObjectName(QStringLiteral("statsGridError"));
-        column->setContentsMargins(32, 32, 32, 32);
-        column->setSpacing(16);
-        auto* message = HomeLabels::make(QStringLiteral("Erreur: ") + *state.error, QStringLiteral("bodyMedium"),
-                                         {.colour = theme.error}, body);
-        message->setObjectName(QStringLiteral("statsGridErrorText"));
-        message->setAlignment(Qt::AlignCenter);
-        column->addWidget(message);
-        auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.onPrimary),
-                                      QStringLiteral("Réessayer"), body);
-        retry->setObjectName(QStringLiteral("statsGridRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { loadStats(); });
-        column->addWidget(retry, 0, Qt::AlignCenter);
+        StatsGridStates::showError(body, column, QStringLiteral("statsGrid"), *state.error, [this] { loadStats(); });
     } else if (state.stats) {
         const DashboardStats stats = *state.stats;
         m_grid = new FixedRatioGrid(columnCount(), m_rhOnly ? 3.2 : 2.6, 8, body);

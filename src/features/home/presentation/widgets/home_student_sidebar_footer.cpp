@@ -3,6 +3,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/divider_line.h"
 #include "core/widgets/home_icon_button.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
@@ -65,9 +66,7 @@ HomeStudentSidebarFooter::HomeStudentSidebarFooter(bool compact, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* line = new QFrame(this);
-    line->setProperty("divider", true);
-    line->setFixedHeight(1);
+    auto* line = DividerLine::create(this);
     column->addWidget(line);
     column->addSpacing(8);
     column->addWidget(new StudentSchoolLogo(compact, this));

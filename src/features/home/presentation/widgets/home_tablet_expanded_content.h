@@ -3,27 +3,11 @@
 // collapsed rail carries the compact one).
 #pragma once
 
-#include <QWidget>
+#include "features/home/presentation/widgets/home_sidebar_column.h"
 
-#include <functional>
-
-class HomeCustomerSupportSidebarFooter;
-class HomeMenuList;
-class HomeSidebarHeaderArea;
-
-class HomeTabletExpandedContent : public QWidget {
+class HomeTabletExpandedContent : public HomeSidebarColumn {
     Q_OBJECT
 public:
-    HomeTabletExpandedContent(int selectedIndex, std::function<void(int)> onPageSelected, QWidget* parent = nullptr);
-
-    void setSelectedIndex(int selectedIndex);
-    void reload();
-
-    HomeMenuList* menu() const { return m_menu; }
-    HomeSidebarHeaderArea* headerArea() const { return m_header; }
-
-private:
-    HomeSidebarHeaderArea* m_header;
-    HomeMenuList* m_menu;
-    HomeCustomerSupportSidebarFooter* m_supportFooter;
+    HomeTabletExpandedContent(int selectedIndex, std::function<void(int)> onPageSelected, QWidget* parent = nullptr)
+        : HomeSidebarColumn(Form::tablet, selectedIndex, std::move(onPageSelected), parent) {}
 };

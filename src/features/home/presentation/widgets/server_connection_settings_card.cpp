@@ -465,34 +465,30 @@ QCoro::Task<> ServerConnectionSettingsCard::goLocal(std::optional<SchoolModel> s
         co_return;
     }
     QString name = school ? school->name : (m_localConfig ? m_localConfig->name : QString());
-    QPointer self(this);
-    m_busy = true;
-    setStatus(std::nullopt);
-    refresh();
     const std::optional<QString> schoolName = name.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(name);
-    try {
-        const QString route = *routeId;
-        co_await SchoolConnectionService::instance().switchToLocal(url, route, schoolName);
-        if (!self) co_return;
-        setStatus(QStringLiteral("Mode école activé."));
-        showReloginHint();
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        setStatus(sanitizeForDisplay(UserFacingError::message(e)));
-    }
-    m_busy = false;
-    refresh();
+    const QString route = *routeId;
+    std::function<QCoro::Task<>()> switching = [url, route, schoolName] {
+        return SchoolConnectionService::instance().switchToLocal(url, route, schoolName);
+    };
+    const QString done = QStringLiteral("Mode école activé.");
+    co_await switchServer(std::move(switching), done);
 }
 
 QCoro::Task<> ServerConnectionSettingsCard::goCloud() {
+    std::function<QCoro::Task<>()> switching = [] { return SchoolConnectionService::instance().switchToCloud(); };
+    const QString done = QStringLiteral("Mode en ligne activé.");
+    co_await switchServer(std::move(switching), done);
+}
+
+QCoro::Task<> ServerConnectionSettingsCard::switchServer(std::function<QCoro::Task<>()> switching, QString done) {
     QPointer self(this);
     m_busy = true;
     setStatus(std::nullopt);
     refresh();
     try {
-        co_await SchoolConnectionService::instance().switchToCloud();
+        co_await switching();
         if (!self) co_return;
-        setStatus(QStringLiteral("Mode en ligne activé."));
+        setStatus(done);
         showReloginHint();
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class CustomButton;
@@ -61,6 +62,9 @@ private:
     QCoro::Task<> test(std::optional<SchoolModel> school);
     QCoro::Task<> goLocal(std::optional<SchoolModel> school);
     QCoro::Task<> goCloud();
+    // Runs a switch of server while the card is busy; `done` is the status once it succeeded, and
+    // the user is told to sign in again.
+    QCoro::Task<> switchServer(std::function<QCoro::Task<>()> switching, QString done);
     QCoro::Task<> scanQr();
     QCoro::Task<> showLocalQr(std::optional<SchoolModel> school);
     QCoro::Task<> sync(std::optional<SchoolModel> school);

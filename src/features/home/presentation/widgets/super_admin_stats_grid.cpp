@@ -1,20 +1,17 @@
 #include "features/home/presentation/widgets/super_admin_stats_grid.h"
 
-#include "core/widgets/home_labels.h"
 #include "core/widgets/home_stats_card.h"
 #include "features/home/data/datasources/dashboard_remote_datasource.h"
 #include "features/home/presentation/widgets/fixed_ratio_grid.h"
+#include "features/home/presentation/widgets/stats_grid_states.h"
 
 #include "core/network/user_facing_error.h"
-#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/entrance_animation.h"
-#include "core/widgets/loading_indicator.h"
 
 #include <QEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -103,36 +100,15 @@ void SuperAdminStatsGrid::changeEvent(QEvent* event) {
 }
 
 void SuperAdminStatsGrid::refresh() {
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-        m_body->deleteLater();
-        m_body = nullptr;
-        m_grid = nullptr;
-    }
-    const AppTheme& theme = AppTheme::current();
+    StatsGridStates::discard(m_layout, m_body);
+    m_grid = nullptr;
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     if (m_loading) {
-        body->setObjectName(QStringLiteral("superAdminStatsLoading"));
-        column->setContentsMargins(32, 32, 32, 32);
-        column->addWidget(new LoadingIndicator(body), 0, Qt::AlignCenter);
+        StatsGridStates::showLoading(body, column, QStringLiteral("superAdminStats"));
     } else if (m_error) {
-        body->setObjectName(QStringLiteral("superAdminStatsError"));
-        column->setContentsMargins(32, 32, 32, 32);
-        column->setSpacing(16);
-        auto* message = HomeLabels::make(QStringLiteral("Erreur: ") + *m_error, QStringLiteral("bodyMedium"),
-                                         {.colour = theme.error}, body);
-        message->setObjectName(QStringLiteral("superAdminStatsErrorText"));
-        message->setAlignment(Qt::AlignCenter);
-        column->addWidget(message);
-        auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.onPrimary),
-                                      QStringLiteral("Réessayer"), body);
-        retry->setObjectName(QStringLiteral("superAdminStatsRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { loadStats(); });
-        column->addWidget(retry, 0, Qt::AlignCenter);
+        StatsGridStates::showError(body, column, QStringLiteral("superAdminStats"), *m_error, [this] { loadStats(); });
     } else {
         m_grid = new FixedRatioGrid(columnCount(), 2.6, 8, body);
         m_grid->setObjectName(QStringLiteral("superAdminStatsGridCards"));

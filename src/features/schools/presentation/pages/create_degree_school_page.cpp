@@ -670,29 +670,15 @@ QCoro::Task<> CreateDegreeSchoolPage::createDegreeSchool() {
         showValidationError();
         co_return;
     }
-    QPointer<CreateDegreeSchoolPage> self(this);
-    m_saving = true;
-    refresh();
-    try {
-        AuthRemoteDataSource source{ApiClient()};
-        CreateDegreeSchoolRequest request;
-        request.title = m_title->text().trimmed();
-        request.schoolId = m_schoolRef;
-        request.degreeId = degreeKeyOf(*m_selectedDegree);
-        static_cast<AddressRequestFields&>(request) = addressRequest();
-        request.motto = blankToNone(m_motto->text());
-        DegreeSchoolModel created = co_await source.createDegreeSchool(std::move(request));
-        if (!self) co_return;
-        DegreeSchoolModel result = co_await maybeUploadLogo(source, created);
-        if (!self) co_return;
-        const DegreeSchoolModel merged = mergeSavedResult(result, m_selectedDegree);
-        if (Navigator* navigator = Navigator::of(this)) navigator->popRoute(this, QVariant::fromValue(merged));
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        m_saving = false;
-        refresh();
-        SnackBar::error(this, UserFacingError::message(e));
-    }
+    CreateDegreeSchoolRequest request;
+    request.title = m_title->text().trimmed();
+    request.schoolId = m_schoolRef;
+    request.degreeId = degreeKeyOf(*m_selectedDegree);
+    static_cast<AddressRequestFields&>(request) = addressRequest();
+    request.motto = blankToNone(m_motto->text());
+    SendRequest send = [request](AuthRemoteDataSource& source) { return source.createDegreeSchool(request); };
+    const std::optional<DegreeModel> degree = m_selectedDegree;
+    co_await save(std::move(send), degree);
 }
 
 QCoro::Task<> CreateDegreeSchoolPage::updateDegreeSchool() {
@@ -700,22 +686,27 @@ QCoro::Task<> CreateDegreeSchoolPage::updateDegreeSchool() {
         showValidationError();
         co_return;
     }
+    UpdateDegreeSchoolRequest request;
+    request.degreeSchoolId = degreeSchoolKeyOf(*m_degreeSchool);
+    request.title = m_title->text().trimmed();
+    static_cast<AddressRequestFields&>(request) = addressRequest();
+    // Sent even when empty: that clears it.
+    request.motto = m_motto->text().trimmed();
+    SendRequest send = [request](AuthRemoteDataSource& source) { return source.updateDegreeSchool(request); };
+    co_await save(std::move(send), std::nullopt);
+}
+
+QCoro::Task<> CreateDegreeSchoolPage::save(SendRequest send, std::optional<DegreeModel> degree) {
     QPointer<CreateDegreeSchoolPage> self(this);
     m_saving = true;
     refresh();
     try {
         AuthRemoteDataSource source{ApiClient()};
-        UpdateDegreeSchoolRequest request;
-        request.degreeSchoolId = degreeSchoolKeyOf(*m_degreeSchool);
-        request.title = m_title->text().trimmed();
-        static_cast<AddressRequestFields&>(request) = addressRequest();
-        // Sent even when empty: that clears it.
-        request.motto = m_motto->text().trimmed();
-        DegreeSchoolModel updated = co_await source.updateDegreeSchool(std::move(request));
+        DegreeSchoolModel saved = co_await send(source);
         if (!self) co_return;
-        DegreeSchoolModel result = co_await maybeUploadLogo(source, updated);
+        DegreeSchoolModel result = co_await maybeUploadLogo(source, saved);
         if (!self) co_return;
-        const DegreeSchoolModel merged = mergeSavedResult(result, std::nullopt);
+        const DegreeSchoolModel merged = mergeSavedResult(result, degree);
         if (Navigator* navigator = Navigator::of(this)) navigator->popRoute(this, QVariant::fromValue(merged));
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AddressFormFields;
@@ -66,6 +67,11 @@ private:
     AddressRequestFields addressRequest() const;
     QCoro::Task<> createDegreeSchool();
     QCoro::Task<> updateDegreeSchool();
+    // The creation or the update of the section, sent through the data source it is given.
+    using SendRequest = std::function<QCoro::Task<DegreeSchoolModel>(AuthRemoteDataSource&)>;
+    // Sends, then uploads the picked logo and closes the page with the saved section (`degree`
+    // completing it); a failure leaves the form as typed and says why.
+    QCoro::Task<> save(SendRequest send, std::optional<DegreeModel> degree);
     QCoro::Task<DegreeSchoolModel> maybeUploadLogo(AuthRemoteDataSource source, DegreeSchoolModel saved);
     DegreeSchoolModel mergeSavedResult(const DegreeSchoolModel& saved, const std::optional<DegreeModel>& degree) const;
 

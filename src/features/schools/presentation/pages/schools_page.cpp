@@ -21,6 +21,7 @@
 #include "core/widgets/tailwind_data_table.h"
 #include "features/schools/presentation/pages/school_detail_content.h"
 #include "features/schools/presentation/widgets/pending_schools_section.h"
+#include "features/schools/presentation/widgets/school_page_parts.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -117,14 +118,7 @@ public:
 
 private:
     static QComboBox* addCombo(QVBoxLayout* layout, const QString& name, const QString& label) {
-        auto* caption = new QLabel(label);
-        auto* combo = new QComboBox;
-        combo->setObjectName(name);
-        combo->setAccessibleName(label);
-        caption->setBuddy(combo);
-        layout->addWidget(caption);
-        layout->addWidget(combo);
-        return combo;
+        return SchoolPageParts::addCaptioned(layout, new QComboBox, name, label);
     }
     static std::optional<qint64> idAt(QComboBox* combo, int index) {
         const QVariant v = combo->itemData(index);

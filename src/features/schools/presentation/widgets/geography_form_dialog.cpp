@@ -1,5 +1,7 @@
 #include "features/schools/presentation/widgets/geography_form_dialog.h"
 
+#include "features/schools/presentation/widgets/school_page_parts.h"
+
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
@@ -55,25 +57,11 @@ const Texts& textsFor(GeographyFormDialog::Kind kind) {
 }
 
 QLineEdit* addField(QVBoxLayout* layout, const QString& name, const QString& label, const QString& value) {
-    auto* caption = new QLabel(label);
-    auto* field = new QLineEdit(value);
-    field->setObjectName(name);
-    field->setAccessibleName(label);
-    caption->setBuddy(field);
-    layout->addWidget(caption);
-    layout->addWidget(field);
-    return field;
+    return SchoolPageParts::addCaptioned(layout, new QLineEdit(value), name, label);
 }
 
 QComboBox* addCombo(QVBoxLayout* layout, const QString& name, const QString& label) {
-    auto* caption = new QLabel(label);
-    auto* combo = new QComboBox;
-    combo->setObjectName(name);
-    combo->setAccessibleName(label);
-    caption->setBuddy(combo);
-    layout->addWidget(caption);
-    layout->addWidget(combo);
-    return combo;
+    return SchoolPageParts::addCaptioned(layout, new QComboBox, name, label);
 }
 
 // An optional text: sent when typed; on edit an emptied value the record had is sent as "" so

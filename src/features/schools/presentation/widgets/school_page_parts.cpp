@@ -157,4 +157,13 @@ QList<FileFilter> logoFileFilters() {
                                                   QStringLiteral("*.jpeg"), QStringLiteral("*.webp")}}};
 }
 
+void addCaptionedWidget(QVBoxLayout* layout, QWidget* field, const QString& name, const QString& label) {
+    auto* caption = new QLabel(label);
+    field->setObjectName(name);
+    field->setAccessibleName(label);
+    caption->setBuddy(field);
+    layout->addWidget(caption);
+    layout->addWidget(field);
+}
+
 }  // namespace SchoolPageParts

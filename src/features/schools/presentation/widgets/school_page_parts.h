@@ -59,6 +59,14 @@ EmptyStateHeader emptyStateHeader(QWidget* page, const QString& iconName, const 
 QLabel* emptyStateText(QVBoxLayout* column, const QString& text, const QString& name, QWidget* page);
 // A horizontal line in the divider colour.
 QWidget* divider(QWidget* parent = nullptr);
+// Adds to `layout` the caption `label` and under it `field`, named `name`, whose accessible name
+// is the caption and which the caption's mnemonic focuses; addCaptioned gives `field` back.
+void addCaptionedWidget(QVBoxLayout* layout, QWidget* field, const QString& name, const QString& label);
+template <typename Field>
+Field* addCaptioned(QVBoxLayout* layout, Field* field, const QString& name, const QString& label) {
+    addCaptionedWidget(layout, field, name, label);
+    return field;
+}
 // A block with `message` in the error colour and an outlined "Réessayer" button named `retryName`
 // that runs `onRetry`; the label is handed back through `label` when asked.
 QWidget* errorWithRetry(const QString& message, const QString& retryName, std::function<void()> onRetry,

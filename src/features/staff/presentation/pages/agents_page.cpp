@@ -16,6 +16,8 @@
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -34,7 +36,6 @@
 
 namespace {
 
-const QList<int> kPageSizes = {10, 15, 25, 50, 100};
 const QString kRelations = QStringLiteral("user,user.person,role,degreeSchool,degreeSchoolRole");
 constexpr int kMaxContentWidth = 1500;
 
@@ -57,10 +58,7 @@ QLabel* centredLabel(const QString& name, QWidget* parent) {
 AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("agentsPage"));
     latestPage() = this;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     auto* content = new QWidget;
     content->setMaximumWidth(kMaxContentWidth);
@@ -82,18 +80,8 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::agents, content))
         column->addWidget(shortcuts);
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch();
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
-    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
-    connect(m_pageSize, &QComboBox::activated, this, [this] {
-        const int size = m_pageSize->currentData().toInt();
-        QCoro::connect(loadAgents(1, size), this, [] {});
-    });
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
+    m_pageSize = ListPageParts::pageSizeRow(
+        column, [this](int size) { QCoro::connect(loadAgents(1, size), this, [] {}); }, content);
 
     m_listStates = new QStackedWidget(content);
     m_noSection = centredLabel(QStringLiteral("agentsNoSection"), m_listStates);
@@ -102,16 +90,12 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     auto* loading = new LoadingIndicator(m_listStates);
     loading->setObjectName(QStringLiteral("agentsLoading"));
     m_listStates->addWidget(loading);
-    auto* errorPage = new QWidget(m_listStates);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    m_errorLabel = centredLabel(QStringLiteral("agentsError"), errorPage);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_listStates, QStringLiteral("agentsError"), QStringLiteral("agentsRetryButton"),
+                               [this] { QCoro::connect(loadAgents(), this, [] {}); });
+    m_errorLabel = failed.message;
     m_errorLabel->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("agentsRetryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(loadAgents(), this, [] {}); });
-    errorColumn->addWidget(m_errorLabel);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    m_listStates->addWidget(errorPage);
+    m_listStates->addWidget(failed.widget);
     m_emptyLabel = centredLabel(QStringLiteral("agentsEmpty"), m_listStates);
     m_emptyLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
     m_listStates->addWidget(m_emptyLabel);
@@ -134,11 +118,7 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_listStates);
     column->addStretch();
 
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content);
-    m_scroll = new RefreshScrollArea(centred, [self = QPointer(this)]() -> QCoro::Task<> {
+    m_scroll = new RefreshScrollArea(ListPageParts::centred(content), [self = QPointer(this)]() -> QCoro::Task<> {
         if (!self) co_return;
         self->loadPermissions();
         co_await self->loadAgents();
@@ -413,7 +393,7 @@ void AgentsPage::refreshList() {
 
 void AgentsPage::refresh() {
     m_formCard->setVisible(m_createFormOpen && m_mayManage && m_form);
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
+    ListPageParts::showPageSize(m_pageSize, m_perPage);
     m_back->setEnabled(m_selectedAgent.has_value() || m_createFormOpen);
     refreshList();
 }

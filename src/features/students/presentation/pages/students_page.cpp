@@ -22,6 +22,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/state/scope.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-const QList<int> kPageSizes = {10, 15, 25, 50, 100};
 constexpr int kStateBoxHeight = 400;
 
 enum BodyPage { LoadingPage, ErrorPage, EmptyPage, TablePage, CardsPage };
@@ -94,10 +94,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     m_cubit = new StudentsCubit(this);
     Scope::provide<StudentsCubit>(this, m_cubit);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages);
+    m_pages = ListPageParts::fillWithStack(this);
 
     // 0: permissions not known yet.
     m_pages->addWidget(new LoadingIndicator(m_pages));
@@ -166,22 +163,16 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     if (m_searchBar->filterButton()) m_searchBar->filterButton()->setToolTip(QStringLiteral("Filtres"));
     column->addWidget(m_searchBar);
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch();
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
-    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(StudentsCubit::kDefaultPageSize)));
-    connect(m_pageSize, &QComboBox::activated, this, [this] {
-        StudentsLoadRequest r;
-        r.perPage = m_pageSize->currentData().toInt();
-        r.page = 1;
-        QCoro::connect(m_cubit->loadStudents(r), this, [] {});
-    });
-    sizeRow->addWidget(m_pageSize);
-    sizeRow->addWidget(new QLabel(QStringLiteral("éléments"), content));
-    column->addLayout(sizeRow);
+    m_pageSize = ListPageParts::pageSizeRow(
+        column,
+        [this](int size) {
+            StudentsLoadRequest r;
+            r.perPage = size;
+            r.page = 1;
+            QCoro::connect(m_cubit->loadStudents(r), this, [] {});
+        },
+        content, QStringLiteral("éléments"));
+    ListPageParts::showPageSize(m_pageSize, StudentsCubit::kDefaultPageSize);
 
     m_chips = new QWidget(content);
     m_chips->setObjectName(QStringLiteral("activeFilters"));
@@ -249,11 +240,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_body);
     column->addStretch();
 
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content, 1);
-    m_scroll = new RefreshScrollArea(centred, [self = QPointer(this)]() -> QCoro::Task<> {
+    m_scroll = new RefreshScrollArea(ListPageParts::centred(content, 1), [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->m_cubit->refresh();
     });
     m_pages->addWidget(m_scroll);

@@ -1,5 +1,6 @@
-#include "features/home/presentation/widgets/home_desktop_sidebar.h"
+#include "features/home/presentation/widgets/home_sidebar_column.h"
 
+#include "features/home/presentation/widgets/home_agent_navigation.h"
 #include "features/home/presentation/widgets/home_customer_support_sidebar_footer.h"
 #include "features/home/presentation/widgets/home_menu_list.h"
 #include "features/home/presentation/widgets/home_sidebar_header_area.h"
@@ -7,9 +8,11 @@
 
 #include <QVBoxLayout>
 
-HomeDesktopSidebar::HomeDesktopSidebar(int selectedIndex, std::function<void(int)> onPageSelected, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("homeDesktopSidebar"));
+HomeSidebarColumn::HomeSidebarColumn(Form form, int selectedIndex, std::function<void(int)> onPageSelected,
+                                     QWidget* parent)
+    : QWidget(parent), m_form(form) {
+    setObjectName(form == Form::desktop ? QStringLiteral("homeDesktopSidebar")
+                                        : QStringLiteral("homeTabletExpandedContent"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -19,23 +22,27 @@ HomeDesktopSidebar::HomeDesktopSidebar(int selectedIndex, std::function<void(int
     column->addWidget(m_menu, 1);
     m_supportFooter = new HomeCustomerSupportSidebarFooter(selectedIndex, onPageSelected, false, this);
     column->addWidget(m_supportFooter);
-    m_studentFooter = new HomeStudentSidebarFooter(false, this);
-    column->addWidget(m_studentFooter);
+    if (form == Form::desktop) {
+        m_studentFooter = new HomeStudentSidebarFooter(false, this);
+        column->addWidget(m_studentFooter);
+    }
     m_menu->setSelectedIndex(selectedIndex);
     HomeNavContext::followChanges(this, this, [this] { reload(); });
     reload();
 }
 
-void HomeDesktopSidebar::setSelectedIndex(int selectedIndex) {
+void HomeSidebarColumn::setSelectedIndex(int selectedIndex) {
     m_menu->setSelectedIndex(selectedIndex);
     m_supportFooter->setSelectedIndex(selectedIndex);
 }
 
-void HomeDesktopSidebar::reload() {
+void HomeSidebarColumn::reload() {
     const HomeNavContext context = HomeNavContext::load();
     using Kind = HomeSidebarHeaderArea::Kind;
     const bool studentOnly = context.isStudent && !context.isSuperAdmin;
-    m_header->setKind(context.isSuperAdmin ? Kind::superAdmin : studentOnly ? Kind::none : Kind::school);
+    // Only the desktop hides the school header from a student (its footer names the student).
+    const bool headerHidden = m_form == Form::desktop && studentOnly;
+    m_header->setKind(context.isSuperAdmin ? Kind::superAdmin : headerHidden ? Kind::none : Kind::school);
     m_menu->setItems(HomeAgentNavigation::menuFor(context, HomeAgentNavigation::termsLabel(this)));
-    m_studentFooter->setVisible(studentOnly);
+    if (m_studentFooter) m_studentFooter->setVisible(studentOnly);
 }

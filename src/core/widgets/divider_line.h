@@ -1,0 +1,10 @@
+// The one-pixel rule between the parts of a panel, in the theme's divider colour (the theme's
+// style sheet paints frames marked "divider").
+#pragma once
+
+class QFrame;
+class QWidget;
+
+namespace DividerLine {
+QFrame* create(QWidget* parent);
+}  // namespace DividerLine

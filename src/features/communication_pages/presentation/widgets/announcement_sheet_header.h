@@ -1,0 +1,25 @@
+// The top row of the announcement form and of an announcement's detail: the title (plain text,
+// bold and underlined) and, at the top right, the close button.
+#pragma once
+
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace AnnouncementSheetHeader {
+
+struct Row {
+    QHBoxLayout* layout;
+    QLabel* title;
+    QToolButton* close;
+};
+
+// The row's widgets are children of `parent`; the caller adds `layout` where it belongs and
+// connects `close`.
+Row create(const QString& title, const QString& titleName, const QString& closeName, const QString& closeTip,
+           QWidget* parent);
+
+}  // namespace AnnouncementSheetHeader
