@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -120,8 +121,7 @@ namespace AcademicFields {
 // target) points at `given`, a period or an exam: ids first, then references, then the nested
 // record's ids, and last its abbreviation, letter case and surrounding blanks ignored.
 template <typename Target>
-bool references(qint64 refId, const std::optional<QString>& ref, const RecordBox<Target>& nested,
-                const Target& given) {
+bool references(qint64 refId, const std::optional<QString>& ref, const RecordBox<Target>& nested, const Target& given) {
     if (refId != 0 && refId == given.id) return true;
     QSet<QString> keys;
     if (given.uuid && !given.uuid->isEmpty()) keys.insert(*given.uuid);
@@ -200,6 +200,35 @@ constexpr F::Field<F::ClassOf<M>> targetOrStub(std::string_view key) {
                            out[f.key] = v ? Json(v->toJson()) : Json();
                        },
                        [](const R& a, const R& b) { return a.*M == b.*M; }};
+}
+
+}  // namespace AcademicFields
+
+namespace AcademicFields {
+
+template <typename R>
+using Table = std::span<const F::Field<R>>;
+
+// A record whose fields stand in several tables (a shared base's, the kind's own): read, written
+// and compared table after table, so that the JSON keys keep the order the tables give.
+template <class R, class... B>
+void readTables(R& record, const JsonObject& json, Table<B>... tables) {
+    (F::read<B>(record, json, tables), ...);
+}
+
+template <class R, class... B>
+JsonObject writeTables(const R& record, Table<B>... tables) {
+    JsonObject out;
+    const auto append = [&out](JsonObject part) {
+        for (auto& entry : part) out[entry.key()] = std::move(entry.value());
+    };
+    (append(F::write<B>(record, tables)), ...);
+    return out;
+}
+
+template <class R, class... B>
+bool equalTables(const R& a, const R& b, Table<B>... tables) {
+    return (F::equal<B>(a, b, tables) && ...);
 }
 
 }  // namespace AcademicFields
