@@ -70,3 +70,34 @@ QCoro::Task<Evaluation> update(ApiClient api, Spec spec, QString reference, Json
 QCoro::Task<> remove(ApiClient api, Spec spec, QString reference);
 
 }  // namespace EvaluationsRemote
+
+// The evaluation data source of one kind (`Kind::Evaluation`, `Kind::spec()`); the period and
+// exam data sources name its calls after their kind.
+template <class Kind>
+class EvaluationsRemoteDataSourceOf {
+public:
+    using Evaluation = typename Kind::Evaluation;
+
+    explicit EvaluationsRemoteDataSourceOf(ApiClient api = ApiClient()) : m_api(std::move(api)) {}
+
+    // An empty list when the server does not confirm success; a failure is prefixed with the
+    // kind's text.
+    QCoro::Task<QList<Evaluation>> list(QString classRoomId, QString courseId, QString schoolYearId) const {
+        return EvaluationsRemote::list<Evaluation>(m_api, Kind::spec(), std::move(classRoomId), std::move(courseId),
+                                                   std::move(schoolYearId));
+    }
+    // Keeps a given "uuid", else makes one.
+    QCoro::Task<Evaluation> create(JsonObject fields) const {
+        return EvaluationsRemote::create<Evaluation>(m_api, Kind::spec(), std::move(fields));
+    }
+    QCoro::Task<Evaluation> update(QString reference, JsonObject fields) const {
+        return EvaluationsRemote::update<Evaluation>(m_api, Kind::spec(), std::move(reference), std::move(fields));
+    }
+    // An answer that says "success": false fails with its message.
+    QCoro::Task<> remove(QString reference) const {
+        return EvaluationsRemote::remove(m_api, Kind::spec(), std::move(reference));
+    }
+
+private:
+    ApiClient m_api;
+};
