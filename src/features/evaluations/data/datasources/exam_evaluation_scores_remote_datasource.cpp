@@ -2,7 +2,7 @@
 
 #include "core/network/api_endpoints.h"
 
-const EvaluationScoresRemote::Paths& ExamEvaluationScoresKind::paths() {
+const EvaluationScoresRemote::Paths& ExamEvaluationScoresRemoteDataSource::paths() {
     static const EvaluationScoresRemote::Paths kPaths{
         &ApiEndpoints::examEvaluationScores, &ApiEndpoints::examEvaluationScoresBulk,
         [](QString id) { return ApiEndpoints::updateExamEvaluationScore(id); }, QStringLiteral("exam_evaluation_id")};

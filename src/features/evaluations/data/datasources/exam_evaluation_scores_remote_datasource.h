@@ -5,14 +5,12 @@
 #include "features/evaluations/data/datasources/evaluation_scores_remote.h"
 #include "features/evaluations/data/models/exam_evaluation_score_model.h"
 
-struct ExamEvaluationScoresKind {
-    using Score = ExamEvaluationScoreModel;
-    static const EvaluationScoresRemote::Paths& paths();
-};
-
-class ExamEvaluationScoresRemoteDataSource : public EvaluationScoresRemoteDataSourceOf<ExamEvaluationScoresKind> {
+class ExamEvaluationScoresRemoteDataSource
+    : public EvaluationScoresRemoteDataSourceOf<ExamEvaluationScoresRemoteDataSource, ExamEvaluationScoreModel> {
 public:
     using EvaluationScoresRemoteDataSourceOf::EvaluationScoresRemoteDataSourceOf;
+
+    static const EvaluationScoresRemote::Paths& paths();
 
     QCoro::Task<QList<Score>> getExamEvaluationScores(std::optional<QString> classRoomId = std::nullopt,
                                                       std::optional<QString> examEvaluationId = std::nullopt) const {

@@ -2,7 +2,7 @@
 
 #include "core/network/api_endpoints.h"
 
-const EvaluationsRemote::Spec& ExamEvaluationsKind::spec() {
+const EvaluationsRemote::Spec& ExamEvaluationsRemoteDataSource::spec() {
     static const EvaluationsRemote::Spec kSpec{
         &ApiEndpoints::examEvaluations,
         [](QString id) { return ApiEndpoints::updateExamEvaluation(id); },

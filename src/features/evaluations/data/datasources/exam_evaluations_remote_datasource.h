@@ -5,14 +5,12 @@
 #include "features/evaluations/data/datasources/evaluations_remote.h"
 #include "features/evaluations/data/models/exam_evaluation_model.h"
 
-struct ExamEvaluationsKind {
-    using Evaluation = ExamEvaluationModel;
-    static const EvaluationsRemote::Spec& spec();
-};
-
-class ExamEvaluationsRemoteDataSource : public EvaluationsRemoteDataSourceOf<ExamEvaluationsKind> {
+class ExamEvaluationsRemoteDataSource
+    : public EvaluationsRemoteDataSourceOf<ExamEvaluationsRemoteDataSource, ExamEvaluationModel> {
 public:
     using EvaluationsRemoteDataSourceOf::EvaluationsRemoteDataSourceOf;
+
+    static const EvaluationsRemote::Spec& spec();
 
     // Any failure is prefixed with "Erreur lors de la récupération des évaluations d'examen: ".
     QCoro::Task<QList<Evaluation>> getExamEvaluations(QString classRoomId, QString courseId,

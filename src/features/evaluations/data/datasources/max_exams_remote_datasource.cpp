@@ -2,7 +2,7 @@
 
 #include "core/network/api_endpoints.h"
 
-const MaxPointsRemote::Spec& MaxExamsKind::spec() {
+const MaxPointsRemote::Spec& MaxExamsRemoteDataSource::spec() {
     static const MaxPointsRemote::Spec kSpec{&ApiEndpoints::maxExams,
                                              [](QString id) { return ApiEndpoints::updateMaxExam(id); },
                                              QStringLiteral("schoolYear,course,exam.term"),

@@ -5,14 +5,11 @@
 #include "features/academic/data/models/max_exam_model.h"
 #include "features/evaluations/data/datasources/max_points_remote.h"
 
-struct MaxExamsKind {
-    using Record = MaxExamModel;
-    static const MaxPointsRemote::Spec& spec();
-};
-
-class MaxExamsRemoteDataSource : public MaxPointsRemoteDataSourceOf<MaxExamsKind> {
+class MaxExamsRemoteDataSource : public MaxPointsRemoteDataSourceOf<MaxExamsRemoteDataSource, MaxExamModel> {
 public:
     using MaxPointsRemoteDataSourceOf::MaxPointsRemoteDataSourceOf;
+
+    static const MaxPointsRemote::Spec& spec();
 
     QCoro::Task<QList<Record>> getMaxExams(QString courseId, QString schoolYearId) const {
         return list(std::move(courseId), std::move(schoolYearId));

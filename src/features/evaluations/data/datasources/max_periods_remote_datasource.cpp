@@ -2,7 +2,7 @@
 
 #include "core/network/api_endpoints.h"
 
-const MaxPointsRemote::Spec& MaxPeriodsKind::spec() {
+const MaxPointsRemote::Spec& MaxPeriodsRemoteDataSource::spec() {
     static const MaxPointsRemote::Spec kSpec{&ApiEndpoints::maxPeriods,
                                              [](QString id) { return ApiEndpoints::updateMaxPeriod(id); },
                                              QStringLiteral("schoolYear,course,period.term"),

@@ -5,14 +5,11 @@
 #include "features/academic/data/models/max_period_model.h"
 #include "features/evaluations/data/datasources/max_points_remote.h"
 
-struct MaxPeriodsKind {
-    using Record = MaxPeriodModel;
-    static const MaxPointsRemote::Spec& spec();
-};
-
-class MaxPeriodsRemoteDataSource : public MaxPointsRemoteDataSourceOf<MaxPeriodsKind> {
+class MaxPeriodsRemoteDataSource : public MaxPointsRemoteDataSourceOf<MaxPeriodsRemoteDataSource, MaxPeriodModel> {
 public:
     using MaxPointsRemoteDataSourceOf::MaxPointsRemoteDataSourceOf;
+
+    static const MaxPointsRemote::Spec& spec();
 
     QCoro::Task<QList<Record>> getMaxPeriods(QString courseId, QString schoolYearId) const {
         return list(std::move(courseId), std::move(schoolYearId));

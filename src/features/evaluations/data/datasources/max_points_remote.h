@@ -93,28 +93,28 @@ QCoro::Task<Record> update(ApiClient api, Spec spec, QString reference, std::opt
 
 }  // namespace MaxPointsRemote
 
-// The maximum-points data source of one kind (`Kind::Record`, `Kind::spec()`); the period and
-// exam data sources name its calls after their kind.
-template <class Kind>
+// The maximum-points data source of one kind. `Self` is the period or exam data source: it
+// gives its paths, keys and texts as `Self::spec()` and names the calls after its kind.
+template <class Self, class RecordT>
 class MaxPointsRemoteDataSourceOf {
 public:
-    using Record = typename Kind::Record;
+    using Record = RecordT;
 
     explicit MaxPointsRemoteDataSourceOf(ApiClient api = ApiClient()) : m_api(std::move(api)) {}
 
     // References are ids or UUIDs (trimmed); callers pass the course's API id and the year's route id.
     QCoro::Task<QList<Record>> list(QString courseId, QString schoolYearId) const {
-        return MaxPointsRemote::list<Record>(m_api, Kind::spec(), std::move(courseId), std::move(schoolYearId));
+        return MaxPointsRemote::list<Record>(m_api, Self::spec(), std::move(courseId), std::move(schoolYearId));
     }
     // `uuid`: one per logical creation, so that a retry is the same record; a new one when none.
     QCoro::Task<Record> create(QString courseId, qint64 max, QString columnId, QString schoolYearId,
                                std::optional<QString> degreeSchoolId, std::optional<QString> uuid) const {
-        return MaxPointsRemote::create<Record>(m_api, Kind::spec(), std::move(courseId), max, std::move(columnId),
+        return MaxPointsRemote::create<Record>(m_api, Self::spec(), std::move(courseId), max, std::move(columnId),
                                                std::move(schoolYearId), std::move(degreeSchoolId), std::move(uuid));
     }
     // An absent maximum sends an empty body.
     QCoro::Task<Record> update(QString reference, std::optional<qint64> max) const {
-        return MaxPointsRemote::update<Record>(m_api, Kind::spec(), std::move(reference), max);
+        return MaxPointsRemote::update<Record>(m_api, Self::spec(), std::move(reference), max);
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "core/network/api_endpoints.h"
 
-const EvaluationScoresRemote::Paths& PeriodEvaluationScoresKind::paths() {
+const EvaluationScoresRemote::Paths& PeriodEvaluationScoresRemoteDataSource::paths() {
     static const EvaluationScoresRemote::Paths kPaths{
         &ApiEndpoints::periodEvaluationScores, &ApiEndpoints::periodEvaluationScoresBulk,
         [](QString id) { return ApiEndpoints::updatePeriodEvaluationScore(id); },

@@ -5,14 +5,12 @@
 #include "features/evaluations/data/datasources/evaluation_scores_remote.h"
 #include "features/evaluations/data/models/period_evaluation_score_model.h"
 
-struct PeriodEvaluationScoresKind {
-    using Score = PeriodEvaluationScoreModel;
-    static const EvaluationScoresRemote::Paths& paths();
-};
-
-class PeriodEvaluationScoresRemoteDataSource : public EvaluationScoresRemoteDataSourceOf<PeriodEvaluationScoresKind> {
+class PeriodEvaluationScoresRemoteDataSource
+    : public EvaluationScoresRemoteDataSourceOf<PeriodEvaluationScoresRemoteDataSource, PeriodEvaluationScoreModel> {
 public:
     using EvaluationScoresRemoteDataSourceOf::EvaluationScoresRemoteDataSourceOf;
+
+    static const EvaluationScoresRemote::Paths& paths();
 
     QCoro::Task<QList<Score>> getPeriodEvaluationScores(
         std::optional<QString> classRoomId = std::nullopt,

@@ -2,7 +2,7 @@
 
 #include "core/network/api_endpoints.h"
 
-const EvaluationsRemote::Spec& PeriodEvaluationsKind::spec() {
+const EvaluationsRemote::Spec& PeriodEvaluationsRemoteDataSource::spec() {
     static const EvaluationsRemote::Spec kSpec{
         &ApiEndpoints::periodEvaluations,
         [](QString id) { return ApiEndpoints::updatePeriodEvaluation(id); },

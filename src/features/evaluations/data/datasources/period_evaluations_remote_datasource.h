@@ -5,14 +5,12 @@
 #include "features/evaluations/data/datasources/evaluations_remote.h"
 #include "features/evaluations/data/models/period_evaluation_model.h"
 
-struct PeriodEvaluationsKind {
-    using Evaluation = PeriodEvaluationModel;
-    static const EvaluationsRemote::Spec& spec();
-};
-
-class PeriodEvaluationsRemoteDataSource : public EvaluationsRemoteDataSourceOf<PeriodEvaluationsKind> {
+class PeriodEvaluationsRemoteDataSource
+    : public EvaluationsRemoteDataSourceOf<PeriodEvaluationsRemoteDataSource, PeriodEvaluationModel> {
 public:
     using EvaluationsRemoteDataSourceOf::EvaluationsRemoteDataSourceOf;
+
+    static const EvaluationsRemote::Spec& spec();
 
     // Any failure is prefixed with "Erreur lors de la récupération des évaluations périodiques: ".
     QCoro::Task<QList<Evaluation>> getPeriodEvaluations(QString classRoomId, QString courseId,
