@@ -6,59 +6,42 @@
 
 namespace {
 
-QCoro::Task<SyncReplay> periodCreate(SyncQueueEntry entry) {
-    const PeriodEvaluationScoresRemoteDataSource remote;
-    co_await remote.createPeriodEvaluationScore(entry.body);
-    co_return SyncReplay::accepted();
-}
+// The replay of one kind of score: its data source and the operation prefix it was queued under.
+template <class Remote>
+struct ScoreReplay {
+    static QCoro::Task<SyncReplay> create(SyncQueueEntry entry) {
+        const Remote remote;
+        co_await remote.create(entry.body);
+        co_return SyncReplay::accepted();
+    }
 
-QCoro::Task<SyncReplay> periodUpdate(SyncQueueEntry entry) {
-    JsonObject payload = entry.body;
-    const std::optional<QString> id = SyncHandlers::takeId(payload);
-    if (!id) co_return SyncReplay::notHandled();
-    const PeriodEvaluationScoresRemoteDataSource remote;
-    co_await remote.updatePeriodEvaluationScore(*id, payload);
-    co_return SyncReplay::accepted();
-}
+    static QCoro::Task<SyncReplay> update(SyncQueueEntry entry) {
+        JsonObject payload = entry.body;
+        const std::optional<QString> id = SyncHandlers::takeId(payload);
+        if (!id) co_return SyncReplay::notHandled();
+        const Remote remote;
+        co_await remote.update(*id, payload);
+        co_return SyncReplay::accepted();
+    }
 
-QCoro::Task<SyncReplay> periodDelete(SyncQueueEntry entry) {
-    const std::optional<QString> id = SyncHandlers::peekId(entry.body);
-    if (!id) co_return SyncReplay::notHandled();
-    const PeriodEvaluationScoresRemoteDataSource remote;
-    co_await remote.deletePeriodEvaluationScore(*id);
-    co_return SyncReplay::accepted();
-}
+    static QCoro::Task<SyncReplay> remove(SyncQueueEntry entry) {
+        const std::optional<QString> id = SyncHandlers::peekId(entry.body);
+        if (!id) co_return SyncReplay::notHandled();
+        const Remote remote;
+        co_await remote.remove(*id);
+        co_return SyncReplay::accepted();
+    }
 
-QCoro::Task<SyncReplay> examCreate(SyncQueueEntry entry) {
-    const ExamEvaluationScoresRemoteDataSource remote;
-    co_await remote.createExamEvaluationScore(entry.body);
-    co_return SyncReplay::accepted();
-}
-
-QCoro::Task<SyncReplay> examUpdate(SyncQueueEntry entry) {
-    JsonObject payload = entry.body;
-    const std::optional<QString> id = SyncHandlers::takeId(payload);
-    if (!id) co_return SyncReplay::notHandled();
-    const ExamEvaluationScoresRemoteDataSource remote;
-    co_await remote.updateExamEvaluationScore(*id, payload);
-    co_return SyncReplay::accepted();
-}
-
-QCoro::Task<SyncReplay> examDelete(SyncQueueEntry entry) {
-    const std::optional<QString> id = SyncHandlers::peekId(entry.body);
-    if (!id) co_return SyncReplay::notHandled();
-    const ExamEvaluationScoresRemoteDataSource remote;
-    co_await remote.deleteExamEvaluationScore(*id);
-    co_return SyncReplay::accepted();
-}
+    static void registerAll(const QString& prefix) {
+        SyncHandlers::registerHandler(prefix + QStringLiteral(".create"), &create);
+        SyncHandlers::registerHandler(prefix + QStringLiteral(".update"), &update);
+        SyncHandlers::registerHandler(prefix + QStringLiteral(".delete"), &remove);
+    }
+};
 
 }  // namespace
 
 void EvaluationScoresSyncHandlers::registerAll() {
-    SyncHandlers::registerHandler(QStringLiteral("period_evaluation_scores.create"), &periodCreate);
-    SyncHandlers::registerHandler(QStringLiteral("period_evaluation_scores.update"), &periodUpdate);
-    SyncHandlers::registerHandler(QStringLiteral("period_evaluation_scores.delete"), &periodDelete);
-    SyncHandlers::registerHandler(QStringLiteral("exam_evaluation_scores.create"), &examCreate);
-    SyncHandlers::registerHandler(QStringLiteral("exam_evaluation_scores.update"), &examUpdate);
-    SyncHandlers::registerHandler(QStringLiteral("exam_evaluation_scores.delete"), &examDelete);
+    ScoreReplay<PeriodEvaluationScoresRemoteDataSource>::registerAll(QStringLiteral("period_evaluation_scores"));
+    ScoreReplay<ExamEvaluationScoresRemoteDataSource>::registerAll(QStringLiteral("exam_evaluation_scores"));
 }

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -120,8 +121,7 @@ namespace AcademicFields {
 // target) points at `given`, a period or an exam: ids first, then references, then the nested
 // record's ids, and last its abbreviation, letter case and surrounding blanks ignored.
 template <typename Target>
-bool references(qint64 refId, const std::optional<QString>& ref, const RecordBox<Target>& nested,
-                const Target& given) {
+bool references(qint64 refId, const std::optional<QString>& ref, const RecordBox<Target>& nested, const Target& given) {
     if (refId != 0 && refId == given.id) return true;
     QSet<QString> keys;
     if (given.uuid && !given.uuid->isEmpty()) keys.insert(*given.uuid);
@@ -140,6 +140,13 @@ bool references(qint64 refId, const std::optional<QString>& ref, const RecordBox
     return own == given.abbreviation.value_or(QString()).trimmed().toLower();
 }
 
+// The numeric "id", else the id derived from `uuid` when it has one, else 0.
+inline qint64 idOrDerived(const JsonObject& json, const std::optional<QString>& uuid) {
+    if (auto n = JsonParse::asInt(JsonParse::field(json, "id"))) return *n;
+    if (uuid && !uuid->isEmpty()) return JsonParse::derivedId(*uuid);
+    return 0;
+}
+
 // The identity of a maximum-points record: the record's UUID, else the text under `ownKey`
 // ("max_period_uuid") whatever its form, else "id" when it is a UUID; the numeric "id", else
 // the id derived from that uuid.
@@ -150,12 +157,7 @@ inline void maxPointsIds(const JsonObject& json, std::string_view ownKey, qint64
         const std::optional<QString> raw = JsonParse::asText(json, "id");
         if (raw && !raw->isEmpty() && JsonParse::isUuid(*raw)) uuid = raw;
     }
-    if (auto n = JsonParse::asInt(JsonParse::field(json, "id")))
-        id = *n;
-    else if (uuid && !uuid->isEmpty())
-        id = JsonParse::derivedId(*uuid);
-    else
-        id = 0;
+    id = idOrDerived(json, uuid);
 }
 
 // The target a maximum-points record names by flat keys ("period_id", "period_title",
@@ -200,6 +202,35 @@ constexpr F::Field<F::ClassOf<M>> targetOrStub(std::string_view key) {
                            out[f.key] = v ? Json(v->toJson()) : Json();
                        },
                        [](const R& a, const R& b) { return a.*M == b.*M; }};
+}
+
+}  // namespace AcademicFields
+
+namespace AcademicFields {
+
+template <typename R>
+using Table = std::span<const F::Field<R>>;
+
+// A record whose fields stand in several tables (a shared base's, the kind's own): read, written
+// and compared table after table, so that the JSON keys keep the order the tables give.
+template <class R, class... B>
+void readTables(R& record, const JsonObject& json, Table<B>... tables) {
+    (F::read<B>(record, json, tables), ...);
+}
+
+template <class R, class... B>
+JsonObject writeTables(const R& record, Table<B>... tables) {
+    JsonObject out;
+    const auto append = [&out](JsonObject part) {
+        for (auto& entry : part) out[entry.key()] = std::move(entry.value());
+    };
+    (append(F::write<B>(record, tables)), ...);
+    return out;
+}
+
+template <class R, class... B>
+bool equalTables(const R& a, const R& b, Table<B>... tables) {
+    return (F::equal<B>(a, b, tables) && ...);
 }
 
 }  // namespace AcademicFields

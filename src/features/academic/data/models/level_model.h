@@ -2,8 +2,8 @@
 // classes with.
 #pragma once
 
-#include "features/academic/data/models/option_model.h"
 #include "features/academic/data/models/degree_model.h"
+#include "features/academic/data/models/option_model.h"
 
 #include "core/utils/json.h"
 

@@ -1,10 +1,8 @@
-// How many points one course is worth in one period of a school year. The nested course and the
-// period's evaluations stay the JSON objects the server sent: their records belong to the course
-// and evaluation features, which build on this one (CourseModel::fromJson reads `course`).
+// The maximum points of a course in one period of a school year.
 #pragma once
 
+#include "features/academic/data/models/max_points_model.h"
 #include "features/academic/data/models/record_box.h"
-#include "features/academic/data/models/school_year_model.h"
 
 #include "core/utils/json.h"
 
@@ -15,37 +13,14 @@
 
 struct PeriodModel;
 
-struct MaxPeriodModel {
-    qint64 id = 0;
-    std::optional<QString> uuid;
-    qint64 max = 0;
-    qint64 schoolYearId = 0;  // 0 for a UUID reference
-    std::optional<QString> schoolYearRef;
-    qint64 courseId = 0;  // derived from a UUID reference
-    std::optional<QString> courseRef;
+struct MaxPeriodModel : MaxPointsModel<MaxPeriodModel> {
     qint64 periodId = 0;  // 0 for a UUID reference
     std::optional<QString> periodRef;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-    std::optional<QString> deletedAt;
-    // The degree school that recorded this maximum (a school's own override); read, never written.
-    std::optional<QString> degreeSchoolId;
-    std::optional<SchoolYearModel> schoolYear;
-    std::optional<JsonObject> course;
     RecordBox<PeriodModel> period;  // the nested period, else one made of the flat period_* keys
     std::optional<QList<JsonObject>> periodEvaluations;
     std::optional<qint64> periodEvaluationsCount;
 
-    // Absent keys never fail. Throws std::invalid_argument for a nested value that is not an
-    // object, evaluations that are not a list of objects, or a count that is not a number.
-    static MaxPeriodModel fromJson(const JsonObject& json);
-    JsonObject toJson() const;
-
-    QString routeId() const;
-    std::optional<QString> apiUuid() const;
     // Whether this record points at `period`: by id, by reference, then by the nested period's
     // ids and finally its abbreviation.
     bool referencesPeriod(const PeriodModel& period) const;
-
-    bool operator==(const MaxPeriodModel&) const;
 };

@@ -29,12 +29,7 @@ void readIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
             }
         }
     }
-    if (auto n = JsonParse::asInt(JsonParse::field(json, "id")))
-        id = *n;
-    else if (uuid && !uuid->isEmpty())
-        id = JsonParse::derivedId(*uuid);
-    else
-        id = 0;
+    id = A::idOrDerived(json, uuid);
 }
 
 const F::Field<T> kFields[] = {

@@ -72,40 +72,47 @@ QCoro::Task<QList<Score>> readLocalFirst(QString entityType, std::optional<QStri
     std::rethrow_exception(failure);
 }
 
+// One kind's scores through its remote data source, taken by value: this source may be gone
+// before the answer.
+template <class Remote>
+QCoro::Task<QList<typename Remote::Score>> readScores(Remote remote, QString entityType,
+                                                      std::optional<QString> classRoomId,
+                                                      std::optional<QString> evaluationId) {
+    using Score = typename Remote::Score;
+    std::function<QCoro::Task<QList<Score>>()> fetch = [remote, classRoomId, evaluationId] {
+        return remote.list(classRoomId, evaluationId);
+    };
+    co_return co_await readLocalFirst<Score>(entityType, evaluationId, std::move(fetch));
+}
+
+template <class Remote>
+QCoro::Task<QList<typename Remote::Score>> saveScores(Remote remote, QString entityType, QList<JsonObject> rows) {
+    using Score = typename Remote::Score;
+    if (!co_await ConnectivityPolicy::shouldUseRemote())
+        throw ApiException(EvaluationScoresLocalFirstDataSource::kConnectionRequired);
+    QList<Score> saved = co_await remote.bulkCreate(std::move(rows));
+    co_await keep<Score>(entityType, saved);
+    co_return saved;
+}
+
 }  // namespace
 
 QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::getPeriodEvaluationScores(
     std::optional<QString> classRoomId, std::optional<QString> periodEvaluationId) const {
-    const PeriodEvaluationScoresRemoteDataSource remote = m_period;
-    std::function<QCoro::Task<QList<PeriodEvaluationScoreModel>>()> fetch = [remote, classRoomId, periodEvaluationId] {
-        return remote.getPeriodEvaluationScores(classRoomId, periodEvaluationId);
-    };
-    co_return co_await readLocalFirst<PeriodEvaluationScoreModel>(kPeriodScore, periodEvaluationId, std::move(fetch));
+    return readScores(m_period, kPeriodScore, std::move(classRoomId), std::move(periodEvaluationId));
 }
 
 QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::getExamEvaluationScores(
     std::optional<QString> classRoomId, std::optional<QString> examEvaluationId) const {
-    const ExamEvaluationScoresRemoteDataSource remote = m_exam;
-    std::function<QCoro::Task<QList<ExamEvaluationScoreModel>>()> fetch = [remote, classRoomId, examEvaluationId] {
-        return remote.getExamEvaluationScores(classRoomId, examEvaluationId);
-    };
-    co_return co_await readLocalFirst<ExamEvaluationScoreModel>(kExamScore, examEvaluationId, std::move(fetch));
+    return readScores(m_exam, kExamScore, std::move(classRoomId), std::move(examEvaluationId));
 }
 
 QCoro::Task<QList<PeriodEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreatePeriodEvaluationScores(
     QList<JsonObject> rows) const {
-    const auto remote = m_period;  // this source may be gone before the answer
-    if (!co_await ConnectivityPolicy::shouldUseRemote()) throw ApiException(kConnectionRequired);
-    QList<PeriodEvaluationScoreModel> saved = co_await remote.bulkCreatePeriodEvaluationScores(std::move(rows));
-    co_await keep<PeriodEvaluationScoreModel>(kPeriodScore, saved);
-    co_return saved;
+    return saveScores(m_period, kPeriodScore, std::move(rows));
 }
 
 QCoro::Task<QList<ExamEvaluationScoreModel>> EvaluationScoresLocalFirstDataSource::bulkCreateExamEvaluationScores(
     QList<JsonObject> rows) const {
-    const auto remote = m_exam;  // this source may be gone before the answer
-    if (!co_await ConnectivityPolicy::shouldUseRemote()) throw ApiException(kConnectionRequired);
-    QList<ExamEvaluationScoreModel> saved = co_await remote.bulkCreateExamEvaluationScores(std::move(rows));
-    co_await keep<ExamEvaluationScoreModel>(kExamScore, saved);
-    co_return saved;
+    return saveScores(m_exam, kExamScore, std::move(rows));
 }

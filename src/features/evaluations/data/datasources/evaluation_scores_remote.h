@@ -119,3 +119,38 @@ QCoro::Task<QList<Score>> bulkCreate(ApiClient api, Paths paths, QList<JsonObjec
 }
 
 }  // namespace EvaluationScoresRemote
+
+// The score data source of one kind of evaluation. `Self` is the period or exam data source:
+// it gives its paths as `Self::paths()` and names the calls after its kind.
+template <class Self, class ScoreT>
+class EvaluationScoresRemoteDataSourceOf {
+public:
+    using Score = ScoreT;
+
+    EvaluationScoresRemoteDataSourceOf() = default;
+    explicit EvaluationScoresRemoteDataSourceOf(ApiClient api) : m_api(std::move(api)) {}
+
+    // An empty list when the server does not confirm success; any failure becomes
+    // "Erreur lors de la récupération des notes: …".
+    QCoro::Task<QList<Score>> list(std::optional<QString> classRoomId, std::optional<QString> evaluationId) const {
+        return EvaluationScoresRemote::list<Score>(m_api, Self::paths(), std::move(classRoomId),
+                                                   std::move(evaluationId));
+    }
+    // Keeps the row's uuid, else makes one.
+    QCoro::Task<Score> create(JsonObject row) const {
+        return EvaluationScoresRemote::create<Score>(m_api, Self::paths(), std::move(row));
+    }
+    QCoro::Task<Score> update(QString reference, JsonObject fields) const {
+        return EvaluationScoresRemote::update<Score>(m_api, Self::paths(), std::move(reference), std::move(fields));
+    }
+    QCoro::Task<> remove(QString reference) const {
+        return EvaluationScoresRemote::remove(m_api, Self::paths(), std::move(reference));
+    }
+    // The created scores, then the updated ones.
+    QCoro::Task<QList<Score>> bulkCreate(QList<JsonObject> rows) const {
+        return EvaluationScoresRemote::bulkCreate<Score>(m_api, Self::paths(), std::move(rows));
+    }
+
+private:
+    ApiClient m_api;
+};

@@ -70,3 +70,34 @@ QCoro::Task<Evaluation> update(ApiClient api, Spec spec, QString reference, Json
 QCoro::Task<> remove(ApiClient api, Spec spec, QString reference);
 
 }  // namespace EvaluationsRemote
+
+// The evaluation data source of one kind. `Self` is the period or exam data source: it gives
+// its paths and texts as `Self::spec()` and names the calls after its kind.
+template <class Self, class EvaluationT>
+class EvaluationsRemoteDataSourceOf {
+public:
+    using Evaluation = EvaluationT;
+
+    explicit EvaluationsRemoteDataSourceOf(ApiClient api = ApiClient()) : m_api(std::move(api)) {}
+
+    // An empty list when the server does not confirm success; a failure is prefixed with the
+    // kind's text.
+    QCoro::Task<QList<Evaluation>> list(QString classRoomId, QString courseId, QString schoolYearId) const {
+        return EvaluationsRemote::list<Evaluation>(m_api, Self::spec(), std::move(classRoomId), std::move(courseId),
+                                                   std::move(schoolYearId));
+    }
+    // Keeps a given "uuid", else makes one.
+    QCoro::Task<Evaluation> create(JsonObject fields) const {
+        return EvaluationsRemote::create<Evaluation>(m_api, Self::spec(), std::move(fields));
+    }
+    QCoro::Task<Evaluation> update(QString reference, JsonObject fields) const {
+        return EvaluationsRemote::update<Evaluation>(m_api, Self::spec(), std::move(reference), std::move(fields));
+    }
+    // An answer that says "success": false fails with its message.
+    QCoro::Task<> remove(QString reference) const {
+        return EvaluationsRemote::remove(m_api, Self::spec(), std::move(reference));
+    }
+
+private:
+    ApiClient m_api;
+};

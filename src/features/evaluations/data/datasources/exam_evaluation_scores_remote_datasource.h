@@ -2,32 +2,26 @@
 // one request (score by score where the server has no bulk route).
 #pragma once
 
-#include "core/network/api_client.h"
+#include "features/evaluations/data/datasources/evaluation_scores_remote.h"
 #include "features/evaluations/data/models/exam_evaluation_score_model.h"
 
-#include <qcoro/qcorotask.h>
-
-#include <QList>
-
-#include <optional>
-
-class ExamEvaluationScoresRemoteDataSource {
+class ExamEvaluationScoresRemoteDataSource
+    : public EvaluationScoresRemoteDataSourceOf<ExamEvaluationScoresRemoteDataSource, ExamEvaluationScoreModel> {
 public:
-    ExamEvaluationScoresRemoteDataSource() = default;
-    explicit ExamEvaluationScoresRemoteDataSource(ApiClient api) : m_api(std::move(api)) {}
+    using EvaluationScoresRemoteDataSourceOf::EvaluationScoresRemoteDataSourceOf;
 
-    // An empty list when the server does not confirm success; any failure becomes
-    // "Erreur lors de la récupération des notes: …".
-    QCoro::Task<QList<ExamEvaluationScoreModel>> getExamEvaluationScores(
-        std::optional<QString> classRoomId = std::nullopt,
-        std::optional<QString> examEvaluationId = std::nullopt) const;
-    // Keeps the row's uuid, else makes one.
-    QCoro::Task<ExamEvaluationScoreModel> createExamEvaluationScore(JsonObject row) const;
-    QCoro::Task<ExamEvaluationScoreModel> updateExamEvaluationScore(QString reference, JsonObject fields) const;
-    QCoro::Task<> deleteExamEvaluationScore(QString reference) const;
-    // The created scores, then the updated ones.
-    QCoro::Task<QList<ExamEvaluationScoreModel>> bulkCreateExamEvaluationScores(QList<JsonObject> rows) const;
+    static const EvaluationScoresRemote::Paths& paths();
 
-private:
-    ApiClient m_api;
+    QCoro::Task<QList<Score>> getExamEvaluationScores(std::optional<QString> classRoomId = std::nullopt,
+                                                      std::optional<QString> examEvaluationId = std::nullopt) const {
+        return list(std::move(classRoomId), std::move(examEvaluationId));
+    }
+    QCoro::Task<Score> createExamEvaluationScore(JsonObject row) const { return create(std::move(row)); }
+    QCoro::Task<Score> updateExamEvaluationScore(QString reference, JsonObject fields) const {
+        return update(std::move(reference), std::move(fields));
+    }
+    QCoro::Task<> deleteExamEvaluationScore(QString reference) const { return remove(std::move(reference)); }
+    QCoro::Task<QList<Score>> bulkCreateExamEvaluationScores(QList<JsonObject> rows) const {
+        return bulkCreate(std::move(rows));
+    }
 };

@@ -2,29 +2,24 @@
 // change and delete one.
 #pragma once
 
+#include "features/evaluations/data/datasources/evaluations_remote.h"
 #include "features/evaluations/data/models/exam_evaluation_model.h"
 
-#include "core/network/api_client.h"
-
-#include <qcoro/qcorotask.h>
-
-#include <QList>
-#include <QString>
-
-class ExamEvaluationsRemoteDataSource {
+class ExamEvaluationsRemoteDataSource
+    : public EvaluationsRemoteDataSourceOf<ExamEvaluationsRemoteDataSource, ExamEvaluationModel> {
 public:
-    explicit ExamEvaluationsRemoteDataSource(ApiClient api = ApiClient()) : m_api(std::move(api)) {}
+    using EvaluationsRemoteDataSourceOf::EvaluationsRemoteDataSourceOf;
 
-    // An empty list when the server does not confirm success; any failure is prefixed with
-    // "Erreur lors de la récupération des évaluations d'examen: ".
-    QCoro::Task<QList<ExamEvaluationModel>> getExamEvaluations(QString classRoomId, QString courseId,
-                                                            QString schoolYearId) const;
-    // Keeps a given "uuid", else makes one.
-    QCoro::Task<ExamEvaluationModel> createExamEvaluation(JsonObject fields) const;
-    QCoro::Task<ExamEvaluationModel> updateExamEvaluation(QString reference, JsonObject fields) const;
-    // An answer that says "success": false fails with its message.
-    QCoro::Task<> deleteExamEvaluation(QString reference) const;
+    static const EvaluationsRemote::Spec& spec();
 
-private:
-    ApiClient m_api;
+    // Any failure is prefixed with "Erreur lors de la récupération des évaluations d'examen: ".
+    QCoro::Task<QList<Evaluation>> getExamEvaluations(QString classRoomId, QString courseId,
+                                                      QString schoolYearId) const {
+        return list(std::move(classRoomId), std::move(courseId), std::move(schoolYearId));
+    }
+    QCoro::Task<Evaluation> createExamEvaluation(JsonObject fields) const { return create(std::move(fields)); }
+    QCoro::Task<Evaluation> updateExamEvaluation(QString reference, JsonObject fields) const {
+        return update(std::move(reference), std::move(fields));
+    }
+    QCoro::Task<> deleteExamEvaluation(QString reference) const { return remove(std::move(reference)); }
 };

@@ -3,29 +3,24 @@
 #pragma once
 
 #include "features/academic/data/models/max_period_model.h"
+#include "features/evaluations/data/datasources/max_points_remote.h"
 
-#include "core/network/api_client.h"
-
-#include <qcoro/qcorotask.h>
-
-#include <QList>
-#include <QString>
-
-#include <optional>
-
-class MaxPeriodsRemoteDataSource {
+class MaxPeriodsRemoteDataSource : public MaxPointsRemoteDataSourceOf<MaxPeriodsRemoteDataSource, MaxPeriodModel> {
 public:
-    explicit MaxPeriodsRemoteDataSource(ApiClient api = ApiClient()) : m_api(std::move(api)) {}
+    using MaxPointsRemoteDataSourceOf::MaxPointsRemoteDataSourceOf;
 
-    // References are ids or UUIDs (trimmed); callers pass the course's API id and the year's route id.
-    QCoro::Task<QList<MaxPeriodModel>> getMaxPeriods(QString courseId, QString schoolYearId) const;
-    // `uuid`: one per logical creation, so that a retry is the same record; a new one when none.
-    QCoro::Task<MaxPeriodModel> createMaxPeriod(QString courseId, qint64 max, QString periodId, QString schoolYearId,
-                                                std::optional<QString> degreeSchoolId = std::nullopt,
-                                                std::optional<QString> uuid = std::nullopt) const;
-    // An absent maximum sends an empty body.
-    QCoro::Task<MaxPeriodModel> updateMaxPeriod(QString reference, std::optional<qint64> max) const;
+    static const MaxPointsRemote::Spec& spec();
 
-private:
-    ApiClient m_api;
+    QCoro::Task<QList<Record>> getMaxPeriods(QString courseId, QString schoolYearId) const {
+        return list(std::move(courseId), std::move(schoolYearId));
+    }
+    QCoro::Task<Record> createMaxPeriod(QString courseId, qint64 max, QString periodId, QString schoolYearId,
+                                        std::optional<QString> degreeSchoolId = std::nullopt,
+                                        std::optional<QString> uuid = std::nullopt) const {
+        return create(std::move(courseId), max, std::move(periodId), std::move(schoolYearId), std::move(degreeSchoolId),
+                      std::move(uuid));
+    }
+    QCoro::Task<Record> updateMaxPeriod(QString reference, std::optional<qint64> max) const {
+        return update(std::move(reference), max);
+    }
 };

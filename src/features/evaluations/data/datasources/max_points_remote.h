@@ -2,10 +2,10 @@
 // their paths, keys and texts.
 #pragma once
 
-#include "core/network/api_failure_log.h"
 #include "core/network/api_client.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/api_failure_log.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
@@ -25,9 +25,9 @@ namespace MaxPointsRemote {
 struct Spec {
     std::function<QString()> collection;
     std::function<QString(QString)> item;
-    QString relations;     // "schoolYear,course,period.term"
-    QString columnKey;     // "period_id" or "exam_id"
-    QString logName;       // "MaxPeriods"
+    QString relations;  // "schoolYear,course,period.term"
+    QString columnKey;  // "period_id" or "exam_id"
+    QString logName;    // "MaxPeriods"
     QString listFailure;
     QString createFailure;
     QString updateFailure;
@@ -92,3 +92,31 @@ QCoro::Task<Record> update(ApiClient api, Spec spec, QString reference, std::opt
 }
 
 }  // namespace MaxPointsRemote
+
+// The maximum-points data source of one kind. `Self` is the period or exam data source: it
+// gives its paths, keys and texts as `Self::spec()` and names the calls after its kind.
+template <class Self, class RecordT>
+class MaxPointsRemoteDataSourceOf {
+public:
+    using Record = RecordT;
+
+    explicit MaxPointsRemoteDataSourceOf(ApiClient api = ApiClient()) : m_api(std::move(api)) {}
+
+    // References are ids or UUIDs (trimmed); callers pass the course's API id and the year's route id.
+    QCoro::Task<QList<Record>> list(QString courseId, QString schoolYearId) const {
+        return MaxPointsRemote::list<Record>(m_api, Self::spec(), std::move(courseId), std::move(schoolYearId));
+    }
+    // `uuid`: one per logical creation, so that a retry is the same record; a new one when none.
+    QCoro::Task<Record> create(QString courseId, qint64 max, QString columnId, QString schoolYearId,
+                               std::optional<QString> degreeSchoolId, std::optional<QString> uuid) const {
+        return MaxPointsRemote::create<Record>(m_api, Self::spec(), std::move(courseId), max, std::move(columnId),
+                                               std::move(schoolYearId), std::move(degreeSchoolId), std::move(uuid));
+    }
+    // An absent maximum sends an empty body.
+    QCoro::Task<Record> update(QString reference, std::optional<qint64> max) const {
+        return MaxPointsRemote::update<Record>(m_api, Self::spec(), std::move(reference), max);
+    }
+
+private:
+    ApiClient m_api;
+};

@@ -2,32 +2,27 @@
 // one request (score by score where the server has no bulk route).
 #pragma once
 
-#include "core/network/api_client.h"
+#include "features/evaluations/data/datasources/evaluation_scores_remote.h"
 #include "features/evaluations/data/models/period_evaluation_score_model.h"
 
-#include <qcoro/qcorotask.h>
-
-#include <QList>
-
-#include <optional>
-
-class PeriodEvaluationScoresRemoteDataSource {
+class PeriodEvaluationScoresRemoteDataSource
+    : public EvaluationScoresRemoteDataSourceOf<PeriodEvaluationScoresRemoteDataSource, PeriodEvaluationScoreModel> {
 public:
-    PeriodEvaluationScoresRemoteDataSource() = default;
-    explicit PeriodEvaluationScoresRemoteDataSource(ApiClient api) : m_api(std::move(api)) {}
+    using EvaluationScoresRemoteDataSourceOf::EvaluationScoresRemoteDataSourceOf;
 
-    // An empty list when the server does not confirm success; any failure becomes
-    // "Erreur lors de la récupération des notes: …".
-    QCoro::Task<QList<PeriodEvaluationScoreModel>> getPeriodEvaluationScores(
+    static const EvaluationScoresRemote::Paths& paths();
+
+    QCoro::Task<QList<Score>> getPeriodEvaluationScores(
         std::optional<QString> classRoomId = std::nullopt,
-        std::optional<QString> periodEvaluationId = std::nullopt) const;
-    // Keeps the row's uuid, else makes one.
-    QCoro::Task<PeriodEvaluationScoreModel> createPeriodEvaluationScore(JsonObject row) const;
-    QCoro::Task<PeriodEvaluationScoreModel> updatePeriodEvaluationScore(QString reference, JsonObject fields) const;
-    QCoro::Task<> deletePeriodEvaluationScore(QString reference) const;
-    // The created scores, then the updated ones.
-    QCoro::Task<QList<PeriodEvaluationScoreModel>> bulkCreatePeriodEvaluationScores(QList<JsonObject> rows) const;
-
-private:
-    ApiClient m_api;
+        std::optional<QString> periodEvaluationId = std::nullopt) const {
+        return list(std::move(classRoomId), std::move(periodEvaluationId));
+    }
+    QCoro::Task<Score> createPeriodEvaluationScore(JsonObject row) const { return create(std::move(row)); }
+    QCoro::Task<Score> updatePeriodEvaluationScore(QString reference, JsonObject fields) const {
+        return update(std::move(reference), std::move(fields));
+    }
+    QCoro::Task<> deletePeriodEvaluationScore(QString reference) const { return remove(std::move(reference)); }
+    QCoro::Task<QList<Score>> bulkCreatePeriodEvaluationScores(QList<JsonObject> rows) const {
+        return bulkCreate(std::move(rows));
+    }
 };

@@ -54,11 +54,12 @@ CourseMaxDetailContent::CourseMaxDetailContent(CourseModel course, std::function
     auto* root = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     header->addWidget(HomeIconButton::create(
-        QStringLiteral("courseDetailBack"), QStringLiteral("arrow_back"), QStringLiteral("Retour"),
-        [this] {
-            if (m_onBack) m_onBack();
-        },
-        this), 0, Qt::AlignTop);
+                          QStringLiteral("courseDetailBack"), QStringLiteral("arrow_back"), QStringLiteral("Retour"),
+                          [this] {
+                              if (m_onBack) m_onBack();
+                          },
+                          this),
+                      0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     auto* title = CataloguePageParts::plainLabel(QStringLiteral("courseDetailTitle"), this);
     title->setText(m_course.title);
@@ -96,8 +97,8 @@ CourseMaxDetailContent::CourseMaxDetailContent(CourseModel course, std::function
     m_errorText = error.message;
     connect(error.retry, &QPushButton::clicked, this, [this] { reloadMaxima(); });
     m_stack->addWidget(error.widget);
-    const CataloguePageParts::EmptyState empty = CataloguePageParts::emptyState(
-        QStringLiteral("table_chart"), QStringLiteral("weightingEmptyText"), m_stack);
+    const CataloguePageParts::EmptyState empty =
+        CataloguePageParts::emptyState(QStringLiteral("table_chart"), QStringLiteral("weightingEmptyText"), m_stack);
     empty.widget->setObjectName(QStringLiteral("weightingEmpty"));
     empty.text->setText(QStringLiteral("Aucune pondération définie pour ce cours"));
     m_stack->addWidget(empty.widget);
@@ -117,7 +118,7 @@ CourseMaxDetailContent::CourseMaxDetailContent(CourseModel course, std::function
     for (const RegisteredTab& tab : registeredTabs())
         if (QWidget* page = tab.factory(m_course)) m_tabs->addTab(page, tab.title);
 
-    m_periodsLoading = m_examsLoading = true;  // the school year comes first
+    m_periods.loading = m_exams.loading = true;  // the school year comes first
     refresh();
     QTimer::singleShot(0, this, [this] { bootstrap(); });
 }
@@ -135,8 +136,8 @@ QString CourseMaxDetailContent::courseContextLabel(const CourseModel& course) {
     if (course.level && course.level->degree) degree = course.level->degree->title;
     if (degree.trimmed().isEmpty() && course.option && course.option->degree) degree = course.option->degree->title;
     QStringList parts;
-    for (const QString& p : {degree, course.level ? course.level->title : QString(),
-                             course.option ? course.option->title : QString()})
+    for (const QString& p :
+         {degree, course.level ? course.level->title : QString(), course.option ? course.option->title : QString()})
         if (!p.trimmed().isEmpty()) parts << p.trimmed();
     return parts.join(QStringLiteral(" · "));
 }
@@ -187,82 +188,57 @@ QCoro::Task<> CourseMaxDetailContent::loadCurrentSchoolYear() {
 
 QCoro::Task<> CourseMaxDetailContent::reloadMaxima() {
     QPointer self(this);
-    auto periods = loadMaxPeriods();
-    auto exams = loadMaxExams();
+    auto periods =
+        loadMaxima<MaxPeriodsRemoteDataSource>(&CourseMaxDetailContent::m_periods, QStringLiteral("max periods"));
+    auto exams = loadMaxima<MaxExamsRemoteDataSource>(&CourseMaxDetailContent::m_exams, QStringLiteral("max exams"));
     co_await std::move(periods);
     if (!self) co_return;
     co_await std::move(exams);
 }
 
-QCoro::Task<> CourseMaxDetailContent::loadMaxPeriods() {
+template <class Remote>
+QCoro::Task<> CourseMaxDetailContent::loadMaxima(Maxima<typename Remote::Record> CourseMaxDetailContent::*maxima,
+                                                 QString logName) {
     QPointer self(this);
-    const int request = ++m_periodLoads;
-    m_periodsLoading = true;
-    m_periodsError.reset();
+    auto& own = this->*maxima;  // read again only after the guard
+    const int request = ++own.loads;
+    own.loading = true;
+    own.error.reset();
     refresh();
     if (!m_schoolYear) {
-        m_maxPeriods.clear();
-        m_periodsLoading = false;
+        own.rows.clear();
+        own.loading = false;
         refresh();
         co_return;
     }
     const QString courseId = m_course.uuid.value_or(QString::number(m_course.id));
     const QString yearId = m_schoolYear->routeId();
     try {
-        const MaxPeriodsRemoteDataSource remote;
-        QList<MaxPeriodModel> list = co_await remote.getMaxPeriods(courseId, yearId);
-        if (!self || request != m_periodLoads) co_return;
-        m_maxPeriods = std::move(list);
+        const Remote remote;
+        QList<typename Remote::Record> list = co_await remote.list(courseId, yearId);
+        if (!self || request != own.loads) co_return;
+        own.rows = std::move(list);
     } catch (...) {
         const QString message = UserFacingError::message(std::current_exception());
-        Log::info(QStringLiteral("Erreur lors du chargement des max periods: ") + message);
-        if (!self || request != m_periodLoads) co_return;
-        m_periodsError = message;
+        Log::info(QStringLiteral("Erreur lors du chargement des %1: ").arg(logName) + message);
+        if (!self || request != own.loads) co_return;
+        own.error = message;
     }
-    m_periodsLoading = false;
-    refresh();
-}
-
-QCoro::Task<> CourseMaxDetailContent::loadMaxExams() {
-    QPointer self(this);
-    const int request = ++m_examLoads;
-    m_examsLoading = true;
-    m_examsError.reset();
-    refresh();
-    if (!m_schoolYear) {
-        m_maxExams.clear();
-        m_examsLoading = false;
-        refresh();
-        co_return;
-    }
-    const QString courseId = m_course.uuid.value_or(QString::number(m_course.id));
-    const QString yearId = m_schoolYear->routeId();
-    try {
-        const MaxExamsRemoteDataSource remote;
-        QList<MaxExamModel> list = co_await remote.getMaxExams(courseId, yearId);
-        if (!self || request != m_examLoads) co_return;
-        m_maxExams = std::move(list);
-    } catch (...) {
-        const QString message = UserFacingError::message(std::current_exception());
-        Log::info(QStringLiteral("Erreur lors du chargement des max exams: ") + message);
-        if (!self || request != m_examLoads) co_return;
-        m_examsError = message;
-    }
-    m_examsLoading = false;
+    own.loading = false;
     refresh();
 }
 
 void CourseMaxDetailContent::refresh() {
-    if (m_periodsLoading || m_examsLoading) {
+    if (m_periods.loading || m_exams.loading) {
         m_stack->setCurrentIndex(kLoading);
         return;
     }
-    if (m_periodsError || m_examsError) {
-        m_errorText->setText(m_periodsError ? *m_periodsError : *m_examsError);
+    if (m_periods.error || m_exams.error) {
+        m_errorText->setText(m_periods.error ? *m_periods.error : *m_exams.error);
         m_stack->setCurrentIndex(kError);
         return;
     }
-    const QList<CourseWeightingEntry> entries = weightingEntries(m_maxPeriods, m_maxExams);
+    const QList<CourseWeightingEntry> entries = weightingEntries(m_periods.rows, m_exams.rows);
     if (entries.isEmpty()) {
         m_stack->setCurrentIndex(kEmpty);
         return;
@@ -295,6 +271,7 @@ void CourseMaxDetailContent::refresh() {
     m_table->setRowHeight(0, 48);
     m_table->setRowHeight(1, 40);
     // Room for the sideways scroll bar a wide table needs.
-    m_table->setFixedHeight(48 + 40 + 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_table->setFixedHeight(48 + 40 + 2 * m_table->frameWidth() +
+                            m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_stack->setCurrentIndex(kTable);
 }

@@ -54,28 +54,30 @@ public:
                                                         const QList<MaxExamModel>& exams);
 
     QCoro::Task<> reloadMaxima();
-    bool isLoading() const { return m_periodsLoading || m_examsLoading; }
-    const QList<MaxPeriodModel>& maxPeriods() const { return m_maxPeriods; }
-    const QList<MaxExamModel>& maxExams() const { return m_maxExams; }
+    bool isLoading() const { return m_periods.loading || m_exams.loading; }
+    const QList<MaxPeriodModel>& maxPeriods() const { return m_periods.rows; }
+    const QList<MaxExamModel>& maxExams() const { return m_exams.rows; }
 
 private:
     QCoro::Task<> bootstrap();
     QCoro::Task<> loadCurrentSchoolYear();
-    QCoro::Task<> loadMaxPeriods();
-    QCoro::Task<> loadMaxExams();
+    // The maxima of one kind; a newer load of that kind makes an older answer stale.
+    template <class Record>
+    struct Maxima {
+        QList<Record> rows;
+        bool loading = false;
+        std::optional<QString> error;
+        int loads = 0;
+    };
+    template <class Remote>
+    QCoro::Task<> loadMaxima(Maxima<typename Remote::Record> CourseMaxDetailContent::*maxima, QString logName);
     void refresh();
 
     CourseModel m_course;
     std::function<void()> m_onBack;
-    QList<MaxPeriodModel> m_maxPeriods;
-    QList<MaxExamModel> m_maxExams;
-    bool m_periodsLoading = false;
-    bool m_examsLoading = false;
-    std::optional<QString> m_periodsError;
-    std::optional<QString> m_examsError;
+    Maxima<MaxPeriodModel> m_periods;
+    Maxima<MaxExamModel> m_exams;
     std::optional<SchoolYearModel> m_schoolYear;
-    int m_periodLoads = 0;
-    int m_examLoads = 0;
 
     QTabWidget* m_tabs;
     QStackedWidget* m_stack;

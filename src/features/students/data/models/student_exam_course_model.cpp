@@ -2,12 +2,4 @@
 
 #include "features/students/data/models/student_grade_blocks.h"
 
-StudentExamCourseModel StudentExamCourseModel::fromJson(const JsonObject& json) {
-    return StudentGradeBlocks::readCourse(json, "max_exam", &StudentExamCourseModel::maxExam);
-}
-
-JsonObject StudentExamCourseModel::toJson() const { return StudentGradeBlocks::writeCourse(*this, "max_exam", maxExam); }
-
-double StudentExamCourseModel::getTotalNormalizedScore() const {
-    return StudentCourseEvaluationModel::normalizedTotal(evaluations, maxExam);
-}
+template struct StudentGradeCourseModel<StudentExamCourseModel>;

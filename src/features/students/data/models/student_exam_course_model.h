@@ -1,34 +1,14 @@
-// One course inside an exam of a student's grades: its maximum there, its evaluations, its
-// study domain and its proclamation state.
+// One course inside an exam of a student's grades, its maximum there under "max_exam".
 #pragma once
 
-#include "features/students/data/models/student_course_evaluation_model.h"
-#include "features/students/data/models/student_evaluation_course_meta.h"
+#include "features/students/data/models/student_grade_course_model.h"
 
-#include "core/utils/json.h"
+#include <string_view>
 
-#include <QList>
-#include <QString>
-
-#include <optional>
-
-struct StudentExamCourseModel {
-    qint64 id = 0;
-    QString title;
+struct StudentExamCourseModel : StudentGradeCourseModel<StudentExamCourseModel> {
     double maxExam = 0;
-    QList<StudentCourseEvaluationModel> evaluations;
-    std::optional<StudentEvaluationCourseMeta> studyDomain;
-    bool proclaimed = false;
-    std::optional<double> proclaimedScore;
-    std::optional<double> proclaimedMax;
 
-    // Throws std::invalid_argument for a list that is not a list of objects, or a "score" or
-    // "study_domain" that is neither an object nor null.
-    static StudentExamCourseModel fromJson(const JsonObject& json);
-    JsonObject toJson() const;
-
-    // The student's total expressed on `maxExam`: the scores over the sum of the evaluations'
-    // maxima (evaluations of maximum 0 or less skipped, a missing score counts 0), times `maxExam`.
-    double getTotalNormalizedScore() const;
+    static constexpr std::string_view kMaxKey = "max_exam";
+    static constexpr double StudentExamCourseModel::*kMax = &StudentExamCourseModel::maxExam;
     bool operator==(const StudentExamCourseModel&) const = default;
 };

@@ -2,12 +2,4 @@
 
 #include "features/students/data/models/student_grade_blocks.h"
 
-StudentPeriodCourseModel StudentPeriodCourseModel::fromJson(const JsonObject& json) {
-    return StudentGradeBlocks::readCourse(json, "max_period", &StudentPeriodCourseModel::maxPeriod);
-}
-
-JsonObject StudentPeriodCourseModel::toJson() const { return StudentGradeBlocks::writeCourse(*this, "max_period", maxPeriod); }
-
-double StudentPeriodCourseModel::getTotalNormalizedScore() const {
-    return StudentCourseEvaluationModel::normalizedTotal(evaluations, maxPeriod);
-}
+template struct StudentGradeCourseModel<StudentPeriodCourseModel>;

@@ -2,10 +2,4 @@
 
 #include "features/students/data/models/student_grade_blocks.h"
 
-StudentPeriodModel StudentPeriodModel::fromJson(const JsonObject& json) {
-    return StudentGradeBlocks::readBlock<StudentPeriodModel>(json);
-}
-
-JsonObject StudentPeriodModel::toJson() const { return StudentGradeBlocks::writeBlock(*this); }
-
-QString StudentPeriodModel::shortLabel() const { return StudentGradeBlocks::shortLabel(*this); }
+template struct StudentGradeBlockModel<StudentPeriodCourseModel>;

@@ -1,31 +1,7 @@
-// A period of a term in a student's grades, with its courses and, when the answer says, whether
-// it is proclaimed.
+// A period of a term in a student's grades, with its courses.
 #pragma once
 
+#include "features/students/data/models/student_grade_block_model.h"
 #include "features/students/data/models/student_period_course_model.h"
 
-#include "core/utils/json.h"
-
-#include <QList>
-#include <QString>
-
-#include <optional>
-
-struct StudentPeriodModel {
-    qint64 id = 0;
-    std::optional<QString> uuid;
-    QString title;
-    std::optional<QString> abbreviation;
-    std::optional<QString> startDate;
-    std::optional<QString> endDate;
-    QList<StudentPeriodCourseModel> courses;
-    std::optional<bool> isProclaimed;  // none when the answer does not say
-
-    // Throws std::invalid_argument for a list that is not a list of objects.
-    static StudentPeriodModel fromJson(const JsonObject& json);
-    // "is_proclaimed" is written only when it is known.
-    JsonObject toJson() const;
-    // The trimmed abbreviation when it has a character left, else the title.
-    QString shortLabel() const;
-    bool operator==(const StudentPeriodModel&) const = default;
-};
+using StudentPeriodModel = StudentGradeBlockModel<StudentPeriodCourseModel>;
