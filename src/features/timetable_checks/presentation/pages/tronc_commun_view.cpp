@@ -87,6 +87,7 @@ private:
 
 TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(parent), m_inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("troncCommunView"));
+    m_filter.changed = [this] { load(); };
     const AppTheme& theme = AppTheme::current();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(12, 8, 12, 8);
@@ -454,25 +455,7 @@ QList<ClassRoomModel> TroncCommunView::classRoomsForFilter() const {
     return LevelOptionClassFilter::byTitle(m_classRooms);
 }
 
-void TroncCommunView::setLevelFilter(std::optional<qint64> levelId) {
-    m_filter.setLevel(levelId);
-    load();
-}
-
-void TroncCommunView::setOptionFilter(std::optional<qint64> optionId) {
-    m_filter.setOption(optionId);
-    load();
-}
-
-void TroncCommunView::setClassFilter(std::optional<QString> classKey) {
-    m_filter.setClassRoom(std::move(classKey));
-    load();
-}
-
-void TroncCommunView::clearFilters() {
-    m_filter.clear();
-    load();
-}
+void TroncCommunView::clearFilters() { m_filter.clear(); }
 
 void TroncCommunView::setCourseFilter(std::optional<QString> title) {
     m_courseFilter = (!title || title == m_courseFilter) ? std::nullopt : title;

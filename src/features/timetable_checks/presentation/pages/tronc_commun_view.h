@@ -69,9 +69,10 @@ public:
     void cancelCompose();
     QCoro::Task<> printTroncCommun();
     void setSearch(const QString& text);
-    void setLevelFilter(std::optional<qint64> levelId);
-    void setOptionFilter(std::optional<qint64> optionId);
-    void setClassFilter(std::optional<QString> classKey);
+    // Each filter change reloads the lists.
+    void setLevelFilter(std::optional<qint64> levelId) { m_filter.setLevel(levelId); }
+    void setOptionFilter(std::optional<qint64> optionId) { m_filter.setOption(optionId); }
+    void setClassFilter(std::optional<QString> classKey) { m_filter.setClassRoom(std::move(classKey)); }
     void setCourseFilter(std::optional<QString> title);
 
     Mode mode() const;

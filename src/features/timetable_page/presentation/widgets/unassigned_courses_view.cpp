@@ -84,6 +84,7 @@ QString UnassignedCoursesView::hoursText(double hours) {
 UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
     setObjectName(QStringLiteral("unassignedCoursesView"));
+    m_filter.changed = [this] { load(); };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
 
@@ -159,10 +160,7 @@ UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
         const QVariant v = m_classRoom->itemData(i);
         selectClassRoom(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
     });
-    connect(m_reset, &QPushButton::clicked, this, [this] {
-        m_filter.clear();
-        load();
-    });
+    connect(m_reset, &QPushButton::clicked, this, [this] { m_filter.clear(); });
 
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 0);
@@ -434,21 +432,6 @@ void UnassignedCoursesView::selectTeacher(const QString& teacherId) {
 void UnassignedCoursesView::setTeacherQuery(const QString& query) {
     m_teacherQuery = query;
     refresh();
-}
-
-void UnassignedCoursesView::selectLevel(std::optional<qint64> id) {
-    m_filter.setLevel(id);
-    load();
-}
-
-void UnassignedCoursesView::selectOption(std::optional<qint64> id) {
-    m_filter.setOption(id);
-    load();
-}
-
-void UnassignedCoursesView::selectClassRoom(std::optional<QString> id) {
-    m_filter.setClassRoom(std::move(id));
-    load();
 }
 
 QList<LevelModel> UnassignedCoursesView::levelsOffered() const {

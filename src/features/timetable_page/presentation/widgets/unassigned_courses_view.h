@@ -65,9 +65,10 @@ public:
     void toggleAssign(const ScheduleProposalUnassignedCourse& course);
     void selectTeacher(const QString& teacherId);
     void setTeacherQuery(const QString& query);
-    void selectLevel(std::optional<qint64> id);
-    void selectOption(std::optional<qint64> id);
-    void selectClassRoom(std::optional<QString> id);
+    // Each filter change reloads the courses.
+    void selectLevel(std::optional<qint64> id) { m_filter.setLevel(id); }
+    void selectOption(std::optional<qint64> id) { m_filter.setOption(id); }
+    void selectClassRoom(std::optional<QString> id) { m_filter.setClassRoom(std::move(id)); }
 
     const QList<ScheduleProposalUnassignedCourse>& courses() const { return m_courses; }
     std::optional<qint64> selectedLevel() const { return m_filter.level; }
