@@ -6,10 +6,7 @@
 #include "core/network/api_client.h"
 #include "core/utils/time_format.h"
 
-#include <QHeaderView>
-#include <QScrollBar>
 #include <QSet>
-#include <QTableView>
 
 namespace StudentWeekTable {
 
@@ -25,13 +22,6 @@ QList<CourseModel> coursesOf(const QList<ScheduleModel>& schedules) {
             out << *s.course;
         }
     return out;
-}
-
-void fitToRows(ScheduleTable* table) {
-    QTableView* view = table->view();
-    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
-                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
-    table->setMinimumHeight(height);
 }
 
 }  // namespace
@@ -76,7 +66,7 @@ void show(ScheduleTable* table, const Week& week, std::function<QString(const Cl
         };
     }
     table->setInput(std::move(input));
-    fitToRows(table);
+    table->fitHeightToRows();
 }
 
 }  // namespace StudentWeekTable
