@@ -10,8 +10,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 #include "core/widgets/busy_overlay.h"
-#include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/dialog_buttons.h"
+#include "core/widgets/refresh_scroll_area.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,9 +28,7 @@
 
 namespace {
 
-QDate mondayOf(const QDate& date) {
-    return StudentAttendanceWeekTable::mondayOf(date.startOfDay()).date();
-}
+QDate mondayOf(const QDate& date) { return StudentAttendanceWeekTable::mondayOf(date.startOfDay()).date(); }
 
 QDate currentMonday() { return mondayOf(AttendanceClock::today()); }
 
@@ -53,13 +51,13 @@ AttendanceSessionTab::AttendanceSessionTab(AttendanceTabHost host, QWidget* pare
     m_grid = new ClassAttendanceWeekTable(m_page);
     column->addWidget(m_grid);
     connect(m_grid, &AttendanceWeekGrid::cellTapped, this, &AttendanceSessionTab::tapCell);
-    connect(m_grid, &AttendanceWeekGrid::cellLongPressed, this, [this](const QString& c, const QString& s) {
-        QCoro::connect(longPressCell(c, s), this, [] {});
-    });
+    connect(m_grid, &AttendanceWeekGrid::cellLongPressed, this,
+            [this](const QString& c, const QString& s) { QCoro::connect(longPressCell(c, s), this, [] {}); });
     m_noStudents = new QLabel(QStringLiteral("Aucun élève inscrit dans cette classe"), m_page);
     m_noStudents->setObjectName(QStringLiteral("noStudentsLabel"));
     column->addWidget(m_noStudents);
-    column->addWidget(makeAttendanceLegend(QStringLiteral("Touchez une case pour changer · appui long = motif"), m_page));
+    column->addWidget(
+        makeAttendanceLegend(QStringLiteral("Touchez une case pour changer · appui long = motif"), m_page));
     column->addStretch();
     m_scroll = new RefreshScrollArea(m_page, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->reload();
@@ -121,12 +119,7 @@ std::optional<AttendanceCellMark> AttendanceSessionTab::markAt(const QString& co
 
 QCoro::Task<> AttendanceSessionTab::load() {
     QPointer self(this);
-    const int generation = ++m_generation;
-    if (m_context)
-        m_refreshing = true;
-    else
-        m_loading = true;
-    m_error.reset();
+    const int generation = m_load.start(m_context.has_value());
     refresh();
     const QDate today = AttendanceClock::today();
     const QDate from = m_weekStart;
@@ -137,15 +130,14 @@ QCoro::Task<> AttendanceSessionTab::load() {
         const AttendanceSessionsRemoteDataSource source;
         AttendanceSessionContextModel context =
             co_await source.getContext(attendanceDate, host.classRoomId, host.courseId, from, host.schoolYearId, to);
-        if (!self || generation != m_generation) co_return;
+        if (!self || !m_load.isLatest(generation)) co_return;
         applyContext(context);
         m_context = std::move(context);
     } catch (const std::exception& e) {
-        if (!self || generation != m_generation) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isLatest(generation)) co_return;
+        m_load.error = UserFacingError::message(e);
     }
-    m_loading = false;
-    m_refreshing = false;
+    m_load.finish();
     refresh();
 }
 
@@ -191,7 +183,7 @@ QCoro::Task<> AttendanceSessionTab::reload() {
 
 QCoro::Task<> AttendanceSessionTab::moveWeek(int weeks) {
     QPointer self(this);
-    if (m_refreshing || m_saving) co_return;
+    if (m_load.refreshing || m_saving) co_return;
     const QDate target = weeks == 0 ? currentMonday() : m_weekStart.addDays(7 * weeks);
     if (weeks > 0 && m_weekStart >= currentMonday()) co_return;
     if (target == m_weekStart) co_return;
@@ -203,7 +195,7 @@ QCoro::Task<> AttendanceSessionTab::moveWeek(int weeks) {
 
 QCoro::Task<> AttendanceSessionTab::startNewCall() {
     QPointer self(this);
-    if (m_saving || m_loading || m_refreshing || !m_context) co_return;
+    if (m_saving || m_load.busy() || !m_context) co_return;
     const QDate today = AttendanceClock::today();
     QList<QDate> callable;
     for (int offset = 0; offset < 6; ++offset)
@@ -237,7 +229,7 @@ QCoro::Task<> AttendanceSessionTab::startNewCall() {
         if (!self || result < 1 || result > callable.size()) co_return;
         chosen = callable[result - 1];
     }
-    if (m_saving || m_refreshing) co_return;
+    if (m_saving || m_load.refreshing) co_return;
     m_draft = ClassAttendanceDraftSession{chosen};
     for (const StudentModel& student : std::as_const(m_students))
         m_marks.insert(ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId()),
@@ -313,8 +305,8 @@ JsonArray AttendanceSessionTab::recordsOf(const QString& columnKey, const Attend
         if (record.studentId.isEmpty() || known.contains(record.studentId)) continue;
         if (record.student && known.contains(record.student->routeId())) continue;
         known.insert(record.studentId);
-        records.push_back(AttendanceCellMark(record.isPresent, record.isSick, record.absenceReason)
-                              .toPayload(record.studentId));
+        records.push_back(
+            AttendanceCellMark(record.isPresent, record.isSick, record.absenceReason).toPayload(record.studentId));
     }
     return records;
 }
@@ -324,7 +316,8 @@ void AttendanceSessionTab::adoptCreatedSession(const AttendanceSessionModel& cre
     if (session.dateKey().isEmpty()) session.attendanceDate = AttendanceDates::apiDate(date);
     if (session.uuid) {
         for (const StudentModel& student : std::as_const(m_students)) {
-            const QString from = ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId());
+            const QString from =
+                ClassAttendanceWeekTable::markKey(ClassAttendanceWeekTable::kDraftKey, student.routeId());
             m_marks.insert(ClassAttendanceWeekTable::markKey(*session.uuid, student.routeId()), m_marks.value(from));
         }
     }
@@ -336,7 +329,7 @@ void AttendanceSessionTab::adoptCreatedSession(const AttendanceSessionModel& cre
 
 QCoro::Task<> AttendanceSessionTab::save() {
     QPointer self(this);
-    if (!m_context || m_saving || m_refreshing || m_loading || !hasPendingChanges()) co_return;
+    if (!m_context || m_saving || m_load.busy() || !hasPendingChanges()) co_return;
     if (m_students.isEmpty()) {
         SnackBar::show(this, QStringLiteral("Aucun élève à enregistrer"));
         co_return;
@@ -390,7 +383,8 @@ QCoro::Task<> AttendanceSessionTab::save() {
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        Log::warning(QStringLiteral("[AttendanceSessionTab] échec de l'enregistrement : ") + QString::fromUtf8(e.what()));
+        Log::warning(QStringLiteral("[AttendanceSessionTab] échec de l'enregistrement : ") +
+                     QString::fromUtf8(e.what()));
         SnackBar::error(this, UserFacingError::message(e));
     }
     m_saving = false;
@@ -412,7 +406,7 @@ void AttendanceSessionTab::refreshSummary() {
 
 void AttendanceSessionTab::refreshFooter() {
     const bool pending = hasPendingChanges();
-    const bool busy = m_loading || m_refreshing;
+    const bool busy = m_load.busy();
     m_newCall->setEnabled(!m_saving && !busy && m_context.has_value());
     m_cancel->setVisible(pending);
     m_cancel->setEnabled(!m_saving);
@@ -427,16 +421,16 @@ void AttendanceSessionTab::refreshGrid() {
 }
 
 void AttendanceSessionTab::refresh() {
-    if (!m_states.show(m_loading, m_error, m_context.has_value())) m_states.stack->setCurrentIndex(2);
+    if (!m_states.show(m_load.loading, m_load.error, m_context.has_value())) m_states.stack->setCurrentIndex(2);
     QStringList subtitle;
     if (m_context && m_context->schoolYear && !m_context->schoolYear->title.trimmed().isEmpty())
         subtitle << m_context->schoolYear->title.trimmed();
     if (!m_host.classLabel.trimmed().isEmpty()) subtitle << m_host.classLabel.trimmed();
-    m_header.show(subtitle, m_error, m_context.has_value());
+    m_header.show(subtitle, m_load.error, m_context.has_value());
     m_header.weekBar->setWeek(m_weekStart, currentMonday());
     m_header.weekBar->setEnabled(!m_saving);
     refreshGrid();
     refreshSummary();
     refreshFooter();
-    m_busy->setBusy(m_refreshing || m_saving);
+    m_busy->setBusy(m_load.refreshing || m_saving);
 }

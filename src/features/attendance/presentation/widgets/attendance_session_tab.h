@@ -31,7 +31,7 @@ class QPushButton;
 class RefreshScrollArea;
 
 struct AttendanceTabHost {
-    QString classRoomId;                 // the class's apiUuid, else its routeId
+    QString classRoomId;                  // the class's apiUuid, else its routeId
     std::optional<QString> schoolYearId;  // the host's current school year, when known
     std::optional<QString> courseId;      // none for the class's general roll calls
     QString classLabel;
@@ -51,8 +51,8 @@ public:
     // What the screen shows, for the tests and the benchmark.
     ClassAttendanceWeekTable* grid() const { return m_grid; }
     QDate weekStart() const { return m_weekStart; }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
+    bool isLoading() const { return m_load.loading; }
+    bool isRefreshing() const { return m_load.refreshing; }
     bool isSaving() const { return m_saving; }
     bool hasPendingChanges() const;
     std::optional<AttendanceCellMark> markAt(const QString& columnKey, const QString& studentKey) const;
@@ -81,11 +81,8 @@ private:
     void refreshGrid();
 
     AttendanceTabHost m_host;
-    bool m_loading = true;
-    bool m_refreshing = false;
+    AttendanceWeekLoad m_load;
     bool m_saving = false;
-    int m_generation = 0;
-    std::optional<QString> m_error;
     QDate m_weekStart;
     std::optional<AttendanceSessionContextModel> m_context;
     QList<StudentModel> m_students;

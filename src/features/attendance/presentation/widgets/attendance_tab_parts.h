@@ -75,5 +75,26 @@ struct AttendanceStatePages {
 };
 AttendanceStatePages addAttendanceStatePages(QStackedWidget* stack, std::function<void()> onRetry);
 
+// Where a tab's week load stands: the first load shows the spinner, a later one keeps the week shown
+// (refreshing); a newer load makes the answer of an older one stale.
+struct AttendanceWeekLoad {
+    bool loading = true;
+    bool refreshing = false;
+    std::optional<QString> error;
+
+    // Starts a load over a week already shown (`hasContext`) or not; its number goes with its answer.
+    int start(bool hasContext) {
+        (hasContext ? refreshing : loading) = true;
+        error.reset();
+        return ++m_latest;
+    }
+    bool isLatest(int load) const { return load == m_latest; }
+    void finish() { loading = refreshing = false; }
+    bool busy() const { return loading || refreshing; }
+
+private:
+    int m_latest = 0;
+};
+
 // "P Présent", "A Absent", "M Malade" and the hint under them.
 QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent);

@@ -20,14 +20,14 @@
 
 namespace {
 
-QDate currentMonday() {
-    return StudentAttendanceWeekTable::mondayOf(AttendanceClock::today().startOfDay()).date();
-}
+QDate currentMonday() { return StudentAttendanceWeekTable::mondayOf(AttendanceClock::today().startOfDay()).date(); }
 
 }  // namespace
 
 StudentAttendanceTab::StudentAttendanceTab(QString studentId, QString studentName, QWidget* parent)
-    : QWidget(parent), m_studentId(std::move(studentId)), m_studentName(std::move(studentName)),
+    : QWidget(parent),
+      m_studentId(std::move(studentId)),
+      m_studentName(std::move(studentName)),
       m_weekStart(currentMonday()) {
     setObjectName(QStringLiteral("studentAttendanceTab"));
     auto* outer = new QVBoxLayout(this);
@@ -47,10 +47,11 @@ StudentAttendanceTab::StudentAttendanceTab(QString studentId, QString studentNam
     m_header.weekBar->onMove(this, [this](int weeks) { QCoro::connect(moveWeek(weeks), this, [] {}); });
     m_grid = new StudentAttendanceWeekGrid(page);
     column->addWidget(m_grid);
-    connect(m_grid, &StudentAttendanceWeekGrid::itemTapped, this, [this](const StudentAttendanceHistoryItemModel& item) {
-        QCoro::connect(showRecordDetail(item), this, [] {});
-    });
-    column->addWidget(makeAttendanceLegend(QStringLiteral("Générale = appel de classe · autres colonnes = cours"), page));
+    connect(
+        m_grid, &StudentAttendanceWeekGrid::itemTapped, this,
+        [this](const StudentAttendanceHistoryItemModel& item) { QCoro::connect(showRecordDetail(item), this, [] {}); });
+    column->addWidget(
+        makeAttendanceLegend(QStringLiteral("Générale = appel de classe · autres colonnes = cours"), page));
     column->addStretch();
     m_scroll = new RefreshScrollArea(page, [self = QPointer(this)]() -> QCoro::Task<> {
         if (self) co_await self->reload();
@@ -77,12 +78,7 @@ void StudentAttendanceTab::setStudent(QString studentId, QString studentName) {
 
 QCoro::Task<> StudentAttendanceTab::load() {
     QPointer self(this);
-    const int generation = ++m_generation;
-    if (m_context)
-        m_refreshing = true;
-    else
-        m_loading = true;
-    m_error.reset();
+    const int generation = m_load.start(m_context.has_value());
     refresh();
     const QString studentId = m_studentId;
     const QDate from = m_weekStart;
@@ -93,21 +89,20 @@ QCoro::Task<> StudentAttendanceTab::load() {
     try {
         const StudentsRemoteDataSource source;
         const JsonObject answer = co_await source.getStudentAttendanceContext(studentId, from, to, schoolYearId);
-        if (!self || generation != m_generation) co_return;
+        if (!self || !m_load.isLatest(generation)) co_return;
         m_context = StudentAttendanceContextModel::fromJson(answer);
     } catch (const std::exception& e) {
-        if (!self || generation != m_generation) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isLatest(generation)) co_return;
+        m_load.error = UserFacingError::message(e);
     }
-    m_loading = false;
-    m_refreshing = false;
+    m_load.finish();
     refresh();
 }
 
 QCoro::Task<> StudentAttendanceTab::reload() { co_await load(); }
 
 QCoro::Task<> StudentAttendanceTab::moveWeek(int weeks) {
-    if (m_refreshing) co_return;
+    if (m_load.refreshing) co_return;
     if (weeks > 0 && m_weekStart >= currentMonday()) co_return;
     const QDate target = weeks == 0 ? currentMonday() : m_weekStart.addDays(7 * weeks);
     if (target == m_weekStart) co_return;
@@ -155,7 +150,8 @@ QCoro::Task<> StudentAttendanceTab::showRecordDetail(StudentAttendanceHistoryIte
 }
 
 void StudentAttendanceTab::refresh() {
-    if (!m_states.show(m_loading, m_error, m_context.has_value())) m_states.stack->setCurrentIndex(m_context ? 3 : 2);
+    if (!m_states.show(m_load.loading, m_load.error, m_context.has_value()))
+        m_states.stack->setCurrentIndex(m_context ? 3 : 2);
     QStringList subtitle;
     if (m_context && m_context->schoolYear && !m_context->schoolYear->title.trimmed().isEmpty())
         subtitle << m_context->schoolYear->title.trimmed();
@@ -163,11 +159,11 @@ void StudentAttendanceTab::refresh() {
         const QString label = m_context->classRoom->displayClassLabel();
         if (!label.isEmpty() && label != QStringLiteral("-")) subtitle << label;
     }
-    m_header.show(subtitle, m_error, m_context.has_value());
+    m_header.show(subtitle, m_load.error, m_context.has_value());
     const StudentAttendanceSummaryModel summary = m_context ? m_context->summary : StudentAttendanceSummaryModel{};
     m_header.chips->setCounts(summary.totalRecords, summary.presentCount, summary.absentCount, summary.sickCount);
     m_header.weekBar->setWeek(m_weekStart, currentMonday());
     m_grid->setWeek(m_studentName, m_weekStart,
                     m_context ? m_context->historyItems : QList<StudentAttendanceHistoryItemModel>());
-    m_busy->setBusy(m_refreshing);
+    m_busy->setBusy(m_load.refreshing);
 }

@@ -31,8 +31,8 @@ public:
     StudentAttendanceWeekGrid* grid() const { return m_grid; }
     AttendanceSummaryChips* summaryChips() const { return m_header.chips; }
     QDate weekStart() const { return m_weekStart; }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
+    bool isLoading() const { return m_load.loading; }
+    bool isRefreshing() const { return m_load.refreshing; }
 
     QCoro::Task<> moveWeek(int weeks);  // 0: back to the current week
     QCoro::Task<> reload();
@@ -46,10 +46,7 @@ private:
 
     QString m_studentId;
     QString m_studentName;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    int m_generation = 0;
-    std::optional<QString> m_error;
+    AttendanceWeekLoad m_load;
     std::optional<StudentAttendanceContextModel> m_context;
     QDate m_weekStart;
 

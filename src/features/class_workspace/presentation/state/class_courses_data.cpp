@@ -6,8 +6,8 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
-#include "features/courses/data/datasources/courses_remote_datasource.h"
 #include "features/courses/data/models/max_courses_context_model.h"
+#include "features/courses/domain/course_uuid_source.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 #include "features/timetable_planner/domain/schedule_study_hours_resolver.h"
@@ -376,23 +376,8 @@ void ClassCoursesData::setCourseSearch(const QString& text) {
 }
 
 QCoro::Task<QString> ClassCoursesData::resolveCourseUuid(CourseModel course) {
-    CourseRef ref;
-    ref.identity = RecordIdentity{course.id, course.uuid};
-    ref.title = course.title;
-    auto rows = [](const std::optional<QList<JsonObject>>& list) -> std::optional<JsonArray> {
-        if (!list) return std::nullopt;
-        JsonArray out;
-        for (const JsonObject& o : *list) out.emplace_back(o);
-        return out;
-    };
-    ref.maxPeriods = rows(course.maxPeriods);
-    ref.maxExams = rows(course.maxExams);
-    ref.schedules = rows(course.schedules);
-    auto loader = [](QString id) -> QCoro::Task<std::optional<QString>> {
-        const CoursesRemoteDataSource courses;
-        CourseModel c = co_await courses.getCourseById(id);
-        co_return c.apiUuid();
-    };
+    CourseRef ref = courseRefOf(course, course.uuid);
+    const CourseApiId::CourseLoader loader = catalogueCourseUuidLoader();
     const CourseApiId::Cache cache = m_uuidCache;
     QString uuid = co_await CourseApiId::resolve(std::move(ref), loader, cache);
     co_return uuid;

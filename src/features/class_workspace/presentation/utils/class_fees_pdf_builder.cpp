@@ -19,11 +19,6 @@ std::optional<QDate> dateOf(const QString& text) {
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
-PdfParagraph boldLine(const QString& text, double size, double before = 0) {
-    PdfParagraph p = PdfParagraph::text(text, PdfTextStyle{.size = size, .bold = true});
-    p.spaceBefore = before;
-    return p;
-}
 }  // namespace
 
 QList<ClassFeePdfRow> rowsOf(const QList<ClassInstallmentModel>& installments) {
@@ -64,30 +59,20 @@ PdfDocument document(const ClassFeesPdfInput& input) {
     const PdfPageFormat format(PdfPageFormat::a4().size(), QMarginsF(40, 40, 40, 40));
     PdfDocument doc(format);
     doc.setTitle(kTitle);
-    doc.add(boldLine(input.schoolName, 14));
-    if (!input.sectionTitle.isEmpty()) doc.add(boldLine(input.sectionTitle, 11, 2));
-    if (!input.degreeTitle.isEmpty()) doc.add(boldLine(input.degreeTitle, 11, 2));
-    doc.add(PdfSpacer{8});
-    if (!input.schoolYearTitle.isEmpty())
-        doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Année scolaire"), input.schoolYearTitle, true));
-    doc.add(PdfDivider{.thickness = 0.5, .color = QColor(117, 117, 117), .spaceBefore = 10, .spaceAfter = 10});
-    PdfParagraph heading = boldLine(QStringLiteral("Les frais à payer pour ") + input.classLabel, 16);
+    ClassWorkspaceLabels::addPdfClassHeading(doc, input.schoolName, input.sectionTitle, input.degreeTitle, {},
+                                             input.schoolYearTitle);
+    PdfParagraph heading =
+        ClassWorkspaceLabels::pdfBoldLine(QStringLiteral("Les frais à payer pour ") + input.classLabel, 16);
     heading.spaceAfter = 16;
     heading.keepWithNext = true;
     doc.add(heading);
 
-    PdfTable table;
+    // Many tranches flow onto the next page with the heading again, instead of being cut off.
+    PdfTable table = ClassWorkspaceLabels::pdfTable(kCellSize, 1, true);
     table.columns = {PdfTableColumn{.width = 28}, PdfTableColumn{.flex = 1.6}, PdfTableColumn{.flex = 1.4},
                      PdfTableColumn{.flex = 1.2}, PdfTableColumn{.flex = 1.2}, PdfTableColumn{.flex = 1.2}};
     for (const char* title : {"N°", "Frais", "Tranche", "Date début", "Date fin", "Montant"})
         table.header << ClassWorkspaceLabels::pdfCell(QString::fromUtf8(title), kCellSize, true);
-    table.headerBackground = QColor(0xE0, 0xE0, 0xE0);
-    // Many tranches flow onto the next page with the heading again, instead of being cut off.
-    table.repeatHeader = true;
-    table.borderColor = Qt::black;
-    table.borderWidth = 1;
-    table.padding = 8;
-    table.style = PdfTextStyle{.size = kCellSize};
     for (int i = 0; i < input.rows.size(); ++i) {
         const ClassFeePdfRow& row = input.rows[i];
         const QString amount = ClassFeeFigures::formatWhole(row.amount) + QLatin1Char(' ') + row.currencySymbol;

@@ -5,16 +5,6 @@
 
 namespace ClassTimetablePdfBuilder {
 
-namespace {
-
-PdfParagraph line(const QString& value, double size, double spaceBefore = 0) {
-    PdfParagraph paragraph = PdfParagraph::text(value, PdfTextStyle{.size = size, .bold = true});
-    paragraph.spaceBefore = spaceBefore;
-    return paragraph;
-}
-
-}  // namespace
-
 QString formatTime(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() < 2) return text;
@@ -62,27 +52,16 @@ PdfDocument document(const ClassTimetablePdfInput& input) {
     const PdfPageFormat format(PdfPageFormat::a4Landscape().size(), QMarginsF(32, 32, 32, 32));
     PdfDocument doc(format);
     doc.setTitle(QStringLiteral("Horaire"));
-    doc.add(line(input.schoolName, 14));
-    if (!input.sectionTitle.isEmpty()) doc.add(line(input.sectionTitle, 11, 2));
-    if (!input.degreeTitle.isEmpty()) doc.add(line(input.degreeTitle, 11, 2));
-    doc.add(PdfSpacer{8});
-    doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false));
-    if (!input.schoolYearTitle.isEmpty())
-        doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Année scolaire"), input.schoolYearTitle, true));
-    doc.add(PdfDivider{.thickness = 0.5, .color = QColor(117, 117, 117), .spaceBefore = 10, .spaceAfter = 10});
-    doc.add(line(kTitle, 14));
+    ClassWorkspaceLabels::addPdfClassHeading(
+        doc, input.schoolName, input.sectionTitle, input.degreeTitle,
+        {ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false)}, input.schoolYearTitle);
+    doc.add(ClassWorkspaceLabels::pdfBoldLine(kTitle, 14));
     doc.add(PdfSpacer{12});
 
-    PdfTable table;
+    // One page when the hours fit; a longer day flows on with its header rather than losing rows.
+    PdfTable table = ClassWorkspaceLabels::pdfTable(9, 0.5, true);
     table.header << ClassWorkspaceLabels::pdfCell(QStringLiteral("Heure"), 9, true);
     for (const StudyDayModel& d : input.days) table.header << ClassWorkspaceLabels::pdfCell(d.title.toUpper(), 9, true);
-    table.headerBackground = QColor(224, 224, 224);
-    // One page when the hours fit; a longer day flows on with its header rather than losing rows.
-    table.repeatHeader = true;
-    table.borderColor = Qt::black;
-    table.borderWidth = 0.5;
-    table.padding = 8;
-    table.style = PdfTextStyle{.size = 9};
     for (int h = 0; h < input.hours.size(); ++h) {
         const StudyHourModel& hour = input.hours[h];
         QString label = hour.abbreviation && !hour.abbreviation->isEmpty() ? *hour.abbreviation : hour.title;

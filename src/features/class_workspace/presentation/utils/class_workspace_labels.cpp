@@ -1,5 +1,6 @@
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 
+#include "core/media/pdf_document.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 
@@ -127,6 +128,35 @@ PdfTableCell pdfCell(const QString& value, double size, bool bold, std::optional
     PdfTextStyle style{.size = size, .bold = bold};
     if (colour) style.color = *colour;
     return PdfTableCell::styled(value, style);
+}
+
+PdfParagraph pdfBoldLine(const QString& text, double size, double spaceBefore) {
+    PdfParagraph paragraph = PdfParagraph::text(text, PdfTextStyle{.size = size, .bold = true});
+    paragraph.spaceBefore = spaceBefore;
+    return paragraph;
+}
+
+void addPdfClassHeading(PdfDocument& doc, const QString& schoolName, const QString& sectionTitle,
+                        const QString& degreeTitle, const QList<PdfParagraph>& infoLines,
+                        const QString& schoolYearTitle) {
+    doc.add(pdfBoldLine(schoolName, 14));
+    if (!sectionTitle.isEmpty()) doc.add(pdfBoldLine(sectionTitle, 11, 2));
+    if (!degreeTitle.isEmpty()) doc.add(pdfBoldLine(degreeTitle, 11, 2));
+    doc.add(PdfSpacer{8});
+    for (const PdfParagraph& info : infoLines) doc.add(info);
+    if (!schoolYearTitle.isEmpty()) doc.add(pdfInfoLine(QStringLiteral("Année scolaire"), schoolYearTitle, true));
+    doc.add(PdfDivider{.thickness = 0.5, .color = QColor(117, 117, 117), .spaceBefore = 10, .spaceAfter = 10});
+}
+
+PdfTable pdfTable(double cellSize, double borderWidth, bool repeatHeader) {
+    PdfTable table;
+    table.headerBackground = QColor(224, 224, 224);
+    table.repeatHeader = repeatHeader;
+    table.borderColor = Qt::black;
+    table.borderWidth = borderWidth;
+    table.padding = 8;
+    table.style = PdfTextStyle{.size = cellSize};
+    return table;
 }
 
 std::optional<DegreeSchoolModel> resolveDegreeSchoolForClass(const ClassRoomModel& classRoom,

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+class PdfDocument;
+
 namespace ClassWorkspaceLabels {
 
 // A map's trimmed "uuid", else its trimmed "id"; none when both are empty.
@@ -55,6 +57,16 @@ QString resolveDegreeSchoolTitle(const std::optional<DegreeSchoolModel>& first,
 PdfParagraph pdfInfoLine(const QString& label, const QString& value, bool bold);
 // A table cell at `size`, in `colour` when one is given.
 PdfTableCell pdfCell(const QString& text, double size, bool bold = false, std::optional<QColor> colour = {});
+// A bold line at `size`, `spaceBefore` points below what precedes it.
+PdfParagraph pdfBoldLine(const QString& text, double size, double spaceBefore = 0);
+// The head of a class document: the school, then its section and degree school when named, the
+// `infoLines` ("Classe : …"), the school year when named, and a grey rule.
+void addPdfClassHeading(PdfDocument& doc, const QString& schoolName, const QString& sectionTitle,
+                        const QString& degreeTitle, const QList<PdfParagraph>& infoLines,
+                        const QString& schoolYearTitle);
+// The look of a class document's table: a grey heading row, black borders `borderWidth` wide and
+// its text at `cellSize`.
+PdfTable pdfTable(double cellSize, double borderWidth, bool repeatHeader);
 
 // The degree school of a class, first that exists: its own nested one, the class detail's, a
 // minimal one from its degree-school reference, the degree school selected in the app.

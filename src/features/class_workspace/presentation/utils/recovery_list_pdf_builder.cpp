@@ -39,20 +39,14 @@ PdfDocument document(const RecoveryListPdfInput& input) {
         },
         8);
 
-    const PdfTextStyle bold14{.size = 14, .bold = true};
-    const PdfTextStyle bold11{.size = 11, .bold = true};
-    doc.add(line(input.schoolName, bold14));
-    if (!input.sectionTitle.isEmpty()) doc.add(line(input.sectionTitle, bold11, 2));
-    if (!input.degreeTitle.isEmpty()) doc.add(line(input.degreeTitle, bold11, 2));
-    doc.add(PdfSpacer{8});
     const QString amount = ClassFeeFigures::formatWhole(input.amount) + QLatin1Char(' ') + input.currency;
-    doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false));
-    doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Frais"), input.feeLabel, false));
-    doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Tranche"),
-                                              input.installmentTitle + QStringLiteral(" — ") + amount, false));
-    if (!input.schoolYearTitle.isEmpty())
-        doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Année scolaire"), input.schoolYearTitle, true));
-    doc.add(PdfDivider{.thickness = 0.5, .color = QColor(0x75, 0x75, 0x75), .spaceBefore = 10, .spaceAfter = 10});
+    ClassWorkspaceLabels::addPdfClassHeading(
+        doc, input.schoolName, input.sectionTitle, input.degreeTitle,
+        {ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false),
+         ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Frais"), input.feeLabel, false),
+         ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Tranche"),
+                                           input.installmentTitle + QStringLiteral(" — ") + amount, false)},
+        input.schoolYearTitle);
     doc.add(line(kTitle, PdfTextStyle{.size = 16, .bold = true}));
     doc.add(line(QStringLiteral("Date : ") + input.date, PdfTextStyle{.size = 10}, 4, 16));
     PdfParagraph filter = line(QStringLiteral("Filtre : ") + input.filterLabel + QStringLiteral(" · ") +
@@ -61,17 +55,12 @@ PdfDocument document(const RecoveryListPdfInput& input) {
     filter.keepWithNext = true;
     doc.add(filter);
 
-    PdfTable table;
+    // The heading row stays on the first page: the running line names the list on later pages.
+    PdfTable table = ClassWorkspaceLabels::pdfTable(kCellSize, 1, false);
     for (const char* title : {"N°", "Nom et Prénom", "Payé", "Reste", "Statut"})
         table.header << cell(QString::fromUtf8(title), true);
     table.columns = {PdfTableColumn{.width = 34}, PdfTableColumn{.flex = 3}, PdfTableColumn{.flex = 1.3},
                      PdfTableColumn{.flex = 1.3}, PdfTableColumn{.flex = 1.1}};
-    table.headerBackground = QColor(0xE0, 0xE0, 0xE0);
-    table.repeatHeader = false;  // the running line names the list on later pages
-    table.borderColor = Qt::black;
-    table.borderWidth = 1;
-    table.padding = 8;
-    table.style = PdfTextStyle{.size = kCellSize};
     const QColor paidColour(0x2E, 0x7D, 0x32);
     for (int i = 0; i < input.rows.size(); ++i) {
         const RecoveryRow& row = input.rows[i];

@@ -10,12 +10,6 @@ namespace {
 constexpr double kCellSize = 9;
 
 QString text(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
-
-PdfParagraph line(const QString& value, double size, double spaceBefore = 0) {
-    PdfParagraph paragraph = PdfParagraph::text(value, PdfTextStyle{.size = size, .bold = true});
-    paragraph.spaceBefore = spaceBefore;
-    return paragraph;
-}
 }  // namespace
 
 StudentsListPdfInput::Row rowOf(const JsonObject& registration) {
@@ -46,28 +40,17 @@ PdfDocument document(const StudentsListPdfInput& input) {
     const PdfPageFormat format(PdfPageFormat::a4().size(), QMarginsF(40, 40, 40, 40));
     PdfDocument doc(format);
     doc.setTitle(kTitle);
-    doc.add(line(input.schoolName, 14));
-    if (!input.sectionTitle.isEmpty()) doc.add(line(input.sectionTitle, 11, 2));
-    if (!input.degreeTitle.isEmpty()) doc.add(line(input.degreeTitle, 11, 2));
-    doc.add(PdfSpacer{8});
-    doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false));
-    if (!input.schoolYearTitle.isEmpty())
-        doc.add(ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Année scolaire"), input.schoolYearTitle, true));
-    doc.add(PdfDivider{.thickness = 0.5, .color = QColor(117, 117, 117), .spaceBefore = 10, .spaceAfter = 10});
-    doc.add(line(kTitle, 14));
+    ClassWorkspaceLabels::addPdfClassHeading(
+        doc, input.schoolName, input.sectionTitle, input.degreeTitle,
+        {ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false)}, input.schoolYearTitle);
+    doc.add(ClassWorkspaceLabels::pdfBoldLine(kTitle, 14));
     doc.add(PdfSpacer{12});
 
-    PdfTable table;
+    PdfTable table = ClassWorkspaceLabels::pdfTable(kCellSize, 0.5, false);
     table.columns = {PdfTableColumn{.width = 36}, PdfTableColumn{.flex = 3}, PdfTableColumn{.width = 48},
                      PdfTableColumn{.flex = 1.2}};
     for (const char* heading : {"N°", "NOMS ET POST NOMS", "SEXE", "MATRICULE"})
         table.header << ClassWorkspaceLabels::pdfCell(QString::fromUtf8(heading), kCellSize, true);
-    table.headerBackground = QColor(224, 224, 224);
-    table.repeatHeader = false;
-    table.borderColor = Qt::black;
-    table.borderWidth = 0.5;
-    table.padding = 8;
-    table.style = PdfTextStyle{.size = kCellSize};
     for (int i = 0; i < input.rows.size(); ++i) {
         const auto& row = input.rows[i];
         table.rows << PdfTableRow{

@@ -2,8 +2,7 @@
 
 #include "features/class_workspace/presentation/state/class_courses_data.h"
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
-#include "features/max_courses/presentation/widgets/max_courses_table_model.h"
-#include "features/timetable_rules/domain/course_study_hours_helper.h"
+#include "features/max_courses/domain/max_courses_grid.h"
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -15,47 +14,24 @@
 
 namespace {
 
-const QColor kOrange(0xF5, 0x9E, 0x0B);
-
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(alpha));
     return c;
 }
 
-QString withAbbreviation(const QString& title, const std::optional<QString>& abbreviation) {
-    const QString a = abbreviation.value_or(QString()).trimmed();
-    return a.isEmpty() ? title : title + QStringLiteral(" (") + a + QLatin1Char(')');
-}
-
-QString domainLabel(const std::optional<StudyDomainModel>& domain) {
-    const QString title = domain ? domain->title.trimmed() : QString();
-    if (title.isEmpty()) return QStringLiteral("DOMAINE");
-    return withAbbreviation(title.toUpper(), domain->abbreviation);
-}
-
-QString subDomainLabel(const std::optional<StudySubDomainModel>& subDomain) {
-    const QString title = subDomain ? subDomain->title.trimmed() : QString();
-    if (title.isEmpty()) return QStringLiteral("Sous-domaine");
-    return withAbbreviation(title, subDomain->abbreviation);
-}
-
 }  // namespace
 
 ClassCoursesTableModel::ClassCoursesTableModel(ClassCoursesData* data, QObject* parent)
-    : QAbstractTableModel(parent), m_data(data) {
-    m_rows = buildRows();
+    : CourseGridTableModel(parent), m_data(data) {
     m_columnCount = int(m_data->columns().size());
-    indexRows();
+    indexRows(buildRows());
 }
 
-void ClassCoursesTableModel::indexRows() {
-    m_rowByCourse.clear();
+void ClassCoursesTableModel::indexRows(QList<CourseTableRow> rows) {
+    setRows(std::move(rows));
     m_sortKeys.clear();
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].course) {
-            m_rowByCourse.insert(m_rows[i].course->id, i);
-            m_sortKeys.insert(m_rows[i].course->id, m_data->firstPeriodMax(*m_rows[i].course));
-        }
+    for (const CourseTableRow& row : m_rows)
+        if (row.course) m_sortKeys.insert(row.course->id, m_data->firstPeriodMax(*row.course));
 }
 
 QList<CourseTableRow> ClassCoursesTableModel::buildRows() const {
@@ -63,10 +39,7 @@ QList<CourseTableRow> ClassCoursesTableModel::buildRows() const {
     QList<CourseTableRow> rows = CourseTableGrouping::buildRows(
         d->filteredCourses(), d->studyDomains(),
         [d](const CourseModel& a, const CourseModel& b) { return d->lessByFirstPeriod(a, b); });
-    rows.erase(
-        std::remove_if(rows.begin(), rows.end(),
-                       [](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; }),
-        rows.end());
+    dropEmptyCourseRows(rows);
     return rows;
 }
 
@@ -81,10 +54,7 @@ void ClassCoursesTableModel::refresh() {
             if (row < 0 || m_sortKeys.value(id) != m_data->firstPeriodMax(*m_rows[row].course)) orderKept = false;
         }
         if (orderKept) {
-            for (qint64 id : *changed) {
-                const int row = rowOfCourse(id);
-                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-            }
+            repaintCourses(changed);
             return;
         }
     }
@@ -97,34 +67,17 @@ void ClassCoursesTableModel::refresh() {
     const auto& touched = m_data->lastChangedCourses();
     if (!sameOrder) {
         beginResetModel();
-        m_rows = std::move(rows);
         m_columnCount = columns;
-        indexRows();
+        indexRows(std::move(rows));
         endResetModel();
         return;
     }
-    m_rows = std::move(rows);
-    indexRows();
-    if (m_rows.isEmpty()) return;
-    if (touched) {
-        for (qint64 id : *touched)
-            if (const int row = rowOfCourse(id); row >= 0)
-                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        return;
-    }
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-int ClassCoursesTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    indexRows(std::move(rows));
+    repaintCourses(touched);
 }
 
 int ClassCoursesTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kFixedLeading + m_columnCount + 2;
-}
-
-bool ClassCoursesTableModel::isGroupRow(int row) const {
-    return row >= 0 && row < m_rows.size() && m_rows[row].kind != CourseTableRowKind::course;
 }
 
 const CourseModel* ClassCoursesTableModel::courseAt(int row) const {
@@ -149,22 +102,11 @@ QVariant ClassCoursesTableModel::data(const QModelIndex& idx, int role) const {
     const CourseTableRow& row = m_rows[idx.row()];
     const AppTheme& theme = AppTheme::current();
     const QPalette palette = QApplication::palette();
-    if (row.kind != CourseTableRowKind::course) {
-        const bool domain = row.kind == CourseTableRowKind::domainHeader;
-        if (role == MaxCoursesTableModel::GroupRowRole) return true;
-        if (idx.column() != 0) return {};
-        if (role == Qt::DisplayRole) return domain ? domainLabel(row.domain) : subDomainLabel(row.subDomain);
-        if (role == Qt::FontRole) {
-            QFont f = QApplication::font();
-            f.setWeight(domain ? QFont::Bold : QFont::DemiBold);
-            return f;
-        }
-        if (role == Qt::BackgroundRole)
-            return QBrush(domain ? withAlpha(theme.primary, 0.35) : withAlpha(palette.color(QPalette::Button), 0.9));
-        return {};
-    }
+    if (row.kind != CourseTableRowKind::course)
+        return groupRowCell(row, idx.column(), role, withAlpha(theme.primary, 0.35),
+                            withAlpha(palette.color(QPalette::Button), 0.9));
     const CourseModel& course = *row.course;
-    if (role == MaxCoursesTableModel::CourseIdRole) return course.id;
+    if (role == CourseIdRole) return course.id;
     const bool taught = m_data->isCourseStudiedInClass(course);
     const bool locked = m_data->isInactiveColleagueCourse(course);
     const int col = idx.column();
@@ -210,9 +152,8 @@ QVariant ClassCoursesTableModel::data(const QModelIndex& idx, int role) const {
         return {};
     }
     if (col == hoursColumn())
-        return MaxCoursesTableModel::studyHoursCell(role, m_data->studyHoursShown(course),
-                                                    m_data->isSavingStudyHours(course), hoursMarked,
-                                                    QStringLiteral("—"));
+        return studyHoursCell(role, m_data->studyHoursShown(course), m_data->isSavingStudyHours(course), hoursMarked,
+                              QStringLiteral("—"));
     if (col == holderColumn()) {
         const auto holder = m_data->holderForCourseInThisClass(course);
         switch (role) {
@@ -243,28 +184,7 @@ QVariant ClassCoursesTableModel::data(const QModelIndex& idx, int role) const {
     }
     if (!maxColumn) return {};
     const qint64 value = m_data->cellDisplayValue(course, columns[c]);
-    switch (role) {
-        case Qt::DisplayRole:
-            return value < 1 ? QStringLiteral("-") : QString::number(value);
-        case Qt::EditRole:
-            return value < 1 ? QString() : QString::number(value);
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignCenter);
-        case Qt::FontRole: {
-            QFont f = QApplication::font();
-            f.setBold(value >= 1);
-            return f;
-        }
-        case Qt::ForegroundRole:
-            if (cellPending) return QBrush(kOrange);
-            return value < 1 ? QBrush(withAlpha(palette.color(QPalette::Text), 0.40)) : QBrush(theme.primary);
-        case Qt::BackgroundRole:
-            return cellPending ? QVariant(QBrush(withAlpha(kOrange, 0.10))) : QVariant();
-        case MaxCoursesTableModel::PendingRole:
-            return cellPending;
-        default:
-            return {};
-    }
+    return maxValueCell(role, value, cellPending, theme.primary);
 }
 
 Qt::ItemFlags ClassCoursesTableModel::flags(const QModelIndex& idx) const {
@@ -287,24 +207,18 @@ Qt::ItemFlags ClassCoursesTableModel::flags(const QModelIndex& idx) const {
     return f;
 }
 
-bool ClassCoursesTableModel::setData(const QModelIndex& idx, const QVariant& value, int role) {
-    if (!idx.isValid() || isGroupRow(idx.row()) || !(flags(idx) & Qt::ItemIsEnabled)) return false;
-    const CourseModel course = *m_rows[idx.row()].course;
-    if (role == Qt::CheckStateRole && (idx.column() == 1 || idx.column() == 2)) {
-        const bool on = value.toInt() == Qt::Checked;
-        if (idx.column() == 1)
-            m_data->setCourseStudiedInClass(course, on);
-        else
-            m_data->setCourseShownOnBulletin(course, on);
-        return true;
-    }
-    if (role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable)) return false;
-    if (idx.column() == hoursColumn()) {
-        m_data->submitStudyHoursInput(course, value.toString());
-        return true;
-    }
-    const auto number = MaxCoursesGrid::parseWholeNumber(value.toString().trimmed());
-    if (!number || *number < 0) return false;  // not a whole number: nothing is sent
-    m_data->commitCellValue(course, m_data->columns()[idx.column() - kFixedLeading], *number);
-    return true;
+void ClassCoursesTableModel::setCourseTaught(const CourseModel& course, bool on) {
+    m_data->setCourseStudiedInClass(course, on);
+}
+
+void ClassCoursesTableModel::setCourseShownOnBulletin(const CourseModel& course, bool on) {
+    m_data->setCourseShownOnBulletin(course, on);
+}
+
+void ClassCoursesTableModel::submitStudyHours(const CourseModel& course, const QString& text) {
+    m_data->submitStudyHoursInput(course, text);
+}
+
+void ClassCoursesTableModel::commitMax(const CourseModel& course, int maxColumn, qint64 value) {
+    m_data->commitCellValue(course, m_data->columns()[maxColumn], value);
 }

@@ -7,6 +7,7 @@
 #include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/courses/data/datasources/courses_remote_datasource.h"
+#include "features/courses/domain/course_uuid_source.h"
 #include "features/evaluations/data/datasources/evaluation_scores_local_first_datasource.h"
 #include "features/evaluations/data/datasources/exam_evaluations_remote_datasource.h"
 #include "features/evaluations/data/datasources/exams_remote_datasource.h"
@@ -329,11 +330,7 @@ QCoro::Task<QString> CourseWorkspaceState::courseApiIdForApi() {
     QPointer self(this);
     const CourseRef ref = courseRef();
     const CourseApiId::Cache cache = m_courseIdCache;
-    const CourseApiId::CourseLoader loader = [](QString id) -> QCoro::Task<std::optional<QString>> {
-        const CoursesRemoteDataSource remote;
-        const CourseModel found = co_await remote.getCourseById(id);
-        co_return found.apiUuid();
-    };
+    const CourseApiId::CourseLoader loader = catalogueCourseUuidLoader();
     const QString uuid = co_await CourseApiId::resolve(ref, loader, cache);
     if (self) m_courseApiId = uuid;
     co_return uuid;
@@ -343,12 +340,11 @@ QCoro::Task<> CourseWorkspaceState::initialize() {
     QPointer self(this);
     const AgentPermissions permissions = AgentPermissions::load();
     m_currentUserKeys = R::currentUserKeys(TokenStorage::getUserData());
-    const bool direction =
-        !permissions.isReadOnly &&
-        (permissions.isSchoolOwnerAdmin || permissions.roleNames.contains(QStringLiteral("super-admin")) ||
-         permissions.roleNames.contains(QStringLiteral("prefet")) ||
-         permissions.roleNames.contains(QStringLiteral("proviseur")) ||
-         permissions.roleNames.contains(QStringLiteral("directeur")));
+    const bool direction = !permissions.isReadOnly && (permissions.isSchoolOwnerAdmin ||
+                                                       permissions.roleNames.contains(QStringLiteral("super-admin")) ||
+                                                       permissions.roleNames.contains(QStringLiteral("prefet")) ||
+                                                       permissions.roleNames.contains(QStringLiteral("proviseur")) ||
+                                                       permissions.roleNames.contains(QStringLiteral("directeur")));
     m_canManageCourseHolders = direction;
     m_canManageCourseMaterials =
         permissions.isReadOnly ? false
@@ -434,8 +430,8 @@ void CourseWorkspaceState::setSelectedClass(std::optional<ClassRoomModel> classR
 }
 
 void CourseWorkspaceState::applyClassList(QList<ClassRoomModel> list, std::optional<ClassRoomModel> preferred) {
-    if (preferred &&
-        std::none_of(list.begin(), list.end(), [&](const ClassRoomModel& c) { return R::sameClassRoom(c, *preferred); }))
+    if (preferred && std::none_of(list.begin(), list.end(),
+                                  [&](const ClassRoomModel& c) { return R::sameClassRoom(c, *preferred); }))
         list.prepend(*preferred);
     std::optional<ClassRoomModel> selection;
     if (preferred) {
@@ -603,7 +599,7 @@ QCoro::Task<> CourseWorkspaceState::loadStudents() {
 }
 
 QCoro::Task<CourseWorkspaceState::ScoreLoad> CourseWorkspaceState::fetchScores(QList<PeriodEvaluationModel> periods,
-                                                                              QList<ExamEvaluationModel> exams) {
+                                                                               QList<ExamEvaluationModel> exams) {
     QPointer self(this);
     ScoreLoad out;
     if (!m_selectedClassRoom) co_return out;
@@ -957,18 +953,15 @@ QCoro::Task<> CourseWorkspaceState::loadSchedules() {
         QList<StudyDayModel> days = context.studyDays;
         QList<StudyHourModel> hours = context.studyHours;
         for (const ScheduleModel& s : context.schedules) {
-            if (s.studyDay &&
-                std::none_of(days.begin(), days.end(), [&](const StudyDayModel& d) {
+            if (s.studyDay && std::none_of(days.begin(), days.end(), [&](const StudyDayModel& d) {
                     return d.id == s.studyDay->id || (d.uuid && s.studyDay->uuid && *d.uuid == *s.studyDay->uuid) ||
                            d.title.compare(s.studyDay->title, Qt::CaseInsensitive) == 0;
                 }))
                 days.append(*s.studyDay);
-            if (s.studyHour &&
-                std::none_of(hours.begin(), hours.end(), [&](const StudyHourModel& h) {
+            if (s.studyHour && std::none_of(hours.begin(), hours.end(), [&](const StudyHourModel& h) {
                     const QString a = h.abbreviation.value_or(h.title);
                     const QString b = s.studyHour->abbreviation.value_or(s.studyHour->title);
-                    return h.id == s.studyHour->id ||
-                           (h.uuid && s.studyHour->uuid && *h.uuid == *s.studyHour->uuid) ||
+                    return h.id == s.studyHour->id || (h.uuid && s.studyHour->uuid && *h.uuid == *s.studyHour->uuid) ||
                            a.compare(b, Qt::CaseInsensitive) == 0;
                 }))
                 hours.append(*s.studyHour);

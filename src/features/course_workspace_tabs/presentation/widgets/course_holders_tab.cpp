@@ -1,6 +1,7 @@
 #include "features/course_workspace_tabs/presentation/widgets/course_holders_tab.h"
 
 #include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
+#include "features/course_workspace_tabs/presentation/widgets/course_tab_parts.h"
 
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
@@ -193,11 +194,7 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
 
     auto* heading = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    auto* title = PlainLabel::create(QStringLiteral("Titulaires de cours"), this, {}, false);
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    title->setFont(f);
+    auto* title = CourseTabParts::title(QStringLiteral("Titulaires de cours"), this);
     titles->addWidget(title);
     m_countLine = PlainLabel::create(QString(), this, "holdersCountLine", false);
     m_countLine->setStyleSheet(QStringLiteral("font-size: 11px;"));
@@ -216,20 +213,10 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
     loading->setObjectName(QStringLiteral("holdersLoading"));
     m_body->addWidget(loading);
 
-    auto* errorPage = new QWidget(m_body);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), errorPage, "holdersError", false);
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("holdersRetry"));
-    connect(retry, &QPushButton::clicked, this, &CourseHoldersTab::holdersChanged);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch(1);
-    m_body->addWidget(errorPage);
+    const LoadStatePages::Failed failed = CourseTabParts::failedPage(
+        m_body, QStringLiteral("holdersError"), QStringLiteral("holdersRetry"), [this] { emit holdersChanged(); });
+    m_errorText = failed.message;
+    m_body->addWidget(failed.widget);
 
     auto* emptyPage = new QWidget(m_body);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
@@ -243,16 +230,10 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
     emptyColumn->addStretch(1);
     m_body->addWidget(emptyPage);
 
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listPage = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_listPage);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(6);
-    scroll->setWidget(m_listPage);
-    m_body->addWidget(scroll);
+    const CourseTabParts::CardList cards = CourseTabParts::cardList(m_body);
+    m_listPage = cards.page;
+    m_list = cards.column;
+    m_body->addWidget(cards.scroll);
     column->addWidget(m_body, 1);
     refresh();
 }

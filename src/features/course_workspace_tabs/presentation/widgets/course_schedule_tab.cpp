@@ -1,6 +1,7 @@
 #include "features/course_workspace_tabs/presentation/widgets/course_schedule_tab.h"
 
 #include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
+#include "features/course_workspace_tabs/presentation/widgets/course_tab_parts.h"
 
 #include "features/timetable/domain/schedule_entity_match.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
@@ -80,20 +81,10 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
     auto* loading = new LoadingIndicator(m_body);
     loading->setObjectName(QStringLiteral("scheduleLoading"));
     m_body->addWidget(loading);
-    auto* errorPage = new QWidget(m_body);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), errorPage, "scheduleError", false);
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("scheduleRetry"));
-    connect(retry, &QPushButton::clicked, this, &CourseScheduleTab::reloadRequested);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch(1);
-    m_body->addWidget(errorPage);
+    const LoadStatePages::Failed failed = CourseTabParts::failedPage(
+        m_body, QStringLiteral("scheduleError"), QStringLiteral("scheduleRetry"), [this] { emit reloadRequested(); });
+    m_errorText = failed.message;
+    m_body->addWidget(failed.widget);
     m_body->addWidget(notice("schedule", QStringLiteral("Sélectionnez une classe pour afficher l'horaire"),
                              "scheduleSelectClass", m_body));
     m_body->addWidget(

@@ -2,6 +2,7 @@
 
 #include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
 #include "features/course_workspace_tabs/domain/evaluation_statement_pdf.h"
+#include "features/course_workspace_tabs/presentation/widgets/course_tab_parts.h"
 #include "features/course_workspace_tabs/presentation/widgets/evaluation_form_dialog.h"
 
 #include "features/evaluations/data/datasources/exam_evaluations_remote_datasource.h"
@@ -74,11 +75,7 @@ EvaluationsTab::EvaluationsTab(ApiClient api, QWidget* parent) : QWidget(parent)
     column->setSpacing(8);
 
     auto* heading = new QHBoxLayout;
-    auto* title = PlainLabel::create(QStringLiteral("Évaluations"), this, {}, false);
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    title->setFont(f);
+    auto* title = CourseTabParts::title(QStringLiteral("Évaluations"), this);
     heading->addWidget(title, 1);
     m_add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), this);
     m_add->setObjectName(QStringLiteral("evaluationsAddButton"));
@@ -136,16 +133,10 @@ EvaluationsTab::EvaluationsTab(ApiClient api, QWidget* parent) : QWidget(parent)
     hint->setAlignment(Qt::AlignCenter);
     m_body->addWidget(centred(m_body, {iconLabel("assignment", 48, nullptr), emptyTitle, hint}));
 
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listPage = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_listPage);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(6);
-    scroll->setWidget(m_listPage);
-    m_body->addWidget(scroll);
+    const CourseTabParts::CardList cards = CourseTabParts::cardList(m_body);
+    m_listPage = cards.page;
+    m_list = cards.column;
+    m_body->addWidget(cards.scroll);
     column->addWidget(m_body, 1);
 
     refreshFilters();

@@ -8,6 +8,7 @@
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/data/datasources/courses_remote_datasource.h"
+#include "features/courses/domain/course_uuid_source.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 
 #include "core/media/app_pdf_preview_page.h"
@@ -29,23 +30,6 @@
 #include <vector>
 
 namespace {
-
-CourseRef courseRefOf(const CourseModel& course) {
-    CourseRef ref;
-    ref.identity.id = course.id;
-    ref.identity.uuid = course.apiUuid() ? course.apiUuid() : course.uuid;
-    ref.title = course.title;
-    auto rows = [](const std::optional<QList<JsonObject>>& list) -> std::optional<JsonArray> {
-        if (!list) return std::nullopt;
-        JsonArray out;
-        for (const JsonObject& o : *list) out.emplace_back(o);
-        return out;
-    };
-    ref.maxPeriods = rows(course.maxPeriods);
-    ref.maxExams = rows(course.maxExams);
-    ref.schedules = rows(course.schedules);
-    return ref;
-}
 
 // What one load gathers before it is applied at once.
 struct GradingLoad {
@@ -170,14 +154,12 @@ QCoro::Task<> StudentGradingTab::loadInitialData() {
         bool resolved = true;
         if (!load.classCourses.isEmpty()) {
             try {
-                const CourseApiId::CourseLoader loader = [courses](QString id) -> QCoro::Task<std::optional<QString>> {
-                    const CourseModel course = co_await courses.getCourseById(id);
-                    co_return course.apiUuid();
-                };
+                const CourseApiId::CourseLoader loader = catalogueCourseUuidLoader(client);
                 std::vector<QCoro::Task<>> lookups;  // started together, awaited one by one
                 for (const CourseModel& course : std::as_const(load.classCourses))
                     if (!JsonParse::isUuid(cache->value(course.id)))
-                        lookups.push_back(resolveOne(courseRefOf(course), loader, cache));
+                        lookups.push_back(resolveOne(
+                            courseRefOf(course, course.apiUuid() ? course.apiUuid() : course.uuid), loader, cache));
                 for (QCoro::Task<>& lookup : lookups) co_await std::move(lookup);
             } catch (const std::exception&) {
                 resolved = false;

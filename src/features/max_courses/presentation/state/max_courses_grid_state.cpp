@@ -6,7 +6,7 @@
 #include "features/classes/data/datasources/class_rooms_remote_datasource.h"
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
-#include "features/courses/data/datasources/courses_remote_datasource.h"
+#include "features/courses/domain/course_uuid_source.h"
 #include "features/evaluations/data/datasources/max_exams_remote_datasource.h"
 #include "features/evaluations/data/datasources/max_periods_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -66,6 +66,18 @@ bool belongsToDegree(const Entity& e, qint64 numericDegreeId, const std::optiona
     return false;
 }
 
+// The records of `degree`, all of them where the grid works in a degree school's context.
+template <typename Record, typename DegreeRef>
+QList<Record> ofDegree(const QList<Record>& records, DegreeRef Record::*degreeRef, bool degreeSchoolContext,
+                       const std::optional<DegreeModel>& degree) {
+    if (degreeSchoolContext) return records;
+    if (!degree) return {};
+    QList<Record> out;
+    for (const Record& r : records)
+        if (belongsToDegree(r, r.degreeId, r.*degreeRef, *degree)) out << r;
+    return out;
+}
+
 template <typename Record>
 bool classMatchesSide(qint64 classId, const std::optional<QString>& rawId, const std::optional<Record>& nested,
                       const Record& pairSide) {
@@ -119,23 +131,11 @@ bool MaxCoursesGridState::usesFixedContext() const {
 
 QList<OptionModel> MaxCoursesGridState::filteredOptions() const {
     if (m_config.option) return {*m_config.option};
-    if (usesDegreeSchoolContext()) return m_data.options;
-    const auto degree = activeDegree();
-    if (!degree) return {};
-    QList<OptionModel> out;
-    for (const OptionModel& o : m_data.options)
-        if (belongsToDegree(o, o.degreeId, o.degreeIdText, *degree)) out << o;
-    return out;
+    return ofDegree(m_data.options, &OptionModel::degreeIdText, usesDegreeSchoolContext(), activeDegree());
 }
 
 QList<LevelModel> MaxCoursesGridState::filteredLevels() const {
-    if (usesDegreeSchoolContext()) return m_data.levels;
-    const auto degree = activeDegree();
-    if (!degree) return {};
-    QList<LevelModel> out;
-    for (const LevelModel& l : m_data.levels)
-        if (belongsToDegree(l, l.degreeId, l.degreeRef, *degree)) out << l;
-    return out;
+    return ofDegree(m_data.levels, &LevelModel::degreeRef, usesDegreeSchoolContext(), activeDegree());
 }
 
 QList<CourseClassFilterOption> MaxCoursesGridState::classFilterOptions() const {
@@ -152,7 +152,8 @@ QList<CourseClassFilterOption> MaxCoursesGridState::classFilterOptions() const {
 
 QList<LevelModel> MaxCoursesGridState::levelsForFilter() const {
     const QList<LevelModel> levels = filteredLevels();
-    if (m_config.option) return CourseClassFilterOptions::levelsForOption(m_data.classCombinations, levels, *m_config.option);
+    if (m_config.option)
+        return CourseClassFilterOptions::levelsForOption(m_data.classCombinations, levels, *m_config.option);
     if (m_data.classCombinations && !m_data.classCombinations->isEmpty())
         return CourseClassFilterOptions::levelsWithCombinations(*m_data.classCombinations, levels);
     return levels;
@@ -303,41 +304,47 @@ void MaxCoursesGridState::clearCourseData(bool loading) {
     m_data.maxExams.clear();
     m_data.columns.clear();
     m_data.index.clear();
+    clearScope();
+    m_data.loading = loading;
+}
+
+void MaxCoursesGridState::clearScope() {
     m_data.scopeClassRooms.clear();
     m_data.scopeCourseHolders.clear();
     m_data.untaughtCourseIdsByClass.clear();
     m_data.hiddenCourseIdsByClass.clear();
     m_data.serverUntaughtByClass.clear();
     m_data.serverHiddenByClass.clear();
-    m_data.loading = loading;
+}
+
+void MaxCoursesGridState::dropSelectedClass() {
+    m_data.selectedClassOption.reset();
+    m_data.selectedTeacherClassRoom.reset();
+    clearCourseData(false);
+    ++m_loadGeneration;
+    emitChanged();
 }
 
 void MaxCoursesGridState::syncSelectedClassFromFilters() {
     const auto level = CourseClassFilterOptions::findLevelById(m_data.selectedLevelId, m_data.levels);
     const auto option = CourseClassFilterOptions::findOptionById(m_data.selectedOptionId, filteredOptions());
-    if (level && option) m_data.selectedClassOption = CourseClassFilterOption{*level, *option};
-    else m_data.selectedClassOption.reset();
+    if (level && option)
+        m_data.selectedClassOption = CourseClassFilterOption{*level, *option};
+    else
+        m_data.selectedClassOption.reset();
 }
 
 void MaxCoursesGridState::onLevelChanged(std::optional<qint64> levelId) {
     if (!m_config.option) {
         m_data.selectedLevelId = levelId;
         m_data.selectedOptionId.reset();
-        m_data.selectedClassOption.reset();
-        m_data.selectedTeacherClassRoom.reset();
-        clearCourseData(false);
-        ++m_loadGeneration;
-        emitChanged();
+        dropSelectedClass();
         return;
     }
     m_data.selectedOptionId = m_config.option->id;
     m_data.selectedLevelId = levelId;
     if (!levelId) {
-        m_data.selectedClassOption.reset();
-        m_data.selectedTeacherClassRoom.reset();
-        clearCourseData(false);
-        ++m_loadGeneration;
-        emitChanged();
+        dropSelectedClass();
         return;
     }
     syncSelectedClassFromFilters();
@@ -383,8 +390,8 @@ void MaxCoursesGridState::applyStudyHoursContext(const MaxCoursesContextModel& c
         for (const CourseModel& c : pool) {
             const QString idText = QString::number(c.id);
             const bool byId = entry.courseId >= 1 && entry.courseId == c.id;
-            const bool byRef = !raw.isEmpty() && (raw == c.apiUuid().value_or(c.uuid.value_or(idText)) ||
-                                                  raw == c.uuid.value_or(idText));
+            const bool byRef = !raw.isEmpty() &&
+                               (raw == c.apiUuid().value_or(c.uuid.value_or(idText)) || raw == c.uuid.value_or(idText));
             if (byId || byRef) {
                 m_data.studyHoursByCourse.insert(c.id, entry.studyHours);
                 break;
@@ -514,14 +521,6 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
     QPointer self(this);
     const std::optional<QString> degreeSchoolId = resolveDegreeSchoolId();
     const QString schoolYearId = m_data.schoolYear ? m_data.schoolYear->routeId() : QString();
-    auto clearScope = [this] {
-        m_data.scopeClassRooms.clear();
-        m_data.scopeCourseHolders.clear();
-        m_data.untaughtCourseIdsByClass.clear();
-        m_data.hiddenCourseIdsByClass.clear();
-        m_data.serverUntaughtByClass.clear();
-        m_data.serverHiddenByClass.clear();
-    };
     if (!degreeSchoolId || degreeSchoolId->isEmpty() || schoolYearId.isEmpty()) {
         clearScope();
         applyOwnTaughtCoursesFilter();
@@ -532,7 +531,8 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
     const std::optional<ClassRoomModel> chosen = m_data.selectedTeacherClassRoom;
     const QList<ClassRoomModel> teacherRooms = m_data.teacherClassRooms;
     std::optional<QString> holderUser;
-    if (restricted && !(chosen && m_data.teacherScope.isTitularOf(*chosen))) holderUser = m_data.teacherScope.preferredUserId;
+    if (restricted && !(chosen && m_data.teacherScope.isTitularOf(*chosen)))
+        holderUser = m_data.teacherScope.preferredUserId;
     try {
         ClassRoomsQuery query;
         query.degreeSchoolId = degreeSchoolId;
@@ -552,7 +552,8 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
         if (restricted) {
             // A teacher's scope is his own classes, or the one he chose.
             QSet<QString> refs;
-            if (chosen) refs.insert(classRef(*chosen));
+            if (chosen)
+                refs.insert(classRef(*chosen));
             else
                 for (const ClassRoomModel& c : teacherRooms) refs.insert(classRef(c));
             kept.erase(std::remove_if(kept.begin(), kept.end(),
@@ -572,7 +573,8 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
         if (!self || generation != m_loadGeneration) co_return;
         QSet<QString> classKeys;
         for (const ClassRoomModel& c : kept)
-            for (const QString& k : MaxCoursesGrid::entityLookupKeys(classRef(c), c.id, c.routeId(), c.uuid, classRef(c)))
+            for (const QString& k :
+                 MaxCoursesGrid::entityLookupKeys(classRef(c), c.id, c.routeId(), c.uuid, classRef(c)))
                 classKeys.insert(k);
         QList<CourseHolderModel> keptHolders;
         for (const CourseHolderModel& h : holders) {
@@ -586,7 +588,8 @@ QCoro::Task<> MaxCoursesGridState::loadCourseHoldersForScope(CourseClassFilterOp
                 r2 = h.classRoom->routeId();
                 r3 = h.classRoom->uuid;
             }
-            for (const QString& k : MaxCoursesGrid::entityLookupKeys(r1, h.classRoomId.value_or(0), r2, r3, h.classRoomRef))
+            for (const QString& k :
+                 MaxCoursesGrid::entityLookupKeys(r1, h.classRoomId.value_or(0), r2, r3, h.classRoomRef))
                 if (classKeys.contains(k)) {
                     keptHolders << h;
                     break;
@@ -611,11 +614,7 @@ QCoro::Task<QString> MaxCoursesGridState::courseApiId(CourseModel course) {
     CourseRef ref;
     ref.identity = RecordIdentity{course.id, course.uuid};
     ref.title = course.title;
-    auto loader = [](QString id) -> QCoro::Task<std::optional<QString>> {
-        const CoursesRemoteDataSource courses;
-        CourseModel c = co_await courses.getCourseById(id);
-        co_return c.apiUuid();
-    };
+    const CourseApiId::CourseLoader loader = catalogueCourseUuidLoader();
     const auto cache = m_courseApiIds;
     QString uuid = co_await CourseApiId::resolve(std::move(ref), loader, cache);
     co_return uuid;
@@ -705,8 +704,10 @@ QCoro::Task<> MaxCoursesGridState::setCourseStudiedInScope(CourseModel course, b
     auto untaught = m_data.untaughtCourseIdsByClass;
     for (const ClassRoomModel& room : m_data.scopeClassRooms) {
         QSet<qint64>& set = untaught[classRef(room)];
-        if (taught) set.remove(course.id);
-        else set.insert(course.id);
+        if (taught)
+            set.remove(course.id);
+        else
+            set.insert(course.id);
     }
     const QString message =
         taught ? QStringLiteral("« ") + course.title + QStringLiteral(" » est enseigné dans toutes les classes")
@@ -731,14 +732,15 @@ QCoro::Task<> MaxCoursesGridState::setCourseShownOnBulletinInScope(CourseModel c
         }
     }
     const QString message =
-        shown ? QStringLiteral("« ") + course.title + QStringLiteral(" » réapparaît sur le bulletin dans toutes les classes")
+        shown ? QStringLiteral("« ") + course.title +
+                    QStringLiteral(" » réapparaît sur le bulletin dans toutes les classes")
               : QStringLiteral("« ") + course.title +
                     QStringLiteral(" » est masqué du bulletin et non enseigné dans toutes les classes");
     co_await persistScopeTeachingFlags(course, !shown, false, !shown, shown, hidden, untaught, message);
 }
 
-QCoro::Task<> MaxCoursesGridState::persistScopeTeachingFlags(CourseModel course, bool addUntaught,
-                                                             bool removeUntaught, bool addHidden, bool removeHidden,
+QCoro::Task<> MaxCoursesGridState::persistScopeTeachingFlags(CourseModel course, bool addUntaught, bool removeUntaught,
+                                                             bool addHidden, bool removeHidden,
                                                              QHash<QString, QSet<qint64>> hidden,
                                                              QHash<QString, QSet<qint64>> untaught, QString message) {
     QPointer self(this);
@@ -758,9 +760,10 @@ QCoro::Task<> MaxCoursesGridState::persistScopeTeachingFlags(CourseModel course,
         if (!self) co_return;
         // Each class's own lists, with only this course added or removed.
         auto edited = [&](QStringList list, bool add, bool remove) {
-            if (remove || add) list.erase(std::remove_if(list.begin(), list.end(),
-                                                         [&](const QString& e) { return namesCourse(e, course, uuid); }),
-                                          list.end());
+            if (remove || add)
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&](const QString& e) { return namesCourse(e, course, uuid); }),
+                           list.end());
             if (add) list << uuid;
             return list;
         };
@@ -858,9 +861,11 @@ void MaxCoursesGridState::commitCellValue(const CourseModel& course, const MaxCo
     auto record = [&](const MaxCoursesColumn& c, qint64 v) {
         const QString key = MaxCoursesGrid::cellKey(course.id, c);
         MaxCoursesPendingEdit edit;
-        if (auto it = m_data.pendingChanges.constFind(key); it != m_data.pendingChanges.constEnd() && it->pairKey == pairKey)
+        if (auto it = m_data.pendingChanges.constFind(key);
+            it != m_data.pendingChanges.constEnd() && it->pairKey == pairKey)
             edit = *it;  // keeps its creation uuid
-        else edit.createUuid = UuidHelper::v4();
+        else
+            edit.createUuid = UuidHelper::v4();
         edit.value = v;
         edit.pairKey = pairKey;
         edit.type = c.type;
@@ -926,11 +931,15 @@ QCoro::Task<> MaxCoursesGridState::savePendingChanges() {
         const std::optional<qint64> value = e.value;
         const std::optional<QString> uuid = e.createUuid;
         if (e.type == MaxColumnType::period) {
-            if (update) co_await periods.updateMaxPeriod(record, value);
-            else co_await periods.createMaxPeriod(e.courseRef, e.value, e.columnRef, e.schoolYearRef, ctx, uuid);
+            if (update)
+                co_await periods.updateMaxPeriod(record, value);
+            else
+                co_await periods.createMaxPeriod(e.courseRef, e.value, e.columnRef, e.schoolYearRef, ctx, uuid);
         } else {
-            if (update) co_await exams.updateMaxExam(record, value);
-            else co_await exams.createMaxExam(e.courseRef, e.columnRef, e.value, e.schoolYearRef, ctx, uuid);
+            if (update)
+                co_await exams.updateMaxExam(record, value);
+            else
+                co_await exams.createMaxExam(e.courseRef, e.columnRef, e.value, e.schoolYearRef, ctx, uuid);
         }
     };
     // At most a few writes in flight, each started only when a slot frees, so its time-out runs
@@ -1033,13 +1042,14 @@ QCoro::Task<std::optional<MaxCoursesGridState::PrintJob>> MaxCoursesGridState::p
 
 std::optional<std::pair<LevelModel, OptionModel>> MaxCoursesGridState::resolveLevelOptionFromClassRoom(
     const ClassRoomModel& c) const {
-    auto find = [](const auto& nested, qint64 id, const std::optional<QString>& raw, const auto& list)
-        -> std::optional<std::remove_cvref_t<decltype(list.first())>> {
+    auto find = [](const auto& nested, qint64 id, const std::optional<QString>& raw,
+                   const auto& list) -> std::optional<std::remove_cvref_t<decltype(list.first())>> {
         if (nested) return *nested;
         for (const auto& item : list) {
             if (id != 0 && item.id == id) return item;
             if (raw && !raw->isEmpty() &&
-                (*raw == apiRef(item) || *raw == item.uuid.value_or(QString::number(item.id)) || (item.uuid && *raw == *item.uuid)))
+                (*raw == apiRef(item) || *raw == item.uuid.value_or(QString::number(item.id)) ||
+                 (item.uuid && *raw == *item.uuid)))
                 return item;
         }
         return std::nullopt;
@@ -1060,7 +1070,9 @@ QList<ClassRoomModel> MaxCoursesGridState::teacherClassRoomsForCurrentCombo() co
     QList<ClassRoomModel> rooms = m_data.teacherClassRooms;
     if (m_data.canOverseeSchoolSchedules && m_data.selectedClassOption)
         rooms.erase(std::remove_if(rooms.begin(), rooms.end(),
-                                   [this](const ClassRoomModel& c) { return !classRoomMatchesPair(c, *m_data.selectedClassOption); }),
+                                   [this](const ClassRoomModel& c) {
+                                       return !classRoomMatchesPair(c, *m_data.selectedClassOption);
+                                   }),
                     rooms.end());
     std::stable_sort(rooms.begin(), rooms.end(), [](const ClassRoomModel& a, const ClassRoomModel& b) {
         return a.displayClassLabel() < b.displayClassLabel();
@@ -1090,10 +1102,10 @@ void MaxCoursesGridState::syncTeacherClassRoomForCombo() {
         m_data.selectedTeacherClassRoom.reset();
         return;
     }
-    const bool known = m_data.selectedTeacherClassRoom &&
-                       std::any_of(rooms.begin(), rooms.end(), [this](const ClassRoomModel& c) {
-                           return classRef(c) == classRef(*m_data.selectedTeacherClassRoom);
-                       });
+    const bool known =
+        m_data.selectedTeacherClassRoom && std::any_of(rooms.begin(), rooms.end(), [this](const ClassRoomModel& c) {
+            return classRef(c) == classRef(*m_data.selectedTeacherClassRoom);
+        });
     if (!known) {
         m_data.selectedTeacherClassRoom = rooms.first();
         applyClassRoomToFilters(rooms.first());
@@ -1193,7 +1205,8 @@ QCoro::Task<> MaxCoursesGridState::loadTitularClassScope() {
                     for (const CourseHolderModel& h : held)
                         if (h.classRoom) add(*h.classRoom);
                 } catch (...) {
-                    Log::warning(QStringLiteral("Portée cours (titulaires): ") + Log::describe(std::current_exception()));
+                    Log::warning(QStringLiteral("Portée cours (titulaires): ") +
+                                 Log::describe(std::current_exception()));
                 }
             }
             if (!self || generation != m_titularGeneration) co_return;
@@ -1228,7 +1241,8 @@ bool MaxCoursesGridState::isOwnTaughtCourse(const CourseModel& course) const {
             c3 = h.course->uuid;
         }
         const QStringList holderCourse = MaxCoursesGrid::entityLookupKeys(c1, h.courseId, c2, c3, h.courseRef);
-        if (!std::any_of(holderCourse.begin(), holderCourse.end(), [&](const QString& k) { return courseKeys.contains(k); }))
+        if (!std::any_of(holderCourse.begin(), holderCourse.end(),
+                         [&](const QString& k) { return courseKeys.contains(k); }))
             continue;
         if (!m_data.teacherScope.matchesHolder(h)) continue;
         if (!chosenKeys) return true;
@@ -1238,8 +1252,10 @@ bool MaxCoursesGridState::isOwnTaughtCourse(const CourseModel& course) const {
             r2 = h.classRoom->routeId();
             r3 = h.classRoom->uuid;
         }
-        const QStringList holderClass = MaxCoursesGrid::entityLookupKeys(r1, h.classRoomId.value_or(0), r2, r3, h.classRoomRef);
-        if (std::any_of(holderClass.begin(), holderClass.end(), [&](const QString& k) { return chosenKeys->contains(k); }))
+        const QStringList holderClass =
+            MaxCoursesGrid::entityLookupKeys(r1, h.classRoomId.value_or(0), r2, r3, h.classRoomRef);
+        if (std::any_of(holderClass.begin(), holderClass.end(),
+                        [&](const QString& k) { return chosenKeys->contains(k); }))
             return true;
     }
     return false;

@@ -48,14 +48,14 @@ struct MaxCoursesConfig {
 // so a save never looks the cell up in the lists of another level and option.
 struct MaxCoursesPendingEdit {
     qint64 value = 0;
-    QString pairKey;       // "<level id>|<option id>" the cell was typed in
+    QString pairKey;  // "<level id>|<option id>" the cell was typed in
     MaxColumnType type = MaxColumnType::period;
-    QString courseRef;     // the course's uuid, else its id
-    QString columnRef;     // the period's or exam's uuid, else its id
-    QString schoolYearRef; // the school year's uuid, else its id
+    QString courseRef;                 // the course's uuid, else its id
+    QString columnRef;                 // the period's or exam's uuid, else its id
+    QString schoolYearRef;             // the school year's uuid, else its id
     std::optional<QString> recordRef;  // the saved record to update (apiUuid, else routeId)
     std::optional<QString> recordDegreeSchoolId;
-    QString createUuid;    // one per cell, so a retried creation is the same record
+    QString createUuid;  // one per cell, so a retried creation is the same record
     QString courseTitle;
 };
 
@@ -67,7 +67,7 @@ struct MaxCoursesPendingStudyHours {
     qint64 courseId = 0;
     QString courseApiId;  // apiUuid, else uuid, else the id in decimal
     QString courseTitle;
-    QString levelRef;     // apiUuid, else routeId
+    QString levelRef;  // apiUuid, else routeId
     QString optionRef;
     QString schoolYearRef;  // routeId; empty when no school year was loaded
 };
@@ -248,13 +248,16 @@ private:
     QCoro::Task<> loadClassCombinations();
     QCoro::Task<> loadCourseHoldersForScope(CourseClassFilterOption pair, int generation);
     QCoro::Task<> loadUntaughtCoursesForScope(int generation);
-    QCoro::Task<> persistScopeTeachingFlags(CourseModel course, bool addUntaught, bool removeUntaught,
-                                            bool addHidden, bool removeHidden,
-                                            QHash<QString, QSet<qint64>> hidden,
+    QCoro::Task<> persistScopeTeachingFlags(CourseModel course, bool addUntaught, bool removeUntaught, bool addHidden,
+                                            bool removeHidden, QHash<QString, QSet<qint64>> hidden,
                                             QHash<QString, QSet<qint64>> untaught, QString message);
     QCoro::Task<QString> courseApiId(CourseModel course);
     void onSectionChanged();
     void clearCourseData(bool loading);
+    // The scope's class rooms, their holders and their teaching flags.
+    void clearScope();
+    // No class chosen any more: the grid empties and a load under way is no longer wanted.
+    void dropSelectedClass();
     void applyLoadedSnapshot(const CourseClassFilterOption& pair, const MaxCoursesSnapshot& snapshot);
     void applyStudyHoursContext(const MaxCoursesContextModel& context);
     void storeCache(const QString& key, MaxCoursesSnapshot snapshot);

@@ -1,10 +1,8 @@
 #include "features/max_courses/presentation/widgets/max_courses_table_model.h"
 
 #include "features/max_courses/presentation/state/max_courses_grid_state.h"
-#include "features/timetable_rules/domain/course_study_hours_helper.h"
 
 #include "core/theme/app_icons.h"
-#include "core/theme/app_theme.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -14,32 +12,15 @@
 
 namespace {
 
-const QColor kOrange(0xF5, 0x9E, 0x0B);
-
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(alpha));
     return c;
 }
 
-QString domainHeaderLabel(const std::optional<StudyDomainModel>& domain) {
-    const QString title = domain ? domain->title.trimmed() : QString();
-    if (title.isEmpty()) return QStringLiteral("DOMAINE");
-    const QString abbreviation = domain->abbreviation.value_or(QString()).trimmed();
-    return title.toUpper() +
-           (abbreviation.isEmpty() ? QString() : QStringLiteral(" (") + abbreviation + QLatin1Char(')'));
-}
-
-QString subDomainHeaderLabel(const std::optional<StudySubDomainModel>& subDomain) {
-    const QString title = subDomain ? subDomain->title.trimmed() : QString();
-    if (title.isEmpty()) return QStringLiteral("Sous-domaine");
-    const QString abbreviation = subDomain->abbreviation.value_or(QString()).trimmed();
-    return title + (abbreviation.isEmpty() ? QString() : QStringLiteral(" (") + abbreviation + QLatin1Char(')'));
-}
-
 }  // namespace
 
 MaxCoursesTableModel::MaxCoursesTableModel(MaxCoursesGridState* state, QObject* parent)
-    : QAbstractTableModel(parent), m_state(state) {
+    : CourseGridTableModel(parent), m_state(state) {
     rebuildRows();
 }
 
@@ -49,24 +30,19 @@ void MaxCoursesTableModel::rebuildRows() {
     m_columnsData = d.columns.constData();
     m_courseCount = d.courses.size();
     m_columnCount = d.columns.size();
-    m_rows.clear();
-    if (d.courses.isEmpty() || d.columns.isEmpty()) return;
+    if (d.courses.isEmpty() || d.columns.isEmpty()) {
+        setRows({});
+        return;
+    }
     // Order inside a group: the first-period maximum shown (pending included), then the title.
     const MaxCoursesGridState* state = m_state;
-    m_rows =
+    setRows(
         CourseTableGrouping::buildRows(d.courses, d.studyDomains, [state](const CourseModel& a, const CourseModel& b) {
             const double ra = state->courseReferencePeriodMax(a);
             const double rb = state->courseReferencePeriodMax(b);
             if (ra != rb) return ra < rb;
             return a.title.toLower() < b.title.toLower();
-        });
-    m_rows.erase(
-        std::remove_if(m_rows.begin(), m_rows.end(),
-                       [](const CourseTableRow& r) { return r.kind == CourseTableRowKind::course && !r.course; }),
-        m_rows.end());
-    m_rowByCourse.clear();
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].course) m_rowByCourse.insert(m_rows[i].course->id, i);
+        }));
 }
 
 void MaxCoursesTableModel::refresh() {
@@ -84,28 +60,15 @@ void MaxCoursesTableModel::refresh() {
     const auto& touched = m_state->lastChangedCourses();
     const bool next = m_state->changeRevision() == m_seenRevision + 1;
     m_seenRevision = m_state->changeRevision();
-    if (next && touched) {
-        for (qint64 id : *touched)
-            if (const int row = rowOfCourse(id); row >= 0)
-                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        return;
-    }
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-int MaxCoursesTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (next)
+        repaintCourses(touched);
+    else
+        repaintCourses(std::nullopt);
 }
 
 int MaxCoursesTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kFixedLeading + int(m_columnCount) + 1;
 }
-
-bool MaxCoursesTableModel::isGroupRow(int row) const {
-    return row >= 0 && row < m_rows.size() && m_rows[row].kind != CourseTableRowKind::course;
-}
-
-int MaxCoursesTableModel::rowOfCourse(qint64 courseId) const { return m_rowByCourse.value(courseId, -1); }
 
 QVariant MaxCoursesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal) return {};
@@ -131,22 +94,9 @@ QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
     const CourseTableRow& row = m_rows[idx.row()];
     const MaxCoursesGridData& d = m_state->data();
     if (row.kind != CourseTableRowKind::course) {
-        const bool domain = row.kind == CourseTableRowKind::domainHeader;
-        if (role == GroupRowRole) return true;
-        if (idx.column() != 0) return {};
-        if (role == Qt::DisplayRole)
-            return domain ? domainHeaderLabel(row.domain) : subDomainHeaderLabel(row.subDomain);
-        if (role == Qt::FontRole) {
-            QFont f = QApplication::font();
-            f.setWeight(domain ? QFont::Bold : QFont::DemiBold);
-            return f;
-        }
-        if (role == Qt::BackgroundRole) {
-            const QPalette p = QApplication::palette();
-            return QBrush(domain ? withAlpha(p.color(QPalette::Highlight), 0.35)
-                                 : withAlpha(p.color(QPalette::Button), 0.55));
-        }
-        return {};
+        const QPalette p = QApplication::palette();
+        return groupRowCell(row, idx.column(), role, withAlpha(p.color(QPalette::Highlight), 0.35),
+                            withAlpha(p.color(QPalette::Button), 0.55));
     }
     const CourseModel& course = *row.course;
     if (role == CourseIdRole) return course.id;
@@ -212,32 +162,8 @@ QVariant MaxCoursesTableModel::data(const QModelIndex& idx, int role) const {
     if (c < 0 || c >= d.columns.size()) return {};
     const MaxCoursesColumn& column = d.columns[c];
     const qint64 value = m_state->cellDisplayValue(course, column);
-    const bool pending = m_state->isPending(course, column);
-    switch (role) {
-        case Qt::DisplayRole:
-            return value < 1 ? QStringLiteral("-") : QString::number(value);
-        case Qt::EditRole:
-            return value < 1 ? QString() : QString::number(value);
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignCenter);
-        case Qt::FontRole: {
-            QFont f = QApplication::font();
-            if (d.isSuperAdmin) f.setPointSize(12);
-            f.setBold(value >= 1);
-            return f;
-        }
-        case Qt::ForegroundRole:
-            if (pending) return QBrush(kOrange);
-            if (value < 1) return QBrush(withAlpha(palette.color(QPalette::Text), 0.40));
-            return QBrush(palette.color(QPalette::Highlight));
-        case Qt::BackgroundRole:
-            if (pending) return QBrush(withAlpha(kOrange, 0.10));
-            return {};
-        case PendingRole:
-            return pending;
-        default:
-            return {};
-    }
+    return maxValueCell(role, value, m_state->isPending(course, column), palette.color(QPalette::Highlight),
+                        d.isSuperAdmin ? 12 : -1);
 }
 
 Qt::ItemFlags MaxCoursesTableModel::flags(const QModelIndex& idx) const {
@@ -261,59 +187,19 @@ Qt::ItemFlags MaxCoursesTableModel::flags(const QModelIndex& idx) const {
     return f;
 }
 
-bool MaxCoursesTableModel::setData(const QModelIndex& idx, const QVariant& value, int role) {
-    if (!idx.isValid() || isGroupRow(idx.row()) || !(flags(idx) & Qt::ItemIsEnabled)) return false;
-    const CourseModel course = *m_rows[idx.row()].course;
-    if (role == Qt::CheckStateRole && (idx.column() == 1 || idx.column() == 2)) {
-        const bool on = value.toInt() == Qt::Checked;
-        if (idx.column() == 1)
-            m_state->setCourseStudiedInScope(course, on);
-        else
-            m_state->setCourseShownOnBulletinInScope(course, on);
-        return true;
-    }
-    if (role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable)) return false;
-    if (idx.column() == hoursColumn()) {
-        m_state->submitStudyHoursInput(course, value.toString());
-        return true;
-    }
-    const auto number = MaxCoursesGrid::parseWholeNumber(value.toString());
-    if (!number || *number < 0) return false;  // not a whole number: the cell stays as it was
-    const MaxCoursesColumn column = m_state->data().columns[idx.column() - kFixedLeading];
-    m_state->commitCellValue(course, column, *number);
-    return true;
+void MaxCoursesTableModel::setCourseTaught(const CourseModel& course, bool on) {
+    m_state->setCourseStudiedInScope(course, on);
 }
 
-QVariant MaxCoursesTableModel::studyHoursCell(int role, double hours, bool saving, bool pending,
-                                              const std::optional<QString>& noHours) {
-    switch (role) {
-        case Qt::DisplayRole:
-            // While its save runs the cell shows a progress circle instead (the delegate).
-            if (saving) return QString();
-            return hours > 0 || !noHours ? CourseStudyHoursHelper::formatHours(hours) : *noHours;
-        case Qt::EditRole:
-            return hours > 0 ? CourseStudyHoursHelper::formatHours(hours) : QString();
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignCenter);
-        case Qt::FontRole: {
-            QFont f = QApplication::font();
-            f.setBold(hours > 0);
-            return f;
-        }
-        case Qt::ForegroundRole:
-            if (pending) return QBrush(kOrange);
-            if (hours > 0) return QBrush(AppTheme::current().secondary);
-            return QBrush(withAlpha(QApplication::palette().color(QPalette::Text), 0.40));
-        case Qt::BackgroundRole:
-            if (pending) return QBrush(withAlpha(kOrange, 0.10));
-            return {};
-        case PendingRole:
-            return pending;
-        case StudyHoursSavingRole:
-            return saving;
-        case StudyHoursCellRole:
-            return true;
-        default:
-            return {};
-    }
+void MaxCoursesTableModel::setCourseShownOnBulletin(const CourseModel& course, bool on) {
+    m_state->setCourseShownOnBulletinInScope(course, on);
+}
+
+void MaxCoursesTableModel::submitStudyHours(const CourseModel& course, const QString& text) {
+    m_state->submitStudyHoursInput(course, text);
+}
+
+void MaxCoursesTableModel::commitMax(const CourseModel& course, int maxColumn, qint64 value) {
+    const MaxCoursesColumn column = m_state->data().columns[maxColumn];
+    m_state->commitCellValue(course, column, value);
 }

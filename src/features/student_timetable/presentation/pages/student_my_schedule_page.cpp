@@ -1,9 +1,8 @@
 #include "features/student_timetable/presentation/pages/student_my_schedule_page.h"
 
+#include "features/student_timetable/presentation/widgets/student_week_table.h"
 #include "features/timetable/data/models/schedule_context_model.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
-
-#include "features/courses/data/datasources/course_holders_remote_datasource.h"
 
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
@@ -12,7 +11,6 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/time_format.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -20,14 +18,10 @@
 
 #include <boost/json.hpp>
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSet>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -35,15 +29,6 @@
 namespace {
 
 enum Page { loadingPage, errorPage, loadedPage };
-
-// The whole week stands in the page, which scrolls (and pulls to reload) as one: the grid gets the
-// height of its rows instead of a scroll bar of its own.
-void fitToRows(ScheduleTable* table) {
-    QTableView* view = table->view();
-    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
-                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
-    table->setMinimumHeight(height);
-}
 
 template <typename T>
 QList<T> readList(const JsonObject& data, std::string_view key) {
@@ -149,26 +134,8 @@ QCoro::Task<> StudentMySchedulePage::loadData() {
             schoolYear = JsonParse::asText(*year, "uuid").value_or(JsonParse::asText(*year, "id").value_or(QString()));
         if (schoolYear && schoolYear->isEmpty()) schoolYear.reset();
 
-        std::optional<ScheduleTeacherOccupancy> occupancy;
-        try {  // without holders the grid shows no teacher names
-            QList<CourseModel> courses;
-            QSet<qint64> seen;
-            for (const ScheduleModel& s : schedules)
-                if (s.course && !seen.contains(s.course->id)) {
-                    seen.insert(s.course->id);
-                    courses << *s.course;
-                }
-            CourseHolderFilters filters;
-            filters.classRoomId = classRoom.apiUuid().value_or(classRoom.routeId());
-            filters.schoolYearId = schoolYear;
-            filters.status = QStringLiteral("active");
-            filters.withRelations = QStringLiteral("course,classRoom,teacher");
-            filters.perPage = 200;
-            const CourseHoldersRemoteDataSource holders(client);
-            const QList<CourseHolderModel> received = co_await holders.getCourseHolders(filters);
-            occupancy = ScheduleTeacherOccupancy::fromHolders({classRoom}, courses, received);
-        } catch (const std::exception&) {
-        }
+        std::optional<ScheduleTeacherOccupancy> occupancy =
+            co_await StudentWeekTable::loadOccupancy(client, classRoom, schoolYear, schedules);
         if (!self || request != m_loadCounter) co_return;
         m_classRoom = classRoom;
         m_schedules = schedules;
@@ -199,24 +166,6 @@ void StudentMySchedulePage::refresh() {
     m_table->setVisible(hasSlots);
     m_empty->setVisible(!hasSlots);
     if (!hasSlots || !m_classRoom) return;
-    const ClassRoomModel classRoom = *m_classRoom;
-    ScheduleTableInput input;
-    input.schedules = m_schedules;
-    input.studyDays = m_studyDays;
-    input.studyHours = m_studyHours;
-    input.classRoomId = classRoom.id;
-    input.availableClassRoomIds = {classRoom.id};
-    input.formatClassRoom = &StudentMySchedulePage::formatClassRoomDisplay;
-    input.formatTime = [](const QString& time) { return TimeFormat::formatHmFrench(time); };
-    input.onScheduleTap = [](const ScheduleModel&) {};
-    input.classRooms = {classRoom};
-    input.compactHourRange = false;
-    if (m_occupancy) {
-        const ScheduleTeacherOccupancy occupancy = *m_occupancy;
-        input.secondaryLabel = [occupancy, classRoom](const ScheduleModel& slot) {
-            return occupancy.teacherNameForSchedule(slot, {classRoom}).value_or(QString());
-        };
-    }
-    m_table->setInput(std::move(input));
-    fitToRows(m_table);
+    StudentWeekTable::show(m_table, {*m_classRoom, m_schedules, m_studyDays, m_studyHours, m_occupancy},
+                           &StudentMySchedulePage::formatClassRoomDisplay, false);
 }

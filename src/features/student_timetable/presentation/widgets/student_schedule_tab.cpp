@@ -1,31 +1,26 @@
 #include "features/student_timetable/presentation/widgets/student_schedule_tab.h"
 
 #include "features/student_timetable/domain/student_schedule_sheet.h"
+#include "features/student_timetable/presentation/widgets/student_week_table.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/timetable/presentation/widgets/schedule_empty_state.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
-
-#include "features/courses/data/datasources/course_holders_remote_datasource.h"
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/time_format.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,27 +29,6 @@
 namespace {
 
 enum Page { loadingPage, errorPage, loadedPage };
-
-// The whole week stands in the page, which scrolls (and pulls to reload) as one: the grid gets the
-// height of its rows instead of a scroll bar of its own.
-void fitToRows(ScheduleTable* table) {
-    QTableView* view = table->view();
-    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
-                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
-    table->setMinimumHeight(height);
-}
-
-// The nested courses of the slots, each once.
-QList<CourseModel> coursesOf(const QList<ScheduleModel>& schedules) {
-    QList<CourseModel> out;
-    QSet<qint64> seen;
-    for (const ScheduleModel& s : schedules)
-        if (s.course && !seen.contains(s.course->id)) {
-            seen.insert(s.course->id);
-            out << *s.course;
-        }
-    return out;
-}
 
 }  // namespace
 
@@ -146,21 +120,12 @@ QCoro::Task<> StudentScheduleTab::load() {
         const JsonObject data = co_await students.getStudentSchedulesContext(studentId);
         context = StudentSchedulesContextModel::fromJson(Json(data));
         if (!context->classRoom) throw std::runtime_error("Classe de l'élève introuvable");
-        // Without holders the grid simply shows no teacher names.
-        try {
-            const ClassRoomModel classRoom = *context->classRoom;
-            CourseHolderFilters filters;
-            filters.classRoomId = classRoom.apiUuid().value_or(classRoom.routeId());
-            if (context->schoolYear) filters.schoolYearId = context->schoolYear->routeId();
-            filters.status = QStringLiteral("active");
-            filters.withRelations = QStringLiteral("course,classRoom,teacher");
-            filters.perPage = 200;
-            const QList<CourseModel> courses = coursesOf(context->schedules);
-            const CourseHoldersRemoteDataSource holders{ApiClient()};
-            const QList<CourseHolderModel> received = co_await holders.getCourseHolders(filters);
-            occupancy = ScheduleTeacherOccupancy::fromHolders({classRoom}, courses, received);
-        } catch (const std::exception&) {
-        }
+        const ClassRoomModel classRoom = *context->classRoom;
+        std::optional<QString> schoolYearId;
+        if (context->schoolYear) schoolYearId = context->schoolYear->routeId();
+        const QList<ScheduleModel> schedules = context->schedules;
+        const ApiClient client;
+        occupancy = co_await StudentWeekTable::loadOccupancy(client, classRoom, schoolYearId, schedules);
     } catch (const std::exception& e) {
         if (!self || request != m_loadCounter) co_return;
         m_error = UserFacingError::message(e);
@@ -193,26 +158,10 @@ void StudentScheduleTab::refresh() {
     m_table->setVisible(hasSlots);
     m_empty->setVisible(!hasSlots);
     if (!hasSlots) return;
-    const ClassRoomModel classRoom = *m_context->classRoom;
-    ScheduleTableInput input;
-    input.schedules = m_context->schedules;
-    input.studyDays = m_context->studyDays;
-    input.studyHours = m_context->studyHours;
-    input.classRoomId = classRoom.id;
-    input.availableClassRoomIds = {classRoom.id};
-    input.formatClassRoom = [](const ClassRoomModel& c) { return c.displayClassLabel(); };
-    input.formatTime = [](const QString& time) { return TimeFormat::formatHmFrench(time); };
-    input.onScheduleTap = [](const ScheduleModel&) {};
-    input.classRooms = {classRoom};
-    input.compactHourRange = true;
-    if (m_occupancy) {
-        const ScheduleTeacherOccupancy occupancy = *m_occupancy;
-        input.secondaryLabel = [occupancy, classRoom](const ScheduleModel& slot) {
-            return occupancy.teacherNameForSchedule(slot, {classRoom}).value_or(QString());
-        };
-    }
-    m_table->setInput(std::move(input));
-    fitToRows(m_table);
+    StudentWeekTable::show(
+        m_table,
+        {*m_context->classRoom, m_context->schedules, m_context->studyDays, m_context->studyHours, m_occupancy},
+        [](const ClassRoomModel& c) { return c.displayClassLabel(); }, true);
 }
 
 std::optional<StudentScheduleSheet> StudentScheduleTab::sheet() const {

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -195,6 +196,12 @@ public:
         }
     }
 };
+
+void ScheduleTable::fitHeightToRows() {
+    const int height = m_view->horizontalHeader()->sizeHint().height() + m_view->verticalHeader()->length() +
+                       2 * m_view->frameWidth() + m_view->horizontalScrollBar()->sizeHint().height();
+    setMinimumHeight(height);
+}
 
 ScheduleTable::ScheduleTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("scheduleTable"));

@@ -57,6 +57,8 @@ public:
     void setInput(ScheduleTableInput input);
     const Layout& currentLayout() const { return m_layout; }
     QTableView* view() const { return m_view; }
+    // The grid takes the height of its rows, for a page that scrolls as one.
+    void fitHeightToRows();
 
     static Layout layout(const ScheduleTableInput& input);
     static bool schedulePassesFilters(const ScheduleModel& slot, const ScheduleTableInput& input);

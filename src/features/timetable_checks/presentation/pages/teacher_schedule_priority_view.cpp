@@ -1,6 +1,7 @@
 #include "features/timetable_checks/presentation/pages/teacher_schedule_priority_view.h"
 
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
+#include "features/timetable_checks/domain/teacher_availability_lookup.h"
 #include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 #include "features/timetable_checks/presentation/widgets/teacher_priority_list.h"
 #include "features/timetable_rules/data/datasources/study_days_remote_datasource.h"
@@ -14,6 +15,7 @@
 #include "core/widgets/chip.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -63,12 +65,7 @@ TeacherSchedulePriorityView::TeacherSchedulePriorityView(Inputs inputs, QWidget*
     root->setContentsMargins(12, 8, 12, 8);
     root->setSpacing(6);
     auto* header = new QHBoxLayout;
-    header->addWidget(HomeIconButton::create(
-        QStringLiteral("priorityBack"), QStringLiteral("arrow_back"), QStringLiteral("Retour"),
-        [this] {
-            if (m_inputs.onBack) m_inputs.onBack();
-        },
-        this));
+    header->addWidget(CheckViewParts::backButton(QStringLiteral("priorityBack"), this, m_inputs.onBack));
     auto* title = new QLabel(QStringLiteral("Priorité des agents"), this);
     title->setObjectName(QStringLiteral("priorityTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(theme.primary.name()));
@@ -82,13 +79,9 @@ TeacherSchedulePriorityView::TeacherSchedulePriorityView(Inputs inputs, QWidget*
         theme.primary);
     m_saveRing = new BusyButtonRing(m_save, 18, 2.0);
     header->addWidget(m_save);
-    m_helpToggle = HomeIconButton::create(
-        QStringLiteral("priorityHelpToggle"), QStringLiteral("help_outline"), QStringLiteral("Afficher l’aide"),
-        [this] {
-            m_helpShown = !m_helpShown;
-            refresh();
-        },
-        this);
+    m_helpToggle =
+        CheckViewParts::shownToggle(QStringLiteral("priorityHelpToggle"), QStringLiteral("help_outline"),
+                                    QStringLiteral("Afficher l’aide"), this, &m_helpShown, [this] { refresh(); });
     header->addWidget(m_helpToggle);
     root->addLayout(header);
 
@@ -117,19 +110,11 @@ TeacherSchedulePriorityView::TeacherSchedulePriorityView(Inputs inputs, QWidget*
     auto* loading = new LoadingIndicator(m_body);
     loading->setObjectName(QStringLiteral("priorityLoading"));
     m_body->addWidget(loading);
-    auto* errorBox = new QWidget(m_body);
-    auto* errorColumn = new QVBoxLayout(errorBox);
-    errorColumn->addStretch(1);
-    m_errorText = plain(QStringLiteral("priorityError"), errorBox);
-    m_errorText->setAlignment(Qt::AlignCenter);
+    const LoadStatePages::Failed failed = LoadStatePages::failed(m_body, QStringLiteral("priorityError"),
+                                                                 QStringLiteral("priorityRetry"), [this] { load(); });
+    m_errorText = failed.message;
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorBox);
-    retry->setObjectName(QStringLiteral("priorityRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_body->addWidget(errorBox);
+    m_body->addWidget(failed.widget);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -344,12 +329,7 @@ bool TeacherSchedulePriorityView::matches(const TeacherWeeklyHoursModel& t) cons
 }
 
 const TeacherAvailabilityModel* TeacherSchedulePriorityView::availabilityFor(const QString& teacherId) const {
-    const QString id = teacherId.trimmed();
-    if (id.isEmpty()) return nullptr;
-    if (const auto it = m_availabilities.constFind(id); it != m_availabilities.cend()) return &*it;
-    for (auto it = m_availabilities.cbegin(); it != m_availabilities.cend(); ++it)
-        if (it.key().compare(id, Qt::CaseInsensitive) == 0) return &*it;
-    return nullptr;
+    return TeacherAvailabilityLookup::find(m_availabilities, teacherId);
 }
 
 bool TeacherSchedulePriorityView::hebdoConfigured(const TeacherWeeklyHoursModel& t) const {
@@ -424,12 +404,8 @@ void TeacherSchedulePriorityView::sortOthers() {
 void TeacherSchedulePriorityView::refresh() {
     m_save->setEnabled(!m_loading && !m_saving);
     m_saveRing->setBusy(m_saving);
-    const QString searchTip = m_searchOpen ? QStringLiteral("Fermer la recherche") : QStringLiteral("Rechercher");
-    m_searchToggle->setToolTip(searchTip);
-    m_searchToggle->setAccessibleName(searchTip);
-    const QString helpTip = m_helpShown ? QStringLiteral("Masquer l’aide") : QStringLiteral("Afficher l’aide");
-    m_helpToggle->setToolTip(helpTip);
-    m_helpToggle->setAccessibleName(helpTip);
+    CheckViewParts::setSearchTip(m_searchToggle, m_searchOpen);
+    CheckViewParts::setHelpTip(m_helpToggle, m_helpShown);
     m_helpText->setVisible(m_helpShown);
     m_searchRow->setVisible(m_searchOpen);
     m_searchClear->setVisible(!m_searchField->text().isEmpty());

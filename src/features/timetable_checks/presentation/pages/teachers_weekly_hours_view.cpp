@@ -3,6 +3,7 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/teacher_loads/presentation/state/teachers_weekly_hours_cubit.h"
+#include "features/timetable_checks/domain/teacher_availability_lookup.h"
 #include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 #include "features/timetable_checks/presentation/widgets/teacher_hours_card.h"
 #include "features/timetable_rules/data/datasources/course_study_hours_remote_datasource.h"
@@ -28,6 +29,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -95,15 +97,8 @@ TeachersWeeklyHoursView::TeachersWeeklyHoursView(Inputs inputs, QWidget* parent)
     root->setContentsMargins(12, 8, 12, 8);
     root->setSpacing(6);
     auto* header = new QHBoxLayout;
-    header->addWidget(HomeIconButton::create(
-        QStringLiteral("weeklyHoursBack"), QStringLiteral("arrow_back"), QStringLiteral("Retour"),
-        [this] {
-            if (m_inputs.onBack) m_inputs.onBack();
-        },
-        this));
-    m_title = plain(QStringLiteral("weeklyHoursViewTitle"), this, false);
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(theme.primary.name()));
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(CheckViewParts::backButton(QStringLiteral("weeklyHoursBack"), this, m_inputs.onBack));
+    m_title = CheckViewParts::headerTitle(QStringLiteral("weeklyHoursViewTitle"), this);
     header->addWidget(m_title, 1);
     m_priorities = HomeIconButton::create(
         QStringLiteral("weeklyHoursPriorities"), QStringLiteral("low_priority"), QStringLiteral("Priorités"),
@@ -230,22 +225,13 @@ TeachersWeeklyHoursView::TeachersWeeklyHoursView(Inputs inputs, QWidget* parent)
     auto* loading = new LoadingIndicator(m_body);
     loading->setObjectName(QStringLiteral("weeklyHoursLoading"));
     m_body->addWidget(loading);
-    auto* errorBox = new QWidget(m_body);
-    auto* errorColumn = new QVBoxLayout(errorBox);
-    errorColumn->addStretch(1);
-    auto* cloud = new QLabel(errorBox);
-    cloud->setPixmap(AppIcons::pixmap(QStringLiteral("cloud_off"), 40, theme.error));
-    errorColumn->addWidget(cloud, 0, Qt::AlignCenter);
-    m_errorText = plain(QStringLiteral("weeklyHoursError"), errorBox);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorBox);
-    retry->setObjectName(QStringLiteral("weeklyHoursRetry"));
-    retry->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.onPrimary));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_body->addWidget(errorBox);
+    LoadStatePages::FailedLook failedLook;
+    failedLook.icon = QStringLiteral("cloud_off");
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_body, QStringLiteral("weeklyHoursError"), QStringLiteral("weeklyHoursRetry"), [this] { load(); }, failedLook);
+    m_errorText = failed.message;
+    failed.retry->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.onPrimary));
+    m_body->addWidget(failed.widget);
 
     m_tabPages = new QStackedWidget(m_body);
     auto* teachersPage = new QWidget(m_tabPages);
@@ -502,12 +488,7 @@ bool TeachersWeeklyHoursView::isCurrentUser(const QString& teacherId) const {
 }
 
 const TeacherAvailabilityModel* TeachersWeeklyHoursView::availabilityFor(const QString& teacherId) const {
-    const QString id = teacherId.trimmed();
-    if (id.isEmpty()) return nullptr;
-    if (const auto it = m_availabilities.constFind(id); it != m_availabilities.cend()) return &*it;
-    for (auto it = m_availabilities.cbegin(); it != m_availabilities.cend(); ++it)
-        if (it.key().compare(id, Qt::CaseInsensitive) == 0) return &*it;
-    return nullptr;
+    return TeacherAvailabilityLookup::find(m_availabilities, teacherId);
 }
 
 QCoro::Task<std::optional<TeacherAvailabilityModel>> TeachersWeeklyHoursView::ensureAvailabilityFor(QString teacherId) {
@@ -641,9 +622,7 @@ void TeachersWeeklyHoursView::refresh() {
     m_priorities->setVisible(m_mayViewAll && m_mayManage);
     m_allOnly->setVisible(m_mayViewAll);
     m_searchToggle->setVisible(m_mayViewAll);
-    const QString searchTip = m_searchOpen ? QStringLiteral("Fermer la recherche") : QStringLiteral("Rechercher");
-    m_searchToggle->setToolTip(searchTip);
-    m_searchToggle->setAccessibleName(searchTip);
+    CheckViewParts::setSearchTip(m_searchToggle, m_searchOpen);
     m_searchRow->setVisible(m_searchOpen);
     QColor coursesColour = theme.bodyText;
     if (m_chosenClassIds.size() != 1) coursesColour.setAlphaF(0.38);

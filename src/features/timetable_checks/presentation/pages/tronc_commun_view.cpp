@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -86,6 +87,7 @@ private:
 
 TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(parent), m_inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("troncCommunView"));
+    m_filter.changed = [this] { load(); };
     const AppTheme& theme = AppTheme::current();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(12, 8, 12, 8);
@@ -109,33 +111,23 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
     header->addWidget(m_back);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_title = plain(QString(), QStringLiteral("troncTitle"), this, false);
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(theme.primary.name()));
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title = CheckViewParts::headerTitle(QStringLiteral("troncTitle"), this);
     titles->addWidget(m_title);
     m_subtitle = plain(QString(), QStringLiteral("troncSubtitle"), this, false);
     m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(theme.secondaryText.name()));
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
-    m_filterToggle = HomeIconButton::create(
-        QStringLiteral("troncFilterToggle"), QStringLiteral("filter_list"), QStringLiteral("Afficher les filtres"),
-        [this] {
-            m_filtersShown = !m_filtersShown;
-            refresh();
-        },
-        this);
+    m_filterToggle = CheckViewParts::shownToggle(QStringLiteral("troncFilterToggle"), QStringLiteral("filter_list"),
+                                                 QStringLiteral("Afficher les filtres"), this, &m_filtersShown,
+                                                 [this] { refresh(); });
     header->addWidget(m_filterToggle);
     m_searchToggle = CheckViewParts::searchToggle(QStringLiteral("troncSearchToggle"), this, &m_searchOpen,
                                                   &m_searchField, [this] { refresh(); });
     header->addWidget(m_searchToggle);
-    m_helpToggle = HomeIconButton::create(
-        QStringLiteral("troncHelpToggle"), QStringLiteral("help_outline"), QStringLiteral("Afficher l’aide"),
-        [this] {
-            m_helpShown = !m_helpShown;
-            refresh();
-        },
-        this);
+    m_helpToggle =
+        CheckViewParts::shownToggle(QStringLiteral("troncHelpToggle"), QStringLiteral("help_outline"),
+                                    QStringLiteral("Afficher l’aide"), this, &m_helpShown, [this] { refresh(); });
     header->addWidget(m_helpToggle);
     m_refresh = HomeIconButton::create(
         QStringLiteral("troncRefresh"), QStringLiteral("refresh"), QStringLiteral("Actualiser"), [this] { load(); },
@@ -209,21 +201,13 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
     auto* loading = new LoadingIndicator(m_body);
     loading->setObjectName(QStringLiteral("troncLoading"));
     m_body->addWidget(loading);
-    auto* errorBox = new QWidget(m_body);
-    auto* errorColumn = new QVBoxLayout(errorBox);
-    errorColumn->addStretch(1);
-    auto* errorIcon = new QLabel(errorBox);
-    errorIcon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 36, theme.error));
-    errorColumn->addWidget(errorIcon, 0, Qt::AlignCenter);
-    m_errorText = plain(QString(), QStringLiteral("troncError"), errorBox);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorBox);
-    retry->setObjectName(QStringLiteral("troncRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_body->addWidget(errorBox);
+    LoadStatePages::FailedLook failedLook;
+    failedLook.icon = QStringLiteral("error_outline");
+    failedLook.iconSize = 36;
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_body, QStringLiteral("troncError"), QStringLiteral("troncRetry"), [this] { load(); }, failedLook);
+    m_errorText = failed.message;
+    m_body->addWidget(failed.widget);
     m_modes = new QStackedWidget(m_body);
     const auto page = [&](const QString& name, QVBoxLayout** column, bool pull) {
         auto* content = new QWidget;
@@ -291,13 +275,13 @@ std::optional<QString> TroncCommunView::matchClassRoomId(const std::optional<QSt
 }
 
 std::optional<QString> TroncCommunView::apiFilterLevelId() const {
-    const std::optional<LevelModel> level = CourseClassFilterOptions::findLevelById(m_levelFilter, m_levels);
+    const std::optional<LevelModel> level = CourseClassFilterOptions::findLevelById(m_filter.level, m_levels);
     if (!level) return std::nullopt;
     return level->apiUuid().value_or(level->routeId());
 }
 
 std::optional<QString> TroncCommunView::apiFilterOptionId() const {
-    const std::optional<OptionModel> option = CourseClassFilterOptions::findOptionById(m_optionFilter, m_options);
+    const std::optional<OptionModel> option = CourseClassFilterOptions::findOptionById(m_filter.option, m_options);
     if (!option) return std::nullopt;
     return option->apiUuid().value_or(option->routeId());
 }
@@ -337,14 +321,15 @@ QCoro::Task<> TroncCommunView::load(bool initial) {
             m_hasContext = true;
             if (!m_initialFiltersApplied) {
                 m_initialFiltersApplied = true;
-                if (!m_levelFilter) m_levelFilter = matchLevelId(m_inputs.initialLevel);
-                if (!m_optionFilter) m_optionFilter = matchOptionId(m_inputs.initialOption);
-                if (!m_classFilter && !m_inputs.initialClass.trimmed().isEmpty()) m_classFilter = m_inputs.initialClass;
+                if (!m_filter.level) m_filter.level = matchLevelId(m_inputs.initialLevel);
+                if (!m_filter.option) m_filter.option = matchOptionId(m_inputs.initialOption);
+                if (!m_filter.classRoom && !m_inputs.initialClass.trimmed().isEmpty())
+                    m_filter.classRoom = m_inputs.initialClass;
             }
         }
         const std::optional<QString> level = apiFilterLevelId();
         const std::optional<QString> option = apiFilterOptionId();
-        const std::optional<QString> klass = m_classFilter;
+        const std::optional<QString> klass = m_filter.classRoom;
         const SchedulesRemoteDataSource remote{ApiClient()};
         const TroncCommunOverview overview = co_await remote.getTroncCommun(id, level, option, klass);
         if (!self || request != m_loadCounter) co_return;
@@ -355,7 +340,7 @@ QCoro::Task<> TroncCommunView::load(bool initial) {
         m_teachers = overview.teachers;
         m_groups = overview.groups;
         m_classRooms = overview.classRooms;
-        if (const std::optional<QString> matched = matchClassRoomId(m_classFilter)) m_classFilter = matched;
+        if (const std::optional<QString> matched = matchClassRoomId(m_filter.classRoom)) m_filter.classRoom = matched;
         m_loading = false;
         m_refreshing = false;
         refresh();
@@ -459,45 +444,18 @@ QList<LevelModel> TroncCommunView::levelsForFilter() const {
 QList<OptionModel> TroncCommunView::optionsForFilter() const {
     const QList<LevelModel> levels = levelsForFilter();
     const auto level = std::find_if(levels.begin(), levels.end(),
-                                    [&](const LevelModel& l) { return m_levelFilter && l.id == *m_levelFilter; });
-    if (!m_levelFilter || level == levels.end()) return m_options;
+                                    [&](const LevelModel& l) { return m_filter.level && l.id == *m_filter.level; });
+    if (!m_filter.level || level == levels.end()) return m_options;
     const std::optional<QList<ClassCombinationModel>> combinations =
         m_combinations.isEmpty() ? std::nullopt : std::optional(m_combinations);
     return CourseClassFilterOptions::optionsForLevel(combinations, *level, m_options);
 }
 
 QList<ClassRoomModel> TroncCommunView::classRoomsForFilter() const {
-    QList<ClassRoomModel> out = m_classRooms;
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return a.classTitleLabel().toLower() < b.classTitleLabel().toLower();
-    });
-    return out;
+    return LevelOptionClassFilter::byTitle(m_classRooms);
 }
 
-void TroncCommunView::setLevelFilter(std::optional<qint64> levelId) {
-    m_levelFilter = levelId;
-    m_optionFilter.reset();
-    m_classFilter.reset();
-    load();
-}
-
-void TroncCommunView::setOptionFilter(std::optional<qint64> optionId) {
-    m_optionFilter = optionId;
-    m_classFilter.reset();
-    load();
-}
-
-void TroncCommunView::setClassFilter(std::optional<QString> classKey) {
-    m_classFilter = std::move(classKey);
-    load();
-}
-
-void TroncCommunView::clearFilters() {
-    m_levelFilter.reset();
-    m_optionFilter.reset();
-    m_classFilter.reset();
-    load();
-}
+void TroncCommunView::clearFilters() { m_filter.clear(); }
 
 void TroncCommunView::setCourseFilter(std::optional<QString> title) {
     m_courseFilter = (!title || title == m_courseFilter) ? std::nullopt : title;
@@ -714,16 +672,10 @@ void TroncCommunView::refresh() {
                                           : QStringLiteral("Les cours déjà en tronc commun n’apparaissent plus"));
     m_back->setEnabled(!(m_composing && m_saving));
     m_filterToggle->setEnabled(!m_composing);
-    const QString filterTip =
-        m_filtersShown ? QStringLiteral("Masquer les filtres") : QStringLiteral("Afficher les filtres");
-    m_filterToggle->setToolTip(filterTip);
-    m_filterToggle->setAccessibleName(filterTip);
-    const QString searchTip = m_searchOpen ? QStringLiteral("Fermer la recherche") : QStringLiteral("Rechercher");
-    m_searchToggle->setToolTip(searchTip);
-    m_searchToggle->setAccessibleName(searchTip);
-    const QString helpTip = m_helpShown ? QStringLiteral("Masquer l’aide") : QStringLiteral("Afficher l’aide");
-    m_helpToggle->setToolTip(helpTip);
-    m_helpToggle->setAccessibleName(helpTip);
+    CheckViewParts::setToggleTip(m_filterToggle, m_filtersShown, QStringLiteral("Masquer les filtres"),
+                                 QStringLiteral("Afficher les filtres"));
+    CheckViewParts::setSearchTip(m_searchToggle, m_searchOpen);
+    CheckViewParts::setHelpTip(m_helpToggle, m_helpShown);
     m_refresh->setEnabled(!busy);
     m_helpText->setVisible(m_helpShown && !m_composing);
     m_filters->setVisible(!m_composing && m_filtersShown);
@@ -761,22 +713,22 @@ void TroncCommunView::refreshFilters() {
     m_levelBox->clear();
     m_levelBox->addItem(QStringLiteral("Tous"));
     for (const LevelModel& l : levelsForFilter()) m_levelBox->addItem(shortLabel(l), QVariant::fromValue(l.id));
-    const int level = m_levelFilter ? m_levelBox->findData(QVariant::fromValue(*m_levelFilter)) : 0;
+    const int level = m_filter.level ? m_levelBox->findData(QVariant::fromValue(*m_filter.level)) : 0;
     m_levelBox->setCurrentIndex(std::max(0, level));
     m_optionBox->clear();
     m_optionBox->addItem(QStringLiteral("Toutes"));
     for (const OptionModel& o : optionsForFilter()) m_optionBox->addItem(shortLabel(o), QVariant::fromValue(o.id));
-    const int option = m_optionFilter ? m_optionBox->findData(QVariant::fromValue(*m_optionFilter)) : 0;
+    const int option = m_filter.option ? m_optionBox->findData(QVariant::fromValue(*m_filter.option)) : 0;
     m_optionBox->setCurrentIndex(std::max(0, option));
     m_classBox->clear();
     m_classBox->addItem(QStringLiteral("Toutes"));
     for (const ClassRoomModel& c : classRoomsForFilter()) m_classBox->addItem(c.classTitleLabel(), classApiId(c));
-    const int klass = m_classFilter ? m_classBox->findData(*m_classFilter) : 0;
+    const int klass = m_filter.classRoom ? m_classBox->findData(*m_filter.classRoom) : 0;
     m_classBox->setCurrentIndex(std::max(0, klass));
     for (QWidget* w : {static_cast<QWidget*>(m_levelBox), static_cast<QWidget*>(m_optionBox),
                        static_cast<QWidget*>(m_classBox), static_cast<QWidget*>(m_reset)})
         w->setEnabled(!busy);
-    m_reset->setVisible(m_levelFilter || m_optionFilter || m_classFilter);
+    m_reset->setVisible(m_filter.level || m_filter.option || m_filter.classRoom);
     m_fillingFilters = false;
 }
 

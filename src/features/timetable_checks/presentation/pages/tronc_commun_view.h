@@ -20,6 +20,7 @@
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
+#include "features/courses/domain/level_option_class_filter.h"
 #include "features/teacher_loads/data/models/tronc_commun_model.h"
 #include "shell/agent_permissions.h"
 
@@ -68,9 +69,10 @@ public:
     void cancelCompose();
     QCoro::Task<> printTroncCommun();
     void setSearch(const QString& text);
-    void setLevelFilter(std::optional<qint64> levelId);
-    void setOptionFilter(std::optional<qint64> optionId);
-    void setClassFilter(std::optional<QString> classKey);
+    // Each filter change reloads the lists.
+    void setLevelFilter(std::optional<qint64> levelId) { m_filter.setLevel(levelId); }
+    void setOptionFilter(std::optional<qint64> optionId) { m_filter.setOption(optionId); }
+    void setClassFilter(std::optional<QString> classKey) { m_filter.setClassRoom(std::move(classKey)); }
     void setCourseFilter(std::optional<QString> title);
 
     Mode mode() const;
@@ -82,9 +84,9 @@ public:
     const QList<TroncCommunTeacher>& teachers() const { return m_teachers; }
     const QSet<QString>& selection() const { return m_selection; }
     const std::optional<QString>& editedGroupId() const { return m_editedGroupId; }
-    const std::optional<QString>& classFilter() const { return m_classFilter; }
-    std::optional<qint64> levelFilter() const { return m_levelFilter; }
-    std::optional<qint64> optionFilter() const { return m_optionFilter; }
+    const std::optional<QString>& classFilter() const { return m_filter.classRoom; }
+    std::optional<qint64> levelFilter() const { return m_filter.level; }
+    std::optional<qint64> optionFilter() const { return m_filter.option; }
 
     QList<TroncCommunSavedGroup> visibleGroups() const;
     QList<TroncCommunTeacher> visibleTeachers() const;
@@ -137,9 +139,7 @@ private:
     QList<OptionModel> m_options;
     QList<ClassCombinationModel> m_combinations;
     bool m_hasContext = false;
-    std::optional<qint64> m_levelFilter;
-    std::optional<qint64> m_optionFilter;
-    std::optional<QString> m_classFilter;
+    LevelOptionClassFilter m_filter;
     bool m_initialFiltersApplied = false;
     int m_loadCounter = 0;
     bool m_fillingFilters = false;

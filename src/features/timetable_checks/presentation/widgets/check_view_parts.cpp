@@ -1,5 +1,6 @@
 #include "features/timetable_checks/presentation/widgets/check_view_parts.h"
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/home_icon_button.h"
 
 #include <QLabel>
@@ -36,6 +37,48 @@ QToolButton* searchToggle(const QString& objectName, QWidget* owner, bool* open,
             if (*open) QTimer::singleShot(0, *field, [f = *field] { f->setFocus(); });
         },
         owner);
+}
+
+QToolButton* backButton(const QString& objectName, QWidget* owner, std::function<void()> onBack) {
+    return HomeIconButton::create(
+        objectName, QStringLiteral("arrow_back"), QStringLiteral("Retour"),
+        [onBack = std::move(onBack)] {
+            if (onBack) onBack();
+        },
+        owner);
+}
+
+QToolButton* shownToggle(const QString& objectName, const QString& icon, const QString& toolTip, QWidget* owner,
+                         bool* shown, std::function<void()> refresh) {
+    return HomeIconButton::create(
+        objectName, icon, toolTip,
+        [shown, refresh = std::move(refresh)] {
+            *shown = !*shown;
+            refresh();
+        },
+        owner);
+}
+
+void setToggleTip(QToolButton* button, bool on, const QString& onTip, const QString& offTip) {
+    const QString tip = on ? onTip : offTip;
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+}
+
+void setSearchTip(QToolButton* button, bool open) {
+    setToggleTip(button, open, QStringLiteral("Fermer la recherche"), QStringLiteral("Rechercher"));
+}
+
+void setHelpTip(QToolButton* button, bool shown) {
+    setToggleTip(button, shown, QStringLiteral("Masquer l’aide"), QStringLiteral("Afficher l’aide"));
+}
+
+QLabel* headerTitle(const QString& objectName, QWidget* parent) {
+    QLabel* title = plain(objectName, parent, false);
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(AppTheme::current().primary.name()));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return title;
 }
 
 }  // namespace CheckViewParts

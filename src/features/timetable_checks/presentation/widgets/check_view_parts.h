@@ -1,5 +1,5 @@
 // Small pieces the planning-aid views share: plain-text labels, tinted style-sheet colours and the
-// header's search button.
+// header's title and buttons.
 #pragma once
 
 #include <QColor>
@@ -26,5 +26,22 @@ QString css(const QColor& colour, double alpha);
 // read at the press (the field may be made after the button).
 QToolButton* searchToggle(const QString& objectName, QWidget* owner, bool* open, QLineEdit* const* field,
                           std::function<void()> refresh);
+
+// The header's "Retour" button, calling `onBack` when there is one.
+QToolButton* backButton(const QString& objectName, QWidget* owner, std::function<void()> onBack);
+
+// A header button that shows or hides a part of the view (help, filters): each press flips `shown`,
+// a member of the view, then refreshes.
+QToolButton* shownToggle(const QString& objectName, const QString& icon, const QString& toolTip, QWidget* owner,
+                         bool* shown, std::function<void()> refresh);
+
+// A toggle's tip and accessible name for its state; the search and help toggles say it alike on
+// every view.
+void setToggleTip(QToolButton* button, bool on, const QString& onTip, const QString& offTip);
+void setSearchTip(QToolButton* button, bool open);
+void setHelpTip(QToolButton* button, bool shown);
+
+// The view's title in the header: bold, in the primary colour, and narrowed with the window.
+QLabel* headerTitle(const QString& objectName, QWidget* parent);
 
 }  // namespace CheckViewParts

@@ -283,6 +283,14 @@ QCoro::Task<> SchedulesPage::loadSchedulesForScope() {
         co_return;
     }
     if (!isScopeSet()) co_return;
+    co_await loadSchedulesContext(false);
+}
+
+QCoro::Task<> SchedulesPage::loadSchedulesForTeacherMode() { co_await loadSchedulesContext(true); }
+
+// The class view asks for the level and option filtered and keeps the teacher chosen; the teacher
+// view asks for one teacher's slots and selects the user when he teaches.
+QCoro::Task<> SchedulesPage::loadSchedulesContext(bool teacherMode) {
     QPointer self(this);
     const int load = ++m_loadSeq;
     if (!degreeSchoolKey()) co_return;
@@ -297,49 +305,28 @@ QCoro::Task<> SchedulesPage::loadSchedulesForScope() {
             co_return;
         }
         const std::optional<QString> teacherId = teacherApiIdForContext();
-        const std::optional<QString> levelId = filterApiLevelId();
-        const std::optional<QString> optionId = filterApiOptionId();
+        std::optional<QString> levelId;
+        std::optional<QString> optionId;
         const std::optional<QString> noClass;
-        Log::info(QStringLiteral("📡 schedules-context: degree_school=%1 level=%2 option=%3 teacher=%4")
-                      .arg(routeId, levelId.value_or(QStringLiteral("null")), optionId.value_or(QStringLiteral("null")),
-                           teacherId.value_or(QStringLiteral("null"))));
+        if (!teacherMode) {
+            levelId = filterApiLevelId();
+            optionId = filterApiOptionId();
+            Log::info(QStringLiteral("📡 schedules-context: degree_school=%1 level=%2 option=%3 teacher=%4")
+                          .arg(routeId, levelId.value_or(QStringLiteral("null")),
+                               optionId.value_or(QStringLiteral("null")), teacherId.value_or(QStringLiteral("null"))));
+        }
         const SchedulesRemoteDataSource remote{ApiClient()};
         const ScheduleContextModel context =
             co_await remote.getSchedulesContext(routeId, levelId, optionId, noClass, teacherId);
         if (!self || load != m_loadSeq) co_return;
-        applyContext(context, teacherId);
-        m_isLoading = false;
-        m_bodyDirty = true;
-        m_cubit->loadSchedulesFromList(degreeSchoolKey(), context.schedules, teacherId);
-        co_await ensureTeacherOccupancy(routeId);
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Erreur lors du chargement des horaires: ") + QString::fromUtf8(e.what()));
-        if (!self || load != m_loadSeq) co_return;
-        m_isLoading = false;
-        m_cubit->endLoadingWithError(UserFacingError::message(e));
-        refresh();
-    }
-}
-
-QCoro::Task<> SchedulesPage::loadSchedulesForTeacherMode() {
-    QPointer self(this);
-    const int load = ++m_loadSeq;
-    if (!degreeSchoolKey()) co_return;
-    m_isLoading = true;
-    refresh();
-    try {
-        const QString routeId = co_await resolveRouteId();
-        if (!self || load != m_loadSeq) co_return;
-        if (routeId.isEmpty()) {
+        if (!teacherMode) {
+            applyContext(context, teacherId);
             m_isLoading = false;
-            refresh();
+            m_bodyDirty = true;
+            m_cubit->loadSchedulesFromList(degreeSchoolKey(), context.schedules, teacherId);
+            co_await ensureTeacherOccupancy(routeId);
             co_return;
         }
-        const std::optional<QString> teacherId = teacherApiIdForContext();
-        const std::optional<QString> none;
-        const SchedulesRemoteDataSource remote{ApiClient()};
-        const ScheduleContextModel context = co_await remote.getSchedulesContext(routeId, none, none, none, teacherId);
-        if (!self || load != m_loadSeq) co_return;
         applyContext(context, std::nullopt);
         co_await ensureTeacherOccupancy(routeId);
         if (!self || load != m_loadSeq) co_return;
@@ -350,6 +337,8 @@ QCoro::Task<> SchedulesPage::loadSchedulesForTeacherMode() {
         m_cubit->loadSchedulesFromList(degreeSchoolKey(), context.schedules);
         refresh();
     } catch (const std::exception& e) {
+        if (!teacherMode)
+            Log::error(QStringLiteral("Erreur lors du chargement des horaires: ") + QString::fromUtf8(e.what()));
         if (!self || load != m_loadSeq) co_return;
         m_isLoading = false;
         m_cubit->endLoadingWithError(UserFacingError::message(e));

@@ -131,6 +131,7 @@ private:
     QCoro::Task<> loadInitialContext();
     QCoro::Task<> loadSchedulesForScope();
     QCoro::Task<> loadSchedulesForTeacherMode();
+    QCoro::Task<> loadSchedulesContext(bool teacherMode);
     QCoro::Task<> ensureTeacherOccupancy(QString routeId);
     QCoro::Task<> loadActionCounts();
     QCoro::Task<> loadFilterData();
@@ -220,6 +221,10 @@ private:
     void fillPageLists(const ScheduleContextModel& context);
     QCoro::Task<> openTeacherSchedulePdf(QString degreeSchoolId, QList<ScheduleModel> slotList,
                                          QList<ScheduleTeacherOption> teachers);
+    // The server's sheet of the classes, or else of the teachers; where it has none, the app lays out
+    // its own from `slotList`.
+    QCoro::Task<> previewScheduleSheet(Run run, QList<ScheduleModel> slotList, QList<ClassRoomModel> classRooms,
+                                       QList<ScheduleTeacherOption> teachers);
     QCoro::Task<QByteArray> buildCourseAttributionsPdfLocally(ApiClient client, QString degreeSchoolId,
                                                               QList<TeacherWeeklyHoursModel> teachers);
     QCoro::Task<> showPreview(QString fileName, QByteArray bytes, QString title);

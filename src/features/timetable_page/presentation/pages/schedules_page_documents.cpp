@@ -157,31 +157,9 @@ QCoro::Task<> SchedulesPage::openClassSchedulePdf(QList<ClassRoomModel> classRoo
     std::optional<Run> run = co_await beginRun(log, prefix, !degreeSchoolRouteId.has_value());
     if (!self || !run) co_return;
     if (degreeSchoolRouteId) run->degreeSchoolId = *degreeSchoolRouteId;
-    if (run->degreeSchoolId.isEmpty()) {
-        failRun(*run, ApiException(QStringLiteral("Section introuvable")));
-        co_return;
-    }
-    QStringList ids;
-    for (const ClassRoomModel& room : classRooms) ids << classId(room);
-    try {
-        const SchedulesRemoteDataSource remote{run->client};
-        const BinaryDownload download = co_await remote.downloadClassSchedulePdf(ids, run->degreeSchoolId);
-        if (!self) co_return;
-        closeBusy();
-        const QString title = classRooms.size() == 1
-                                  ? TimetableSheetPdf::formatClassRoomPrintLabel(classRooms.first(), sheetContext())
-                                  : QStringLiteral("Horaires des classes");
-        co_await showPreview(download.fileName.value_or(title + QStringLiteral(".pdf")), download.bytes, title);
-        co_return;
-    } catch (const TimetableSheetPdfUnavailableException&) {
-        // The server has no such document: the app lays out its own sheet.
-    } catch (const std::exception& e) {
-        if (self) failRun(*run, e);
-        co_return;
-    }
-    if (!self) co_return;
-    closeBusy();
-    co_await printSchedules(slotList, classRooms, {});
+    const Run started = *run;
+    const QList<ScheduleTeacherOption> noTeachers;
+    co_await previewScheduleSheet(started, slotList, classRooms, noTeachers);
 }
 
 QCoro::Task<> SchedulesPage::openTeacherSchedulePdf(QString degreeSchoolId, QList<ScheduleModel> slotList,
@@ -191,28 +169,51 @@ QCoro::Task<> SchedulesPage::openTeacherSchedulePdf(QString degreeSchoolId, QLis
                                                QStringLiteral("Erreur lors de l'impression: "), false);
     if (!self || !run) co_return;
     run->degreeSchoolId = degreeSchoolId;
-    if (degreeSchoolId.isEmpty()) {
-        failRun(*run, ApiException(QStringLiteral("Section introuvable")));
+    const Run started = *run;
+    const QList<ClassRoomModel> noClassRooms;
+    co_await previewScheduleSheet(started, slotList, noClassRooms, teachers);
+}
+
+QCoro::Task<> SchedulesPage::previewScheduleSheet(Run run, QList<ScheduleModel> slotList,
+                                                  QList<ClassRoomModel> classRooms,
+                                                  QList<ScheduleTeacherOption> teachers) {
+    QPointer self(this);
+    if (run.degreeSchoolId.isEmpty()) {
+        failRun(run, ApiException(QStringLiteral("Section introuvable")));
         co_return;
     }
+    const bool forTeachers = classRooms.isEmpty();
     QStringList ids;
+    for (const ClassRoomModel& room : classRooms) ids << classId(room);
     for (const ScheduleTeacherOption& t : teachers) ids << t.id;
     try {
-        const SchedulesRemoteDataSource remote{run->client};
-        const BinaryDownload download = co_await remote.downloadTeacherSchedulePdf(degreeSchoolId, ids);
+        const SchedulesRemoteDataSource remote{run.client};
+        BinaryDownload download;
+        if (forTeachers)
+            download = co_await remote.downloadTeacherSchedulePdf(run.degreeSchoolId, ids);
+        else
+            download = co_await remote.downloadClassSchedulePdf(ids, run.degreeSchoolId);
         if (!self) co_return;
         closeBusy();
-        const QString title = teachers.size() == 1 ? teachers.first().name : QStringLiteral("Horaires des enseignants");
-        co_await showPreview(download.fileName.value_or(title + QStringLiteral(".pdf")), download.bytes, title);
+        QString title;
+        if (forTeachers)
+            title = teachers.size() == 1 ? teachers.first().name : QStringLiteral("Horaires des enseignants");
+        else
+            title = classRooms.size() == 1
+                        ? TimetableSheetPdf::formatClassRoomPrintLabel(classRooms.first(), sheetContext())
+                        : QStringLiteral("Horaires des classes");
+        const QString fileName = download.fileName.value_or(title + QStringLiteral(".pdf"));
+        co_await showPreview(fileName, download.bytes, title);
         co_return;
     } catch (const TimetableSheetPdfUnavailableException&) {
+        // The server has no such document: the app lays out its own sheet.
     } catch (const std::exception& e) {
-        if (self) failRun(*run, e);
+        if (self) failRun(run, e);
         co_return;
     }
     if (!self) co_return;
     closeBusy();
-    co_await printSchedules(slotList, {}, teachers);
+    co_await printSchedules(slotList, classRooms, teachers);
 }
 
 QCoro::Task<> SchedulesPage::printOneClassSchedule() {

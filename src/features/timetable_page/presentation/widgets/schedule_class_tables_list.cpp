@@ -17,16 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-// The page scrolls as one: a grid takes the height of its rows.
-void fitToRows(ScheduleTable* table) {
-    QTableView* view = table->view();
-    const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() +
-                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
-    table->setMinimumHeight(height);
-}
-}  // namespace
-
 ScheduleClassTablesList::ScheduleClassTablesList(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("scheduleClassTablesList"));
     m_column = new QVBoxLayout(this);
@@ -90,7 +80,7 @@ void ScheduleClassTablesList::setInput(ScheduleClassTablesInput input) {
         for (qsizetype i = 0; i < entries.size(); ++i)
             if (ScheduleTable* table = m_tables[i]) {
                 table->setInput(tableInput(entries[i].room, byClass.value(entries[i].room.id)));
-                fitToRows(table);
+                table->fitHeightToRows();  // the page scrolls as one
             }
         return;
     }
@@ -153,7 +143,7 @@ QWidget* ScheduleClassTablesList::buildCard(const ClassRoomModel& classRoom, con
     if (hasSlots) {
         auto* table = new ScheduleTable(card);
         table->setInput(tableInput(classRoom, slotList));
-        fitToRows(table);
+        table->fitHeightToRows();
         column->addWidget(table);
     } else {
         auto* text = new QLabel(QStringLiteral("Aucun créneau pour cette classe."), card);

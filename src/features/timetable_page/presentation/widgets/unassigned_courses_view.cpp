@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -83,6 +84,7 @@ QString UnassignedCoursesView::hoursText(double hours) {
 UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
     setObjectName(QStringLiteral("unassignedCoursesView"));
+    m_filter.changed = [this] { load(); };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
 
@@ -158,12 +160,7 @@ UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
         const QVariant v = m_classRoom->itemData(i);
         selectClassRoom(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
     });
-    connect(m_reset, &QPushButton::clicked, this, [this] {
-        m_selectedLevel.reset();
-        m_selectedOption.reset();
-        m_selectedClassRoom.reset();
-        load();
-    });
+    connect(m_reset, &QPushButton::clicked, this, [this] { m_filter.clear(); });
 
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 0);
@@ -186,23 +183,15 @@ UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
     auto* loading = new LoadingIndicator(m_body);
     loading->setObjectName(QStringLiteral("unassignedLoading"));
     m_body->addWidget(loading);
-    auto* error = new QWidget(m_body);
-    auto* errorColumn = new QVBoxLayout(error);
-    errorColumn->addStretch();
-    auto* offline = new QLabel(error);
-    offline->setPixmap(AppIcons::pixmap(
-        AppIcons::exists(QStringLiteral("wifi_off")) ? QStringLiteral("wifi_off") : QStringLiteral("error_outline"), 48,
-        AppTheme::current().error));
-    errorColumn->addWidget(offline, 0, Qt::AlignHCenter);
-    m_errorText = PlainLabel::create(QString(), error, QStringLiteral("unassignedError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), error);
-    retry->setObjectName(QStringLiteral("unassignedRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_body->addWidget(error);
+    LoadStatePages::FailedLook failedLook;
+    failedLook.icon =
+        AppIcons::exists(QStringLiteral("wifi_off")) ? QStringLiteral("wifi_off") : QStringLiteral("error_outline");
+    failedLook.iconSize = 48;
+    failedLook.retryAlignment = Qt::AlignHCenter;
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_body, QStringLiteral("unassignedError"), QStringLiteral("unassignedRetry"), [this] { load(); }, failedLook);
+    m_errorText = failed.message;
+    m_body->addWidget(failed.widget);
     auto* done = new QWidget(m_body);
     done->setObjectName(QStringLiteral("unassignedAllDone"));
     auto* doneColumn = new QVBoxLayout(done);
@@ -277,16 +266,16 @@ QCoro::Task<> UnassignedCoursesView::load(bool initial) {
                     if (keysOf(item).contains(text)) return item.id;
                 return std::nullopt;
             };
-            if (!m_selectedLevel) m_selectedLevel = match(m_options.levelId, m_levels);
-            if (!m_selectedOption) m_selectedOption = match(m_options.optionId, m_optionsList);
+            if (!m_filter.level) m_filter.level = match(m_options.levelId, m_levels);
+            if (!m_filter.option) m_filter.option = match(m_options.optionId, m_optionsList);
         }
         std::optional<QString> levelId;
-        if (const auto level = CourseClassFilterOptions::findLevelById(m_selectedLevel, m_levels))
+        if (const auto level = CourseClassFilterOptions::findLevelById(m_filter.level, m_levels))
             levelId = level->apiRouteId();
         std::optional<QString> optionId;
-        if (const auto option = CourseClassFilterOptions::findOptionById(m_selectedOption, m_optionsList))
+        if (const auto option = CourseClassFilterOptions::findOptionById(m_filter.option, m_optionsList))
             optionId = option->apiRouteId();
-        const std::optional<QString> classRoomId = m_selectedClassRoom;
+        const std::optional<QString> classRoomId = m_filter.classRoom;
         const SchedulesRemoteDataSource remote{ApiClient()};
         const UnassignedCoursesBundle bundle =
             co_await remote.getUnassignedCourses(sectionId, levelId, optionId, classRoomId);
@@ -301,16 +290,16 @@ QCoro::Task<> UnassignedCoursesView::load(bool initial) {
         m_courses = bundle.courses;
         m_teachers = bundle.teachers;
         m_classRooms = bundle.classRooms;
-        if (m_selectedClassRoom) {
+        if (m_filter.classRoom) {
             bool found = false;
             for (const ClassRoomModel& r : m_classRooms)
-                if (keysOf(r).contains(*m_selectedClassRoom)) {
-                    m_selectedClassRoom = r.apiRouteId();
+                if (keysOf(r).contains(*m_filter.classRoom)) {
+                    m_filter.classRoom = r.apiRouteId();
                     found = true;
                     break;
                 }
             // A class no longer offered is no longer applied either.
-            if (!found) m_selectedClassRoom.reset();
+            if (!found) m_filter.classRoom.reset();
         }
         m_loading = m_refreshing = false;
         closePicker();
@@ -445,24 +434,6 @@ void UnassignedCoursesView::setTeacherQuery(const QString& query) {
     refresh();
 }
 
-void UnassignedCoursesView::selectLevel(std::optional<qint64> id) {
-    m_selectedLevel = id;
-    m_selectedOption.reset();
-    m_selectedClassRoom.reset();
-    load();
-}
-
-void UnassignedCoursesView::selectOption(std::optional<qint64> id) {
-    m_selectedOption = id;
-    m_selectedClassRoom.reset();
-    load();
-}
-
-void UnassignedCoursesView::selectClassRoom(std::optional<QString> id) {
-    m_selectedClassRoom = id;
-    load();
-}
-
 QList<LevelModel> UnassignedCoursesView::levelsOffered() const {
     if (m_classCombinations.isEmpty()) return m_levels;
     return CourseClassFilterOptions::levelsWithCombinations(m_classCombinations, m_levels);
@@ -471,18 +442,14 @@ QList<LevelModel> UnassignedCoursesView::levelsOffered() const {
 QList<OptionModel> UnassignedCoursesView::optionsOffered() const {
     const QList<LevelModel> levels = levelsOffered();
     const auto level = std::find_if(levels.begin(), levels.end(),
-                                    [&](const LevelModel& l) { return m_selectedLevel && l.id == *m_selectedLevel; });
-    if (!m_selectedLevel || level == levels.end()) return m_optionsList;
+                                    [&](const LevelModel& l) { return m_filter.level && l.id == *m_filter.level; });
+    if (!m_filter.level || level == levels.end()) return m_optionsList;
     if (m_classCombinations.isEmpty()) return {};
     return CourseClassFilterOptions::optionsForLevel(m_classCombinations, *level, m_optionsList);
 }
 
 QList<ClassRoomModel> UnassignedCoursesView::classRoomsOffered() const {
-    QList<ClassRoomModel> rooms = m_classRooms;
-    std::stable_sort(rooms.begin(), rooms.end(), [](const ClassRoomModel& a, const ClassRoomModel& b) {
-        return a.classTitleLabel().toLower() < b.classTitleLabel().toLower();
-    });
-    return rooms;
+    return LevelOptionClassFilter::byTitle(m_classRooms);
 }
 
 void UnassignedCoursesView::refresh() {
@@ -502,23 +469,23 @@ void UnassignedCoursesView::refresh() {
         m_level->clear();
         m_level->addItem(QStringLiteral("Tous"));
         for (const LevelModel& l : levelsOffered()) m_level->addItem(label(l.abbreviation, l.title), l.id);
-        const int li = m_selectedLevel ? m_level->findData(QVariant::fromValue<qlonglong>(*m_selectedLevel)) : 0;
+        const int li = m_filter.level ? m_level->findData(QVariant::fromValue<qlonglong>(*m_filter.level)) : 0;
         m_level->setCurrentIndex(std::max(0, li));
         m_option->clear();
         m_option->addItem(QStringLiteral("Toutes"));
         for (const OptionModel& o : optionsOffered()) m_option->addItem(label(o.abbreviation, o.title), o.id);
-        const int oi = m_selectedOption ? m_option->findData(QVariant::fromValue<qlonglong>(*m_selectedOption)) : 0;
+        const int oi = m_filter.option ? m_option->findData(QVariant::fromValue<qlonglong>(*m_filter.option)) : 0;
         m_option->setCurrentIndex(std::max(0, oi));
         m_classRoom->clear();
         m_classRoom->addItem(QStringLiteral("Toutes"));
         for (const ClassRoomModel& r : classRoomsOffered()) m_classRoom->addItem(r.classTitleLabel(), r.apiRouteId());
-        const int ci = m_selectedClassRoom ? m_classRoom->findData(*m_selectedClassRoom) : 0;
+        const int ci = m_filter.classRoom ? m_classRoom->findData(*m_filter.classRoom) : 0;
         m_classRoom->setCurrentIndex(std::max(0, ci));
     }
     for (QWidget* w : {static_cast<QWidget*>(m_level), static_cast<QWidget*>(m_option),
                        static_cast<QWidget*>(m_classRoom), static_cast<QWidget*>(m_reset)})
         w->setEnabled(!busy);
-    m_reset->setVisible(m_selectedLevel || m_selectedOption || m_selectedClassRoom);
+    m_reset->setVisible(m_filter.level || m_filter.option || m_filter.classRoom);
     m_progress->setVisible(m_refreshing);
     m_searchRow->setVisible(m_searchOpen);
 

@@ -14,6 +14,7 @@
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
+#include "features/courses/domain/level_option_class_filter.h"
 #include "features/timetable/data/models/unassigned_courses_bundle.h"
 
 #include <qcoro/qcorotask.h>
@@ -64,13 +65,14 @@ public:
     void toggleAssign(const ScheduleProposalUnassignedCourse& course);
     void selectTeacher(const QString& teacherId);
     void setTeacherQuery(const QString& query);
-    void selectLevel(std::optional<qint64> id);
-    void selectOption(std::optional<qint64> id);
-    void selectClassRoom(std::optional<QString> id);
+    // Each filter change reloads the courses.
+    void selectLevel(std::optional<qint64> id) { m_filter.setLevel(id); }
+    void selectOption(std::optional<qint64> id) { m_filter.setOption(id); }
+    void selectClassRoom(std::optional<QString> id) { m_filter.setClassRoom(std::move(id)); }
 
     const QList<ScheduleProposalUnassignedCourse>& courses() const { return m_courses; }
-    std::optional<qint64> selectedLevel() const { return m_selectedLevel; }
-    std::optional<qint64> selectedOption() const { return m_selectedOption; }
+    std::optional<qint64> selectedLevel() const { return m_filter.level; }
+    std::optional<qint64> selectedOption() const { return m_filter.option; }
     bool mayAssign() const { return m_mayAssign; }
     bool isLoading() const { return m_loading || m_refreshing; }
     std::optional<QString> openCourseKey() const { return m_openCourseKey; }
@@ -105,9 +107,7 @@ private:
     QList<LevelModel> m_levels;
     QList<OptionModel> m_optionsList;
     QList<ClassCombinationModel> m_classCombinations;
-    std::optional<qint64> m_selectedLevel;
-    std::optional<qint64> m_selectedOption;
-    std::optional<QString> m_selectedClassRoom;
+    LevelOptionClassFilter m_filter;
     std::optional<QString> m_resolvedSectionId;
     std::optional<QString> m_schoolYearId;
     bool m_mayAssign = false;
