@@ -1085,32 +1085,33 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int des
     const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
     const QString paymentId = ids.last();
     const std::optional<QString> agentName = opt(a, "agent_name");
-    co_await applyToPayments(
-        key, ids, [](const PayrollRemoteDataSource& remote, const QString& id) { return remote.settlePayment(id); },
-        [this, agentName, paymentId, cash, name](const QString& lastMessage) {
-            // The bar stays until dismissed: its print action must stay usable, also once the tab is made anew.
-            QPointer<QWidget> window = this->window();
-            SnackBar::showWithAction(
-                this,
-                lastMessage.isEmpty()
-                    ? (cash ? QStringLiteral("Retrait validé — ") : QStringLiteral("Sortie validée — ")) + name
-                    : lastMessage,
-                SnackBar::Action{QStringLiteral("Imprimer la fiche"),
-                                 [window, agentName, paymentId] {
-                                     if (window)
-                                         QCoro::connect(PayrollWithdrawalSlipPrinter::open(
-                                                            window, agentName, std::nullopt, std::nullopt, paymentId),
-                                                        window.data(), [] {});
-                                 },
-                                 true},
-                SnackBar::Kind::Success, 10000);
-        });
+    // Named before the co_await: GCC 12 destroys temporaries inside one twice.
+    const PaymentStep step = [](const PayrollRemoteDataSource& remote, const QString& id) {
+        return remote.settlePayment(id);
+    };
+    const std::function<void(QString)> done = [this, agentName, paymentId, cash, name](const QString& lastMessage) {
+        // The bar stays until dismissed: its print action must stay usable, also once the tab is made anew.
+        QPointer<QWidget> window = this->window();
+        SnackBar::showWithAction(
+            this,
+            lastMessage.isEmpty()
+                ? (cash ? QStringLiteral("Retrait validé — ") : QStringLiteral("Sortie validée — ")) + name
+                : lastMessage,
+            SnackBar::Action{QStringLiteral("Imprimer la fiche"),
+                             [window, agentName, paymentId] {
+                                 if (window)
+                                     QCoro::connect(PayrollWithdrawalSlipPrinter::open(window, agentName, std::nullopt,
+                                                                                       std::nullopt, paymentId),
+                                                    window.data(), [] {});
+                             },
+                             true},
+            SnackBar::Kind::Success, 10000);
+    };
+    co_await applyToPayments(key, ids, step, done);
 }
 
-QCoro::Task<> TreasuryPayrollConfirmationsTab::applyToPayments(
-    QString key, QStringList ids,
-    std::function<QCoro::Task<JsonObject>(const PayrollRemoteDataSource&, const QString&)> step,
-    std::function<void(QString)> done) {
+QCoro::Task<> TreasuryPayrollConfirmationsTab::applyToPayments(QString key, QStringList ids, PaymentStep step,
+                                                               std::function<void(QString)> done) {
     QPointer self(this);
     setBusyKey(key, true);
     const PayrollRemoteDataSource remote = m_ds;
@@ -1159,12 +1160,13 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::revertAgent(int rowIndex, int des
     if (!self || result != QDialog::Accepted || !fieldGuard) co_return;
     const QString reason = fieldGuard->toPlainText().left(500).trimmed();
     const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
-    co_await applyToPayments(
-        key, ids,
-        [reason](const PayrollRemoteDataSource& remote, const QString& id) { return remote.revertPayment(id, reason); },
-        [this](const QString& lastMessage) {
-            snack(lastMessage.isEmpty() ? QStringLiteral("Mise à disposition annulée.") : lastMessage);
-        });
+    const PaymentStep step = [reason](const PayrollRemoteDataSource& remote, const QString& id) {
+        return remote.revertPayment(id, reason);
+    };
+    const std::function<void(QString)> done = [this](const QString& lastMessage) {
+        snack(lastMessage.isEmpty() ? QStringLiteral("Mise à disposition annulée.") : lastMessage);
+    };
+    co_await applyToPayments(key, ids, step, done);
 }
 
 void TreasuryPayrollConfirmationsTab::printSlip(const std::optional<QString>& agentName,

@@ -102,10 +102,8 @@ private:
     // One step (settle, revert) on each of an agent's pending payments, the button of `key` busy
     // meanwhile; `done` hears the last answer's message. Either way the tab loads again, and the
     // finance page follows a change.
-    QCoro::Task<> applyToPayments(
-        QString key, QStringList ids,
-        std::function<QCoro::Task<JsonObject>(const PayrollRemoteDataSource&, const QString&)> step,
-        std::function<void(QString)> done);
+    using PaymentStep = std::function<QCoro::Task<JsonObject>(const PayrollRemoteDataSource&, const QString&)>;
+    QCoro::Task<> applyToPayments(QString key, QStringList ids, PaymentStep step, std::function<void(QString)> done);
     QString detailId(const QString& periodUuid, const QString& key) const;
     // Builds a shown destination's detail again in its place; false when it is not built.
     bool replaceDetail(const QString& periodUuid, const QString& key);

@@ -1069,7 +1069,9 @@ QCoro::Task<> FinancialTreasuryPage::reject(TreasuryMovementRowPtr row) {
     auto* dialog = new TreasuryRejectDialog(
         row->card.title,
         [page, send](QString reason) { return failureSaid(page, [send, reason] { return send(reason); }); }, this);
-    co_await runDialog(row->key, dialog, QStringLiteral("Mouvement rejeté"), parts);
+    const QString key = row->key;
+    const QString done = QStringLiteral("Mouvement rejeté");
+    co_await runDialog(key, dialog, done, parts);
 }
 
 QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
@@ -1132,8 +1134,9 @@ QCoro::Task<> FinancialTreasuryPage::repay(TreasuryMovementRowPtr row) {
             return failureSaid(page, [ds, id, amount]() -> QCoro::Task<> { co_await ds.repayLoan(id, amount); });
         },
         this);
-    co_await runDialog(row->key, dialog, QStringLiteral("Remboursement enregistré"),
-                       dashboardPart | cashFlowPart | loansPart | cashInsPart);
+    const QString key = row->key;
+    const QString done = QStringLiteral("Remboursement enregistré");
+    co_await runDialog(key, dialog, done, dashboardPart | cashFlowPart | loansPart | cashInsPart);
 }
 
 QCoro::Task<> FinancialTreasuryPage::runDialog(QString key, QDialog* dialog, QString done, int parts) {
