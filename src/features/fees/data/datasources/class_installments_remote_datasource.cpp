@@ -14,15 +14,14 @@
 #include <stdexcept>
 
 using FeeApiSupport::text;
-using FeeApiSupport::trace;
+using FeeApiSupport::tracedCall;
 
 namespace {
 
 const Json& leniently(const Json& answer, const QString& fallback) {
     const JsonObject* object = answer.if_object();
     const Json success = object ? JsonParse::field(*object, "success") : Json();
-    if (!ClassInstallmentsRemoteDataSource::isSuccessResponse(success))
-        throw ApiEnvelope::refusal(answer, fallback);
+    if (!ClassInstallmentsRemoteDataSource::isSuccessResponse(success)) throw ApiEnvelope::refusal(answer, fallback);
     return ApiEnvelope::data(answer);
 }
 
@@ -31,7 +30,8 @@ QList<ClassInstallmentModel> readRows(const JsonArray& rows, bool scan) {
     out.reserve(qsizetype(rows.size()));
     for (const Json& row : rows) {
         const JsonObject& map = JsonParse::asObjectMap(row);
-        out << (scan ? ClassInstallmentsRemoteDataSource::parseClassInstallment(map) : ClassInstallmentModel::fromJson(map));
+        out << (scan ? ClassInstallmentsRemoteDataSource::parseClassInstallment(map)
+                     : ClassInstallmentModel::fromJson(map));
     }
     return out;
 }
@@ -55,65 +55,56 @@ ClassInstallmentModel ClassInstallmentsRemoteDataSource::parseClassInstallment(c
     return model;
 }
 
-QCoro::Task<ClassInstallmentsPage> ClassInstallmentsRemoteDataSource::getClassInstallments(
-    QString degreeSchoolId, QString levelId, QString optionId, int page, QString schoolYearId) const {
-    const ApiClient client = m_client;
+QCoro::Task<ClassInstallmentsPage> ClassInstallmentsRemoteDataSource::getClassInstallments(QString degreeSchoolId,
+                                                                                           QString levelId,
+                                                                                           QString optionId, int page,
+                                                                                           QString schoolYearId) const {
     ApiQuery query;
-    query.add(QStringLiteral("with"),
-              QStringLiteral("schoolYear,paymentInstallment.currency,paymentInstallment.feeType,degreeSchool,option,level"));
+    query.add(
+        QStringLiteral("with"),
+        QStringLiteral("schoolYear,paymentInstallment.currency,paymentInstallment.feeType,degreeSchool,option,level"));
     query.add(QStringLiteral("per_page"), 100);
     query.add(QStringLiteral("page"), page);
     query.add(QStringLiteral("school_year_id"), ApiId::normalize(schoolYearId));
     query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
     query.add(QStringLiteral("option_id"), ApiId::normalize(optionId));
     query.add(QStringLiteral("level_id"), ApiId::normalize(levelId));
-    const QString url = ApiEndpoints::classInstallments();
-    try {
-        trace("ClassInstallments API Request:", url);
-        trace("Query Params:", query);
-        const ApiResponse response = co_await client.get(url, query);
-        trace("ClassInstallments API Response:", response.data);
-        const Json& data = leniently(response.data, kReadError);
-        ClassInstallmentsPage out;
-        if (const JsonObject* paged = data.if_object()) {
-            const JsonArray* rows = JsonParse::field(*paged, "data").if_array();
-            if (!rows) throw ApiEnvelope::refusal(response.data, kReadError);
-            out.data = readRows(*rows, true);
-            out.pagination = PaginationMeta::fromJson(*paged);
-        } else if (const JsonArray* rows = data.if_array()) {
-            out.data = readRows(*rows, true);
-        } else {
-            throw ApiEnvelope::refusal(response.data, kReadError);
-        }
-        co_return out;
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("ClassInstallments"),
+                      {ApiVerb::Get, ApiEndpoints::classInstallments(), {}, std::move(query)}, [](const Json& answer) {
+                          const Json& data = leniently(answer, kReadError);
+                          ClassInstallmentsPage out;
+                          if (const JsonObject* paged = data.if_object()) {
+                              const JsonArray* rows = JsonParse::field(*paged, "data").if_array();
+                              if (!rows) throw ApiEnvelope::refusal(answer, kReadError);
+                              out.data = readRows(*rows, true);
+                              out.pagination = PaginationMeta::fromJson(*paged);
+                          } else if (const JsonArray* rows = data.if_array()) {
+                              out.data = readRows(*rows, true);
+                          } else {
+                              throw ApiEnvelope::refusal(answer, kReadError);
+                          }
+                          return out;
+                      });
 }
 
 QCoro::Task<QList<ClassInstallmentModel>> ClassInstallmentsRemoteDataSource::getClassInstallmentsByPaymentInstallment(
     QString paymentInstallmentId, std::optional<QString> withRelations) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::classInstallmentsByPaymentInstallment(paymentInstallmentId.trimmed());
     ApiQuery query;
     if (withRelations) query.add(QStringLiteral("with"), *withRelations);
-    try {
-        trace("ClassInstallments by PaymentInstallment API Request:", url);
-        trace("Query Params:", query);
-        const ApiResponse response = co_await client.get(url, query);
-        trace("ClassInstallments by PaymentInstallment API Response:", response.data);
-        const Json& data = leniently(response.data, kReadError);
-        const JsonArray* rows = data.if_array();
-        if (!rows) throw ApiEnvelope::refusal(response.data, kReadError);
-        co_return readRows(*rows, false);
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("ClassInstallments by PaymentInstallment"),
+                      {ApiVerb::Get,
+                       ApiEndpoints::classInstallmentsByPaymentInstallment(paymentInstallmentId.trimmed()),
+                       {},
+                       std::move(query)},
+                      [](const Json& answer) {
+                          const JsonArray* rows = leniently(answer, kReadError).if_array();
+                          if (!rows) throw ApiEnvelope::refusal(answer, kReadError);
+                          return readRows(*rows, false);
+                      });
 }
 
 QCoro::Task<QList<ClassInstallmentModel>> ClassInstallmentsRemoteDataSource::createOrUpdateClassInstallments(
     QString degreeSchoolId, QList<JsonObject> installments, QString paymentInstallmentId, QString schoolYearId) const {
-    const ApiClient client = m_client;
     JsonArray entries;
     for (JsonObject entry : installments) {
         for (const char* key : {"option_id", "level_id"})
@@ -126,19 +117,14 @@ QCoro::Task<QList<ClassInstallmentModel>> ClassInstallmentsRemoteDataSource::cre
     body["payment_installment_id"] = text(paymentInstallmentId.trimmed());
     body["degree_school_id"] = text(degreeSchoolId.trimmed());
     body["installments"] = std::move(entries);
-    const Json payload(std::move(body));
-    const QString url = ApiEndpoints::classInstallments();
-    const ApiQuery query{{QStringLiteral("with"), QStringLiteral("schoolYear,paymentInstallment,degreeSchool,option,level")}};
-    try {
-        trace("Create/Update ClassInstallments API Request:", url);
-        trace("Data:", payload);
-        const ApiResponse response = co_await client.post(url, payload, query);
-        trace("Create/Update ClassInstallments API Response:", response.data);
-        const Json& data = ApiEnvelope::dataOrThrow(response.data, kSaveError, ApiEnvelope::Need::Present);
-        const JsonArray* rows = data.if_array();
-        if (!rows) throw std::invalid_argument("La liste des montants par classe est attendue");
-        co_return readRows(*rows, false);
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    const ApiQuery query{
+        {QStringLiteral("with"), QStringLiteral("schoolYear,paymentInstallment,degreeSchool,option,level")}};
+    return tracedCall(m_client, QStringLiteral("Create/Update ClassInstallments"),
+                      {ApiVerb::Post, ApiEndpoints::classInstallments(), Json(std::move(body)), query},
+                      [](const Json& answer) {
+                          const Json& data = ApiEnvelope::dataOrThrow(answer, kSaveError, ApiEnvelope::Need::Present);
+                          const JsonArray* rows = data.if_array();
+                          if (!rows) throw std::invalid_argument("La liste des montants par classe est attendue");
+                          return readRows(*rows, false);
+                      });
 }

@@ -30,6 +30,22 @@ void FeeApiSupport::trace(const char* label, const ApiQuery& query) {
     trace(label, QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}'));
 }
 
+void FeeApiSupport::traceRequest(const QString& label, const ApiRequest& request) {
+    if (!lcFeesApi().isDebugEnabled()) return;
+    const QByteArray name = (label + QStringLiteral(" API Request:")).toUtf8();
+    trace(name.constData(), request.url);
+    if (request.body)
+        trace("Data:", *request.body);
+    else if (request.verb == ApiVerb::Get)
+        trace("Query Params:", request.query);
+}
+
+void FeeApiSupport::traceResponse(const QString& label, const Json& body) {
+    if (!lcFeesApi().isDebugEnabled()) return;
+    const QByteArray name = (label + QStringLiteral(" API Response:")).toUtf8();
+    trace(name.constData(), body);
+}
+
 Json FeeApiSupport::text(const QString& value) { return Json(JsonValue::fromQString(value)); }
 
 void FeeApiSupport::rethrowAsApiException() {

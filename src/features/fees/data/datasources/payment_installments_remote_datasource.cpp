@@ -12,10 +12,16 @@
 #include <boost/json.hpp>
 
 using FeeApiSupport::text;
-using FeeApiSupport::trace;
+using FeeApiSupport::tracedCall;
 
 namespace {
+
 const QString kRelations = QStringLiteral("feeType,degreeSchool,currency");
+
+PaymentInstallmentModel readInstallment(const Json& answer, const QString& fallback) {
+    return PaymentInstallmentModel::fromJson(ApiEnvelope::dataOrThrow(answer, fallback, ApiEnvelope::Need::Present));
+}
+
 }  // namespace
 
 QCoro::Task<QList<PaymentInstallmentModel>> PaymentInstallmentsRemoteDataSource::getPaymentInstallmentsByFeeType(
@@ -39,7 +45,6 @@ QCoro::Task<QList<PaymentInstallmentModel>> PaymentInstallmentsRemoteDataSource:
 
 QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::createPaymentInstallment(
     QString feeTypeId, QString degreeSchoolId, PaymentInstallmentInput input, std::optional<QString> uuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = text(UuidHelper::forApiCreate(uuid));
     body["title"] = text(input.title);
@@ -48,53 +53,28 @@ QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::create
     body["currency_id"] = text(input.currencyId);
     body["fee_type_id"] = text(feeTypeId);
     body["degree_school_id"] = text(degreeSchoolId);
-    const Json payload(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::paymentInstallments();
     const ApiQuery query{{QStringLiteral("with"), kRelations}};
-    try {
-        trace("Create PaymentInstallment API Request:", url);
-        trace("Data:", payload);
-        const ApiResponse response = co_await client.post(url, payload, query);
-        trace("Create PaymentInstallment API Response:", response.data);
-        co_return PaymentInstallmentModel::fromJson(
-            ApiEnvelope::dataOrThrow(response.data, kCreateError, ApiEnvelope::Need::Present));
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("Create PaymentInstallment"),
+                      {ApiVerb::Post, ApiEndpoints::paymentInstallments(), Json(ApiId::normalizePayload(body)), query},
+                      [](const Json& answer) { return readInstallment(answer, kCreateError); });
 }
 
 QCoro::Task<PaymentInstallmentModel> PaymentInstallmentsRemoteDataSource::updatePaymentInstallment(
     QString id, PaymentInstallmentInput input) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["title"] = text(input.title);
     body["start_date"] = text(input.startDate);
     body["end_date"] = text(input.endDate);
     body["currency_id"] = text(input.currencyId);
-    const Json payload(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id));
     const ApiQuery query{{QStringLiteral("with"), kRelations}};
-    try {
-        trace("Update PaymentInstallment API Request:", url);
-        trace("Data:", payload);
-        const ApiResponse response = co_await client.put(url, payload, query);
-        trace("Update PaymentInstallment API Response:", response.data);
-        co_return PaymentInstallmentModel::fromJson(
-            ApiEnvelope::dataOrThrow(response.data, kUpdateError, ApiEnvelope::Need::Present));
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("Update PaymentInstallment"),
+                      {ApiVerb::Put, ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id)),
+                       Json(ApiId::normalizePayload(body)), query},
+                      [](const Json& answer) { return readInstallment(answer, kUpdateError); });
 }
 
 QCoro::Task<> PaymentInstallmentsRemoteDataSource::deletePaymentInstallment(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id));
-    try {
-        trace("Delete PaymentInstallment API Request:", url);
-        const ApiResponse response = co_await client.del(url);
-        trace("Delete PaymentInstallment API Response:", response.data);
-        ApiEnvelope::dataOrThrow(response.data, kDeleteError);
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("Delete PaymentInstallment"),
+                      {ApiVerb::Delete, ApiEndpoints::updatePaymentInstallment(ApiId::normalize(id))},
+                      [](const Json& answer) { ApiEnvelope::dataOrThrow(answer, kDeleteError); });
 }

@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 using FeeApiSupport::text;
-using FeeApiSupport::trace;
+using FeeApiSupport::tracedCall;
 
 namespace {
 
@@ -85,7 +85,6 @@ QCoro::Task<PaginatedResult<PaymentModel>> PaymentsRemoteDataSource::getPayments
                                                                                  std::optional<QString> schoolYearId,
                                                                                  QString withRelations,
                                                                                  PaymentsListOptions options) const {
-    const ApiClient client = m_client;
     ApiQuery query;
     query.add(QStringLiteral("with"), withRelations);
     query.add(QStringLiteral("per_page"), perPage);
@@ -97,30 +96,24 @@ QCoro::Task<PaginatedResult<PaymentModel>> PaymentsRemoteDataSource::getPayments
     if (schoolYearId) query.add(QStringLiteral("school_year_id"), schoolYearId->trimmed());
     if (options.sortBy) query.add(QStringLiteral("sort_by"), *options.sortBy);
     if (options.sortDirection) query.add(QStringLiteral("sort_direction"), *options.sortDirection);
-    const QString url = ApiEndpoints::payments();
-    try {
-        trace("Payments API Request:", url);
-        trace("Query Params:", query);
-        const ApiResponse response = co_await client.get(url, query);
-        trace("Payments API Response:", response.data);
-        const Json envelope = envelopeOf(response.data);
-        if (!accepted(envelope)) throw ApiEnvelope::refusal(envelope, kListError);
-        const Json& data = ApiEnvelope::data(envelope);
-        PaginatedResult<PaymentModel> out;
-        if (const JsonObject* paged = data.if_object()) {
-            const JsonArray* rows = JsonParse::field(*paged, "data").if_array();
-            if (!rows) throw ApiEnvelope::refusal(envelope, kListError);
-            out.data = readPayments(*rows);
-            out.meta = PaginationMeta::fromJson(*paged);
-        } else if (const JsonArray* rows = data.if_array()) {
-            out.data = readPayments(*rows);
-        } else {
-            throw ApiEnvelope::refusal(envelope, kListError);
-        }
-        co_return out;
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("Payments"),
+                      {ApiVerb::Get, ApiEndpoints::payments(), {}, std::move(query)}, [](const Json& answer) {
+                          const Json envelope = envelopeOf(answer);
+                          if (!accepted(envelope)) throw ApiEnvelope::refusal(envelope, kListError);
+                          const Json& data = ApiEnvelope::data(envelope);
+                          PaginatedResult<PaymentModel> out;
+                          if (const JsonObject* paged = data.if_object()) {
+                              const JsonArray* rows = JsonParse::field(*paged, "data").if_array();
+                              if (!rows) throw ApiEnvelope::refusal(envelope, kListError);
+                              out.data = readPayments(*rows);
+                              out.meta = PaginationMeta::fromJson(*paged);
+                          } else if (const JsonArray* rows = data.if_array()) {
+                              out.data = readPayments(*rows);
+                          } else {
+                              throw ApiEnvelope::refusal(envelope, kListError);
+                          }
+                          return out;
+                      });
 }
 
 QCoro::Task<QList<PaymentModel>> PaymentsRemoteDataSource::getPaymentsByClassInstallment(
@@ -187,7 +180,6 @@ QCoro::Task<PaymentModel> PaymentsRemoteDataSource::createPayment(double amount,
                                                                   QString studentId,
                                                                   std::optional<QString> withRelations,
                                                                   std::optional<QString> uuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = text(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
     body["amount"] = amount;
@@ -195,55 +187,33 @@ QCoro::Task<PaymentModel> PaymentsRemoteDataSource::createPayment(double amount,
     body["class_installment_id"] = text(classInstallmentId.trimmed());
     body["degree_school_id"] = text(degreeSchoolId.trimmed());
     body["school_year_id"] = text(schoolYearId.trimmed());
-    const Json payload(std::move(body));
     ApiQuery query;
     if (withRelations) query.add(QStringLiteral("with"), *withRelations);
-    const QString url = ApiEndpoints::payments();
-    try {
-        trace("Create Payment API Request:", url);
-        trace("Data:", payload);
-        const ApiResponse response = co_await client.post(url, payload, query);
-        trace("Create Payment API Response:", response.data);
-        co_return readRecord(response.data, kCreateError);
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("Create Payment"),
+                      {ApiVerb::Post, ApiEndpoints::payments(), Json(std::move(body)), std::move(query)},
+                      [](const Json& answer) { return readRecord(answer, kCreateError); });
 }
 
 QCoro::Task<PaymentModel> PaymentsRemoteDataSource::updatePayment(double amount, QString classInstallmentId,
                                                                   std::optional<QString> degreeSchoolId, QString id,
                                                                   std::optional<QString> schoolYearId,
                                                                   QString studentId) const {
-    const ApiClient client = m_client;
     JsonObject raw;
     raw["amount"] = amount;
     raw["student_id"] = text(studentId);
     raw["class_installment_id"] = text(classInstallmentId);
     if (degreeSchoolId) raw["degree_school_id"] = text(*degreeSchoolId);
     if (schoolYearId) raw["school_year_id"] = text(*schoolYearId);
-    const Json payload(ApiId::normalizePayload(raw));
     const ApiQuery query{{QStringLiteral("with"), QStringLiteral("student,classInstallment,degreeSchool,schoolYear")}};
-    const QString url = ApiEndpoints::updatePayment(id.trimmed());
-    try {
-        trace("Update Payment API Request:", url);
-        trace("Data:", payload);
-        const ApiResponse response = co_await client.put(url, payload, query);
-        trace("Update Payment API Response:", response.data);
-        co_return readRecord(response.data, kUpdateError);
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(
+        m_client, QStringLiteral("Update Payment"),
+        {ApiVerb::Put, ApiEndpoints::updatePayment(id.trimmed()), Json(ApiId::normalizePayload(raw)), query},
+        [](const Json& answer) { return readRecord(answer, kUpdateError); });
 }
 
 QCoro::Task<> PaymentsRemoteDataSource::deletePayment(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updatePayment(id.trimmed());
-    try {
-        trace("Delete Payment API Request:", url);
-        const ApiResponse response = co_await client.del(url);
-        trace("Delete Payment API Response:", response.data);
-        if (!accepted(response.data)) throw ApiEnvelope::refusal(response.data, kDeleteError);
-    } catch (...) {
-        FeeApiSupport::rethrowAsApiException();
-    }
+    return tracedCall(m_client, QStringLiteral("Delete Payment"),
+                      {ApiVerb::Delete, ApiEndpoints::updatePayment(id.trimmed())}, [](const Json& answer) {
+                          if (!accepted(answer)) throw ApiEnvelope::refusal(answer, kDeleteError);
+                      });
 }

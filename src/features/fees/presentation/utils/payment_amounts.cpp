@@ -2,6 +2,7 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/money_cents.h"
+#include "core/utils/money_format.h"
 
 #include <boost/json.hpp>
 
@@ -11,6 +12,10 @@
 // The cents themselves are the core money type's; an amount it refuses (NaN, beyond the bound)
 // counts as 0 here, as a missing amount always did, instead of wrapping around.
 qint64 PaymentAmounts::toCents(double amount) { return MoneyCents::fromAmount(amount).value_or(MoneyCents()).cents(); }
+
+QString PaymentAmounts::withSymbol(qint64 cents, const QString& symbol) {
+    return MoneyFormat::format(fromCents(cents)) + QLatin1Char(' ') + symbol;
+}
 
 double PaymentAmounts::fromCents(qint64 cents) { return double(cents) / 100.0; }
 

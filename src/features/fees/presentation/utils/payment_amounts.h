@@ -13,6 +13,8 @@ namespace PaymentAmounts {
 
 qint64 toCents(double amount);
 double fromCents(qint64 cents);
+// Whole cents as the payment screens show them: "1 500,00 FC".
+QString withSymbol(qint64 cents, const QString& symbol);
 // A decimal amount as the server writes it ("150.00", "12,5", a number); none when unreadable.
 std::optional<qint64> parseCents(const QString& text);
 

@@ -17,10 +17,10 @@ PaymentFilterItem itemOf(const Record& r) {
 
 QList<PaymentFilterItem> PaymentFilterData::levelItems() const {
     if (!m_context) return {};
-    QList<LevelModel> levels = m_context->classCombinations.isEmpty()
-                                   ? m_context->levels
-                                   : CourseClassFilterOptions::levelsWithCombinations(m_context->classCombinations,
-                                                                                      m_context->levels);
+    QList<LevelModel> levels =
+        m_context->classCombinations.isEmpty()
+            ? m_context->levels
+            : CourseClassFilterOptions::levelsWithCombinations(m_context->classCombinations, m_context->levels);
     QList<PaymentFilterItem> out;
     for (const LevelModel& level : levels) out << itemOf(level);
     return out;
@@ -77,7 +77,8 @@ QList<PaymentFilterItem> PaymentFilterData::dedupe(const QList<PaymentFilterItem
 std::optional<qint64> PaymentFilterData::safeValue(std::optional<qint64> selected,
                                                    const QList<PaymentFilterItem>& items) {
     if (!selected) return std::nullopt;
-    const auto n = std::count_if(items.begin(), items.end(), [&](const PaymentFilterItem& i) { return i.id == *selected; });
+    const auto n =
+        std::count_if(items.begin(), items.end(), [&](const PaymentFilterItem& i) { return i.id == *selected; });
     return n == 1 ? selected : std::nullopt;
 }
 
@@ -93,8 +94,8 @@ std::optional<QString> PaymentsPageScope::degreeSchoolQueryId() const {
 }
 
 StudentsListQuery PaymentsPageScope::studentsQuery(const QString& search, const PaymentFilterSelection& filter,
-                                                  const QList<PaymentFilterItem>& classItems, int page,
-                                                  int perPage) const {
+                                                   const QList<PaymentFilterItem>& classItems, int page,
+                                                   int perPage) const {
     StudentsListQuery query;
     if (schoolYear) query.schoolYearId = schoolYear->routeId();
     if (!search.isEmpty()) query.search = search;
@@ -115,4 +116,13 @@ QCoro::Task<QList<PaymentFilterItem>> PaymentFilterRequests::classRooms(QString 
     QList<PaymentFilterItem> out;
     for (const ClassRoomModel& classRoom : context.classRooms) out << PaymentFilterData::classRoomItem(classRoom);
     co_return PaymentFilterData::dedupe(out);
+}
+
+QCoro::Task<StudentsResponseModel> PaymentFilterRequests::students(std::optional<QString> degreeSchoolId,
+                                                                   StudentsListQuery query) {
+    const StudentsRemoteDataSource remote;
+    const QString relations = QStringLiteral(
+        "person,studentID,registrations.classRoom.level,registrations.classRoom.option,"
+        "registrations.classRoom.degreeSchool,registrations.schoolYear");
+    co_return co_await remote.getStudents(degreeSchoolId, relations, query);
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 struct StudentsListQuery;
+struct StudentsResponseModel;
 
 struct PaymentFilterItem {
     qint64 id = 0;
@@ -77,4 +78,7 @@ struct PaymentsPageScope {
 namespace PaymentFilterRequests {
 // The degree school's classes of that level and option, as filter items; throws on failure.
 QCoro::Task<QList<PaymentFilterItem>> classRooms(QString degreeSchoolId, QString levelId, QString optionId);
-}
+// A page of students for `query`, with the person, registration and class relations the payment
+// screens show; throws on failure.
+QCoro::Task<StudentsResponseModel> students(std::optional<QString> degreeSchoolId, StudentsListQuery query);
+}  // namespace PaymentFilterRequests

@@ -34,16 +34,7 @@
 
 namespace {
 
-const QString kStudentRelations = QStringLiteral(
-    "person,studentID,registrations.classRoom.level,registrations.classRoom.option,registrations.classRoom."
-    "degreeSchool,"
-    "registrations.schoolYear");
-
 enum TrancheState { kNoStudent = 0, kLoading, kFailed, kEmpty, kReady };
-
-QString money(qint64 cents, const QString& symbol) {
-    return MoneyFormat::format(PaymentAmounts::fromCents(cents)) + QLatin1Char(' ') + symbol;
-}
 
 std::optional<qint64> comboValue(QComboBox* combo, int index) {
     const QVariant data = combo->itemData(index);
@@ -314,8 +305,7 @@ QCoro::Task<> NewPaymentForm::loadStudents(int page) {
     const StudentsListQuery query =
         m_scope.studentsQuery(m_search->text().trimmed(), m_filter, m_classItems, std::max(1, page), kStudentsPerPage);
     try {
-        const StudentsRemoteDataSource remote;
-        StudentsResponseModel result = co_await remote.getStudents(degreeSchool, kStudentRelations, query);
+        StudentsResponseModel result = co_await PaymentFilterRequests::students(degreeSchool, query);
         // Only the answer to the latest query is shown.
         if (!self || request != m_studentsRequest) co_return;
         m_students = std::move(result.data);
@@ -434,7 +424,8 @@ QCoro::Task<> NewPaymentForm::save() {
         m_error = QStringLiteral("Le montant doit être un nombre positif");
     } else if (PaymentAmounts::toCents(*amount) > entry->remainingCents) {
         m_error = QStringLiteral("Le montant ne peut pas dépasser le reste à payer (") +
-                  money(std::max<qint64>(0, entry->remainingCents), symbolOfSelection()) + QLatin1Char(')');
+                  PaymentAmounts::withSymbol(std::max<qint64>(0, entry->remainingCents), symbolOfSelection()) +
+                  QLatin1Char(')');
     } else {
         m_error.reset();
     }
@@ -564,11 +555,11 @@ void NewPaymentForm::refreshTranches() {
             m_trancheCombo->addItem(QStringLiteral("Choisir une tranche"));
         for (const PaymentInstallmentEntry* entry : shown) {
             const QString symbol = PaymentInstallmentEntries::currencySymbol(entry->classInstallment);
-            m_trancheCombo->addItem(PaymentInstallmentEntries::trancheTitle(entry->classInstallment) +
-                                        QStringLiteral(" · ") + money(entry->installmentAmountCents, symbol) +
-                                        QStringLiteral(" · Reste ") +
-                                        money(std::max<qint64>(0, entry->remainingCents), symbol),
-                                    QVariant::fromValue(entry->classInstallment.id));
+            m_trancheCombo->addItem(
+                PaymentInstallmentEntries::trancheTitle(entry->classInstallment) + QStringLiteral(" · ") +
+                    PaymentAmounts::withSymbol(entry->installmentAmountCents, symbol) + QStringLiteral(" · Reste ") +
+                    PaymentAmounts::withSymbol(std::max<qint64>(0, entry->remainingCents), symbol),
+                QVariant::fromValue(entry->classInstallment.id));
         }
         const int index =
             m_classInstallmentId ? m_trancheCombo->findData(QVariant::fromValue(*m_classInstallmentId)) : -1;
@@ -581,9 +572,11 @@ void NewPaymentForm::refreshTranches() {
     if (entry) {
         const QString symbol = symbolOfSelection();
         if (entry->remainingCents > 0) {
-            m_remaining->setText(QStringLiteral("Reste à payer: ") + money(entry->remainingCents, symbol));
+            m_remaining->setText(QStringLiteral("Reste à payer: ") +
+                                 PaymentAmounts::withSymbol(entry->remainingCents, symbol));
             m_remaining->setStyleSheet(QStringLiteral("color: #2E7D32; font-weight: bold;"));
-            m_amount->setPlaceholderText(QStringLiteral("Maximum: ") + money(entry->remainingCents, symbol));
+            m_amount->setPlaceholderText(QStringLiteral("Maximum: ") +
+                                         PaymentAmounts::withSymbol(entry->remainingCents, symbol));
         } else {
             m_remaining->setText(QStringLiteral("Cette tranche est entièrement payée"));
             m_remaining->setStyleSheet(QStringLiteral("color: grey; font-weight: bold;"));

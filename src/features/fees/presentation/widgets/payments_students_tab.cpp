@@ -37,14 +37,6 @@
 
 namespace {
 
-const QString kStudentRelations = QStringLiteral(
-    "person,studentID,registrations.classRoom.level,registrations.classRoom.option,registrations.classRoom.degreeSchool,"
-    "registrations.schoolYear");
-
-QString money(qint64 cents, const QString& symbol) {
-    return MoneyFormat::format(PaymentAmounts::fromCents(cents)) + QLatin1Char(' ') + symbol;
-}
-
 const QString kGreen = QStringLiteral("#2E7D32");
 
 QString classLabelOf(const StudentModel& student, const PaymentsPageScope& scope) {
@@ -164,7 +156,8 @@ PaymentsStudentsTab::PaymentsStudentsTab(const PaymentsPageScope& scope, QWidget
     m_stack->addWidget(listHost);
     column->addWidget(m_stack, 1);
 
-    auto* scroll = new RefreshScrollArea(content, [this]() -> QCoro::Task<> { co_await loadStudents(); }, 2.5, this);
+    auto* scroll = new RefreshScrollArea(
+        content, [this]() -> QCoro::Task<> { co_await loadStudents(); }, 2.5, this);
     scroll->setObjectName(QStringLiteral("paymentsStudentsScroll"));
     outer->addWidget(scroll);
 
@@ -182,7 +175,8 @@ std::optional<QList<PaymentInstallmentEntry>> PaymentsStudentsTab::installmentsO
 }
 
 QString PaymentsStudentsTab::statusLabel(const PaymentInstallmentEntry& entry) {
-    if (entry.remainingCents > 0) return entry.totalPaidCents > 0 ? QStringLiteral("Partiel") : QStringLiteral("Impayé");
+    if (entry.remainingCents > 0)
+        return entry.totalPaidCents > 0 ? QStringLiteral("Partiel") : QStringLiteral("Impayé");
     return QStringLiteral("Soldé");
 }
 
@@ -222,8 +216,7 @@ QCoro::Task<> PaymentsStudentsTab::loadStudents(std::optional<int> page) {
     refreshList();
     const StudentsListQuery query = m_scope.studentsQuery(m_search, m_filter, m_classItems, m_page, kPerPage);
     try {
-        const StudentsRemoteDataSource remote;
-        StudentsResponseModel result = co_await remote.getStudents(degreeSchool, kStudentRelations, query);
+        StudentsResponseModel result = co_await PaymentFilterRequests::students(degreeSchool, query);
         if (!self || request != m_loadCounter) co_return;
         m_students = std::move(result.data);
         m_meta = result.meta;
@@ -387,7 +380,8 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
         column->addLayout(head);
         const QString symbol = PaymentInstallmentEntries::currencySymbol(entry.classInstallment);
         auto* metrics = new QHBoxLayout;
-        const auto metric = [&](const QString& name, const QString& label, const QString& value, const QString& colour) {
+        const auto metric = [&](const QString& name, const QString& label, const QString& value,
+                                const QString& colour) {
             auto* cell = new QVBoxLayout;
             cell->addWidget(new QLabel(label, box));
             auto* v = PlainLabel::create(value, box, name);
@@ -397,18 +391,17 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
             metrics->addLayout(cell, 1);
         };
         metric(QStringLiteral("installmentCardAmount"), QStringLiteral("Montant"),
-               money(entry.installmentAmountCents, symbol), QString());
-        metric(QStringLiteral("installmentCardPaid"), QStringLiteral("Payé"), money(entry.totalPaidCents, symbol),
-               entry.totalPaidCents > 0 ? kGreen : QString());
+               PaymentAmounts::withSymbol(entry.installmentAmountCents, symbol), QString());
+        metric(QStringLiteral("installmentCardPaid"), QStringLiteral("Payé"),
+               PaymentAmounts::withSymbol(entry.totalPaidCents, symbol), entry.totalPaidCents > 0 ? kGreen : QString());
         metric(QStringLiteral("installmentCardRemaining"), QStringLiteral("Reste"),
-               money(std::max<qint64>(0, entry.remainingCents), symbol),
+               PaymentAmounts::withSymbol(std::max<qint64>(0, entry.remainingCents), symbol),
                entry.remainingCents > 0 ? AppTheme::current().error.name() : kGreen);
         column->addLayout(metrics);
         if (status != u"Soldé" && m_scope.canCreatePayments) {
             auto* collectButton = new QPushButton(QStringLiteral("Encaisser"), box);
             collectButton->setObjectName(QStringLiteral("installmentCollectButton"));
-            connect(collectButton, &QPushButton::clicked, this,
-                    [this, s = *student, entry] { collect(s, entry); });
+            connect(collectButton, &QPushButton::clicked, this, [this, s = *student, entry] { collect(s, entry); });
             column->addWidget(collectButton, 0, Qt::AlignRight);
         }
         card->bodyLayout->addWidget(box);
@@ -439,13 +432,15 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
     auto* column = new QVBoxLayout(dialog);
     column->addWidget(PlainLabel::create(QStringLiteral("Étudiant: ") + student.displayName(), dialog,
                                          QStringLiteral("collectStudent")));
-    const QString title = entry.classInstallment.paymentInstallment && !entry.classInstallment.paymentInstallment->title.isEmpty()
-                              ? entry.classInstallment.paymentInstallment->title
-                              : QStringLiteral("N/A");
+    const QString title =
+        entry.classInstallment.paymentInstallment && !entry.classInstallment.paymentInstallment->title.isEmpty()
+            ? entry.classInstallment.paymentInstallment->title
+            : QStringLiteral("N/A");
     column->addWidget(
         PlainLabel::create(QStringLiteral("Tranche: ") + title, dialog, QStringLiteral("collectTranche")));
-    column->addWidget(PlainLabel::create(QStringLiteral("Reste à payer: ") + money(entry.remainingCents, symbol),
-                                         dialog, QStringLiteral("collectRemaining")));
+    column->addWidget(
+        PlainLabel::create(QStringLiteral("Reste à payer: ") + PaymentAmounts::withSymbol(entry.remainingCents, symbol),
+                           dialog, QStringLiteral("collectRemaining")));
     column->addWidget(new QLabel(QStringLiteral("Montant"), dialog));
     auto* amount = new QLineEdit(dialog);
     amount->setObjectName(QStringLiteral("collectAmount"));
@@ -480,8 +475,8 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
         pay->setEnabled(false);
         cancel->setEnabled(false);
         pay->setText(QStringLiteral("…"));
-        QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first), this,
-                       [this, dialog, error, pay, cancel, student](std::optional<QString> failure) {
+        QCoro::connect(savePayment(student, entry.classInstallment, PaymentAmounts::fromCents(cents), uuid->first),
+                       this, [this, dialog, error, pay, cancel, student](std::optional<QString> failure) {
                            // Recorded even when the dialog was closed meanwhile: the tab still refreshes.
                            if (!failure) {
                                if (dialog) dialog->accept();
@@ -508,8 +503,8 @@ QCoro::Task<std::optional<QString>> PaymentsStudentsTab::savePayment(StudentMode
             throw std::runtime_error("Degree school ou année scolaire non définis");
         const std::optional<QString> studentId = studentApiId(student);
         if (!studentId) throw std::runtime_error("UUID étudiant introuvable pour l'enregistrement");
-        const QString degreeSchoolId =
-            m_scope.degreeSchoolApiId.value_or(m_scope.degreeSchool->apiUuid().value_or(m_scope.degreeSchool->routeId()));
+        const QString degreeSchoolId = m_scope.degreeSchoolApiId.value_or(
+            m_scope.degreeSchool->apiUuid().value_or(m_scope.degreeSchool->routeId()));
         const QString schoolYearId = m_scope.schoolYearApiId.value_or(m_scope.schoolYear->routeId());
         const QString trancheId = installment.routeId();
         const QString studentKey = *studentId;

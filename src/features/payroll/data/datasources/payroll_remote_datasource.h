@@ -136,13 +136,5 @@ public:
     static JsonObject unwrapMapWithMessage(const Json& body, const QString& fallback);
 
 private:
-    using Filters = QList<std::pair<QString, QString>>;
-
-    QCoro::Task<QList<JsonObject>> list(QString path, QString degreeSchoolId) const;
-    QCoro::Task<QList<JsonObject>> listFiltered(QString path, QString degreeSchoolId, Filters filters) const;
-    QCoro::Task<JsonObject> create(QString path, QString degreeSchoolId, JsonObject fields) const;
-    QCoro::Task<JsonObject> update(QString path, JsonObject fields) const;
-    QCoro::Task<> remove(QString path, QString fallback) const;
-
     ApiClient m_client;
 };

@@ -393,10 +393,7 @@ QCoro::Task<> PayrollAgentDebtsSection::openCreate() {
     QWidget* installmentRow = amountField(QStringLiteral("debtInstallmentEdit"), &m_installmentEdit);
     column->addWidget(labelled(content, QStringLiteral("Mensualité à retenir *"), installmentRow,
                                QStringLiteral("Après décaissement caisse : retenue auto chaque mois jusqu’au solde.")));
-    m_reasonEdit = new QPlainTextEdit(content);
-    m_reasonEdit->setObjectName(QStringLiteral("debtReasonEdit"));
-    m_reasonEdit->setTabChangesFocus(true);
-    PayrollTextStyles::setLines(m_reasonEdit, 2);
+    m_reasonEdit = PayrollWidgetParts::noteEdit(content, QStringLiteral("debtReasonEdit"), QString(), 2);
     column->addWidget(labelled(content, QStringLiteral("Motif"), m_reasonEdit));
     column->addStretch(1);
     scroll->setWidget(content);

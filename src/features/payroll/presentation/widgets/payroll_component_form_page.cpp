@@ -201,12 +201,9 @@ PayrollComponentFormPage::PayrollComponentFormPage(QString degreeSchoolId, Payro
     m_identityGrid = new QGridLayout;
     m_identityGrid->setHorizontalSpacing(12);
     identity->addLayout(m_identityGrid);
-    m_description = new QPlainTextEdit(body);
-    m_description->setObjectName(QStringLiteral("componentDescription"));
+    m_description =
+        PayrollWidgetParts::noteEdit(body, QStringLiteral("componentDescription"), text(c, "description"), 2);
     m_description->setPlaceholderText(QStringLiteral("Optionnel"));
-    m_description->setPlainText(text(c, "description"));
-    m_description->setTabChangesFocus(true);
-    PayrollTextStyles::setLines(m_description, 2);
     identity->addWidget(labelled(body, QStringLiteral("Description"), m_description));
 
     // Calculation.

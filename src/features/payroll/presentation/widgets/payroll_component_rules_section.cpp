@@ -5,12 +5,12 @@
 #include "features/payroll/domain/payroll_records.h"
 #include "features/payroll/domain/payroll_rules.h"
 #include "features/payroll/presentation/widgets/payroll_rule_dialogs.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -74,34 +74,20 @@ QCoro::Task<> PayrollComponentRulesSection::load() {
 }
 
 void PayrollComponentRulesSection::refresh() {
-    m_spinner->setVisible(m_loading);
-    m_empty->setVisible(!m_loading && m_rules.isEmpty());
-    LayoutClearing::detachAndDeleteLater(m_tiles);
-    if (m_loading) return;
+    if (!PayrollWidgetParts::resetTiles(m_spinner, m_empty, m_tiles, m_loading, m_rules.isEmpty())) return;
     for (const JsonObject& rule : m_rules) {
-        auto* tile = new QWidget(this);
-        tile->setObjectName(QStringLiteral("ruleTile"));
-        auto* row = new QHBoxLayout(tile);
-        row->setContentsMargins(0, 2, 0, 2);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        const QString condition = PayrollRules::conditionLabel(rule);
-        const QString name = PayrollRecords::text(rule, "name");
-        QLabel* title = PlainLabel::create(name.isEmpty() ? condition : name, tile, QStringLiteral("ruleTitle"));
-        texts->addWidget(title);
-        QLabel* subtitle = PlainLabel::create(condition + QStringLiteral(" · ") + PayrollRules::valueLabel(rule), tile,
-                                              QStringLiteral("ruleSubtitle"));
-        PayrollTextStyles::setRole(subtitle, AppTheme::TextRole::bodySmall);
-        texts->addWidget(subtitle);
-        row->addLayout(texts, 1);
-        auto* remove = new QToolButton(tile);
+        auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("ruleDelete"));
         remove->setIcon(AppIcons::icon(QStringLiteral("delete_outline")));
         remove->setToolTip(QStringLiteral("Supprimer"));
         remove->setAutoRaise(true);
         connect(remove, &QToolButton::clicked, this, [this, rule] { QCoro::connect(deleteRule(rule), this, [] {}); });
-        row->addWidget(remove, 0, Qt::AlignVCenter);
-        m_tiles->addWidget(tile);
+        const QString condition = PayrollRules::conditionLabel(rule);
+        const QString name = PayrollRecords::text(rule, "name");
+        m_tiles->addWidget(PayrollWidgetParts::ruleTile(
+            this, QStringLiteral("ruleTile"), {name.isEmpty() ? condition : name, QStringLiteral("ruleTitle")},
+            {condition + QStringLiteral(" · ") + PayrollRules::valueLabel(rule), QStringLiteral("ruleSubtitle")},
+            remove));
     }
 }
 

@@ -240,12 +240,9 @@ PayrollConfigDetail::PayrollConfigDetail(PayrollConfigKind kind, JsonObject item
     m_nameEdit->setObjectName(QStringLiteral("configDetailNameEdit"));
     m_nameEdit->setText(text(m_item, "name"));
     edit->addWidget(labelled(m_editView, QStringLiteral("Nom *"), m_nameEdit));
-    m_descEdit = new QPlainTextEdit(m_editView);
-    m_descEdit->setObjectName(QStringLiteral("configDetailDescriptionEdit"));
+    m_descEdit = PayrollWidgetParts::noteEdit(m_editView, QStringLiteral("configDetailDescriptionEdit"),
+                                              text(m_item, "description"), 4);
     m_descEdit->setPlaceholderText(QStringLiteral("Expliquez à quoi sert cet élément pour l’école…"));
-    m_descEdit->setPlainText(text(m_item, "description"));
-    m_descEdit->setTabChangesFocus(true);
-    PayrollTextStyles::setLines(m_descEdit, 4);
     edit->addWidget(labelled(m_editView, QStringLiteral("Description"), m_descEdit));
     if (m_kind == PayrollConfigKind::grade || m_kind == PayrollConfigKind::function) {
         m_referenceEdit = PlainLabel::create(QString(), m_editView, QStringLiteral("configDetailReference"));

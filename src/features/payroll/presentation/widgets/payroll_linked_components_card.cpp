@@ -4,12 +4,12 @@
 
 #include "features/payroll/domain/payroll_rules.h"
 #include "features/payroll/presentation/widgets/payroll_rule_dialogs.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
-#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
@@ -141,34 +141,20 @@ QCoro::Task<> PayrollLinkedComponentsCard::load() {
 }
 
 void PayrollLinkedComponentsCard::refresh() {
-    m_spinner->setVisible(m_loading);
-    m_empty->setVisible(!m_loading && m_linked.isEmpty());
-    LayoutClearing::detachAndDeleteLater(m_tiles);
-    if (m_loading) return;
+    if (!PayrollWidgetParts::resetTiles(m_spinner, m_empty, m_tiles, m_loading, m_linked.isEmpty())) return;
     for (const PayrollLinkedEntry& entry : m_linked) {
-        auto* tile = new QWidget(this);
-        tile->setObjectName(QStringLiteral("linkedTile"));
-        auto* row = new QHBoxLayout(tile);
-        row->setContentsMargins(0, 2, 0, 2);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        const QString code = text(entry.component, "code");
-        const QString name = text(entry.component, "name");
-        texts->addWidget(PlainLabel::create(code.isEmpty() ? name : QStringLiteral("%1 — %2").arg(code, name), tile,
-                                            QStringLiteral("linkedTileTitle")));
-        QLabel* value = PlainLabel::create(PayrollRules::linkedValueText(entry.rule, m_currencyLabel), tile,
-                                           QStringLiteral("linkedTileValue"));
-        PayrollTextStyles::setRole(value, AppTheme::TextRole::bodySmall);
-        texts->addWidget(value);
-        row->addLayout(texts, 1);
-        auto* edit = new QPushButton(entry.rule ? QStringLiteral("Modifier") : QStringLiteral("Définir"), tile);
+        auto* edit = new QPushButton(entry.rule ? QStringLiteral("Modifier") : QStringLiteral("Définir"));
         edit->setObjectName(QStringLiteral("linkedEdit"));
         PayrollTextStyles::setTextButton(edit);
         const JsonObject component = entry.component;
         const std::optional<JsonObject> rule = entry.rule;
         connect(edit, &QPushButton::clicked, this, [this, component, rule] { editLinkedComponent(component, rule); });
-        row->addWidget(edit, 0, Qt::AlignVCenter);
-        m_tiles->addWidget(tile);
+        const QString code = text(entry.component, "code");
+        const QString name = text(entry.component, "name");
+        m_tiles->addWidget(PayrollWidgetParts::ruleTile(
+            this, QStringLiteral("linkedTile"),
+            {code.isEmpty() ? name : QStringLiteral("%1 — %2").arg(code, name), QStringLiteral("linkedTileTitle")},
+            {PayrollRules::linkedValueText(entry.rule, m_currencyLabel), QStringLiteral("linkedTileValue")}, edit));
     }
 }
 

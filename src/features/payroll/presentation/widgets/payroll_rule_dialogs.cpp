@@ -31,6 +31,21 @@ QWidget* fieldBlock(QWidget* parent, QLabel* label, QWidget* editor) {
     return block;
 }
 
+// The value type picker named `name` over `choices` (text, value); `onPick` hears the value the
+// user picks. A wheel turned over the field scrolls the form; it never changes the value.
+QComboBox* typePicker(QWidget* parent, const QString& name, const QList<std::pair<QString, QString>>& choices,
+                      std::function<void(const QString&)> onPick) {
+    auto* combo = new QComboBox(parent);
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->setObjectName(name);
+    for (const auto& [text, value] : choices) combo->addItem(text, value);
+    QObject::connect(combo, &QComboBox::activated, combo, [combo, onPick = std::move(onPick)](int index) {
+        const QString chosen = combo->itemData(index).toString();
+        if (!chosen.isEmpty()) onPick(chosen);
+    });
+    return combo;
+}
+
 }  // namespace
 
 PayrollAmountField payrollAmountField(QWidget* parent, const std::optional<QString>& currencyLabel,
@@ -107,22 +122,15 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(mutedLabel(subtitle, content, QStringLiteral("overrideSubtitle")));
-    m_type = new QComboBox(content);
-    // A wheel turned over the field scrolls the form; it never changes the value.
-    m_type->setFocusPolicy(Qt::StrongFocus);
-    m_type->setObjectName(QStringLiteral("overrideType"));
-    for (const auto& [text, value] :
-         QList<std::pair<QString, QString>>{{QStringLiteral("Montant"), QStringLiteral("amount")},
-                                            {QStringLiteral("Taux %"), QStringLiteral("rate")},
-                                            {QStringLiteral("Formule"), QStringLiteral("formula")}})
-        m_type->addItem(text, value);
+    m_type = typePicker(content, QStringLiteral("overrideType"),
+                        {{QStringLiteral("Montant"), QStringLiteral("amount")},
+                         {QStringLiteral("Taux %"), QStringLiteral("rate")},
+                         {QStringLiteral("Formule"), QStringLiteral("formula")}},
+                        [this](const QString& chosen) {
+                            m_valueType = chosen;
+                            refresh();
+                        });
     m_type->setCurrentIndex(m_type->findData(m_valueType));
-    connect(m_type, &QComboBox::activated, this, [this](int index) {
-        const QString chosen = m_type->itemData(index).toString();
-        if (chosen.isEmpty()) return;
-        m_valueType = chosen;
-        refresh();
-    });
     column->addWidget(fieldBlock(content, PlainLabel::create(QStringLiteral("Type"), content), m_type));
 
     m_amount = payrollAmountField(content, currencyLabel, QStringLiteral("overrideAmount"));
@@ -134,11 +142,7 @@ PayrollOverrideDialog::PayrollOverrideDialog(const QString& title, const QString
     m_rate->setText(rate);
     m_rateBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Taux % *"), content), m_rate);
     column->addWidget(m_rateBlock);
-    m_formula = new QPlainTextEdit(content);
-    m_formula->setObjectName(QStringLiteral("overrideFormula"));
-    m_formula->setPlainText(formula);
-    m_formula->setTabChangesFocus(true);
-    PayrollTextStyles::setLines(m_formula, 3);
+    m_formula = PayrollWidgetParts::noteEdit(content, QStringLiteral("overrideFormula"), formula, 3);
     m_formulaBlock = fieldBlock(content, PlainLabel::create(QStringLiteral("Formule *"), content), m_formula);
     column->addWidget(m_formulaBlock);
     body()->addWidget(content);
@@ -213,20 +217,13 @@ PayrollAssociationDialog::PayrollAssociationDialog(const QString& link, const st
     m_codeLabel = PlainLabel::create(QString(), content, QStringLiteral("associationCodeLabel"));
     column->addWidget(fieldBlock(content, m_codeLabel, m_code));
 
-    m_type = new QComboBox(content);
-
-    // A wheel turned over the field scrolls the form; it never changes the value.
-
-    m_type->setFocusPolicy(Qt::StrongFocus);
-    m_type->setObjectName(QStringLiteral("associationType"));
-    m_type->addItem(QStringLiteral("Montant"), QStringLiteral("amount"));
-    m_type->addItem(QStringLiteral("Taux % (ex. QPO)"), QStringLiteral("rate"));
-    connect(m_type, &QComboBox::activated, this, [this](int index) {
-        const QString chosen = m_type->itemData(index).toString();
-        if (chosen.isEmpty()) return;
-        m_valueType = chosen;
-        refresh();
-    });
+    m_type = typePicker(content, QStringLiteral("associationType"),
+                        {{QStringLiteral("Montant"), QStringLiteral("amount")},
+                         {QStringLiteral("Taux % (ex. QPO)"), QStringLiteral("rate")}},
+                        [this](const QString& chosen) {
+                            m_valueType = chosen;
+                            refresh();
+                        });
     column->addWidget(fieldBlock(content, PlainLabel::create(QStringLiteral("Type"), content), m_type));
 
     m_amount = payrollAmountField(content, currencyLabel, QStringLiteral("associationAmount"));

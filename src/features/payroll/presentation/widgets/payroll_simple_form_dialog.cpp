@@ -1,18 +1,19 @@
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/widgets/plain_label.h"
 #include "core/widgets/save_cancel_row.h"
 
 #include <QHBoxLayout>
 
-#include <algorithm>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QList<PayrollFieldSpec>& fields,
                                                  const QMap<QString, QString>& initial, QWidget* parent)
@@ -37,11 +38,7 @@ PayrollSimpleFormDialog::PayrollSimpleFormDialog(const QString& title, const QLi
         const QString value = initial.value(field.key);
         QWidget* editor = nullptr;
         if (field.lines > 1) {
-            auto* edit = new QPlainTextEdit(body);
-            edit->setPlainText(value);
-            edit->setTabChangesFocus(true);
-            PayrollTextStyles::setLines(edit, field.lines);
-            editor = edit;
+            editor = PayrollWidgetParts::noteEdit(body, QString(), value, field.lines);
         } else {
             auto* edit = new QLineEdit(body);
             edit->setText(value);

@@ -4,10 +4,13 @@
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 
 #include "core/theme/app_icons.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/plain_label.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +32,40 @@ QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& name) {
     PayrollTextStyles::setRole(label, AppTheme::TextRole::bodySmall);
     PayrollTextStyles::setTone(label, "secondary");
     return label;
+}
+
+QPlainTextEdit* noteEdit(QWidget* parent, const QString& name, const QString& text, int lines) {
+    auto* edit = new QPlainTextEdit(parent);
+    if (!name.isEmpty()) edit->setObjectName(name);
+    edit->setPlainText(text);
+    edit->setTabChangesFocus(true);
+    PayrollTextStyles::setLines(edit, lines);
+    return edit;
+}
+
+bool resetTiles(QWidget* spinner, QWidget* empty, QVBoxLayout* tiles, bool loading, bool isEmpty) {
+    spinner->setVisible(loading);
+    empty->setVisible(!loading && isEmpty);
+    LayoutClearing::detachAndDeleteLater(tiles);
+    return !loading;
+}
+
+QWidget* ruleTile(QWidget* parent, const QString& name, const TileTexts& title, const TileTexts& subtitle,
+                  QWidget* action) {
+    auto* tile = new QWidget(parent);
+    tile->setObjectName(name);
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(0, 2, 0, 2);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(PlainLabel::create(title.text, tile, title.name));
+    QLabel* small = PlainLabel::create(subtitle.text, tile, subtitle.name);
+    PayrollTextStyles::setRole(small, AppTheme::TextRole::bodySmall);
+    texts->addWidget(small);
+    row->addLayout(texts, 1);
+    action->setParent(tile);
+    row->addWidget(action, 0, Qt::AlignVCenter);
+    return tile;
 }
 
 QToolButton* headerButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent,

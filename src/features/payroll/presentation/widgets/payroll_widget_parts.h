@@ -13,7 +13,9 @@
 
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace PayrollWidgetParts {
@@ -25,6 +27,22 @@ QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor, QWidge
 
 // A small text in the muted tone, for hints and subtitles.
 QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& name = {});
+
+// A multi-line field named `name` holding `text`, `lines` lines high; Tab moves to the next field.
+QPlainTextEdit* noteEdit(QWidget* parent, const QString& name, const QString& text, int lines);
+
+// The states of a tile list: the spinner while `loading`, the empty text when loaded and empty,
+// the old tiles cleared. True when the caller is to build the tiles (the list is loaded).
+bool resetTiles(QWidget* spinner, QWidget* empty, QVBoxLayout* tiles, bool loading, bool isEmpty);
+
+// A tile of a rule list named `name`: `title` over a small `subtitle` (each label named), then
+// `action` on the right, centred.
+struct TileTexts {
+    QString text;
+    QString name;
+};
+QWidget* ruleTile(QWidget* parent, const QString& name, const TileTexts& title, const TileTexts& subtitle,
+                  QWidget* action);
 
 // A flat icon button of a detail's header, its icon tinted `colour` when one is given.
 QToolButton* headerButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent,

@@ -190,6 +190,38 @@ void PayrollPage::snack(const QString& message) { SnackBar::show(this, message, 
 
 void PayrollPage::snackError(const QString& message, int ms) { SnackBar::error(this, message, ms); }
 
+template <typename T>
+QCoro::Task<std::optional<T>> PayrollPage::answerOf(QCoro::Task<T> task, int ms) {
+    QPointer self(this);
+    std::optional<T> answer;
+    try {
+        answer = co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e), ms);
+        co_return std::nullopt;
+    }
+    if (!self) co_return std::nullopt;
+    co_return answer;
+}
+
+template <typename T>
+QCoro::Task<bool> PayrollPage::succeeded(QCoro::Task<T> task, int ms) {
+    QPointer self(this);
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (self) snackError(UserFacingError::message(e), ms);
+        co_return false;
+    }
+    co_return bool(self);
+}
+
+// The calls the page's three sources await through these.
+template QCoro::Task<std::optional<JsonObject>> PayrollPage::answerOf(QCoro::Task<JsonObject>, int);
+template QCoro::Task<std::optional<QByteArray>> PayrollPage::answerOf(QCoro::Task<QByteArray>, int);
+template QCoro::Task<bool> PayrollPage::succeeded(QCoro::Task<>, int);
+template QCoro::Task<bool> PayrollPage::succeeded(QCoro::Task<JsonObject>, int);
+
 void PayrollPage::refresh() {
     if (m_booting && m_periods.isEmpty() && !m_error)
         m_stack->setCurrentWidget(m_loadingPage);
@@ -568,16 +600,11 @@ QCoro::Task<> PayrollPage::createPeriod() {
     const int y = yearGuard->currentData().toInt();
     const QString ds = *m_degreeSchoolId;
     const PayrollRemoteDataSource remote = m_ds;
-    JsonObject created;
-    try {
-        created = co_await remote.createPeriod(ds, m, y);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
+    auto request = remote.createPeriod(ds, m, y);
+    const std::optional<JsonObject> created = co_await answerOf(std::move(request));
+    if (!created) co_return;
     SnackBar::success(this, QStringLiteral("Mois de paie créé — vous pouvez calculer"), 4000);
-    m_selectedPeriod = created;
+    m_selectedPeriod = *created;
     m_runs.clear();
     m_runsCurrent = false;
     refresh();
@@ -613,13 +640,8 @@ QCoro::Task<> PayrollPage::deletePeriod(JsonObject period) {
                                                QStringLiteral("Supprimer"), QStringLiteral("Non"), true);
     if (!self || !yes) co_return;
     const PayrollRemoteDataSource remote = m_ds;
-    try {
-        co_await remote.deletePeriod(uuid);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
+    auto request = remote.deletePeriod(uuid);
+    if (!co_await succeeded(std::move(request))) co_return;
     if (uuid == selectedPeriodUuid()) {
         m_selectedPeriod.reset();
         m_runs.clear();
@@ -644,13 +666,8 @@ QCoro::Task<> PayrollPage::cancelPeriod(JsonObject period) {
         QStringLiteral("Annuler le mois"), QStringLiteral("Non"));
     if (!self || !yes) co_return;
     const PayrollRemoteDataSource remote = m_ds;
-    try {
-        co_await remote.cancelPeriod(uuid);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
+    auto request = remote.cancelPeriod(uuid);
+    if (!co_await succeeded(std::move(request))) co_return;
     co_await reloadAfterSuccess(QStringLiteral("Mois de paie annulé"), 4000, true);
 }
 
@@ -665,13 +682,8 @@ QCoro::Task<> PayrollPage::closePeriod(JsonObject period) {
         QStringLiteral("Clôturer"), QStringLiteral("Non"));
     if (!self || !yes) co_return;
     const PayrollRemoteDataSource remote = m_ds;
-    try {
-        co_await remote.closePeriod(uuid);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
+    auto request = remote.closePeriod(uuid);
+    if (!co_await succeeded(std::move(request))) co_return;
     co_await reloadAfterSuccess({}, 0, true);
 }
 
@@ -689,15 +701,10 @@ QCoro::Task<> PayrollPage::unvalidatePeriod(JsonObject period) {
         QStringLiteral("Annuler la validation"), QStringLiteral("Non"));
     if (!self || !yes) co_return;
     const PayrollRemoteDataSource remote = m_ds;
-    JsonObject answer;
-    try {
-        answer = co_await remote.unvalidatePeriod(uuid);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e), 5000);
-        co_return;
-    }
-    if (!self) co_return;
-    const QString message = text(answer, "message");
+    auto request = remote.unvalidatePeriod(uuid);
+    const std::optional<JsonObject> answer = co_await answerOf(std::move(request), 5000);
+    if (!answer) co_return;
+    const QString message = text(*answer, "message");
     // Named before the co_await: GCC 12 destroys a conditional's temporary twice inside one.
     const QString shown = message.isEmpty() ? QStringLiteral("Validation RH annulée") : message;
     co_await reloadAfterSuccess(shown, 5000, true);

@@ -119,6 +119,12 @@ private:
     void setBusy(bool busy);
     void snack(const QString& text);
     void snackError(const QString& text, int ms = 4000);
+    // The answer of `task`, or none when it failed (its message said for `ms`) or the page is gone.
+    template <typename T>
+    QCoro::Task<std::optional<T>> answerOf(QCoro::Task<T> task, int ms = 4000);
+    // Whether `task` succeeded with the page still there; its failure is said for `ms`.
+    template <typename T>
+    QCoro::Task<bool> succeeded(QCoro::Task<T> task, int ms = 4000);
     // After a change that succeeded: the success message, then the reload; a failing reload says
     // so on its own with a retry.
     QCoro::Task<> reloadAfterSuccess(QString successText, int successMs, bool periodsToo);

@@ -344,16 +344,10 @@ QCoro::Task<> PayrollPage::downloadPaymentJustification() {
 QCoro::Task<> PayrollPage::downloadPeriodPdf(PeriodPdf pdf, QString title, QString filePrefix) {
     const QString periodId = selectedPeriodUuid();
     if (periodId.isEmpty()) co_return;
-    QPointer self(this);
     const QString name = JsonParse::asText(*m_selectedPeriod, "name").value_or(periodId);
     const PayrollRemoteDataSource remote = m_ds;
-    QByteArray bytes;
-    try {
-        bytes = co_await (remote.*pdf)(periodId);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
-    co_await saveDocument(bytes, title, filePrefix + name + QStringLiteral(".pdf"));
+    auto request = (remote.*pdf)(periodId);
+    const std::optional<QByteArray> bytes = co_await answerOf(std::move(request));
+    if (!bytes) co_return;
+    co_await saveDocument(*bytes, title, filePrefix + name + QStringLiteral(".pdf"));
 }

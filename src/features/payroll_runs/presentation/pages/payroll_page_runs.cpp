@@ -258,17 +258,12 @@ void PayrollPage::runRunAction(const JsonObject& run, const QString& value) {
 }
 
 QCoro::Task<> PayrollPage::openRun(JsonObject run) {
-    QPointer self(this);
     const QString id = text(run, "uuid");
     const PayrollRemoteDataSource remote = m_ds;
-    JsonObject detail;
-    try {
-        detail = co_await remote.getRun(id);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
+    auto request = remote.getRun(id);
+    const std::optional<JsonObject> answer = co_await answerOf(std::move(request));
+    if (!answer) co_return;
+    const JsonObject& detail = *answer;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("payrollRunDetail"));
     auto* v = new QVBoxLayout(content);
@@ -349,51 +344,33 @@ QCoro::Task<> PayrollPage::unvalidateRun(JsonObject run) {
 }
 
 QCoro::Task<> PayrollPage::applyRunHrStep(JsonObject run, RunHrStep step, QString successText, bool periodsToo) {
-    QPointer self(this);
     const PayrollRemoteDataSource remote = m_ds;
     const QString id = text(run, "uuid");
-    try {
-        co_await (remote.*step)(id);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e), 5000);
-        co_return;
-    }
-    if (!self) co_return;
+    auto request = (remote.*step)(id);
+    if (!co_await succeeded(std::move(request), 5000)) co_return;
     co_await reloadAfterSuccess(successText, 5000, periodsToo);
 }
 
 QCoro::Task<> PayrollPage::downloadRunPayslip(JsonObject run) {
-    QPointer self(this);
     const PayrollRemoteDataSource remote = m_ds;
     const QString id = text(run, "uuid");
-    JsonObject detail;
-    try {
-        detail = co_await remote.getRun(id);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
-    co_await downloadPayslip(detail);
+    auto request = remote.getRun(id);
+    const std::optional<JsonObject> detail = co_await answerOf(std::move(request));
+    if (!detail) co_return;
+    co_await downloadPayslip(*detail);
 }
 
 QCoro::Task<> PayrollPage::downloadPayslip(JsonObject detail) {
-    QPointer self(this);
     const PayrollRemoteDataSource remote = m_ds;
     const QString id = text(detail, "uuid");
-    QByteArray bytes;
-    try {
-        bytes = co_await remote.downloadPayslipPdf(id);
-    } catch (const std::exception& e) {
-        if (self) snackError(UserFacingError::message(e));
-        co_return;
-    }
-    if (!self) co_return;
+    auto request = remote.downloadPayslipPdf(id);
+    const std::optional<QByteArray> bytes = co_await answerOf(std::move(request));
+    if (!bytes) co_return;
     const QString agent = text(detail, "agent_name_snapshot");
     // Named before the co_await: GCC 12 destroys a conditional's temporary twice inside one.
     const QString fileName =
         QStringLiteral("Bulletin-paie-") + (agent.isEmpty() ? QStringLiteral("agent") : agent) + QStringLiteral(".pdf");
-    co_await saveDocument(bytes, QStringLiteral("Télécharger le bulletin"), fileName);
+    co_await saveDocument(*bytes, QStringLiteral("Télécharger le bulletin"), fileName);
 }
 
 QCoro::Task<> PayrollPage::saveDocument(QByteArray bytes, QString title, QString fileName) {

@@ -1,6 +1,7 @@
 #include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
 
 #include "features/payroll_runs/domain/payroll_status.h"
+#include "features/payroll_runs/presentation/widgets/payroll_confirm_table_kit.h"
 #include "features/payroll_runs/presentation/widgets/payroll_plain_tip.h"
 
 #include "core/theme/app_icons.h"
@@ -14,7 +15,6 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,25 +25,6 @@ constexpr int kBoxWidth = 112;
 const QColor kAvailableColour(0xFF7E57C2);
 const QColor kWithdrawnColour(0xFF1976D2);
 const QColor kSettledColour(0xFF388E3C);
-
-// Two lines at most, the last one elided.
-QStringList twoLines(const QString& text, const QFont& font, int width) {
-    QStringList lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (lines.size() == 1) {
-            lines << QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
-}
 
 class RunsDelegate : public QStyledItemDelegate {
 public:
@@ -65,7 +46,8 @@ public:
         QFont font = option.font;
         if (column == PayrollRunsModel::kNameColumn) {
             p->setPen(theme.bodyText);
-            const QStringList lines = twoLines(index.data().toString(), font, std::min(r.width(), 180));
+            const QStringList lines =
+                PcVerticalHeader::linesOf(index.data().toString(), font, std::min(r.width(), 180), 2);
             const int lh = QFontMetrics(font).height();
             int y = r.center().y() - lh * int(lines.size()) / 2;
             for (const QString& line : lines) {
@@ -310,7 +292,7 @@ void PayrollRunsHeader::paintSection(QPainter* p, const QRect& rect, int logical
         if (m->isMoneyColumn(logicalIndex)) {
             f.setPointSizeF(11);
             p->setFont(f);
-            const QStringList lines = twoLines(label, f, kBoxWidth);
+            const QStringList lines = PcVerticalHeader::linesOf(label, f, kBoxWidth, 2);
             const int lh = int(QFontMetrics(f).height() * 1.15 + 0.5);
             const int block = lh * int(lines.size());
             p->translate(rect.right() - (rect.width() - block) / 2 - block, rect.bottom() - 6);

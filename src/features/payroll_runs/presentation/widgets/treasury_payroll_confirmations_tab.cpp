@@ -125,6 +125,26 @@ QPushButton* button(const QString& text, const QString& name, QWidget* parent, c
     return b;
 }
 
+// A dialog of the tab with its title in bold on top; the caller adds the rest to its column.
+QVBoxLayout* titledDialog(QDialog* dialog, const QString& name, const QString& title, int width) {
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(std::min(width, dialog->parentWidget()->window()->width() - 24));
+    auto* v = new QVBoxLayout(dialog);
+    auto* t = PlainLabel::create(title, dialog);
+    t->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt;"));
+    v->addWidget(t);
+    return v;
+}
+
+// The free text of a dialog, `lines` lines high.
+QPlainTextEdit* noteField(QDialog* dialog, const QString& name, int lines) {
+    auto* field = new QPlainTextEdit(dialog);
+    field->setObjectName(name);
+    field->setFixedHeight(lines * field->fontMetrics().lineSpacing() + 24);
+    return field;
+}
+
 }  // namespace
 
 TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayrollTabInputs inputs, QWidget* parent)
@@ -986,13 +1006,7 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::notifyRemaining(int rowIndex, std
     const QString title = QStringLiteral("Notifier le reste — ") +
                           (destination ? opt(destinations.first()->map, "label").value_or(QString()) : periodName);
     auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("notifyRemainingDialog"));
-    dialog->setWindowTitle(title);
-    dialog->setMinimumWidth(std::min(480, window()->width() - 24));
-    auto* v = new QVBoxLayout(dialog);
-    auto* t = PlainLabel::create(title, dialog);
-    t->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt;"));
-    v->addWidget(t);
+    QVBoxLayout* v = titledDialog(dialog, QStringLiteral("notifyRemainingDialog"), title, 480);
     auto* countLine = PlainLabel::create(QStringLiteral("%1 agent(s) avec un reste à percevoir · total %2")
                                              .arg(sums.size())
                                              .arg(total.withSymbol(row.symbol)),
@@ -1006,10 +1020,8 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::notifyRemaining(int rowIndex, std
                                .arg(periodName),
                            dialog));
     v->addWidget(PlainLabel::create(QStringLiteral("Message / motif (facultatif)"), dialog));
-    auto* field = new QPlainTextEdit(dialog);
-    field->setObjectName(QStringLiteral("notifyRemainingMessage"));
+    QPlainTextEdit* field = noteField(dialog, QStringLiteral("notifyRemainingMessage"), 3);
     field->setPlaceholderText(QStringLiteral("Ex. Fonds insuffisants ce mois, solde attendu fin du mois."));
-    field->setFixedHeight(3 * field->fontMetrics().lineSpacing() + 24);
     connect(field, &QPlainTextEdit::textChanged, field, [field] {
         if (field->toPlainText().size() > 500) field->setPlainText(field->toPlainText().left(500));
     });
@@ -1071,20 +1083,15 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int des
     const bool yes = co_await Dialogs::confirm(this, confirmTitle, confirmText, confirmButton);
     if (!self || !yes) co_return;
     const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
-    setBusyKey(key, true);
-    const PayrollRemoteDataSource remote = m_ds;
-    QString lastMessage;
-    bool settled = false;
-    try {
-        for (const QString& id : ids) {
-            const JsonObject answer = co_await remote.settlePayment(id);
-            lastMessage = PayrollRunValues::text(answer, "message");
-        }
-        if (!self) co_return;
+    const QString paymentId = ids.last();
+    const std::optional<QString> agentName = opt(a, "agent_name");
+    // Named before the co_await: GCC 12 destroys temporaries inside one twice.
+    const PaymentStep step = [](const PayrollRemoteDataSource& remote, const QString& id) {
+        return remote.settlePayment(id);
+    };
+    const std::function<void(QString)> done = [this, agentName, paymentId, cash, name](const QString& lastMessage) {
         // The bar stays until dismissed: its print action must stay usable, also once the tab is made anew.
         QPointer<QWidget> window = this->window();
-        const QString paymentId = ids.last();
-        const std::optional<QString> agentName = opt(a, "agent_name");
         SnackBar::showWithAction(
             this,
             lastMessage.isEmpty()
@@ -1099,14 +1106,31 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int des
                              },
                              true},
             SnackBar::Kind::Success, 10000);
-        settled = true;
+    };
+    co_await applyToPayments(key, ids, step, done);
+}
+
+QCoro::Task<> TreasuryPayrollConfirmationsTab::applyToPayments(QString key, QStringList ids, PaymentStep step,
+                                                               std::function<void(QString)> done) {
+    QPointer self(this);
+    setBusyKey(key, true);
+    const PayrollRemoteDataSource remote = m_ds;
+    QString lastMessage;
+    bool applied = false;
+    try {
+        for (const QString& id : ids) {
+            const JsonObject answer = co_await step(remote, id);
+            lastMessage = PayrollRunValues::text(answer, "message");
+        }
+        if (!self) co_return;
+        done(lastMessage);
+        applied = true;
     } catch (const std::exception& e) {
         if (!self) co_return;
         snack(UserFacingError::message(e), true);
     }
-    // Either way the tab shows the server's state now; the finance page follows a change.
     co_await load();
-    if (self && settled && m_inputs.reloadPage) m_inputs.reloadPage();
+    if (self && applied && m_inputs.reloadPage) m_inputs.reloadPage();
     if (self) setBusyKey(key, false);
 }
 
@@ -1118,21 +1142,14 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::revertAgent(int rowIndex, int des
     if (ids.isEmpty()) co_return;
     const std::optional<QString> symbol = m_data.rows[rowIndex].symbol;
     auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("revertDialog"));
-    dialog->setWindowTitle(QStringLiteral("Annuler la mise à disposition"));
-    dialog->setMinimumWidth(std::min(420, window()->width() - 24));
-    auto* v = new QVBoxLayout(dialog);
-    auto* t = PlainLabel::create(QStringLiteral("Annuler la mise à disposition"), dialog);
-    t->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt;"));
-    v->addWidget(t);
+    QVBoxLayout* v =
+        titledDialog(dialog, QStringLiteral("revertDialog"), QStringLiteral("Annuler la mise à disposition"), 420);
     v->addWidget(PlainLabel::create(QStringLiteral("%1 : %2 non retiré(s) reviendront au reste à payer.")
                                         .arg(opt(a, "agent_name").value_or(QStringLiteral("Agent")),
                                              money(a, "pending_withdrawal_amount").withSymbol(symbol)),
                                     dialog, QStringLiteral("revertText")));
     v->addWidget(PlainLabel::create(QStringLiteral("Motif (facultatif)"), dialog));
-    auto* field = new QPlainTextEdit(dialog);
-    field->setObjectName(QStringLiteral("revertReason"));
-    field->setFixedHeight(2 * field->fontMetrics().lineSpacing() + 24);
+    QPlainTextEdit* field = noteField(dialog, QStringLiteral("revertReason"), 2);
     v->addWidget(field);
     auto* buttons = DialogButtons::rejectAndAccept(
         dialog, {QStringLiteral("Fermer"), QStringLiteral("revertClose")},
@@ -1143,26 +1160,13 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::revertAgent(int rowIndex, int des
     if (!self || result != QDialog::Accepted || !fieldGuard) co_return;
     const QString reason = fieldGuard->toPlainText().left(500).trimmed();
     const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
-    setBusyKey(key, true);
-    const PayrollRemoteDataSource remote = m_ds;
-    QString lastMessage;
-    bool settled = false;
-    try {
-        for (const QString& id : ids) {
-            const JsonObject answer = co_await remote.revertPayment(id, reason);
-            lastMessage = PayrollRunValues::text(answer, "message");
-        }
-        if (!self) co_return;
+    const PaymentStep step = [reason](const PayrollRemoteDataSource& remote, const QString& id) {
+        return remote.revertPayment(id, reason);
+    };
+    const std::function<void(QString)> done = [this](const QString& lastMessage) {
         snack(lastMessage.isEmpty() ? QStringLiteral("Mise à disposition annulée.") : lastMessage);
-        settled = true;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        snack(UserFacingError::message(e), true);
-    }
-    // Either way the tab shows the server's state now; the finance page follows a change.
-    co_await load();
-    if (self && settled && m_inputs.reloadPage) m_inputs.reloadPage();
-    if (self) setBusyKey(key, false);
+    };
+    co_await applyToPayments(key, ids, step, done);
 }
 
 void TreasuryPayrollConfirmationsTab::printSlip(const std::optional<QString>& agentName,

@@ -25,6 +25,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Chip;
@@ -98,6 +99,11 @@ private:
     void refreshConfirmTarget(const QString& periodUuid, const QString& key);
     void snack(const QString& message, bool error = false);
     void setBusyKey(const QString& key, bool busy);
+    // One step (settle, revert) on each of an agent's pending payments, the button of `key` busy
+    // meanwhile; `done` hears the last answer's message. Either way the tab loads again, and the
+    // finance page follows a change.
+    using PaymentStep = std::function<QCoro::Task<JsonObject>(const PayrollRemoteDataSource&, const QString&)>;
+    QCoro::Task<> applyToPayments(QString key, QStringList ids, PaymentStep step, std::function<void(QString)> done);
     QString detailId(const QString& periodUuid, const QString& key) const;
     // Builds a shown destination's detail again in its place; false when it is not built.
     bool replaceDetail(const QString& periodUuid, const QString& key);

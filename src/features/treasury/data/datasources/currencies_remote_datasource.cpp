@@ -3,6 +3,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/api_request.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
@@ -21,8 +22,8 @@ namespace {
 // switched on (QT_LOGGING_RULES="veltra.treasury.api.debug=true").
 Q_LOGGING_CATEGORY(lcCurrenciesApi, "veltra.treasury.api", QtWarningMsg)
 
-void trace(const char* label, const QString& value) { qCDebug(lcCurrenciesApi).noquote() << "📡" << label << value; }
-void trace(const char* label, const Json& value) { trace(label, JsonText::toString(value)); }
+void trace(const QString& label, const QString& value) { qCDebug(lcCurrenciesApi).noquote() << "📡" << label << value; }
+void trace(const QString& label, const Json& value) { trace(label, JsonText::toString(value)); }
 
 QString queryText(const ApiQuery& query) {
     QStringList parts;
@@ -61,6 +62,21 @@ const Json& requireObjectBody(const Json& body) {
     return body;
 }
 
+// A currency created or updated, traced as `label`: the server's record.
+QCoro::Task<CurrencyModel> writeCurrency(ApiClient client, QString label, ApiRequest request, QString fallback) {
+    try {
+        trace(label + QStringLiteral(" API Request:"), request.url);
+        trace(QStringLiteral("Data:"), request.body.value_or(Json()));
+        const ApiResponse response = co_await sendApiRequest(client, request);
+        trace(label + QStringLiteral(" API Response:"), response.data);
+        const Json& data =
+            ApiEnvelope::dataOrThrow(requireObjectBody(response.data), fallback, ApiEnvelope::Need::Object);
+        co_return CurrencyModel::fromJson(data);
+    } catch (...) {
+        rethrowPlain();
+    }
+}
+
 }  // namespace
 
 QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrencies(QString degreeSchoolId) const {
@@ -83,7 +99,8 @@ QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrencies(QStr
     }
 }
 
-QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrenciesByDegreeSchool(QString degreeSchoolId) const {
+QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrenciesByDegreeSchool(
+    QString degreeSchoolId) const {
     const ApiClient client = m_client;
     const QString url = ApiEndpoints::currenciesByDegreeSchool(ApiId::normalize(degreeSchoolId));
     try {
@@ -113,7 +130,6 @@ QCoro::Task<PaginatedResult<CurrencyModel>> CurrenciesRemoteDataSource::getCurre
 QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::createCurrency(QString code, QString title,
                                                                       QString degreeSchoolId, bool isDefault,
                                                                       std::optional<QString> symbol) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = textJson(UuidHelper::v4());
     body["code"] = textJson(code);
@@ -121,45 +137,25 @@ QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::createCurrency(QString co
     body["degree_school_id"] = textJson(degreeSchoolId);
     body["is_default"] = isDefault;
     if (symbol && !symbol->isEmpty()) body["symbol"] = textJson(*symbol);
-    const Json payload(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::currencies();
+    Json payload(ApiId::normalizePayload(body));
     const ApiQuery query{{QStringLiteral("with"), QStringLiteral("degreeSchool")}};
-    try {
-        trace("Create Currency API Request:", url);
-        trace("Data:", payload);
-        const ApiResponse response = co_await client.post(url, payload, query);
-        trace("Create Currency API Response:", response.data);
-        const Json& data =
-            ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kCreateError, ApiEnvelope::Need::Object);
-        co_return CurrencyModel::fromJson(data);
-    } catch (...) {
-        rethrowPlain();
-    }
+    return writeCurrency(m_client, QStringLiteral("Create Currency"),
+                         {ApiVerb::Post, ApiEndpoints::currencies(), std::move(payload), query}, kCreateError);
 }
 
 QCoro::Task<CurrencyModel> CurrenciesRemoteDataSource::updateCurrency(QString id, QString code, QString title,
                                                                       bool isDefault,
                                                                       std::optional<QString> symbol) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["code"] = textJson(code);
     body["title"] = textJson(title);
     if (symbol) body["symbol"] = textJson(*symbol);
     body["is_default"] = isDefault;
-    const Json payload(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::updateCurrency(ApiId::normalize(id));
+    Json payload(ApiId::normalizePayload(body));
     const ApiQuery query{{QStringLiteral("with"), QStringLiteral("degreeSchool")}};
-    try {
-        trace("Update Currency API Request:", url);
-        trace("Data:", payload);
-        const ApiResponse response = co_await client.put(url, payload, query);
-        trace("Update Currency API Response:", response.data);
-        const Json& data =
-            ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kUpdateError, ApiEnvelope::Need::Object);
-        co_return CurrencyModel::fromJson(data);
-    } catch (...) {
-        rethrowPlain();
-    }
+    return writeCurrency(m_client, QStringLiteral("Update Currency"),
+                         {ApiVerb::Put, ApiEndpoints::updateCurrency(ApiId::normalize(id)), std::move(payload), query},
+                         kUpdateError);
 }
 
 QCoro::Task<> CurrenciesRemoteDataSource::deleteCurrency(QString id) const {

@@ -3,6 +3,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
+#include "core/network/api_request.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
@@ -73,9 +74,18 @@ QList<T> readList(const Json& body, const QString& fallback) {
 
 void readNothing(const Json& body, const QString& fallback) { successfulAnswer(body, fallback); }
 
-void addWhenGiven(ApiQuery& query, const char* key, const std::optional<QString>& value, bool normalize) {
-    if (!value) return;
-    query.add(QString::fromLatin1(key), normalize ? ApiId::normalize(*value) : *value);
+// A query entry sent only when given; ids are trimmed, dates go as they are.
+struct Filter {
+    const char* key;
+    std::optional<QString> value;
+    bool isId = true;
+};
+
+ApiQuery queryOf(std::initializer_list<Filter> filters) {
+    ApiQuery query;
+    for (const Filter& f : filters)
+        if (f.value) query.add(QString::fromLatin1(f.key), f.isId ? ApiId::normalize(*f.value) : *f.value);
+    return query;
 }
 
 // The caller's fields, a "uuid" (theirs when not empty, else a new one, last), relation keys trimmed.
@@ -96,6 +106,15 @@ Json reasonBody(const QString& reason) {
     return Json(std::move(body));
 }
 
+// An action on a transfer: one without uuid is refused by the returned task, before any request.
+template <typename Read>
+auto transferCall(ApiClient client, QString uuid, ApiRequest request, Read read, QString fallback)
+    -> decltype(fetchApi(client, std::move(request), read, std::move(fallback))) {
+    requireTransferId(uuid);
+    auto answer = fetchApi(client, std::move(request), read, std::move(fallback));
+    co_return co_await std::move(answer);
+}
+
 }  // namespace
 
 // --- Dashboard, cash flow and lists ---
@@ -103,235 +122,166 @@ Json reasonBody(const QString& reason) {
 QCoro::Task<FinancialDashboardModel> TreasuryRemoteDataSource::getFinancialDashboard(QString degreeSchoolId,
                                                                                      Id cashRegisterId, Id currencyId,
                                                                                      Id treasuryAccountId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::financialDashboard(degreeSchoolId);
-    ApiQuery query;
-    addWhenGiven(query, "currency_id", currencyId, true);
-    addWhenGiven(query, "cash_register_id", cashRegisterId, true);
-    addWhenGiven(query, "treasury_account_id", treasuryAccountId, true);
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readRecord<FinancialDashboardModel>(r.data, QStringLiteral("Erreur dashboard"));
+    ApiQuery query = queryOf({{"currency_id", currencyId},
+                              {"cash_register_id", cashRegisterId},
+                              {"treasury_account_id", treasuryAccountId}});
+    return fetchApi(m_client, {ApiVerb::Get, ApiEndpoints::financialDashboard(degreeSchoolId), {}, std::move(query)},
+                    readRecord<FinancialDashboardModel>, QStringLiteral("Erreur dashboard"));
 }
 
 QCoro::Task<TreasuryCashFlowModel> TreasuryRemoteDataSource::getCashFlow(QString currencyId, Id dateFrom, Id dateTo,
                                                                          QString degreeSchoolId,
                                                                          QString granularity) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::financialCashFlow(degreeSchoolId);
-    ApiQuery query;
-    query.add(QStringLiteral("currency_id"), ApiId::normalize(currencyId));
-    query.add(QStringLiteral("granularity"), granularity);
-    addWhenGiven(query, "date_from", dateFrom, false);
-    addWhenGiven(query, "date_to", dateTo, false);
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readRecord<TreasuryCashFlowModel>(r.data, QStringLiteral("Erreur flux caisse"));
+    ApiQuery query = queryOf({{"currency_id", currencyId},
+                              {"granularity", granularity, false},
+                              {"date_from", dateFrom, false},
+                              {"date_to", dateTo, false}});
+    return fetchApi(m_client, {ApiVerb::Get, ApiEndpoints::financialCashFlow(degreeSchoolId), {}, std::move(query)},
+                    readRecord<TreasuryCashFlowModel>, QStringLiteral("Erreur flux caisse"));
 }
 
 QCoro::Task<QList<CashInModel>> TreasuryRemoteDataSource::getCashInsByDegreeSchool(QString degreeSchoolId,
                                                                                    Id cashRegisterId, Id currencyId,
                                                                                    Id dateFrom, Id dateTo) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashInsByDegreeSchool(degreeSchoolId);
-    ApiQuery query;
-    addWhenGiven(query, "currency_id", currencyId, true);
-    addWhenGiven(query, "date_from", dateFrom, false);
-    addWhenGiven(query, "date_to", dateTo, false);
-    addWhenGiven(query, "cash_register_id", cashRegisterId, true);
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readList<CashInModel>(r.data, QStringLiteral("Erreur entrées caisse"));
+    ApiQuery query = queryOf({{"currency_id", currencyId},
+                              {"date_from", dateFrom, false},
+                              {"date_to", dateTo, false},
+                              {"cash_register_id", cashRegisterId}});
+    return fetchApi(m_client, {ApiVerb::Get, ApiEndpoints::cashInsByDegreeSchool(degreeSchoolId), {}, std::move(query)},
+                    readList<CashInModel>, QStringLiteral("Erreur entrées caisse"));
 }
 
 QCoro::Task<QList<CashOutModel>> TreasuryRemoteDataSource::getCashOutsByDegreeSchool(QString degreeSchoolId,
                                                                                      Id cashRegisterId, Id currencyId,
                                                                                      Id dateFrom, Id dateTo,
                                                                                      Id treasuryAccountId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashOutsByDegreeSchool(degreeSchoolId);
-    ApiQuery query;
-    addWhenGiven(query, "treasury_account_id", treasuryAccountId, true);
-    addWhenGiven(query, "currency_id", currencyId, true);
-    addWhenGiven(query, "date_from", dateFrom, false);
-    addWhenGiven(query, "date_to", dateTo, false);
-    addWhenGiven(query, "cash_register_id", cashRegisterId, true);
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readList<CashOutModel>(r.data, QStringLiteral("Erreur sorties caisse"));
+    ApiQuery query = queryOf({{"treasury_account_id", treasuryAccountId},
+                              {"currency_id", currencyId},
+                              {"date_from", dateFrom, false},
+                              {"date_to", dateTo, false},
+                              {"cash_register_id", cashRegisterId}});
+    return fetchApi(m_client,
+                    {ApiVerb::Get, ApiEndpoints::cashOutsByDegreeSchool(degreeSchoolId), {}, std::move(query)},
+                    readList<CashOutModel>, QStringLiteral("Erreur sorties caisse"));
 }
 
 QCoro::Task<QList<LoanModel>> TreasuryRemoteDataSource::getLoansByDegreeSchool(QString degreeSchoolId, Id currencyId,
                                                                                Id dateFrom, Id dateTo) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::loansByDegreeSchool(degreeSchoolId);
-    ApiQuery query;
-    addWhenGiven(query, "currency_id", currencyId, true);
-    addWhenGiven(query, "date_from", dateFrom, false);
-    addWhenGiven(query, "date_to", dateTo, false);
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readList<LoanModel>(r.data, QStringLiteral("Erreur crédits"));
+    ApiQuery query = queryOf({{"currency_id", currencyId}, {"date_from", dateFrom, false}, {"date_to", dateTo, false}});
+    return fetchApi(m_client, {ApiVerb::Get, ApiEndpoints::loansByDegreeSchool(degreeSchoolId), {}, std::move(query)},
+                    readList<LoanModel>, QStringLiteral("Erreur crédits"));
 }
 
 QCoro::Task<QList<TreasuryTransferModel>> TreasuryRemoteDataSource::getTreasuryTransfers(QString degreeSchoolId,
                                                                                          Id cashRegisterId,
                                                                                          Id treasuryAccountId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::treasuryTransfers();
-    ApiQuery query;
-    query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
-    addWhenGiven(query, "cash_register_id", cashRegisterId, true);
-    addWhenGiven(query, "treasury_account_id", treasuryAccountId, true);
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readList<TreasuryTransferModel>(r.data, QStringLiteral("Erreur transferts"));
+    ApiQuery query = queryOf({{"degree_school_id", degreeSchoolId},
+                              {"cash_register_id", cashRegisterId},
+                              {"treasury_account_id", treasuryAccountId}});
+    return fetchApi(m_client, {ApiVerb::Get, ApiEndpoints::treasuryTransfers(), {}, std::move(query)},
+                    readList<TreasuryTransferModel>, QStringLiteral("Erreur transferts"));
 }
 
 QCoro::Task<QList<CashRegisterModel>> TreasuryRemoteDataSource::getCashRegisters(QString degreeSchoolId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashRegisters();
-    ApiQuery query;
-    query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readList<CashRegisterModel>(r.data, QStringLiteral("Erreur caisses"));
+    return fetchApi(m_client,
+                    {ApiVerb::Get, ApiEndpoints::cashRegisters(), {}, queryOf({{"degree_school_id", degreeSchoolId}})},
+                    readList<CashRegisterModel>, QStringLiteral("Erreur caisses"));
 }
 
 QCoro::Task<QList<TreasuryAccountModel>> TreasuryRemoteDataSource::getTreasuryAccounts(QString degreeSchoolId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::treasuryAccounts();
-    ApiQuery query;
-    query.add(QStringLiteral("degree_school_id"), ApiId::normalize(degreeSchoolId));
-    const ApiResponse r = co_await client.get(url, query);
-    co_return readList<TreasuryAccountModel>(r.data, QStringLiteral("Erreur comptes"));
+    return fetchApi(
+        m_client, {ApiVerb::Get, ApiEndpoints::treasuryAccounts(), {}, queryOf({{"degree_school_id", degreeSchoolId}})},
+        readList<TreasuryAccountModel>, QStringLiteral("Erreur comptes"));
 }
 
 // --- Cash-ins, cash-outs and agent credits ---
 
 QCoro::Task<CashInModel> TreasuryRemoteDataSource::createCashIn(JsonObject fields) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashIns();
-    const Json body = createPayload(std::move(fields));
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<CashInModel>(r.data, QStringLiteral("Erreur création entrée"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::cashIns(), createPayload(std::move(fields))},
+                    readRecord<CashInModel>, QStringLiteral("Erreur création entrée"));
 }
 
 QCoro::Task<CashOutModel> TreasuryRemoteDataSource::createCashOut(JsonObject fields) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashOuts();
-    const Json body = createPayload(std::move(fields));
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<CashOutModel>(r.data, QStringLiteral("Erreur création sortie"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::cashOuts(), createPayload(std::move(fields))},
+                    readRecord<CashOutModel>, QStringLiteral("Erreur création sortie"));
 }
 
 QCoro::Task<LoanModel> TreasuryRemoteDataSource::createLoan(JsonObject fields) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::loans();
-    const Json body = createPayload(std::move(fields));
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<LoanModel>(r.data, QStringLiteral("Erreur création crédit"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::loans(), createPayload(std::move(fields))},
+                    readRecord<LoanModel>, QStringLiteral("Erreur création crédit"));
 }
 
 QCoro::Task<CashInModel> TreasuryRemoteDataSource::updateCashIn(QString id, JsonObject fields) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashInDetail(id);
-    const Json body(std::move(fields));
-    const ApiResponse r = co_await client.put(url, body);
-    co_return readRecord<CashInModel>(r.data, QStringLiteral("Erreur modification entrée"));
+    return fetchApi(m_client, {ApiVerb::Put, ApiEndpoints::cashInDetail(id), Json(std::move(fields))},
+                    readRecord<CashInModel>, QStringLiteral("Erreur modification entrée"));
 }
 
 QCoro::Task<CashOutModel> TreasuryRemoteDataSource::updateCashOut(QString id, JsonObject fields) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashOutDetail(id);
-    const Json body(std::move(fields));
-    const ApiResponse r = co_await client.put(url, body);
-    co_return readRecord<CashOutModel>(r.data, QStringLiteral("Erreur modification sortie"));
+    return fetchApi(m_client, {ApiVerb::Put, ApiEndpoints::cashOutDetail(id), Json(std::move(fields))},
+                    readRecord<CashOutModel>, QStringLiteral("Erreur modification sortie"));
 }
 
 QCoro::Task<LoanModel> TreasuryRemoteDataSource::updateLoan(QString id, JsonObject fields) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::loanDetail(id);
-    const Json body(std::move(fields));
-    const ApiResponse r = co_await client.put(url, body);
-    co_return readRecord<LoanModel>(r.data, QStringLiteral("Erreur modification crédit"));
+    return fetchApi(m_client, {ApiVerb::Put, ApiEndpoints::loanDetail(id), Json(std::move(fields))},
+                    readRecord<LoanModel>, QStringLiteral("Erreur modification crédit"));
 }
 
 QCoro::Task<CashInModel> TreasuryRemoteDataSource::approveCashIn(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::approveCashIn(id);
-    const ApiResponse r = co_await client.post(url);
-    co_return readRecord<CashInModel>(r.data, QStringLiteral("Erreur validation"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::approveCashIn(id)}, readRecord<CashInModel>,
+                    QStringLiteral("Erreur validation"));
 }
 
 QCoro::Task<CashInModel> TreasuryRemoteDataSource::rejectCashIn(QString id, QString reason) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::rejectCashIn(id);
-    const Json body = reasonBody(reason);
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<CashInModel>(r.data, QStringLiteral("Erreur rejet"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::rejectCashIn(id), reasonBody(reason)},
+                    readRecord<CashInModel>, QStringLiteral("Erreur rejet"));
 }
 
 QCoro::Task<> TreasuryRemoteDataSource::deleteCashIn(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashInDetail(id);
-    const ApiResponse r = co_await client.del(url);
-    readNothing(r.data, QStringLiteral("Erreur suppression entrée"));
+    return fetchApi(m_client, {ApiVerb::Delete, ApiEndpoints::cashInDetail(id)}, readNothing,
+                    QStringLiteral("Erreur suppression entrée"));
 }
 
 QCoro::Task<CashOutModel> TreasuryRemoteDataSource::approveCashOut(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::approveCashOut(id);
-    const ApiResponse r = co_await client.post(url);
-    co_return readRecord<CashOutModel>(r.data, QStringLiteral("Erreur validation"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::approveCashOut(id)}, readRecord<CashOutModel>,
+                    QStringLiteral("Erreur validation"));
 }
 
 QCoro::Task<CashOutModel> TreasuryRemoteDataSource::rejectCashOut(QString id, QString reason) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::rejectCashOut(id);
-    const Json body = reasonBody(reason);
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<CashOutModel>(r.data, QStringLiteral("Erreur rejet"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::rejectCashOut(id), reasonBody(reason)},
+                    readRecord<CashOutModel>, QStringLiteral("Erreur rejet"));
 }
 
 QCoro::Task<> TreasuryRemoteDataSource::deleteCashOut(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashOutDetail(id);
-    const ApiResponse r = co_await client.del(url);
-    readNothing(r.data, QStringLiteral("Erreur suppression sortie"));
+    return fetchApi(m_client, {ApiVerb::Delete, ApiEndpoints::cashOutDetail(id)}, readNothing,
+                    QStringLiteral("Erreur suppression sortie"));
 }
 
 QCoro::Task<LoanModel> TreasuryRemoteDataSource::approveLoan(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::approveLoan(id);
-    const ApiResponse r = co_await client.post(url);
-    co_return readRecord<LoanModel>(r.data, QStringLiteral("Erreur validation"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::approveLoan(id)}, readRecord<LoanModel>,
+                    QStringLiteral("Erreur validation"));
 }
 
 QCoro::Task<LoanModel> TreasuryRemoteDataSource::rejectLoan(QString id, QString reason) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::rejectLoan(id);
-    const Json body = reasonBody(reason);
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<LoanModel>(r.data, QStringLiteral("Erreur rejet"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::rejectLoan(id), reasonBody(reason)}, readRecord<LoanModel>,
+                    QStringLiteral("Erreur rejet"));
 }
 
 QCoro::Task<> TreasuryRemoteDataSource::deleteLoan(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::loanDetail(id);
-    const ApiResponse r = co_await client.del(url);
-    readNothing(r.data, QStringLiteral("Erreur suppression crédit"));
+    return fetchApi(m_client, {ApiVerb::Delete, ApiEndpoints::loanDetail(id)}, readNothing,
+                    QStringLiteral("Erreur suppression crédit"));
 }
 
 QCoro::Task<LoanModel> TreasuryRemoteDataSource::repayLoan(QString id, MoneyCents amount) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::repayLoan(id);
     JsonObject fields;
     fields["amount"] = amount.toDouble();
-    const Json body(std::move(fields));
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<LoanModel>(r.data, QStringLiteral("Erreur remboursement"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::repayLoan(id), Json(std::move(fields))},
+                    readRecord<LoanModel>, QStringLiteral("Erreur remboursement"));
 }
 
 // --- Transfers ---
 
 QCoro::Task<TreasuryTransferModel> TreasuryRemoteDataSource::createTreasuryTransfer(
     TreasuryTransferRequest request) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::treasuryTransfers();
     JsonObject fields;
     fields["type"] = textJson(request.type);
     fields["amount"] = request.amount.toDouble();
@@ -344,35 +294,24 @@ QCoro::Task<TreasuryTransferModel> TreasuryRemoteDataSource::createTreasuryTrans
     addEnd("treasury_account_id", request.treasuryAccountId);
     addEnd("from_treasury_account_id", request.fromTreasuryAccountId);
     addEnd("currency_id", request.currencyId);
-    const Json body(std::move(fields));
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<TreasuryTransferModel>(r.data, QStringLiteral("Erreur transfert"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::treasuryTransfers(), Json(std::move(fields))},
+                    readRecord<TreasuryTransferModel>, QStringLiteral("Erreur transfert"));
 }
 
 QCoro::Task<TreasuryTransferModel> TreasuryRemoteDataSource::approveTreasuryTransfer(QString uuid) const {
-    requireTransferId(uuid);
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::approveTreasuryTransfer(uuid);
-    const ApiResponse r = co_await client.post(url);
-    co_return readRecord<TreasuryTransferModel>(r.data, QStringLiteral("Erreur validation transfert"));
+    return transferCall(m_client, uuid, {ApiVerb::Post, ApiEndpoints::approveTreasuryTransfer(uuid)},
+                        readRecord<TreasuryTransferModel>, QStringLiteral("Erreur validation transfert"));
 }
 
 QCoro::Task<TreasuryTransferModel> TreasuryRemoteDataSource::rejectTreasuryTransfer(QString uuid,
                                                                                     QString reason) const {
-    requireTransferId(uuid);
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::rejectTreasuryTransfer(uuid);
-    const Json body = reasonBody(reason);
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<TreasuryTransferModel>(r.data, QStringLiteral("Erreur rejet transfert"));
+    return transferCall(m_client, uuid, {ApiVerb::Post, ApiEndpoints::rejectTreasuryTransfer(uuid), reasonBody(reason)},
+                        readRecord<TreasuryTransferModel>, QStringLiteral("Erreur rejet transfert"));
 }
 
 QCoro::Task<> TreasuryRemoteDataSource::deleteTreasuryTransfer(QString uuid) const {
-    requireTransferId(uuid);
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::deleteTreasuryTransfer(uuid);
-    const ApiResponse r = co_await client.del(url);
-    readNothing(r.data, QStringLiteral("Erreur suppression transfert"));
+    return transferCall(m_client, uuid, {ApiVerb::Delete, ApiEndpoints::deleteTreasuryTransfer(uuid)}, readNothing,
+                        QStringLiteral("Erreur suppression transfert"));
 }
 
 // --- Registers and accounts ---
@@ -381,8 +320,6 @@ QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::createCashRegister(QStr
                                                                             bool isPrimary, QString name,
                                                                             bool receivesStudentPayments,
                                                                             Id uuid) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashRegisters();
     JsonObject fields;
     fields["degree_school_id"] = textJson(ApiId::normalize(degreeSchoolId));
     fields["code"] = textJson(code);
@@ -391,46 +328,37 @@ QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::createCashRegister(QStr
     fields["is_primary"] = isPrimary;
     fields["is_active"] = true;
     if (uuid) fields["uuid"] = textJson(*uuid);
-    const Json body = createPayload(std::move(fields));
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<CashRegisterModel>(r.data, QStringLiteral("Erreur création caisse"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::cashRegisters(), createPayload(std::move(fields))},
+                    readRecord<CashRegisterModel>, QStringLiteral("Erreur création caisse"));
 }
 
 QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::updateCashRegister(QString id, Id code,
                                                                             std::optional<bool> isPrimary, Id name,
                                                                             std::optional<bool> receives) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashRegisterDetail(ApiId::normalize(id));
     JsonObject fields;
     if (code) fields["code"] = textJson(*code);
     if (name) fields["name"] = textJson(*name);
     if (receives) fields["receives_student_payments"] = *receives;
     if (isPrimary) fields["is_primary"] = *isPrimary;
-    const Json body(std::move(fields));
-    const ApiResponse r = co_await client.put(url, body);
-    co_return readRecord<CashRegisterModel>(r.data, QStringLiteral("Erreur maj caisse"));
+    return fetchApi(m_client,
+                    {ApiVerb::Put, ApiEndpoints::cashRegisterDetail(ApiId::normalize(id)), Json(std::move(fields))},
+                    readRecord<CashRegisterModel>, QStringLiteral("Erreur maj caisse"));
 }
 
 QCoro::Task<CashRegisterModel> TreasuryRemoteDataSource::markCashRegisterPrimary(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashRegisterMarkPrimary(ApiId::normalize(id));
-    const ApiResponse r = co_await client.post(url);
-    co_return readRecord<CashRegisterModel>(r.data, QStringLiteral("Erreur caisse principale"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::cashRegisterMarkPrimary(ApiId::normalize(id))},
+                    readRecord<CashRegisterModel>, QStringLiteral("Erreur caisse principale"));
 }
 
 QCoro::Task<> TreasuryRemoteDataSource::deleteCashRegister(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::cashRegisterDetail(ApiId::normalize(id));
-    const ApiResponse r = co_await client.del(url);
-    readNothing(r.data, QStringLiteral("Erreur suppression"));
+    return fetchApi(m_client, {ApiVerb::Delete, ApiEndpoints::cashRegisterDetail(ApiId::normalize(id))}, readNothing,
+                    QStringLiteral("Erreur suppression"));
 }
 
 QCoro::Task<TreasuryAccountModel> TreasuryRemoteDataSource::createTreasuryAccount(Id accountNumber, Id currencyId,
                                                                                   QString degreeSchoolId, QString name,
                                                                                   Id provider, QString type,
                                                                                   Id uuid) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::treasuryAccounts();
     JsonObject fields;
     fields["degree_school_id"] = textJson(ApiId::normalize(degreeSchoolId));
     fields["type"] = textJson(type);
@@ -440,14 +368,11 @@ QCoro::Task<TreasuryAccountModel> TreasuryRemoteDataSource::createTreasuryAccoun
     if (provider && !provider->isEmpty()) fields["provider"] = textJson(*provider);
     if (accountNumber && !accountNumber->isEmpty()) fields["account_number"] = textJson(*accountNumber);
     if (uuid) fields["uuid"] = textJson(*uuid);
-    const Json body = createPayload(std::move(fields));
-    const ApiResponse r = co_await client.post(url, body);
-    co_return readRecord<TreasuryAccountModel>(r.data, QStringLiteral("Erreur création compte"));
+    return fetchApi(m_client, {ApiVerb::Post, ApiEndpoints::treasuryAccounts(), createPayload(std::move(fields))},
+                    readRecord<TreasuryAccountModel>, QStringLiteral("Erreur création compte"));
 }
 
 QCoro::Task<> TreasuryRemoteDataSource::deleteTreasuryAccount(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::treasuryAccountDetail(ApiId::normalize(id));
-    const ApiResponse r = co_await client.del(url);
-    readNothing(r.data, QStringLiteral("Erreur suppression"));
+    return fetchApi(m_client, {ApiVerb::Delete, ApiEndpoints::treasuryAccountDetail(ApiId::normalize(id))}, readNothing,
+                    QStringLiteral("Erreur suppression"));
 }

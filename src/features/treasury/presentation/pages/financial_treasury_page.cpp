@@ -87,6 +87,13 @@ QCoro::Task<std::optional<QString>> failureOf(std::function<QCoro::Task<>()> req
     co_return std::nullopt;
 }
 
+// A dialog's own request: its failure text, also said on `page`; none once it succeeded.
+QCoro::Task<std::optional<QString>> failureSaid(QPointer<QWidget> page, std::function<QCoro::Task<>()> request) {
+    const std::optional<QString> failure = co_await failureOf(request);
+    if (failure && page) SnackBar::error(page, *failure);
+    co_return failure;
+}
+
 QWidget* emptyView(const QString& text, const QString& objectName, std::function<QCoro::Task<>()> refresh,
                    QWidget* parent) {
     auto* body = new QWidget;
@@ -1057,26 +1064,14 @@ QCoro::Task<> FinancialTreasuryPage::reject(TreasuryMovementRowPtr row) {
         parts |= transfersPart;
     }
     if (!send) co_return;
-    const QString key = row->key;
-    m_busy.insert(key);
-    refreshBusy();
     // The request runs while the dialog is open; a refusal keeps the reason typed.
+    QPointer<QWidget> page(this);
     auto* dialog = new TreasuryRejectDialog(
         row->card.title,
-        [self, send](QString reason) -> QCoro::Task<std::optional<QString>> {
-            const std::function<QCoro::Task<>()> sending = [send, reason]() { return send(reason); };
-            const std::optional<QString> failure = co_await failureOf(sending);
-            if (failure && self) SnackBar::error(self, *failure);
-            co_return failure;
-        },
-        this);
-    const int result = co_await Dialogs::open(dialog);
-    if (!self) co_return;
-    m_busy.remove(key);
-    refreshBusy();
-    if (result != QDialog::Accepted) co_return;
-    SnackBar::success(this, QStringLiteral("Mouvement rejeté"));
-    reloadParts(parts);
+        [page, send](QString reason) { return failureSaid(page, [send, reason] { return send(reason); }); }, this);
+    const QString key = row->key;
+    const QString done = QStringLiteral("Mouvement rejeté");
+    co_await runDialog(key, dialog, done, parts);
 }
 
 QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
@@ -1128,32 +1123,33 @@ QCoro::Task<> FinancialTreasuryPage::remove(TreasuryMovementRowPtr row) {
 }
 
 QCoro::Task<> FinancialTreasuryPage::repay(TreasuryMovementRowPtr row) {
-    QPointer self(this);
     const LoanModel& loan = std::get<LoanModel>(row->record);
-    const QString key = row->key;
-    if (m_busy.contains(key)) co_return;
+    if (m_busy.contains(row->key)) co_return;
     const TreasuryRemoteDataSource ds = m_treasury;
     const QString id = loan.routeId();
-    m_busy.insert(key);
-    refreshBusy();
+    QPointer<QWidget> page(this);
     auto* dialog = new TreasuryRepayDialog(
         loan.title, TreasuryLoanRows::repaymentText(loan), remainingText(loan.remainingAmount, currencySymbol()),
-        [self, ds, id](MoneyCents amount) -> QCoro::Task<std::optional<QString>> {
-            const std::function<QCoro::Task<>()> sending = [ds, id, amount]() -> QCoro::Task<> {
-                co_await ds.repayLoan(id, amount);
-            };
-            const std::optional<QString> failure = co_await failureOf(sending);
-            if (failure && self) SnackBar::error(self, *failure);
-            co_return failure;
+        [page, ds, id](MoneyCents amount) {
+            return failureSaid(page, [ds, id, amount]() -> QCoro::Task<> { co_await ds.repayLoan(id, amount); });
         },
         this);
+    const QString key = row->key;
+    const QString done = QStringLiteral("Remboursement enregistré");
+    co_await runDialog(key, dialog, done, dashboardPart | cashFlowPart | loansPart | cashInsPart);
+}
+
+QCoro::Task<> FinancialTreasuryPage::runDialog(QString key, QDialog* dialog, QString done, int parts) {
+    QPointer self(this);
+    m_busy.insert(key);
+    refreshBusy();
     const int result = co_await Dialogs::open(dialog);
     if (!self) co_return;
     m_busy.remove(key);
     refreshBusy();
     if (result != QDialog::Accepted) co_return;
-    SnackBar::success(this, QStringLiteral("Remboursement enregistré"));
-    reloadParts(dashboardPart | cashFlowPart | loansPart | cashInsPart);
+    SnackBar::success(this, done);
+    reloadParts(parts);
 }
 
 void FinancialTreasuryPage::edit(TreasuryMovementRowPtr row) {

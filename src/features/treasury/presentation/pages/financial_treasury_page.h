@@ -38,6 +38,7 @@
 
 class NestedBackScope;
 class QComboBox;
+class QDialog;
 class QProgressBar;
 class QStackedWidget;
 class TreasuryCashFlowTab;
@@ -161,6 +162,9 @@ private:
     // One request of a row: busy under `key` while it runs; a success shows `done` and reloads
     // `parts`; a failure shows its French text. Gives whether it succeeded.
     QCoro::Task<bool> runRequest(QString key, std::function<QCoro::Task<>()> request, QString done, int parts);
+    // A dialog that sends its own request while open (a refusal is said and keeps what was typed):
+    // the row stays busy until it closes; once accepted, `done` is said and `parts` reload.
+    QCoro::Task<> runDialog(QString key, QDialog* dialog, QString done, int parts);
     QCoro::Task<> approve(TreasuryMovementRowPtr row);
     QCoro::Task<> reject(TreasuryMovementRowPtr row);
     QCoro::Task<> remove(TreasuryMovementRowPtr row);
