@@ -5,7 +5,6 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 #include "features/class_workspace/presentation/widgets/class_announcements_tab.h"
-#include "features/class_workspace/presentation/widgets/class_failed_page.h"
 #include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
 #include "features/class_workspace/presentation/widgets/class_students_tab.h"
 #include "features/class_workspace/presentation/widgets/class_titular_tab.h"
@@ -180,20 +179,31 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     m_pages->addWidget(m_main);
 
     // A first class-detail failure with nothing to show: the message and a retry, no header.
-    const LoadStatePages::Failed failed = classFailedPage(
-        m_pages, QStringLiteral("classDetailError"), QStringLiteral("classDetailRetry"),
-        [this] {
-            if (m_initError) {
-                m_initError.reset();
-                refresh();
-                initTabs();
-                return;
-            }
-            m_state->loadClassRoomDetail();
-        },
-        QStringLiteral("classDetailErrorPage"));
-    m_errorPage = failed.widget;
-    m_errorText = failed.message;
+    m_errorPage = new QWidget(m_pages);
+    m_errorPage->setObjectName(QStringLiteral("classDetailErrorPage"));
+    auto* errorLayout = new QVBoxLayout(m_errorPage);
+    errorLayout->addStretch(1);
+    m_errorText = new QLabel(m_errorPage);
+    m_errorText->setObjectName(QStringLiteral("classDetailError"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary), QStringLiteral("Réessayer"),
+                                  m_errorPage);
+    retry->setObjectName(QStringLiteral("classDetailRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (m_initError) {
+            m_initError.reset();
+            refresh();
+            initTabs();
+            return;
+        }
+        m_state->loadClassRoomDetail();
+    });
+    errorLayout->addWidget(m_errorText);
+    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    errorLayout->addStretch(1);
     m_pages->addWidget(m_errorPage);
 
     m_detailHost = new QWidget(m_pages);

@@ -6,7 +6,6 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 #include "features/class_workspace/presentation/widgets/class_courses_table_model.h"
-#include "features/class_workspace/presentation/widgets/class_failed_page.h"
 #include "features/max_courses/presentation/widgets/max_cell_delegate.h"
 #include "features/max_courses/presentation/widgets/study_hours_cell_delegate.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -91,16 +90,28 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     loadingLayout->addStretch(1);
     m_stack->addWidget(m_loading);
 
-    const LoadStatePages::Failed failed =
-        classFailedPage(m_stack, QStringLiteral("coursesError"), QStringLiteral("coursesRetry"), [this] {
-            // The courses loaded but not their holders: only the holders are asked again.
-            if (m_data->coursesLoaded() && m_data->holdersError())
-                m_data->loadClassCourseHolders();
-            else
-                m_data->loadCourses();
-        });
-    m_errorPage = failed.widget;
-    m_errorText = failed.message;
+    m_errorPage = new QWidget(m_stack);
+    auto* errorLayout = new QVBoxLayout(m_errorPage);
+    errorLayout->addStretch(1);
+    m_errorText = new QLabel(m_errorPage);
+    m_errorText->setObjectName(QStringLiteral("coursesError"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
+    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary), QStringLiteral("Réessayer"),
+                                  m_errorPage);
+    retry->setObjectName(QStringLiteral("coursesRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        // The courses loaded but not their holders: only the holders are asked again.
+        if (m_data->coursesLoaded() && m_data->holdersError())
+            m_data->loadClassCourseHolders();
+        else
+            m_data->loadCourses();
+    });
+    errorLayout->addWidget(m_errorText);
+    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    errorLayout->addStretch(1);
     m_stack->addWidget(m_errorPage);
 
     m_emptyPage = centredText(m_emptyText, QStringLiteral("coursesEmpty"), m_stack, theme.secondaryText);

@@ -4,13 +4,16 @@
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
 #include "features/class_workspace/presentation/state/class_finance_state.h"
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
-#include "features/class_workspace/presentation/utils/class_document_print.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 #include "features/class_workspace/presentation/utils/recovery_list_pdf_builder.h"
 #include "features/class_workspace/presentation/widgets/recovery_cards_view.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/state/school_cubit.h"
 
+#include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -383,34 +386,52 @@ QCoro::Task<> ClassRecoveryTab::printRecoveryList() {
     }
     if (!m_finance->selectedInstallment()) co_return;
     const ClassInstallmentModel installment = *m_finance->selectedInstallment();
-    ClassWorkspaceState* state = m_state;
-    ClassFinanceState* finance = m_finance;
-    co_await ClassDocumentPrint::preview(
-        this, state, QStringLiteral("Préparation de la liste…"),
-        [self, state, finance, rows, installment]() -> std::optional<ClassDocumentPrint::Document> {
-            if (!self) return std::nullopt;
-            RecoveryListPdfInput input;
-            input.rows = rows;
-            input.currency = self->currency();
-            input.amount = ClassFeeFigures::installmentAmount(installment);
-            input.classLabel = ClassWorkspaceLabels::formatClassRoomDisplay(state->displayedClassRoom());
-            input.installmentTitle =
-                installment.paymentInstallment ? installment.paymentInstallment->title : QStringLiteral("N/A");
-            input.feeLabel = installment.paymentInstallment && installment.paymentInstallment->feeType
-                                 ? installment.paymentInstallment->feeType->title
-                                 : QStringLiteral("Frais scolaires");
-            const std::optional<DegreeSchoolModel> own =
-                installment.degreeSchool ? installment.degreeSchool : state->givenClassRoom().degreeSchool;
-            ClassDocumentPrint::heading(self, *state, own).fill(input);
-            if (state->currentSchoolYear())
-                input.schoolYearTitle = state->currentSchoolYear()->title;
-            else if (installment.schoolYear)
-                input.schoolYearTitle = installment.schoolYear->title;
-            input.date = RecoveryListPdfBuilder::dateText(QDate::currentDate());
-            input.filterLabel = finance->recoveryFilters().printLabel();
-            return ClassDocumentPrint::Document{RecoveryListPdfBuilder::document(input),
-                                                RecoveryListPdfBuilder::fileName(input.installmentTitle),
-                                                RecoveryListPdfBuilder::kTitle};
-        },
-        QStringLiteral("❌ Erreur impression recouvrement: "));
+    QWidget* context = this;
+    const QString preparing = QStringLiteral("Préparation de la liste…");
+    co_await AppPdfPreviewDialog::showPreparing(context, preparing);
+    if (!self) co_return;
+    try {
+        co_await m_state->ensureSchoolYearLoaded();
+        if (!self) co_return;
+        RecoveryListPdfInput input;
+        input.rows = rows;
+        input.currency = currency();
+        input.amount = ClassFeeFigures::installmentAmount(installment);
+        input.classLabel = ClassWorkspaceLabels::formatClassRoomDisplay(m_state->displayedClassRoom());
+        input.installmentTitle =
+            installment.paymentInstallment ? installment.paymentInstallment->title : QStringLiteral("N/A");
+        input.feeLabel = installment.paymentInstallment && installment.paymentInstallment->feeType
+                             ? installment.paymentInstallment->feeType->title
+                             : QStringLiteral("Frais scolaires");
+        std::optional<DegreeSchoolModel> selected;
+        if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) selected = cubit->state();
+        std::optional<SchoolModel> school;
+        if (auto* cubit = Scope::of<SchoolCubit>(this)) school = cubit->state();
+        std::optional<DegreeSchoolModel> ds = installment.degreeSchool;
+        if (!ds) ds = m_state->givenClassRoom().degreeSchool;
+        if (!ds && m_state->classRoomDetail()) ds = m_state->classRoomDetail()->degreeSchool;
+        if (!ds) ds = selected;
+        input.schoolName = ClassWorkspaceLabels::resolveSchoolName(ds, school);
+        input.sectionTitle = ClassWorkspaceLabels::resolveDegreeSchoolTitle(ds, selected);
+        input.degreeTitle = ds && ds->degree ? ds->degree->title : QString();
+        if (m_state->currentSchoolYear())
+            input.schoolYearTitle = m_state->currentSchoolYear()->title;
+        else if (installment.schoolYear)
+            input.schoolYearTitle = installment.schoolYear->title;
+        input.date = RecoveryListPdfBuilder::dateText(QDate::currentDate());
+        input.filterLabel = m_finance->recoveryFilters().printLabel();
+        const PdfDocument document = RecoveryListPdfBuilder::document(input);
+        const QByteArray bytes = co_await document.buildAsync();
+        if (!self) co_return;
+        AppPdfPreviewDialog::hidePreparing(this);
+        const QString fileName = RecoveryListPdfBuilder::fileName(input.installmentTitle);
+        const QString title = RecoveryListPdfBuilder::kTitle;
+        const PdfPageFormat format = PdfPageFormat::a4();
+        co_await AppPdfPreviewDialog::show(context, fileName, bytes, title, format);
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("❌ Erreur impression recouvrement: ") + QString::fromUtf8(e.what()));
+        if (!self) co_return;
+        AppPdfPreviewDialog::hidePreparing(this);
+        SnackBar::error(this, QStringLiteral("Erreur lors de l'impression: ") + UserFacingError::message(e));
+    }
 }

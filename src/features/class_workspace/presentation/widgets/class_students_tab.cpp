@@ -2,17 +2,20 @@
 
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
-#include "features/class_workspace/presentation/utils/class_document_print.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 #include "features/class_workspace/presentation/utils/students_list_pdf_builder.h"
 #include "features/class_workspace/presentation/widgets/class_abandonment_toolbar.h"
 #include "features/class_workspace/presentation/widgets/class_students_filter_dialog.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/state/school_cubit.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_list_card.h"
 #include "features/students/presentation/widgets/student_registration_deactivation_dialog.h"
 
+#include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -593,21 +596,41 @@ QCoro::Task<> ClassStudentsTab::printStudentsList() {
         SnackBar::validation(this, QStringLiteral("Aucun élève à imprimer"));
         co_return;
     }
+    QPointer self(this);
     const QList<JsonObject> rows = filteredRegistrations();
-    ClassWorkspaceState* state = m_state;
-    const QPointer<ClassStudentsTab> self(this);
-    co_await ClassDocumentPrint::preview(
-        this, state, QStringLiteral("Préparation de la liste…"),
-        [self, state, rows]() -> std::optional<ClassDocumentPrint::Document> {
-            if (!self) return std::nullopt;
-            const ClassRoomModel& shown = state->displayedClassRoom();
-            StudentsListPdfInput input;
-            ClassDocumentPrint::heading(self, *state, shown.degreeSchool).fill(input);
-            input.classLabel = ClassWorkspaceLabels::formatClassRoomDisplay(shown);
-            input.schoolYearTitle = state->currentSchoolYear() ? state->currentSchoolYear()->title : QString();
-            for (const JsonObject& row : rows) input.rows << StudentsListPdfBuilder::rowOf(row);
-            return ClassDocumentPrint::Document{StudentsListPdfBuilder::document(input),
-                                                StudentsListPdfBuilder::fileName(input.classLabel),
-                                                StudentsListPdfBuilder::kTitle};
-        });
+    QWidget* context = this;
+    const QString preparing = QStringLiteral("Préparation de la liste…");
+    co_await AppPdfPreviewDialog::showPreparing(context, preparing);
+    if (!self) co_return;
+    try {
+        co_await m_state->ensureSchoolYearLoaded();
+        if (!self) co_return;
+        const ClassRoomModel& shown = m_state->displayedClassRoom();
+        std::optional<DegreeSchoolModel> selected;
+        if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) selected = cubit->state();
+        std::optional<SchoolModel> school;
+        if (auto* cubit = Scope::of<SchoolCubit>(this)) school = cubit->state();
+        std::optional<DegreeSchoolModel> degreeSchool = shown.degreeSchool;
+        if (!degreeSchool && m_state->classRoomDetail()) degreeSchool = m_state->classRoomDetail()->degreeSchool;
+        if (!degreeSchool) degreeSchool = selected;
+        StudentsListPdfInput input;
+        input.schoolName = ClassWorkspaceLabels::resolveSchoolName(degreeSchool, school);
+        input.sectionTitle = ClassWorkspaceLabels::resolveDegreeSchoolTitle(degreeSchool, selected);
+        input.degreeTitle = degreeSchool && degreeSchool->degree ? degreeSchool->degree->title : QString();
+        input.classLabel = ClassWorkspaceLabels::formatClassRoomDisplay(shown);
+        input.schoolYearTitle = m_state->currentSchoolYear() ? m_state->currentSchoolYear()->title : QString();
+        for (const JsonObject& row : rows) input.rows << StudentsListPdfBuilder::rowOf(row);
+        const PdfDocument document = StudentsListPdfBuilder::document(input);
+        const QByteArray bytes = co_await document.buildAsync();
+        if (!self) co_return;
+        AppPdfPreviewDialog::hidePreparing(this);
+        const QString fileName = StudentsListPdfBuilder::fileName(input.classLabel);
+        const QString title = StudentsListPdfBuilder::kTitle;
+        const PdfPageFormat format = PdfPageFormat::a4();
+        co_await AppPdfPreviewDialog::show(context, fileName, bytes, title, format);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        AppPdfPreviewDialog::hidePreparing(this);
+        SnackBar::error(this, QStringLiteral("Erreur lors de l'impression: ") + UserFacingError::message(e));
+    }
 }

@@ -3,9 +3,10 @@
 #include "features/class_workspace/presentation/pages/class_room_detail_content.h"
 #include "features/class_workspace/presentation/state/class_courses_data.h"
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
-#include "features/class_workspace/presentation/utils/class_document_print.h"
 #include "features/class_workspace/presentation/utils/class_timetable_pdf_builder.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
+#include "features/schools/presentation/state/degree_school_cubit.h"
+#include "features/schools/presentation/state/school_cubit.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/timetable/domain/schedule_entity_match.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
@@ -15,6 +16,7 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
@@ -475,8 +477,17 @@ QCoro::Task<> ClassTimetableTab::printSchedule() {
         std::stable_sort(days.begin(), days.end(), &StudyDayModel::compareByOrder);
         std::stable_sort(hours.begin(), hours.end(), &StudyHourModel::compareByStartTime);
         const ClassRoomModel cls = m_courses->classRoom();
+        std::optional<DegreeSchoolModel> selected;
+        if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) selected = cubit->state();
+        std::optional<SchoolModel> school;
+        if (auto* cubit = Scope::of<SchoolCubit>(this)) school = cubit->state();
+        std::optional<DegreeSchoolModel> degreeSchool = cls.degreeSchool;
+        if (!degreeSchool && state->classRoomDetail()) degreeSchool = state->classRoomDetail()->degreeSchool;
+        if (!degreeSchool) degreeSchool = selected;
         ClassTimetablePdfInput input;
-        ClassDocumentPrint::heading(this, *state, cls.degreeSchool).fill(input);
+        input.schoolName = ClassWorkspaceLabels::resolveSchoolName(degreeSchool, school);
+        input.sectionTitle = ClassWorkspaceLabels::resolveDegreeSchoolTitle(degreeSchool, selected);
+        input.degreeTitle = degreeSchool && degreeSchool->degree ? degreeSchool->degree->title : QString();
         const ClassRoomModel resolved =
             ClassWorkspaceLabels::resolvedClassRoomForDisplay(cls, state->displayedClassRoom());
         input.classLabel = resolved.displayClassAbbrevLabel();
