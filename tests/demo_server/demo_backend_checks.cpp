@@ -550,6 +550,14 @@ protected:
     Answer post(const std::string& path, const JsonObject& body) const {
         return call("POST", path, JsonText::toBytes(Json(body)).toStdString(), token, section);
     }
+    // The class's saved grid, as the planner opens it.
+    Answer savedProposal(const JsonObject& room) const {
+        return post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()},
+                                                      {"class_room_id", uuidOf(room).c_str()},
+                                                      {"prefer_existing", true},
+                                                      {"shuffle", false},
+                                                      {"load_only", true}});
+    }
     // "room|course" → teacher, from an answer's teacher assignments.
     static std::map<std::string, std::string> teachers(const JsonObject& data) {
         std::map<std::string, std::string> out;
@@ -603,11 +611,7 @@ TEST_F(DemoPlannerTest, SeededWeek_NoTeacherOrClassTwiceAtOnce_AndEachCourseAtIt
         teacherOf[idOf(holder, "class_room_id") + '|' + idOf(holder, "course_id")] = idOf(holder, "user_id");
     int complete = 0, courses = 0;
     for (const JsonObject& room : rooms) {
-        const Answer loaded = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()},
-                                                                     {"class_room_id", uuidOf(room).c_str()},
-                                                                     {"prefer_existing", true},
-                                                                     {"shuffle", false},
-                                                                     {"load_only", true}});
+        const Answer loaded = savedProposal(room);
         ASSERT_EQ(loaded.status, 200) << loaded.raw.toStdString();
         const JsonObject& cls = data(loaded).at("classes").as_array().at(0).as_object();
         const JsonObject& assigned = cls.at("assigned_slots_by_course").as_object();
@@ -641,11 +645,7 @@ TEST_F(DemoPlannerTest, Proposal_LoadOnlyGivesTheSavedGrid_AndABuiltOneHasNoTeac
     const int saved = m_server->store().count(QStringLiteral("schedules"), [roomId](const JsonObject& s) {
         return s.at("class_room_id").to_number<qint64>() == roomId;
     });
-    const Answer loaded = post("/schedules/proposal", JsonObject{{"degree_school_id", section.c_str()},
-                                                                 {"class_room_id", uuidOf(room).c_str()},
-                                                                 {"prefer_existing", true},
-                                                                 {"shuffle", false},
-                                                                 {"load_only", true}});
+    const Answer loaded = savedProposal(room);
     ASSERT_EQ(loaded.status, 200) << loaded.raw.toStdString();
     const JsonArray& classes = data(loaded).at("classes").as_array();
     ASSERT_EQ(classes.size(), 1u);
