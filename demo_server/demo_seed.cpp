@@ -5,10 +5,10 @@
 #include "demo_server/demo_store.h"
 
 #include <QDate>
-#include <QHash>
-#include <QSet>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <boost/json.hpp>
 

@@ -29,14 +29,3 @@ QStringList RequestRepeats::repeated(const QStringList& reads, const QStringList
         if (counts.value(key) > 1) out << QStringLiteral("GET %1 ×%2").arg(key).arg(counts.value(key));
     return out;
 }
-
-QStringList RequestRepeats::repeatedReads(const QList<RecordedRequest>& requests, const QStringList& allowed) {
-    QStringList reads;
-    for (const RecordedRequest& request : requests) {
-        if (request.method != u"GET") continue;
-        QStringList query;
-        for (auto it = request.query.cbegin(); it != request.query.cend(); ++it) query << it.key() + u'=' + it.value();
-        reads << request.relativePath + (query.isEmpty() ? QString() : u'?' + query.join(u'&'));
-    }
-    return repeated(reads, allowed);
-}

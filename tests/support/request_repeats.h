@@ -3,8 +3,6 @@
 // same thing twice in one opening shows up here.
 #pragma once
 
-#include "support/fake_api_server.h"
-
 #include <QStringList>
 
 namespace RequestRepeats {
@@ -12,7 +10,5 @@ namespace RequestRepeats {
 // `reads` are "/path?query" keys as a back end logged them, in order; `allowed` lists paths (a "*"
 // segment matches any one) that may repeat on purpose.
 QStringList repeated(const QStringList& reads, const QStringList& allowed = {});
-// The same over the fake server's log (its GET requests only).
-QStringList repeatedReads(const QList<RecordedRequest>& requests, const QStringList& allowed = {});
 
 }  // namespace RequestRepeats

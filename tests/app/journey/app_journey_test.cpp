@@ -2,6 +2,7 @@
 // role after the school flow settled, then the sign-out back to the sign-in page.
 #include "support/fake_api_server.h"
 #include "support/layout_check.h"
+#include "support/request_repeats.h"
 #include "support/test_support.h"
 
 #include "app/app_main.h"
@@ -156,7 +157,7 @@ protected:
                 return quiet && TestSupport::staysTrue([&] { return int(server.requests().size()) == now; }, 300);
             },
             10000);
-        QMap<QString, int> counts;
+        QStringList reads;
         for (const RecordedRequest& r : server.requests()) {
             // The notifications are polled on purpose; a section without a logo is asked again
             // (a refusal is never kept).
@@ -167,13 +168,10 @@ protected:
             for (auto it = r.query.cbegin(); it != r.query.cend(); ++it) query << it.key() + u'=' + it.value();
             // The same read for another section is another read.
             const QString section = r.header(QStringLiteral("X-Degree-School-Id"));
-            counts[r.relativePath + (query.isEmpty() ? QString() : u'?' + query.join(u'&')) +
-                   (section.isEmpty() ? QString() : QStringLiteral(" [section ") + section + u']')]++;
+            reads << r.relativePath + (query.isEmpty() ? QString() : u'?' + query.join(u'&')) +
+                         (section.isEmpty() ? QString() : QStringLiteral(" [section ") + section + u']');
         }
-        QStringList repeated;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > 1) repeated << it.key() + QStringLiteral(" ×") + QString::number(it.value());
-        return repeated;
+        return RequestRepeats::repeated(reads);
     }
 
     FakeApiServer server;
