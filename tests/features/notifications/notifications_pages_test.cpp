@@ -104,6 +104,34 @@ TEST_F(NotificationsTest, Bell_BadgeTextAndOpensTheList) {
     ASSERT_TRUE(top<NotificationsPage>(navigator));
 }
 
+TEST_F(NotificationsTest, Bell_ASecondBellOfTheSameSessionTakesTheCountJustRead_AnotherSessionAsksAgain) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/notifications"), [](const RecordedRequest&) {
+        FakeResponse r = FakeApiServer::json(page({}, 1, 1, 3));
+        r.delayMs = 200;
+        return r;
+    });
+    // The sign-in asks for the count; the home's bell appears while that answer is on its way.
+    auto signIn = NotificationsController::instance().refreshUnreadCount();
+    auto* first = new NotificationIconButton;
+    window.addWidget(first);
+    showWindow();
+    TestSupport::await(std::move(signIn));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return first->shownBadge() == QStringLiteral("3"); }));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !NotificationsController::instance().isRefreshing(); }));
+
+    // The home page rebuilt its app bar: the new bell shows the count without asking again.
+    auto* second = new NotificationIconButton;
+    window.addWidget(second);
+    EXPECT_EQ(second->shownBadge(), QStringLiteral("3"));
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return gets(server) == 1; }));
+
+    // Signed in again: the count of the new session is read.
+    TestSupport::await(TokenStorage::saveToken(QStringLiteral("another-session-token")));
+    auto* third = new NotificationIconButton;
+    window.addWidget(third);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return gets(server) == 2; }));
+}
+
 TEST_F(NotificationsTest, List_SeeMoreLinksFollowLengthAndLines) {
     const QString exactly140(140, u'a');
     EXPECT_FALSE(NotificationsPage::needsSeeMore(exactly140));

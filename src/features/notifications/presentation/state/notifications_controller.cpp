@@ -1,5 +1,7 @@
 #include "features/notifications/presentation/state/notifications_controller.h"
 
+#include "core/network/api_base_url_service.h"
+#include "core/storage/token_storage.h"
 #include "core/utils/log.h"
 
 #include <qcoro/qcorosignal.h>
@@ -7,6 +9,16 @@
 #include <QPointer>
 
 #include <chrono>
+
+namespace {
+
+QString sessionKey() {
+    return ApiBaseUrlService::instance().active() + u'\n' + TokenStorage::cachedToken().value_or(QString());
+}
+
+constexpr qint64 kFreshMs = 60'000;
+
+}  // namespace
 
 NotificationsController& NotificationsController::instance() {
     static NotificationsController controller;
@@ -28,9 +40,13 @@ QCoro::Task<> NotificationsController::refreshUnreadCount() {
     while (m_completed < m_requested) {
         const quint64 covers = m_requested;
         const NotificationsRemoteDataSource remote = m_remote;
+        const QString session = sessionKey();
+        m_fetchingFor = session;
         try {
             const int count = co_await remote.fetchUnreadCount();
             m_unreadCount = count;
+            m_readFor = session;
+            m_readAt.start();
             emit changed();
         } catch (const std::exception& e) {
             Log::warning(QStringLiteral("NotificationsController.refreshUnreadCount: ") + QString::fromUtf8(e.what()));
@@ -39,6 +55,21 @@ QCoro::Task<> NotificationsController::refreshUnreadCount() {
         emit refreshEnded();
     }
     m_inFlight = false;
+}
+
+QCoro::Task<> NotificationsController::refreshUnreadCountUnlessFresh() {
+    const QString session = sessionKey();
+    if (m_readAt.isValid() && m_readAt.elapsed() < kFreshMs && m_readFor == session) co_return;
+    if (m_inFlight && m_fetchingFor == session) {
+        // A count of this session is being read: its answer is fresh enough, no run is added.
+        const quint64 ticket = m_requested;
+        while (m_completed < ticket) {
+            const auto ended = co_await qCoro(this, &NotificationsController::refreshEnded, std::chrono::seconds(60));
+            if (!ended) break;
+        }
+        co_return;
+    }
+    co_await refreshUnreadCount();
 }
 
 void NotificationsController::setUnreadCount(int count) {
@@ -62,4 +93,6 @@ void NotificationsController::clearUnread() {
 void NotificationsController::resetForTests() {
     m_unreadCount = 0;
     m_completed = m_requested;
+    m_readFor.clear();
+    m_readAt.invalidate();
 }

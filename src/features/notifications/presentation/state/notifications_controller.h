@@ -7,7 +7,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 
 class NotificationsController : public QObject {
     Q_OBJECT
@@ -20,6 +22,9 @@ public:
     // Never fails: a failed fetch is a console line and the count keeps its value. Completes when
     // a fetch started after this call has ended.
     QCoro::Task<> refreshUnreadCount();
+    // For a bell that appears: a count read for this session less than a minute ago is taken as it
+    // is (the real-time events and the list keep it current); otherwise as refreshUnreadCount().
+    QCoro::Task<> refreshUnreadCountUnlessFresh();
     void setUnreadCount(int count);
     void decrementUnread();
     void clearUnread();
@@ -39,4 +44,7 @@ private:
     quint64 m_requested = 0;  // tickets handed out to callers
     quint64 m_completed = 0;  // the last ticket a finished fetch answers
     NotificationsRemoteDataSource m_remote;
+    QString m_readFor;         // the session the last count was read with
+    QElapsedTimer m_readAt;    // when it was read
+    QString m_fetchingFor;     // the session of the count being read
 };

@@ -33,7 +33,7 @@ NotificationIconButton::NotificationIconButton(QWidget* parent) : QToolButton(pa
     connect(&NotificationsController::instance(), &NotificationsController::changed, this,
             &NotificationIconButton::refresh);
     refresh();
-    NotificationsController::instance().refreshUnreadCount();
+    NotificationsController::instance().refreshUnreadCountUnlessFresh();
 }
 
 QString NotificationIconButton::badgeText(int count) {

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -121,6 +122,28 @@ void HomeSchoolFlowHandler::refresh() {
 }
 
 HomeSchoolFlowHandler* HomeSchoolFlowHandler::mounted() { return mountedFlow(); }
+
+void HomeSchoolFlowHandler::schoolChosen(const SchoolModel& school) {
+    HomeSchoolFlowHandler* flow = mountedFlow();
+    if (!flow) return;
+    const bool listed = std::any_of(flow->m_schools.cbegin(), flow->m_schools.cend(),
+                                    [&school](const SchoolModel& s) { return s.id == school.id; });
+    if (!listed || flow->m_loading) return flow->refreshFlow();
+    if (flow->m_selectedSchool && flow->m_selectedSchool->id == school.id) return flow->rebuild();
+    flow->takeSchool(school);
+    if (flow->m_rootSchool) detached(flow->m_rootSchool->selectSchool(school), QStringLiteral("selectSchool"));
+}
+
+void HomeSchoolFlowHandler::degreeSchoolChosen(const DegreeSchoolModel& degreeSchool) {
+    HomeSchoolFlowHandler* flow = mountedFlow();
+    if (!flow) return;
+    const auto listed = std::find_if(flow->m_degreeSchools.cbegin(), flow->m_degreeSchools.cend(),
+                                     [&degreeSchool](const DegreeSchoolModel& d) { return d.id == degreeSchool.id; });
+    if (listed == flow->m_degreeSchools.cend() || !flow->m_selectedSchool || flow->m_loadingDegreeSchools)
+        return flow->refreshFlow();
+    flow->m_selectedDegreeSchool = *listed;
+    flow->rebuild();
+}
 
 void HomeSchoolFlowHandler::refreshFlow() {
     m_degreeSchoolsRequestedFor.reset();
@@ -432,14 +455,18 @@ void HomeSchoolFlowHandler::onRootSchoolChanged() {
     const std::optional<qint64> emittedId = emitted ? std::optional(emitted->id) : std::nullopt;
     const std::optional<qint64> selectedId = m_selectedSchool ? std::optional(m_selectedSchool->id) : std::nullopt;
     if (emittedId == selectedId) return;
-    m_selectedSchool = emitted;
+    takeSchool(emitted);
+}
+
+void HomeSchoolFlowHandler::takeSchool(const std::optional<SchoolModel>& school) {
+    m_selectedSchool = school;
     m_degreeSchools.clear();
     m_selectedDegreeSchool.reset();
     m_degreeSchoolsRequestedFor.reset();
     m_loadingDegreeSchools = false;
     ++m_degreeSchoolsRequest;
     rebuild();
-    if (emitted) loadDegreeSchools(*emitted);
+    if (school) loadDegreeSchools(*school);
 }
 
 void HomeSchoolFlowHandler::onUserChanged() {

@@ -51,6 +51,10 @@ public:
     // Restarts the mounted flow (forgets the school and degree-school choice and loads again);
     // nothing when no flow is mounted.
     static void refresh();
+    // A choice made on the flow's own selection page: the schools and degree schools already loaded
+    // stay; only what depends on the choice is loaded. A choice the flow does not list refreshes it.
+    static void schoolChosen(const SchoolModel& school);
+    static void degreeSchoolChosen(const DegreeSchoolModel& degreeSchool);
     static HomeSchoolFlowHandler* mounted();
 
     Screen screen() const { return m_screen; }
@@ -75,6 +79,7 @@ private:
     std::optional<SchoolEssentialSetupStatus> statusFor(const SchoolModel& school) const;
     void askRestricted();
     void onRootSchoolChanged();
+    void takeSchool(const std::optional<SchoolModel>& school);
     void onUserChanged();
 
     void rebuild();

@@ -173,7 +173,7 @@ void DegreeSelectionPage::refresh() {
 
 void DegreeSelectionPage::onNext() {
     if (!m_cubit || !m_cubit->state()) return;
-    HomeSchoolFlowHandler::refresh();
+    HomeSchoolFlowHandler::degreeSchoolChosen(*m_cubit->state());
     QPointer self(this);
     QTimer::singleShot(100, this, [self] {
         if (!self || !self->isVisible()) return;

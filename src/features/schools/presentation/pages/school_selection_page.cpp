@@ -134,7 +134,10 @@ void SchoolSelectionPage::refresh() {
 }
 
 void SchoolSelectionPage::onNext() {
-    HomeSchoolFlowHandler::refresh();
+    if (m_holder && m_holder->state())
+        HomeSchoolFlowHandler::schoolChosen(*m_holder->state());
+    else
+        HomeSchoolFlowHandler::refresh();
     QPointer self(this);
     QTimer::singleShot(100, this, [self] {
         if (!self || !self->isVisible()) return;

@@ -20,6 +20,12 @@ const QByteArray kStaff = R"({"id":77,"email":"agent@ecole.cd","roles":[{"name":
 
 class HomeSchoolFlowTest : public SchoolFlowTest {
 protected:
+    int sectionListReads() const {
+        int reads = 0;
+        for (const RecordedRequest& r : server.requests())
+            if (r.method == "GET" && r.relativePath.startsWith("/schools/") && r.relativePath.endsWith("/degrees")) ++reads;
+        return reads;
+    }
     void oneSchoolWith(const QByteArray& degreeSchools) {
         server.onJson("GET", "/schools/my-schools", envelope("[" + school(1, kSchoolUuidA, "Lycée Umoja") + "]"));
         server.onJson("GET", "/schools/*/degrees", envelope(degreeSchools));
@@ -79,6 +85,9 @@ TEST_F(HomeSchoolFlowTest, SeveralSchools_SelectionPage_TapThenNext_TakesTheStor
     ASSERT_TRUE(waitForScreen(Screen::content));
     EXPECT_EQ(flow->selectedSchool()->id, 2);
     EXPECT_EQ(rootSchool()->state()->id, 2);
+    // The choice is taken as it is: the schools are not asked again, the chosen one's sections once.
+    EXPECT_EQ(server.count("GET", "/schools/my-schools"), 1);
+    EXPECT_EQ(sectionListReads(), 1);
 }
 
 TEST_F(HomeSchoolFlowTest, SavedSchoolId_Matches_TakenWithoutAsking_NoMatch_FirstSchool) {
@@ -188,6 +197,10 @@ TEST_F(HomeSchoolFlowTest, TwoDegreeSchools_SelectionPageWhileFirstIsAppWide) {
     ASSERT_TRUE(click("degreeSelectionNextButton"));
     ASSERT_TRUE(waitForScreen(Screen::content));
     EXPECT_EQ(flow->selectedDegreeSchool()->id, 11);
+    EXPECT_EQ(rootDegreeSchool()->state()->id, 11);
+    // "Suivant" takes the chosen section: neither the schools nor their sections are read again.
+    EXPECT_EQ(server.count("GET", "/schools/my-schools"), 1);
+    EXPECT_EQ(sectionListReads(), 1);
 }
 
 TEST_F(HomeSchoolFlowTest, SavedDegreeSchool_UuidFirstThenIdThenFirst) {
