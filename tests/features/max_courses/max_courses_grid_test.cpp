@@ -105,6 +105,32 @@ TEST(MaxCoursesGrid, Lookup_RecordNamingCourseByUuidAndPeriodByNumber_FoundWithN
     EXPECT_EQ(index.courseTotal(7), 20.0);
 }
 
+TEST(MaxCoursesGrid, MaximaNamingTheirPeriodAndExamByIdAlone_AddNoColumn) {
+    // The listed period and exam carry their UUIDs; the maxima give only "period_id"/"exam_id".
+    MaxCoursesContextModel context;
+    context.periods = {PeriodModel::fromJson(period(1, "P1", "2025-09-01", "t1", "2025-09-01")),
+                       PeriodModel::fromJson(period(2, "P2", "2025-11-01", "t1", "2025-09-01"))};
+    context.exams = {ExamModel::fromJson(period(11, "EX1", "2025-12-10", "t1", "2025-09-01"))};
+    for (int periodId : {1, 2}) {
+        JsonObject record;
+        record["id"] = 60 + periodId;
+        record["max"] = 20;
+        record["course_id"] = 7;
+        record["period_id"] = periodId;
+        context.maxPeriods << MaxPeriodModel::fromJson(record);
+    }
+    JsonObject examRecord;
+    examRecord["id"] = 70;
+    examRecord["max"] = 40;
+    examRecord["course_id"] = 7;
+    examRecord["exam_id"] = 11;
+    context.maxExams << MaxExamModel::fromJson(examRecord);
+    const MaxCoursesLoadedState state = MaxCoursesGrid::buildLoadedState(context);
+    QStringList titles;
+    for (const MaxCoursesColumn& c : MaxCoursesGrid::buildTableColumns(state.periods, state.exams)) titles << c.title;
+    EXPECT_EQ(titles, (QStringList{"P1", "P2", "EX1"}));
+}
+
 TEST(MaxCoursesGrid, ParseWholeNumber_Cases) {
     const QList<std::pair<QString, std::optional<qint64>>> cases{
         {"12", 12}, {" 0 ", 0}, {"+3", 3}, {"-3", -3}, {"2.5", std::nullopt}, {"abc", std::nullopt},

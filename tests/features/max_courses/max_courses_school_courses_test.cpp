@@ -363,3 +363,25 @@ TEST(MaxCoursesGridIcons, EveryIconTheGridPaintsExists) {
 }
 
 }  // namespace
+
+TEST_F(SchoolCoursesJourney, GridBuiltAnew_OpensOnTheLevelAndOptionChosenBefore_UnknownLevelLeavesTheChoice) {
+    // Back from a course workspace the grid is built anew: it opens on the pair the user had chosen.
+    MaxCoursesConfig config;
+    config.degreeSchoolId = kDegreeSchool;
+    config.initialLevelId = 1;
+    config.initialOptionId = 2;
+    open(config);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const auto& d = m_page->state()->data();
+        return !d.loading && d.selectedClassOption && d.selectedClassOption->option.title == "Lettres" &&
+               m_page->table()->isVisible();
+    }));
+    EXPECT_EQ(m_page->findChild<QComboBox*>("maxCoursesLevelFilter")->currentText(), "6e/A");
+    EXPECT_EQ(m_page->findChild<QComboBox*>("maxCoursesOptionFilter")->currentText(), "Lettres");
+    EXPECT_TRUE(cell("Latin", "P1").isValid());
+
+    // A level the section no longer has: the grid waits for the user's choice as on a first visit.
+    config.initialLevelId = 99;
+    open(config);
+    EXPECT_TRUE(TestSupport::staysTrue([&] { return !m_page->state()->data().selectedLevelId.has_value(); }));
+}

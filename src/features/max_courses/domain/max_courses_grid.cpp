@@ -141,24 +141,28 @@ MaxCoursesLoadedState buildLoadedState(const MaxCoursesContextModel& context) {
         courseKeys.insert(courseKey(c));
         s.courses << c;
     };
-    QSet<QString> periodRoutes;
-    for (const PeriodModel& p : s.periods) periodRoutes.insert(p.routeId());
-    for (const MaxPeriodModel& m : context.maxPeriods) {
-        if (m.period && !periodRoutes.contains(m.period->routeId())) {
-            periodRoutes.insert(m.period->routeId());
-            s.periods << *m.period;
+    // A maximum names its period or exam by id alone when the answer does not nest it: that id is
+    // the listed period's, not one more column.
+    const auto addReferenced = [&noteCourse](auto& listed, const auto& maxima, auto target) {
+        QSet<QString> routes;
+        QSet<qint64> ids;
+        for (const auto& known : listed) {
+            routes.insert(known.routeId());
+            if (known.id > 0) ids.insert(known.id);
         }
-        noteCourse(m.course);
-    }
-    QSet<QString> examRoutes;
-    for (const ExamModel& e : s.exams) examRoutes.insert(e.routeId());
-    for (const MaxExamModel& m : context.maxExams) {
-        if (m.exam && !examRoutes.contains(m.exam->routeId())) {
-            examRoutes.insert(m.exam->routeId());
-            s.exams << *m.exam;
+        for (const auto& m : maxima) {
+            const auto& referenced = m.*target;
+            if (referenced && !routes.contains(referenced->routeId()) &&
+                !(referenced->id > 0 && ids.contains(referenced->id))) {
+                routes.insert(referenced->routeId());
+                if (referenced->id > 0) ids.insert(referenced->id);
+                listed << *referenced;
+            }
+            noteCourse(m.course);
         }
-        noteCourse(m.course);
-    }
+    };
+    addReferenced(s.periods, context.maxPeriods, &MaxPeriodModel::period);
+    addReferenced(s.exams, context.maxExams, &MaxExamModel::exam);
     std::stable_sort(s.periods.begin(), s.periods.end(), labelLess<PeriodModel>);
     std::stable_sort(s.exams.begin(), s.exams.end(), labelLess<ExamModel>);
     s.periods = dedupePeriodsFinal(s.periods);

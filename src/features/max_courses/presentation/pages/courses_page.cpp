@@ -64,6 +64,8 @@ void CoursesPage::initialize() {
     m_degreeSchools = Scope::of<DegreeSchoolCubit>(this);
     if (m_degreeSchools)
         connect(m_degreeSchools, &DegreeSchoolCubit::changed, this, [this] {
+            m_gridLevelId.reset();
+            m_gridOptionId.reset();
             closeCourse();
         });
     showEntry();
@@ -114,6 +116,8 @@ void CoursesPage::showEntry() {
     config.degreeSchoolId = id;
     config.degreeSchool = ds;
     config.onOpenCourse = open;
+    config.initialLevelId = m_gridLevelId;
+    config.initialOptionId = m_gridOptionId;
     setEntry(new MaxCoursesPage(std::move(config), m_stack));
 }
 
@@ -130,6 +134,10 @@ void CoursesPage::openCourse(const CourseModel& course, const std::optional<Clas
     };
     QWidget* workspace = ShellRegistry::createCourseWorkspace(request, m_stack);
     if (!workspace) return;  // no workspace built in this app: the list stays
+    if (auto* grid = qobject_cast<MaxCoursesPage*>(m_entry.data())) {
+        m_gridLevelId = grid->state()->data().selectedLevelId;
+        m_gridOptionId = grid->state()->data().selectedOptionId;
+    }
     if (m_workspace) {
         m_stack->removeWidget(m_workspace);
         m_workspace->deleteLater();

@@ -47,5 +47,9 @@ private:
     QWidget* m_messagePage = nullptr;
     QPointer<QWidget> m_entry;
     QPointer<QWidget> m_workspace;
+    // The level and option the grid showed when a course was opened from it: the grid built anew
+    // on the way back opens on them. Forgotten when the section changes.
+    std::optional<qint64> m_gridLevelId;
+    std::optional<qint64> m_gridOptionId;
     NestedBackScope* m_back = nullptr;
 };

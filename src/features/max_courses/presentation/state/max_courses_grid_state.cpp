@@ -114,6 +114,19 @@ QCoro::Task<> MaxCoursesGridState::start() {
     if (!self) co_return;
     if (m_config.option) m_data.selectedOptionId = m_config.option->id;
     emitChanged();
+    restoreInitialChoice();
+}
+
+void MaxCoursesGridState::restoreInitialChoice() {
+    if (m_config.option || !m_config.initialLevelId) return;
+    const auto holds = [](const auto& list, qint64 id) {
+        return std::any_of(list.cbegin(), list.cend(), [id](const auto& item) { return item.id == id; });
+    };
+    if (!holds(levelsForFilter(), *m_config.initialLevelId)) return;
+    onLevelChanged(m_config.initialLevelId);
+    emitChanged();
+    if (m_config.initialOptionId && holds(optionsForSelectedLevel(), *m_config.initialOptionId))
+        onOptionChanged(m_config.initialOptionId);
 }
 
 std::optional<DegreeModel> MaxCoursesGridState::activeDegree() const {

@@ -42,6 +42,10 @@ struct MaxCoursesConfig {
     std::function<void(const CourseModel& course, const std::optional<ClassRoomModel>& classRoom,
                        const QString& levelId, const QString& optionId)>
         onOpenCourse;
+    // A grid built anew in place of one the user worked in opens on the level and option chosen
+    // there, when the new lists still hold them.
+    std::optional<qint64> initialLevelId;
+    std::optional<qint64> initialOptionId;
 };
 
 // One typed maximum not yet saved. Everything the save needs is taken when the value is typed,
@@ -258,6 +262,7 @@ private:
     void clearScope();
     // No class chosen any more: the grid empties and a load under way is no longer wanted.
     void dropSelectedClass();
+    void restoreInitialChoice();
     void applyLoadedSnapshot(const CourseClassFilterOption& pair, const MaxCoursesSnapshot& snapshot);
     void applyStudyHoursContext(const MaxCoursesContextModel& context);
     void storeCache(const QString& key, MaxCoursesSnapshot snapshot);
