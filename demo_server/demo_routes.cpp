@@ -44,8 +44,10 @@ void relateAll(DemoApi& api) {
     api.relate(QStringLiteral("max_exams"), {{"course_id", "course", "courses"}, {"exam_id", "exam", "exams"},
                                              {"school_year_id", "school_year", "school_years"}});
     api.relate(QStringLiteral("period_evaluations"), {{"course_id", "course", "courses"}, {"period_id", "period", "periods"},
+                                                      {"max_period_id", "max_period", "max_periods"},
                                                       {"class_room_id", "class_room", "class_rooms"}});
     api.relate(QStringLiteral("exam_evaluations"), {{"course_id", "course", "courses"}, {"exam_id", "exam", "exams"},
+                                                    {"max_exam_id", "max_exam", "max_exams"},
                                                     {"class_room_id", "class_room", "class_rooms"}});
     api.relate(QStringLiteral("period_evaluation_scores"), {{"period_evaluation_id", "period_evaluation", "period_evaluations"}});
     api.relate(QStringLiteral("exam_evaluation_scores"), {{"exam_evaluation_id", "exam_evaluation", "exam_evaluations"}});

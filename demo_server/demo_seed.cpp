@@ -416,14 +416,20 @@ void seed(Writer& w, const QDate& today) {
                                      {"school_year_id", year}, {"degree_school_id", d.degreeSchoolId}, {"is_active", true}});
         }
     }
-    // Maxima are per course (shared by the classes of one level and option).
+    // Maxima are per course (shared by the classes of one level and option); an evaluation names
+    // the maximum it is marked against.
+    QHash<QPair<qint64, qint64>, qint64> maxPeriodOf, maxExamOf;  // (course, period or exam) -> maximum
     for (size_t c = 0; c < combos.size(); ++c) {
         const Degree& d = *degreeOf[combos[c].degree];
         for (const Course& course : coursesOfCombo[c]) {
             for (const Period& p : d.periods)
-                w.add("max_periods", {{"max", course.max}, {"school_year_id", year}, {"course_id", course.id}, {"period_id", p.id}});
+                maxPeriodOf.insert({course.id, p.id},
+                                   w.add("max_periods", {{"max", course.max}, {"school_year_id", year},
+                                                         {"course_id", course.id}, {"period_id", p.id}}));
             for (qint64 exam : d.exams)
-                w.add("max_exams", {{"max", course.max * 2}, {"school_year_id", year}, {"course_id", course.id}, {"exam_id", exam}});
+                maxExamOf.insert({course.id, exam},
+                                 w.add("max_exams", {{"max", course.max * 2}, {"school_year_id", year},
+                                                     {"course_id", course.id}, {"exam_id", exam}}));
         }
     }
     for (const Class& cls : classes) {
@@ -434,7 +440,9 @@ void seed(Writer& w, const QDate& today) {
             for (int p = 0; p < 2; ++p) {
                 const qint64 evaluation =
                     w.add("period_evaluations", {{"title", "Interrogation 1"}, {"max", course.max}, {"course_id", course.id},
-                                                 {"period_id", d.periods[size_t(p)].id}, {"class_room_id", cls.id},
+                                                 {"period_id", d.periods[size_t(p)].id},
+                                                 {"max_period_id", maxPeriodOf.value({course.id, d.periods[size_t(p)].id})},
+                                                 {"class_room_id", cls.id},
                                                  {"school_year_id", year}, {"date", str(isoDate(yearStart.addDays(20 + p * 45)))}});
                 for (qint64 student : cls.students)
                     w.add("period_evaluation_scores", {{"score", dice.range(course.max * 4 / 10, course.max)}, {"student_id", student},
@@ -443,7 +451,8 @@ void seed(Writer& w, const QDate& today) {
             }
             const qint64 examEvaluation =
                 w.add("exam_evaluations", {{"title", "Examen écrit"}, {"max", course.max * 2}, {"course_id", course.id},
-                                           {"exam_id", d.exams[0]}, {"class_room_id", cls.id}, {"school_year_id", year}});
+                                           {"exam_id", d.exams[0]}, {"max_exam_id", maxExamOf.value({course.id, d.exams[0]})},
+                                           {"class_room_id", cls.id}, {"school_year_id", year}});
             for (qint64 student : cls.students)
                 w.add("exam_evaluation_scores", {{"score", dice.range(course.max * 8 / 10, course.max * 2)}, {"student_id", student},
                                                  {"exam_evaluation_id", examEvaluation}, {"exam_id", d.exams[0]},

@@ -376,6 +376,30 @@ TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
     EXPECT_EQ(data(student).at("user").at("is_student"), true);
 }
 
+TEST_F(DemoServerTest, SeededEvaluations_NameTheMaximumOfTheirCourseAndPeriodOrExam) {
+    // The course workspace files an evaluation under the maximum it names: without one, the demo's
+    // marks would stand under no period.
+    struct Kind {
+        const char* evaluations;
+        const char* maxima;
+        const char* maxKey;
+        const char* unitKey;
+    };
+    for (const Kind& k : {Kind{"period_evaluations", "max_periods", "max_period_id", "period_id"},
+                          Kind{"exam_evaluations", "max_exams", "max_exam_id", "exam_id"}}) {
+        const std::vector<JsonObject> evaluations = m_server->store().select(QString::fromLatin1(k.evaluations));
+        ASSERT_FALSE(evaluations.empty()) << k.evaluations;
+        for (const JsonObject& e : evaluations) {
+            const Json* maxId = e.if_contains(k.maxKey);
+            ASSERT_TRUE(maxId && maxId->is_int64()) << k.evaluations;
+            const auto max = m_server->store().findById(QString::fromLatin1(k.maxima), maxId->as_int64());
+            ASSERT_TRUE(max) << k.evaluations;
+            EXPECT_EQ(max->at("course_id"), e.at("course_id")) << k.evaluations;
+            EXPECT_EQ(max->at(k.unitKey), e.at(k.unitKey)) << k.evaluations;
+        }
+    }
+}
+
 TEST_F(DemoServerTest, ASectionsTimetableRules_AreADefaultUntilWritten_ThenKept) {
     const std::string token = adminToken();
     const Answer before = call("GET", "/degree-schools/1/timetable-rules", {}, token);
