@@ -134,3 +134,26 @@ TEST_F(CourseWorkspaceScreen, Reload_UntouchedCellsFollowTheServer_TypedOnesKeep
 }
 
 }  // namespace
+
+TEST_F(CourseWorkspaceScreen, EvaluationColumns_WidenToTheirTitleUpToTwoScoreWidths) {
+    signIn(R"(["proviseur"])");
+    server.onJson("GET", "/period-evaluations", QByteArray(R"({"success":true,"data":[
+        {"id":51,"uuid":")") + kEval1 + R"(","title":"Interrogation écrite 1","max":20,"max_period_id":31,"created_at":"2025-09-10"},
+        {"id":52,"title":"Devoir","max":20,"max_period_id":31,"created_at":"2025-09-11"},
+        {"id":53,"title":"Travail pratique de laboratoire et de recherche documentaire","max":20,"max_period_id":31,"created_at":"2025-09-12"}]})");
+    CourseDetailContent* w = open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gridReady(w, 2); }));
+    CotationSheet* s = sheet(w);
+    ASSERT_EQ(s->model()->columnCount(), 6);  // N°, name, three evaluations, the max
+    const auto titleWidth = [s](int column) {
+        const QModelIndex heading = s->model()->index(0, column);
+        const QFontMetrics metrics(heading.data(Qt::FontRole).value<QFont>());
+        int widest = 0;
+        for (const QString& line : heading.data().toString().split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest;
+    };
+    EXPECT_GE(s->grid()->columnWidth(2), titleWidth(2));                 // whole
+    EXPECT_EQ(s->grid()->columnWidth(3), ScoreGridModel::kScoreWidth);   // a short title keeps the score width
+    EXPECT_EQ(s->grid()->columnWidth(4), 2 * ScoreGridModel::kScoreWidth);  // a very long one stops there
+}

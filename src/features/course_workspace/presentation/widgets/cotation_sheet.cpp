@@ -157,7 +157,17 @@ CotationSheet::CotationSheet(CourseWorkspaceState* state, bool isExam, QWidget* 
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_grid->setColumnWidth(0, ScoreGridModel::kNumberWidth);
         m_grid->setColumnWidth(1, ScoreGridModel::kNameWidth);
-        for (int c = 2; c < m_model->columnCount(); ++c) m_grid->setColumnWidth(c, ScoreGridModel::kScoreWidth);
+        // An evaluation's title stands whole when it takes no more than two score widths.
+        for (int c = 2; c < m_model->columnCount(); ++c) {
+            const QModelIndex heading = m_model->index(0, c);
+            const QVariant font = heading.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : m_grid->font());
+            int wanted = 0;
+            for (const QString& line : heading.data().toString().split(u'\n'))
+                wanted = std::max(wanted, metrics.horizontalAdvance(line) + 16);
+            m_grid->setColumnWidth(c, std::clamp(wanted, int(ScoreGridModel::kScoreWidth),
+                                                 2 * int(ScoreGridModel::kScoreWidth)));
+        }
         m_grid->setRowHeight(0, 48);
     });
 }
