@@ -720,6 +720,7 @@ void TailwindDataTable::setContent(QList<TailwindTableColumn> columns, QList<Tai
     }
     m_model->setContent(std::move(columns), std::move(rows));
     buildCellWidgets();
+    fitRows();
 }
 
 void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
@@ -727,6 +728,7 @@ void TailwindDataTable::setShownRows(std::optional<QList<int>> rows) {
     if (rows && !m_widthsFixed) fixColumnWidths();
     m_model->setShownRows(std::move(rows));
     buildCellWidgets();
+    fitRows();
 }
 
 void TailwindDataTable::fixColumnWidths() {
@@ -813,6 +815,10 @@ QRect TailwindDataTable::headerBoxRect() const {
 bool TailwindDataTable::isFooterShown() const { return !m_footer->isHidden(); }
 
 int TailwindDataTable::heightForRows(int rows) const {
+    // Asked before the first show: the style sheets' frames and the footer's padding count.
+    ensurePolished();
+    m_view->ensurePolished();
+    m_footer->ensurePolished();
     const QMargins margins = layout()->contentsMargins();
     const int footer = m_footer->isHidden() ? 0 : m_footer->sizeHint().height();
     return margins.top() + margins.bottom() + 2 * m_view->frameWidth() + kHeaderHeight + std::max(0, rows) * kRowHeight +
@@ -1013,6 +1019,28 @@ bool TailwindDataTable::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
+void TailwindDataTable::setFitsRows(bool fits) {
+    m_fitsRows = fits;
+    if (fits) {
+        fitRows();
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
+
+void TailwindDataTable::fitRows() {
+    if (m_fitsRows) setFixedHeight(heightForRows(m_model->rowCount()));
+}
+
+bool TailwindDataTable::event(QEvent* event) {
+    // The footer's size, the style or the rows changed: the height follows.
+    if (m_fitsRows && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish ||
+                       event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+        fitRows();
+    return QFrame::event(event);
+}
+
 void TailwindDataTable::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
@@ -1037,6 +1065,7 @@ void TailwindDataTable::refresh() {
     } else if (!m_loading && m_view->graphicsEffect()) {
         m_view->setGraphicsEffect(nullptr);
     }
+    fitRows();
 }
 
 void TailwindDataTable::applyTheme() {

@@ -220,6 +220,9 @@ public:
     // The height that shows `rows` rows under the heading, with the footer when it is shown, so a
     // table inside a scrolled page can take its whole height instead of scrolling on its own.
     int heightForRows(int rows) const;
+    // On: the table keeps that height for the rows it holds, through new rows, a footer shown or
+    // hidden and a change of style.
+    void setFitsRows(bool fits);
 
     bool isLoading() const { return m_loading; }
     std::optional<PaginationMeta> meta() const { return m_meta; }
@@ -246,6 +249,7 @@ signals:
     void selectionChanged();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -256,6 +260,7 @@ private:
     void fixColumnWidths();
     void refresh();
     void applyTheme();
+    void fitRows();
 
     QTableView* m_view;
     TailwindTableModel* m_model;
@@ -268,6 +273,7 @@ private:
     int m_pressedBoxRow = -2;  // -1: the heading's box, -2: none
     bool m_loading = false;
     bool m_widthsFixed = false;
+    bool m_fitsRows = false;
 };
 
 template <typename T>

@@ -34,6 +34,10 @@
 #include "features/home/presentation/widgets/home_menu_list.h"
 #include "features/home/presentation/widgets/home_tablet_nav_item.h"
 #include "features/home/presentation/widgets/permission_gated_create_action.h"
+#include "features/class_workspace/presentation/widgets/class_courses_table_model.h"
+#include "features/max_courses/presentation/pages/max_courses_page.h"
+#include "features/max_courses/presentation/widgets/max_courses_table_model.h"
+#include "core/widgets/tailwind_data_table.h"
 #include "features/students/presentation/pages/students_page.h"
 #include "features/students/presentation/state/students_cubit.h"
 #include "features/students/presentation/widgets/create_student_form.h"
@@ -42,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -55,6 +60,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -288,6 +294,36 @@ protected:
         return rows;
     }
 
+    // A row of a list as the user clicks it, once the list has rows.
+    void clickFirstRow(const QString& tableName, QWidget* within = nullptr) {
+        TailwindDataTable* table = nullptr;
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                table = within ? within->findChild<TailwindDataTable*>(tableName) : shown<TailwindDataTable>(tableName);
+                return table && table->isVisible() && table->model()->rowCount() > 0;
+            },
+            30'000))
+            << tableName.toStdString() << " ; " << describeScreen().toStdString();
+        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {},
+                          table->view()->visualRect(table->model()->index(0, 1)).center());
+    }
+    // The first course title of a maximum-points grid that opens the course, clicked.
+    void clickFirstLinkedCourse(MaxCoursesPage* grid) {
+        QModelIndex linked;
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                for (int r = 0; grid->isVisible() && r < grid->model()->rowCount(); ++r)
+                    if (grid->model()->index(r, 0).data(MaxCoursesTableModel::LinkedRole).toBool())
+                        return (linked = grid->model()->index(r, 0)).isValid();
+                return false;
+            },
+            30'000))
+            << describeScreen().toStdString();
+        grid->table()->scrollTo(linked);
+        const QRect cell = grid->table()->visualRect(linked);
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 20, cell.center().y()));
+    }
+
     QTemporaryDir dataDir;
     DemoServerProcess server{serverBinary(), dataDir.path()};
     QMainWindow window;
@@ -405,6 +441,72 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
     std::printf("%d pages ouvertes ; menus dont la fonction n'est pas encore construite : %s\n", opened,
                 qPrintable(notBuilt.join(QStringLiteral(", "))));
     EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+}
+
+TEST_F(DemoSchoolJourneyTest, Administrator_OpensEachWorkspaceAndDetailFromItsList) {
+    startApp();
+    signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
+    pickFirstSection();
+    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+
+    // Classes: a class row opens the class workspace; its courses tab opens a course's workspace.
+    openMenu(MenuId::classes);
+    clickFirstRow(QStringLiteral("classesTable"));
+    QWidget* classWorkspace = waitFor(QStringLiteral("classRoomDetailContent"));
+    ASSERT_TRUE(classWorkspace) << describeScreen().toStdString();
+    auto* classTabs = classWorkspace->findChild<QTabBar*>(QStringLiteral("classTabs"));
+    ASSERT_TRUE(classTabs);
+    int coursesTab = -1;
+    for (int i = 0; i < classTabs->count(); ++i)
+        if (classTabs->tabText(i) == QStringLiteral("Cours")) coursesTab = i;
+    ASSERT_GE(coursesTab, 0);
+    QTest::mouseClick(classTabs, Qt::LeftButton, {}, classTabs->tabRect(coursesTab).center());
+    // The first course row's title, as the user clicks it.
+    QTableView* classCourses = nullptr;
+    int courseRow = -1;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        classCourses = classWorkspace->findChild<QTableView*>(QStringLiteral("classCoursesTable"));
+        auto* model = classCourses ? qobject_cast<ClassCoursesTableModel*>(classCourses->model()) : nullptr;
+        for (int r = 0; model && classCourses->isVisible() && r < model->rowCount(); ++r)
+            if (model->courseAt(r)) return (courseRow = r) >= 0;
+        return false;
+    }, 30'000)) << describeScreen().toStdString();
+    const QModelIndex title = classCourses->model()->index(courseRow, 0);
+    classCourses->scrollTo(title);
+    QTest::mouseClick(classCourses->viewport(), Qt::LeftButton, {}, classCourses->visualRect(title).center());
+    ASSERT_TRUE(waitFor(QStringLiteral("courseDetailContent"))) << describeScreen().toStdString();
+
+    // Courses: the grid of a level and option opens a course; back, the grid keeps that level and option.
+    openMenu(MenuId::courses);
+    auto* grid = waitFor<MaxCoursesPage>(QStringLiteral("maxCoursesPage"));
+    ASSERT_TRUE(grid) << describeScreen().toStdString();
+    chooseFirst(grid, "maxCoursesLevelFilter");
+    chooseFirst(grid, "maxCoursesOptionFilter");
+    const QString level = grid->findChild<QComboBox*>(QStringLiteral("maxCoursesLevelFilter"))->currentText();
+    const QString option = grid->findChild<QComboBox*>(QStringLiteral("maxCoursesOptionFilter"))->currentText();
+    clickFirstLinkedCourse(grid);
+    QWidget* course = waitFor(QStringLiteral("courseDetailContent"));
+    ASSERT_TRUE(course) << describeScreen().toStdString();
+    click(course->findChild<QAbstractButton*>(QStringLiteral("courseWorkspaceBack")));
+    auto* again = waitFor<MaxCoursesPage>(QStringLiteral("maxCoursesPage"));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        auto* l = again->findChild<QComboBox*>(QStringLiteral("maxCoursesLevelFilter"));
+        auto* o = again->findChild<QComboBox*>(QStringLiteral("maxCoursesOptionFilter"));
+        return l && o && l->currentText() == level && o->currentText() == option;
+    }, 30'000)) << level.toStdString() << " / " << option.toStdString();
+
+    // Students and agents: a row opens the detail.
+    openMenu(MenuId::students);
+    clickFirstRow(QStringLiteral("studentsTable"));
+    EXPECT_TRUE(waitFor(QStringLiteral("studentDetailContent"))) << describeScreen().toStdString();
+    openMenu(MenuId::agents);
+    clickFirstRow(QStringLiteral("agentsTable"));
+    auto* agentName = waitFor<QLabel>(QStringLiteral("agentDetailName"));
+    ASSERT_TRUE(agentName) << describeScreen().toStdString();
+    EXPECT_FALSE(agentName->text().trimmed().isEmpty());
+
     EXPECT_EQ(unexpected(server.failures()), QStringList());
 }
 

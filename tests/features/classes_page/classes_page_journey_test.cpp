@@ -32,6 +32,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,6 +286,10 @@ TEST_F(ClassesPageJourney, ListFiltersPagesAndBack) {
 
     // Page 1 of 20 with the degree school and the relations asked for.
     ASSERT_EQ(page->classRooms().size(), 15);
+    // The fifteen rows stand in the page, which scrolls: the table has no scroll of its own.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return page->table()->view()->verticalScrollBar()->maximum() == 0; }))
+        << "viewport " << page->table()->view()->viewport()->height() << " for rows of "
+        << page->table()->view()->verticalHeader()->length();
     auto query = lastListQuery();
     EXPECT_EQ(query.value("degree_school_id"), kDegreeSchool);
     EXPECT_EQ(query.value("per_page"), "15");

@@ -126,6 +126,7 @@ ClassesPage::ClassesPage(QWidget* parent) : QWidget(parent) {
     m_listStates->addWidget(failed.widget);
     m_table = new TailwindDataTable(m_listStates);
     m_table->setObjectName(QStringLiteral("classesTable"));
+    m_table->setFitsRows(true);  // every row of the page in sight: the page scrolls, not the table
     m_listStates->addWidget(m_table);
     m_cards = new QWidget(m_listStates);
     m_cards->setObjectName(QStringLiteral("classCardsColumn"));
