@@ -4,6 +4,9 @@
 // steps that keep the sheet), and the page at phone, tablet and desktop widths.
 #include "staff_journey_fixture.h"
 
+#include <QScrollBar>
+#include <QTableView>
+
 namespace {
 
 class AgentsPageJourney : public StaffJourney {};
@@ -19,6 +22,8 @@ TEST_F(AgentsPageJourney, List_OneRowPerPersonNumberedFromThePageStart) {
 
     // 15 assignments of 12 people: 12 rows, the first person's three roles on one row.
     EXPECT_EQ(page->table()->model()->rowCount(), 12);
+    // All twelve in the page, which scrolls; the table has no scroll of its own.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return page->table()->view()->verticalScrollBar()->maximum() == 0; }));
     auto* count = page->findChild<QLabel*>("agentsCount");
     ASSERT_TRUE(count);
     EXPECT_EQ(count->text(), "12 agents");

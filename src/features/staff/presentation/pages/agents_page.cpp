@@ -108,6 +108,7 @@ AgentsPage::AgentsPage(QWidget* parent) : QWidget(parent) {
     listColumn->addWidget(m_countLabel);
     m_table = new TailwindDataTable(m_listPage);
     m_table->setObjectName(QStringLiteral("agentsTable"));
+    m_table->setFitsRows(true);  // the page scrolls, not the table
     listColumn->addWidget(m_table);
     m_cards = new QWidget(m_listPage);
     m_cards->setObjectName(QStringLiteral("agentCardsColumn"));
