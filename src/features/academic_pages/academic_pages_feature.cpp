@@ -27,6 +27,8 @@ void registerAll() {
         MenuId::options, [](const HomeRouteContext&) -> QWidget* { return new AllOptionsPage; }, V::superAdmin);
     ShellRegistry::registerCreateAction(
         MenuId::options, [] { AllOptionsPage::showAddForm(); }, V::superAdmin);
+    ShellRegistry::registerPage(MenuId::options, [](const HomeRouteContext&) -> QWidget* { return new OptionsPage; });
+    ShellRegistry::registerCreateAction(MenuId::options, [] { OptionsPage::showAddForm(); });
     ShellRegistry::registerPage(
         MenuId::studyDomains, [](const HomeRouteContext&) -> QWidget* { return new AllStudyDomainsPage; },
         V::superAdmin);

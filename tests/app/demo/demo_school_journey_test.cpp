@@ -348,20 +348,13 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
     EXPECT_NE(cardText("statsCard_teachers"), QStringLiteral("0"));
     EXPECT_NE(cardText("statsCard_courses"), QStringLiteral("0"));
     EXPECT_EQ(unexpected(server.failures()), QStringList());
-    // From the sign-in to the dashboard, nothing should be asked twice. Known to be: the school flow
-    // loads the school, its sections and their set-up a second time once a section is chosen, and
-    // the dashboard follows.
+    // From the sign-in to the dashboard, nothing should be asked twice, but for the current year,
+    // whose answer follows the working section (asked once before a section is chosen, once for
+    // the section shown while the user chooses, once for the chosen one), and the unread count,
+    // read by the sign-in and by the desktop poll's first look.
     const QPointer<QWidget> dashboard(shown(QStringLiteral("dashboardPage")));
     TestSupport::waitUntil([&] { return dashboard && !busy(dashboard); }, 30'000);
-    const QStringList stillAskedTwice{QStringLiteral("/schools/my-schools"),
-                                      QStringLiteral("/schools/*/degrees"),
-                                      QStringLiteral("/notifications"),
-                                      QStringLiteral("/school-years/current"),
-                                      QStringLiteral("/degree-schools/*/logo"),
-                                      QStringLiteral("/option-degree-schools/degree-school/*"),
-                                      QStringLiteral("/study-hours/degree-school/*"),
-                                      QStringLiteral("/study-days/degree-school/*"),
-                                      QStringLiteral("/academic-structure/dashboard-context")};
+    const QStringList stillAskedTwice{QStringLiteral("/school-years/current"), QStringLiteral("/notifications")};
     // Reported, not failed: which reads repeat depends on timing (on a slow machine a section change
     // can land while a page loads), and a check that fails on timing alone would not say anything.
     const QStringList signInRepeats = RequestRepeats::repeated(server.reads(), stillAskedTwice);
@@ -438,8 +431,8 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
     }
     std::printf("pages qui lisent deux fois la même chose : %s\n",
                 askedTwice.isEmpty() ? "aucune" : qPrintable(askedTwice.join(QStringLiteral(" ; "))));
-    std::printf("%d pages ouvertes ; menus dont la fonction n'est pas encore construite : %s\n", opened,
-                qPrintable(notBuilt.join(QStringLiteral(", "))));
+    std::printf("%d pages ouvertes\n", opened);
+    EXPECT_EQ(notBuilt, QStringList()) << "menus sans page";
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(unexpected(server.failures()), QStringList());
 }

@@ -4,7 +4,10 @@
 // organised option, and what a change of degree school and a user without the right see.
 #include "academic_pages_test_support.h"
 
+#include "features/academic_pages/academic_pages_feature.h"
+#include "features/academic_pages/presentation/pages/all_options_page.h"
 #include "features/academic_pages/presentation/pages/options_page.h"
+#include "shell/shell_registry.h"
 #include "features/academic_pages/presentation/widgets/option_detail_content.h"
 
 #include "core/widgets/search_bar.h"
@@ -237,3 +240,12 @@ TEST(OptionDisplayName, TitleAndAbbreviation) {
 }
 
 }  // namespace
+
+TEST(OptionsPageRegistration, Menu3_ShowsTheSectionsOptionsToSchoolUsers_TheCatalogueToTheSuperAdmin) {
+    AcademicPagesFeature::registerAll();
+    ASSERT_TRUE(ShellRegistry::isRegistered(MenuId::options));
+    std::unique_ptr<QWidget> page(ShellRegistry::createPage(MenuId::options, HomePageVariant::standard, {}));
+    EXPECT_TRUE(qobject_cast<OptionsPage*>(page.get()));
+    std::unique_ptr<QWidget> catalogue(ShellRegistry::createPage(MenuId::options, HomePageVariant::superAdmin, {}));
+    EXPECT_TRUE(qobject_cast<AllOptionsPage*>(catalogue.get()));
+}
