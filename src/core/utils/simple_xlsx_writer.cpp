@@ -97,17 +97,20 @@ QString contentTypes() {
                "</Types>\n");
 }
 
-QString packageRels() {
+// A relationships part around its entries; %1 in an entry stands for the office document relationship types.
+QString relationships(const QString& entries) {
     return QString::fromLatin1(kDeclaration) +
-           QStringLiteral(
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
-               "  <Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>\n"
-               "  <Relationship Id=\"rId2\" "
-               "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
-               "Target=\"docProps/core.xml\"/>\n"
-               "  <Relationship Id=\"rId3\" Type=\"%1/extended-properties\" Target=\"docProps/app.xml\"/>\n"
-               "</Relationships>\n")
-               .arg(QLatin1String(kRelTypes));
+           QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n") +
+           entries.arg(QLatin1String(kRelTypes)) + QStringLiteral("</Relationships>\n");
+}
+
+QString packageRels() {
+    return relationships(
+        QStringLiteral("  <Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>\n"
+                       "  <Relationship Id=\"rId2\" "
+                       "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+                       "Target=\"docProps/core.xml\"/>\n"
+                       "  <Relationship Id=\"rId3\" Type=\"%1/extended-properties\" Target=\"docProps/app.xml\"/>\n"));
 }
 
 QString coreProperties() {
@@ -146,14 +149,10 @@ QString workbook() {
 }
 
 QString workbookRels() {
-    return QString::fromLatin1(kDeclaration) +
-           QStringLiteral(
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
-               "  <Relationship Id=\"rId1\" Type=\"%1/worksheet\" Target=\"worksheets/sheet1.xml\"/>\n"
-               "  <Relationship Id=\"rId2\" Type=\"%1/styles\" Target=\"styles.xml\"/>\n"
-               "  <Relationship Id=\"rId3\" Type=\"%1/sharedStrings\" Target=\"sharedStrings.xml\"/>\n"
-               "</Relationships>\n")
-               .arg(QLatin1String(kRelTypes));
+    return relationships(
+        QStringLiteral("  <Relationship Id=\"rId1\" Type=\"%1/worksheet\" Target=\"worksheets/sheet1.xml\"/>\n"
+                       "  <Relationship Id=\"rId2\" Type=\"%1/styles\" Target=\"styles.xml\"/>\n"
+                       "  <Relationship Id=\"rId3\" Type=\"%1/sharedStrings\" Target=\"sharedStrings.xml\"/>\n"));
 }
 
 QString sharedStrings() {
@@ -161,26 +160,26 @@ QString sharedStrings() {
            QStringLiteral("<sst xmlns=\"%1\" count=\"0\" uniqueCount=\"0\"/>\n").arg(QLatin1String(kMainNs));
 }
 
+// The sheet's one type, regular (font 0) or bold (font 1).
+QString fontEntry(bool bold) {
+    return QStringLiteral("    <font>\n") + (bold ? QStringLiteral("      <b/>\n") : QString()) +
+           QStringLiteral(
+               "      <sz val=\"11\"/>\n"
+               "      <color theme=\"1\"/>\n"
+               "      <name val=\"Calibri\"/>\n"
+               "      <family val=\"2\"/>\n"
+               "      <scheme val=\"minor\"/>\n"
+               "    </font>\n");
+}
+
 QString styles() {
     return QString::fromLatin1(kDeclaration) +
            QStringLiteral(
                "<styleSheet xmlns=\"%1\">\n"
-               "  <fonts count=\"2\">\n"
-               "    <font>\n"
-               "      <sz val=\"11\"/>\n"
-               "      <color theme=\"1\"/>\n"
-               "      <name val=\"Calibri\"/>\n"
-               "      <family val=\"2\"/>\n"
-               "      <scheme val=\"minor\"/>\n"
-               "    </font>\n"
-               "    <font>\n"
-               "      <b/>\n"
-               "      <sz val=\"11\"/>\n"
-               "      <color theme=\"1\"/>\n"
-               "      <name val=\"Calibri\"/>\n"
-               "      <family val=\"2\"/>\n"
-               "      <scheme val=\"minor\"/>\n"
-               "    </font>\n"
+               "  <fonts count=\"2\">\n")
+               .arg(QLatin1String(kMainNs)) +
+           fontEntry(false) + fontEntry(true) +
+           QStringLiteral(
                "  </fonts>\n"
                "  <fills count=\"2\">\n"
                "    <fill>\n"
@@ -209,8 +208,7 @@ QString styles() {
                "  <cellStyles count=\"1\">\n"
                "    <cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>\n"
                "  </cellStyles>\n"
-               "</styleSheet>\n")
-               .arg(QLatin1String(kMainNs));
+               "</styleSheet>\n");
 }
 
 }  // namespace

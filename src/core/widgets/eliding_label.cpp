@@ -16,6 +16,7 @@ void ElidingLabel::setFullText(const QString& text) {
     m_fullText = text;
     setToolTip(QString());
     elide();
+    updateGeometry();
 }
 
 QSize ElidingLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }

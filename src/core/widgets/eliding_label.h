@@ -17,8 +17,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Shows fullText() in the room the label has; called on every text, size, font or style change.
+    virtual void elide();
 
 private:
-    void elide();
     QString m_fullText;
 };

@@ -30,19 +30,7 @@ bool fitsItsWidth(const QLabel* label) { return label->sizeHint().width() <= lab
 
 }  // namespace LabelFit
 
-ElidedLabel::ElidedLabel(QString text, QWidget* parent) : QLabel(parent), m_fullText(std::move(text)) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setTextFormat(Qt::PlainText);  // titles and names from the server, shown as written
-    setToolTip(PlainLabel::toolTip(m_fullText));
-    elide();
-}
-
-void ElidedLabel::setFullText(const QString& text) {
-    m_fullText = text;
-    setToolTip(PlainLabel::toolTip(text));
-    elide();
-    updateGeometry();
-}
+ElidedLabel::ElidedLabel(QString text, QWidget* parent) : ElidingLabel(text, parent) { elide(); }
 
 void ElidedLabel::setFitPixelSizes(int basePixelSize, int floorPixelSize) {
     m_basePixelSize = basePixelSize;
@@ -52,23 +40,15 @@ void ElidedLabel::setFitPixelSizes(int basePixelSize, int floorPixelSize) {
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
 
-QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(m_fullText), fontMetrics().height()}; }
-
-void ElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) elide();
-}
+QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(fullText()), fontMetrics().height()}; }
 
 void ElidedLabel::elide() {
     if (m_fitting) return;
+    const QString full = fullText();
+    setToolTip(PlainLabel::toolTip(full));
     const int available = contentsRect().width();
     if (available <= 0) {
-        setText(m_fullText);
+        setText(full);
         return;
     }
     if (m_basePixelSize > 0) {
@@ -77,16 +57,16 @@ void ElidedLabel::elide() {
         int size = m_basePixelSize;
         for (; size > m_minPixelSize; --size) {
             f.setPixelSize(size);
-            if (QFontMetrics(f).horizontalAdvance(m_fullText) <= available) break;
+            if (QFontMetrics(f).horizontalAdvance(full) <= available) break;
         }
         m_fitting = true;  // the style change comes back here through changeEvent
         LabelFit::applyPixelSize(this, size);
         m_fitting = false;
     }
     // elidedText() would cut a text exactly as wide as the room (it measures fractional advances).
-    setText(fontMetrics().horizontalAdvance(m_fullText) <= available
-                ? m_fullText
-                : fontMetrics().elidedText(m_fullText, Qt::ElideRight, available));
+    setText(fontMetrics().horizontalAdvance(full) <= available
+                ? full
+                : fontMetrics().elidedText(full, Qt::ElideRight, available));
 }
 
 FitTextLabel::FitTextLabel(QString text, QWidget* parent) : QWidget(parent), m_text(std::move(text)) {

@@ -4,6 +4,8 @@
 // when it may, then cuts it with an ellipsis.
 #pragma once
 
+#include "core/widgets/eliding_label.h"
+
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -22,13 +24,12 @@ int shrinkToFit(QLabel* label, int basePixelSize, int floorPixelSize, const std:
 bool fitsItsWidth(const QLabel* label);
 }  // namespace LabelFit
 
-class ElidedLabel : public QLabel {
+// An ElidingLabel whose tooltip always holds the whole text and whose size hint is the whole text's width.
+class ElidedLabel : public ElidingLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(QString text, QWidget* parent = nullptr);
 
-    void setFullText(const QString& text);
-    QString fullText() const { return m_fullText; }
     // The type is `basePixelSize` when the text fits, else shrinks down to `floorPixelSize` before
     // the text is cut. Without this call the label keeps the size its style gives and only cuts.
     void setFitPixelSizes(int basePixelSize, int floorPixelSize);
@@ -37,12 +38,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void elide() override;
 
 private:
-    void elide();
-    QString m_fullText;
     int m_basePixelSize = 0;
     int m_minPixelSize = 0;
     bool m_fitting = false;

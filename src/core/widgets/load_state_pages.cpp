@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace LoadStatePages {
@@ -41,6 +42,17 @@ Failed failed(QWidget* parent, const QString& messageName, const QString& retryN
     column->addWidget(retry, 0, look.retryAlignment);
     column->addStretch(1);
     return {page, message, retry};
+}
+
+bool showLoadingOrFailed(QStackedWidget* stack, bool loading, const std::optional<QString>& error, QLabel* message) {
+    if (loading) {
+        stack->setCurrentIndex(0);
+        return true;
+    }
+    if (!error) return false;
+    message->setText(*error);
+    stack->setCurrentIndex(1);
+    return true;
 }
 
 }  // namespace LoadStatePages

@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -35,5 +37,10 @@ struct Failed {
 // `retryName`, calling `onRetry`) between two stretches.
 Failed failed(QWidget* parent, const QString& messageName, const QString& retryName, std::function<void()> onRetry,
               const FailedLook& look = {});
+
+// For a stack whose page 0 is the loading page and page 1 the failed one: shows page 0 while
+// `loading`, else page 1 with `error` in `message` when there is one. False when neither applies
+// (the caller then shows its content).
+bool showLoadingOrFailed(QStackedWidget* stack, bool loading, const std::optional<QString>& error, QLabel* message);
 
 }  // namespace LoadStatePages

@@ -101,15 +101,7 @@ QCoro::Task<> StudentAnnouncementsTab::load() {
 }
 
 void StudentAnnouncementsTab::refresh() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_error) {
-        m_errorText->setText(*m_error);
-        m_stack->setCurrentIndex(1);
-        return;
-    }
+    if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_error, m_errorText)) return;
     if (m_announcements.isEmpty()) {
         m_stack->setCurrentIndex(2);
         return;

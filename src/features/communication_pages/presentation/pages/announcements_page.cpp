@@ -64,15 +64,6 @@ int metaInt(const JsonObject& meta, std::string_view key, int fallback) {
     return int(value.to_number<qint64>());
 }
 
-QLabel* sectionTitle(const QString& text, QWidget* parent) {
-    auto* label = PlainLabel::create(text.toUpper(), parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setUnderline(true);
-    label->setFont(font);
-    return label;
-}
-
 QWidget* filterChip(const QString& name, const QString& text, QWidget* parent, std::function<void()> onRemove) {
     auto* chip = new QFrame(parent);
     chip->setObjectName(name);
@@ -455,7 +446,8 @@ void AnnouncementsPage::rebuildDetail() {
     auto* headerBox = new QWidget(m_detail);
     headerBox->setLayout(header);
     m_detailLayout->addWidget(headerBox);
-    m_detailLayout->addWidget(sectionTitle(QStringLiteral("Informations générales"), m_detail));
+    m_detailLayout->addWidget(
+        AnnouncementSheetHeader::sectionTitle(QStringLiteral("Informations générales"), m_detail));
     const auto row = [this](const QString& label, const QString& value) {
         auto* line = new QWidget(m_detail);
         line->setObjectName(QStringLiteral("announcementDetailRow"));
@@ -478,7 +470,7 @@ void AnnouncementsPage::rebuildDetail() {
     if (a.degreeSchool) row(QStringLiteral("PROGRAMME"), a.degreeSchool->title);
     if (a.recipientsCount && a.recipientDisplayLabels().isEmpty())
         row(QStringLiteral("NOMBRE DE DESTINATAIRES"), QString::number(*a.recipientsCount));
-    m_detailLayout->addWidget(sectionTitle(QStringLiteral("Contenu du communiqué"), m_detail));
+    m_detailLayout->addWidget(AnnouncementSheetHeader::sectionTitle(QStringLiteral("Contenu du communiqué"), m_detail));
     auto* box = new QFrame(m_detail);
     box->setObjectName(QStringLiteral("announcementDetailBody"));
     QColor tint = AppTheme::current().primary;
@@ -493,7 +485,7 @@ void AnnouncementsPage::rebuildDetail() {
         replies->setObjectName(QStringLiteral("announcementDetailReplies"));
         auto* repliesLayout = new QVBoxLayout(replies);
         repliesLayout->setContentsMargins(0, 0, 0, 0);
-        repliesLayout->addWidget(sectionTitle(QStringLiteral("Réponses"), replies));
+        repliesLayout->addWidget(AnnouncementSheetHeader::sectionTitle(QStringLiteral("Réponses"), replies));
         for (const AnnouncementModel& reply : *a.replies) repliesLayout->addWidget(announcementCard(reply, replies));
         m_detailLayout->addWidget(replies);
     }

@@ -206,15 +206,7 @@ void CustomerSupportSettingsPage::applySettings(const CustomerSupportSettingMode
 }
 
 void CustomerSupportSettingsPage::refresh() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_loadError) {
-        m_errorText->setText(*m_loadError);
-        m_stack->setCurrentIndex(1);
-        return;
-    }
+    if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_loadError, m_errorText)) return;
     const QString updated = m_updatedAt.value_or(QString()).trimmed();
     m_updated->setVisible(!updated.isEmpty());
     m_updated->setText(QStringLiteral("Dernière mise à jour : ") + DateTimeFormat::format(m_updatedAt));

@@ -510,15 +510,7 @@ void SchoolYearEventsPage::selectDay(QDate day) {
 void SchoolYearEventsPage::refresh() {
     if (m_add) m_add->setVisible(m_mayEdit && !m_options.readOnly);
     m_yearRow->setVisible(m_mayEdit && m_schoolYears.size() > 1);
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_error) {
-        m_errorText->setText(*m_error);
-        m_stack->setCurrentIndex(1);
-        return;
-    }
+    if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_error, m_errorText)) return;
     rebuildDayList();
     m_stack->setCurrentIndex(2);
 }

@@ -19,15 +19,6 @@
 
 namespace {
 
-QLabel* sectionTitle(const QString& text, QWidget* parent) {
-    auto* label = PlainLabel::create(text.toUpper(), parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setUnderline(true);
-    label->setFont(font);
-    return label;
-}
-
 // The title line: label, ":" and field on one line when there is room (480 px), else stacked.
 class TitleRow : public QWidget {
 public:
@@ -86,7 +77,7 @@ AnnouncementForm::AnnouncementForm(QWidget* parent) : QFrame(parent) {
     connect(top.close, &QToolButton::clicked, this, &AnnouncementForm::closeRequested);
     column->addLayout(top.layout);
 
-    column->addWidget(sectionTitle(QStringLiteral("Informations du communiqué"), this));
+    column->addWidget(AnnouncementSheetHeader::sectionTitle(QStringLiteral("Informations du communiqué"), this));
     m_title = new QLineEdit;
     m_title->setObjectName(QStringLiteral("announcementTitleField"));
     m_title->setPlaceholderText(QStringLiteral("Entrez le titre du communiqué..."));
@@ -109,7 +100,7 @@ AnnouncementForm::AnnouncementForm(QWidget* parent) : QFrame(parent) {
     boxLayout->addWidget(m_editor);
     column->addWidget(box);
 
-    column->addWidget(sectionTitle(QStringLiteral("Destinataires"), this));
+    column->addWidget(AnnouncementSheetHeader::sectionTitle(QStringLiteral("Destinataires"), this));
     m_addRecipients = new QPushButton(AppIcons::icon(QStringLiteral("person_add")),
                                       QStringLiteral("AJOUTER DES DESTINATAIRES"), this);
     m_addRecipients->setObjectName(QStringLiteral("announcementAddRecipients"));

@@ -9,14 +9,23 @@
 
 namespace AnnouncementSheetHeader {
 
+namespace {
+
+QLabel* underlinedTitle(const QString& text, QWidget* parent, const QString& name = {}) {
+    QLabel* label = PlainLabel::create(text, parent, name);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setUnderline(true);
+    label->setFont(font);
+    return label;
+}
+
+}  // namespace
+
 Row create(const QString& title, const QString& titleName, const QString& closeName, const QString& closeTip,
            QWidget* parent) {
     auto* layout = new QHBoxLayout;
-    QLabel* heading = PlainLabel::create(title, parent, titleName);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setUnderline(true);
-    heading->setFont(font);
+    QLabel* heading = underlinedTitle(title, parent, titleName);
     layout->addWidget(heading, 1);
     auto* close = new QToolButton(parent);
     close->setObjectName(closeName);
@@ -26,5 +35,7 @@ Row create(const QString& title, const QString& titleName, const QString& closeN
     layout->addWidget(close, 0, Qt::AlignTop);
     return {layout, heading, close};
 }
+
+QLabel* sectionTitle(const QString& text, QWidget* parent) { return underlinedTitle(text.toUpper(), parent); }
 
 }  // namespace AnnouncementSheetHeader

@@ -1,5 +1,6 @@
 // The top row of the announcement form and of an announcement's detail: the title (plain text,
-// bold and underlined) and, at the top right, the close button.
+// bold and underlined) and, at the top right, the close button; and the section titles below it,
+// in the same type.
 #pragma once
 
 #include <QString>
@@ -21,5 +22,8 @@ struct Row {
 // connects `close`.
 Row create(const QString& title, const QString& titleName, const QString& closeName, const QString& closeTip,
            QWidget* parent);
+
+// A section title of the form or of the detail: `text` in capitals, bold and underlined.
+QLabel* sectionTitle(const QString& text, QWidget* parent);
 
 }  // namespace AnnouncementSheetHeader

@@ -171,12 +171,11 @@ QCoro::Task<> PayrollCatalogTab::reload() {
         m_components = std::move(p);
         m_currencies = std::move(cur);
         m_payrollCurrencyId = currencyId.isEmpty() ? std::nullopt : std::optional<QString>(currencyId);
-        m_loading = false;
     } catch (const std::exception& e) {
         if (!self || request != m_loadCounter) co_return;
         m_error = UserFacingError::message(e);
-        m_loading = false;
     }
+    m_loading = false;
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "features/payroll/domain/payroll_records.h"
 #include "features/payroll/domain/payroll_rules.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
+#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/snack_bar.h"
@@ -354,17 +355,10 @@ void PayrollComponentFormPage::refresh() {
 QCoro::Task<> PayrollComponentFormPage::loadPayrollCurrency() {
     if (!m_currencyMissing) co_return;
     QPointer self(this);
-    const PayrollRemoteDataSource remote = m_dataSource;
-    const QString school = m_degreeSchoolId;
-    try {
-        const JsonObject settings = co_await remote.getPayrollSettings(school);
-        if (!self) co_return;
-        m_payrollCurrencyLabel = payrollCurrencyLabelFromSettings(settings);
-        m_currencyMissing = !m_payrollCurrencyLabel;
-    } catch (const std::exception&) {
-        if (!self) co_return;
-        m_currencyMissing = true;
-    }
+    std::optional<QString> label = co_await PayrollLoads::payrollCurrencyLabel(m_dataSource, m_degreeSchoolId);
+    if (!self) co_return;
+    m_payrollCurrencyLabel = std::move(label);
+    m_currencyMissing = !m_payrollCurrencyLabel;
     refresh();
 }
 

@@ -127,20 +127,9 @@ QCoro::Task<> PayrollComponentRulesSection::saveAssociation(QPointer<PayrollAsso
     QPointer self(this);
     const PayrollRemoteDataSource remote = m_dataSource;
     const QString id = *m_componentId;
-    dialog->setBusy(true);
-    try {
-        co_await remote.createComponentRule(id, rule);
-    } catch (const std::exception& e) {
-        // The dialog stays open with what was typed.
-        if (dialog) dialog->setBusy(false);
-        if (self && isVisible()) SnackBar::error(this, UserFacingError::message(e));
-        co_return;
-    }
-    if (dialog) {
-        dialog->setBusy(false);
-        dialog->accept();
-    }
-    if (!self) co_return;
+    QCoro::Task<JsonObject> request = remote.createComponentRule(id, rule);
+    const bool saved = co_await PayrollRuleDialog::saveWhileBusy(dialog.data(), self.data(), std::move(request));
+    if (!saved || !self) co_return;
     co_await load();
     if (self && isVisible()) SnackBar::show(this, QStringLiteral("Association enregistrée"));
 }

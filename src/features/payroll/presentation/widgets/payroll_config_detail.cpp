@@ -6,6 +6,7 @@
 #include "features/payroll/presentation/widgets/payroll_component_rules_section.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
+#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
@@ -461,18 +462,10 @@ void PayrollConfigDetail::refresh() {
 QCoro::Task<> PayrollConfigDetail::loadPayrollCurrency() {
     if (m_hostCurrencyLabel) co_return;
     QPointer self(this);
-    const PayrollRemoteDataSource remote = m_dataSource;
-    const QString school = m_degreeSchoolId;
-    try {
-        const JsonObject settings = co_await remote.getPayrollSettings(school);
-        if (!self) co_return;
-        if (const std::optional<QString> label = payrollCurrencyLabelFromSettings(settings)) {
-            m_payrollCurrencyLabel = label;
-            applyCurrencyLabel();
-        }
-    } catch (const std::exception&) {
-        // Without settings the amounts simply show no currency.
-    }
+    std::optional<QString> label = co_await PayrollLoads::payrollCurrencyLabel(m_dataSource, m_degreeSchoolId);
+    if (!self || !label) co_return;
+    m_payrollCurrencyLabel = std::move(label);
+    applyCurrencyLabel();
 }
 
 QCoro::Task<> PayrollConfigDetail::save() {

@@ -7,7 +7,6 @@
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/loading_indicator.h"
@@ -192,24 +191,10 @@ QCoro::Task<> PayrollLinkedComponentsCard::saveOverride(QPointer<PayrollOverride
                                             valueType, value->first, value->second);
     QPointer self(this);
     const PayrollRemoteDataSource remote = m_dataSource;
-    dialog->setBusy(true);
-    try {
-        if (ruleId) {
-            const QString id = *ruleId;
-            co_await remote.updateComponentRule(id, body);
-        } else {
-            co_await remote.createComponentRule(componentId, body);
-        }
-    } catch (const std::exception& e) {
-        if (dialog) dialog->setBusy(false);
-        if (self && isVisible()) SnackBar::error(this, UserFacingError::message(e));
-        co_return;
-    }
-    if (dialog) {
-        dialog->setBusy(false);
-        dialog->accept();
-    }
-    if (!self) co_return;
+    QCoro::Task<JsonObject> request =
+        ruleId ? remote.updateComponentRule(*ruleId, body) : remote.createComponentRule(componentId, body);
+    const bool saved = co_await PayrollRuleDialog::saveWhileBusy(dialog.data(), self.data(), std::move(request));
+    if (!saved || !self) co_return;
     if (isVisible()) SnackBar::show(this, QStringLiteral("Valeur personnalisée enregistrée"));
     co_await load();
     if (!self) co_return;

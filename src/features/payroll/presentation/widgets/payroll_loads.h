@@ -1,10 +1,16 @@
 // How a payroll tab reads several lists at once: every request it started is awaited to its end
 // (none is left running unseen), and the first failure in the order awaited is the one reported.
+// Also the one read of the payroll currency's label that the forms share.
 #pragma once
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <exception>
+#include <optional>
+
+class PayrollRemoteDataSource;
 
 namespace PayrollLoads {
 
@@ -18,5 +24,9 @@ QCoro::Task<> settle(QCoro::Task<T>& task, T& into, std::exception_ptr& failure)
         if (!failure) failure = std::current_exception();
     }
 }
+
+// The label of the school's payroll currency from its payroll settings; none when no currency is
+// set or the settings cannot be read (the amounts then show no currency).
+QCoro::Task<std::optional<QString>> payrollCurrencyLabel(PayrollRemoteDataSource remote, QString degreeSchoolId);
 
 }  // namespace PayrollLoads

@@ -621,15 +621,7 @@ void PayrollPersonPaymentSection::refreshSplitState() {
 }
 
 void PayrollPersonPaymentSection::rebuild() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_loadError) {
-        m_loadErrorLabel->setText(*m_loadError);
-        m_stack->setCurrentIndex(1);
-        return;
-    }
+    if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_loadError, m_loadErrorLabel)) return;
     m_stack->setCurrentIndex(2);
     const std::optional<QString> currency = payrollCurrencyLabel();
     m_currencyLabel->setVisible(currency.has_value());

@@ -327,12 +327,11 @@ QCoro::Task<> PayrollPersonnelTab::reload() {
             if (const auto ref = referenceOf(category)) m_categoryCombo->addItem(listTextOf(category), *ref);
         const int current = m_categoryFilter ? m_categoryCombo->findData(*m_categoryFilter) : 0;
         m_categoryCombo->setCurrentIndex(current >= 0 ? current : 0);
-        m_loading = false;
     } catch (const std::exception& e) {
         if (!self || request != m_loadCounter) co_return;
         m_error = UserFacingError::message(e);
-        m_loading = false;
     }
+    m_loading = false;
     refresh();
 }
 

@@ -5,6 +5,8 @@
 #include "features/payroll/domain/payroll_amounts.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
+#include "core/navigation/snack_bar.h"
+#include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/save_cancel_row.h"
@@ -98,6 +100,23 @@ PayrollRuleDialog::PayrollRuleDialog(const QString& title, QWidget* parent) : QD
 }
 
 void PayrollRuleDialog::updateSave() { m_save->setEnabled(!m_busy && readable()); }
+
+QCoro::Task<bool> PayrollRuleDialog::saveWhileBusy(QPointer<PayrollRuleDialog> dialog, QPointer<QWidget> owner,
+                                                   QCoro::Task<JsonObject> save) {
+    if (dialog) dialog->setBusy(true);
+    try {
+        co_await std::move(save);
+    } catch (const std::exception& e) {
+        if (dialog) dialog->setBusy(false);
+        if (owner && owner->isVisible()) SnackBar::error(owner, UserFacingError::message(e));
+        co_return false;
+    }
+    if (dialog) {
+        dialog->setBusy(false);
+        dialog->accept();
+    }
+    co_return true;
+}
 
 void PayrollRuleDialog::setBusy(bool busy) {
     m_busy = busy;

@@ -6,7 +6,10 @@
 
 #include "core/utils/json.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -33,6 +36,11 @@ public:
     // While a save runs the fields and buttons are off and the dialog cannot be dismissed.
     void setBusy(bool busy);
     void reject() override;
+
+    // Awaits `save` of the dialog's values with the dialog busy. Refused, the dialog stays open with
+    // what was typed and `owner`, while shown, says why; accepted, the dialog closes. True once accepted.
+    static QCoro::Task<bool> saveWhileBusy(QPointer<PayrollRuleDialog> dialog, QPointer<QWidget> owner,
+                                           QCoro::Task<JsonObject> save);
 
 signals:
     void submitted();

@@ -1057,17 +1057,30 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::notifyRemaining(int rowIndex, std
     if (self) setBusyKey(key, false);
 }
 
+std::optional<TreasuryPayrollConfirmationsTab::AgentPayments> TreasuryPayrollConfirmationsTab::agentPayments(
+    int rowIndex, int destination, int agent) const {
+    const Row& row = m_data.rows[rowIndex];
+    const Destination& dest = row.destinations[destination];
+    const JsonObject& a = dest.agents[agent].map;
+    QStringList ids = pendingPaymentIds(a);
+    if (ids.isEmpty()) return std::nullopt;
+    return AgentPayments{dest,
+                         a,
+                         std::move(ids),
+                         opt(a, "agent_name").value_or(QStringLiteral("Agent")),
+                         money(a, "pending_withdrawal_amount").withSymbol(row.symbol),
+                         QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString())};
+}
+
 QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int destination, int agent) {
     QPointer self(this);
-    const Destination dest = m_data.rows[rowIndex].destinations[destination];
-    const JsonObject a = dest.agents[agent].map;
-    const QStringList ids = pendingPaymentIds(a);
-    if (ids.isEmpty()) co_return;
-    const std::optional<QString> symbol = m_data.rows[rowIndex].symbol;
-    const bool cash = dest.type == QLatin1String("caisse");
-    const QString name = opt(a, "agent_name").value_or(QStringLiteral("Agent"));
-    const QString amount = money(a, "pending_withdrawal_amount").withSymbol(symbol);
-    const QString label = opt(dest.map, "label").value_or(QString());
+    const std::optional<AgentPayments> payments = agentPayments(rowIndex, destination, agent);
+    if (!payments) co_return;
+    const QStringList ids = payments->ids;
+    const bool cash = payments->destination.type == QLatin1String("caisse");
+    const QString name = payments->name;
+    const QString amount = payments->amount;
+    const QString label = opt(payments->destination.map, "label").value_or(QString());
     // One co_await on named texts: GCC 12 mishandles temporaries of a conditional around co_await.
     const QString confirmTitle =
         cash ? QStringLiteral("Valider le retrait") : QStringLiteral("Valider la sortie (virement)");
@@ -1082,9 +1095,9 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::settleAgent(int rowIndex, int des
     const QString confirmButton = cash ? QStringLiteral("Valider retrait") : QStringLiteral("Valider la sortie");
     const bool yes = co_await Dialogs::confirm(this, confirmTitle, confirmText, confirmButton);
     if (!self || !yes) co_return;
-    const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
+    const QString key = payments->key;
     const QString paymentId = ids.last();
-    const std::optional<QString> agentName = opt(a, "agent_name");
+    const std::optional<QString> agentName = opt(payments->agent, "agent_name");
     // Named before the co_await: GCC 12 destroys temporaries inside one twice.
     const PaymentStep step = [](const PayrollRemoteDataSource& remote, const QString& id) {
         return remote.settlePayment(id);
@@ -1136,18 +1149,16 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::applyToPayments(QString key, QStr
 
 QCoro::Task<> TreasuryPayrollConfirmationsTab::revertAgent(int rowIndex, int destination, int agent) {
     QPointer self(this);
-    const Destination dest = m_data.rows[rowIndex].destinations[destination];
-    const JsonObject a = dest.agents[agent].map;
-    const QStringList ids = pendingPaymentIds(a);
-    if (ids.isEmpty()) co_return;
-    const std::optional<QString> symbol = m_data.rows[rowIndex].symbol;
+    const std::optional<AgentPayments> payments = agentPayments(rowIndex, destination, agent);
+    if (!payments) co_return;
+    const QStringList ids = payments->ids;
+    const QString key = payments->key;
     auto* dialog = new QDialog(this);
     QVBoxLayout* v =
         titledDialog(dialog, QStringLiteral("revertDialog"), QStringLiteral("Annuler la mise à disposition"), 420);
-    v->addWidget(PlainLabel::create(QStringLiteral("%1 : %2 non retiré(s) reviendront au reste à payer.")
-                                        .arg(opt(a, "agent_name").value_or(QStringLiteral("Agent")),
-                                             money(a, "pending_withdrawal_amount").withSymbol(symbol)),
-                                    dialog, QStringLiteral("revertText")));
+    v->addWidget(PlainLabel::create(
+        QStringLiteral("%1 : %2 non retiré(s) reviendront au reste à payer.").arg(payments->name, payments->amount),
+        dialog, QStringLiteral("revertText")));
     v->addWidget(PlainLabel::create(QStringLiteral("Motif (facultatif)"), dialog));
     QPlainTextEdit* field = noteField(dialog, QStringLiteral("revertReason"), 2);
     v->addWidget(field);
@@ -1159,7 +1170,6 @@ QCoro::Task<> TreasuryPayrollConfirmationsTab::revertAgent(int rowIndex, int des
     const int result = co_await Dialogs::open(dialog);
     if (!self || result != QDialog::Accepted || !fieldGuard) co_return;
     const QString reason = fieldGuard->toPlainText().left(500).trimmed();
-    const QString key = QStringLiteral("settle|") + opt(a, "disbursement_id").value_or(QString());
     const PaymentStep step = [reason](const PayrollRemoteDataSource& remote, const QString& id) {
         return remote.revertPayment(id, reason);
     };

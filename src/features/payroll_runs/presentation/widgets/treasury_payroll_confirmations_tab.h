@@ -82,6 +82,17 @@ private:
         QString key;
     };
 
+    // An agent line's pending payments, as its settle and revert actions take them.
+    struct AgentPayments {
+        PayrollConfirmations::Destination destination;
+        JsonObject agent;
+        QStringList ids;  // never empty
+        QString name;     // "Agent" when the line has none
+        QString amount;   // the pending withdrawal, with the period's currency symbol
+        QString key;      // the busy key of the line's buttons
+    };
+    std::optional<AgentPayments> agentPayments(int row, int destination, int agent) const;
+
     void applyQuery();
     void rebuildList();
     // A period's card; the open details that lie past `eagerHeight` (in pixels from the card's top)

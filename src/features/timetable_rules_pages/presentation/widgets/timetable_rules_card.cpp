@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/preferences.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/save_cancel_row.h"
 #include "shell/menu_helper.h"
@@ -476,15 +477,7 @@ void TimetableRulesCard::rebuildDays() {
 }
 
 void TimetableRulesCard::refresh() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_loadError) {
-        m_loadErrorLabel->setText(*m_loadError);
-        m_stack->setCurrentIndex(1);
-        return;
-    }
+    if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_loadError, m_loadErrorLabel)) return;
     m_stack->setCurrentIndex(2);
     rebuildRules();
     const std::optional<DetectedBreakModel> gap = m_rules ? Catalog::detectedBreak(*m_rules) : std::nullopt;

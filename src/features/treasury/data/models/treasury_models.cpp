@@ -130,23 +130,33 @@ QString TreasuryRead::amountText(const TreasuryAmount& amount, const QString& sy
     return amount->withSymbol(symbol);
 }
 
+void TreasuryValidation::readValidation(const JsonObject& json) {
+    status = textOr(json, "status", kPendingValidation);
+    validatedAt = text(json, "validated_at");
+    rejectionReason = text(json, "rejection_reason");
+    createdAt = text(json, "created_at");
+    creator = treasuryActorMap(JsonParse::field(json, "creator"));
+    validator = treasuryActorMap(JsonParse::field(json, "validator"));
+}
+
+void TreasuryMovement::readMovement(const JsonObject& json) {
+    id = movementId(json);
+    uuid = JsonParse::uuid(json);
+    title = textOr(json, "title", QString());
+    reason = text(json, "reason");
+    amount = TreasuryRead::amount(json, "amount");
+    readValidation(json);
+}
+
+QString TreasuryMovement::routeId() const { return identityRoute(id, uuid); }
+
 // --- CashInModel ---
 
 CashInModel CashInModel::fromJson(const JsonObject& json) {
     CashInModel m;
-    m.id = movementId(json);
-    m.uuid = JsonParse::uuid(json);
-    m.title = textOr(json, "title", QString());
-    m.reason = text(json, "reason");
-    m.amount = TreasuryRead::amount(json, "amount");
+    m.readMovement(json);
     m.source = text(json, "source");
     m.entryType = textOr(json, "entry_type", QStringLiteral("other"));
-    m.status = textOr(json, "status", kPendingValidation);
-    m.validatedAt = text(json, "validated_at");
-    m.rejectionReason = text(json, "rejection_reason");
-    m.createdAt = text(json, "created_at");
-    m.creator = treasuryActorMap(JsonParse::field(json, "creator"));
-    m.validator = treasuryActorMap(JsonParse::field(json, "validator"));
     return m;
 }
 
@@ -175,21 +185,12 @@ QString CashInModel::inCategoryLabel() const {
     return QStringLiteral("Entrée caisse");
 }
 
-QString CashInModel::routeId() const { return identityRoute(id, uuid); }
-
 // --- CashOutModel ---
 
 CashOutModel CashOutModel::fromJson(const JsonObject& json) {
     CashOutModel m;
-    m.id = movementId(json);
-    m.uuid = JsonParse::uuid(json);
-    m.title = textOr(json, "title", QString());
-    m.reason = text(json, "reason");
-    m.amount = TreasuryRead::amount(json, "amount");
+    m.readMovement(json);
     m.exitType = textOr(json, "exit_type", QStringLiteral("cash_out"));
-    m.status = textOr(json, "status", kPendingValidation);
-    m.validatedAt = text(json, "validated_at");
-    m.rejectionReason = text(json, "rejection_reason");
     m.beneficiary = text(json, "beneficiary");
     m.loanId = text(json, "loan_id");
     m.employeeAdvanceId = text(json, "employee_advance_id");
@@ -203,9 +204,6 @@ CashOutModel CashOutModel::fromJson(const JsonObject& json) {
     m.treasuryAccountId = nonEmptyText(json, "treasury_account_id");
     m.sourceLabel = text(json, "source_label");
     m.destinationLabel = text(json, "destination_label");
-    m.createdAt = text(json, "created_at");
-    m.creator = treasuryActorMap(JsonParse::field(json, "creator"));
-    m.validator = treasuryActorMap(JsonParse::field(json, "validator"));
     return m;
 }
 
@@ -242,28 +240,16 @@ QString CashOutModel::outCategoryLabel() const {
     return QStringLiteral("Autre");
 }
 
-QString CashOutModel::routeId() const { return identityRoute(id, uuid); }
-
 // --- LoanModel ---
 
 LoanModel LoanModel::fromJson(const JsonObject& json) {
     LoanModel m;
-    m.id = movementId(json);
-    m.uuid = JsonParse::uuid(json);
-    m.title = textOr(json, "title", QString());
-    m.amount = TreasuryRead::amount(json, "amount");
+    m.readMovement(json);
     m.remainingAmount = TreasuryRead::amount(json, "remaining_amount");
-    m.reason = text(json, "reason");
     m.repaymentDate = text(json, "repayment_date");
     m.source = text(json, "source");
-    m.status = textOr(json, "status", kPendingValidation);
-    m.validatedAt = text(json, "validated_at");
-    m.rejectionReason = text(json, "rejection_reason");
     m.userId = text(json, "user_id");
-    m.createdAt = text(json, "created_at");
     m.agent = map(json, "agent");
-    m.creator = treasuryActorMap(JsonParse::field(json, "creator"));
-    m.validator = treasuryActorMap(JsonParse::field(json, "validator"));
     return m;
 }
 
@@ -271,8 +257,6 @@ QString LoanModel::agentName() const {
     if (!agent) return QStringLiteral("Agent");
     return JsonParse::asText(*agent, "name").value_or(QStringLiteral("Agent"));
 }
-
-QString LoanModel::routeId() const { return identityRoute(id, uuid); }
 
 // --- TreasuryTransferModel ---
 
@@ -292,12 +276,7 @@ TreasuryTransferModel TreasuryTransferModel::fromJson(const JsonObject& json) {
     m.treasuryAccount = map(json, "treasury_account");
     m.fromTreasuryAccount = map(json, "from_treasury_account");
     m.currency = map(json, "currency");
-    m.status = textOr(json, "status", kPendingValidation);
-    m.rejectionReason = text(json, "rejection_reason");
-    m.createdAt = text(json, "created_at");
-    m.validatedAt = text(json, "validated_at");
-    m.creator = treasuryActorMap(JsonParse::field(json, "creator"));
-    m.validator = treasuryActorMap(JsonParse::field(json, "validator"));
+    m.readValidation(json);
     return m;
 }
 

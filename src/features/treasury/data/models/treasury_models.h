@@ -35,14 +35,9 @@ TreasuryAmount amount(const JsonObject& json, std::string_view key);
 QString amountText(const TreasuryAmount& amount, const QString& symbol);
 }  // namespace TreasuryRead
 
-struct CashInModel {
-    qint64 id = 0;
-    std::optional<QString> uuid;
-    QString title;
-    std::optional<QString> reason;
-    TreasuryAmount amount = MoneyCents();
-    std::optional<QString> source;
-    QString entryType = QStringLiteral("other");
+// The review every cash-in, cash-out, credit and transfer goes through: its status, who registered
+// it and when, who validated or rejected it, when and why.
+struct TreasuryValidation {
     QString status = QStringLiteral("pending_validation");
     std::optional<QString> validatedAt;
     std::optional<QString> rejectionReason;
@@ -50,32 +45,48 @@ struct CashInModel {
     std::optional<JsonObject> creator;
     std::optional<JsonObject> validator;
 
-    static CashInModel fromJson(const JsonObject& json);
-
     bool isPending() const { return treasuryStatusIsPending(status); }
     bool isApproved() const { return treasuryStatusIsApproved(status); }
     bool isRejected() const { return treasuryStatusIsRejected(status); }
+    std::optional<QString> registeredByName() const { return treasuryActorName(creator); }
+    std::optional<QString> validatorName() const { return treasuryActorName(validator); }
+
+protected:
+    // Reads the six fields; a missing status is "pending_validation".
+    void readValidation(const JsonObject& json);
+};
+
+// A cash-in, cash-out or credit: its identity, title, reason and amount, and its review.
+struct TreasuryMovement : TreasuryValidation {
+    qint64 id = 0;
+    std::optional<QString> uuid;
+    QString title;
+    std::optional<QString> reason;
+    TreasuryAmount amount = MoneyCents();
+
+    QString routeId() const;
+
+protected:
+    // Reads the five fields and the review; the id falls back on the uuid.
+    void readMovement(const JsonObject& json);
+};
+
+struct CashInModel : TreasuryMovement {
+    std::optional<QString> source;
+    QString entryType = QStringLiteral("other");
+
+    static CashInModel fromJson(const JsonObject& json);
+
     bool isStudentPayment() const { return entryType == QLatin1String("student_payment"); }
     bool isLoanRepayment() const;
     std::optional<QString> loanRepaymentLoanId() const;
     // "credit", "eleve", "transfert" or "entree".
     QString inCategory() const;
     QString inCategoryLabel() const;
-    std::optional<QString> registeredByName() const { return treasuryActorName(creator); }
-    std::optional<QString> validatorName() const { return treasuryActorName(validator); }
-    QString routeId() const;
 };
 
-struct CashOutModel {
-    qint64 id = 0;
-    std::optional<QString> uuid;
-    QString title;
-    std::optional<QString> reason;
-    TreasuryAmount amount = MoneyCents();
+struct CashOutModel : TreasuryMovement {
     QString exitType = QStringLiteral("cash_out");
-    QString status = QStringLiteral("pending_validation");
-    std::optional<QString> validatedAt;
-    std::optional<QString> rejectionReason;
     std::optional<QString> beneficiary;
     std::optional<QString> loanId;
     std::optional<QString> employeeAdvanceId;
@@ -89,15 +100,9 @@ struct CashOutModel {
     std::optional<QString> treasuryAccountId;  // never the empty text
     std::optional<QString> sourceLabel;
     std::optional<QString> destinationLabel;
-    std::optional<QString> createdAt;
-    std::optional<JsonObject> creator;
-    std::optional<JsonObject> validator;
 
     static CashOutModel fromJson(const JsonObject& json);
 
-    bool isPending() const { return treasuryStatusIsPending(status); }
-    bool isApproved() const { return treasuryStatusIsApproved(status); }
-    bool isRejected() const { return treasuryStatusIsRejected(status); }
     bool isPayrollOut() const;
     bool isLoanLinked() const;
     bool isTreasuryAccountSource() const;
@@ -106,43 +111,23 @@ struct CashOutModel {
     QString outCategoryLabel() const;
     bool isEmployeeAdvance() const { return outCategory() == QLatin1String("avance"); }
     bool isEmployeeLoanDebt() const { return outCategory() == QLatin1String("pret"); }
-    std::optional<QString> registeredByName() const { return treasuryActorName(creator); }
-    std::optional<QString> validatorName() const { return treasuryActorName(validator); }
-    QString routeId() const;
 };
 
-struct LoanModel {
-    qint64 id = 0;
-    std::optional<QString> uuid;
-    QString title;
-    TreasuryAmount amount = MoneyCents();
+struct LoanModel : TreasuryMovement {
     TreasuryAmount remainingAmount = MoneyCents();
-    std::optional<QString> reason;
     std::optional<QString> repaymentDate;
     std::optional<QString> source;
-    QString status = QStringLiteral("pending_validation");
-    std::optional<QString> validatedAt;
-    std::optional<QString> rejectionReason;
     std::optional<QString> userId;
-    std::optional<QString> createdAt;
     std::optional<JsonObject> agent;
-    std::optional<JsonObject> creator;
-    std::optional<JsonObject> validator;
 
     static LoanModel fromJson(const JsonObject& json);
 
-    bool isPending() const { return treasuryStatusIsPending(status); }
-    bool isApproved() const { return treasuryStatusIsApproved(status); }
-    bool isRejected() const { return treasuryStatusIsRejected(status); }
     bool isOpen() const { return treasuryStatusKey(status) == QLatin1String("open"); }
     // "Agent" when there is no agent name; an empty name stays empty.
     QString agentName() const;
-    std::optional<QString> registeredByName() const { return treasuryActorName(creator); }
-    std::optional<QString> validatorName() const { return treasuryActorName(validator); }
-    QString routeId() const;
 };
 
-struct TreasuryTransferModel {
+struct TreasuryTransferModel : TreasuryValidation {
     std::optional<QString> uuid;
     QString type = QStringLiteral("caisse_to_compte");
     TreasuryAmount amount = MoneyCents();
@@ -157,12 +142,6 @@ struct TreasuryTransferModel {
     std::optional<JsonObject> treasuryAccount;
     std::optional<JsonObject> fromTreasuryAccount;
     std::optional<JsonObject> currency;
-    QString status = QStringLiteral("pending_validation");
-    std::optional<QString> rejectionReason;
-    std::optional<QString> createdAt;
-    std::optional<QString> validatedAt;
-    std::optional<JsonObject> creator;
-    std::optional<JsonObject> validator;
 
     static TreasuryTransferModel fromJson(const JsonObject& json);
 
@@ -178,11 +157,6 @@ struct TreasuryTransferModel {
     std::optional<QString> confirmationAt() const;
     // A transfer is addressed by its uuid only: without one, no action can name it.
     bool hasUuid() const { return uuid && !uuid->trimmed().isEmpty(); }
-    bool isPending() const { return treasuryStatusIsPending(status); }
-    bool isApproved() const { return treasuryStatusIsApproved(status); }
-    bool isRejected() const { return treasuryStatusIsRejected(status); }
-    std::optional<QString> registeredByName() const { return treasuryActorName(creator); }
-    std::optional<QString> validatorName() const { return treasuryActorName(validator); }
 };
 
 // The French label of a transfer type: "Caisse → Compte", …; an unknown type as itself.

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/line_area_chart.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -207,15 +208,7 @@ void TreasuryCashFlowTab::setInputs(std::optional<TreasuryCashFlowModel> cashFlo
 }
 
 void TreasuryCashFlowTab::refresh() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_error) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(1);
-        return;
-    }
+    if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_error, m_errorLabel)) return;
     if (!m_cashFlow || m_cashFlow->points.isEmpty()) {
         m_stack->setCurrentIndex(2);
         return;

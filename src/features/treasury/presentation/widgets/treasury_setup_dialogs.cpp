@@ -93,7 +93,7 @@ QCoro::Task<> TreasurySaveDialog::save() {
 }
 
 RegisterDialog::RegisterDialog(const std::optional<CashRegisterModel>& existing, Submit submit, QWidget* parent)
-    : TreasurySaveDialog(parent), m_submit(std::move(submit)) {
+    : TreasuryValuesDialog(std::move(submit), parent) {
     setObjectName(QStringLiteral("registerDialog"));
     setWindowTitle(existing ? QStringLiteral("Modifier caisse") : QStringLiteral("Nouvelle caisse"));
     auto* column = new QVBoxLayout(this);
@@ -131,13 +131,7 @@ bool RegisterDialog::canSave() const {
     return !m_code->text().trimmed().isEmpty() && !m_name->text().trimmed().isEmpty();
 }
 
-QCoro::Task<std::optional<QString>> RegisterDialog::runSave() {
-    const Submit submit = m_submit;
-    const Values v = values();
-    co_return co_await submit(v);
-}
-
-AccountDialog::AccountDialog(Submit submit, QWidget* parent) : TreasurySaveDialog(parent), m_submit(std::move(submit)) {
+AccountDialog::AccountDialog(Submit submit, QWidget* parent) : TreasuryValuesDialog(std::move(submit), parent) {
     setObjectName(QStringLiteral("accountDialog"));
     setWindowTitle(QStringLiteral("Nouveau compte"));
     // The fields scroll when the window is too short for them; the buttons stay in view.
@@ -193,9 +187,3 @@ AccountDialog::Values AccountDialog::values() const {
 }
 
 bool AccountDialog::canSave() const { return !m_name->text().trimmed().isEmpty(); }
-
-QCoro::Task<std::optional<QString>> AccountDialog::runSave() {
-    const Submit submit = m_submit;
-    const Values v = values();
-    co_return co_await submit(v);
-}

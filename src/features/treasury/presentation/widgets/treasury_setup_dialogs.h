@@ -56,52 +56,68 @@ private:
     bool m_saving = false;
 };
 
-class RegisterDialog : public TreasurySaveDialog {
-    Q_OBJECT
+// A save dialog that hands its typed Values to the holder's `submit`, which answers the refusal.
+template <typename ValuesT>
+class TreasuryValuesDialog : public TreasurySaveDialog {
 public:
-    struct Values {
-        QString code;
-        QString name;
-        bool receivesStudentPayments = false;
-        bool isPrimary = false;
-    };
+    using Values = ValuesT;
     using Submit = std::function<QCoro::Task<std::optional<QString>>(Values)>;
 
-    RegisterDialog(const std::optional<CashRegisterModel>& existing, Submit submit, QWidget* parent = nullptr);
-    Values values() const;
+    virtual Values values() const = 0;
 
 protected:
-    bool canSave() const override;
-    QCoro::Task<std::optional<QString>> runSave() override;
+    TreasuryValuesDialog(Submit submit, QWidget* parent) : TreasurySaveDialog(parent), m_submit(std::move(submit)) {}
+
+    QCoro::Task<std::optional<QString>> runSave() override {
+        const Submit submit = m_submit;
+        const Values v = values();
+        co_return co_await submit(v);
+    }
 
 private:
     Submit m_submit;
+};
+
+struct RegisterValues {
+    QString code;
+    QString name;
+    bool receivesStudentPayments = false;
+    bool isPrimary = false;
+};
+
+class RegisterDialog : public TreasuryValuesDialog<RegisterValues> {
+    Q_OBJECT
+public:
+    RegisterDialog(const std::optional<CashRegisterModel>& existing, Submit submit, QWidget* parent = nullptr);
+    Values values() const override;
+
+protected:
+    bool canSave() const override;
+
+private:
     QLineEdit* m_code;
     QLineEdit* m_name;
     QCheckBox* m_receives;
     QCheckBox* m_primary;
 };
 
-class AccountDialog : public TreasurySaveDialog {
+struct AccountValues {
+    QString type;  // "bank" or "mobile_money"
+    QString name;
+    std::optional<QString> provider;       // none when blank
+    std::optional<QString> accountNumber;  // none when blank
+};
+
+class AccountDialog : public TreasuryValuesDialog<AccountValues> {
     Q_OBJECT
 public:
-    struct Values {
-        QString type;  // "bank" or "mobile_money"
-        QString name;
-        std::optional<QString> provider;       // none when blank
-        std::optional<QString> accountNumber;  // none when blank
-    };
-    using Submit = std::function<QCoro::Task<std::optional<QString>>(Values)>;
-
     explicit AccountDialog(Submit submit, QWidget* parent = nullptr);
-    Values values() const;
+    Values values() const override;
 
 protected:
     bool canSave() const override;
-    QCoro::Task<std::optional<QString>> runSave() override;
 
 private:
-    Submit m_submit;
     QComboBox* m_type;
     QLineEdit* m_name;
     QLabel* m_providerLabel;
