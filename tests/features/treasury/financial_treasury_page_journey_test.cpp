@@ -362,12 +362,13 @@ TEST_F(FinancePageJourney, VanishedStoredRegister_FallsBackToThePrincipalOne_And
 TEST_F(FinancePageJourney, Period_MonthWindowToTheListsNoDatesToCashFlow_IntervalToBoth) {
     open(cashier());
     const QString s = QString::fromLatin1(kSection);
-    const auto lastList = [&] { return server.requests("GET", QStringLiteral("/cash-ins/degree-school/") + s).last(); };
-    const auto lastFlow = [&] {
-        return server
-            .requests("GET", QStringLiteral("/financial-dashboard/degree-school/") + s + QStringLiteral("/cash-flow"))
-            .last();
-    };
+    const QString listPath = QStringLiteral("/cash-ins/degree-school/") + s;
+    const QString flowPath = QStringLiteral("/financial-dashboard/degree-school/") + s + QStringLiteral("/cash-flow");
+    // A loaded machine may not have sent the cash-flow read yet when the page says it is ready.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return server.count("GET", listPath) > 0 && server.count("GET", flowPath) > 0; }));
+    const auto lastList = [&] { return server.requests("GET", listPath).last(); };
+    const auto lastFlow = [&] { return server.requests("GET", flowPath).last(); };
     const auto [from, to] = TreasuryPeriodSelection{}.listDateRange();
     EXPECT_EQ(lastList().query.value(QStringLiteral("date_from")), *from);
     EXPECT_EQ(lastList().query.value(QStringLiteral("date_to")), *to);
