@@ -12,17 +12,20 @@
 #include "features/schools/data/datasources/degrees_remote_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
+#include "core/navigation/page_on_screen.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
+#include "core/widgets/page_views.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -41,11 +44,6 @@
 using namespace CataloguePageParts;
 
 namespace {
-
-QPointer<AllCoursesPage>& openPage() {
-    static QPointer<AllCoursesPage> page;
-    return page;
-}
 
 enum StackIndex { kLoading, kError, kEmpty, kList };
 
@@ -82,11 +80,8 @@ QString withAbbreviation(const QString& title, const std::optional<QString>& abb
 
 AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("allCoursesPage"));
-    openPage() = this;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    root->addWidget(m_pages);
+    pageOnScreen<AllCoursesPage>() = this;
+    m_pages = PageViews::fill(this);
 
     auto* content = new QWidget;
     auto* centre = new QHBoxLayout(content);
@@ -152,14 +147,10 @@ AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("coursesScroll"));
     m_pages->addWidget(scroll);
 
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        m_filtersLayout->setDirection(mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
+    watchMobileLayout(this, m_mobile, [this] {
+        m_filtersLayout->setDirection(m_mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         refreshList();
     });
-    m_mobile = ResponsiveHelper::isMobile(this);
     m_filtersLayout->setDirection(m_mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
@@ -168,7 +159,7 @@ AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
 AllCoursesPage::~AllCoursesPage() = default;
 
 void AllCoursesPage::showAddForm() {
-    if (AllCoursesPage* page = openPage()) page->toggleAddForm();
+    if (AllCoursesPage* page = pageOnScreen<AllCoursesPage>()) page->toggleAddForm();
 }
 
 void AllCoursesPage::initialize() {
