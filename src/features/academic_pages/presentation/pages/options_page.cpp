@@ -21,9 +21,9 @@
 #include "core/utils/search_pause.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
-#include "core/widgets/page_views.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -100,7 +100,7 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("optionsPage"));
     pageOnScreen<OptionsPage>() = this;
-    m_views = PageViews::fill(this);
+    m_views = ListPageParts::fillWithStack(this);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

@@ -23,9 +23,9 @@
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
-#include "core/widgets/page_views.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -81,7 +81,7 @@ QString withAbbreviation(const QString& title, const std::optional<QString>& abb
 AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("allCoursesPage"));
     pageOnScreen<AllCoursesPage>() = this;
-    m_pages = PageViews::fill(this);
+    m_pages = ListPageParts::fillWithStack(this);
 
     auto* content = new QWidget;
     auto* centre = new QHBoxLayout(content);

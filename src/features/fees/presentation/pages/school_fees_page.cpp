@@ -21,9 +21,9 @@
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
-#include "core/widgets/page_views.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
@@ -44,8 +44,6 @@
 
 namespace {
 
-const QList<int> kPageSizes{10, 15, 25, 50, 100};
-
 QToolButton* iconButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent,
                         const QColor& colour = QColor()) {
     return HomeIconButton::create(name, icon, tooltip, {}, parent, colour);
@@ -65,7 +63,7 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("schoolFeesPage"));
     pageOnScreen<SchoolFeesPage>() = this;
-    m_views = PageViews::fill(this);
+    m_views = ListPageParts::fillWithStack(this);
 
     auto* listPage = new QWidget;
     auto* column = new QVBoxLayout(listPage);
@@ -148,16 +146,9 @@ void SchoolFeesPage::buildFilters(QVBoxLayout* column) {
     m_searchBar->setObjectName(QStringLiteral("feeTypesSearch"));
     column->addWidget(m_searchBar);
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch(1);
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), this));
-    m_pageSize = new QComboBox(this);
-    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(kDefaultPageSize)));
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
-    connect(m_pageSize, &QComboBox::activated, this, [this](int index) { loadFeeTypes(1, kPageSizes.value(index, 15)); });
+    m_pageSize = ListPageParts::pageSizeRow(
+        column, [this](int size) { loadFeeTypes(1, size); }, this);
+    ListPageParts::showPageSize(m_pageSize, kDefaultPageSize);
 
     m_yearChip = new QFrame(this);
     m_yearChip->setObjectName(QStringLiteral("yearChip"));
@@ -227,7 +218,7 @@ void SchoolFeesPage::refresh() {
     refreshForm();
     m_yearChip->setVisible(m_schoolYearFilter.has_value());
     m_yearChipLabel->setText(QStringLiteral("Année: ") + (m_currentSchoolYear ? m_currentSchoolYear->title : QString()));
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
+    ListPageParts::showPageSize(m_pageSize, m_perPage);
     refreshList();
 }
 

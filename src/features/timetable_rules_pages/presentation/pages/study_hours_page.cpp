@@ -20,9 +20,9 @@
 #include "core/widgets/identification_sheet_row.h"
 #include "core/widgets/inline_form.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
-#include "core/widgets/page_views.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -75,7 +75,7 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     m_canManage = permissions.canCreateOnMenu(static_cast<int>(MenuId::studyHours));
     m_back = new NestedBackScope(this, [this] { return handleBack(); });
 
-    m_views = PageViews::fill(this);
+    m_views = ListPageParts::fillWithStack(this);
 
     // ---- the list view
     auto* content = new QWidget;
@@ -93,16 +93,9 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::studyHours, content))
         column->addWidget(shortcuts);
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch(1);
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
+    m_pageSize = ListPageParts::pageSizeRow(
+        column, [this](int size) { load(1, size); }, content);
     m_pageSize->setObjectName(QStringLiteral("studyHoursPageSize"));
-    for (int size : {10, 15, 25, 50, 100}) m_pageSize->addItem(QString::number(size), size);
-    connect(m_pageSize, &QComboBox::activated, this,
-            [this](int index) { load(1, m_pageSize->itemData(index).toInt()); });
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
 
     const PagedListParts::ListStates states = PagedListParts::listStates(
         QStringLiteral("studyHours"), QStringLiteral("schedule"), [this] { load(); }, [this](int page) { load(page); },
