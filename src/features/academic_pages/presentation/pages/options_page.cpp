@@ -4,7 +4,7 @@
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/academic_pages/presentation/widgets/option_detail_content.h"
 #include "features/academic_pages/presentation/widgets/paged_list_parts.h"
-#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/datasources/current_school_year_read.h"
 #include "features/schools/data/datasources/option_degree_schools_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
@@ -257,15 +257,10 @@ void OptionsPage::initialize() {
 
 QCoro::Task<> OptionsPage::loadCurrentSchoolYear() {
     QPointer self(this);
-    try {
-        AuthRemoteDataSource remote;
-        SchoolYearModel year = co_await remote.getCurrentSchoolYear();
-        if (!self) co_return;
-        m_currentSchoolYear = std::move(year);
-    } catch (...) {
-        Log::error(QStringLiteral("❌ Erreur lors du chargement de l'année scolaire: ") +
-                   UserFacingError::message(std::current_exception()));
-    }
+    const QString logPrefix = QStringLiteral("❌ Erreur lors du chargement de l'année scolaire: ");
+    std::optional<SchoolYearModel> year = co_await CurrentSchoolYearRead::orLog(logPrefix);
+    if (!self || !year) co_return;
+    m_currentSchoolYear = std::move(year);
 }
 
 QCoro::Task<> OptionsPage::loadDisplayedOptions(std::optional<int> page, std::optional<int> perPage) {

@@ -130,16 +130,9 @@ AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
             [this](int i) { chooseOption(m_optionFilter->itemData(i).toLongLong()); });
     column->addSpacing(16);
 
-    const ListStates states = listStates(QStringLiteral("courses"), QStringLiteral("menu_book"), [this] { loadCourses(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
+    m_list = listStates(
+        QStringLiteral("courses"), QStringLiteral("menu_book"), [this] { loadCourses(); }, m_column);
+    column->addWidget(m_list.stack);
     column->addStretch(1);
 
     auto* scroll = new RefreshScrollArea(
@@ -565,23 +558,24 @@ void AllCoursesPage::refreshFilters() {
 
 void AllCoursesPage::refreshList() {
     if (m_loading && m_courses.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
+        m_list.stack->setCurrentIndex(kLoading);
         return;
     }
     if (m_error && m_courses.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
+        m_list.errorLabel->setText(*m_error);
+        m_list.stack->setCurrentIndex(kError);
         return;
     }
     if (m_courses.isEmpty()) {
-        m_emptyLabel->setText(!m_levelId    ? QStringLiteral("Sélectionnez un niveau puis une option pour afficher les cours")
-                              : !m_optionId ? QStringLiteral("Sélectionnez une option pour afficher les cours")
-                                            : QStringLiteral("Aucun cours pour cette classe"));
-        m_stack->setCurrentIndex(kEmpty);
+        m_list.emptyLabel->setText(
+            !m_levelId    ? QStringLiteral("Sélectionnez un niveau puis une option pour afficher les cours")
+            : !m_optionId ? QStringLiteral("Sélectionnez une option pour afficher les cours")
+                          : QStringLiteral("Aucun cours pour cette classe"));
+        m_list.stack->setCurrentIndex(kEmpty);
         return;
     }
-    m_count->setText(QString::number(m_courses.size()) + QStringLiteral(" cours"));
-    m_stack->setCurrentIndex(kList);
+    m_list.count->setText(QString::number(m_courses.size()) + QStringLiteral(" cours"));
+    m_list.stack->setCurrentIndex(kList);
     const QList<CourseTableRow> rows = CourseTableGrouping::buildRows(
         m_courses, m_studyDomains,
         [](const CourseModel& a, const CourseModel& b) { return QString::compare(a.title, b.title) < 0; });
@@ -627,13 +621,13 @@ void AllCoursesPage::refreshList() {
                      return actions;
                  }},
         };
-        m_table->setRecords<NumberedCourse>(numbered, columns, [this, view](const NumberedCourse& r) {
+        m_list.table->setRecords<NumberedCourse>(numbered, columns, [this, view](const NumberedCourse& r) {
             if (!m_deleting.contains(r.id)) view(r.id);
         });
-        m_listStack->setCurrentWidget(m_table);
+        m_list.listStack->setCurrentWidget(m_list.table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+    while (QLayoutItem* item = m_list.cardsLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
@@ -647,7 +641,7 @@ void AllCoursesPage::refreshList() {
             else
                 text = r.subDomain ? withAbbreviation(r.subDomain->title, r.subDomain->abbreviation)
                                    : QStringLiteral("Sous-domaine");
-            auto* header = plainLabel(QStringLiteral("courseGroup_%1").arg(++groups), m_cards);
+            auto* header = plainLabel(QStringLiteral("courseGroup_%1").arg(++groups), m_list.cards);
             header->setText(text);
             QFont f = header->font();
             f.setBold(true);
@@ -657,7 +651,7 @@ void AllCoursesPage::refreshList() {
                 header->setEnabled(false);
             }
             header->setFont(f);
-            m_cardsLayout->addWidget(header);
+            m_list.cardsLayout->addWidget(header);
             continue;
         }
         if (!r.course) continue;
@@ -694,8 +688,8 @@ void AllCoursesPage::refreshList() {
         }
         MobileListCardOptions options{.index = position, .trailing = trailing};
         if (!m_deleting.contains(id)) options.onTap = [view, id] { view(id); };
-        m_cardsLayout->addWidget(new MobileListCard(
+        m_list.cardsLayout->addWidget(new MobileListCard(
             c.title, {{QStringLiteral("Classe"), CourseClassLabel::fromCourse(c, m_levels, m_options)}}, options));
     }
-    m_listStack->setCurrentWidget(m_cards);
+    m_list.listStack->setCurrentWidget(m_list.cards);
 }

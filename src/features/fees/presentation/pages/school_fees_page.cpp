@@ -1,6 +1,6 @@
 #include "features/fees/presentation/pages/school_fees_page.h"
 
-#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/datasources/current_school_year_read.h"
 #include "features/fees/data/datasources/fee_types_remote_datasource.h"
 #include "features/fees/presentation/widgets/school_fee_config_workspace.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -342,15 +342,10 @@ QCoro::Task<> SchoolFeesPage::initialize() {
 
 QCoro::Task<> SchoolFeesPage::loadFilterData() {
     QPointer self(this);
-    try {
-        AuthRemoteDataSource remote;
-        SchoolYearModel year = co_await remote.getCurrentSchoolYear();
-        if (!self) co_return;
-        m_currentSchoolYear = std::move(year);
-    } catch (...) {
-        Log::error(QStringLiteral("Erreur lors du chargement des données de filtres: ") +
-                   UserFacingError::message(std::current_exception()));
-    }
+    const QString logPrefix = QStringLiteral("Erreur lors du chargement des données de filtres: ");
+    std::optional<SchoolYearModel> year = co_await CurrentSchoolYearRead::orLog(logPrefix);
+    if (!self || !year) co_return;
+    m_currentSchoolYear = std::move(year);
 }
 
 std::optional<QString> SchoolFeesPage::schoolYearQueryId() const {
