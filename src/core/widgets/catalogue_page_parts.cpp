@@ -123,6 +123,17 @@ ListStates listStates(const QString& prefix, const QString& emptyIcon, std::func
     return states;
 }
 
+bool showLoadingOrError(QStackedWidget* stack, QLabel* errorLabel, bool loading, const std::optional<QString>& error) {
+    if (loading) {
+        stack->setCurrentIndex(ListStates::Loading);
+        return true;
+    }
+    if (!error) return false;
+    errorLabel->setText(*error);
+    stack->setCurrentIndex(ListStates::Error);
+    return true;
+}
+
 QList<TailwindCellAction> rowActions(bool busy, const QColor& deleteColour, std::function<void()> onEdit,
                                      std::function<void()> onDelete) {
     if (busy) return {};

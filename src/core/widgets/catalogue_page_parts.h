@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -55,6 +56,11 @@ struct ListStates {
     QVBoxLayout* cardsLayout;
 };
 ListStates listStates(const QString& prefix, const QString& emptyIcon, std::function<void()> retry, QWidget* parent);
+
+// For a stack ordered as ListStates::Index: its loading page while `loading`, else its error page
+// with `error` when there is one. False when neither applies (the caller shows the empty page or the
+// list).
+bool showLoadingOrError(QStackedWidget* stack, QLabel* errorLabel, bool loading, const std::optional<QString>& error);
 
 // The table row's twin of `cardActions`: "Modifier" and "Supprimer" (in `deleteColour`) as icon
 // buttons, none while the record is being deleted.

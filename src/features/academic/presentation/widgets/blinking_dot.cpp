@@ -1,11 +1,13 @@
 #include "features/academic/presentation/widgets/blinking_dot.h"
 
-#include "core/utils/animations.h"
-
 #include <QPainter>
 #include <QVariantAnimation>
 
-BlinkingDot::BlinkingDot(const QColor& colour, int size, QWidget* parent) : QWidget(parent), m_colour(colour) {
+BlinkingDot::BlinkingDot(const QColor& colour, int size, QWidget* parent)
+    : QWidget(parent),
+      m_colour(colour),
+      m_whileShown(
+          this, [this] { startPulse(); }, [this] { stopPulse(); }) {
     setObjectName(QStringLiteral("blinkingDot"));
     setFixedSize(size, size);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -22,9 +24,8 @@ void BlinkingDot::paintEvent(QPaintEvent*) {
     painter.drawEllipse(rect());
 }
 
-void BlinkingDot::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!Animations::enabled() || m_animation) return;
+void BlinkingDot::startPulse() {
+    if (m_animation) return;
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(1000);
     m_animation->setStartValue(0.3);
@@ -44,8 +45,7 @@ void BlinkingDot::showEvent(QShowEvent* event) {
     m_animation->start();
 }
 
-void BlinkingDot::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
+void BlinkingDot::stopPulse() {
     if (!m_animation) return;
     m_animation->disconnect(this);
     m_animation->stop();

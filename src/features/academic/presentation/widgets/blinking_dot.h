@@ -2,6 +2,8 @@
 // is shown; still at full opacity when animations are off. Marks what is running now.
 #pragma once
 
+#include "core/utils/while_shown.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -17,11 +19,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
+    void startPulse();
+    void stopPulse();
+
     QColor m_colour;
     double m_opacity = 1.0;
     QVariantAnimation* m_animation = nullptr;  // created when first shown, released when hidden
+    WhileShown m_whileShown;
 };

@@ -5,6 +5,8 @@
 #include "features/academic_pages/presentation/widgets/create_level_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/navigation/page_on_screen.h"
+
 #include <QBoxLayout>
 
 #include <algorithm>
@@ -12,11 +14,6 @@
 template class CatalogueRecordsPage<LevelModel, CreateLevelForm>;
 
 namespace {
-
-QPointer<AllLevelsPage>& openPage() {
-    static QPointer<AllLevelsPage> page;
-    return page;
-}
 
 QString abbreviationOf(const LevelModel& level) {
     const QString text = level.abbreviation.value_or(QString());
@@ -27,7 +24,7 @@ QString abbreviationOf(const LevelModel& level) {
 
 AllLevelsPage::AllLevelsPage(QWidget* parent)
     : CatalogueRecordsPage(QStringLiteral("allLevelsPage"), QStringLiteral("order"), parent) {
-    openPage() = this;
+    pageOnScreen<AllLevelsPage>() = this;
     createSearch(QStringLiteral("Rechercher un niveau..."), QStringLiteral("levelsSearch"));
     m_columnLayout->addWidget(m_searchBar);
     createSort({{QStringLiteral("order"), QStringLiteral("Ordre")},
@@ -41,7 +38,7 @@ AllLevelsPage::AllLevelsPage(QWidget* parent)
 AllLevelsPage::~AllLevelsPage() = default;
 
 void AllLevelsPage::showAddForm() {
-    if (AllLevelsPage* page = openPage()) page->toggleForm();
+    if (AllLevelsPage* page = pageOnScreen<AllLevelsPage>()) page->toggleForm();
 }
 
 // ---- data ---------------------------------------------------------------------------------

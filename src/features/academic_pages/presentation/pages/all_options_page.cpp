@@ -5,6 +5,8 @@
 #include "features/academic_pages/presentation/widgets/create_option_form.h"
 #include "features/classes/presentation/state/section_cubit.h"
 
+#include "core/navigation/page_on_screen.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 
@@ -12,18 +14,10 @@ template class CatalogueRecordsPage<OptionModel, CreateOptionForm>;
 
 using namespace CataloguePageParts;
 
-namespace {
-
-QPointer<AllOptionsPage>& openPage() {
-    static QPointer<AllOptionsPage> page;
-    return page;
-}
-
-}  // namespace
-
 AllOptionsPage::AllOptionsPage(QWidget* parent)
     : CatalogueRecordsPage(QStringLiteral("allOptionsPage"), QStringLiteral("title"), parent) {
-    openPage() = this;
+    pageOnScreen<AllOptionsPage>() = this;
+    m_errorPrefix = QStringLiteral("Erreur: ");
     auto* searchRow = new QHBoxLayout;
     createSearch(QStringLiteral("Rechercher une option..."), QStringLiteral("optionsSearch"));
     searchRow->addWidget(m_searchBar, 1);
@@ -38,7 +32,7 @@ AllOptionsPage::AllOptionsPage(QWidget* parent)
 AllOptionsPage::~AllOptionsPage() = default;
 
 void AllOptionsPage::showAddForm() {
-    if (AllOptionsPage* page = openPage()) page->toggleForm();
+    if (AllOptionsPage* page = pageOnScreen<AllOptionsPage>()) page->toggleForm();
 }
 
 // ---- data ---------------------------------------------------------------------------------
@@ -103,24 +97,12 @@ void AllOptionsPage::refreshList() {
     const QList<OptionModel> shown = filteredOptions();
     // Unlike the other catalogues, the list gives way to the loading and error states even over
     // records already shown.
-    if (m_loading) {
-        m_stack->setCurrentIndex(ListStates::Loading);
-        return;
-    }
-    if (m_error) {
-        m_errorLabel->setText(QStringLiteral("Erreur: ") + *m_error);
-        m_stack->setCurrentIndex(ListStates::Error);
-        return;
-    }
-    if (shown.isEmpty()) {
-        m_emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option")
-                                                 : QStringLiteral("Aucune option trouvée"));
-        m_stack->setCurrentIndex(ListStates::Empty);
-        return;
-    }
-    m_count->setText(QString::number(shown.size()) +
-                     (shown.size() >= 2 ? QStringLiteral(" options") : QStringLiteral(" option")));
-    m_stack->setCurrentIndex(ListStates::List);
+    const bool anyRecordKept = false;
+    const QString empty =
+        m_search.isEmpty() ? QStringLiteral("Aucune option") : QStringLiteral("Aucune option trouvée");
+    const QString count =
+        QString::number(shown.size()) + (shown.size() >= 2 ? QStringLiteral(" options") : QStringLiteral(" option"));
+    if (!showListState(anyRecordKept, !shown.isEmpty(), empty, count)) return;
     showRecords(shown,
                 {{.label = QStringLiteral("N°"), .text = [](const Numbered& r) { return QString::number(r.position); }},
                  {.label = QStringLiteral("NOM"), .text = [](const Numbered& r) { return r.record.title; }}},

@@ -1,15 +1,14 @@
 #include "features/academic_pages/presentation/pages/all_study_domains_page.h"
 
-#include "features/academic/data/datasources/levels_remote_datasource.h"
-#include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic/data/datasources/study_domains_remote_datasource.h"
 #include "features/academic/data/datasources/study_sub_domains_remote_datasource.h"
 #include "features/academic/domain/education_base_policy.h"
+#include "features/academic_pages/presentation/utils/degree_structure.h"
+#include "features/academic_pages/presentation/utils/study_domain_rules.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/academic_pages/presentation/widgets/centred_column.h"
 #include "features/academic_pages/presentation/widgets/create_study_domain_form.h"
 #include "features/academic_pages/presentation/widgets/create_study_sub_domain_form.h"
-#include "features/academic_pages/presentation/utils/study_domain_rules.h"
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
@@ -19,6 +18,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/mobile_list_card.h"
@@ -160,14 +160,10 @@ AllStudyDomainsPage::AllStudyDomainsPage(QWidget* parent) : QWidget(parent) {
         },
         this);
 
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
+    watchMobileLayout(this, m_mobile, [this] {
         refreshDomains();
         refreshSubDomains();
     });
-    m_mobile = ResponsiveHelper::isMobile(this);
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
 }
@@ -233,16 +229,11 @@ QCoro::Task<> AllStudyDomainsPage::loadLevelsAndOptions() {
     }
     const QString degreeId = section->apiRouteId();
     try {
-        const LevelsRemoteDataSource levelsRemote;
-        const OptionsRemoteDataSource optionsRemote;
-        auto levelsTask = levelsRemote.getLevelsByDegree(degreeId);
-        auto optionsTask = optionsRemote.getOptionsByDegree(degreeId);
-        QList<LevelModel> levels = co_await levelsTask;
-        QList<OptionModel> options = co_await optionsTask;
+        DegreeStructure structure = co_await DegreeStructure::load(degreeId);
         // Another section was chosen meanwhile: its own load answers for the lists.
         if (!self || request != m_structureCounter) co_return;
-        m_levels = std::move(levels);
-        m_options = std::move(options);
+        m_levels = std::move(structure.levels);
+        m_options = std::move(structure.options);
         dropMissingClass();
         refresh();
         co_await loadClassCombinations(request);

@@ -1,7 +1,7 @@
 #include "features/academic_pages/presentation/pages/level_class_options_page.h"
 
 #include "features/academic/data/datasources/levels_remote_datasource.h"
-#include "features/academic/data/datasources/options_remote_datasource.h"
+#include "features/academic_pages/presentation/utils/degree_structure.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/academic_pages/presentation/widgets/centred_column.h"
 #include "features/classes/presentation/state/section_cubit.h"
@@ -152,14 +152,11 @@ QCoro::Task<> LevelClassOptionsPage::loadData(bool showLoading) {
     }
     const QString degreeId = section->apiRouteId();
     try {
-        const LevelsRemoteDataSource levelsRemote;
-        const OptionsRemoteDataSource optionsRemote;
         const std::optional<QString> levelRelations = QStringLiteral("degree,options");
-        QCoro::Task<QList<LevelModel>> levelsTask = levelsRemote.getLevelsByDegree(degreeId, levelRelations);
-        QCoro::Task<QList<OptionModel>> optionsTask = optionsRemote.getOptionsByDegree(degreeId);
-        QList<LevelModel> levels = co_await std::move(levelsTask);
-        QList<OptionModel> options = co_await std::move(optionsTask);
+        DegreeStructure structure = co_await DegreeStructure::load(degreeId, levelRelations);
         if (!self || request != m_loadCounter) co_return;
+        QList<LevelModel>& levels = structure.levels;
+        QList<OptionModel>& options = structure.options;
         std::stable_sort(levels.begin(), levels.end(),
                          [](const LevelModel& a, const LevelModel& b) { return LevelModel::compareByOrder(a, b) < 0; });
         std::stable_sort(options.begin(), options.end(), [](const OptionModel& a, const OptionModel& b) {

@@ -9,7 +9,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/log.h"
-#include "core/utils/responsive_helper.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/search_pause.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
@@ -77,13 +77,7 @@ LevelsPage::LevelsPage(QWidget* parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("levelsScroll"));
     root->addWidget(scroll);
 
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refresh();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    watchMobileLayout(this, m_mobile, [this] { refresh(); });
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
 }

@@ -4,22 +4,24 @@
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 #include "features/academic_pages/presentation/widgets/option_detail_content.h"
 #include "features/academic_pages/presentation/widgets/paged_list_parts.h"
-#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/datasources/current_school_year_read.h"
 #include "features/schools/data/datasources/option_degree_schools_remote_datasource.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 
 #include "core/navigation/nested_back_scope.h"
+#include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
-#include "core/utils/responsive_helper.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/search_pause.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -44,11 +46,6 @@
 using namespace CataloguePageParts;
 
 namespace {
-
-QPointer<OptionsPage>& openPage() {
-    static QPointer<OptionsPage> page;
-    return page;
-}
 
 enum PanelIndex { kPanelError, kPanelLoading, kPanelGrid, kPanelEmpty };
 
@@ -102,11 +99,8 @@ private:
 OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permissions)
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("optionsPage"));
-    openPage() = this;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_views = new QStackedWidget(this);
-    root->addWidget(m_views);
+    pageOnScreen<OptionsPage>() = this;
+    m_views = ListPageParts::fillWithStack(this);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -137,13 +131,7 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
     m_views->addWidget(m_detailHost);
 
     m_backScope = new NestedBackScope(this, [this] { return handleBack(); });
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    watchMobileLayout(this, m_mobile, [this] { refreshList(); });
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
 }
@@ -151,7 +139,7 @@ OptionsPage::OptionsPage(QWidget* parent, std::optional<AgentPermissions> permis
 OptionsPage::~OptionsPage() = default;
 
 void OptionsPage::showAddForm() {
-    if (OptionsPage* page = openPage(); page && page->m_mayManage) page->toggleAddForm();
+    if (OptionsPage* page = pageOnScreen<OptionsPage>(); page && page->m_mayManage) page->toggleAddForm();
 }
 
 QString OptionsPage::optionDisplayName(const std::optional<OptionModel>& option) {
@@ -269,15 +257,10 @@ void OptionsPage::initialize() {
 
 QCoro::Task<> OptionsPage::loadCurrentSchoolYear() {
     QPointer self(this);
-    try {
-        AuthRemoteDataSource remote;
-        SchoolYearModel year = co_await remote.getCurrentSchoolYear();
-        if (!self) co_return;
-        m_currentSchoolYear = std::move(year);
-    } catch (...) {
-        Log::error(QStringLiteral("❌ Erreur lors du chargement de l'année scolaire: ") +
-                   UserFacingError::message(std::current_exception()));
-    }
+    const QString logPrefix = QStringLiteral("❌ Erreur lors du chargement de l'année scolaire: ");
+    std::optional<SchoolYearModel> year = co_await CurrentSchoolYearRead::orLog(logPrefix);
+    if (!self || !year) co_return;
+    m_currentSchoolYear = std::move(year);
 }
 
 QCoro::Task<> OptionsPage::loadDisplayedOptions(std::optional<int> page, std::optional<int> perPage) {

@@ -3,6 +3,7 @@
 #include "features/academic/data/datasources/regimes_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page_parts.h"
 
+#include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
@@ -30,18 +31,13 @@ using namespace CataloguePageParts;
 
 namespace {
 
-QPointer<RegimesPage>& openPage() {
-    static QPointer<RegimesPage> page;
-    return page;
-}
-
 enum StackIndex { kLoading, kError, kEmpty, kList };
 
 }  // namespace
 
 RegimesPage::RegimesPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("regimesPage"));
-    openPage() = this;
+    pageOnScreen<RegimesPage>() = this;
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -131,7 +127,7 @@ RegimesPage::RegimesPage(QWidget* parent) : QWidget(parent) {
 RegimesPage::~RegimesPage() = default;
 
 void RegimesPage::showAddForm() {
-    if (RegimesPage* page = openPage()) page->toggleAddForm();
+    if (RegimesPage* page = pageOnScreen<RegimesPage>()) page->toggleAddForm();
 }
 
 QString RegimesPage::countsLine(const RegimeModel& regime) {
@@ -365,24 +361,13 @@ void RegimesPage::refreshForm() {
 }
 
 void RegimesPage::refreshList() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(kLoading);
-        return;
-    }
-    if (m_error) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
-        return;
-    }
+    if (showLoadingOrError(m_stack, m_errorLabel, m_loading, m_error)) return;
     const QList<RegimeModel> shown = filteredRegimes();
     if (shown.isEmpty()) {
         m_stack->setCurrentIndex(kEmpty);
         return;
     }
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearCards(m_listLayout);
     for (int i = 0; i < shown.size(); ++i) {
         const RegimeModel& regime = shown[i];
         auto* card = new QFrame(m_list);

@@ -6,6 +6,7 @@
 #include "features/academic_pages/presentation/widgets/create_school_year_form.h"
 #include "features/academic_pages/presentation/widgets/paged_catalogue_page_impl.h"
 
+#include "core/navigation/page_on_screen.h"
 #include "core/widgets/home_stats_card.h"
 
 #include <QBoxLayout>
@@ -18,11 +19,6 @@ template class PagedCataloguePage<SchoolYearModel, CreateSchoolYearForm>;
 using namespace CataloguePageParts;
 
 namespace {
-
-QPointer<SchoolYearsPage>& openPage() {
-    static QPointer<SchoolYearsPage> page;
-    return page;
-}
 
 DateRangeStatus statusOf(const SchoolYearModel& year, const QDate& today) {
     return resolveDateRangeStatus(year.startDate.toString(Qt::ISODate), year.endDate.toString(Qt::ISODate), today);
@@ -48,7 +44,7 @@ QString day(const QDateTime& value) { return value.date().toString(QStringLitera
 
 SchoolYearsPage::SchoolYearsPage(QWidget* parent)
     : PagedCataloguePage(QStringLiteral("schoolYearsPage"), QStringLiteral("start_date"), false, parent) {
-    openPage() = this;
+    pageOnScreen<SchoolYearsPage>() = this;
     m_followsSection = false;
     m_capsColumn = false;
     m_followsReplyPaging = true;
@@ -98,7 +94,7 @@ SchoolYearsPage::SchoolYearsPage(QWidget* parent)
 SchoolYearsPage::~SchoolYearsPage() = default;
 
 void SchoolYearsPage::showAddForm() {
-    if (SchoolYearsPage* page = openPage()) page->toggleAddForm();
+    if (SchoolYearsPage* page = pageOnScreen<SchoolYearsPage>()) page->toggleAddForm();
 }
 
 SchoolYearsPage::Stats SchoolYearsPage::pageStats(const QList<SchoolYearModel>& years,

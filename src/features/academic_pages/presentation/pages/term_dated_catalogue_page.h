@@ -98,7 +98,7 @@ private:
         QString abbreviationLower;
     };
 
-    void refresh();
+    void refresh() override;
     void refreshFilter();
     // Every loaded record as a table row, in the loaded order.
     void fillTable(const std::function<void(qint64)>& edit, const std::function<void(qint64)>& remove);

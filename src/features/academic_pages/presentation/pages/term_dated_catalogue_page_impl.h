@@ -18,6 +18,7 @@
 #include "core/utils/degree_api_id.h"
 #include "core/utils/log.h"
 #include "core/widgets/catalogue_sort_button.h"
+#include "core/widgets/inline_form.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/search_bar.h"
@@ -138,12 +139,7 @@ QCoro::Task<> TermDatedCataloguePage<Traits>::loadTerms() {
 template <typename Traits>
 QCoro::Task<> TermDatedCataloguePage<Traits>::loadRecords(bool showLoading) {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    if (showLoading) {
-        m_loading = true;
-        m_error.reset();
-        refresh();
-    }
+    const int request = beginLoad(showLoading);
     const std::optional<DegreeModel> section = m_sections ? m_sections->state() : std::nullopt;
     try {
         QList<Record> records;
@@ -309,12 +305,7 @@ void TermDatedCataloguePage<Traits>::refresh() {
 template <typename Traits>
 void TermDatedCataloguePage<Traits>::refreshForm() {
     m_addButton->setVisible(!m_formShown);
-    const QString wanted = Form::keyFor(m_edited);
-    if (m_form && (!m_formShown || m_form->key() != wanted)) {
-        m_form->hide();
-        m_form->deleteLater();
-        m_form = nullptr;
-    }
+    InlineForm::dropIfStale(m_form, m_formShown, Form::keyFor(m_edited));
     if (!m_formShown) return;
     if (!m_form) {
         m_form = new Form(
@@ -364,9 +355,9 @@ void TermDatedCataloguePage<Traits>::refreshList() {
     indexes.reserve(rows.size());
     for (const NumberedRow& r : rows) indexes.append(r.index);
     // More typing that keeps the same rows (every period matches "Pér…") leaves the table as it is.
-    QWidget* const wantedList = m_mobile ? m_cards : m_table;
-    if (!m_tableStale && indexes == m_shownIndexes && m_listStack->currentWidget() == wantedList) return;
-    const bool contentStale = m_tableStale || m_listStack->currentWidget() != wantedList;
+    QWidget* const wantedList = m_mobile ? m_list.cards : m_list.table;
+    if (!m_tableStale && indexes == m_shownIndexes && m_list.listStack->currentWidget() == wantedList) return;
+    const bool contentStale = m_tableStale || m_list.listStack->currentWidget() != wantedList;
     m_shownIndexes = std::move(indexes);
     m_tableStale = false;
     // Actions name the record by id and find it when pressed: rows carry no copy of it.
@@ -382,23 +373,23 @@ void TermDatedCataloguePage<Traits>::refreshList() {
         // The rows are always named (never "all"): the table then measures its columns once, over
         // every record, when it is filled, and not on the first keystroke that narrows the list.
         if (contentStale) fillTable(edit, remove);
-        m_table->setShownRows(m_shownIndexes);
-        m_listStack->setCurrentWidget(m_table);
+        m_list.table->setShownRows(m_shownIndexes);
+        m_list.listStack->setCurrentWidget(m_list.table);
         return;
     }
-    CataloguePageParts::clearCards(m_cardsLayout);
+    CataloguePageParts::clearCards(m_list.cardsLayout);
     for (const NumberedRow& r : rows) {
         const Display& d = m_display[r.index];
         QWidget* actions = CataloguePageParts::cardActions(
             texts.recordName + QStringLiteral("Menu_%1").arg(r.position), m_deleting.contains(r.id),
             [edit, id = r.id] { edit(id); }, [remove, id = r.id] { remove(id); });
-        m_cardsLayout->addWidget(new MobileListCard(d.name,
-                                                    {{QStringLiteral("Période"), d.range},
-                                                     {QStringLiteral("Trimestre"), d.term},
-                                                     {QStringLiteral("Statut"), d.status}},
-                                                    {.index = QString::number(r.position), .trailing = actions}));
+        m_list.cardsLayout->addWidget(new MobileListCard(d.name,
+                                                         {{QStringLiteral("Période"), d.range},
+                                                          {QStringLiteral("Trimestre"), d.term},
+                                                          {QStringLiteral("Statut"), d.status}},
+                                                         {.index = QString::number(r.position), .trailing = actions}));
     }
-    m_listStack->setCurrentWidget(m_cards);
+    m_list.listStack->setCurrentWidget(m_list.cards);
 }
 
 template <typename Traits>
@@ -437,5 +428,5 @@ void TermDatedCataloguePage<Traits>::fillTable(const std::function<void(qint64)>
         if (!deleting) row.onSelectChanged = [edit, id] { edit(id); };
         rows.append(std::move(row));
     }
-    m_table->setContent(columns, std::move(rows));
+    m_list.table->setContent(columns, std::move(rows));
 }

@@ -3,6 +3,7 @@
 #include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/state/scope.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -32,16 +33,9 @@ CataloguePage::CataloguePage(const QString& objectName, QWidget* parent) : QWidg
 CataloguePage::~CataloguePage() = default;
 
 void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon) {
-    const ListStates states = listStates(prefix, emptyIcon, [this] { reload(true); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    m_columnLayout->addWidget(m_stack);
+    m_list = listStates(
+        prefix, emptyIcon, [this] { reload(true); }, m_column);
+    m_columnLayout->addWidget(m_list.stack);
     m_columnLayout->addStretch(1);
 
     auto* scroll = new RefreshScrollArea(
@@ -49,13 +43,7 @@ void CataloguePage::finishFrame(const QString& prefix, const QString& emptyIcon)
     scroll->setObjectName(prefix + QStringLiteral("Scroll"));
     m_root->addWidget(scroll);
 
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    watchMobileLayout(this, m_mobile, [this] { refreshList(); });
     // The section holder is found once the page sits in the home page's tree.
     QTimer::singleShot(0, this, [this] { initialize(); });
 }
@@ -99,23 +87,33 @@ void CataloguePage::afterSave() {
     reload(false);
 }
 
+int CataloguePage::beginLoad(bool showLoading) {
+    const int request = ++m_loadCounter;
+    if (showLoading) {
+        m_loading = true;
+        m_error.reset();
+        refresh();
+    }
+    return request;
+}
+
 bool CataloguePage::showListState(bool anyRecord, bool anyShown, const QString& emptyText, const QString& countText) {
     if (m_loading && !anyRecord) {
-        m_stack->setCurrentIndex(ListStates::Loading);
+        m_list.stack->setCurrentIndex(ListStates::Loading);
         return false;
     }
     if (m_error && !anyRecord) {
-        m_errorLabel->setText(m_errorPrefix + *m_error);
-        m_stack->setCurrentIndex(ListStates::Error);
+        m_list.errorLabel->setText(m_errorPrefix + *m_error);
+        m_list.stack->setCurrentIndex(ListStates::Error);
         return false;
     }
     if (!anyShown) {
-        m_emptyLabel->setText(emptyText);
-        m_stack->setCurrentIndex(ListStates::Empty);
+        m_list.emptyLabel->setText(emptyText);
+        m_list.stack->setCurrentIndex(ListStates::Empty);
         return false;
     }
-    m_count->setText(countText);
-    m_stack->setCurrentIndex(ListStates::List);
+    m_list.count->setText(countText);
+    m_list.stack->setCurrentIndex(ListStates::List);
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
 
     bool isLoading() const { return m_loading; }
     bool isFormShown() const { return m_formShown; }
-    TailwindDataTable* table() const { return m_table; }
+    TailwindDataTable* table() const { return m_list.table; }
     // Closes the form and forgets the edited record.
     void cancelEdit();
 
@@ -38,6 +38,8 @@ protected:
     void finishFrame(const QString& prefix, const QString& emptyIcon);
 
     virtual QCoro::Task<> reload(bool showLoading) = 0;
+    // The whole page: its form, its own tools and the list.
+    virtual void refresh() = 0;
     virtual void refreshForm() = 0;
     virtual void refreshList() = 0;
     virtual void forgetEdited() = 0;
@@ -56,6 +58,9 @@ protected:
     void openForm();
     void afterSave();
 
+    // Starts a load and gives its number: a newer load makes its answer stale. The loading state
+    // shows (and the last error goes) only when asked.
+    int beginLoad(bool showLoading);
     // Shows the loading, error or empty state (with `emptyText`) while one applies and answers
     // false; else writes `countText` above the list and answers true.
     bool showListState(bool anyRecord, bool anyShown, const QString& emptyText, const QString& countText);
@@ -89,14 +94,7 @@ protected:
     QWidget* m_column;
     QVBoxLayout* m_columnLayout;
     QVBoxLayout* m_formHost;
-    QStackedWidget* m_stack = nullptr;
-    QLabel* m_errorLabel = nullptr;
-    QLabel* m_emptyLabel = nullptr;
-    QLabel* m_count = nullptr;
-    QStackedWidget* m_listStack = nullptr;
-    TailwindDataTable* m_table = nullptr;
-    QWidget* m_cards = nullptr;
-    QVBoxLayout* m_cardsLayout = nullptr;
+    CataloguePageParts::ListStates m_list{};
 
 private:
     void initialize();

@@ -86,7 +86,7 @@ protected:
     virtual void updateForm() {}
     virtual QCoro::Task<> deleteRecordOf(Record record) = 0;
 
-    void refresh();
+    void refresh() override;
     // Keeps the form shown on the edited record: a form opened on another one is replaced.
     void refreshForm() override;
     void forgetEdited() override { m_edited.reset(); }

@@ -7,6 +7,7 @@
 
 #include "core/network/user_facing_error.h"
 #include "core/widgets/catalogue_sort_button.h"
+#include "core/widgets/inline_form.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -42,12 +43,7 @@ void CatalogueRecordsPage<Record, Form>::createSort(QList<SortOption> keys) {
 template <typename Record, typename Form>
 QCoro::Task<> CatalogueRecordsPage<Record, Form>::loadRecords(bool showLoading, Fetch fetch) {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    if (showLoading) {
-        m_loading = true;
-        m_error.reset();
-        refresh();
-    }
+    const int request = beginLoad(showLoading);
     std::function<bool()> stillLatest = [self, request] { return self && request == self->m_loadCounter; };
     try {
         std::optional<QList<Record>> records = co_await fetch(std::move(stillLatest));
@@ -88,12 +84,7 @@ void CatalogueRecordsPage<Record, Form>::refresh() {
 
 template <typename Record, typename Form>
 void CatalogueRecordsPage<Record, Form>::refreshForm() {
-    const QString wanted = Form::keyFor(m_edited);
-    if (m_form && (!m_formShown || m_form->key() != wanted)) {
-        m_form->hide();
-        m_form->deleteLater();
-        m_form = nullptr;
-    }
+    InlineForm::dropIfStale(m_form, m_formShown, Form::keyFor(m_edited));
     if (!m_formShown) return;
     if (!m_form) {
         m_form = createForm();
@@ -116,19 +107,19 @@ void CatalogueRecordsPage<Record, Form>::showRecords(
             [this](const Numbered& r) { startEdit(r.record); },
             [this](const Numbered& r) { deleteRecordOf(r.record); }));
         // Shown first, so that the columns are measured in the table's own font.
-        m_listStack->setCurrentWidget(m_table);
-        m_table->setRecords<Numbered>(rows, all, [this](const Numbered& r) {
+        m_list.listStack->setCurrentWidget(m_list.table);
+        m_list.table->setRecords<Numbered>(rows, all, [this](const Numbered& r) {
             if (!m_deleting.contains(r.record.id)) startEdit(r.record);
         });
         return;
     }
-    CataloguePageParts::clearCards(m_cardsLayout);
+    CataloguePageParts::clearCards(m_list.cardsLayout);
     for (const Numbered& r : rows) {
         QWidget* actions = CataloguePageParts::cardActions(
             names.menuName.arg(r.position), m_deleting.contains(r.record.id),
             [this, record = r.record] { startEdit(record); }, [this, record = r.record] { deleteRecordOf(record); });
-        m_cardsLayout->addWidget(new MobileListCard(r.record.title, cardFields(r.record),
-                                                    {.index = QString::number(r.position), .trailing = actions}));
+        m_list.cardsLayout->addWidget(new MobileListCard(r.record.title, cardFields(r.record),
+                                                         {.index = QString::number(r.position), .trailing = actions}));
     }
-    m_listStack->setCurrentWidget(m_cards);
+    m_list.listStack->setCurrentWidget(m_list.cards);
 }

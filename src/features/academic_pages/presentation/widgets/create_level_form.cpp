@@ -2,10 +2,7 @@
 
 #include "features/academic/data/datasources/levels_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
-#include "features/classes/presentation/state/section_cubit.h"
 
-#include "core/navigation/snack_bar.h"
-#include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -89,20 +86,14 @@ QCoro::Task<> CreateLevelForm::save() {
     const bool titleOk = m_title->validate();
     const bool orderOk = m_order->validate();
     if (!titleOk || !orderOk) co_return;
-    const auto* sections = Scope::of<SectionCubit>(this);
-    const std::optional<DegreeModel> section = sections ? sections->state() : std::nullopt;
-    if (!section) {
-        SnackBar::validation(this, QStringLiteral("Aucune section sélectionnée"));
-        co_return;
-    }
+    const std::optional<DegreeModel> section = FormFields::sectionToSaveInto(this);
+    if (!section) co_return;
     const QString title = m_title->text().trimmed();
-    const QString abbreviation = m_abbreviation.field->text().trimmed();
     const qint64 order = m_order->text().trimmed().toLongLong();
     const QString degreeId = section->apiRouteId();
     std::function<QCoro::Task<QString>()> send;
     if (m_level) {
-        // An emptied abbreviation is sent as "" so the server clears it instead of keeping the old one.
-        send = [id = m_level->apiRouteId(), title, abbr = std::optional<QString>(abbreviation), order, degreeId,
+        send = [id = m_level->apiRouteId(), title, abbr = m_abbreviation.sent(true), order, degreeId,
                 uuid = m_level->uuid]() -> QCoro::Task<QString> {
             const LevelsRemoteDataSource remote;
             co_await remote.updateLevel(id, title, abbr, order, degreeId, uuid);
@@ -110,7 +101,7 @@ QCoro::Task<> CreateLevelForm::save() {
         };
     } else {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-        send = [title, abbr = abbreviation.isEmpty() ? std::nullopt : std::optional(abbreviation), order, degreeId,
+        send = [title, abbr = m_abbreviation.sent(false), order, degreeId,
                 clientUuid = m_clientUuid]() -> QCoro::Task<QString> {
             const LevelsRemoteDataSource remote;
             co_await remote.createLevel(title, abbr, order, degreeId, clientUuid);

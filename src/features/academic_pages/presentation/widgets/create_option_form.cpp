@@ -2,10 +2,7 @@
 
 #include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
-#include "features/classes/presentation/state/section_cubit.h"
 
-#include "core/navigation/snack_bar.h"
-#include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -63,21 +60,15 @@ bool CreateOptionForm::isSaving() const { return m_buttons->isSaving(); }
 QCoro::Task<> CreateOptionForm::save() {
     if (isSaving()) co_return;
     if (!m_title->validate()) co_return;
-    const auto* sections = Scope::of<SectionCubit>(this);
-    const std::optional<DegreeModel> section = sections ? sections->state() : std::nullopt;
-    if (!section) {
-        SnackBar::validation(this, QStringLiteral("Aucune section sélectionnée"));
-        co_return;
-    }
+    const std::optional<DegreeModel> section = FormFields::sectionToSaveInto(this);
+    if (!section) co_return;
     const QString title = m_title->text().trimmed();
-    const QString abbreviation = m_abbreviation.field->text().trimmed();
     const Json degreeId = JsonValue::fromQString(section->apiUuid().value_or(section->routeId()));
     const std::optional<Json> sectionId = m_sectionId ? std::optional<Json>(Json(*m_sectionId)) : std::optional<Json>();
     std::function<QCoro::Task<QString>()> send;
     if (m_option) {
-        // An emptied abbreviation goes as "" so the server clears it instead of keeping the old one.
         send = [id = JsonValue::fromQString(m_option->apiUuid().value_or(m_option->routeId())), title,
-                abbr = std::optional<QString>(abbreviation), degreeId, sectionId,
+                abbr = m_abbreviation.sent(true), degreeId, sectionId,
                 uuid = m_option->uuid]() -> QCoro::Task<QString> {
             const OptionsRemoteDataSource remote;
             co_await remote.updateOption(id, title, abbr, degreeId, sectionId, uuid);
@@ -85,7 +76,7 @@ QCoro::Task<> CreateOptionForm::save() {
         };
     } else {
         if (!m_clientUuid) m_clientUuid = UuidHelper::v4();
-        send = [title, abbr = abbreviation.isEmpty() ? std::nullopt : std::optional(abbreviation), degreeId, sectionId,
+        send = [title, abbr = m_abbreviation.sent(false), degreeId, sectionId,
                 clientUuid = m_clientUuid]() -> QCoro::Task<QString> {
             const OptionsRemoteDataSource remote;
             co_await remote.createOption(title, abbr, degreeId, sectionId, clientUuid);

@@ -1,8 +1,7 @@
 #include "features/academic_pages/presentation/widgets/create_study_domain_form.h"
 
-#include "features/academic/data/datasources/levels_remote_datasource.h"
-#include "features/academic/data/datasources/options_remote_datasource.h"
 #include "features/academic/domain/education_base_policy.h"
+#include "features/academic_pages/presentation/utils/degree_structure.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
 #include "features/academic_pages/presentation/widgets/sub_domain_rows.h"
 #include "features/classes/presentation/state/section_cubit.h"
@@ -335,15 +334,10 @@ QCoro::Task<> CreateStudyDomainForm::loadLevelsAndOptions() {
     refresh();
     const QString degreeId = section->apiRouteId();
     try {
-        const LevelsRemoteDataSource levelsRemote;
-        const OptionsRemoteDataSource optionsRemote;
-        auto levelsTask = levelsRemote.getLevelsByDegree(degreeId);
-        auto optionsTask = optionsRemote.getOptionsByDegree(degreeId);
-        QList<LevelModel> levels = co_await levelsTask;
-        QList<OptionModel> options = co_await optionsTask;
+        DegreeStructure structure = co_await DegreeStructure::load(degreeId);
         if (!self) co_return;
-        m_levels = std::move(levels);
-        m_options = std::move(options);
+        m_levels = std::move(structure.levels);
+        m_options = std::move(structure.options);
     } catch (...) {
         if (!self) co_return;
         m_levels.clear();

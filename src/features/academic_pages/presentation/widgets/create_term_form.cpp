@@ -3,11 +3,10 @@
 #include "features/academic/data/datasources/terms_remote_datasource.h"
 #include "features/academic/domain/date_range_validation.h"
 #include "features/academic_pages/presentation/widgets/date_range_fields.h"
+#include "features/academic_pages/presentation/widgets/form_fields.h"
 #include "features/academic_pages/presentation/widgets/form_save_buttons.h"
-#include "features/classes/presentation/state/section_cubit.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/state/scope.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/custom_text_field.h"
@@ -112,12 +111,8 @@ QCoro::Task<> CreateTermForm::save() {
         SnackBar::error(this, *refusal);
         co_return;
     }
-    const auto* sections = Scope::of<SectionCubit>(this);
-    const std::optional<DegreeModel> section = sections ? sections->state() : std::nullopt;
-    if (!section) {
-        SnackBar::validation(this, QStringLiteral("Aucune section sélectionnée"));
-        co_return;
-    }
+    const std::optional<DegreeModel> section = FormFields::sectionToSaveInto(this);
+    if (!section) co_return;
     const QString title = m_title->text().trimmed();
     const QString start = startDay->toString(QStringLiteral("yyyy-MM-dd"));
     const QString end = endDay->toString(QStringLiteral("yyyy-MM-dd"));

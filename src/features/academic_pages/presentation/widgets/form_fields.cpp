@@ -1,5 +1,9 @@
 #include "features/academic_pages/presentation/widgets/form_fields.h"
 
+#include "features/classes/presentation/state/section_cubit.h"
+
+#include "core/navigation/snack_bar.h"
+#include "core/state/scope.h"
 #include "core/widgets/custom_text_field.h"
 
 #include <QBoxLayout>
@@ -35,5 +39,18 @@ Abbreviation Abbreviation::add(QVBoxLayout* column, const QString& prefix, const
 }
 
 void Abbreviation::showCount() const { counter->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(max)); }
+
+std::optional<QString> Abbreviation::sent(bool editing) const {
+    const QString text = field->text().trimmed();
+    if (text.isEmpty() && !editing) return std::nullopt;
+    return text;
+}
+
+std::optional<DegreeModel> sectionToSaveInto(QWidget* card) {
+    const auto* sections = Scope::of<SectionCubit>(card);
+    std::optional<DegreeModel> section = sections ? sections->state() : std::nullopt;
+    if (!section) SnackBar::validation(card, QStringLiteral("Aucune section sélectionnée"));
+    return section;
+}
 
 }  // namespace FormFields

@@ -1,8 +1,12 @@
 // Fields the academic create/edit cards share: the required title, and an abbreviation limited in
-// length with its "n/max" counter under it.
+// length with its "n/max" counter under it; and the section such a card saves into.
 #pragma once
 
+#include "features/academic/data/models/degree_model.h"
+
 #include <QString>
+
+#include <optional>
 
 class CustomTextField;
 class QLabel;
@@ -26,6 +30,12 @@ struct Abbreviation {
                             const QString& prefixIcon, int max, QWidget* card);
     // Writes the count of what the field holds.
     void showCount() const;
+    // What a save sends: on an edit an emptied field goes as "" so that the server clears it
+    // instead of keeping the old one; on a create an empty field is left out.
+    std::optional<QString> sent(bool editing) const;
 };
+
+// The section chosen above `card`; none, with "Aucune section sélectionnée" shown, without one.
+std::optional<DegreeModel> sectionToSaveInto(QWidget* card);
 
 }  // namespace FormFields

@@ -33,14 +33,14 @@ void PagedCataloguePage<Record, Form>::createServerSearch(const QString& hint, c
 template <typename Record, typename Form>
 void PagedCataloguePage<Record, Form>::finishPagedFrame(const QString& prefix, const QString& emptyIcon) {
     this->finishFrame(prefix, emptyIcon);
-    this->m_table->setOnPage([this](int page) { loadPage(page); });
+    this->m_list.table->setOnPage([this](int page) { loadPage(page); });
     // The cards of a page above the bar that turns the pages.
-    QVBoxLayout* cardsColumn = this->m_cardsLayout;
-    auto* cardsHost = new QWidget(this->m_cards);
-    this->m_cardsLayout = new QVBoxLayout(cardsHost);
-    this->m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* cardsColumn = this->m_list.cardsLayout;
+    auto* cardsHost = new QWidget(this->m_list.cards);
+    this->m_list.cardsLayout = new QVBoxLayout(cardsHost);
+    this->m_list.cardsLayout->setContentsMargins(0, 0, 0, 0);
     cardsColumn->addWidget(cardsHost);
-    m_paging = new MobilePagingBar(this->m_cards);
+    m_paging = new MobilePagingBar(this->m_list.cards);
     m_paging->setObjectName(QStringLiteral("mobilePaging"));
     m_paging->setOnNext([this] { loadPage(m_page + 1); });
     m_paging->setOnPrevious([this] { loadPage(m_page - 1); });
@@ -89,7 +89,7 @@ QCoro::Task<> PagedCataloguePage<Record, Form>::loadPage(std::optional<int> page
 template <typename Record, typename Form>
 bool PagedCataloguePage<Record, Form>::showPageState(const QString& emptyText, const QString& countText) {
     const bool any = !this->m_records.isEmpty();
-    this->m_table->setLoading(this->m_loading && any);
+    this->m_list.table->setLoading(this->m_loading && any);
     return this->showListState(any, any, emptyText, countText);
 }
 
@@ -98,7 +98,7 @@ void PagedCataloguePage<Record, Form>::showPage(const QList<TailwindColumn<Numbe
                                                 std::function<QList<MobileListCardField>(const Record&)> cardFields) {
     this->showRecords(this->m_records, columns, names, std::move(cardFields), PagedListParts::rowNumber(m_meta, 0));
     if (!this->m_mobile) {
-        this->m_table->setMeta(m_meta);
+        this->m_list.table->setMeta(m_meta);
         return;
     }
     m_paging->setMeta(m_meta);

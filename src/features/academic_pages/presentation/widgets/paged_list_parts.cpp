@@ -5,33 +5,11 @@
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QBoxLayout>
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 
 namespace PagedListParts {
-
-const QList<int>& pageSizes() {
-    static const QList<int> sizes{10, 15, 25, 50, 100};
-    return sizes;
-}
-
-QComboBox* pageSizeRow(QVBoxLayout* column, std::function<void(int size)> onSize, QWidget* parent) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(new QLabel(QStringLiteral("Afficher :"), parent));
-    auto* picker = new QComboBox(parent);
-    picker->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : pageSizes()) picker->addItem(QString::number(size), size);
-    row->addWidget(picker);
-    column->addLayout(row);
-    QObject::connect(picker, &QComboBox::activated, picker,
-                     [picker, onSize = std::move(onSize)](int index) { onSize(picker->itemData(index).toInt()); });
-    return picker;
-}
-
-void showPageSize(QComboBox* picker, int perPage) { picker->setCurrentIndex(int(pageSizes().indexOf(perPage))); }
 
 ListStates listStates(const QString& prefix, const std::optional<QString>& emptyIcon, std::function<void()> retry,
                       std::function<void(int page)> onPage, QWidget* parent) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/utils/pagination_meta.h"
+#include "core/widgets/list_page_parts.h"
 
 #include <QList>
 #include <QString>
@@ -19,13 +20,10 @@ class TailwindDataTable;
 
 namespace PagedListParts {
 
-// The sizes a page can take.
-const QList<int>& pageSizes();
-// A row added to `column`: "Afficher :" and the page-size picker "pageSizeCombo" at its right;
-// `onSize` hears the size the user picks.
-QComboBox* pageSizeRow(QVBoxLayout* column, std::function<void(int size)> onSize, QWidget* parent);
-// Shows `perPage` in the picker.
-void showPageSize(QComboBox* picker, int perPage);
+// The page sizes and their picker are those of every paged list.
+using ListPageParts::pageSizeRow;
+using ListPageParts::pageSizes;
+using ListPageParts::showPageSize;
 
 // The states of a paged list, in this order: loading, error (with "Réessayer", which calls
 // `retry`), empty, the table (its page bar loads through `onPage`) and the cards of narrow

@@ -181,7 +181,7 @@ QCoro::Task<ClassRoomModel> ClassRoomsRemoteDataSource::createClassRoom(QString 
                                                                         std::optional<QString> userId,
                                                                         std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = textJson(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
+    body["uuid"] = textJson(UuidHelper::forApiCreate(uuid));
     body["code"] = textJson(code);
     body["title"] = textJson(title);
     body["degree_school_id"] = textJson(degreeSchoolId);

@@ -1,5 +1,6 @@
 #include "features/classes/presentation/flow/home_super_admin_section_selector.h"
 
+#include "features/classes/presentation/flow/sections_stored_first.h"
 #include "features/classes/presentation/pages/create_section_page.h"
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/classes/presentation/widgets/sections_data_table.h"
@@ -14,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
@@ -30,20 +32,9 @@
 
 namespace {
 
-QList<DegreeModel> sorted(QList<DegreeModel> sections) {
-    std::stable_sort(sections.begin(), sections.end(), &DegreeModel::compareByOrder);
-    return sections;
-}
-
 QToolButton* compactButton(const QString& objectName, const QString& icon, const QString& tooltip, const QColor& colour,
                            QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(AppIcons::icon(icon, colour));
-    button->setIconSize(QSize(18, 18));
-    button->setAutoRaise(true);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
+    QToolButton* button = HomeIconButton::create(objectName, icon, tooltip, {}, parent, colour, 18);
     button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
     return button;
 }
@@ -178,17 +169,15 @@ QCoro::Task<> HomeSuperAdminSectionSelector::showSectionSelector(std::optional<D
     rebuild();
     QList<DegreeModel> list;
     try {
-        const auto cached = co_await DegreesRemoteDataSource::readCachedDegreesList();
-        if (!self) co_return;
-        if (cached && !cached->isEmpty()) {
+        const QPointer<QObject> owner(this);
+        std::function<void(QList<DegreeModel>)> showStored = [this](QList<DegreeModel>) {
             m_loading = false;
             m_refreshing = true;
             rebuild();
-        }
-        DegreesRemoteDataSource source;
-        const QList<DegreeModel> fetched = co_await source.getDegrees();
-        if (!self) co_return;
-        list = sorted(fetched);
+        };
+        std::optional<QList<DegreeModel>> fetched = co_await SectionsStoredFirst::read(owner, showStored);
+        if (!self || !fetched) co_return;
+        list = std::move(*fetched);
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_loading = false;

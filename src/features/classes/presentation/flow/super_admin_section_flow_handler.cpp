@@ -1,5 +1,6 @@
 #include "features/classes/presentation/flow/super_admin_section_flow_handler.h"
 
+#include "features/classes/presentation/flow/sections_stored_first.h"
 #include "features/classes/presentation/pages/create_section_page.h"
 #include "features/classes/presentation/state/section_cubit.h"
 #include "features/classes/presentation/widgets/sections_data_table.h"
@@ -23,15 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-QList<DegreeModel> sorted(QList<DegreeModel> sections) {
-    std::stable_sort(sections.begin(), sections.end(), &DegreeModel::compareByOrder);
-    return sections;
-}
-
-}  // namespace
 
 SuperAdminSectionFlowHandler::SuperAdminSectionFlowHandler(QWidget* child, QWidget* parent)
     : QWidget(parent), m_child(child) {
@@ -57,19 +49,16 @@ QCoro::Task<> SuperAdminSectionFlowHandler::loadSections() {
     m_error.reset();
     rebuild();
     try {
-        const std::optional<QList<DegreeModel>> cached = co_await DegreesRemoteDataSource::readCachedDegreesList();
-        if (!self) co_return;
-        if (cached && !cached->isEmpty()) {
-            m_sections = sorted(*cached);
+        const QPointer<QObject> owner(this);
+        std::function<void(QList<DegreeModel>)> showStored = [this](QList<DegreeModel> stored) {
+            m_sections = std::move(stored);
             m_loading = false;
             m_refreshing = true;
             rebuild();
-        }
-
-        DegreesRemoteDataSource source;
-        const QList<DegreeModel> fetched = co_await source.getDegrees();
-        if (!self) co_return;
-        const QList<DegreeModel> list = sorted(fetched);
+        };
+        const std::optional<QList<DegreeModel>> fetched = co_await SectionsStoredFirst::read(owner, showStored);
+        if (!self || !fetched) co_return;
+        const QList<DegreeModel>& list = *fetched;
 
         std::optional<QString> rememberedUuid;
         std::optional<qint64> rememberedId;

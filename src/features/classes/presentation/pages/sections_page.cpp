@@ -6,13 +6,13 @@
 #include "features/schools/data/datasources/degrees_remote_datasource.h"
 
 #include "core/navigation/navigator.h"
+#include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
-#include "core/theme/app_icons.h"
-#include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/widgets/cache_refresh_banner.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
@@ -30,11 +30,6 @@
 
 namespace {
 
-QPointer<SectionsPage>& openPage() {
-    static QPointer<SectionsPage> page;
-    return page;
-}
-
 SectionsPage::DegreeDetailFactory& degreeDetailFactory() {
     static SectionsPage::DegreeDetailFactory factory;
     return factory;
@@ -42,19 +37,13 @@ SectionsPage::DegreeDetailFactory& degreeDetailFactory() {
 
 enum StackIndex { kLoading, kError, kEmpty, kList };
 
-QLabel* plainLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+using CataloguePageParts::plainLabel;
 
 }  // namespace
 
 SectionsPage::SectionsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("sectionsPage"));
-    openPage() = this;
+    pageOnScreen<SectionsPage>() = this;
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -86,19 +75,11 @@ SectionsPage::SectionsPage(QWidget* parent) : QWidget(parent) {
     auto* loading = new LoadingIndicator(m_stack);
     loading->setObjectName(QStringLiteral("sectionsLoading"));
     m_stack->addWidget(loading);
-    auto* failed = new QWidget(m_stack);
-    auto* failedLayout = new QVBoxLayout(failed);
-    auto* icon = new QLabel(failed);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 40, AppTheme::current().error));
-    failedLayout->addWidget(icon, 0, Qt::AlignHCenter);
-    m_errorLabel = plainLabel(QStringLiteral("sectionsError"), failed);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    failedLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("sectionsRetryButton"));
-    failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    connect(retry, &QPushButton::clicked, this, [this] { loadSections(); });
-    m_stack->addWidget(failed);
+    const CataloguePageParts::ErrorState failed =
+        CataloguePageParts::errorState(QStringLiteral("sectionsError"), QStringLiteral("sectionsRetryButton"), m_stack);
+    m_errorLabel = failed.message;
+    connect(failed.retry, &QPushButton::clicked, this, [this] { loadSections(); });
+    m_stack->addWidget(failed.widget);
     m_emptyLabel = plainLabel(QStringLiteral("sectionsEmpty"), m_stack);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_emptyLabel);
@@ -134,7 +115,7 @@ SectionsPage::~SectionsPage() = default;
 void SectionsPage::setDegreeDetailFactory(DegreeDetailFactory factory) { degreeDetailFactory() = std::move(factory); }
 
 void SectionsPage::showAddForm() {
-    if (SectionsPage* page = openPage()) page->openForm(std::nullopt);
+    if (SectionsPage* page = pageOnScreen<SectionsPage>()) page->openForm(std::nullopt);
 }
 
 void SectionsPage::applySort(QList<DegreeModel>& sections, const QString& key, bool ascending) {

@@ -3,6 +3,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -17,18 +18,6 @@
 namespace {
 
 QString codeOrDash(const DegreeModel& section) { return section.code.isEmpty() ? QStringLiteral("—") : section.code; }
-
-QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tooltip, const QColor& colour,
-                        QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(AppIcons::icon(icon, colour));
-    button->setIconSize(QSize(18, 18));
-    button->setAutoRaise(true);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    return button;
-}
 
 QWidget* spinner(QWidget* parent) {
     auto* ring = new CircularSpinner(16, 2, parent);
@@ -169,8 +158,8 @@ QWidget* SectionsDataTable::buildCards(QWidget* parent) {
 }
 
 QWidget* SectionsDataTable::cardMenu(const DegreeModel& section, QWidget* parent) {
-    auto* button = iconButton(QStringLiteral("sectionMenuButton"), QStringLiteral("more_vert"),
-                              QStringLiteral("Actions"), AppTheme::current().icon, parent);
+    QToolButton* button = HomeIconButton::create(QStringLiteral("sectionMenuButton"), QStringLiteral("more_vert"),
+                                                 QStringLiteral("Actions"), {}, parent, AppTheme::current().icon, 18);
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("sectionMenu"));

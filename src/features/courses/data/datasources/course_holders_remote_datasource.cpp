@@ -94,7 +94,7 @@ QCoro::Task<CourseHolderModel> CourseHoldersRemoteDataSource::createCourseHolder
                                                                                  QString userId,
                                                                                  std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = JsonValue::fromQString(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
+    body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(uuid));
     body["course_id"] = JsonValue::fromQString(courseId);
     body["school_year_id"] = JsonValue::fromQString(schoolYearId);
     body["user_id"] = JsonValue::fromQString(userId);

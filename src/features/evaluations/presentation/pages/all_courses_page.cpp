@@ -12,15 +12,18 @@
 #include "features/schools/data/datasources/degrees_remote_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
+#include "core/navigation/page_on_screen.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -41,11 +44,6 @@
 using namespace CataloguePageParts;
 
 namespace {
-
-QPointer<AllCoursesPage>& openPage() {
-    static QPointer<AllCoursesPage> page;
-    return page;
-}
 
 enum StackIndex { kLoading, kError, kEmpty, kList };
 
@@ -82,11 +80,8 @@ QString withAbbreviation(const QString& title, const std::optional<QString>& abb
 
 AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("allCoursesPage"));
-    openPage() = this;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    root->addWidget(m_pages);
+    pageOnScreen<AllCoursesPage>() = this;
+    m_pages = ListPageParts::fillWithStack(this);
 
     auto* content = new QWidget;
     auto* centre = new QHBoxLayout(content);
@@ -135,16 +130,9 @@ AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
             [this](int i) { chooseOption(m_optionFilter->itemData(i).toLongLong()); });
     column->addSpacing(16);
 
-    const ListStates states = listStates(QStringLiteral("courses"), QStringLiteral("menu_book"), [this] { loadCourses(); }, m_column);
-    m_stack = states.stack;
-    m_errorLabel = states.errorLabel;
-    m_emptyLabel = states.emptyLabel;
-    m_count = states.count;
-    m_listStack = states.listStack;
-    m_table = states.table;
-    m_cards = states.cards;
-    m_cardsLayout = states.cardsLayout;
-    column->addWidget(m_stack);
+    m_list = listStates(
+        QStringLiteral("courses"), QStringLiteral("menu_book"), [this] { loadCourses(); }, m_column);
+    column->addWidget(m_list.stack);
     column->addStretch(1);
 
     auto* scroll = new RefreshScrollArea(
@@ -152,14 +140,10 @@ AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("coursesScroll"));
     m_pages->addWidget(scroll);
 
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        m_filtersLayout->setDirection(mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
+    watchMobileLayout(this, m_mobile, [this] {
+        m_filtersLayout->setDirection(m_mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         refreshList();
     });
-    m_mobile = ResponsiveHelper::isMobile(this);
     m_filtersLayout->setDirection(m_mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     refresh();
     QTimer::singleShot(0, this, [this] { initialize(); });
@@ -168,7 +152,7 @@ AllCoursesPage::AllCoursesPage(QWidget* parent) : QWidget(parent) {
 AllCoursesPage::~AllCoursesPage() = default;
 
 void AllCoursesPage::showAddForm() {
-    if (AllCoursesPage* page = openPage()) page->toggleAddForm();
+    if (AllCoursesPage* page = pageOnScreen<AllCoursesPage>()) page->toggleAddForm();
 }
 
 void AllCoursesPage::initialize() {
@@ -574,23 +558,24 @@ void AllCoursesPage::refreshFilters() {
 
 void AllCoursesPage::refreshList() {
     if (m_loading && m_courses.isEmpty()) {
-        m_stack->setCurrentIndex(kLoading);
+        m_list.stack->setCurrentIndex(kLoading);
         return;
     }
     if (m_error && m_courses.isEmpty()) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
+        m_list.errorLabel->setText(*m_error);
+        m_list.stack->setCurrentIndex(kError);
         return;
     }
     if (m_courses.isEmpty()) {
-        m_emptyLabel->setText(!m_levelId    ? QStringLiteral("Sélectionnez un niveau puis une option pour afficher les cours")
-                              : !m_optionId ? QStringLiteral("Sélectionnez une option pour afficher les cours")
-                                            : QStringLiteral("Aucun cours pour cette classe"));
-        m_stack->setCurrentIndex(kEmpty);
+        m_list.emptyLabel->setText(
+            !m_levelId    ? QStringLiteral("Sélectionnez un niveau puis une option pour afficher les cours")
+            : !m_optionId ? QStringLiteral("Sélectionnez une option pour afficher les cours")
+                          : QStringLiteral("Aucun cours pour cette classe"));
+        m_list.stack->setCurrentIndex(kEmpty);
         return;
     }
-    m_count->setText(QString::number(m_courses.size()) + QStringLiteral(" cours"));
-    m_stack->setCurrentIndex(kList);
+    m_list.count->setText(QString::number(m_courses.size()) + QStringLiteral(" cours"));
+    m_list.stack->setCurrentIndex(kList);
     const QList<CourseTableRow> rows = CourseTableGrouping::buildRows(
         m_courses, m_studyDomains,
         [](const CourseModel& a, const CourseModel& b) { return QString::compare(a.title, b.title) < 0; });
@@ -636,13 +621,13 @@ void AllCoursesPage::refreshList() {
                      return actions;
                  }},
         };
-        m_table->setRecords<NumberedCourse>(numbered, columns, [this, view](const NumberedCourse& r) {
+        m_list.table->setRecords<NumberedCourse>(numbered, columns, [this, view](const NumberedCourse& r) {
             if (!m_deleting.contains(r.id)) view(r.id);
         });
-        m_listStack->setCurrentWidget(m_table);
+        m_list.listStack->setCurrentWidget(m_list.table);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+    while (QLayoutItem* item = m_list.cardsLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
@@ -656,7 +641,7 @@ void AllCoursesPage::refreshList() {
             else
                 text = r.subDomain ? withAbbreviation(r.subDomain->title, r.subDomain->abbreviation)
                                    : QStringLiteral("Sous-domaine");
-            auto* header = plainLabel(QStringLiteral("courseGroup_%1").arg(++groups), m_cards);
+            auto* header = plainLabel(QStringLiteral("courseGroup_%1").arg(++groups), m_list.cards);
             header->setText(text);
             QFont f = header->font();
             f.setBold(true);
@@ -666,7 +651,7 @@ void AllCoursesPage::refreshList() {
                 header->setEnabled(false);
             }
             header->setFont(f);
-            m_cardsLayout->addWidget(header);
+            m_list.cardsLayout->addWidget(header);
             continue;
         }
         if (!r.course) continue;
@@ -703,8 +688,8 @@ void AllCoursesPage::refreshList() {
         }
         MobileListCardOptions options{.index = position, .trailing = trailing};
         if (!m_deleting.contains(id)) options.onTap = [view, id] { view(id); };
-        m_cardsLayout->addWidget(new MobileListCard(
+        m_list.cardsLayout->addWidget(new MobileListCard(
             c.title, {{QStringLiteral("Classe"), CourseClassLabel::fromCourse(c, m_levels, m_options)}}, options));
     }
-    m_listStack->setCurrentWidget(m_cards);
+    m_list.listStack->setCurrentWidget(m_list.cards);
 }

@@ -17,6 +17,8 @@
 #include "features/courses/data/models/course_model.h"
 #include "features/courses/domain/course_class_filter_options.h"
 
+#include "core/widgets/catalogue_page_parts.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QList>
@@ -67,7 +69,7 @@ public:
     bool isDeleting(qint64 courseId) const { return m_deleting.contains(courseId); }
     CreateCourseForm* form() const { return m_form; }
     CourseMaxDetailContent* detail() const { return m_detail; }
-    TailwindDataTable* table() const { return m_table; }
+    TailwindDataTable* table() const { return m_list.table; }
     bool hasLevelsAndOptions() const { return m_levelsLoaded && m_optionsLoaded; }
     const std::optional<QList<ClassCombinationModel>>& classCombinations() const { return m_classCombinations; }
 
@@ -126,12 +128,5 @@ private:
     QBoxLayout* m_filtersLayout;
     QComboBox* m_levelFilter;
     QComboBox* m_optionFilter;
-    QStackedWidget* m_stack;
-    QLabel* m_errorLabel;
-    QLabel* m_emptyLabel;
-    QLabel* m_count;
-    QStackedWidget* m_listStack;
-    TailwindDataTable* m_table;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardsLayout;
+    CataloguePageParts::ListStates m_list{};
 };

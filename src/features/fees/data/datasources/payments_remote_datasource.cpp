@@ -181,7 +181,7 @@ QCoro::Task<PaymentModel> PaymentsRemoteDataSource::createPayment(double amount,
                                                                   std::optional<QString> withRelations,
                                                                   std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = text(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
+    body["uuid"] = text(UuidHelper::forApiCreate(uuid));
     body["amount"] = amount;
     body["student_id"] = text(studentId.trimmed());
     body["class_installment_id"] = text(classInstallmentId.trimmed());

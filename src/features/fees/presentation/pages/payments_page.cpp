@@ -20,6 +20,7 @@
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/click_shield.h"
 #include "core/navigation/dialogs.h"
+#include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
@@ -30,6 +31,7 @@
 #include "core/utils/log.h"
 #include "core/utils/pdf_fonts.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -46,11 +48,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPointer<PaymentsPage>& openPage() {
-    static QPointer<PaymentsPage> page;
-    return page;
-}
 
 enum ListIndex { kLoading = 0, kError, kEmpty, kCards };
 
@@ -88,7 +85,7 @@ bool registrationMatchesYear(const RegistrationModel& r, const PaymentsPageScope
 PaymentsPage::PaymentsPage(QWidget* parent, std::optional<AgentPermissions> permissions)
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("paymentsPage"));
-    openPage() = this;
+    pageOnScreen<PaymentsPage>() = this;
     setMaximumWidth(1500);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +111,7 @@ PaymentsPage::PaymentsPage(QWidget* parent, std::optional<AgentPermissions> perm
 PaymentsPage::~PaymentsPage() = default;
 
 void PaymentsPage::showAddForm() {
-    PaymentsPage* page = openPage();
+    PaymentsPage* page = pageOnScreen<PaymentsPage>();
     if (!page || !page->m_scope.canCreatePayments) return;
     page->m_tabs->setCurrentIndex(1);
     if (!page->m_formShown) page->toggleAddForm();
@@ -394,13 +391,7 @@ void PaymentsPage::refreshList() {
     } else if (m_filtered.isEmpty()) {
         m_listStack->setCurrentIndex(m_loading ? kLoading : kEmpty);
     } else {
-        while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        LayoutClearing::detachAndDeleteLater(m_cardsLayout);
         for (const PaymentModel& payment : m_filtered) {
             PaymentCard::Actions actions;
             actions.receipt = [this, payment] { printReceipt(payment); };
@@ -593,7 +584,8 @@ QCoro::Task<> PaymentsPage::editPayment(PaymentModel payment) {
 }
 
 QCoro::Task<std::optional<QString>> PaymentsPage::updatePayment(PaymentModel payment, double amount) {
-    try {
+    // The page is read before the request only.
+    std::function<QCoro::Task<>()> send = [this, payment, amount]() -> QCoro::Task<> {
         if (!m_scope.canEditOrDeletePayments)
             throw std::runtime_error("Seul l'administrateur de l'école peut modifier un paiement.");
         const std::optional<QString> studentId = studentApiIdFor(payment);
@@ -611,11 +603,6 @@ QCoro::Task<std::optional<QString>> PaymentsPage::updatePayment(PaymentModel pay
         const QString student = *studentId;
         const PaymentsRemoteDataSource remote;
         co_await remote.updatePayment(amount, tranche, degreeSchoolId, id, schoolYearId, student);
-        RemainingAmountCache::clear();
-        co_return std::nullopt;
-    } catch (const std::runtime_error& e) {
-        co_return UserFacingError::message(e);
-    } catch (...) {
-        co_return UserFacingError::message(std::current_exception());
-    }
+    };
+    co_return co_await RemainingAmountCache::sendChange(send);
 }

@@ -1,29 +1,33 @@
 #include "features/fees/presentation/pages/school_fees_page.h"
 
-#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/datasources/current_school_year_read.h"
 #include "features/fees/data/datasources/fee_types_remote_datasource.h"
 #include "features/fees/presentation/widgets/school_fee_config_workspace.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
+#include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/search_pause.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/home_icon_button.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
-#include "core/widgets/home_icon_button.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -40,26 +44,12 @@
 
 namespace {
 
-// The page on screen, for the app bar's add button.
-QPointer<SchoolFeesPage>& openPage() {
-    static QPointer<SchoolFeesPage> page;
-    return page;
-}
-
-const QList<int> kPageSizes{10, 15, 25, 50, 100};
-
 QToolButton* iconButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent,
                         const QColor& colour = QColor()) {
     return HomeIconButton::create(name, icon, tooltip, {}, parent, colour);
 }
 
-QLabel* plainLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+using CataloguePageParts::plainLabel;
 
 struct NumberedFeeType {
     FeeTypeModel feeType;
@@ -72,11 +62,8 @@ struct NumberedFeeType {
 SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> permissions)
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("schoolFeesPage"));
-    openPage() = this;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_views = new QStackedWidget(this);
-    root->addWidget(m_views);
+    pageOnScreen<SchoolFeesPage>() = this;
+    m_views = ListPageParts::fillWithStack(this);
 
     auto* listPage = new QWidget;
     auto* column = new QVBoxLayout(listPage);
@@ -96,13 +83,8 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadFeeTypes(1); });
 
     m_backScope = new NestedBackScope(this, [this] { return handleBack(); });
-    new ResponsiveWatcher(this, false, [this] {
-        // Cards on a phone, the table elsewhere: rebuilt only when the class changes.
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
+    // Cards on a phone, the table elsewhere: rebuilt only when the class changes.
+    watchMobileLayout(this, m_mobile, [this] { refreshList(); });
     refresh();
     // The degree school and the rights are read once the page sits in the home page's tree.
     QTimer::singleShot(0, this, [this] { initialize(); });
@@ -111,7 +93,7 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
 SchoolFeesPage::~SchoolFeesPage() = default;
 
 void SchoolFeesPage::showAddForm() {
-    if (SchoolFeesPage* page = openPage(); page && page->m_mayManage) page->toggleAddForm();
+    if (SchoolFeesPage* page = pageOnScreen<SchoolFeesPage>(); page && page->m_mayManage) page->toggleAddForm();
 }
 
 // ---- building -----------------------------------------------------------------------------
@@ -164,16 +146,9 @@ void SchoolFeesPage::buildFilters(QVBoxLayout* column) {
     m_searchBar->setObjectName(QStringLiteral("feeTypesSearch"));
     column->addWidget(m_searchBar);
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch(1);
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), this));
-    m_pageSize = new QComboBox(this);
-    m_pageSize->setObjectName(QStringLiteral("pageSizeCombo"));
-    for (int size : kPageSizes) m_pageSize->addItem(QString::number(size), size);
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(kDefaultPageSize)));
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
-    connect(m_pageSize, &QComboBox::activated, this, [this](int index) { loadFeeTypes(1, kPageSizes.value(index, 15)); });
+    m_pageSize = ListPageParts::pageSizeRow(
+        column, [this](int size) { loadFeeTypes(1, size); }, this);
+    ListPageParts::showPageSize(m_pageSize, kDefaultPageSize);
 
     m_yearChip = new QFrame(this);
     m_yearChip->setObjectName(QStringLiteral("yearChip"));
@@ -198,31 +173,19 @@ void SchoolFeesPage::buildList(QVBoxLayout* column) {
     loading->setObjectName(QStringLiteral("feeTypesLoading"));
     m_listStack->addWidget(loading);
 
-    auto* failed = new QWidget(m_listStack);
-    auto* failedLayout = new QVBoxLayout(failed);
-    auto* icon = new QLabel(failed);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 40, AppTheme::current().error));
-    failedLayout->addWidget(icon, 0, Qt::AlignHCenter);
-    m_errorLabel = plainLabel(QStringLiteral("feeTypesError"), failed);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
+    const CataloguePageParts::ErrorState failed = CataloguePageParts::errorState(
+        QStringLiteral("feeTypesError"), QStringLiteral("feeTypesRetryButton"), m_listStack);
+    m_errorLabel = failed.message;
+    // The fee types' error sits in a framed box.
     m_errorLabel->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 8px; padding: 8px; color: %1; }")
                                     .arg(AppTheme::current().error.name()));
-    failedLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("feeTypesRetryButton"));
-    failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    m_listStack->addWidget(failed);
-    connect(retry, &QPushButton::clicked, this, [this] { loadFeeTypes(); });
+    m_listStack->addWidget(failed.widget);
+    connect(failed.retry, &QPushButton::clicked, this, [this] { loadFeeTypes(); });
 
-    auto* empty = new QWidget(m_listStack);
-    auto* emptyLayout = new QVBoxLayout(empty);
-    auto* wallet = new QLabel(empty);
-    wallet->setPixmap(AppIcons::pixmap(QStringLiteral("account_balance_wallet_outlined"), 48));
-    emptyLayout->addWidget(wallet, 0, Qt::AlignHCenter);
-    m_emptyLabel = plainLabel(QStringLiteral("feeTypesEmptyLabel"), empty);
-    m_emptyLabel->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(m_emptyLabel);
-    m_listStack->addWidget(empty);
+    const CataloguePageParts::EmptyState empty = CataloguePageParts::emptyState(
+        QStringLiteral("account_balance_wallet_outlined"), QStringLiteral("feeTypesEmptyLabel"), m_listStack);
+    m_emptyLabel = empty.text;
+    m_listStack->addWidget(empty.widget);
 
     m_table = new TailwindDataTable(m_listStack);
     m_table->setObjectName(QStringLiteral("feeTypesTable"));
@@ -255,7 +218,7 @@ void SchoolFeesPage::refresh() {
     refreshForm();
     m_yearChip->setVisible(m_schoolYearFilter.has_value());
     m_yearChipLabel->setText(QStringLiteral("Année: ") + (m_currentSchoolYear ? m_currentSchoolYear->title : QString()));
-    m_pageSize->setCurrentIndex(int(kPageSizes.indexOf(m_perPage)));
+    ListPageParts::showPageSize(m_pageSize, m_perPage);
     refreshList();
 }
 
@@ -379,15 +342,10 @@ QCoro::Task<> SchoolFeesPage::initialize() {
 
 QCoro::Task<> SchoolFeesPage::loadFilterData() {
     QPointer self(this);
-    try {
-        AuthRemoteDataSource remote;
-        SchoolYearModel year = co_await remote.getCurrentSchoolYear();
-        if (!self) co_return;
-        m_currentSchoolYear = std::move(year);
-    } catch (...) {
-        Log::error(QStringLiteral("Erreur lors du chargement des données de filtres: ") +
-                   UserFacingError::message(std::current_exception()));
-    }
+    const QString logPrefix = QStringLiteral("Erreur lors du chargement des données de filtres: ");
+    std::optional<SchoolYearModel> year = co_await CurrentSchoolYearRead::orLog(logPrefix);
+    if (!self || !year) co_return;
+    m_currentSchoolYear = std::move(year);
 }
 
 std::optional<QString> SchoolFeesPage::schoolYearQueryId() const {

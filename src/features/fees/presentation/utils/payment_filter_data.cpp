@@ -4,6 +4,9 @@
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
+#include "core/network/user_facing_error.h"
+#include "core/utils/log.h"
+
 #include <algorithm>
 
 namespace {
@@ -93,6 +96,18 @@ std::optional<QString> PaymentsPageScope::degreeSchoolQueryId() const {
     return degreeSchool->apiUuid().value_or(degreeSchool->routeId());
 }
 
+QString PaymentsPageScope::classLabelOf(const StudentModel& student) const {
+    if (!student.registrations || student.registrations->isEmpty()) return {};
+    const RegistrationModel* chosen = &student.registrations->first();
+    if (schoolYear)
+        for (const RegistrationModel& r : *student.registrations)
+            if (r.schoolYearId == schoolYear->id || (r.schoolYear && r.schoolYear->id == schoolYear->id)) {
+                chosen = &r;
+                break;
+            }
+    return chosen->classRoom ? chosen->classRoom->classTitleLabel().trimmed() : QString();
+}
+
 StudentsListQuery PaymentsPageScope::studentsQuery(const QString& search, const PaymentFilterSelection& filter,
                                                    const QList<PaymentFilterItem>& classItems, int page,
                                                    int perPage) const {
@@ -125,4 +140,15 @@ QCoro::Task<StudentsResponseModel> PaymentFilterRequests::students(std::optional
         "person,studentID,registrations.classRoom.level,registrations.classRoom.option,"
         "registrations.classRoom.degreeSchool,registrations.schoolYear");
     co_return co_await remote.getStudents(degreeSchoolId, relations, query);
+}
+
+QCoro::Task<std::optional<StudentsResponseModel>> PaymentFilterRequests::studentsOrLog(
+    std::optional<QString> degreeSchoolId, StudentsListQuery query, QString logPrefix) {
+    try {
+        StudentsResponseModel result = co_await students(degreeSchoolId, query);
+        co_return result;
+    } catch (...) {
+        Log::error(logPrefix + UserFacingError::message(std::current_exception()));
+    }
+    co_return std::nullopt;
 }

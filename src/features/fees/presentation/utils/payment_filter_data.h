@@ -15,6 +15,7 @@
 
 #include <optional>
 
+struct StudentModel;
 struct StudentsListQuery;
 struct StudentsResponseModel;
 
@@ -73,6 +74,9 @@ struct PaymentsPageScope {
     StudentsListQuery studentsQuery(const QString& search, const PaymentFilterSelection& filter,
                                     const QList<PaymentFilterItem>& classItems, int page, int perPage) const;
     bool ready() const { return degreeSchoolApiId && schoolYearApiId; }
+    // The title label of the student's class in the scope's year (his first registration when none
+    // is of that year, or without a year); empty without registration or class.
+    QString classLabelOf(const StudentModel& student) const;
 };
 
 namespace PaymentFilterRequests {
@@ -81,4 +85,7 @@ QCoro::Task<QList<PaymentFilterItem>> classRooms(QString degreeSchoolId, QString
 // A page of students for `query`, with the person, registration and class relations the payment
 // screens show; throws on failure.
 QCoro::Task<StudentsResponseModel> students(std::optional<QString> degreeSchoolId, StudentsListQuery query);
+// The same where a failure is only logged, after `logPrefix`: none then.
+QCoro::Task<std::optional<StudentsResponseModel>> studentsOrLog(std::optional<QString> degreeSchoolId,
+                                                                StudentsListQuery query, QString logPrefix);
 }  // namespace PaymentFilterRequests

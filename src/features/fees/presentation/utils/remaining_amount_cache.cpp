@@ -90,3 +90,13 @@ QCoro::Task<std::optional<qint64>> RemainingAmountCache::remainingCents(qint64 s
 }
 
 void RemainingAmountCache::clear() { entries().clear(); }
+
+QCoro::Task<std::optional<QString>> RemainingAmountCache::sendChange(std::function<QCoro::Task<>()> send) {
+    try {
+        co_await send();
+        clear();
+        co_return std::nullopt;
+    } catch (...) {
+        co_return UserFacingError::message(std::current_exception());
+    }
+}

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace RemainingAmountCache {
@@ -23,5 +24,8 @@ QCoro::Task<std::optional<qint64>> remainingCents(qint64 studentId, std::optiona
                                                   ClassInstallmentModel installment);
 // Every change of a payment makes the kept answers stale.
 void clear();
+// Sends a change of a payment, then forgets the kept answers. None once it succeeded, else the
+// French message of what `send` threw (the dialog that asked shows it and stays open).
+QCoro::Task<std::optional<QString>> sendChange(std::function<QCoro::Task<>()> send);
 
 }  // namespace RemainingAmountCache

@@ -52,18 +52,6 @@ void fillCombo(QComboBox* combo, const QString& all, const QList<PaymentFilterIt
     combo->setCurrentIndex(shown ? combo->findData(QVariant::fromValue(*shown)) : 0);
 }
 
-QString classLabelOf(const StudentModel& student, const PaymentsPageScope& scope) {
-    if (!student.registrations || student.registrations->isEmpty()) return {};
-    const RegistrationModel* chosen = &student.registrations->first();
-    if (scope.schoolYear)
-        for (const RegistrationModel& r : *student.registrations)
-            if (r.schoolYearId == scope.schoolYear->id || (r.schoolYear && r.schoolYear->id == scope.schoolYear->id)) {
-                chosen = &r;
-                break;
-            }
-    return chosen->classRoom ? chosen->classRoom->classTitleLabel().trimmed() : QString();
-}
-
 }  // namespace
 
 NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) : QFrame(parent), m_scope(scope) {
@@ -304,16 +292,14 @@ QCoro::Task<> NewPaymentForm::loadStudents(int page) {
     refreshStudents();
     const StudentsListQuery query =
         m_scope.studentsQuery(m_search->text().trimmed(), m_filter, m_classItems, std::max(1, page), kStudentsPerPage);
-    try {
-        StudentsResponseModel result = co_await PaymentFilterRequests::students(degreeSchool, query);
-        // Only the answer to the latest query is shown.
-        if (!self || request != m_studentsRequest) co_return;
-        m_students = std::move(result.data);
-        m_studentsMeta = result.meta;
-    } catch (...) {
-        if (!self || request != m_studentsRequest) co_return;
-        Log::error(QStringLiteral("Erreur chargement étudiants formulaire: ") +
-                   UserFacingError::message(std::current_exception()));
+    const QString logPrefix = QStringLiteral("Erreur chargement étudiants formulaire: ");
+    std::optional<StudentsResponseModel> result =
+        co_await PaymentFilterRequests::studentsOrLog(degreeSchool, query, logPrefix);
+    // Only the answer to the latest query is shown.
+    if (!self || request != m_studentsRequest) co_return;
+    if (result) {
+        m_students = std::move(result->data);
+        m_studentsMeta = result->meta;
     }
     m_loadingStudents = false;
     refreshStudents();
@@ -489,7 +475,7 @@ void NewPaymentForm::refresh() {
     m_studentPicker->setVisible(!m_student);
     m_chosen->setVisible(m_student.has_value());
     if (m_student) {
-        const QString label = classLabelOf(*m_student, m_scope);
+        const QString label = m_scope.classLabelOf(*m_student);
         m_chosenLabel->setText(QStringLiteral("Élève : ") + m_student->displayName() +
                                (label.isEmpty() ? QString() : QStringLiteral(" · ") + label));
     }
@@ -504,7 +490,7 @@ void NewPaymentForm::refreshStudents() {
     m_studentsStack->setCurrentIndex(m_loadingStudents && m_students.isEmpty() ? 0 : 1);
     m_studentList->clear();
     for (const StudentModel& student : m_students) {
-        const QString label = classLabelOf(student, m_scope);
+        const QString label = m_scope.classLabelOf(student);
         m_studentList->addItem(student.displayName() + (label.isEmpty() ? QString() : QStringLiteral(" · ") + label));
     }
     const bool paged = m_studentsMeta && m_studentsMeta->lastPage > 1;

@@ -18,6 +18,7 @@
 #include "core/utils/log.h"
 #include "core/utils/money_format.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -39,16 +40,9 @@ namespace {
 
 const QString kGreen = QStringLiteral("#2E7D32");
 
+// The cards show no class for a "-" label.
 QString classLabelOf(const StudentModel& student, const PaymentsPageScope& scope) {
-    if (!student.registrations || student.registrations->isEmpty()) return {};
-    const RegistrationModel* chosen = &student.registrations->first();
-    if (scope.schoolYear)
-        for (const RegistrationModel& r : *student.registrations)
-            if (r.schoolYearId == scope.schoolYear->id || (r.schoolYear && r.schoolYear->id == scope.schoolYear->id)) {
-                chosen = &r;
-                break;
-            }
-    const QString label = chosen->classRoom ? chosen->classRoom->classTitleLabel().trimmed() : QString();
+    const QString label = scope.classLabelOf(student);
     return label == u"-" ? QString() : label;
 }
 
@@ -98,13 +92,7 @@ public:
 
     void clearBody() {
         // Later: the button that asked for the change may be among them.
-        while (QLayoutItem* item = bodyLayout->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        LayoutClearing::detachAndDeleteLater(bodyLayout);
     }
 
     QToolButton* toggle;
@@ -215,15 +203,13 @@ QCoro::Task<> PaymentsStudentsTab::loadStudents(std::optional<int> page) {
     m_loading = true;
     refreshList();
     const StudentsListQuery query = m_scope.studentsQuery(m_search, m_filter, m_classItems, m_page, kPerPage);
-    try {
-        StudentsResponseModel result = co_await PaymentFilterRequests::students(degreeSchool, query);
-        if (!self || request != m_loadCounter) co_return;
-        m_students = std::move(result.data);
-        m_meta = result.meta;
-    } catch (...) {
-        if (!self || request != m_loadCounter) co_return;
-        Log::error(QStringLiteral("Erreur lors du chargement des étudiants: ") +
-                   UserFacingError::message(std::current_exception()));
+    const QString logPrefix = QStringLiteral("Erreur lors du chargement des étudiants: ");
+    std::optional<StudentsResponseModel> result =
+        co_await PaymentFilterRequests::studentsOrLog(degreeSchool, query, logPrefix);
+    if (!self || request != m_loadCounter) co_return;
+    if (result) {
+        m_students = std::move(result->data);
+        m_meta = result->meta;
     }
     m_loading = false;
     refreshList();
@@ -498,7 +484,8 @@ QCoro::Task<> PaymentsStudentsTab::collect(StudentModel student, PaymentInstallm
 QCoro::Task<std::optional<QString>> PaymentsStudentsTab::savePayment(StudentModel student,
                                                                      ClassInstallmentModel installment, double amount,
                                                                      QString uuid) {
-    try {
+    // The tab is read before the request only.
+    std::function<QCoro::Task<>()> send = [this, student, installment, amount, uuid]() -> QCoro::Task<> {
         if (!m_scope.degreeSchool || !m_scope.schoolYear)
             throw std::runtime_error("Degree school ou année scolaire non définis");
         const std::optional<QString> studentId = studentApiId(student);
@@ -512,11 +499,6 @@ QCoro::Task<std::optional<QString>> PaymentsStudentsTab::savePayment(StudentMode
         const std::optional<QString> clientId = uuid;
         const PaymentsRemoteDataSource remote;
         co_await remote.createPayment(amount, trancheId, degreeSchoolId, schoolYearId, studentKey, relations, clientId);
-        RemainingAmountCache::clear();
-        co_return std::nullopt;
-    } catch (const std::runtime_error& e) {
-        co_return UserFacingError::message(e);
-    } catch (...) {
-        co_return UserFacingError::message(std::current_exception());
-    }
+    };
+    co_return co_await RemainingAmountCache::sendChange(send);
 }

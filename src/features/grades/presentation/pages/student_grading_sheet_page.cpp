@@ -4,13 +4,11 @@
 #include "features/grades/presentation/widgets/student_grading_grid_view.h"
 #include "features/grades/presentation/widgets/student_grading_states.h"
 
-#include "features/auth/presentation/state/auth_bloc.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
+#include "features/students/presentation/utils/signed_in_student.h"
 
 #include "core/network/api_client.h"
-#include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -52,13 +50,11 @@ QCoro::Task<> StudentGradingSheetPage::loadInitialData() {
     m_error.reset();
     refresh();
     try {
-        auto* auth = Scope::of<AuthBloc>(this);
-        if (!auth || auth->sessionKind() != SessionView::Kind::authenticated)
-            throw ApiException(QStringLiteral("Utilisateur non authentifié"));
-        const StudentsRemoteDataSource source{ApiClient()};
-        const StudentModel student = co_await source.getCurrentStudentProfile();
+        const QString notSignedIn = QStringLiteral("Utilisateur non authentifié");
+        const StudentModel student = co_await SignedInStudent::profile(this, notSignedIn);
         if (!self || request != m_loadCounter) co_return;
         const QString studentId = QString::number(student.id);
+        const StudentsRemoteDataSource source{ApiClient()};
         const JsonObject payload = co_await source.getStudentEvaluations(studentId);
         if (!self || request != m_loadCounter) co_return;
         StudentEvaluationsResponseModel response = StudentEvaluationsResponseModel::fromJson(payload);

@@ -1,7 +1,5 @@
 #include "features/max_courses/presentation/widgets/class_chips_shimmer.h"
 
-#include "core/utils/animations.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -16,7 +14,13 @@ constexpr int kSwingMs = 1100;
 
 }  // namespace
 
-ClassChipsShimmer::ClassChipsShimmer(QWidget* parent) : QWidget(parent) {
+ClassChipsShimmer::ClassChipsShimmer(QWidget* parent)
+    : QWidget(parent),
+      m_whileShown(
+          this, [this] { startSwing(); },
+          [this] {
+              if (m_controller) m_controller->stop();
+          }) {
     setObjectName(QStringLiteral("maxCoursesClassChipsShimmer"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -36,8 +40,7 @@ bool ClassChipsShimmer::isAnimating() const {
     return m_controller && m_controller->state() == QAbstractAnimation::Running;
 }
 
-void ClassChipsShimmer::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void ClassChipsShimmer::startSwing() {
     if (!m_controller) {
         // Forwards then backwards: 0 → 1 → 0 over two swings, again and again.
         m_controller = new QVariantAnimation(this);
@@ -48,12 +51,7 @@ void ClassChipsShimmer::showEvent(QShowEvent* event) {
         m_controller->setLoopCount(-1);
         connect(m_controller, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
-    if (Animations::enabled()) m_controller->start();
-}
-
-void ClassChipsShimmer::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (m_controller) m_controller->stop();
+    m_controller->start();
 }
 
 void ClassChipsShimmer::paintEvent(QPaintEvent*) {

@@ -3,6 +3,8 @@
 // while the placeholder is shown.
 #pragma once
 
+#include "core/utils/while_shown.h"
+
 #include <QWidget>
 
 class QVariantAnimation;
@@ -21,9 +23,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
+    void startSwing();
+
     QVariantAnimation* m_controller = nullptr;
+    WhileShown m_whileShown;
 };

@@ -7,6 +7,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -153,23 +154,12 @@ QCoro::Task<> TeacherCoursesList::load() {
 }
 
 void TeacherCoursesList::refresh() {
-    if (m_loading) {
-        m_stack->setCurrentIndex(kLoading);
-        return;
-    }
-    if (m_error) {
-        m_errorLabel->setText(*m_error);
-        m_stack->setCurrentIndex(kError);
-        return;
-    }
+    if (CataloguePageParts::showLoadingOrError(m_stack, m_errorLabel, m_loading, m_error)) return;
     if (m_items.isEmpty()) {
         m_stack->setCurrentIndex(kEmpty);
         return;
     }
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    CataloguePageParts::clearCards(m_listLayout);
     for (int i = 0; i < m_items.size(); ++i) {
         const TaughtCourseItem item = m_items[i];
         QString label = classLabel(item.classRoom);

@@ -1,12 +1,9 @@
 #include "features/students/presentation/pages/student_my_situation_page.h"
 
-#include "features/auth/presentation/state/auth_bloc.h"
-#include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/pages/student_detail_content.h"
+#include "features/students/presentation/utils/signed_in_student.h"
 
-#include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QLabel>
@@ -78,11 +75,8 @@ QCoro::Task<> StudentMySituationPage::load() {
     m_error.reset();
     refresh();
     try {
-        auto* auth = Scope::of<AuthBloc>(this);
-        if (!auth || auth->sessionKind() != SessionView::Kind::authenticated)
-            throw ApiException(QStringLiteral("Utilisateur non connecté"));
-        const StudentsRemoteDataSource source{ApiClient()};
-        StudentModel student = co_await source.getCurrentStudentProfile();
+        const QString notSignedIn = QStringLiteral("Utilisateur non connecté");
+        StudentModel student = co_await SignedInStudent::profile(this, notSignedIn);
         if (!self) co_return;
         m_student = std::move(student);
     } catch (const std::exception& e) {

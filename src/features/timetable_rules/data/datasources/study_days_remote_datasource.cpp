@@ -60,7 +60,7 @@ QCoro::Task<PaginatedResult<StudyDayModel>> StudyDaysRemoteDataSource::getStudyD
 QCoro::Task<StudyDayModel> StudyDaysRemoteDataSource::createStudyDay(QString title, QString abbreviation, int order,
                                                                      std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = JsonValue::fromQString(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
+    body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(uuid));
     body["title"] = JsonValue::fromQString(title);
     body["abbreviation"] = JsonValue::fromQString(abbreviation);
     body["order"] = order;

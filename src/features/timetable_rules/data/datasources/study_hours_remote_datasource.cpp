@@ -29,7 +29,7 @@ QCoro::Task<StudyHourModel> StudyHoursRemoteDataSource::createStudyHour(QString 
                                                                         QString slotKind,
                                                                         std::optional<QString> uuid) const {
     JsonObject body;
-    body["uuid"] = JsonValue::fromQString(uuid && !uuid->isEmpty() ? *uuid : UuidHelper::v4());
+    body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(uuid));
     body["title"] = JsonValue::fromQString(title);
     body["start_datetime"] = JsonValue::fromQString(startTime);
     body["end_datetime"] = JsonValue::fromQString(endTime);

@@ -126,5 +126,5 @@ void AllStudyDaysPage::refreshList() {
              [](const StudyDayModel& day) -> QList<MobileListCardField> {
                  return {{QStringLiteral("Abrév."), abbreviationOf(day)}};
              });
-    if (!m_mobile) TableRowsHeight::fit(m_table);
+    if (!m_mobile) TableRowsHeight::fit(m_list.table);
 }

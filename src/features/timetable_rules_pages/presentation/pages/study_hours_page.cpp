@@ -7,17 +7,20 @@
 #include "features/timetable_rules_pages/presentation/widgets/create_study_hour_form.h"
 
 #include "core/navigation/nested_back_scope.h"
+#include "core/navigation/page_on_screen.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/responsive_helper.h"
+#include "core/utils/mobile_layout_watch.h"
 #include "core/utils/search_pause.h"
 #include "core/utils/time_format.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/inline_form.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -40,11 +43,6 @@
 using namespace CataloguePageParts;
 
 namespace {
-
-QPointer<StudyHoursPage>& openPage() {
-    static QPointer<StudyHoursPage> page;
-    return page;
-}
 
 struct NumberedHour {
     StudyHourModel hour;
@@ -73,14 +71,11 @@ StudyHoursPage::StudyHoursPage(QWidget* parent) : StudyHoursPage(AgentPermission
 StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* parent)
     : QWidget(parent), m_cubit(new StudyHoursCubit(this)) {
     setObjectName(QStringLiteral("studyHoursPage"));
-    openPage() = this;
+    pageOnScreen<StudyHoursPage>() = this;
     m_canManage = permissions.canCreateOnMenu(static_cast<int>(MenuId::studyHours));
     m_back = new NestedBackScope(this, [this] { return handleBack(); });
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_views = new QStackedWidget(this);
-    root->addWidget(m_views);
+    m_views = ListPageParts::fillWithStack(this);
 
     // ---- the list view
     auto* content = new QWidget;
@@ -98,16 +93,9 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     if (QWidget* shortcuts = HomeContentHooks::createQuickShortcuts(HomeShortcutStrip::studyHours, content))
         column->addWidget(shortcuts);
 
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addStretch(1);
-    sizeRow->addWidget(new QLabel(QStringLiteral("Afficher :"), content));
-    m_pageSize = new QComboBox(content);
+    m_pageSize = ListPageParts::pageSizeRow(
+        column, [this](int size) { load(1, size); }, content);
     m_pageSize->setObjectName(QStringLiteral("studyHoursPageSize"));
-    for (int size : {10, 15, 25, 50, 100}) m_pageSize->addItem(QString::number(size), size);
-    connect(m_pageSize, &QComboBox::activated, this,
-            [this](int index) { load(1, m_pageSize->itemData(index).toInt()); });
-    sizeRow->addWidget(m_pageSize);
-    column->addLayout(sizeRow);
 
     const PagedListParts::ListStates states = PagedListParts::listStates(
         QStringLiteral("studyHours"), QStringLiteral("schedule"), [this] { load(); }, [this](int page) { load(page); },
@@ -167,13 +155,7 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     m_views->addWidget(m_sheetView);
 
     connect(m_cubit, &StudyHoursCubit::changed, this, [this] { refreshList(); });
-    new ResponsiveWatcher(this, false, [this] {
-        const bool mobile = ResponsiveHelper::isMobile(this);
-        if (mobile == m_mobile) return;
-        m_mobile = mobile;
-        refreshList();
-    });
-    m_mobile = ResponsiveHelper::isMobile(this);
+    watchMobileLayout(this, m_mobile, [this] { refreshList(); });
     refresh();
     QTimer::singleShot(0, this, [this] { start(); });
 }
@@ -181,7 +163,7 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
 StudyHoursPage::~StudyHoursPage() = default;
 
 void StudyHoursPage::showAddForm() {
-    if (StudyHoursPage* page = openPage(); page && page->m_canManage) page->toggleCreateForm();
+    if (StudyHoursPage* page = pageOnScreen<StudyHoursPage>(); page && page->m_canManage) page->toggleCreateForm();
 }
 
 void StudyHoursPage::start() {
@@ -279,12 +261,7 @@ void StudyHoursPage::refresh() {
 void StudyHoursPage::refreshForm() {
     m_back->setEnabled(m_sheet.has_value() || m_formShown);
     const bool shown = m_formShown && m_canManage;
-    const QString wanted = CreateStudyHourForm::keyFor(m_edited);
-    if (m_form && (!shown || m_form->key() != wanted)) {
-        m_form->hide();
-        m_form->deleteLater();
-        m_form = nullptr;
-    }
+    InlineForm::dropIfStale(m_form, shown, CreateStudyHourForm::keyFor(m_edited));
     if (!shown || m_form) return;
     m_form = new CreateStudyHourForm(
         m_edited,
