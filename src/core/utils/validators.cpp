@@ -22,3 +22,11 @@ std::optional<QString> Validators::confirmPassword(const std::optional<QString>&
     if (*value != password) return QStringLiteral("Les mots de passe ne correspondent pas");
     return std::nullopt;
 }
+
+std::optional<QString> Validators::name(const QString& value, const QString& subject, int minLength) {
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty()) return subject + QStringLiteral(" est requis");
+    if (trimmed.size() < minLength)
+        return subject + QStringLiteral(" doit contenir au moins %1 caractères").arg(minLength);
+    return std::nullopt;
+}

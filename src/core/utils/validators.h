@@ -13,4 +13,7 @@ public:
     static std::optional<QString> email(const std::optional<QString>& value);
     static std::optional<QString> password(const std::optional<QString>& value);
     static std::optional<QString> confirmPassword(const std::optional<QString>& value, const QString& password);
+    // A name that must be given, at least `minLength` characters once trimmed; `subject` opens
+    // the message ("Le nom" gives "Le nom est requis").
+    static std::optional<QString> name(const QString& value, const QString& subject, int minLength);
 };

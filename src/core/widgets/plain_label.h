@@ -17,6 +17,13 @@ inline QLabel* create(const QString& text, QWidget* parent, const QString& objec
     return label;
 }
 
+// The same label, centred: short messages and the lines of empty or waiting states.
+inline QLabel* centred(const QString& text, QWidget* parent, const QString& objectName = {}) {
+    QLabel* label = create(text, parent, objectName);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
 // A tooltip showing `text` as written. Qt reads a tooltip that looks like markup as rich text:
 // such a text is escaped inside a paragraph that keeps its line breaks; any other stays as it is.
 inline QString toolTip(const QString& text) {

@@ -18,6 +18,7 @@
 #include "core/utils/app_file_saver.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "platform/plugin_registry.h"
 
 #include <qcoro/qcorotimer.h>
@@ -39,14 +40,6 @@ namespace {
 constexpr int kContentWidth = 520;
 const char* kErrorColour = "color:#DC2626;";
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 QPushButton* button(const QString& text, QStyle::StandardPixmap icon, QWidget* parent, const QString& name) {
     auto* b = new QPushButton(parent->style()->standardIcon(icon), text, parent);
     b->setObjectName(name);
@@ -60,7 +53,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     setObjectName(QStringLiteral("studentImportDialog"));
     setWindowTitle(QStringLiteral("Import Excel / CSV"));
     auto* outer = new QVBoxLayout(this);
-    auto* title = plainLabel(QStringLiteral("Import Excel / CSV"), this, QStringLiteral("importTitle"));
+    auto* title = PlainLabel::create(QStringLiteral("Import Excel / CSV"), this, QStringLiteral("importTitle"));
     QFont bold = title->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -75,7 +68,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     loading->setObjectName(QStringLiteral("importLoading"));
     m_pages->addWidget(loading);
 
-    m_errorText = plainLabel(QString(), m_pages, QStringLiteral("importError"));
+    m_errorText = PlainLabel::create(QString(), m_pages, QStringLiteral("importError"));
     m_errorText->setStyleSheet(QString::fromLatin1(kErrorColour));
     m_pages->addWidget(m_errorText);
 
@@ -85,13 +78,13 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("importContent"));
     auto* column = new QVBoxLayout(content);
-    column->addWidget(plainLabel(
+    column->addWidget(PlainLabel::create(
         QStringLiteral(
             "Téléchargez le modèle et la notice. Le CODE_CLASSE doit correspondre à une classe de la section "
             "affichée ci-dessous (sinon la ligne est refusée)."),
         content));
 
-    m_sectionLabel = plainLabel(QString(), content, QStringLiteral("importSectionLabel"));
+    m_sectionLabel = PlainLabel::create(QString(), content, QStringLiteral("importSectionLabel"));
     QFont small = m_sectionLabel->font();
     small.setWeight(QFont::DemiBold);
     m_sectionLabel->setFont(small);
@@ -100,13 +93,13 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     m_codes->setObjectName(QStringLiteral("importClassCodes"));
     auto* codesColumn = new QVBoxLayout(m_codes);
     codesColumn->setContentsMargins(0, 0, 0, 0);
-    codesColumn->addWidget(plainLabel(QStringLiteral("Codes classe acceptés (CODE_CLASSE) :"), m_codes));
+    codesColumn->addWidget(PlainLabel::create(QStringLiteral("Codes classe acceptés (CODE_CLASSE) :"), m_codes));
     auto* chips = new QWidget(m_codes);
     m_codesLayout = new FlowLayout(chips, 6);
     m_codesLayout->setContentsMargins(0, 0, 0, 0);
     codesColumn->addWidget(chips);
     column->addWidget(m_codes);
-    m_noCodes = plainLabel(QStringLiteral("Aucun code classe disponible pour cette section."), content,
+    m_noCodes = PlainLabel::create(QStringLiteral("Aucun code classe disponible pour cette section."), content,
                            QStringLiteral("importNoClassCodes"));
     m_noCodes->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12pt;"));
     column->addWidget(m_noCodes);
@@ -134,7 +127,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     m_progress->setTextVisible(false);
     m_progress->setFixedWidth(kContentWidth);
     outer->addWidget(m_progress);
-    m_progressText = plainLabel(QString(), this, QStringLiteral("importProgressText"));
+    m_progressText = PlainLabel::create(QString(), this, QStringLiteral("importProgressText"));
     m_progressText->setAlignment(Qt::AlignHCenter);
     outer->addWidget(m_progressText);
 
@@ -215,7 +208,7 @@ void StudentImportDialog::buildValidClassCodesInfo() {
     m_sectionLabel->setText(QStringLiteral("Section : ") + StudentImportClassCodes::sectionLabel(*m_section));
     const QStringList codes = StudentImportClassCodes::validCodesForSection(m_classRooms, *m_section);
     for (const QString& code : codes) {
-        auto* chip = plainLabel(code, m_codes, QStringLiteral("classCodeChip"));
+        auto* chip = PlainLabel::create(code, m_codes, QStringLiteral("classCodeChip"));
         chip->setWordWrap(false);
         chip->setStyleSheet(
             QStringLiteral("font-size:11pt;border:1px solid palette(mid);border-radius:8px;padding:1px 6px;"));
@@ -288,7 +281,7 @@ void StudentImportDialog::buildResultSummary() {
     if (!m_result) return;
     const QStringList lines = summaryLines(*m_result);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        auto* label = plainLabel(lines[i], m_summary);
+        auto* label = PlainLabel::create(lines[i], m_summary);
         QFont font = label->font();
         if (i == 0) {
             label->setObjectName(QStringLiteral("importSummaryTitle"));
@@ -443,12 +436,12 @@ QCoro::Task<> StudentImportDialog::showTemplateFormatChoice() {
     QPointer self(this);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    auto* heading = plainLabel(QStringLiteral("Format du modèle"), content);
+    auto* heading = PlainLabel::create(QStringLiteral("Format du modèle"), content);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    column->addWidget(plainLabel(QStringLiteral("Choisissez le format du modèle (en-têtes uniquement). Les champs "
+    column->addWidget(PlainLabel::create(QStringLiteral("Choisissez le format du modèle (en-têtes uniquement). Les champs "
                                                 "obligatoires sont marqués d'une * rouge dans Excel."),
                                  content));
     auto entry = [&](const QString& title, const QString& subtitle, QStyle::StandardPixmap icon, const QString& name,

@@ -13,3 +13,13 @@ QCoro::Task<SchoolYearModel> CurrentSchoolYearRemoteDataSource::getCurrentSchool
         ApiEnvelope::dataOrThrow(response.data, kError, ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
     co_return SchoolYearModel::fromJson(data);
 }
+
+QCoro::Task<std::optional<SchoolYearModel>> CurrentSchoolYearRemoteDataSource::getCurrentSchoolYearOrNone() const {
+    const CurrentSchoolYearRemoteDataSource source(m_client);
+    try {
+        SchoolYearModel year = co_await source.getCurrentSchoolYear();
+        co_return year;
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}

@@ -14,6 +14,8 @@ public:
     // "Impossible de récupérer l'année scolaire en cours". A failed request reaches the caller as
     // the client's ApiException; a year that does not parse throws std::invalid_argument.
     QCoro::Task<SchoolYearModel> getCurrentSchoolYear() const;
+    // The same year, or none when it cannot be had, for the screens that go on without it.
+    QCoro::Task<std::optional<SchoolYearModel>> getCurrentSchoolYearOrNone() const;
 
     static inline const QString kError = QStringLiteral("Impossible de récupérer l'année scolaire en cours");
 

@@ -9,6 +9,7 @@
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QComboBox>
@@ -29,16 +30,8 @@ namespace {
 
 enum StackPage { kLoadingPage, kErrorPage, kContentPage };
 
-QLabel* plain(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 QLabel* errorLine(QWidget* parent, const QString& name) {
-    auto* label = plain(QString(), parent, name);
+    auto* label = PlainLabel::create(QString(), parent, name);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().error.name()));
     label->hide();
     return label;
@@ -54,10 +47,10 @@ QLineEdit* field(QWidget* parent, const QString& name, const QString& text = {})
 QVBoxLayout* labelled(const QString& label, QWidget* input, QLabel* error, QWidget* parent, const QString& help = {}) {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    column->addWidget(plain(label, parent));
+    column->addWidget(PlainLabel::create(label, parent));
     column->addWidget(input);
     if (!help.isEmpty()) {
-        auto* line = plain(help, parent);
+        auto* line = PlainLabel::create(help, parent);
         line->setStyleSheet(
             QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
         column->addWidget(line);
@@ -95,13 +88,13 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
-    auto* heading = plain(QStringLiteral("Mises à jour de l'application"), column);
+    auto* heading = PlainLabel::create(QStringLiteral("Mises à jour de l'application"), column);
     // The theme's title size, in pixels like every font of the app.
     QFont bold = AppTheme::current().font(AppTheme::TextRole::titleLarge);
     bold.setBold(true);
     heading->setFont(bold);
     layout->addWidget(heading);
-    auto* explanation = plain(
+    auto* explanation = PlainLabel::create(
         QStringLiteral("Publiez une note de version : les utilisateurs sont informés (notification push + boîte de "
                        "réception + dialogue optionnel). Ils décident eux-mêmes s'ils mettent à jour via Play Store, "
                        "App Store ou le .exe Windows."),
@@ -115,7 +108,7 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     auto* form = new QVBoxLayout(card);
     form->setContentsMargins(16, 16, 16, 16);
     form->setSpacing(10);
-    auto* formTitle = plain(QStringLiteral("Nouvelle mise à jour"), card);
+    auto* formTitle = PlainLabel::create(QStringLiteral("Nouvelle mise à jour"), card);
     QFont semi = formTitle->font();
     semi.setBold(true);
     formTitle->setFont(semi);
@@ -165,7 +158,7 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     form->addWidget(m_saveButton, 0, Qt::AlignLeft);
     layout->addWidget(card);
 
-    auto* history = plain(QStringLiteral("Historiques"), column);
+    auto* history = PlainLabel::create(QStringLiteral("Historiques"), column);
     history->setFont(semi);
     layout->addWidget(history);
     m_tilesBox = new QWidget(column);
@@ -185,21 +178,18 @@ AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
 
 QCoro::Task<> AppUpdatesAdminPage::load() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
     try {
         const AppReleasesRemoteDataSource remote;
         QList<AppReleaseModel> releases = co_await remote.list();
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_releases = std::move(releases);
-        m_loading = false;
+        m_load.end();
         rebuildTiles();
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
-        m_loading = false;
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
     }
     refresh();
 }
@@ -311,7 +301,7 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
     row->setContentsMargins(12, 10, 12, 10);
     auto* texts = new QVBoxLayout;
     auto* title =
-        plain(QStringLiteral("%1 (%2) — %3").arg(release.versionName).arg(release.versionCode).arg(release.title), tile,
+        PlainLabel::create(QStringLiteral("%1 (%2) — %3").arg(release.versionName).arg(release.versionCode).arg(release.title), tile,
               QStringLiteral("releaseTileTitle"));
     QFont semi = title->font();
     semi.setBold(true);
@@ -319,7 +309,7 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
     texts->addWidget(title);
     const QString state = release.isPublished() ? QStringLiteral("Publiée") : QStringLiteral("Brouillon");
-    auto* subtitle = plain(QStringList{state, release.platform, release.changelog}.join(QStringLiteral(" · ")), tile,
+    auto* subtitle = PlainLabel::create(QStringList{state, release.platform, release.changelog}.join(QStringLiteral(" · ")), tile,
                            QStringLiteral("releaseTileSubtitle"));
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 3 + 4);
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
@@ -357,7 +347,7 @@ void AppUpdatesAdminPage::rebuildTiles() {
     LayoutClearing::deleteLater(m_tilesLayout);
     if (m_releases.isEmpty()) {
         m_tilesLayout->addWidget(
-            plain(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox, QStringLiteral("noReleases")));
+            PlainLabel::create(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox, QStringLiteral("noReleases")));
         return;
     }
     for (const AppReleaseModel& release : std::as_const(m_releases)) m_tilesLayout->addWidget(releaseTile(release));
@@ -367,10 +357,10 @@ void AppUpdatesAdminPage::refresh() {
     m_saveButton->setEnabled(!m_saving);
     m_saveButton->setText(m_saving ? QStringLiteral("Enregistrement…") : QStringLiteral("Enregistrer le brouillon"));
     m_saveButton->setIcon(m_saving ? QIcon() : AppIcons::icon(QStringLiteral("save"), AppTheme::current().onPrimary));
-    if (m_loading)
+    if (m_load.loading)
         m_stack->setCurrentIndex(kLoadingPage);
-    else if (m_error) {
-        m_errorLabel->setText(*m_error);
+    else if (m_load.error) {
+        m_errorLabel->setText(*m_load.error);
         m_stack->setCurrentIndex(kErrorPage);
     } else
         m_stack->setCurrentIndex(kContentPage);

@@ -4,6 +4,8 @@
 
 #include "features/app_updates/data/datasources/app_releases_remote_datasource.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QList>
@@ -26,7 +28,7 @@ class AppUpdatesAdminPage : public QWidget {
 public:
     explicit AppUpdatesAdminPage(QWidget* parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isSaving() const { return m_saving; }
     const QList<AppReleaseModel>& releases() const { return m_releases; }
     bool isBusy(const QString& uuid) const { return m_busy.contains(uuid); }
@@ -45,12 +47,10 @@ private:
     void rebuildTiles();
     QWidget* releaseTile(const AppReleaseModel& release);
 
-    bool m_loading = true;
+    LoadState m_load;
     bool m_saving = false;
-    std::optional<QString> m_error;
     QList<AppReleaseModel> m_releases;
     QSet<QString> m_busy;
-    int m_loadCounter = 0;
 
     QStackedWidget* m_stack;
     QLabel* m_errorLabel;

@@ -3,6 +3,8 @@
 // Ids are sent as their trimmed text.
 #pragma once
 
+#include "features/auth/domain/entities/postal_address.h"
+
 #include "core/utils/json.h"
 
 #include <QString>
@@ -42,15 +44,7 @@ struct UpdateProfileRequest : PersonDetailsRequestFields {
 
 // The address of a school or a section as the creation and update requests send it: an empty house
 // number and absent coordinates are not sent.
-struct AddressRequestFields {
-    QString cityId;
-    QString commune;
-    QString avenue;
-    std::optional<QString> number;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<double> altitude;
-
+struct AddressRequestFields : PostalAddress {
     // city_id (as its trimmed id), commune, avenue, number, lat, long and altitude.
     void writeTo(JsonObject& fields) const;
 };

@@ -2,6 +2,8 @@
 // are trimmed by the sender, except the password.
 #pragma once
 
+#include "features/auth/domain/entities/postal_address.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,13 +15,7 @@ struct SignUpData {
     QString schoolName;
     std::optional<QString> schoolEmail;
     std::optional<QString> phone;  // the school's phone in full international form
-    QString cityId;
-    QString commune;
-    QString avenue;
-    std::optional<QString> number;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<double> altitude;
+    PostalAddress address;  // the school's
     std::optional<QString> regimeUuid;
 
     bool operator==(const SignUpData&) const = default;

@@ -6,6 +6,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/responsive_padding_builder.h"
+#include "features/auth/presentation/widgets/account_app_bar.h"
 #include "features/auth/presentation/widgets/edit_profile_sheet.h"
 #include "features/auth/presentation/widgets/profile_tiles.h"
 
@@ -96,11 +97,7 @@ ProfileInformationsPage::ProfileInformationsPage(UserModel user, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* appBar = new QWidget(this);
-    appBar->setObjectName(QStringLiteral("appBar"));
-    appBar->setAttribute(Qt::WA_StyledBackground);
-    auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(8, 8, 8, 8);
+    const auto [appBar, bar] = AccountAppBar::addTo(layout, this, {8, 8, 8, 8});
     auto* back = new QToolButton(appBar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setIcon(AppIcons::icon(QStringLiteral("arrow_back")));
@@ -116,7 +113,6 @@ ProfileInformationsPage::ProfileInformationsPage(UserModel user, QWidget* parent
     bar->addWidget(back);
     bar->addWidget(title, 1);
     bar->addWidget(edit);
-    layout->addWidget(appBar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("informationsScroll"));

@@ -14,6 +14,7 @@
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
+#include "features/auth/presentation/widgets/account_app_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,11 +31,7 @@ RegistrationEmailVerificationPage::RegistrationEmailVerificationPage(UserModel u
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 8, 8);
+    const auto [bar, barLayout] = AccountAppBar::addTo(layout, this, {16, 8, 8, 8});
     auto* title = new QLabel(QStringLiteral("Vérifier votre e-mail"), bar);
     title->setObjectName(QStringLiteral("appBarTitle"));
     auto* signOut = new QToolButton(bar);
@@ -46,7 +43,6 @@ RegistrationEmailVerificationPage::RegistrationEmailVerificationPage(UserModel u
     connect(signOut, &QToolButton::clicked, this, &RegistrationEmailVerificationPage::signOut);
     barLayout->addWidget(title, 1);
     barLayout->addWidget(signOut);
-    layout->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

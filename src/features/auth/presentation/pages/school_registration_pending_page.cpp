@@ -22,6 +22,7 @@
 #include "features/auth/presentation/pages/account_routes.h"
 #include "features/auth/presentation/state/auth_bloc.h"
 #include "features/auth/presentation/state/user_cubit.h"
+#include "features/auth/presentation/widgets/account_app_bar.h"
 #include "features/auth/data/datasources/customer_support_remote_datasource.h"
 #include "platform/plugin_registry.h"
 
@@ -185,11 +186,7 @@ SchoolRegistrationPendingPage::SchoolRegistrationPendingPage(UserModel user, Sch
 SchoolRegistrationPendingPage::~SchoolRegistrationPendingPage() = default;
 
 void SchoolRegistrationPendingPage::buildAppBar(QVBoxLayout* layout) {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 8, 8);
+    const auto [bar, barLayout] = AccountAppBar::addTo(layout, this, {16, 8, 8, 8});
     auto* title = new QLabel(QStringLiteral("Validation du compte"), bar);
     title->setObjectName(QStringLiteral("appBarTitle"));
     m_refreshButton = new QToolButton(bar);
@@ -202,7 +199,6 @@ void SchoolRegistrationPendingPage::buildAppBar(QVBoxLayout* layout) {
     m_refreshRing = new BusyButtonRing(m_refreshButton, 22, 2.0);
     barLayout->addWidget(title, 1);
     barLayout->addWidget(m_refreshButton);
-    layout->addWidget(bar);
 }
 
 void SchoolRegistrationPendingPage::applyDeviceType() {

@@ -23,6 +23,7 @@
 #include "features/auth/presentation/pages/registration_email_verification_page.h"
 #include "features/auth/presentation/pages/school_registration_pending_page.h"
 #include "features/auth/presentation/state/auth_bloc.h"
+#include "features/auth/presentation/widgets/account_app_bar.h"
 #include "features/auth/presentation/widgets/address_form_fields.h"
 #include "features/auth/presentation/widgets/school_form_fields.h"
 #include "features/auth/presentation/widgets/sign_up_footer.h"
@@ -157,11 +158,7 @@ SignUpPage::SignUpPage(QWidget* parent)
 SignUpPage::~SignUpPage() = default;
 
 void SignUpPage::buildAppBar(QVBoxLayout* layout) {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(8, 8, 8, 8);
+    const auto [bar, barLayout] = AccountAppBar::addTo(layout, this, {8, 8, 8, 8});
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("signUpBackButton"));
     back->setIcon(AppIcons::icon(QStringLiteral("arrow_back"), AppTheme::current().appBarForeground));
@@ -171,7 +168,6 @@ void SignUpPage::buildAppBar(QVBoxLayout* layout) {
     connect(back, &QToolButton::clicked, this, &SignUpPage::close);
     barLayout->addWidget(back);
     barLayout->addStretch();
-    layout->addWidget(bar);
 }
 
 QWidget* SignUpPage::buildStep(const QString& title, const QString& subtitle, QWidget* form, const char* name) {
@@ -424,13 +420,13 @@ void SignUpPage::completeSignUp() {
     data.schoolName = m_schoolFields->schoolName().trimmed();
     data.schoolEmail = trimmedOrNone(m_schoolFields->schoolEmail());
     if (m_schoolPhone->hasLocalNumber()) data.phone = m_schoolPhone->fullNumber();
-    data.cityId = *m_selectedCity;
-    data.commune = m_addressFields->commune().trimmed();
-    data.avenue = m_addressFields->avenue().trimmed();
-    data.number = trimmedOrNone(m_addressFields->number());
-    data.latitude = decimalOrNone(m_addressFields->latitude());
-    data.longitude = decimalOrNone(m_addressFields->longitude());
-    data.altitude = decimalOrNone(m_addressFields->altitude());
+    data.address.cityId = *m_selectedCity;
+    data.address.commune = m_addressFields->commune().trimmed();
+    data.address.avenue = m_addressFields->avenue().trimmed();
+    data.address.number = trimmedOrNone(m_addressFields->number());
+    data.address.latitude = decimalOrNone(m_addressFields->latitude());
+    data.address.longitude = decimalOrNone(m_addressFields->longitude());
+    data.address.altitude = decimalOrNone(m_addressFields->altitude());
     data.regimeUuid = m_schoolFields->selectedRegime();
     m_auth->add(SignUpWithEmailEvent{std::move(data)});
 }

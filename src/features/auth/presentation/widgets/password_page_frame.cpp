@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "features/auth/presentation/widgets/account_app_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -39,11 +40,7 @@ PasswordPageFrame::PasswordPageFrame(const QString& title, QWidget* parent) : QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(8, 8, 16, 8);
+    const auto [bar, barLayout] = AccountAppBar::addTo(layout, this, {8, 8, 16, 8});
     m_back = new QToolButton(bar);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setIconSize({24, 24});
@@ -61,7 +58,6 @@ PasswordPageFrame::PasswordPageFrame(const QString& title, QWidget* parent) : QW
     titleLabel->setWordWrap(true);
     barLayout->addWidget(m_back);
     barLayout->addWidget(titleLabel, 1);
-    layout->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("passwordPageScroll"));

@@ -24,11 +24,8 @@ SchoolFormFields::SchoolFormFields(PhoneNumberInputController& phone, QWidget* p
     CustomTextField::Options name;
     name.hint = QStringLiteral("Complexe scolaire La Lumière");
     name.prefixIcon = QStringLiteral("school_outlined");
-    name.validator = [](const QString& text) -> std::optional<QString> {
-        const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty()) return QStringLiteral("Le nom de l'école est requis");
-        if (trimmed.size() < 3) return QStringLiteral("Le nom de l'école doit contenir au moins 3 caractères");
-        return std::nullopt;
+    name.validator = [](const QString& text) {
+        return Validators::name(text, QStringLiteral("Le nom de l'école"), 3);
     };
     name.onChanged = [this](const QString&) { emit fieldEdited(QStringLiteral("school_name")); };
     m_name = new CustomTextField(QStringLiteral("Nom de l'école"), std::move(name), this);

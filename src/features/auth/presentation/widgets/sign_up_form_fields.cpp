@@ -20,12 +20,7 @@ SignUpFormFields::SignUpFormFields(QWidget* parent) : QWidget(parent) {
     name.hint = QStringLiteral("Jean Mukendi");
     name.keyboardType = KeyboardType::name;
     name.prefixIcon = QStringLiteral("person_outline");
-    name.validator = [](const QString& text) -> std::optional<QString> {
-        const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty()) return QStringLiteral("Le nom est requis");
-        if (trimmed.size() < 2) return QStringLiteral("Le nom doit contenir au moins 2 caractères");
-        return std::nullopt;
-    };
+    name.validator = [](const QString& text) { return Validators::name(text, QStringLiteral("Le nom"), 2); };
     name.onChanged = reporting("name");
     m_name = new CustomTextField(QStringLiteral("Nom complet"), std::move(name), this);
     m_name->setObjectName(QStringLiteral("signUpNameField"));

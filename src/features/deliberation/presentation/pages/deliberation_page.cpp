@@ -338,15 +338,13 @@ void DeliberationPage::onDegreeSchoolChanged() { QCoro::connect(bootstrap(), thi
 
 QCoro::Task<> DeliberationPage::bootstrap() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
     try {
         const DeliberationSchoolScope scope = co_await DeliberationSchoolScope::resolve(this);
         const DegreeSchoolModel& degreeSchool = scope.degreeSchool;
         const QString& degreeSchoolId = scope.degreeSchoolId;
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
 
         const ApiClient client;
         AuthRemoteDataSource auth(client);
@@ -367,7 +365,7 @@ QCoro::Task<> DeliberationPage::bootstrap() {
         const ExamsRemoteDataSource examsSource(client);
         const QList<ExamModel> exams = co_await examsSource.getExamsByDegree(degreeUuid, relations);
         // A newer load (the section changed meanwhile) answers for the page.
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
 
         m_schoolYearId = schoolYear.routeId();
         m_classRooms = DeliberationScope::deliberableClasses(context.classRooms);
@@ -384,13 +382,12 @@ QCoro::Task<> DeliberationPage::bootstrap() {
         QSet<qint64> listed;
         for (const ClassRoomModel& room : m_classRooms) listed.insert(room.id);
         m_selectedClassIds.intersect(listed);
-        m_loading = false;
+        m_load.end();
     } catch (...) {
         const QString message = UserFacingError::message(std::current_exception());
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         Log::error(QStringLiteral("[DeliberationPage] Chargement impossible : ") + message);
-        m_loading = false;
-        m_error = message;
+        m_load.end(message);
     }
     refresh();
 }
@@ -403,7 +400,7 @@ QCoro::Task<> DeliberationPage::runCheck() {
     clearResults();
     const int run = ++m_checkRun;
     m_checking = true;
-    m_error.reset();
+    m_load.error.reset();
     refresh();
 
     std::optional<QString> periodId;
@@ -545,7 +542,7 @@ void DeliberationPage::showDetail() {
 void DeliberationPage::refresh() {
     if (!m_stack) return;
     m_back->setEnabled(m_detail.has_value());
-    if (m_loading) {
+    if (m_load.loading) {
         m_stack->setCurrentWidget(m_loadingView);
         return;
     }
@@ -565,8 +562,8 @@ void DeliberationPage::refresh() {
     }
     if (m_detailContent) showDetail();  // a closed detail is dropped
     m_stack->setCurrentWidget(m_mainScroll);
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_errorLabel->setVisible(m_error.has_value());
+    m_errorLabel->setText(m_load.error.value_or(QString()));
+    m_errorLabel->setVisible(m_load.error.has_value());
     refreshTarget();
     refreshClasses();
     refreshResults();

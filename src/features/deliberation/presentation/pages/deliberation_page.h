@@ -12,6 +12,8 @@
 #include "features/deliberation/data/datasources/proclamations_remote_datasource.h"
 #include "features/deliberation/domain/class_check_result.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QList>
@@ -37,7 +39,7 @@ public:
     explicit DeliberationPage(QWidget* parent = nullptr);
     ~DeliberationPage() override;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isChecking() const { return m_checking; }
     bool isProclaiming() const { return m_proclaiming; }
     bool canProclaimRight() const { return m_canProclaim; }
@@ -47,7 +49,7 @@ public:
     const QSet<qint64>& selectedClassIds() const { return m_selectedClassIds; }
     const QMap<qint64, ClassCheckResult>& results() const { return m_results; }
     const std::optional<ClassCheckResult>& detail() const { return m_detail; }
-    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<QString>& error() const { return m_load.error; }
     const std::optional<QString>& schoolYearId() const { return m_schoolYearId; }
 
     // Derived from the state on every use.
@@ -95,15 +97,13 @@ private:
     QString m_targetType = QStringLiteral("period");
     std::optional<PeriodModel> m_selectedPeriod;
     std::optional<ExamModel> m_selectedExam;
-    bool m_loading = true;
+    LoadState m_load;
     bool m_checking = false;
     bool m_proclaiming = false;
-    std::optional<QString> m_error;
     QMap<qint64, ClassCheckResult> m_results;
     std::optional<ClassCheckResult> m_detail;
     bool m_openingDetail = false;
     bool m_canProclaim = false;
-    int m_loadCounter = 0;
     int m_checkRun = 0;   // raised by every start and every end of a check run
     int m_detailSeq = 0;  // the latest opening of a detail
     QStringList m_proclaimFailures;

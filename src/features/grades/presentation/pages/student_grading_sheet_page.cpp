@@ -45,27 +45,25 @@ StudentGradingSheetPage::StudentGradingSheetPage(QWidget* parent) : QWidget(pare
 
 QCoro::Task<> StudentGradingSheetPage::loadInitialData() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
     try {
         const QString notSignedIn = QStringLiteral("Utilisateur non authentifié");
         const StudentModel student = co_await SignedInStudent::profile(this, notSignedIn);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         const QString studentId = QString::number(student.id);
         const StudentsRemoteDataSource source{ApiClient()};
         const JsonObject payload = co_await source.getStudentEvaluations(studentId);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         StudentEvaluationsResponseModel response = StudentEvaluationsResponseModel::fromJson(payload);
         m_response = std::move(response);
         if (!m_response->terms.isEmpty()) m_selectedTerm = m_response->terms.first();
         rebuildTermFilter();
+        m_load.end();
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = QStringLiteral("Erreur lors du chargement: ") + UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(QStringLiteral("Erreur lors du chargement: ") + UserFacingError::message(e));
     }
-    m_loading = false;
     refresh();
 }
 
@@ -79,7 +77,7 @@ void StudentGradingSheetPage::rebuildTermFilter() {
 }
 
 void StudentGradingSheetPage::refresh() {
-    if (m_states->showState(m_loading, m_error, !m_response || m_response->terms.isEmpty())) return;
+    if (m_states->showState(m_load.loading, m_load.error, !m_response || m_response->terms.isEmpty())) return;
     const QList<StudentTermEvaluationModel> shown =
         m_selectedTerm ? QList<StudentTermEvaluationModel>{*m_selectedTerm} : m_response->terms;
     m_states->showGrid(StudentGradingGridBuilder::buildOwnSheet(shown),

@@ -4,6 +4,8 @@
 
 #include "features/students/data/models/student_evaluations_response_model.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
@@ -19,8 +21,8 @@ class StudentGradingSheetPage : public QWidget {
 public:
     explicit StudentGradingSheetPage(QWidget* parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const { return m_load.loading; }
+    std::optional<QString> error() const { return m_load.error; }
     // The term shown; none: all terms.
     const std::optional<StudentTermEvaluationModel>& selectedTerm() const { return m_selectedTerm; }
     StudentGradingGridView* gridView() const { return m_grid; }
@@ -33,9 +35,7 @@ private:
 
     std::optional<StudentEvaluationsResponseModel> m_response;
     std::optional<StudentTermEvaluationModel> m_selectedTerm;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    int m_loadCounter = 0;
+    LoadState m_load;
 
     StudentGradingStates* m_states;
     QComboBox* m_termFilter;

@@ -116,13 +116,11 @@ std::pair<QString, QString> TeacherCoursesList::levelAndOption(const TaughtCours
 
 QCoro::Task<> TeacherCoursesList::load() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
     try {
         TeacherCourseScope scope = co_await TeacherCourseScope::load();
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         std::optional<QString> degreeSchoolId;
         if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this); degreeSchools && degreeSchools->state())
             degreeSchoolId = degreeSchools->state()->apiUuid();
@@ -133,7 +131,7 @@ QCoro::Task<> TeacherCoursesList::load() {
             schoolYearId = year.routeId();
         } catch (...) {
         }
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         CourseHolderFilters filters;
         filters.degreeSchoolId = degreeSchoolId;
         filters.schoolYearId = schoolYearId;
@@ -143,18 +141,18 @@ QCoro::Task<> TeacherCoursesList::load() {
         filters.perPage = 300;
         const CourseHoldersRemoteDataSource holders;
         QList<CourseHolderModel> list = co_await holders.getCourseHolders(filters);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_items = itemsFromHolders(list, scope);
+        m_load.end();
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
     }
-    m_loading = false;
     refresh();
 }
 
 void TeacherCoursesList::refresh() {
-    if (CataloguePageParts::showLoadingOrError(m_stack, m_errorLabel, m_loading, m_error)) return;
+    if (CataloguePageParts::showLoadingOrError(m_stack, m_errorLabel, m_load.loading, m_load.error)) return;
     if (m_items.isEmpty()) {
         m_stack->setCurrentIndex(kEmpty);
         return;

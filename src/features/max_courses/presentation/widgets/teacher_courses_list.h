@@ -7,6 +7,8 @@
 #include "features/courses/data/models/course_model.h"
 #include "features/courses/presentation/utils/teacher_course_scope.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
@@ -46,10 +48,8 @@ private:
     void refresh();
 
     OpenCourse m_onOpenCourse;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    LoadState m_load;
     QList<TaughtCourseItem> m_items;
-    int m_loadCounter = 0;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_errorLabel = nullptr;
     QWidget* m_listHost = nullptr;

@@ -174,10 +174,9 @@ QCoro::Task<> CreateSchoolPage::loadCities() {
     refreshCities();
     try {
         AuthRemoteDataSource source{ApiClient()};
-        QList<CityModel> cities = co_await source.getCities();
+        const QList<CityModel> cities = co_await source.getCities();
         if (!self) co_return;
-        m_cities = std::move(cities);
-        m_address->setCities(m_cities);
+        m_address->setCities(cities);
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_citiesErrorText = UserFacingError::message(e);

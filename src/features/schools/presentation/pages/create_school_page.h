@@ -45,7 +45,6 @@ private:
     CustomButton* m_submit;
     QWidget* m_savingIndicator;
     std::optional<QString> m_selectedCity;
-    QList<CityModel> m_cities;
     bool m_loadingCities = false;
     std::optional<QString> m_citiesErrorText;
     bool m_saving = false;

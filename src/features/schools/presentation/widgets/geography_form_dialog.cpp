@@ -10,6 +10,7 @@
 #include "core/utils/json.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/save_cancel_row.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/schools/presentation/pages/cities_page.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,14 +129,8 @@ void GeographyFormDialog::buildFields() {
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     title->setFont(bold);
     outer->addWidget(title);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* fields = new QVBoxLayout(content);
+    QVBoxLayout* fields = ScrollingColumn::addTo(outer);
     fields->setSpacing(16);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
 
     switch (m_kind) {
         case Kind::country:

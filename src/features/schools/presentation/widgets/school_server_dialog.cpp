@@ -6,6 +6,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/save_cancel_row.h"
+#include "core/widgets/scrolling_column.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -88,14 +88,8 @@ SchoolServerDialog::SchoolServerDialog(QString schoolName, std::optional<QString
     title->setFont(bold);
     outer->addWidget(title);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setMinimumWidth(440);
-    auto* column = new QVBoxLayout(content);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    QVBoxLayout* column = ScrollingColumn::addTo(outer);
+    column->parentWidget()->setMinimumWidth(440);
 
     m_switch = new QCheckBox(QStringLiteral("Autoriser un serveur propre"));
     m_switch->setObjectName(QStringLiteral("localModeSwitch"));

@@ -7,6 +7,7 @@
 
 #include "core/navigation/snack_bar.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QFrame>
@@ -246,16 +247,9 @@ QWidget* AgentTeachingAssignmentSection::hoursBadge(const AgentCourseClassAssign
 
 void AgentTeachingAssignmentSection::refreshAssignments() {
     // A teacher holds a handful of pairs: the rows are rebuilt from the state on each change.
-    for (QLayout* layout : {static_cast<QLayout*>(m_rowsLayout), static_cast<QLayout*>(m_troncLines)})
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            // Out of the tree at once (a click may still be on its way to a button of it).
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+    // Out of the tree at once (a click may still be on its way to a button of it).
+    LayoutClearing::detachAndDeleteLater(m_rowsLayout);
+    LayoutClearing::detachAndDeleteLater(m_troncLines);
     const QList<AgentCourseClassAssignment> visible = m_state->visibleCourseAssignments();
     const bool editable = m_state->editable();
     for (const AgentCourseClassAssignment& a : visible) {

@@ -5,14 +5,15 @@
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
 #include "core/utils/json_parse.h"
+#include "core/widgets/scrolling_column.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -130,11 +131,8 @@ QDialog* confirmDialog(const JsonObject& user, bool mobile, QWidget* parent) {
     auto* title = plain(QStringLiteral("🔎 Personne déjà enregistrée"), dialog);
     title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
     outer->addWidget(title);
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
+    QVBoxLayout* column = ScrollingColumn::addTo(outer);
+    QWidget* body = column->parentWidget();
     column->addWidget(plain(
         QStringLiteral("Un compte existe déjà avec cet email ou ce numéro de téléphone. Cette personne utilise le même "
                        "identifiant dans toutes les écoles. Vérifiez les informations ci-dessous, puis attribuez les "
@@ -154,8 +152,6 @@ QDialog* confirmDialog(const JsonObject& user, bool mobile, QWidget* parent) {
     ask->setStyleSheet(QStringLiteral("background:rgba(37,99,235,0.08);padding:8px;border-radius:6px;"));
     column->addWidget(ask);
     column->addStretch();
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* no = new QPushButton(QStringLiteral("Non, annuler"), dialog);

@@ -5,6 +5,7 @@
 
 #include "core/network/user_facing_error.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -19,15 +20,6 @@ enum Page { LoadingPage, ErrorPage, NotFoundPage, DetailPage };
 std::optional<QString>& pending() {
     static std::optional<QString> tab;
     return tab;
-}
-
-QLabel* centred(const QString& text, QWidget* parent, const QString& name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ StudentMySituationPage::StudentMySituationPage(QWidget* parent) : QWidget(parent
     error->setObjectName(QStringLiteral("situationError"));
     auto* errorColumn = new QVBoxLayout(error);
     errorColumn->addStretch();
-    m_errorText = centred(QString(), error, QStringLiteral("situationErrorText"));
+    m_errorText = PlainLabel::centred(QString(), error, QStringLiteral("situationErrorText"));
     errorColumn->addWidget(m_errorText);
     auto* retry = new QPushButton(QStringLiteral("Réessayer"), error);
     retry->setObjectName(QStringLiteral("situationRetryButton"));
@@ -63,7 +55,7 @@ StudentMySituationPage::StudentMySituationPage(QWidget* parent) : QWidget(parent
     errorColumn->addStretch();
     m_stack->addWidget(error);
 
-    m_stack->addWidget(centred(QStringLiteral("Profil élève introuvable"), m_stack, QStringLiteral("situationNotFound")));
+    m_stack->addWidget(PlainLabel::centred(QStringLiteral("Profil élève introuvable"), m_stack, QStringLiteral("situationNotFound")));
 
     refresh();
     QCoro::connect(load(), this, [] {});

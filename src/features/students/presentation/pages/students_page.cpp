@@ -24,6 +24,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
@@ -52,14 +53,6 @@ QPointer<StudentsPage>& latestPage() {
     return page;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 // An active filter: its text and a close button that removes it.
 QWidget* filterChip(const QString& name, const QString& text, std::function<void()> onClose, QWidget* parent) {
     auto* chip = new QFrame(parent);
@@ -68,7 +61,7 @@ QWidget* filterChip(const QString& name, const QString& text, std::function<void
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(10, 2, 4, 2);
     row->setSpacing(4);
-    row->addWidget(plainLabel(text, chip, QStringLiteral("chipText")));
+    row->addWidget(PlainLabel::create(text, chip, QStringLiteral("chipText")));
     auto* close = new QToolButton(chip);
     close->setObjectName(QStringLiteral("chipClose"));
     close->setText(QStringLiteral("✕"));
@@ -111,13 +104,13 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     auto* lock = new QLabel(QStringLiteral("🔒"), card);
     lock->setAlignment(Qt::AlignCenter);
     cardColumn->addWidget(lock);
-    auto* noticeTitle = plainLabel(QStringLiteral("Liste des élèves de l'école"), card);
+    auto* noticeTitle = PlainLabel::create(QStringLiteral("Liste des élèves de l'école"), card);
     noticeTitle->setAlignment(Qt::AlignCenter);
     QFont bold = noticeTitle->font();
     bold.setBold(true);
     noticeTitle->setFont(bold);
     cardColumn->addWidget(noticeTitle);
-    auto* noticeText = plainLabel(QStringLiteral("En tant qu'enseignant, vous ne voyez pas tous les élèves de l'école. "
+    auto* noticeText = PlainLabel::create(QStringLiteral("En tant qu'enseignant, vous ne voyez pas tous les élèves de l'école. "
                                                  "Consultez vos classes pour les élèves qui vous concernent."),
                                   card);
     noticeText->setAlignment(Qt::AlignCenter);
@@ -131,7 +124,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     content->setMaximumWidth(1500);
     auto* column = new QVBoxLayout(content);
 
-    auto* title = plainLabel(QStringLiteral("Élèves"), content, QStringLiteral("studentsTitle"));
+    auto* title = PlainLabel::create(QStringLiteral("Élèves"), content, QStringLiteral("studentsTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
@@ -145,7 +138,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     connect(m_importButton, &QPushButton::clicked, this, [this] { showStudentImportDialog(this); });
     titleRow->addWidget(m_importButton);
     column->addLayout(titleRow);
-    m_countLabel = plainLabel(QString(), content, QStringLiteral("studentsCount"));
+    m_countLabel = PlainLabel::create(QString(), content, QStringLiteral("studentsCount"));
     m_countLabel->setStyleSheet(QStringLiteral("color:palette(mid);"));
     column->addWidget(m_countLabel);
 
@@ -194,10 +187,10 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     errorIcon->setAlignment(Qt::AlignCenter);
     errorIcon->setStyleSheet(QStringLiteral("color:#DC2626;font-size:32px;"));
     errorColumn->addWidget(errorIcon);
-    auto* errorTitle = plainLabel(QStringLiteral("Erreur"), errorView);
+    auto* errorTitle = PlainLabel::create(QStringLiteral("Erreur"), errorView);
     errorTitle->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(errorTitle);
-    m_errorText = plainLabel(QString(), errorView, QStringLiteral("studentsErrorText"));
+    m_errorText = PlainLabel::create(QString(), errorView, QStringLiteral("studentsErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(m_errorText);
     auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorView);
@@ -217,7 +210,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     schoolIcon->setStyleSheet(QStringLiteral("font-size:32px;"));
     emptyColumn->addWidget(schoolIcon);
     for (const QString& line : {QStringLiteral("Aucun étudiant"), QStringLiteral("Commencez par ajouter un étudiant")}) {
-        auto* label = plainLabel(line, empty);
+        auto* label = PlainLabel::create(line, empty);
         label->setAlignment(Qt::AlignCenter);
         emptyColumn->addWidget(label);
     }
@@ -343,14 +336,11 @@ QString StudentsPage::countText(int count) {
 
 QCoro::Task<> StudentsPage::loadCurrentSchoolYear() {
     QPointer self(this);
-    try {
-        const CurrentSchoolYearRemoteDataSource source;
-        SchoolYearModel year = co_await source.getCurrentSchoolYear();
-        if (!self) co_return;
-        m_currentSchoolYear = std::move(year);
-    } catch (const std::exception&) {
-        if (!self) co_return;  // the list load asks again for the year on its own
-    }
+    const CurrentSchoolYearRemoteDataSource source;
+    // Without it, the list load asks again for the year on its own.
+    std::optional<SchoolYearModel> year = co_await source.getCurrentSchoolYearOrNone();
+    if (!self) co_return;
+    if (year) m_currentSchoolYear = std::move(year);
     m_schoolYearPending = false;
     if (m_permissionsLoaded && !m_restrictedTeacher) co_await loadStudents();
 }

@@ -18,6 +18,8 @@
 #include "core/widgets/date_picker.h"
 #include "core/widgets/form_error_reveal.h"
 #include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/plain_label.h"
+#include "core/widgets/scrolling_column.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -30,7 +32,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -38,16 +39,8 @@
 
 namespace {
 
-QLabel* plain(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 QLabel* heading(const QString& text, QWidget* parent) {
-    QLabel* label = plain(text, parent);
+    QLabel* label = PlainLabel::create(text, parent);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -74,19 +67,19 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 QWidget* profileCard(const StudentModel& student, QWidget* parent) {
     QFrame* card = tintedCard(parent, QStringLiteral("existingProfileCard"));
     auto* column = new QVBoxLayout(card);
-    QLabel* name = plain(student.displayName(), card, QStringLiteral("existingName"));
+    QLabel* name = PlainLabel::create(student.displayName(), card, QStringLiteral("existingName"));
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
     column->addWidget(name);
-    for (const QString& line : CreateStudentForm::profileLines(student)) column->addWidget(plain(line, card));
+    for (const QString& line : CreateStudentForm::profileLines(student)) column->addWidget(PlainLabel::create(line, card));
     return card;
 }
 
 QWidget* registrationCard(const RegistrationModel& registration, QWidget* parent) {
     QFrame* card = tintedCard(parent, QStringLiteral("existingRegistrationCard"));
     auto* column = new QVBoxLayout(card);
-    column->addWidget(plain(StudentRegistrationLabels::registrationLine(registration.lineParts()), card));
+    column->addWidget(PlainLabel::create(StudentRegistrationLabels::registrationLine(registration.lineParts()), card));
     return card;
 }
 
@@ -104,7 +97,7 @@ CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::funct
     auto* column = new QVBoxLayout(card);
 
     auto* top = new QHBoxLayout;
-    m_title = plain(QStringLiteral("FICHE D'IDENTIFICATION DE L'ÉLÈVE"), card, QStringLiteral("createTitle"));
+    m_title = PlainLabel::create(QStringLiteral("FICHE D'IDENTIFICATION DE L'ÉLÈVE"), card, QStringLiteral("createTitle"));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setUnderline(true);
@@ -280,14 +273,10 @@ void CreateStudentForm::onDegreeSchoolChanged() {
 
 QCoro::Task<> CreateStudentForm::loadCurrentSchoolYear() {
     QPointer self(this);
-    try {
-        const CurrentSchoolYearRemoteDataSource source;
-        SchoolYearModel year = co_await source.getCurrentSchoolYear();
-        if (!self) co_return;
-        m_currentSchoolYear = std::move(year);
-    } catch (const std::exception&) {
-        // without a current year a new student is created without one
-    }
+    const CurrentSchoolYearRemoteDataSource source;
+    // Without a current year a new student is created without one.
+    std::optional<SchoolYearModel> year = co_await source.getCurrentSchoolYearOrNone();
+    if (self && year) m_currentSchoolYear = std::move(year);
 }
 
 void CreateStudentForm::setBirthDate(std::optional<QDate> date) {
@@ -470,17 +459,14 @@ QCoro::Task<bool> CreateStudentForm::confirmExistingStudent(StudentModel student
     const int width = ResponsiveHelper::isMobile(this) ? int(ResponsiveHelper::windowWidth(this) * 0.9) : 520;
     dialog->setFixedWidth(std::max(280, width));
     auto* outer = new QVBoxLayout(dialog);
-    QLabel* title = plain(QStringLiteral("🏫 Élève déjà enregistré"), dialog);
+    QLabel* title = PlainLabel::create(QStringLiteral("🏫 Élève déjà enregistré"), dialog);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     outer->addWidget(title);
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->addWidget(plain(
+    QVBoxLayout* column = ScrollingColumn::addTo(outer);
+    QWidget* body = column->parentWidget();
+    column->addWidget(PlainLabel::create(
         QStringLiteral("Ce matricule correspond à un élève déjà enregistré. Vérifiez qu'il s'agit bien de la même "
                        "personne ci-dessous. Si oui, confirmez l'inscription dans la nouvelle classe : l'ancienne "
                        "inscription active sera désactivée automatiquement (même école ou autre école, même année ou "
@@ -492,8 +478,6 @@ QCoro::Task<bool> CreateStudentForm::confirmExistingStudent(StudentModel student
         for (const RegistrationModel& r : *student.registrations) column->addWidget(registrationCard(r, body));
     }
     column->addStretch();
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* no = new QPushButton(QStringLiteral("Non, annuler"), dialog);
@@ -569,7 +553,7 @@ void CreateStudentForm::refreshNotice() {
     }
     QFrame* box = tintedCard(m_notice, QStringLiteral("existingStudentHint"));
     auto* boxColumn = new QVBoxLayout(box);
-    boxColumn->addWidget(plain(QStringLiteral("Élève existant : choisissez le niveau, l'option et la classe, puis "
+    boxColumn->addWidget(PlainLabel::create(QStringLiteral("Élève existant : choisissez le niveau, l'option et la classe, puis "
                                               "validez. Aucun nouveau matricule ne sera créé."),
                                box));
     m_noticeLayout->addWidget(box);

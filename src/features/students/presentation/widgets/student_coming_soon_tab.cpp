@@ -1,25 +1,13 @@
 #include "features/students/presentation/widgets/student_coming_soon_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* centred(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-}  // namespace
 
 StudentComingSoonTab::StudentComingSoonTab(const QString& icon, const QString& title, const QString& description,
                                            QWidget* parent)
@@ -40,18 +28,18 @@ StudentComingSoonTab::StudentComingSoonTab(const QString& icon, const QString& t
     auto* column = new QVBoxLayout(content);
     column->setSpacing(12);
 
-    auto* iconLabel = centred(icon, QStringLiteral("comingSoonIcon"), content);
+    auto* iconLabel = PlainLabel::centred(icon, content, QStringLiteral("comingSoonIcon"));
     QColor faded = theme.primary;
     faded.setAlphaF(0.45);
     iconLabel->setStyleSheet(QStringLiteral("font-size:56px;color:%1;").arg(faded.name(QColor::HexArgb)));
     column->addWidget(iconLabel);
-    auto* titleLabel = centred(title, QStringLiteral("comingSoonTitle"), content);
+    auto* titleLabel = PlainLabel::centred(title, content, QStringLiteral("comingSoonTitle"));
     QFont bold = titleLabel->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     titleLabel->setFont(bold);
     column->addWidget(titleLabel);
-    auto* pill = centred(QStringLiteral("Bientôt disponible"), QStringLiteral("comingSoonPill"), content);
+    auto* pill = PlainLabel::centred(QStringLiteral("Bientôt disponible"), content, QStringLiteral("comingSoonPill"));
     QColor container = theme.secondary;
     container.setAlphaF(0.18);
     pill->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:10px;padding:4px 12px;")
@@ -61,7 +49,7 @@ StudentComingSoonTab::StudentComingSoonTab(const QString& icon, const QString& t
     auto* card = new QFrame(content);
     card->setFrameShape(QFrame::StyledPanel);
     auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->addWidget(centred(description, QStringLiteral("comingSoonDescription"), card));
+    cardColumn->addWidget(PlainLabel::centred(description, card, QStringLiteral("comingSoonDescription")));
     column->addWidget(card);
 
     auto* row = new QHBoxLayout;

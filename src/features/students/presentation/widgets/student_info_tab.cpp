@@ -298,14 +298,10 @@ void StudentInfoTab::cancelEditing() {
 
 QCoro::Task<> StudentInfoTab::loadCurrentSchoolYear() {
     QPointer self(this);
-    try {
-        const CurrentSchoolYearRemoteDataSource source;
-        SchoolYearModel year = co_await source.getCurrentSchoolYear();
-        if (!self) co_return;
-        m_currentSchoolYear = std::move(year);
-    } catch (const std::exception&) {
-        // the class change fetches it again when it needs it
-    }
+    const CurrentSchoolYearRemoteDataSource source;
+    // Without it, the class change fetches it again when it needs it.
+    std::optional<SchoolYearModel> year = co_await source.getCurrentSchoolYearOrNone();
+    if (self && year) m_currentSchoolYear = std::move(year);
 }
 
 QCoro::Task<std::optional<QString>> StudentInfoTab::resolveSchoolYearApiRouteId(std::optional<RegistrationModel> registration) {
