@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QAction>
@@ -22,13 +23,7 @@ int columnWidthFor(int windowWidth) {
     return QWIDGETSIZE_MAX;
 }
 
-QLabel* plainLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+QLabel* plainLabel(const QString& name, QWidget* parent) { return PlainLabel::create(QString(), parent, name); }
 
 ErrorState errorState(const QString& messageName, const QString& retryName, QWidget* parent) {
     auto* box = new QWidget(parent);

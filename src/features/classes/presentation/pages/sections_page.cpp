@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/widgets/cache_refresh_banner.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/catalogue_sort_button.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/loading_indicator.h"
@@ -42,13 +43,7 @@ SectionsPage::DegreeDetailFactory& degreeDetailFactory() {
 
 enum StackIndex { kLoading, kError, kEmpty, kList };
 
-QLabel* plainLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+using CataloguePageParts::plainLabel;
 
 }  // namespace
 

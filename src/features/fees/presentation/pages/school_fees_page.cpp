@@ -16,14 +16,15 @@
 #include "core/utils/responsive_helper.h"
 #include "core/utils/search_pause.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
-#include "core/widgets/home_icon_button.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -53,13 +54,7 @@ QToolButton* iconButton(const QString& name, const QString& icon, const QString&
     return HomeIconButton::create(name, icon, tooltip, {}, parent, colour);
 }
 
-QLabel* plainLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+using CataloguePageParts::plainLabel;
 
 struct NumberedFeeType {
     FeeTypeModel feeType;
