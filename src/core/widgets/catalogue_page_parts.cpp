@@ -3,7 +3,9 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/plain_label.h"
 #include "core/widgets/tailwind_data_table.h"
 
 #include <QAction>
@@ -22,13 +24,7 @@ int columnWidthFor(int windowWidth) {
     return QWIDGETSIZE_MAX;
 }
 
-QLabel* plainLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+QLabel* plainLabel(const QString& name, QWidget* parent) { return PlainLabel::create(QString(), parent, name); }
 
 ErrorState errorState(const QString& messageName, const QString& retryName, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -124,14 +120,8 @@ ListStates listStates(const QString& prefix, const QString& emptyIcon, std::func
 }
 
 bool showLoadingOrError(QStackedWidget* stack, QLabel* errorLabel, bool loading, const std::optional<QString>& error) {
-    if (loading) {
-        stack->setCurrentIndex(ListStates::Loading);
-        return true;
-    }
-    if (!error) return false;
-    errorLabel->setText(*error);
-    stack->setCurrentIndex(ListStates::Error);
-    return true;
+    static_assert(ListStates::Loading == 0 && ListStates::Error == 1, "the order LoadStatePages expects");
+    return LoadStatePages::showLoadingOrFailed(stack, loading, error, errorLabel);
 }
 
 QList<TailwindCellAction> rowActions(bool busy, const QColor& deleteColour, std::function<void()> onEdit,

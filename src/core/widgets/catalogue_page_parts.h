@@ -23,6 +23,7 @@ namespace CataloguePageParts {
 // the whole width.
 int columnWidthFor(int windowWidth);
 
+// An empty word-wrapped plain-text label named `name`, filled later.
 QLabel* plainLabel(const QString& name, QWidget* parent);
 
 // An error icon, the message (`messageName`) and a "Réessayer" button (`retryName`).

@@ -31,12 +31,16 @@ Failed failed(QWidget* parent, const QString& messageName, const QString& retryN
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
     }
+    const AppTheme& theme = AppTheme::current();
     QLabel* message = PlainLabel::create(QString(), page, messageName);
     message->setAlignment(Qt::AlignCenter);
+    if (look.accented) message->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     column->addWidget(message);
-    auto* retry = look.retryIcon
-                      ? new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), page)
-                      : new QPushButton(QStringLiteral("Réessayer"), page);
+    const QColor iconColour = look.accented ? theme.primary : QColor();
+    auto* retry =
+        look.retryIcon || look.accented
+            ? new QPushButton(AppIcons::icon(QStringLiteral("refresh"), iconColour), QStringLiteral("Réessayer"), page)
+            : new QPushButton(QStringLiteral("Réessayer"), page);
     retry->setObjectName(retryName);
     QObject::connect(retry, &QPushButton::clicked, page, [onRetry = std::move(onRetry)] { onRetry(); });
     column->addWidget(retry, 0, look.retryAlignment);
@@ -53,6 +57,24 @@ bool showLoadingOrFailed(QStackedWidget* stack, bool loading, const std::optiona
     message->setText(*error);
     stack->setCurrentIndex(1);
     return true;
+}
+
+bool showState(QStackedWidget* stack, const StatePages& pages, bool isLoading, const std::optional<QString>& error,
+               bool isEmpty) {
+    if (isLoading) {
+        stack->setCurrentWidget(pages.loading);
+        return true;
+    }
+    if (error) {
+        pages.message->setText(*error);
+        stack->setCurrentWidget(pages.failed);
+        return true;
+    }
+    if (isEmpty) {
+        stack->setCurrentWidget(pages.empty);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace LoadStatePages

@@ -24,6 +24,7 @@ struct FailedLook {
     QString icon;      // an icon above the message, in the error colour; none when empty
     int iconSize = 40;
     bool retryIcon = false;  // the refresh icon on the button
+    bool accented = false;   // the message in the error colour, the refresh icon in the primary one
     Qt::Alignment retryAlignment = Qt::AlignCenter;
 };
 
@@ -42,5 +43,19 @@ Failed failed(QWidget* parent, const QString& messageName, const QString& retryN
 // `loading`, else page 1 with `error` in `message` when there is one. False when neither applies
 // (the caller then shows its content).
 bool showLoadingOrFailed(QStackedWidget* stack, bool loading, const std::optional<QString>& error, QLabel* message);
+
+// The pages of a screen's load, in the order they take precedence over each other and over the
+// screen's content.
+struct StatePages {
+    QWidget* loading;
+    QWidget* failed;
+    QLabel* message;  // the failed page's message
+    QWidget* empty;
+};
+
+// Puts `stack` on the loading page while `isLoading`, else on the failed one with `error`, else on
+// the empty one when `isEmpty`; false when none applies and the screen shows its content.
+bool showState(QStackedWidget* stack, const StatePages& pages, bool isLoading, const std::optional<QString>& error,
+               bool isEmpty);
 
 }  // namespace LoadStatePages

@@ -33,6 +33,20 @@ void groupByTerm(const QList<T>& items, QStringList& order, QHash<QString, QList
     }
 }
 
+// The column of a period or an exam; `prefix` heads it, with its id, when it has no name.
+template <typename T>
+MaxCoursesColumn columnOf(const T& item, MaxColumnType type, QChar prefix) {
+    MaxCoursesColumn c;
+    c.type = type;
+    c.id = item.id;
+    c.routeId = item.routeId();
+    c.apiRef = item.apiUuid().value_or(item.routeId());
+    c.title = headingOf(item.title, item.abbreviation, prefix, item.id);
+    c.startDate = item.startDate;
+    c.endDate = item.endDate;
+    return c;
+}
+
 }  // namespace
 
 int compareLabel(const std::optional<QString>& titleA, const std::optional<QString>& abbreviationA, qint64 idA,
@@ -84,28 +98,8 @@ QList<MaxCoursesColumn> build(const QList<PeriodModel>& periods, const QList<Exa
         QList<ExamModel> es = examGroups.value(key);
         sortPeriods(ps);
         sortExams(es);
-        for (const PeriodModel& p : ps) {
-            MaxCoursesColumn c;
-            c.type = MaxColumnType::period;
-            c.id = p.id;
-            c.routeId = p.routeId();
-            c.apiRef = p.apiUuid().value_or(p.routeId());
-            c.title = headingOf(p.title, p.abbreviation, QLatin1Char('P'), p.id);
-            c.startDate = p.startDate;
-            c.endDate = p.endDate;
-            columns << c;
-        }
-        for (const ExamModel& e : es) {
-            MaxCoursesColumn c;
-            c.type = MaxColumnType::exam;
-            c.id = e.id;
-            c.routeId = e.routeId();
-            c.apiRef = e.apiUuid().value_or(e.routeId());
-            c.title = headingOf(e.title, e.abbreviation, QLatin1Char('E'), e.id);
-            c.startDate = e.startDate;
-            c.endDate = e.endDate;
-            columns << c;
-        }
+        for (const PeriodModel& p : ps) columns << columnOf(p, MaxColumnType::period, QLatin1Char('P'));
+        for (const ExamModel& e : es) columns << columnOf(e, MaxColumnType::exam, QLatin1Char('E'));
     }
     return columns;
 }

@@ -3,6 +3,8 @@
 // each choice `changed` runs (the list reloads).
 #pragma once
 
+#include "features/academic/data/models/level_model.h"
+#include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
 
 #include <QList>
@@ -41,6 +43,17 @@ struct LevelOptionClassFilter {
 
     // The classes a class drop-down offers: by title, ignoring case, ties as they came.
     static QList<ClassRoomModel> byTitle(QList<ClassRoomModel> rooms);
+
+    // The levels a level drop-down offers: those the class combinations name, every level when
+    // there are none.
+    static QList<LevelModel> levelsOffered(const QList<ClassCombinationModel>& combinations,
+                                           const QList<LevelModel>& levels);
+    // What a chosen level offers in the option drop-down when the section has no combinations.
+    enum class WithoutCombinations { everyOption, noOption };
+    // The options the option drop-down offers: every option until one of `levels` is chosen, then
+    // those the combinations pair with the chosen level.
+    QList<OptionModel> optionsOffered(const QList<ClassCombinationModel>& combinations, const QList<LevelModel>& levels,
+                                      const QList<OptionModel>& options, WithoutCombinations without) const;
 
 private:
     void notify() const {

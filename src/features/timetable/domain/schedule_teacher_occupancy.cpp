@@ -79,37 +79,37 @@ private:
 
 }  // namespace
 
-struct ScheduleTeacherOccupancy::CourseIndex {
-    explicit CourseIndex(const QList<CourseModel>& list) : courses(list) {
+// A list's records by each name a holder may give one of them: its numeric id, a raw reference
+// (the API key, the uuid-or-id or the uuid), or a nested record's id, uuid or API key.
+template <typename Record, QString (*apiKey)(const Record&), QString (*uuidOrId)(const Record&)>
+struct RecordIndex {
+    explicit RecordIndex(const QList<Record>& list) : records(list) {
         for (qsizetype i = 0; i < list.size(); ++i) {
-            const CourseModel& c = list[i];
-            byId.add(c.id, i);
-            // A raw course reference may name the API key, the uuid-or-id or the uuid.
-            byRawRef.add(courseApiKey(c), i);
-            byRawRef.add(courseUuidOrId(c), i);
-            if (c.uuid) byRawRef.add(*c.uuid, i);
-            if (c.uuid) byUuid.add(*c.uuid, i);
-            byApiKey.add(courseApiKey(c), i);
+            const Record& r = list[i];
+            byId.add(r.id, i);
+            byRawRef.add(apiKey(r), i);
+            byRawRef.add(uuidOrId(r), i);
+            if (r.uuid) byRawRef.add(*r.uuid, i);
+            if (r.uuid) byUuid.add(*r.uuid, i);
+            byApiKey.add(apiKey(r), i);
         }
     }
-    const QList<CourseModel>& courses;
+    // The first position the nested record `n` names, FirstIndex::kNone when none.
+    qsizetype findNested(const Record& n) const {
+        qsizetype first = byId.find(n.id);
+        if (n.uuid) first = std::min(first, byUuid.find(*n.uuid));
+        return std::min(first, byApiKey.find(apiKey(n)));
+    }
+    const QList<Record>& records;
     FirstIndex byId, byRawRef, byUuid, byApiKey;
 };
 
-struct ScheduleTeacherOccupancy::ClassRoomIndex {
-    explicit ClassRoomIndex(const QList<ClassRoomModel>& list) : classRooms(list) {
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const ClassRoomModel& k = list[i];
-            byId.add(k.id, i);
-            byRawRef.add(classApiKey(k), i);
-            byRawRef.add(classUuidOrId(k), i);
-            if (k.uuid) byRawRef.add(*k.uuid, i);
-            if (k.uuid) byUuid.add(*k.uuid, i);
-            byApiKey.add(classApiKey(k), i);
-        }
-    }
-    const QList<ClassRoomModel>& classRooms;
-    FirstIndex byId, byRawRef, byUuid, byApiKey;
+struct ScheduleTeacherOccupancy::CourseIndex : RecordIndex<CourseModel, courseApiKey, courseUuidOrId> {
+    using RecordIndex::RecordIndex;
+};
+
+struct ScheduleTeacherOccupancy::ClassRoomIndex : RecordIndex<ClassRoomModel, classApiKey, classUuidOrId> {
+    using RecordIndex::RecordIndex;
 };
 
 std::optional<qint64> ScheduleTeacherOccupancy::resolveCourseLocalId(const CourseHolderModel& holder,
@@ -117,12 +117,8 @@ std::optional<qint64> ScheduleTeacherOccupancy::resolveCourseLocalId(const Cours
     qsizetype first = FirstIndex::kNone;
     if (holder.courseId != 0) first = std::min(first, index.byId.find(holder.courseId));
     if (holder.courseRef) first = std::min(first, index.byRawRef.find(*holder.courseRef));
-    if (const auto& n = holder.course) {
-        first = std::min(first, index.byId.find(n->id));
-        if (n->uuid) first = std::min(first, index.byUuid.find(*n->uuid));
-        first = std::min(first, index.byApiKey.find(courseApiKey(*n)));
-    }
-    if (first != FirstIndex::kNone) return index.courses[first].id;
+    if (holder.course) first = std::min(first, index.findNested(*holder.course));
+    if (first != FirstIndex::kNone) return index.records[first].id;
     if (holder.courseId != 0) return holder.courseId;
     return std::nullopt;
 }
@@ -134,12 +130,8 @@ std::optional<qint64> ScheduleTeacherOccupancy::resolveClassRoomLocalId(const Co
     qsizetype first = FirstIndex::kNone;
     if (holder.classRoomId) first = std::min(first, index.byId.find(*holder.classRoomId));
     if (rawGiven) first = std::min(first, index.byRawRef.find(*holder.classRoomRef));
-    if (const auto& n = holder.classRoom) {
-        first = std::min(first, index.byId.find(n->id));
-        if (n->uuid) first = std::min(first, index.byUuid.find(*n->uuid));
-        first = std::min(first, index.byApiKey.find(classApiKey(*n)));
-    }
-    if (first != FirstIndex::kNone) return index.classRooms[first].id;
+    if (holder.classRoom) first = std::min(first, index.findNested(*holder.classRoom));
+    if (first != FirstIndex::kNone) return index.records[first].id;
     return holder.classRoomId;
 }
 

@@ -21,6 +21,7 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -179,31 +180,20 @@ ClassRoomDetailContent::ClassRoomDetailContent(Options options, QWidget* parent)
     m_pages->addWidget(m_main);
 
     // A first class-detail failure with nothing to show: the message and a retry, no header.
-    m_errorPage = new QWidget(m_pages);
-    m_errorPage->setObjectName(QStringLiteral("classDetailErrorPage"));
-    auto* errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
-    m_errorText->setObjectName(QStringLiteral("classDetailError"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary), QStringLiteral("Réessayer"),
-                                  m_errorPage);
-    retry->setObjectName(QStringLiteral("classDetailRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] {
-        if (m_initError) {
-            m_initError.reset();
-            refresh();
-            initTabs();
-            return;
-        }
-        m_state->loadClassRoomDetail();
-    });
-    errorLayout->addWidget(m_errorText);
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_pages, QStringLiteral("classDetailError"), QStringLiteral("classDetailRetry"),
+        [this] {
+            if (m_initError) {
+                m_initError.reset();
+                refresh();
+                initTabs();
+                return;
+            }
+            m_state->loadClassRoomDetail();
+        },
+        {.pageName = QStringLiteral("classDetailErrorPage"), .accented = true, .retryAlignment = Qt::AlignHCenter});
+    m_errorPage = failed.widget;
+    m_errorText = failed.message;
     m_pages->addWidget(m_errorPage);
 
     m_detailHost = new QWidget(m_pages);

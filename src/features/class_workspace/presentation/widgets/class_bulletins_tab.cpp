@@ -6,6 +6,7 @@
 #include "features/class_workspace/presentation/utils/class_bulletins_export.h"
 #include "features/class_workspace/presentation/utils/class_students_filter.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
+#include "features/class_workspace/presentation/widgets/class_tab_parts.h"
 
 #include "core/media/pdf_page_format.h"
 #include "core/media/pdf_preview_actions.h"
@@ -36,15 +37,7 @@
 
 namespace {
 
-QToolButton* toolButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    return button;
-}
+using ClassTabParts::iconButton;
 
 QLabel* faded(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -179,9 +172,9 @@ QWidget* ClassBulletinsTab::buildList(QWidget* parent) {
     m_pager = new QWidget(content);
     m_pager->setObjectName(QStringLiteral("bulletinsPager"));
     auto* pagerRow = new QHBoxLayout(m_pager);
-    m_previous = toolButton(QStringLiteral("bulletinsPreviousPage"), QStringLiteral("chevron_left"),
+    m_previous = iconButton(QStringLiteral("bulletinsPreviousPage"), QStringLiteral("chevron_left"),
                             QStringLiteral("Page précédente"), m_pager);
-    m_next = toolButton(QStringLiteral("bulletinsNextPage"), QStringLiteral("chevron_right"),
+    m_next = iconButton(QStringLiteral("bulletinsNextPage"), QStringLiteral("chevron_right"),
                         QStringLiteral("Page suivante"), m_pager);
     m_pagerText = new QLabel(m_pager);
     pagerRow->addStretch(1);
@@ -211,17 +204,17 @@ QWidget* ClassBulletinsTab::buildViewer(QWidget* parent) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 6);
     auto* back =
-        toolButton(QStringLiteral("bulletinsViewerBack"), QStringLiteral("arrow_back"), QStringLiteral("Retour"), bar);
+        iconButton(QStringLiteral("bulletinsViewerBack"), QStringLiteral("arrow_back"), QStringLiteral("Retour"), bar);
     m_viewerTitle = new QLabel(bar);
     m_viewerTitle->setObjectName(QStringLiteral("bulletinsViewerTitle"));
     QFont bold = m_viewerTitle->font();
     bold.setBold(true);
     m_viewerTitle->setFont(bold);
-    m_viewerRefresh = toolButton(QStringLiteral("bulletinsViewerRefresh"), QStringLiteral("refresh"),
+    m_viewerRefresh = iconButton(QStringLiteral("bulletinsViewerRefresh"), QStringLiteral("refresh"),
                                  QStringLiteral("Actualiser"), bar);
     m_viewerPrint =
-        toolButton(QStringLiteral("bulletinsViewerPrint"), QStringLiteral("print"), QStringLiteral("Imprimer"), bar);
-    m_viewerDownload = toolButton(QStringLiteral("bulletinsViewerDownload"), QStringLiteral("download"),
+        iconButton(QStringLiteral("bulletinsViewerPrint"), QStringLiteral("print"), QStringLiteral("Imprimer"), bar);
+    m_viewerDownload = iconButton(QStringLiteral("bulletinsViewerDownload"), QStringLiteral("download"),
                                   QStringLiteral("Télécharger"), bar);
     row->addWidget(back);
     row->addWidget(m_viewerTitle, 1);

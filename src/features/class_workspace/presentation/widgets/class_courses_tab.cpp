@@ -23,6 +23,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -90,28 +91,18 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     loadingLayout->addStretch(1);
     m_stack->addWidget(m_loading);
 
-    m_errorPage = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
-    m_errorText->setObjectName(QStringLiteral("coursesError"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary), QStringLiteral("Réessayer"),
-                                  m_errorPage);
-    retry->setObjectName(QStringLiteral("coursesRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] {
-        // The courses loaded but not their holders: only the holders are asked again.
-        if (m_data->coursesLoaded() && m_data->holdersError())
-            m_data->loadClassCourseHolders();
-        else
-            m_data->loadCourses();
-    });
-    errorLayout->addWidget(m_errorText);
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("coursesError"), QStringLiteral("coursesRetry"),
+                               [this] {
+                                   // The courses loaded but not their holders: only the holders are asked again.
+                                   if (m_data->coursesLoaded() && m_data->holdersError())
+                                       m_data->loadClassCourseHolders();
+                                   else
+                                       m_data->loadCourses();
+                               },
+                               {.accented = true, .retryAlignment = Qt::AlignHCenter});
+    m_errorPage = failed.widget;
+    m_errorText = failed.message;
     m_stack->addWidget(m_errorPage);
 
     m_emptyPage = centredText(m_emptyText, QStringLiteral("coursesEmpty"), m_stack, theme.secondaryText);

@@ -6,17 +6,13 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/class_workspace/presentation/utils/class_fees_pdf_builder.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
-#include "features/schools/presentation/state/degree_school_cubit.h"
-#include "features/schools/presentation/state/school_cubit.h"
+#include "features/class_workspace/presentation/widgets/class_tab_parts.h"
 
 #include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -384,46 +380,23 @@ QCoro::Task<> ClassFeesTab::printClassFeesList() {
         SnackBar::validation(this, QStringLiteral("Aucune tranche à imprimer"));
         co_return;
     }
-    QWidget* context = this;
-    const QString preparing = QStringLiteral("Préparation du document…");
-    co_await AppPdfPreviewDialog::showPreparing(context, preparing);
-    if (!self) co_return;
-    try {
-        co_await m_state->ensureSchoolYearLoaded();
-        if (!self) co_return;
+    ClassTabParts::Compose compose = [this]() -> std::optional<ClassTabParts::Printout> {
         ClassFeesPdfInput input;
         input.rows = ClassFeesPdfBuilder::rowsOf(m_finance->feeInstallments());
         if (input.rows.isEmpty()) {
             AppPdfPreviewDialog::hidePreparing(this);
             SnackBar::validation(this, QStringLiteral("Aucune tranche à imprimer"));
-            co_return;
+            return std::nullopt;
         }
         const ClassRoomModel& shown = m_state->displayedClassRoom();
-        std::optional<DegreeSchoolModel> selected;
-        if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) selected = cubit->state();
-        std::optional<SchoolModel> school;
-        if (auto* cubit = Scope::of<SchoolCubit>(this)) school = cubit->state();
-        std::optional<DegreeSchoolModel> ds = m_state->givenClassRoom().degreeSchool;
-        if (!ds && m_state->classRoomDetail()) ds = m_state->classRoomDetail()->degreeSchool;
-        if (!ds) ds = selected;
-        input.schoolName = ClassWorkspaceLabels::resolveSchoolName(ds, school);
-        input.sectionTitle = ClassWorkspaceLabels::resolveDegreeSchoolTitle(ds, selected);
-        input.degreeTitle = ds && ds->degree ? ds->degree->title : QString();
+        ClassTabParts::putDocumentHeader(input, this, *m_state, m_state->givenClassRoom().degreeSchool);
         input.schoolYearTitle = m_state->currentSchoolYear() ? m_state->currentSchoolYear()->title : QString();
         input.classLabel = ClassWorkspaceLabels::formatLevelOptionLabel(
             ClassWorkspaceLabels::resolvedClassRoomForDisplay(m_state->givenClassRoom(), shown));
-        const PdfDocument document = ClassFeesPdfBuilder::document(input);
-        const QByteArray bytes = co_await document.buildAsync();
-        if (!self) co_return;
-        AppPdfPreviewDialog::hidePreparing(this);
-        const QString fileName = ClassFeesPdfBuilder::fileName(input.classLabel);
-        const QString title = ClassFeesPdfBuilder::kTitle;
-        const PdfPageFormat format = PdfPageFormat::a4();
-        co_await AppPdfPreviewDialog::show(context, fileName, bytes, title, format);
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("[ClassWorkspace] Impression des frais: ") + QString::fromUtf8(e.what()));
-        if (!self) co_return;
-        AppPdfPreviewDialog::hidePreparing(this);
-        SnackBar::error(this, QStringLiteral("Erreur lors de l'impression: ") + UserFacingError::message(e));
-    }
+        return ClassTabParts::Printout{ClassFeesPdfBuilder::document(input),
+                                       ClassFeesPdfBuilder::fileName(input.classLabel), ClassFeesPdfBuilder::kTitle};
+    };
+    const QString preparing = QStringLiteral("Préparation du document…");
+    const QString log = QStringLiteral("[ClassWorkspace] Impression des frais: ");
+    co_await ClassTabParts::print(this, m_state, preparing, std::move(compose), log);
 }

@@ -6,18 +6,13 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 #include "features/class_workspace/presentation/utils/recovery_list_pdf_builder.h"
+#include "features/class_workspace/presentation/widgets/class_tab_parts.h"
 #include "features/class_workspace/presentation/widgets/recovery_cards_view.h"
-#include "features/schools/presentation/state/degree_school_cubit.h"
-#include "features/schools/presentation/state/school_cubit.h"
 
-#include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
-#include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/log.h"
 #include "core/utils/money_format.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
@@ -378,7 +373,6 @@ void ClassRecoveryTab::refresh() {
 }
 
 QCoro::Task<> ClassRecoveryTab::printRecoveryList() {
-    QPointer self(this);
     const QList<RecoveryRow> rows = m_finance->recoveryFilters().apply(m_finance->recoveryRows());
     if (rows.isEmpty()) {
         SnackBar::validation(this, QStringLiteral("Aucun élève à imprimer pour ce filtre"));
@@ -386,13 +380,7 @@ QCoro::Task<> ClassRecoveryTab::printRecoveryList() {
     }
     if (!m_finance->selectedInstallment()) co_return;
     const ClassInstallmentModel installment = *m_finance->selectedInstallment();
-    QWidget* context = this;
-    const QString preparing = QStringLiteral("Préparation de la liste…");
-    co_await AppPdfPreviewDialog::showPreparing(context, preparing);
-    if (!self) co_return;
-    try {
-        co_await m_state->ensureSchoolYearLoaded();
-        if (!self) co_return;
+    ClassTabParts::Compose compose = [this, rows, installment]() -> std::optional<ClassTabParts::Printout> {
         RecoveryListPdfInput input;
         input.rows = rows;
         input.currency = currency();
@@ -403,35 +391,20 @@ QCoro::Task<> ClassRecoveryTab::printRecoveryList() {
         input.feeLabel = installment.paymentInstallment && installment.paymentInstallment->feeType
                              ? installment.paymentInstallment->feeType->title
                              : QStringLiteral("Frais scolaires");
-        std::optional<DegreeSchoolModel> selected;
-        if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) selected = cubit->state();
-        std::optional<SchoolModel> school;
-        if (auto* cubit = Scope::of<SchoolCubit>(this)) school = cubit->state();
-        std::optional<DegreeSchoolModel> ds = installment.degreeSchool;
-        if (!ds) ds = m_state->givenClassRoom().degreeSchool;
-        if (!ds && m_state->classRoomDetail()) ds = m_state->classRoomDetail()->degreeSchool;
-        if (!ds) ds = selected;
-        input.schoolName = ClassWorkspaceLabels::resolveSchoolName(ds, school);
-        input.sectionTitle = ClassWorkspaceLabels::resolveDegreeSchoolTitle(ds, selected);
-        input.degreeTitle = ds && ds->degree ? ds->degree->title : QString();
+        ClassTabParts::putDocumentHeader(
+            input, this, *m_state,
+            installment.degreeSchool ? installment.degreeSchool : m_state->givenClassRoom().degreeSchool);
         if (m_state->currentSchoolYear())
             input.schoolYearTitle = m_state->currentSchoolYear()->title;
         else if (installment.schoolYear)
             input.schoolYearTitle = installment.schoolYear->title;
         input.date = RecoveryListPdfBuilder::dateText(QDate::currentDate());
         input.filterLabel = m_finance->recoveryFilters().printLabel();
-        const PdfDocument document = RecoveryListPdfBuilder::document(input);
-        const QByteArray bytes = co_await document.buildAsync();
-        if (!self) co_return;
-        AppPdfPreviewDialog::hidePreparing(this);
-        const QString fileName = RecoveryListPdfBuilder::fileName(input.installmentTitle);
-        const QString title = RecoveryListPdfBuilder::kTitle;
-        const PdfPageFormat format = PdfPageFormat::a4();
-        co_await AppPdfPreviewDialog::show(context, fileName, bytes, title, format);
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("❌ Erreur impression recouvrement: ") + QString::fromUtf8(e.what()));
-        if (!self) co_return;
-        AppPdfPreviewDialog::hidePreparing(this);
-        SnackBar::error(this, QStringLiteral("Erreur lors de l'impression: ") + UserFacingError::message(e));
-    }
+        return ClassTabParts::Printout{RecoveryListPdfBuilder::document(input),
+                                       RecoveryListPdfBuilder::fileName(input.installmentTitle),
+                                       RecoveryListPdfBuilder::kTitle};
+    };
+    const QString preparing = QStringLiteral("Préparation de la liste…");
+    const QString log = QStringLiteral("❌ Erreur impression recouvrement: ");
+    co_await ClassTabParts::print(this, m_state, preparing, std::move(compose), log);
 }

@@ -6,16 +6,13 @@
 #include "features/class_workspace/presentation/utils/students_list_pdf_builder.h"
 #include "features/class_workspace/presentation/widgets/class_abandonment_toolbar.h"
 #include "features/class_workspace/presentation/widgets/class_students_filter_dialog.h"
-#include "features/schools/presentation/state/degree_school_cubit.h"
-#include "features/schools/presentation/state/school_cubit.h"
+#include "features/class_workspace/presentation/widgets/class_tab_parts.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_list_card.h"
 #include "features/students/presentation/widgets/student_registration_deactivation_dialog.h"
 
-#include "core/media/app_pdf_preview_page.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -58,15 +55,7 @@ QWidget* emptyCard(const QString& name, const QString& icon, const QString& text
     return card;
 }
 
-QToolButton* iconButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    return button;
-}
+using ClassTabParts::iconButton;
 
 QString displayNameOf(const JsonObject& row) {
     return ClassWorkspaceLabels::formatStudentDisplayName(
@@ -596,41 +585,18 @@ QCoro::Task<> ClassStudentsTab::printStudentsList() {
         SnackBar::validation(this, QStringLiteral("Aucun élève à imprimer"));
         co_return;
     }
-    QPointer self(this);
     const QList<JsonObject> rows = filteredRegistrations();
-    QWidget* context = this;
-    const QString preparing = QStringLiteral("Préparation de la liste…");
-    co_await AppPdfPreviewDialog::showPreparing(context, preparing);
-    if (!self) co_return;
-    try {
-        co_await m_state->ensureSchoolYearLoaded();
-        if (!self) co_return;
+    ClassTabParts::Compose compose = [this, rows]() -> std::optional<ClassTabParts::Printout> {
         const ClassRoomModel& shown = m_state->displayedClassRoom();
-        std::optional<DegreeSchoolModel> selected;
-        if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) selected = cubit->state();
-        std::optional<SchoolModel> school;
-        if (auto* cubit = Scope::of<SchoolCubit>(this)) school = cubit->state();
-        std::optional<DegreeSchoolModel> degreeSchool = shown.degreeSchool;
-        if (!degreeSchool && m_state->classRoomDetail()) degreeSchool = m_state->classRoomDetail()->degreeSchool;
-        if (!degreeSchool) degreeSchool = selected;
         StudentsListPdfInput input;
-        input.schoolName = ClassWorkspaceLabels::resolveSchoolName(degreeSchool, school);
-        input.sectionTitle = ClassWorkspaceLabels::resolveDegreeSchoolTitle(degreeSchool, selected);
-        input.degreeTitle = degreeSchool && degreeSchool->degree ? degreeSchool->degree->title : QString();
+        ClassTabParts::putDocumentHeader(input, this, *m_state, shown.degreeSchool);
         input.classLabel = ClassWorkspaceLabels::formatClassRoomDisplay(shown);
         input.schoolYearTitle = m_state->currentSchoolYear() ? m_state->currentSchoolYear()->title : QString();
         for (const JsonObject& row : rows) input.rows << StudentsListPdfBuilder::rowOf(row);
-        const PdfDocument document = StudentsListPdfBuilder::document(input);
-        const QByteArray bytes = co_await document.buildAsync();
-        if (!self) co_return;
-        AppPdfPreviewDialog::hidePreparing(this);
-        const QString fileName = StudentsListPdfBuilder::fileName(input.classLabel);
-        const QString title = StudentsListPdfBuilder::kTitle;
-        const PdfPageFormat format = PdfPageFormat::a4();
-        co_await AppPdfPreviewDialog::show(context, fileName, bytes, title, format);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        AppPdfPreviewDialog::hidePreparing(this);
-        SnackBar::error(this, QStringLiteral("Erreur lors de l'impression: ") + UserFacingError::message(e));
-    }
+        return ClassTabParts::Printout{StudentsListPdfBuilder::document(input),
+                                       StudentsListPdfBuilder::fileName(input.classLabel),
+                                       StudentsListPdfBuilder::kTitle};
+    };
+    const QString preparing = QStringLiteral("Préparation de la liste…");
+    co_await ClassTabParts::print(this, m_state, preparing, std::move(compose));
 }

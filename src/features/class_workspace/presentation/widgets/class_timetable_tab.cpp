@@ -5,8 +5,7 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/class_workspace/presentation/utils/class_timetable_pdf_builder.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
-#include "features/schools/presentation/state/degree_school_cubit.h"
-#include "features/schools/presentation/state/school_cubit.h"
+#include "features/class_workspace/presentation/widgets/class_tab_parts.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/timetable/domain/schedule_entity_match.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
@@ -16,13 +15,14 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
-#include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -78,10 +78,7 @@ ClassTimetableTab::ClassTimetableTab(ClassRoomDetailContent& workspace, QWidget*
     : QWidget(parent), m_workspace(workspace), m_courses(ClassCoursesData::of(workspace)) {
     setObjectName(QStringLiteral("classTimetableTab"));
     const AppTheme& theme = AppTheme::current();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     m_loadingPage = new QWidget(m_stack);
     m_loadingPage->setObjectName(QStringLiteral("timetableLoading"));
@@ -275,19 +272,9 @@ QString ClassTimetableTab::teacherLine(const ScheduleModel& slot) const {
 }
 
 void ClassTimetableTab::refresh() {
-    if (!m_requested || (m_loading && m_schedules.isEmpty())) {
-        m_stack->setCurrentWidget(m_loadingPage);
-        return;
-    }
-    if (m_error) {
-        m_errorText->setText(*m_error);
-        m_stack->setCurrentWidget(m_errorPage);
-        return;
-    }
-    if (m_schedules.isEmpty() && m_loaded) {
-        m_stack->setCurrentWidget(m_emptyPage);
-        return;
-    }
+    const bool loading = !m_requested || (m_loading && m_schedules.isEmpty());
+    const LoadStatePages::StatePages pages{m_loadingPage, m_errorPage, m_errorText, m_emptyPage};
+    if (LoadStatePages::showState(m_stack, pages, loading, m_error, m_schedules.isEmpty() && m_loaded)) return;
     const AppTheme& theme = AppTheme::current();
     QString title = QStringLiteral("Horaire de la classe (") + QString::number(m_filteredSchedules.size());
     if (!m_selected.isEmpty()) {
@@ -477,17 +464,8 @@ QCoro::Task<> ClassTimetableTab::printSchedule() {
         std::stable_sort(days.begin(), days.end(), &StudyDayModel::compareByOrder);
         std::stable_sort(hours.begin(), hours.end(), &StudyHourModel::compareByStartTime);
         const ClassRoomModel cls = m_courses->classRoom();
-        std::optional<DegreeSchoolModel> selected;
-        if (auto* cubit = Scope::of<DegreeSchoolCubit>(this)) selected = cubit->state();
-        std::optional<SchoolModel> school;
-        if (auto* cubit = Scope::of<SchoolCubit>(this)) school = cubit->state();
-        std::optional<DegreeSchoolModel> degreeSchool = cls.degreeSchool;
-        if (!degreeSchool && state->classRoomDetail()) degreeSchool = state->classRoomDetail()->degreeSchool;
-        if (!degreeSchool) degreeSchool = selected;
         ClassTimetablePdfInput input;
-        input.schoolName = ClassWorkspaceLabels::resolveSchoolName(degreeSchool, school);
-        input.sectionTitle = ClassWorkspaceLabels::resolveDegreeSchoolTitle(degreeSchool, selected);
-        input.degreeTitle = degreeSchool && degreeSchool->degree ? degreeSchool->degree->title : QString();
+        ClassTabParts::putDocumentHeader(input, this, *state, cls.degreeSchool);
         const ClassRoomModel resolved =
             ClassWorkspaceLabels::resolvedClassRoomForDisplay(cls, state->displayedClassRoom());
         input.classLabel = resolved.displayClassAbbrevLabel();

@@ -15,6 +15,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -29,13 +30,7 @@
 namespace {
 QString text(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
 
-QLabel* plainLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
+using CataloguePageParts::plainLabel;
 }  // namespace
 
 ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* parent)

@@ -33,24 +33,25 @@ struct Labels {
     std::optional<QString> apiId;
 };
 
-Labels<MaxPeriodModel> labelsOf(const MaxPeriodModel& m, int position) {
-    Labels<MaxPeriodModel> out;
-    const QString text = m.period ? firstNonEmpty(m.period->abbreviation, m.period->title) : QString();
-    out.abbreviation = text.isEmpty() ? QStringLiteral("P%1").arg(position + 1) : text;
-    out.title = text.isEmpty() ? QStringLiteral("Période") : text;
-    if (m.period) out.dates = R::dateRangeLabel(m.period->startDate, m.period->endDate);
+// The labels of the maximum `m` over its period or exam `term`: without a name, `letter` and its
+// position (from 1) on the sub-tab and `unnamed` as the heading.
+template <class Max, class Term>
+Labels<Max> labelsFor(const Max& m, const Term& term, QChar letter, const QString& unnamed, int position) {
+    Labels<Max> out;
+    const QString text = term ? firstNonEmpty(term->abbreviation, term->title) : QString();
+    out.abbreviation = text.isEmpty() ? QString(letter) + QString::number(position + 1) : text;
+    out.title = text.isEmpty() ? unnamed : text;
+    if (term) out.dates = R::dateRangeLabel(term->startDate, term->endDate);
     out.apiId = m.apiUuid().value_or(m.routeId());
     return out;
 }
 
+Labels<MaxPeriodModel> labelsOf(const MaxPeriodModel& m, int position) {
+    return labelsFor(m, m.period, QLatin1Char('P'), QStringLiteral("Période"), position);
+}
+
 Labels<MaxExamModel> labelsOf(const MaxExamModel& m, int position) {
-    Labels<MaxExamModel> out;
-    const QString text = m.exam ? firstNonEmpty(m.exam->abbreviation, m.exam->title) : QString();
-    out.abbreviation = text.isEmpty() ? QStringLiteral("E%1").arg(position + 1) : text;
-    out.title = text.isEmpty() ? QStringLiteral("Examen") : text;
-    if (m.exam) out.dates = R::dateRangeLabel(m.exam->startDate, m.exam->endDate);
-    out.apiId = m.apiUuid().value_or(m.routeId());
-    return out;
+    return labelsFor(m, m.exam, QLatin1Char('E'), QStringLiteral("Examen"), position);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
+#include "features/courses/data/datasources/course_list_rows.h"
 
 #include "core/network/api_failure_log.h"
 #include "core/network/api_endpoints.h"
@@ -40,17 +41,10 @@ HolderPage readHolderPage(const Json& answer) {
     const Json& data =
         ApiEnvelope::dataOrThrow(answer, QStringLiteral("Impossible de récupérer les titulaires de cours"),
                                  ApiEnvelope::Need::Present, ApiEnvelope::Refusal::FallbackOnly);
-    HolderPage page;
-    const Json* rows = nullptr;
-    if (const JsonObject* paged = data.if_object(); paged && paged->contains("data")) {
-        rows = &JsonParse::field(*paged, "data");
-        page.lastPage = JsonParse::asIntOr(JsonParse::field(*paged, "last_page"), 1);
-        if (auto size = JsonParse::asInt(JsonParse::field(*paged, "per_page")); size && *size > 0) page.perPage = size;
-    } else if (data.is_array()) {
-        rows = &data;
-    }
-    if (rows)
-        if (auto items = JsonParse::asObjectMapListOrNull(*rows))
+    const CourseListRows found = CourseListRows::of(data);
+    HolderPage page{.lastPage = found.lastPage, .perPage = found.perPage};
+    if (found.rows)
+        if (auto items = JsonParse::asObjectMapListOrNull(*found.rows))
             for (const JsonObject* item : *items) page.holders << CourseHolderModel::fromJson(*item);
     return page;
 }

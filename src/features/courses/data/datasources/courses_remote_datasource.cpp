@@ -1,4 +1,5 @@
 #include "features/courses/data/datasources/courses_remote_datasource.h"
+#include "features/courses/data/datasources/course_list_rows.h"
 
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
@@ -32,16 +33,9 @@ struct CoursePage {
 
 CoursePage readCoursePage(const Json& answer) {
     const Json& data = ApiEnvelope::dataOrThrow(answer, kListFailure);
-    const Json* rows = nullptr;
-    CoursePage page;
-    if (const JsonObject* paged = data.if_object(); paged && paged->contains("data")) {
-        rows = &JsonParse::field(*paged, "data");
-        page.lastPage = JsonParse::asIntOr(JsonParse::field(*paged, "last_page"), 1);
-        if (auto size = JsonParse::asInt(JsonParse::field(*paged, "per_page")); size && *size > 0) page.perPage = size;
-    } else if (data.is_array()) {
-        rows = &data;
-    }
-    const JsonArray* list = rows ? rows->if_array() : nullptr;
+    const CourseListRows found = CourseListRows::of(data);
+    CoursePage page{.lastPage = found.lastPage, .perPage = found.perPage};
+    const JsonArray* list = found.rows ? found.rows->if_array() : nullptr;
     if (!list) throw ApiException(QStringLiteral("Format de réponse inattendu"));
     page.courses.reserve(qsizetype(list->size()));
     for (const Json& item : *list) page.courses.append(CourseModel::fromJson(item));

@@ -1,5 +1,6 @@
 #include "features/courses/data/models/course_context_model.h"
 
+#include "core/utils/json_list.h"
 #include "core/utils/json_parse.h"
 
 #include <stdexcept>
@@ -20,14 +21,6 @@ QList<T> objectList(const JsonObject& json, std::string_view key) {
     return out;
 }
 
-template <typename T>
-Json listJson(const QList<T>& items) {
-    JsonArray out;
-    out.reserve(std::size_t(items.size()));
-    for (const T& item : items) out.emplace_back(item.toJson());
-    return Json(std::move(out));
-}
-
 }  // namespace
 
 CourseContextModel CourseContextModel::fromJson(const Json& json) {
@@ -42,9 +35,9 @@ CourseContextModel CourseContextModel::fromJson(const Json& json) {
 
 JsonObject CourseContextModel::toJson() const {
     JsonObject out;
-    out["levels"] = listJson(levels);
-    out["options"] = listJson(options);
-    out["option_degree_schools"] = listJson(optionDegreeSchools);
-    out["courses"] = listJson(courses);
+    out["levels"] = JsonList::of(levels);
+    out["options"] = JsonList::of(options);
+    out["option_degree_schools"] = JsonList::of(optionDegreeSchools);
+    out["courses"] = JsonList::of(courses);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "features/grades/presentation/widgets/student_grading_states.h"
 
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QLabel>
@@ -64,20 +65,8 @@ StudentGradingGridView* StudentGradingStates::addGrid(QVBoxLayout* dataColumn) {
 }
 
 bool StudentGradingStates::showState(bool loading, const std::optional<QString>& error, bool empty) {
-    if (loading) {
-        setCurrentIndex(LoadingPage);
-        return true;
-    }
-    if (error) {
-        m_errorText->setText(*error);
-        setCurrentIndex(ErrorPage);
-        return true;
-    }
-    if (empty) {
-        setCurrentIndex(EmptyPage);
-        return true;
-    }
-    return false;
+    const LoadStatePages::StatePages pages{widget(LoadingPage), widget(ErrorPage), m_errorText, widget(EmptyPage)};
+    return LoadStatePages::showState(this, pages, loading, error, empty);
 }
 
 void StudentGradingStates::showGrid(StudentGradingGrid grid, const StudentGradingGridView::Widths& widths) {

@@ -4,6 +4,8 @@
 #include "features/student_courses/presentation/widgets/student_courses_table_model.h"
 
 #include "core/network/user_facing_error.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -59,10 +61,7 @@ private:
 StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
     : QWidget(parent), m_student(std::move(student)) {
     setObjectName(QStringLiteral("studentCoursesTab"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     m_loadingPage = new LoadingIndicator(m_stack);
     m_loadingPage->setObjectName(QStringLiteral("studentCoursesLoading"));
@@ -236,19 +235,8 @@ void StudentCoursesTab::refresh() {
         m_stack->setCurrentWidget(m_detailHost);
         return;
     }
-    if (m_isLoading) {
-        m_stack->setCurrentWidget(m_loadingPage);
-        return;
-    }
-    if (m_error) {
-        m_errorText->setText(*m_error);
-        m_stack->setCurrentWidget(m_errorPage);
-        return;
-    }
-    if (m_data.courses.isEmpty()) {
-        m_stack->setCurrentWidget(m_emptyPage);
-        return;
-    }
+    const LoadStatePages::StatePages pages{m_loadingPage, m_errorPage, m_errorText, m_emptyPage};
+    if (LoadStatePages::showState(m_stack, pages, m_isLoading, m_error, m_data.courses.isEmpty())) return;
     m_classLabel->setText(m_data.classRoom ? m_data.classRoom->displayClassLabel() : QStringLiteral("Classe"));
     m_noColumnsNote->setVisible(m_model->maxColumns().isEmpty());
     fitTableHeight();

@@ -17,6 +17,18 @@ const JsonObject& acceptedData(const Json& answer, const QString& refused) {
     return JsonParse::asObjectMap(ApiEnvelope::dataOrThrow(answer, refused));
 }
 
+// The class whose maximum points are read or printed: its level and option, in a section and a
+// school year when given.
+ApiQuery maxCoursesQuery(const QString& levelId, const QString& optionId, const std::optional<QString>& degreeSchoolId,
+                         const std::optional<QString>& schoolYearId) {
+    ApiQuery query;
+    query.add(QStringLiteral("level_id"), ApiId::normalize(levelId));
+    query.add(QStringLiteral("option_id"), ApiId::normalize(optionId));
+    if (degreeSchoolId) query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*degreeSchoolId));
+    if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
+    return query;
+}
+
 }  // namespace
 
 QCoro::Task<FiltersContextModel> AcademicStructureRemoteDataSource::getFiltersContext(QString degreeSchoolId) const {
@@ -75,11 +87,7 @@ QCoro::Task<MaxCoursesContextModel> AcademicStructureRemoteDataSource::getMaxCou
     std::optional<QString> degreeSchoolId, QString levelId, QString optionId, std::optional<QString> schoolYearId,
     std::optional<QString> teacherId, std::optional<QString> classRoomId) const {
     const ApiClient client = m_client;
-    ApiQuery query;
-    query.add(QStringLiteral("level_id"), ApiId::normalize(levelId));
-    query.add(QStringLiteral("option_id"), ApiId::normalize(optionId));
-    if (degreeSchoolId) query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*degreeSchoolId));
-    if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
+    ApiQuery query = maxCoursesQuery(levelId, optionId, degreeSchoolId, schoolYearId);
     if (teacherId) query.add(QStringLiteral("teacher_id"), ApiId::normalize(*teacherId));
     if (classRoomId) query.add(QStringLiteral("class_room_id"), ApiId::normalize(*classRoomId));
     const QString url = ApiEndpoints::maxCoursesContext();
@@ -91,11 +99,7 @@ QCoro::Task<QByteArray> AcademicStructureRemoteDataSource::downloadMaxCoursesPdf
     QString levelId, QString optionId, std::optional<QString> degreeSchoolId,
     std::optional<QString> schoolYearId) const {
     const ApiClient client = m_client;
-    ApiQuery query;
-    query.add(QStringLiteral("level_id"), ApiId::normalize(levelId));
-    query.add(QStringLiteral("option_id"), ApiId::normalize(optionId));
-    if (degreeSchoolId) query.add(QStringLiteral("degree_school_id"), ApiId::normalize(*degreeSchoolId));
-    if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
+    ApiQuery query = maxCoursesQuery(levelId, optionId, degreeSchoolId, schoolYearId);
     const QString url = ApiEndpoints::maxCoursesPdf();
     QByteArray bytes = co_await client.getBytes(url, std::move(query));
     co_return bytes;

@@ -11,6 +11,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/api_id.h"
+#include "core/utils/json_list.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
@@ -179,13 +180,6 @@ Json idText(const QString& id) { return Json(JsonValue::fromQString(ApiId::norma
 
 Json idArray(const QStringList& ids) { return idList(ids); }
 
-template <typename T>
-Json jsonArrayOf(const QList<T>& items) {
-    JsonArray out;
-    for (const T& item : items) out.emplace_back(item.toJson());
-    return out;
-}
-
 TimetableGenerationStatus timetableStatusFrom(const Json& data) {
     const JsonObject* object = data.if_object();
     if (!object) throw ApiException(QStringLiteral("Réponse du serveur illisible. Réessayez Générer."));
@@ -337,7 +331,7 @@ QCoro::Task<ScheduleProposalView> SchedulesRemoteDataSource::analyzeScheduleProp
     body["level_id"] = idText(levelId);
     body["option_id"] = idText(optionId);
     if (classRoomId) body["class_room_id"] = idText(*classRoomId);
-    body["classes"] = jsonArrayOf(drafts);
+    body["classes"] = JsonList::of(drafts);
     const QString url = ApiEndpoints::schedulesProposalAnalyze();
     co_return co_await postProposal(url, std::move(body), std::move(classRooms), std::move(courses),
                                     std::move(studyDays), std::move(studyHours));
@@ -358,7 +352,7 @@ QCoro::Task<TimetableGenerationStatus> SchedulesRemoteDataSource::startTimetable
     if (!teacherPriorityIds.isEmpty()) body["teacher_priority_ids"] = idArray(teacherPriorityIds);
     if (regenerateClassIds && !regenerateClassIds->isEmpty())
         body["regenerate_class_ids"] = idArray(*regenerateClassIds);
-    if (drafts && !drafts->isEmpty()) body["classes"] = jsonArrayOf(*drafts);
+    if (drafts && !drafts->isEmpty()) body["classes"] = JsonList::of(*drafts);
     const Json payload = ApiId::normalizePayload(body);
     const ApiResponse response = co_await m_client.post(ApiEndpoints::timetablesGenerate(), payload);
     Log::info(QStringLiteral("[Horaire] POST generate -> ") + JsonText::toString(response.data));
@@ -418,7 +412,7 @@ QCoro::Task<RecoveryCheckResult> SchedulesRemoteDataSource::recoveryCheck(
     for (const TeacherAvailabilityModel& teacher : teacherAvailabilities) {
         JsonObject item;
         item["user_id"] = idText(teacher.userId);
-        item["slots"] = jsonArrayOf(teacher.slotList);
+        item["slots"] = JsonList::of(teacher.slotList);
         availabilities.emplace_back(std::move(item));
     }
     body["teacher_availabilities"] = std::move(availabilities);

@@ -1,5 +1,6 @@
 #include "features/timetable/data/models/schedule_context_model.h"
 
+#include "core/utils/json_list.h"
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
@@ -12,14 +13,6 @@ QList<T> readList(const JsonObject& json, std::string_view key) {
     QList<T> out;
     out.reserve(items.size());  // slots are large records: no regrowth
     for (const JsonObject* item : items) out.emplaceBack(T::fromJson(*item));
-    return out;
-}
-
-template <typename T>
-Json writeList(const QList<T>& items) {
-    JsonArray out;
-    out.reserve(std::size_t(items.size()));
-    for (const T& item : items) out.emplace_back(item.toJson());
     return out;
 }
 
@@ -52,13 +45,13 @@ ScheduleContextModel ScheduleContextModel::fromJson(const Json& json) {
 
 JsonObject ScheduleContextModel::toJson() const {
     JsonObject out;
-    out["levels"] = writeList(levels);
-    out["options"] = writeList(options);
-    out["option_degree_schools"] = writeList(optionDegreeSchools);
-    out["class_rooms"] = writeList(classRooms);
-    out["courses"] = writeList(courses);
-    out["study_days"] = writeList(studyDays);
-    out["study_hours"] = writeList(studyHours);
-    out["schedules"] = writeList(schedules);
+    out["levels"] = JsonList::of(levels);
+    out["options"] = JsonList::of(options);
+    out["option_degree_schools"] = JsonList::of(optionDegreeSchools);
+    out["class_rooms"] = JsonList::of(classRooms);
+    out["courses"] = JsonList::of(courses);
+    out["study_days"] = JsonList::of(studyDays);
+    out["study_hours"] = JsonList::of(studyHours);
+    out["schedules"] = JsonList::of(schedules);
     return out;
 }

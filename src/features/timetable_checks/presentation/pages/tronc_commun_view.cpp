@@ -437,18 +437,12 @@ std::pair<QString, bool> TroncCommunView::teacherLine(const TroncCommunTeacher& 
 }
 
 QList<LevelModel> TroncCommunView::levelsForFilter() const {
-    if (m_combinations.isEmpty()) return m_levels;
-    return CourseClassFilterOptions::levelsWithCombinations(m_combinations, m_levels);
+    return LevelOptionClassFilter::levelsOffered(m_combinations, m_levels);
 }
 
 QList<OptionModel> TroncCommunView::optionsForFilter() const {
-    const QList<LevelModel> levels = levelsForFilter();
-    const auto level = std::find_if(levels.begin(), levels.end(),
-                                    [&](const LevelModel& l) { return m_filter.level && l.id == *m_filter.level; });
-    if (!m_filter.level || level == levels.end()) return m_options;
-    const std::optional<QList<ClassCombinationModel>> combinations =
-        m_combinations.isEmpty() ? std::nullopt : std::optional(m_combinations);
-    return CourseClassFilterOptions::optionsForLevel(combinations, *level, m_options);
+    return m_filter.optionsOffered(m_combinations, levelsForFilter(), m_options,
+                                   LevelOptionClassFilter::WithoutCombinations::everyOption);
 }
 
 QList<ClassRoomModel> TroncCommunView::classRoomsForFilter() const {
@@ -544,29 +538,15 @@ QCoro::Task<> TroncCommunView::save() {
         pairs << std::pair{c.classRoomId, c.courseId};
         classes << c.classRoomTitle;
     }
-    const QString course = items.first().courseTitle;
+    const QString done = QStringLiteral("Tronc commun enregistré : ") + items.first().courseTitle +
+                         QStringLiteral(" (") + classes.join(QStringLiteral(", ")) + QStringLiteral(").");
     const QString degreeSchoolId = *m_resolvedDegreeSchoolId;
     const QString teacherId = teacher->id;
-    QPointer self(this);
-    m_saving = true;
-    refresh();
-    try {
+    auto request = [degreeSchoolId, groupId, pairs, teacherId]() -> QCoro::Task<> {
         const SchedulesRemoteDataSource remote{ApiClient()};
         co_await remote.saveTroncCommun(degreeSchoolId, groupId, pairs, teacherId);
-        if (!self) co_return;
-        if (m_inputs.onChanged) m_inputs.onChanged();
-        SnackBar::success(this, QStringLiteral("Tronc commun enregistré : ") + course + QStringLiteral(" (") +
-                                    classes.join(QStringLiteral(", ")) + QStringLiteral(")."));
-        m_saving = false;
-        cancelCompose();
-        co_await load();
-    } catch (...) {
-        if (!self) co_return;
-        SnackBar::error(this, UserFacingError::message(std::current_exception()));
-    }
-    if (!self) co_return;
-    m_saving = false;
-    refresh();
+    };
+    co_await sendChange(std::move(request), done, true);
 }
 
 QCoro::Task<> TroncCommunView::deleteGroup(TroncCommunSavedGroup group) {
@@ -579,15 +559,25 @@ QCoro::Task<> TroncCommunView::deleteGroup(TroncCommunSavedGroup group) {
     if (!self || !yes) co_return;
     const QString degreeSchoolId = *m_resolvedDegreeSchoolId;
     const QString groupId = group.id;
+    auto request = [degreeSchoolId, groupId]() -> QCoro::Task<> {
+        const SchedulesRemoteDataSource remote{ApiClient()};
+        co_await remote.deleteTroncCommun(degreeSchoolId, groupId);
+    };
+    const QString done = QStringLiteral("Tronc commun supprimé.");
+    co_await sendChange(std::move(request), done, false);
+}
+
+QCoro::Task<> TroncCommunView::sendChange(std::function<QCoro::Task<>()> request, QString done, bool closeCompose) {
+    QPointer self(this);
     m_saving = true;
     refresh();
     try {
-        const SchedulesRemoteDataSource remote{ApiClient()};
-        co_await remote.deleteTroncCommun(degreeSchoolId, groupId);
+        co_await request();
         if (!self) co_return;
         if (m_inputs.onChanged) m_inputs.onChanged();
-        SnackBar::success(this, QStringLiteral("Tronc commun supprimé."));
+        SnackBar::success(this, done);
         m_saving = false;
+        if (closeCompose) cancelCompose();
         co_await load();
     } catch (...) {
         if (!self) co_return;

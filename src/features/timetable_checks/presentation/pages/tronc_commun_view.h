@@ -98,6 +98,9 @@ public:
 
 private:
     const TroncCommunTeacher* pickedTeacher() const;
+    // Sends one change of the groups while the view is busy; once it is done the owner hears of
+    // it, `done` is shown, the compose steps close when asked and the groups load again.
+    QCoro::Task<> sendChange(std::function<QCoro::Task<>()> request, QString done, bool closeCompose);
     QList<LevelModel> levelsForFilter() const;
     QList<OptionModel> optionsForFilter() const;
     QList<ClassRoomModel> classRoomsForFilter() const;

@@ -159,22 +159,31 @@ std::optional<QString> TeacherHoursCard::matchDayId(const StudyDayModel& day) co
     return std::nullopt;
 }
 
+TeacherHoursCard::HebdoWeek TeacherHoursCard::hebdoWeek(const TeacherAvailabilityModel& a) const {
+    HebdoWeek week;
+    for (const StudyDayModel& day : m_context.days) {
+        const std::optional<QString> matched = matchDayId(day);
+        if (!matched) {
+            week.restDays << dayShort(day);
+            continue;
+        }
+        const QStringList hourIds = a.hourIdsForDay(*matched);
+        QStringList hours;
+        for (const StudyHourModel& hour : m_context.hours)
+            if (!hourAvailable(hour, hourIds)) hours << hourShort(hour);
+        if (!hours.isEmpty()) week.unavailable << std::pair{dayShort(day), hours};
+    }
+    return week;
+}
+
 std::optional<QString> TeacherHoursCard::hebdoSummary() const {
     const std::optional<TeacherAvailabilityModel>& a = availability();
     if (!a) return std::nullopt;
     if (!a->configured && a->slotList.isEmpty()) return QStringLiteral("Aucun hebdo");
-    QStringList rest;
-    int unavailable = 0;
-    for (const StudyDayModel& day : m_context.days) {
-        const std::optional<QString> matched = matchDayId(day);
-        if (!matched) {
-            rest << dayShort(day);
-            continue;
-        }
-        const QStringList hourIds = a->hourIdsForDay(*matched);
-        for (const StudyHourModel& hour : m_context.hours)
-            if (!hourAvailable(hour, hourIds)) ++unavailable;
-    }
+    const HebdoWeek week = hebdoWeek(*a);
+    const QStringList& rest = week.restDays;
+    qsizetype unavailable = 0;
+    for (const auto& day : week.unavailable) unavailable += day.second.size();
     if (rest.isEmpty() && unavailable == 0) return QStringLiteral("Aucun hebdo");
     QStringList parts;
     if (!rest.isEmpty()) parts << QStringLiteral("Hebdo : ") + rest.join(QStringLiteral(", "));
@@ -322,20 +331,9 @@ QWidget* TeacherHoursCard::hebdoBlock(QWidget* parent) const {
         message(QStringLiteral("Aucun jour d’étude défini pour afficher le repos."));
         return frame;
     }
-    QStringList rest;
-    QList<std::pair<QString, QStringList>> unavailable;
-    for (const StudyDayModel& day : m_context.days) {
-        const std::optional<QString> matched = matchDayId(day);
-        if (!matched) {
-            rest << dayShort(day);
-            continue;
-        }
-        const QStringList hourIds = a->hourIdsForDay(*matched);
-        QStringList hours;
-        for (const StudyHourModel& hour : m_context.hours)
-            if (!hourAvailable(hour, hourIds)) hours << hourShort(hour);
-        if (!hours.isEmpty()) unavailable << std::pair{dayShort(day), hours};
-    }
+    const HebdoWeek week = hebdoWeek(*a);
+    const QStringList& rest = week.restDays;
+    const QList<std::pair<QString, QStringList>>& unavailable = week.unavailable;
     auto* content = new QWidget(frame);
     content->setObjectName(QStringLiteral("teacherHebdoContent"));
     auto* inner = new QVBoxLayout(content);

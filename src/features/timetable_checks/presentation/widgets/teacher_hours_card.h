@@ -68,6 +68,13 @@ protected:
 private:
     const std::optional<TeacherAvailabilityModel>& availability() const { return m_own ? m_own : m_input; }
     std::optional<QString> matchDayId(const StudyDayModel& day) const;
+    // The week of `a` over the study days and hours: the rest days (not available at all) and,
+    // per other day that has some, the hours it is not available, all as short labels.
+    struct HebdoWeek {
+        QStringList restDays;
+        QList<std::pair<QString, QStringList>> unavailable;
+    };
+    HebdoWeek hebdoWeek(const TeacherAvailabilityModel& a) const;
     void refreshHeader();
     void rebuildBody();
     QWidget* hebdoBlock(QWidget* parent) const;

@@ -20,6 +20,18 @@ QRect actionBox(const QRect& row, bool handle) {
     return {right - kActionWidth, row.center().y() - 14, kActionWidth, 28};
 }
 
+// `text` centred in `colour` on a rounded box of the same colour at `groundAlpha`.
+void drawPill(QPainter* p, const QRect& box, const QColor& colour, double groundAlpha, int radius,
+              const QString& text) {
+    QColor ground = colour;
+    ground.setAlphaF(groundAlpha);
+    p->setPen(Qt::NoPen);
+    p->setBrush(ground);
+    p->drawRoundedRect(box, radius, radius);
+    p->setPen(colour);
+    p->drawText(box, Qt::AlignCenter, text);
+}
+
 class CardDelegate : public QStyledItemDelegate {
 public:
     CardDelegate(QString actionLabel, const bool* reorderable, QObject* parent)
@@ -75,27 +87,13 @@ public:
             if (x + w > textLeft + textWidth) break;
             const QRect pill(x, card.top() + 32, w, 18);
             const bool alarm = rest && i == badges.size() - 1;
-            QColor tint = alarm ? theme.error : theme.secondaryText;
-            QColor ground = tint;
-            ground.setAlphaF(0.12);
-            p->setPen(Qt::NoPen);
-            p->setBrush(ground);
-            p->drawRoundedRect(pill, 9, 9);
-            p->setPen(tint);
-            p->drawText(pill, Qt::AlignCenter, badges[i]);
+            drawPill(p, pill, alarm ? theme.error : theme.secondaryText, 0.12, 9, badges[i]);
             x += w + 4;
         }
 
         // The action, drawn as a text button, and the drag handle.
         p->setFont(option.font);
-        QColor actionColour = prioritised ? theme.error : theme.primary;
-        QColor ground = actionColour;
-        ground.setAlphaF(0.1);
-        p->setPen(Qt::NoPen);
-        p->setBrush(ground);
-        p->drawRoundedRect(action, 14, 14);
-        p->setPen(actionColour);
-        p->drawText(action, Qt::AlignCenter, m_actionLabel);
+        drawPill(p, action, prioritised ? theme.error : theme.primary, 0.1, 14, m_actionLabel);
         if (handle) {
             p->setPen(theme.secondaryText);
             p->drawText(QRect(option.rect.right() - 8 - kHandleWidth, card.top(), kHandleWidth, card.height()),

@@ -78,6 +78,17 @@ std::optional<QString> filteredEntityApiId(const QList<Entity>& entities, std::o
     return std::nullopt;
 }
 
+// The id a class's level or option takes in a filter over `listed`: its nested record's (listed or
+// not), else the listed record its id or its reference (uuid or route id) names.
+template <typename Record>
+std::optional<qint64> listedIdFor(const std::optional<Record>& nested, qint64 id, const std::optional<QString>& ref,
+                                  const QList<Record>& listed) {
+    if (nested) return nested->id;
+    for (const Record& r : listed)
+        if (r.id == id || (ref && (r.uuid.value_or(QString()) == *ref || r.routeId() == *ref))) return r.id;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SchedulesPage::requestOpenTeacherWeeklyHours() {
@@ -678,29 +689,11 @@ QList<ClassRoomModel> SchedulesPage::classRoomsForScopePicker() const {
 }
 
 std::optional<qint64> SchedulesPage::levelIdForFilter(const ClassRoomModel& room) const {
-    if (room.level) {
-        for (const LevelModel& l : m_levels)
-            if (l.id == room.level->id) return l.id;
-        return room.level->id;
-    }
-    for (const LevelModel& l : m_levels)
-        if (l.id == room.levelId ||
-            (room.levelRef && (l.uuid.value_or(QString()) == *room.levelRef || l.routeId() == *room.levelRef)))
-            return l.id;
-    return std::nullopt;
+    return listedIdFor(room.level, room.levelId, room.levelRef, m_levels);
 }
 
 std::optional<qint64> SchedulesPage::optionIdForFilter(const ClassRoomModel& room) const {
-    if (room.option) {
-        for (const OptionModel& o : m_options)
-            if (o.id == room.option->id) return o.id;
-        return room.option->id;
-    }
-    for (const OptionModel& o : m_options)
-        if (o.id == room.optionId ||
-            (room.optionRef && (o.uuid.value_or(QString()) == *room.optionRef || o.routeId() == *room.optionRef)))
-            return o.id;
-    return std::nullopt;
+    return listedIdFor(room.option, room.optionId, room.optionRef, m_options);
 }
 
 QList<ScheduleModel> SchedulesPage::schedulesForSelectedTeacher(const QList<ScheduleModel>& slotList) const {

@@ -56,6 +56,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class ScheduleClassTablesList;
+struct ScheduleClassTablesInput;
 class SchedulesCubit;
 class CircularSpinner;
 
@@ -210,6 +211,9 @@ private:
                          std::function<void()> action);
     void showMoreMenu(QToolButton* anchor);
     QWidget* buildTeacherView(const QList<ScheduleModel>& slotList);
+    // The class tables of `rooms` over `schedules`, with the page's days, hours, courses and
+    // teacher occupancy; the caller adds its own actions.
+    ScheduleClassTablesInput classTablesInput(QList<ClassRoomModel> rooms, QList<ScheduleModel> schedules) const;
     void refreshBanner(const QList<ScheduleModel>& slotList);
 
     // Documents.

@@ -572,16 +572,7 @@ void SchedulesPage::refreshBody() {
         m_gridsColumn->addWidget(m_teacherView);
         return;
     }
-    ScheduleClassTablesInput input;
-    input.classRooms = classRoomsForTableDisplay();
-    input.schedules = state.schedules;
-    input.studyDays = m_studyDays;
-    input.studyHours = m_studyHours;
-    input.allClassRooms = m_classRooms;
-    input.courses = m_courses;
-    input.availableClassRoomIds = m_classRoomKeys;
-    input.formatClassRoom = [](const ClassRoomModel& r) { return r.displayClassAbbrevLabel(); };
-    input.formatTime = &SchedulesPage::formatTime;
+    ScheduleClassTablesInput input = classTablesInput(classRoomsForTableDisplay(), state.schedules);
     QPointer self(this);
     input.onPrintClassRoom = [self](const ClassRoomModel& room) {
         if (self) self->openClassSchedulePdf({room}, self->m_cubit->state().schedules);
@@ -590,8 +581,23 @@ void SchedulesPage::refreshBody() {
         input.onGenerate = [self] {
             if (self) self->openProposalPlanner();
         };
-    input.teacherOccupancy = m_teacherOccupancy;
     m_classTables->setInput(std::move(input));
+}
+
+ScheduleClassTablesInput SchedulesPage::classTablesInput(QList<ClassRoomModel> rooms,
+                                                         QList<ScheduleModel> schedules) const {
+    ScheduleClassTablesInput input;
+    input.classRooms = std::move(rooms);
+    input.schedules = std::move(schedules);
+    input.studyDays = m_studyDays;
+    input.studyHours = m_studyHours;
+    input.allClassRooms = m_classRooms;
+    input.courses = m_courses;
+    input.availableClassRoomIds = m_classRoomKeys;
+    input.formatClassRoom = [](const ClassRoomModel& r) { return r.displayClassAbbrevLabel(); };
+    input.formatTime = &SchedulesPage::formatTime;
+    input.teacherOccupancy = m_teacherOccupancy;
+    return input;
 }
 
 void SchedulesPage::refreshBanner(const QList<ScheduleModel>& slotList) {
@@ -662,21 +668,11 @@ QWidget* SchedulesPage::buildTeacherView(const QList<ScheduleModel>& slotList) {
     heading->setFont(bold);
     column->addWidget(heading);
     auto* list = new ScheduleClassTablesList(view);
-    ScheduleClassTablesInput input;
-    input.classRooms = rooms;
-    input.schedules = mine;
-    input.studyDays = m_studyDays;
-    input.studyHours = m_studyHours;
-    input.allClassRooms = m_classRooms;
-    input.courses = m_courses;
-    input.availableClassRoomIds = m_classRoomKeys;
-    input.formatClassRoom = [](const ClassRoomModel& r) { return r.displayClassAbbrevLabel(); };
-    input.formatTime = &SchedulesPage::formatTime;
+    ScheduleClassTablesInput input = classTablesInput(rooms, mine);
     QPointer self(this);
     input.onPrintClassRoom = [self, mine](const ClassRoomModel& room) {
         if (self) self->openClassSchedulePdf({room}, mine);
     };
-    input.teacherOccupancy = m_teacherOccupancy;
     list->setInput(std::move(input));
     column->addWidget(list);
     return view;

@@ -435,17 +435,12 @@ void UnassignedCoursesView::setTeacherQuery(const QString& query) {
 }
 
 QList<LevelModel> UnassignedCoursesView::levelsOffered() const {
-    if (m_classCombinations.isEmpty()) return m_levels;
-    return CourseClassFilterOptions::levelsWithCombinations(m_classCombinations, m_levels);
+    return LevelOptionClassFilter::levelsOffered(m_classCombinations, m_levels);
 }
 
 QList<OptionModel> UnassignedCoursesView::optionsOffered() const {
-    const QList<LevelModel> levels = levelsOffered();
-    const auto level = std::find_if(levels.begin(), levels.end(),
-                                    [&](const LevelModel& l) { return m_filter.level && l.id == *m_filter.level; });
-    if (!m_filter.level || level == levels.end()) return m_optionsList;
-    if (m_classCombinations.isEmpty()) return {};
-    return CourseClassFilterOptions::optionsForLevel(m_classCombinations, *level, m_optionsList);
+    return m_filter.optionsOffered(m_classCombinations, levelsOffered(), m_optionsList,
+                                   LevelOptionClassFilter::WithoutCombinations::noOption);
 }
 
 QList<ClassRoomModel> UnassignedCoursesView::classRoomsOffered() const {
