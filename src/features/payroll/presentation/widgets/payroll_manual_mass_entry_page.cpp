@@ -409,26 +409,23 @@ QList<std::pair<QString, Json>> PayrollManualMassEntryPage::collectAllFilled() c
 
 QCoro::Task<> PayrollManualMassEntryPage::boot() {
     QPointer self(this);
-    const int request = ++m_bootCounter;
+    const int request = m_load.begin();
     const PayrollRemoteDataSource source = m_dataSource;
     const QString school = m_degreeSchoolId;
-    m_loading = true;
-    m_error.reset();
     refresh();
     try {
         auto profilesTask = source.getProfiles(school);
         auto periodsTask = source.getPeriods(school);
         const QList<JsonObject> profiles = co_await std::move(profilesTask);
         const QList<JsonObject> periods = co_await std::move(periodsTask);
-        if (!self || request != m_bootCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_periods = sortedPeriods(periods);
         m_period = chosenPeriodIndex(m_periods);
         m_model->setAgents(payrollAgents(profiles));
-        m_loading = false;
+        m_load.end();
     } catch (const std::exception& e) {
-        if (!self || request != m_bootCounter) co_return;
-        m_loading = false;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
         refresh();
         co_return;
     }
@@ -581,10 +578,10 @@ void PayrollManualMassEntryPage::refresh() {
     m_bar->setVisible(m_applying);
     m_progressLabel->setVisible(!m_progress.isEmpty());
     m_progressLabel->setText(m_progress);
-    if (m_loading)
+    if (m_load.loading)
         m_body->setCurrentIndex(0);
-    else if (m_error) {
-        m_errorLabel->setText(*m_error);
+    else if (m_load.error) {
+        m_errorLabel->setText(*m_load.error);
         m_body->setCurrentIndex(1);
     } else
         m_body->setCurrentIndex(2);

@@ -11,6 +11,7 @@
 
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 
+#include "core/state/load_state.h"
 #include "core/utils/json.h"
 
 #include <qcoro/qcorotask.h>
@@ -42,7 +43,7 @@ public:
                                std::optional<QString> payrollCurrencyLabel, QWidget* parent = nullptr);
     ~PayrollManualMassEntryPage() override;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isApplying() const { return m_applying; }
     // The selected period's runs are in: the cells show them and a save may start.
     bool isPeriodReady() const { return m_prefill == Prefill::loaded; }
@@ -73,15 +74,13 @@ private:
     std::function<void()> m_onBack;
     std::optional<QString> m_currencyLabel;
 
-    bool m_loading = true;
     bool m_applying = false;
-    std::optional<QString> m_error;
     QString m_progress;
     QList<JsonObject> m_periods;
     int m_period = -1;
     Prefill m_prefill = Prefill::none;
     QString m_prefillError;
-    int m_bootCounter = 0;
+    LoadState m_load;
     int m_prefillCounter = 0;
 
     QToolButton* m_back = nullptr;

@@ -290,11 +290,9 @@ QCoro::Task<QList<JsonObject>> PayrollPersonnelTab::loadAllAgents(QString degree
 
 QCoro::Task<> PayrollPersonnelTab::reload() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
+    const int request = m_load.begin();
     const PayrollRemoteDataSource source = m_dataSource;
     const QString school = m_degreeSchoolId;
-    m_loading = true;
-    m_error.reset();
     refresh();
     try {
         auto agentsTask = loadAllAgents(school);
@@ -311,7 +309,7 @@ QCoro::Task<> PayrollPersonnelTab::reload() {
         co_await PayrollLoads::settle(functionsTask, functions, failure);
         co_await PayrollLoads::settle(categoriesTask, categories, failure);
         if (failure) std::rethrow_exception(failure);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_grades = std::move(grades);
         m_functions = std::move(functions);
         m_staffCategories = std::move(categories);
@@ -328,10 +326,12 @@ QCoro::Task<> PayrollPersonnelTab::reload() {
         const int current = m_categoryFilter ? m_categoryCombo->findData(*m_categoryFilter) : 0;
         m_categoryCombo->setCurrentIndex(current >= 0 ? current : 0);
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
+        refresh();
+        co_return;
     }
-    m_loading = false;
+    m_load.end();
     refresh();
 }
 
@@ -366,7 +366,7 @@ void PayrollPersonnelTab::setSearch(const QString& text) {
 }
 
 void PayrollPersonnelTab::setPage(int page) {
-    if (m_loading) return;
+    if (m_load.loading) return;
     m_page = page;
     refreshList();
 }
@@ -430,10 +430,10 @@ void PayrollPersonnelTab::resizeEvent(QResizeEvent* event) {
 void PayrollPersonnelTab::refresh() {
     if (m_detail)
         m_stack->setCurrentIndex(3);
-    else if (m_loading && m_rows.isEmpty())
+    else if (m_load.loading && m_rows.isEmpty())
         m_stack->setCurrentIndex(0);
-    else if (m_error && m_rows.isEmpty()) {
-        m_errorLabel->setText(*m_error);
+    else if (m_load.error && m_rows.isEmpty()) {
+        m_errorLabel->setText(*m_load.error);
         m_stack->setCurrentIndex(1);
     } else {
         m_stack->setCurrentIndex(2);
@@ -466,7 +466,7 @@ void PayrollPersonnelTab::refreshList() {
         buildTable(items, meta);
         m_content->setCurrentWidget(m_table);
     }
-    m_table->setLoading(m_loading);
+    m_table->setLoading(m_load.loading);
 }
 
 void PayrollPersonnelTab::refreshBulkBar() {
@@ -636,14 +636,14 @@ QCoro::Task<bool> PayrollPersonnelTab::runBulkPass(JsonObject changes) {
     if (targets.isEmpty()) co_return false;
     const PayrollRemoteDataSource source = m_dataSource;
     const QString school = m_degreeSchoolId;
-    m_loading = true;
+    m_load.loading = true;
     refreshList();
     for (const QString& userId : targets) {
         try {
             co_await source.syncProfile(changes, school, userId);
         } catch (const std::exception& e) {
             if (!self) co_return false;
-            m_loading = false;
+            m_load.loading = false;
             refreshList();
             SnackBar::show(this, UserFacingError::message(e));
             co_return false;

@@ -10,6 +10,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/payroll/domain/payroll_personnel.h"
 
+#include "core/state/load_state.h"
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"
 
@@ -42,7 +43,7 @@ public:
 
     void setDegreeSchoolId(const QString& degreeSchoolId);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     const QList<PayrollPersonnel::Row>& rows() const { return m_rows; }
     // The selected agents' user ids, in the order they were selected.
     const QStringList& selected() const { return m_selected; }
@@ -80,8 +81,6 @@ private:
     QString m_degreeSchoolId;
     PayrollRemoteDataSource m_dataSource;
 
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<PayrollPersonnel::Row> m_rows;
     QList<JsonObject> m_grades;
     QList<JsonObject> m_functions;
@@ -93,7 +92,7 @@ private:
     QSet<QString> m_selectedSet;
     int m_page = 1;
     int m_perPage = 15;
-    int m_loadCounter = 0;
+    LoadState m_load;
     bool m_mobile = false;
     bool m_syncingSelection = false;
     // The dialog's changes of a pass that did not reach every agent, offered at the next opening.
