@@ -262,6 +262,8 @@ private:
     void applyTheme();
     void fitRows();
 
+    // First: the table receives events (a child added) while its other members are being built.
+    bool m_fitsRows = false;
     QTableView* m_view;
     TailwindTableModel* m_model;
     TailwindTableFooter* m_footer;
@@ -273,7 +275,6 @@ private:
     int m_pressedBoxRow = -2;  // -1: the heading's box, -2: none
     bool m_loading = false;
     bool m_widthsFixed = false;
-    bool m_fitsRows = false;
 };
 
 template <typename T>
