@@ -470,7 +470,7 @@ void ClassBulletinsTab::refresh() {
     const bool list = !waiting && !m_visible.isEmpty();
     m_table->setVisible(list && !narrow);
     m_cards->setVisible(list && narrow);
-    if (list && !narrow) m_table->setFixedHeight(m_table->heightForRows(int(m_visible.size())));
+    if (list && !narrow) m_table->setFitsRows(true);
     if (list && narrow && !m_cardsBuilt) rebuildCards();
     const auto meta = m_state->registrationsMeta();
     const bool pages = narrow && list && meta && meta->lastPage > 1;

@@ -100,6 +100,7 @@ ClassInactiveRegistrationsTab::ClassInactiveRegistrationsTab(ClassRoomModel clas
     emptyLayout->addWidget(m_empty);
     m_table = new TailwindDataTable(content);
     m_table->setObjectName(QStringLiteral("leaversTable"));
+    m_table->setFitsRows(true);  // the page scrolls, not the table
     m_table->setOnPage([this](int page) { load(page); });
     m_cards = new QWidget(content);
     m_cards->setObjectName(QStringLiteral("leaversCards"));
@@ -301,7 +302,6 @@ void ClassInactiveRegistrationsTab::refresh() {
     m_empty->setText(m_search.isEmpty() ? QStringLiteral("Aucune inscription annulée pour cette classe")
                                         : QStringLiteral("Aucun élève ne correspond à votre recherche"));
     m_table->setVisible(!m_rows.isEmpty() && !narrow);
-    m_table->setFixedHeight(m_table->heightForRows(int(m_rows.size())));  // the page scrolls, not the table
     m_cards->setVisible(!m_rows.isEmpty() && narrow);
     m_paging->setVisible(narrow && m_meta.has_value());
     m_cards->setEnabled(!m_loading);

@@ -197,6 +197,7 @@ ClassRecoveryTab::ClassRecoveryTab(ClassRoomDetailContent& workspace, QWidget* p
     m_empty->setAlignment(Qt::AlignCenter);
     m_table = new TailwindDataTable(m_body);
     m_table->setObjectName(QStringLiteral("recoveryTable"));
+    m_table->setFitsRows(true);  // the page scrolls, not the table
     m_cards = new RecoveryCardsView(m_body);
     m_cards->setObjectName(QStringLiteral("recoveryCards"));
     body->addWidget(m_loading);
@@ -369,7 +370,6 @@ void ClassRecoveryTab::refresh() {
         tableRows << std::move(tableRow);
     }
     m_table->setContent(columns, std::move(tableRows));
-    m_table->setFixedHeight(m_table->heightForRows(int(shown.size())));
 }
 
 QCoro::Task<> ClassRecoveryTab::printRecoveryList() {

@@ -173,6 +173,7 @@ ClassStudentsTab::ClassStudentsTab(ClassRoomDetailContent& workspace, QWidget* p
     m_loading->setMinimumHeight(40 + 96);
     m_table = new TailwindDataTable(content);
     m_table->setObjectName(QStringLiteral("studentsTable"));
+    m_table->setFitsRows(true);  // the page scrolls, not the table: it takes the height of the rows shown
     m_table->setOnPage([this](int page) { m_state->loadClassRoomDetail(page); });
     connect(m_table, &TailwindDataTable::selectionChanged, this, &ClassStudentsTab::syncSelectionFromTable);
     m_list = new QWidget(content);
@@ -432,8 +433,6 @@ void ClassStudentsTab::refresh() {
     m_noMatch->setVisible(!waiting && m_shown.isEmpty() && !m_rows.isEmpty());
     m_noStudents->setVisible(!waiting && m_rows.isEmpty());
     m_table->setVisible(!waiting && !m_shown.isEmpty() && !narrow);
-    // The page scrolls, not the table: it takes the height of the rows shown.
-    m_table->setFixedHeight(m_table->heightForRows(int(m_shown.size())));
     m_list->setVisible(!waiting && !m_shown.isEmpty() && narrow);
     if (narrow && !m_shown.isEmpty() && !m_narrowBuilt) rebuildNarrowList();
     m_list->setEnabled(!loading);

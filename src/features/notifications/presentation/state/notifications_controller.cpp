@@ -25,15 +25,19 @@ NotificationsController& NotificationsController::instance() {
     return controller;
 }
 
+QCoro::Task<> NotificationsController::waitUntilCompleted(quint64 ticket) {
+    // The controller lives for the whole run; the time limit only guards against a lost signal.
+    while (m_completed < ticket) {
+        const auto ended = co_await qCoro(this, &NotificationsController::refreshEnded, std::chrono::seconds(60));
+        if (!ended) break;
+    }
+}
+
 QCoro::Task<> NotificationsController::refreshUnreadCount() {
     const quint64 ticket = ++m_requested;
     if (m_inFlight) {
         // The running fetch may have started before this call: wait for the one that follows it.
-        // The controller lives for the whole run; the time limit only guards against a lost signal.
-        while (m_completed < ticket) {
-            const auto ended = co_await qCoro(this, &NotificationsController::refreshEnded, std::chrono::seconds(60));
-            if (!ended) break;
-        }
+        co_await waitUntilCompleted(ticket);
         co_return;
     }
     m_inFlight = true;
@@ -62,11 +66,7 @@ QCoro::Task<> NotificationsController::refreshUnreadCountUnlessFresh() {
     if (m_readAt.isValid() && m_readAt.elapsed() < kFreshMs && m_readFor == session) co_return;
     if (m_inFlight && m_fetchingFor == session) {
         // A count of this session is being read: its answer is fresh enough, no run is added.
-        const quint64 ticket = m_requested;
-        while (m_completed < ticket) {
-            const auto ended = co_await qCoro(this, &NotificationsController::refreshEnded, std::chrono::seconds(60));
-            if (!ended) break;
-        }
+        co_await waitUntilCompleted(m_requested);
         co_return;
     }
     co_await refreshUnreadCount();

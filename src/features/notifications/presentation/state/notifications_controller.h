@@ -38,6 +38,8 @@ signals:
 
 private:
     NotificationsController() = default;
+    // Ends once the fetch that answers `ticket` has ended.
+    QCoro::Task<> waitUntilCompleted(quint64 ticket);
 
     int m_unreadCount = 0;
     bool m_inFlight = false;

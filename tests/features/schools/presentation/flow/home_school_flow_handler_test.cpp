@@ -203,6 +203,22 @@ TEST_F(HomeSchoolFlowTest, TwoDegreeSchools_SelectionPageWhileFirstIsAppWide) {
     EXPECT_EQ(sectionListReads(), 1);
 }
 
+TEST_F(HomeSchoolFlowTest, ChoiceTheFlowDoesNotList_LoadsTheSchoolsAgain) {
+    // A section chosen elsewhere (created meanwhile, say) is not among the loaded ones: the flow
+    // starts over instead of showing a section it knows nothing of.
+    signIn(kStaff);
+    oneSchoolWith("[" + degreeSchool(10, kDsUuid1, "EP") + "]");
+    mountFlow();
+    ASSERT_TRUE(waitForScreen(Screen::content));
+    ASSERT_EQ(server.count("GET", "/schools/my-schools"), 1);
+    DegreeSchoolModel unknown;
+    unknown.id = 99;
+    HomeSchoolFlowHandler::degreeSchoolChosen(unknown);
+    EXPECT_TRUE(TestSupport::waitUntil([this] { return server.count("GET", "/schools/my-schools") == 2; }));
+    ASSERT_TRUE(waitForScreen(Screen::content));
+    EXPECT_EQ(flow->selectedDegreeSchool()->id, 10);
+}
+
 TEST_F(HomeSchoolFlowTest, SavedDegreeSchool_UuidFirstThenIdThenFirst) {
     signIn(kStaff);
     oneSchoolWith("[" + degreeSchool(10, kDsUuid1, "EP") + "," + degreeSchool(11, kDsUuid2, "Lycée") + "]");
