@@ -91,7 +91,7 @@ void fill(QStandardItemModel& model, const ClassGradingTable& table) {
     model.setHorizontalHeaderLabels(table.headers);
     for (const auto& row : table.rows) {
         QList<QStandardItem*> items;
-        for (const GradingCell& c : row) items << new QStandardItem(c.text);
+        for (const ClassGradingCell& c : row) items << new QStandardItem(c.text);
         model.appendRow(items);
     }
 }

@@ -13,6 +13,7 @@
 #include "core/network/api_base_url_service.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 #include "features/payroll/presentation/widgets/payroll_linked_components_card.h"
 #include "loopback_server.h"
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
     std::vector<double> afterAnswer;
     std::vector<double> anchorMs;
     for (int r = 0; r <= reps; ++r) {
-        auto tab = std::make_unique<PayrollCatalogTab>(QStringLiteral("ds-1"), PayrollRemoteDataSource(), nullptr);
+        PayrollReferenceLists references(QStringLiteral("ds-1"), PayrollRemoteDataSource());
+        auto tab = std::make_unique<PayrollCatalogTab>(&references, nullptr);
         FirstPaint paint(tab->findChild<QWidget*>(QStringLiteral("payrollCatalogMain")), clock);
         tab->resize(1280, 800);
         tab->show();

@@ -18,6 +18,7 @@
 #include "core/network/api_base_url_service.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/tailwind_data_table.h"
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
 #include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
 #include "loopback_server.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -33,7 +35,6 @@
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QKeyEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -250,7 +251,8 @@ int main(int argc, char** argv) {
     server.delayMs = 0;
     std::vector<double> openMs, openAnchor, keyMs;
     for (int r = 0; r <= reps; ++r) {
-        PayrollPersonnelTab tab(QStringLiteral("ds-1"), PayrollRemoteDataSource());
+        PayrollReferenceLists references(QStringLiteral("ds-1"), PayrollRemoteDataSource());
+        PayrollPersonnelTab tab(&references);
         QWidget* viewport = tab.table()->view()->viewport();
         Paints paints(viewport, clock);
         tab.resize(1280, 800);
@@ -285,7 +287,8 @@ int main(int argc, char** argv) {
 
     // --- bulk_500 --------------------------------------------------------------------------------
     {
-        PayrollPersonnelTab tab(QStringLiteral("ds-1"), PayrollRemoteDataSource());
+        PayrollReferenceLists references(QStringLiteral("ds-1"), PayrollRemoteDataSource());
+        PayrollPersonnelTab tab(&references);
         tab.resize(1280, 800);
         tab.show();
         spinUntil([&] { return !tab.isLoading() && tab.rows().size() == kAgents; });

@@ -1,9 +1,9 @@
-# The Debian package: the host in /usr/lib/veltra-school with its data/ folder (the app library and
-# the video player), a launcher on the PATH, the desktop entry and the icon in the freedesktop
+# The Debian package: the host in /usr/lib/veltra-school with its data/ folder (the app library, the
+# modules it opens on first use and the video player), a launcher on the PATH, the desktop entry and the icon in the freedesktop
 # folders. The dependencies are read from the binaries (dpkg-shlibdeps): the Qt packages used.
 set(VELTRA_INSTALL_DIR lib/veltra-school)
 install(TARGETS veltra-school RUNTIME DESTINATION ${VELTRA_INSTALL_DIR})
-install(TARGETS app LIBRARY DESTINATION ${VELTRA_INSTALL_DIR}/data)
+install(TARGETS app pdf_tools qr_camera geolocation LIBRARY DESTINATION ${VELTRA_INSTALL_DIR}/data)
 if(TARGET youtube_player)
   install(TARGETS youtube_player RUNTIME DESTINATION ${VELTRA_INSTALL_DIR}/data)
 endif()
@@ -28,6 +28,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialog texts in French, and the desktop's openers of links and calendar files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
-# The app library is loaded at run time, not linked: its private libraries are ours.
+# The app library and the modules are loaded at run time, not linked: their private libraries are ours.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}/data")
 include(CPack)

@@ -1,27 +1,23 @@
 #include "host_plugins.h"
 
+#include "core/media/pdf_module.h"
+#include "core/utils/module_library.h"
 #include "platform/url_launch_policy.h"
 
 #include <qcoro/qcorosignal.h>
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGeoPositionInfoSource>
 #include <QGuiApplication>
 #include <QNetworkInformation>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 
-#include <chrono>
+#include <cstdio>
 
 namespace {
 QString nameFilters(const QList<FileFilter>& filters) {
@@ -44,17 +40,26 @@ QCoro::Task<QStringList> runFileDialog(QFileDialog* dialog) {
 }
 }  // namespace
 
-HostConnectivityPlugin::HostConnectivityPlugin() {
-    if (QNetworkInformation::loadDefaultBackend()) {
-        if (auto* info = QNetworkInformation::instance()) {
-            connect(info, &QNetworkInformation::reachabilityChanged, this, &HostConnectivityPlugin::notify);
-            connect(info, &QNetworkInformation::transportMediumChanged, this, &HostConnectivityPlugin::notify);
+HostConnectivityPlugin::HostConnectivityPlugin() = default;
+
+// The network back ends (plugins talking to the system's bus) are loaded at the first question,
+// not before the first frame.
+QNetworkInformation* HostConnectivityPlugin::information() const {
+    if (!m_backendLooked) {
+        m_backendLooked = true;
+        if (QNetworkInformation::loadDefaultBackend()) {
+            if (auto* info = QNetworkInformation::instance()) {
+                auto* self = const_cast<HostConnectivityPlugin*>(this);
+                connect(info, &QNetworkInformation::reachabilityChanged, self, &HostConnectivityPlugin::notify);
+                connect(info, &QNetworkInformation::transportMediumChanged, self, &HostConnectivityPlugin::notify);
+            }
         }
     }
+    return QNetworkInformation::instance();
 }
 
 QList<ConnectivityStatus> HostConnectivityPlugin::currentStatus() const {
-    auto* info = QNetworkInformation::instance();
+    auto* info = information();
     // Without a backend the link state is unknown: report a link and let requests decide.
     if (!info) return {ConnectivityStatus::other};
     const auto reach = info->reachability();
@@ -72,6 +77,7 @@ QList<ConnectivityStatus> HostConnectivityPlugin::currentStatus() const {
 }
 
 int HostConnectivityPlugin::subscribe(std::function<void(QList<ConnectivityStatus>)> listener) {
+    information();  // changes are heard from the back end
     const int id = m_nextId++;
     m_listeners.insert(id, std::move(listener));
     return id;
@@ -126,34 +132,12 @@ QCoro::Task<std::optional<QString>> HostFileSelectionPlugin::pickDirectory(QWidg
     co_return files.first();
 }
 
+// Printing needs Qt Print Support and Qt Pdf: they are in the PDF module, opened for the first print.
 QCoro::Task<bool> HostPrintingPlugin::printPdf(QWidget* parent, QByteArray pdf, QString jobName) {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    auto* dialog = new QPrintDialog(printer.get(), parent);
-    QPointer<QPrintDialog> guard(dialog);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    const auto result = co_await qCoro(dialog, &QDialog::finished);
-    if (guard) guard->deleteLater();
-    if (result != QDialog::Accepted) co_return false;
-
-    QPdfDocument document;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0) co_return false;
-    QPainter painter;
-    if (!painter.begin(printer.get())) co_return false;
-    const QRect target = painter.viewport();
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0) printer->newPage();
-        const QSizeF pt = document.pagePointSize(i);
-        const double scale = std::min(target.width() / pt.width(), target.height() / pt.height());
-        const QSize px(int(pt.width() * scale), int(pt.height() * scale));
-        painter.drawImage(QRect(QPoint(0, 0), px), document.render(i, px));
-    }
-    painter.end();
-    co_return true;
+    PdfModule& pdfTools =
+        ModuleLibrary::open<PdfModule>(ModuleLibrary::pathOf(QString::fromLatin1(PdfModule::kFileName)),
+                                       PdfModule::kEntryPoint, QStringLiteral("Impression indisponible"));
+    co_return co_await pdfTools.print(parent, std::move(pdf), std::move(jobName));
 }
 
 bool HostSharingPlugin::revealFile(const QString& path) {
@@ -176,31 +160,42 @@ bool HostUrlLauncherPlugin::launch(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-HostGeolocationPlugin::HostGeolocationPlugin() : m_source(QGeoPositionInfoSource::createDefaultSource(nullptr)) {}
-HostGeolocationPlugin::~HostGeolocationPlugin() { delete m_source; }
+HostGeolocationPlugin::HostGeolocationPlugin() = default;
+HostGeolocationPlugin::~HostGeolocationPlugin() = default;
 
-bool HostGeolocationPlugin::isServiceEnabled() const { return m_source != nullptr; }
-
-GeoPermission HostGeolocationPlugin::checkPermission() const {
-    return m_source ? GeoPermission::whileInUse : GeoPermission::unableToDetermine;
+// Qt Positioning is in a module beside the app library, opened at the first question; without it
+// the position is unknown, as on a machine without a position source.
+GeolocationPlugin* HostGeolocationPlugin::source() const {
+    if (!m_looked) {
+        m_looked = true;
+        try {
+            const auto create = reinterpret_cast<GeolocationPlugin* (*)()>(
+                ModuleLibrary::resolve(ModuleLibrary::pathOf(QStringLiteral("geolocation.so")), "veltra_geolocation",
+                                       QStringLiteral("Géolocalisation indisponible")));
+            m_source.reset(create());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
+    return m_source.get();
 }
 
-QCoro::Task<GeoPermission> HostGeolocationPlugin::requestPermission() { co_return checkPermission(); }
+bool HostGeolocationPlugin::isServiceEnabled() const { return source() && source()->isServiceEnabled(); }
+
+GeoPermission HostGeolocationPlugin::checkPermission() const {
+    return source() ? source()->checkPermission() : GeoPermission::unableToDetermine;
+}
+
+QCoro::Task<GeoPermission> HostGeolocationPlugin::requestPermission() {
+    GeolocationPlugin* positions = source();
+    if (!positions) co_return GeoPermission::unableToDetermine;
+    co_return co_await positions->requestPermission();
+}
 
 QCoro::Task<std::optional<GeoPosition>> HostGeolocationPlugin::currentPosition(int timeoutMs) {
-    if (!m_source) co_return std::nullopt;
-    m_source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
-    m_source->requestUpdate(timeoutMs);
-    const auto info =
-        co_await qCoro(m_source, &QGeoPositionInfoSource::positionUpdated, std::chrono::milliseconds(timeoutMs + 500));
-    if (!info || !info->isValid()) co_return std::nullopt;
-    GeoPosition pos;
-    pos.latitude = info->coordinate().latitude();
-    pos.longitude = info->coordinate().longitude();
-    if (info->coordinate().type() == QGeoCoordinate::Coordinate3D) pos.altitude = info->coordinate().altitude();
-    if (info->hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
-        pos.accuracyMeters = info->attribute(QGeoPositionInfo::HorizontalAccuracy);
-    co_return pos;
+    GeolocationPlugin* positions = source();
+    if (!positions) co_return std::nullopt;
+    co_return co_await positions->currentPosition(timeoutMs);
 }
 
 PluginRegistry RegisterHostPlugins(HostPlugins& plugins, const HostInfo& host) {

@@ -7,6 +7,10 @@
 #include <QHash>
 #include <QObject>
 
+#include <memory>
+
+class QNetworkInformation;
+
 class HostConnectivityPlugin : public QObject, public ConnectivityPlugin {
     Q_OBJECT
 public:
@@ -16,9 +20,11 @@ public:
     void unsubscribe(int id) override;
 
 private:
+    QNetworkInformation* information() const;
     void notify();
     QHash<int, std::function<void(QList<ConnectivityStatus>)>> m_listeners;
     int m_nextId = 1;
+    mutable bool m_backendLooked = false;
 };
 
 class HostFileSelectionPlugin : public FileSelectionPlugin {
@@ -47,8 +53,6 @@ public:
     bool launch(const QUrl& url) override;
 };
 
-class QGeoPositionInfoSource;
-
 class HostGeolocationPlugin : public GeolocationPlugin {
 public:
     HostGeolocationPlugin();
@@ -59,7 +63,10 @@ public:
     QCoro::Task<std::optional<GeoPosition>> currentPosition(int timeoutMs) override;
 
 private:
-    QGeoPositionInfoSource* m_source = nullptr;
+    GeolocationPlugin* source() const;
+
+    mutable std::unique_ptr<GeolocationPlugin> m_source;
+    mutable bool m_looked = false;
 };
 
 #include "host_desktop_notifier.h"

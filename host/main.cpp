@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibrary>
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <cstdio>
 #include <vector>
@@ -46,7 +48,10 @@ int main(int argc, char** argv) {
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Veltra SCHOOL"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/app/veltra-school-256.png")));
+    // Read as the PNG it is: guessing the format from the bytes would load every image plugin first.
+    QImageReader iconReader(QStringLiteral(":/assets/icons/app/veltra-school-256.png"), "png");
+    iconReader.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconReader.read())));
     QGuiApplication::setDesktopFileName(QStringLiteral("veltra-school"));
     window.setGeometry(10, 10, 1280, 720);
 

@@ -28,8 +28,8 @@ public:
 };
 
 struct FileFilter {
-    QString label;          // "Classeurs Excel"
-    QStringList patterns;   // {"*.xlsx", "*.csv"}
+    QString label;         // "Classeurs Excel"
+    QStringList patterns;  // {"*.xlsx", "*.csv"}
 };
 
 struct PickedFile {
@@ -70,7 +70,8 @@ public:
 class PrintingPlugin {
 public:
     virtual ~PrintingPlugin() = default;
-    // Shows the print dialog and prints the PDF; false when cancelled or failed.
+    // Shows the print dialog and prints the PDF; false when cancelled or failed. Throws
+    // std::runtime_error with the French reason when printing is not available at all.
     virtual QCoro::Task<bool> printPdf(QWidget* parent, QByteArray pdf, QString jobName) = 0;
 };
 

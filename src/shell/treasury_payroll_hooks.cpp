@@ -33,7 +33,7 @@ int TreasuryPayrollHooks::pendingCount(const QList<JsonObject>& confirmations) {
 }
 
 void TreasuryPayrollHooks::reset() {
-    loadConfirmations = {};
     createConfirmationsTab = {};
+    reloadConfirmationsTab = {};
     printWithdrawalSlip = {};
 }

@@ -1,6 +1,6 @@
-// What the payroll features bring to the finance page: the count of payroll payments waiting for
-// the cashier (the badge of "Paies à confirmer"), that tab itself and the withdrawal-slip printer
-// of a validated payroll tranche. Payroll fills the slots from its registerAll(); the finance page
+// What the payroll features bring to the finance page: the tab "Paies à confirmer" (whose loads
+// give the count of payroll payments waiting for the cashier, the tab's badge) and the
+// withdrawal-slip printer of a validated payroll tranche. Payroll fills the slots from its registerAll(); the finance page
 // only reads them, so payroll depends on the treasury and never the other way. An empty slot means
 // no badge, no tab and no print button.
 #pragma once
@@ -30,10 +30,10 @@ class TreasuryPayrollHooks {
 public:
     static TreasuryPayrollHooks& instance();
 
-    // The section's payroll confirmations still waiting (maps with "pending_destinations_count").
-    std::function<QCoro::Task<QList<JsonObject>>(QString degreeSchoolUuid)> loadConfirmations;
-    // The tab "Paies à confirmer".
+    // The tab "Paies à confirmer"; it loads the section's confirmations once built.
     std::function<QWidget*(TreasuryPayrollTabInputs inputs, QWidget* parent)> createConfirmationsTab;
+    // Loads a tab built by createConfirmationsTab again (the page was reloaded from elsewhere).
+    std::function<void(QWidget* tab)> reloadConfirmationsTab;
     // Fetches and previews the withdrawal slip of a payroll cash-out; reports its own failures and
     // completes once the preview is closed.
     std::function<QCoro::Task<>(QPointer<QWidget> context, std::optional<QString> agentName, QString cashOutId)>

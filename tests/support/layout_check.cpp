@@ -1,26 +1,50 @@
 #include "support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
-
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
 #include <algorithm>
 
 namespace {
 
 constexpr int kTolerance = 1;
+// Rows of a table looked at; a longer list repeats the same columns.
+constexpr int kMaxRows = 400;
+// The smallest tab-bar arrow a pointer can hit (the style's own arrows are 16 px).
+constexpr int kMinArrow = 16;
+
+// The style options Qt fills for its own painting, reached through a pointer to the base's
+// protected member (the using-declarations only make it nameable here).
+struct ItemViewAccess : QAbstractItemView {
+    using QAbstractItemView::initViewItemOption;
+};
+struct ComboAccess : QComboBox {
+    using QComboBox::initStyleOption;
+};
+struct TabBarAccess : QTabBar {
+    using QTabBar::tabSizeHint;
+};
 
 QString describe(const QWidget* w) {
     QString text;
     if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) text = combo->currentText();
     if (const QVariant label = w->property("label"); text.isEmpty() && label.isValid()) text = label.toString();
     QString name = w->objectName();
     if (name.isEmpty()) name = QStringLiteral("(sans nom)");
@@ -54,7 +78,9 @@ void checkText(const QWidget* w, QStringList& out) {
         }
         if (label->heightForWidth(label->width()) > label->height() + kTolerance)
             out << QStringLiteral("texte coupé en hauteur: ") + describe(w);
-        // Word wrap never breaks a word: one wider than the label runs out of it.
+        // Word wrap never breaks a word: one wider than the label runs out of it. A label that
+        // lays out its own lines and breaks inside a word says so ("breaksWords").
+        if (label->property("breaksWords").toBool()) return;
         const QFontMetrics metrics(label->font());
         const int room = label->contentsRect().width() - 2 * label->margin() - label->indent();
         const QString plain = label->textFormat() == Qt::RichText ? QString() : label->text();
@@ -73,6 +99,116 @@ void checkText(const QWidget* w, QStringList& out) {
         if (button->sizeHint().width() > button->width() + kTolerance ||
             (label.isValid() && !label.toString().isEmpty() && label.toString() != button->text()))
             out << QStringLiteral("bouton coupé: ") + describe(w);
+    }
+}
+
+QString cellText(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString().left(60); }
+
+// Every cell of a table next to what its delegate asks for: a cell narrower than that (or, with
+// wrapped text, lower) draws its text cut. One line per column, at its first cut cell. Cells that
+// hold a widget are that widget's business; a cell covered by a span is its first cell's.
+void checkCells(QTableView* view, QStringList& out) {
+    QAbstractItemModel* model = view->model();
+    if (!model) return;
+    const QModelIndex root = view->rootIndex();
+    QStyleOptionViewItem base;
+    (view->*(&ItemViewAccess::initViewItemOption))(&base);
+    const int rows = std::min(model->rowCount(root), kMaxRows);
+    const int columns = model->columnCount(root);
+    for (int c = 0; c < columns; ++c) {
+        if (view->isColumnHidden(c)) continue;
+        int cut = 0;
+        QString first;
+        for (int r = 0; r < rows; ++r) {
+            if (view->isRowHidden(r)) continue;
+            const QModelIndex index = model->index(r, c, root);
+            if (view->indexWidget(index)) continue;
+            QStyleOptionViewItem option = base;
+            option.rect = view->visualRect(index);
+            if (option.rect.width() <= 0 || option.rect.height() <= 0) continue;
+            if ((r > 0 && view->visualRect(model->index(r - 1, c, root)) == option.rect) ||
+                (c > 0 && view->visualRect(model->index(r, c - 1, root)) == option.rect))
+                continue;
+            const QSize hint = view->itemDelegateForIndex(index)->sizeHint(option, index);
+            const bool narrow = hint.width() > option.rect.width() + kTolerance;
+            const bool low = view->wordWrap() && hint.height() > option.rect.height() + kTolerance;
+            if (!narrow && !low) continue;
+            if (cut++ == 0)
+                first = QStringLiteral("[%1,%2] \"%3\" [%4x%5, il faut %6x%7]")
+                            .arg(r)
+                            .arg(c)
+                            .arg(cellText(index))
+                            .arg(option.rect.width())
+                            .arg(option.rect.height())
+                            .arg(hint.width())
+                            .arg(hint.height());
+        }
+        if (cut > 0)
+            out << QStringLiteral("cellule coupée: %1 %2 (%3 cellule(s) de la colonne)")
+                       .arg(describe(view), first)
+                       .arg(cut);
+    }
+    QHeaderView* header = view->horizontalHeader();
+    if (!header || !shown(header)) return;
+    for (int c = 0; c < columns; ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) <= 0) continue;
+        const int hint = header->sectionSizeHint(c);
+        if (hint > header->sectionSize(c) + kTolerance)
+            out << QStringLiteral("en-tête coupé: %1 [%2] \"%3\" [%4, il faut %5]")
+                       .arg(describe(view))
+                       .arg(c)
+                       .arg(model->headerData(c, Qt::Horizontal).toString().left(60))
+                       .arg(header->sectionSize(c))
+                       .arg(hint);
+    }
+}
+
+// A closed list shows its current text in the style's field; a longer text is drawn cut.
+void checkCombo(QComboBox* combo, QStringList& out) {
+    if (combo->isEditable() || combo->currentText().isEmpty()) return;
+    QStyleOptionComboBox option;
+    (combo->*(&ComboAccess::initStyleOption))(&option);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    // The label is drawn a pixel in from each side of the field.
+    int need = combo->fontMetrics().horizontalAdvance(option.currentText) + 2;
+    if (!option.currentIcon.isNull()) need += option.iconSize.width() + 4;
+    if (need > field.width() + kTolerance)
+        out << QStringLiteral("liste déroulante coupée: %1 [champ %2, il faut %3]")
+                   .arg(describe(combo))
+                   .arg(field.width())
+                   .arg(need);
+}
+
+// Tabs that do not fit must stay reachable: scroll arrows big enough to hit, no tab past the
+// end of a bar that cannot scroll, and no tab narrowed below its text.
+void checkTabBar(QTabBar* bar, QStringList& out) {
+    bool scrolls = false;
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (arrow->arrowType() == Qt::NoArrow || !arrow->isVisible()) continue;
+        scrolls = true;
+        if (arrow->width() < kMinArrow || arrow->height() < kMinArrow)
+            out << QStringLiteral("flèche d'onglets trop petite: %1 [%2x%3]")
+                       .arg(describe(bar))
+                       .arg(arrow->width())
+                       .arg(arrow->height());
+    }
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i)) continue;
+        const QRect tab = bar->tabRect(i);
+        const QSize hint = (bar->*(&TabBarAccess::tabSizeHint))(i);
+        const bool horizontal = bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth ||
+                                bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth;
+        const int length = horizontal ? tab.width() : tab.height();
+        const int wanted = horizontal ? hint.width() : hint.height();
+        if (length + kTolerance < wanted)
+            out << QStringLiteral("onglet coupé: %1 \"%2\" [%3, il faut %4]")
+                       .arg(describe(bar), bar->tabText(i))
+                       .arg(length)
+                       .arg(wanted);
+        const int end = horizontal ? tab.right() : tab.bottom();
+        if (!scrolls && end > (horizontal ? bar->width() : bar->height()) + kTolerance)
+            out << QStringLiteral("onglet hors de portée: %1 \"%2\"").arg(describe(bar), bar->tabText(i));
     }
 }
 
@@ -140,6 +276,9 @@ QStringList LayoutCheck::problems(QWidget* root) {
         if (!shown(w) || isScrollMachinery(w)) continue;
         checkText(w, out);
         checkChildren(w, out);
+        if (auto* table = qobject_cast<QTableView*>(w)) checkCells(table, out);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(combo, out);
+        if (auto* bar = qobject_cast<QTabBar*>(w)) checkTabBar(bar, out);
         // A strip that only scrolls sideways (a wide timetable grid) is wider than its view by design.
         if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget() && !scrollsOnlySideways(scroll)) {
             if (scroll->widget()->width() > scroll->viewport()->width() + kTolerance)

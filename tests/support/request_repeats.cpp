@@ -1,5 +1,8 @@
 #include "support/request_repeats.h"
 
+#include "support/fake_api_server.h"
+#include "support/test_support.h"
+
 #include <QHash>
 
 namespace {
@@ -20,7 +23,8 @@ QStringList RequestRepeats::repeated(const QStringList& reads, const QStringList
     QHash<QString, int> counts;
     for (const QString& key : reads) {
         const QString path = key.section(u'?', 0, 0);
-        if (std::any_of(allowed.cbegin(), allowed.cend(), [&](const QString& pattern) { return matches(pattern, path); }))
+        if (std::any_of(allowed.cbegin(), allowed.cend(),
+                        [&](const QString& pattern) { return matches(pattern, path); }))
             continue;
         if (counts[key]++ == 0) order << key;
     }
@@ -28,4 +32,29 @@ QStringList RequestRepeats::repeated(const QStringList& reads, const QStringList
     for (const QString& key : order)
         if (counts.value(key) > 1) out << QStringLiteral("GET %1 ×%2").arg(key).arg(counts.value(key));
     return out;
+}
+
+void RequestRepeats::waitUntilQuiet(const FakeApiServer& server) {
+    int seen = -1;
+    TestSupport::waitUntil(
+        [&] {
+            const int now = int(server.requests().size());
+            const bool quiet = now == seen;
+            seen = now;
+            return quiet && TestSupport::staysTrue([&] { return int(server.requests().size()) == now; }, 300);
+        },
+        10000);
+}
+
+QStringList RequestRepeats::settledReads(const FakeApiServer& server, int from) {
+    waitUntilQuiet(server);
+    QStringList reads;
+    const QList<RecordedRequest> all = server.requests();
+    for (qsizetype i = from; i < all.size(); ++i) {
+        if (all[i].method != QLatin1String("GET")) continue;
+        QStringList query;
+        for (auto it = all[i].query.cbegin(); it != all[i].query.cend(); ++it) query << it.key() + u'=' + it.value();
+        reads << all[i].relativePath + (query.isEmpty() ? QString() : u'?' + query.join(u'&'));
+    }
+    return reads;
 }

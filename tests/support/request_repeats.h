@@ -5,10 +5,19 @@
 
 #include <QStringList>
 
+class FakeApiServer;
+
 namespace RequestRepeats {
 
 // `reads` are "/path?query" keys as a back end logged them, in order; `allowed` lists paths (a "*"
 // segment matches any one) that may repeat on purpose.
 QStringList repeated(const QStringList& reads, const QStringList& allowed = {});
+
+// Waits until `server` has heard nothing new for a moment (the screens have settled), ten seconds
+// at the most.
+void waitUntilQuiet(const FakeApiServer& server);
+
+// The GET requests `server` logged from request `from` on, as "/path?query" keys, once it is quiet.
+QStringList settledReads(const FakeApiServer& server, int from = 0);
 
 }  // namespace RequestRepeats

@@ -6,6 +6,8 @@
 
 #include "core/constants/build_config.h"
 #include "core/local/app_sqlite.h"
+#include "core/media/pdf_module.h"
+#include "core/media/qr_camera_module.h"
 #include "core/navigation/app_back_dispatcher.h"
 #include "core/navigation/navigator.h"
 #include "core/navigation/snack_bar.h"
@@ -45,6 +47,9 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
         TokenStorage::resetForTests();
         FakePlugins::reinstall();
+        // The tests link the modules' code: no data/*.so beside them to open.
+        PdfModule::setBuiltIn(veltra_pdf_tools());
+        QrCameraModule::setBuiltIn(veltra_qr_camera());
         ApiBaseUrlService::instance().resetForTests(QString::fromUtf8(BuildConfig::kCloudApiBaseUrl),
                                                     QString::fromUtf8(BuildConfig::kCloudDomain));
         ApiClient::setTimeoutScaleForTests(1.0);

@@ -41,9 +41,13 @@ std::optional<std::string> matriculeKey(std::string_view entityType, const JsonO
     return key;
 }
 
-void bindMatriculeKey(SqlWriter& upsert, std::string_view entityType, const JsonObject& json) {
-    if (const std::optional<std::string> key = matriculeKey(entityType, json))
-        upsert.bindText(8, *key);
+// Text is bound without a copy: the key lives in `held`, which the caller keeps until the row is
+// written.
+void bindMatriculeKey(SqlWriter& upsert, std::string_view entityType, const JsonObject& json,
+                      std::optional<std::string>& held) {
+    held = matriculeKey(entityType, json);
+    if (held)
+        upsert.bindText(8, *held);
     else
         upsert.bindNull(8);
 }
@@ -132,12 +136,13 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
             SqlWriter upsert = c.writer(kUpsert);
             bindRowConstants(upsert, type, status, now, scope);
             std::string json;
+            std::optional<std::string> matricule;
             for (const auto& [index, key] : keyed) {
                 json.clear();
                 JsonText::serializeTo(items.at(index), json);
                 upsert.bindText(2, key);
                 upsert.bindText(3, json);
-                bindMatriculeKey(upsert, "student", items.at(index));
+                bindMatriculeKey(upsert, "student", items.at(index), matricule);
                 upsert.run();
             }
         });
@@ -156,6 +161,7 @@ QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityW
             SqlWriter upsert = c.writer(kUpsert);
             bindRowConstants(upsert, type, status, now, std::nullopt);
             std::string json;
+            std::optional<std::string> matricule;
             for (const LocalEntityWrite& r : records) {
                 if (r.key.isEmpty()) continue;
                 const QByteArray key = r.key.toUtf8();
@@ -164,7 +170,7 @@ QCoro::Task<> LocalEntityStore::upsertAll(QString entityType, QList<LocalEntityW
                 JsonText::serializeTo(r.json, json);
                 upsert.bindText(2, key);
                 upsert.bindText(3, json);
-                bindMatriculeKey(upsert, std::string_view(type.constData(), size_t(type.size())), r.json);
+                bindMatriculeKey(upsert, std::string_view(type.constData(), size_t(type.size())), r.json, matricule);
                 if (r.scopeKey)
                     upsert.bindText(7, scope);
                 else

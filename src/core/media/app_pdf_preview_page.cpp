@@ -7,7 +7,6 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -16,8 +15,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -162,8 +159,7 @@ PdfPreviewPane* addPane(QWidget* owner, QVBoxLayout* layout, const PdfPreviewCon
 
 AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteArray bytes, PdfPageFormat pageFormat,
                                          QWidget* parent)
-    : QDialog(parent),
-      m_content{std::move(title), std::move(fileName), std::move(bytes), pageFormat} {
+    : QDialog(parent), m_content{std::move(title), std::move(fileName), std::move(bytes), pageFormat} {
     setObjectName(QStringLiteral("pdfPreviewDialog"));
     setWindowTitle(m_content.title);
     auto* layout = new QVBoxLayout(this);
@@ -251,8 +247,7 @@ void AppPdfPreviewDialog::hidePreparing(QWidget* context) {
 
 AppPdfPreviewPage::AppPdfPreviewPage(QString title, QString fileName, QByteArray bytes, PdfPageFormat pageFormat,
                                      QWidget* parent)
-    : QWidget(parent),
-      m_content{std::move(title), std::move(fileName), std::move(bytes), pageFormat} {
+    : QWidget(parent), m_content{std::move(title), std::move(fileName), std::move(bytes), pageFormat} {
     setObjectName(QStringLiteral("pdfPreviewPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

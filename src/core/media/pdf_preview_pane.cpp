@@ -1,83 +1,76 @@
 #include "core/media/pdf_preview_pane.h"
 
+#include "core/media/pdf_module.h"
+#include "core/utils/log.h"
 #include "core/widgets/loading_indicator.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QVBoxLayout>
 
+#include <exception>
+
+namespace {
+const QString kUnreadable = QStringLiteral("Impossible d'afficher ce PDF.");
+}
+
 PdfPreviewPane::PdfPreviewPane(QByteArray bytes, int maxPageWidth, QWidget* parent)
-    : QStackedWidget(parent), m_bytes(std::move(bytes)), m_maxPageWidth(maxPageWidth) {
+    : QStackedWidget(parent), m_bytes(std::move(bytes)) {
     setObjectName(QStringLiteral("pdfPreviewPane"));
     auto* loading = new QWidget(this);
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addWidget(new CircularSpinner(36, 3, loading), 0, Qt::AlignCenter);
     addWidget(loading);
 
-    m_document = new QPdfDocument(this);
-    m_view = new QPdfView(this);
-    m_view->setObjectName(QStringLiteral("pdfPreviewView"));
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_view->setDocument(m_document);
-    m_viewport = m_view->viewport();
-    m_viewport->installEventFilter(this);
-    addWidget(m_view);
-
-    m_error = new QLabel(QStringLiteral("Impossible d'afficher ce PDF."), this);
+    m_error = new QLabel(kUnreadable, this);
     m_error->setObjectName(QStringLiteral("pdfPreviewError"));
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     addWidget(m_error);
 
-    connect(m_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status) { refresh(); });
-    m_buffer.setData(m_bytes);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_document->load(&m_buffer);
+    try {
+        m_pages = PdfModule::instance().createPagesView(
+            maxPageWidth, [this] { refresh(); }, this);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[PdfPreviewPane] ") + QString::fromUtf8(e.what()));
+        m_error->setText(QString::fromUtf8(e.what()));
+        setCurrentWidget(m_error);
+        return;
+    }
+    m_pagesWidget = m_pages->widget();
+    m_pagesWidget->setObjectName(QStringLiteral("pdfPreviewView"));
+    addWidget(m_pagesWidget);
+    m_pages->load(m_bytes);
     refresh();
 }
 
-// The document says "unloaded" while it is destroyed: the pages are gone by then. The view's
-// viewport sends events while the view is torn down, when it is no longer a QPdfView.
+// The view goes first, while the pane is still whole: its document's last status changes come
+// back here.
 PdfPreviewPane::~PdfPreviewPane() {
-    disconnect(m_document, nullptr, this, nullptr);
-    if (m_viewport) m_viewport->removeEventFilter(this);
-    delete m_view;
-    m_view = nullptr;
+    m_pages = nullptr;
+    delete m_pagesWidget;
 }
 
-bool PdfPreviewPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_viewport && event->type() == QEvent::Resize) updateZoom();
-    return QStackedWidget::eventFilter(watched, event);
+void PdfPreviewPane::setBytes(QByteArray bytes) {
+    m_bytes = std::move(bytes);
+    if (m_pages) m_pages->load(m_bytes);
 }
+
+QPdfDocument* PdfPreviewPane::document() const { return m_pages ? m_pages->document() : nullptr; }
+QPdfView* PdfPreviewPane::view() const { return m_pages ? m_pages->view() : nullptr; }
 
 void PdfPreviewPane::refresh() {
-    switch (m_document->status()) {
-        case QPdfDocument::Status::Ready:
-            setCurrentWidget(m_view);
-            updateZoom();
+    if (!m_pages) return;
+    switch (m_pages->status()) {
+        case PdfPagesView::Status::ready:
+            setCurrentWidget(m_pagesWidget);
             break;
-        case QPdfDocument::Status::Error:
-            setCurrentWidget(m_error);
-            break;
-        default:
+        case PdfPagesView::Status::loading:
             setCurrentIndex(0);
             break;
-    }
-}
-
-// Fits the page to the width, but never wider than the limit (the dialog's 480 px).
-void PdfPreviewPane::updateZoom() {
-    if (!m_view || m_maxPageWidth <= 0 || m_document->pageCount() == 0) return;
-    const QMargins margins = m_view->documentMargins();
-    const int available = m_view->viewport()->width() - margins.left() - margins.right();
-    const double pagePixels = m_document->pagePointSize(0).width() * m_view->logicalDpiX() / 72.0;
-    if (available > m_maxPageWidth && pagePixels > 0) {
-        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-        m_view->setZoomFactor(m_maxPageWidth / pagePixels);
-    } else {
-        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        case PdfPagesView::Status::empty:
+        case PdfPagesView::Status::error:
+            setCurrentWidget(m_error);
+            break;
     }
 }

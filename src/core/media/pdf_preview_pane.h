@@ -1,16 +1,17 @@
 // A PDF shown read-only, without actions of its own: a spinner while the document loads, then the
 // pages one under the other, fitted to the width (never wider than `maxPageWidth` when it is above
-// 0), or "Impossible d'afficher ce PDF." for bytes that do not read. The preview dialog and page
-// put their buttons around it; a screen may embed it as it is.
+// 0), or "Impossible d'afficher ce PDF." for bytes that do not read. The pages come from the PDF
+// module, opened with the first pane; when it cannot be opened the pane says why. The preview
+// dialog and page put their buttons around it; a screen may embed it as it is.
 //
 // Children: "pdfPreviewView", "pdfPreviewError".
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QPointer>
 #include <QStackedWidget>
 
+class PdfPagesView;
 class QLabel;
 class QPdfDocument;
 class QPdfView;
@@ -21,22 +22,19 @@ public:
     PdfPreviewPane(QByteArray bytes, int maxPageWidth, QWidget* parent = nullptr);
     ~PdfPreviewPane() override;
 
-    QPdfDocument* document() const { return m_document; }
-    QPdfView* view() const { return m_view; }
-    const QByteArray& bytes() const { return m_bytes; }
+    // Shows `bytes` in place of the document shown.
+    void setBytes(QByteArray bytes);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Null when the PDF module could not be opened.
+    QPdfDocument* document() const;
+    QPdfView* view() const;
+    const QByteArray& bytes() const { return m_bytes; }
 
 private:
     void refresh();
-    void updateZoom();
 
     QByteArray m_bytes;
-    QBuffer m_buffer;
-    int m_maxPageWidth;
-    QPdfDocument* m_document = nullptr;
-    QPdfView* m_view = nullptr;
-    QPointer<QWidget> m_viewport;
+    PdfPagesView* m_pages = nullptr;
+    QPointer<QWidget> m_pagesWidget;
     QLabel* m_error = nullptr;
 };

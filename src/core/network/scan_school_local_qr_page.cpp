@@ -1,6 +1,6 @@
 #include "core/network/scan_school_local_qr_page.h"
 
-#include "core/media/qr_code_reader.h"
+#include "core/media/qr_camera_module.h"
 #include "core/navigation/dialogs.h"
 #include "core/navigation/navigator.h"
 #include "core/network/api_base_url_service.h"
@@ -13,14 +13,11 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <QCamera>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -28,8 +25,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -200,11 +195,8 @@ ScanSchoolLocalQrPage::ScanSchoolLocalQrPage(QWidget* parent) : QWidget(parent) 
 }
 
 ScanSchoolLocalQrPage::~ScanSchoolLocalQrPage() {
-    stopCamera();
-    if (m_session) {
-        m_session->setCamera(nullptr);
-        m_session->setVideoSink(nullptr);
-    }
+    // The camera goes first: none of its frames or errors reaches a page being torn down.
+    m_camera.reset();
 }
 
 QCoro::Task<std::optional<SchoolLocalScanResult>> ScanSchoolLocalQrPage::open(QWidget* context) {
@@ -216,24 +208,22 @@ QCoro::Task<std::optional<SchoolLocalScanResult>> ScanSchoolLocalQrPage::open(QW
 }
 
 void ScanSchoolLocalQrPage::startCamera() {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        m_cameraError = kNoCamera;
+    try {
+        m_module = &QrCameraModule::instance();
+    } catch (const std::exception& e) {
+        // The code's text can still be pasted.
+        Log::warning(QStringLiteral("[ScanSchoolLocalQr] ") + QString::fromUtf8(e.what()));
+        m_cameraError = QString::fromUtf8(e.what());
         return;
     }
-    m_session = std::make_unique<QMediaCaptureSession>();
-    m_camera = std::make_unique<QCamera>(device);
-    m_sink = std::make_unique<QVideoSink>();
-    m_session->setCamera(m_camera.get());
-    m_session->setVideoSink(m_sink.get());
-    connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, &ScanSchoolLocalQrPage::processFrame);
-    connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& text) {
-        Log::warning(QStringLiteral("[ScanSchoolLocalQr] caméra : ") + text);
-        m_cameraError = kNoCamera;
-        stopCamera();
-        refresh();
-    });
-    m_camera->start();
+    m_camera = m_module->startDefaultCamera([this](const QVideoFrame& frame) { processFrame(frame); },
+                                            [this](const QString& text) {
+                                                Log::warning(QStringLiteral("[ScanSchoolLocalQr] caméra : ") + text);
+                                                m_cameraError = kNoCamera;
+                                                stopCamera();
+                                                refresh();
+                                            });
+    if (!m_camera) m_cameraError = kNoCamera;
 }
 
 void ScanSchoolLocalQrPage::stopCamera() {
@@ -241,21 +231,23 @@ void ScanSchoolLocalQrPage::stopCamera() {
 }
 
 void ScanSchoolLocalQrPage::processFrame(const QVideoFrame& frame) {
-    if (m_busy || !frame.isValid()) return;
-    const QImage image = frame.toImage();
+    if (m_busy || !m_module) return;
+    const QImage image = m_module->frameImage(frame);
+    if (image.isNull()) return;
     m_view->setImage(image);
     processImage(image);
 }
 
 void ScanSchoolLocalQrPage::processImage(const QImage& image) {
-    if (m_busy || m_confirming || m_decoding || m_closed || image.isNull()) return;
+    if (m_busy || m_confirming || m_decoding || m_closed || image.isNull() || !m_module) return;
     m_decoding = true;
     decode(image);
 }
 
 QCoro::Task<> ScanSchoolLocalQrPage::decode(QImage image) {
     QPointer<ScanSchoolLocalQrPage> self(this);
-    QFuture<QStringList> future = QtConcurrent::run([image] { return QrCodeReader::decode(image); });
+    const QrCameraModule* module = m_module;
+    QFuture<QStringList> future = QtConcurrent::run([module, image] { return module->decode(image); });
     const QStringList texts = co_await future;
     if (!self) co_return;
     m_decoding = false;

@@ -1,6 +1,6 @@
 // Joins a school server by its QR code: the camera picture with an aiming frame, the code read from
-// the frames, the user's consent to the server it names, then the join. Without a camera the page
-// says so and takes the code's text pasted instead.
+// the frames, the user's consent to the server it names, then the join. Without a camera (or
+// without the camera module) the page says so and takes the code's text pasted instead.
 #pragma once
 
 #include <qcoro/qcorotask.h>
@@ -12,14 +12,13 @@
 #include <memory>
 #include <optional>
 
-class QCamera;
 class QLabel;
 class QLineEdit;
-class QMediaCaptureSession;
 class QPushButton;
 class QToolButton;
 class QVideoFrame;
-class QVideoSink;
+class QrCameraFeed;
+class QrCameraModule;
 
 enum class SchoolLocalScanResult { success, invalid, unreachable, cancelled };
 
@@ -66,9 +65,8 @@ private:
     // `publicHost`: the server is outside the school's own network (named so in the question).
     QCoro::Task<bool> confirmServer(QString host, bool publicHost, std::optional<QString> schoolName);
 
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QCamera> m_camera;
-    std::unique_ptr<QVideoSink> m_sink;
+    QrCameraModule* m_module = nullptr;  // null when the camera module could not be opened
+    std::unique_ptr<QrCameraFeed> m_camera;
     bool m_busy = false;
     bool m_confirming = false;
     bool m_decoding = false;

@@ -255,6 +255,7 @@ QCoro::Task<> SchoolLocalQrDialog::printSheet(QWidget* context, QString qrText, 
         co_await printing->printPdf(guard, pdf, jobName);
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("[SchoolLocalQr] impression impossible : ") + QString::fromUtf8(e.what()));
+        if (guard) SnackBar::error(guard, QStringLiteral("Impression impossible : ") + QString::fromUtf8(e.what()));
     }
 }
 

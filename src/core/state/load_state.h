@@ -8,6 +8,7 @@
 
 struct LoadState {
     bool loading = true;
+    bool refreshing = false;  // a reload that keeps what is shown meanwhile
     std::optional<QString> error;
     int request = 0;
 
@@ -17,10 +18,18 @@ struct LoadState {
         error.reset();
         return ++request;
     }
+    // The same, as a refresh of what is shown when `keepContent`.
+    int begin(bool keepContent) {
+        (keepContent ? refreshing : loading) = true;
+        error.reset();
+        return ++request;
+    }
     bool isCurrent(int number) const { return number == request; }
+    bool busy() const { return loading || refreshing; }
     // The load ended: `failure` says why, none when it succeeded.
     void end(std::optional<QString> failure = std::nullopt) {
         loading = false;
+        refreshing = false;
         error = std::move(failure);
     }
 };

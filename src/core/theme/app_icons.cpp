@@ -2,8 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/resource_bytes.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -12,30 +12,38 @@
 
 namespace {
 
-// style/name -> SVG text, unpacked from the resource at the first lookup.
-const QHash<QString, QByteArray>& pack() {
-    static const QHash<QString, QByteArray> icons = [] {
-        QHash<QString, QByteArray> out;
-        QFile file(QStringLiteral(":/assets/icons/material-icons.bin"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            Log::error(QStringLiteral("[AppIcons] Jeu d'icônes introuvable dans les ressources."));
-            return out;
-        }
-        const QByteArray data = qUncompress(file.readAll());
-        out.reserve(6400);
-        qsizetype start = 0;
-        while (start < data.size()) {
-            qsizetype end = data.indexOf('\n', start);
-            if (end < 0) end = data.size();
-            const qsizetype tab = data.indexOf('\t', start);
-            if (tab > start && tab < end) {
-                out.insert(QString::fromLatin1(data.mid(start, tab - start)), data.mid(tab + 1, end - tab - 1));
-            }
-            start = end + 1;
-        }
-        return out;
+// The pack: lines "style/name<TAB><svg text>" sorted by name, kept uncompressed in the resources
+// and read in place. An icon is found by a binary search over the lines, so only the pages of the
+// icons asked for (and of the few lines on the way) are ever read.
+const QByteArray& pack() {
+    static const QByteArray data = [] {
+        QString error;
+        QByteArray bytes = ResourceBytes::read(QStringLiteral(":/assets/icons/material-icons.bin"), &error);
+        if (bytes.isEmpty()) Log::error(QStringLiteral("[AppIcons] Jeu d'icônes introuvable dans les ressources."));
+        return bytes;
     }();
-    return icons;
+    return data;
+}
+
+// The SVG text of `key`, a view of the pack; empty when the pack has no such icon.
+QByteArray findInPack(const QByteArray& pack, QByteArrayView key) {
+    qsizetype low = 0;  // [low, high) holds whole lines
+    qsizetype high = pack.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        const qsizetype start = middle == low ? low : std::max(low, pack.lastIndexOf('\n', middle - 1) + 1);
+        qsizetype end = pack.indexOf('\n', start);
+        if (end < 0 || end > high) end = high;
+        const qsizetype tab = pack.indexOf('\t', start);
+        if (tab < 0 || tab > end) return {};  // not a line of the pack: stop rather than guess
+        const int order = QByteArrayView(pack.constData() + start, tab - start).compare(key);
+        if (order == 0) return QByteArray::fromRawData(pack.constData() + tab + 1, end - tab - 1);
+        if (order < 0)
+            low = end + 1;
+        else
+            high = start;
+    }
+    return {};
 }
 
 QString keyFor(const QString& name) {
@@ -44,11 +52,11 @@ QString keyFor(const QString& name) {
     return QStringLiteral("filled/") + name;
 }
 
-const QByteArray* svgFor(const QString& name) {
-    const auto& icons = pack();
-    auto it = icons.constFind(keyFor(name));
-    if (it == icons.constEnd()) it = icons.constFind(QStringLiteral("filled/") + name);
-    return it == icons.constEnd() ? nullptr : &*it;
+QByteArray svgFor(const QString& name) {
+    const QByteArray& icons = pack();
+    QByteArray svg = findInPack(icons, keyFor(name).toLatin1());
+    if (svg.isEmpty()) svg = findInPack(icons, (QStringLiteral("filled/") + name).toLatin1());
+    return svg;
 }
 
 // Renders a size only when it is asked for: making an icon costs nothing until it is painted.
@@ -79,17 +87,17 @@ private:
 
 namespace AppIcons {
 
-bool exists(const QString& name) { return svgFor(name) != nullptr; }
+bool exists(const QString& name) { return !svgFor(name).isEmpty(); }
 
 QPixmap pixmap(const QString& name, int size, const QColor& colour) {
-    const QByteArray* svg = svgFor(name);
-    if (!svg || size <= 0) return {};
+    const QByteArray svg = svgFor(name);
+    if (svg.isEmpty() || size <= 0) return {};
     const QColor tint = colour.isValid() ? colour : AppTheme::current().icon;
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    QSvgRenderer renderer(*svg);
+    QSvgRenderer renderer(svg);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     renderer.render(&p, QRectF(0, 0, size, size));
@@ -99,7 +107,7 @@ QPixmap pixmap(const QString& name, int size, const QColor& colour) {
 }
 
 QIcon icon(const QString& name, const QColor& colour) {
-    if (!svgFor(name)) return {};
+    if (svgFor(name).isEmpty()) return {};
     return QIcon(new TintedIconEngine(name, colour));
 }
 

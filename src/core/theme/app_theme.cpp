@@ -1,5 +1,7 @@
 #include "core/theme/app_theme.h"
 
+#include "core/utils/resource_bytes.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyle>
@@ -217,6 +219,12 @@ QString AppTheme::styleSheet() const {
     s += QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; font-weight: 600; }\n")
              .arg(css(primary));
     s += QStringLiteral("QTabWidget::pane { border: none; }\n");
+    // Tabs that do not fit scroll: the arrows get a hit area of their own (the tool buttons'
+    // padding left them 4 px) and cover the tabs scrolled under them.
+    s += QStringLiteral("QTabBar::scroller { width: 64px; }\n"
+                        "QTabBar QToolButton { padding: 0px; border-radius: 0px; background: %1; }\n"
+                        "QTabBar QToolButton:hover { background: %2; }\n")
+             .arg(css(background), css(surface));
     s += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; height: 8px; text-align: center; }\n"
                         "QProgressBar::chunk { background: %2; border-radius: 4px; }\n")
              .arg(css(surface), css(primary));
@@ -237,7 +245,9 @@ void AppTheme::loadFonts() {
     loaded = true;
     for (const char* file : {"Poppins_400Regular.ttf", "Poppins_500Medium.ttf", "Poppins_600SemiBold.ttf",
                              "Poppins_700Bold.ttf", "Poppins_800ExtraBold.ttf"}) {
-        QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + QLatin1String(file));
+        // In place from the resources: the font database keeps the bytes, no copy of them is made.
+        QFontDatabase::addApplicationFontFromData(
+            ResourceBytes::read(QStringLiteral(":/assets/fonts/") + QLatin1String(file)));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "core/utils/pdf_fonts.h"
 
 #include "core/utils/log.h"
+#include "core/utils/resource_bytes.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QMutex>
 #include <QMutexLocker>
@@ -61,15 +61,10 @@ QString loadUnicodeFont(PdfFonts::Face face) {
     if (!s.families[index(face)].isEmpty()) return s.families[index(face)];
 
     const QString path = PdfFonts::assetPath(face);
-    QFile file(s.assetRoot + path);
     QString error;
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-    } else {
-        bytes = file.readAll();
-        if (bytes.isEmpty()) error = QStringLiteral("fichier vide");
-    }
+    // The font database keeps these bytes: read in place from the resources, not copied.
+    const QByteArray bytes = ResourceBytes::read(s.assetRoot + path, &error);
+    if (error.isEmpty() && bytes.isEmpty()) error = QStringLiteral("fichier vide");
     if (error.isEmpty()) {
         const int id = QFontDatabase::addApplicationFontFromData(bytes);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);

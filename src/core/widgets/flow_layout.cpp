@@ -2,21 +2,7 @@
 
 #include <QWidget>
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
-int FlowLayout::count() const { return int(m_items.size()); }
-QLayoutItem* FlowLayout::itemAt(int index) const { return m_items.value(index); }
-
-QLayoutItem* FlowLayout::takeAt(int index) {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-}
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : ItemListLayout(parent, spacing) {}
 
 Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
 bool FlowLayout::hasHeightForWidth() const { return true; }

@@ -2,18 +2,14 @@
 // tags). An item wider than the whole line is narrowed to the line.
 #pragma once
 
-#include <QLayout>
+#include "core/widgets/item_list_layout.h"
+
 #include <QList>
 
-class FlowLayout : public QLayout {
+class FlowLayout : public ItemListLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 6);
-    ~FlowLayout() override;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -23,7 +19,4 @@ public:
 
 private:
     int place(const QRect& rect, bool apply) const;
-
-    QList<QLayoutItem*> m_items;
-    int m_gap;
 };

@@ -19,17 +19,22 @@
 
 namespace {
 
-// Text on at most `maxLines` lines, the last one cut with an ellipsis.
-class ElidedTextLabel : public QWidget {
+// Text on at most `maxLines` lines, the last one cut with an ellipsis. A word longer than the line
+// (an e-mail address, a matricule) breaks inside itself instead of widening the card past a phone's
+// screen. A QLabel, so that the card's style sheet and text() reach it; it lays out its own lines.
+class WrappedTextLabel : public QLabel {
 public:
-    ElidedTextLabel(QString text, int maxLines, QWidget* parent)
-        : QWidget(parent), m_text(std::move(text)), m_maxLines(maxLines) {
+    WrappedTextLabel(const QString& text, int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        // Its lines follow its width, as a wrapped label's do, and break inside a long word.
+        setWordWrap(true);
+        setProperty("breaksWords", true);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setAccessibleName(m_text);
+        setAccessibleName(text);
     }
-    QString text() const { return m_text; }
     void setColour(const QColor& c) {
         m_colour = c;
         update();
@@ -37,7 +42,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(linesFor(width).size()) * fontMetrics().lineSpacing(); }
     QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(m_text), heightForWidth(std::max(width(), 200))};
+        return {fontMetrics().horizontalAdvance(text()), heightForWidth(std::max(width(), 200))};
     }
     QSize minimumSizeHint() const override {
         return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().lineSpacing()};
@@ -46,7 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(m_colour);
+        p.setPen(m_colour.isValid() ? m_colour : palette().color(foregroundRole()));
         p.setFont(font());
         int y = fontMetrics().ascent();
         for (const QString& line : linesFor(width())) {
@@ -57,9 +62,10 @@ protected:
 
 private:
     QStringList linesFor(int width) const {
+        const QString all = text();
         QStringList lines;
-        if (width <= 0) return {m_text};
-        QTextLayout layout(m_text, font());
+        if (width <= 0) return {all};
+        QTextLayout layout(all, font());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -69,17 +75,16 @@ private:
             if (!line.isValid()) break;
             line.setLineWidth(width);
             if (lines.size() == m_maxLines - 1) {
-                lines << fontMetrics().elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+                lines << fontMetrics().elidedText(all.mid(line.textStart()).simplified(), Qt::ElideRight, width);
                 break;
             }
-            lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
+            lines << all.mid(line.textStart(), line.textLength()).trimmed();
         }
         layout.endLayout();
         if (lines.isEmpty()) lines << QString();
         return lines;
     }
 
-    QString m_text;
     int m_maxLines;
     QColor m_colour;
 };
@@ -110,7 +115,7 @@ MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields,
         m_index->setAlignment(Qt::AlignCenter);
         titleRow->addWidget(m_index, 0, Qt::AlignTop);
     }
-    auto* titleLabel = new ElidedTextLabel(title, 2, m_frame);
+    auto* titleLabel = new WrappedTextLabel(title, 2, m_frame);
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
     QFont titleFont = AppTheme::current().font(AppTheme::TextRole::titleSmall);
     titleFont.setWeight(QFont::Bold);
@@ -140,11 +145,9 @@ MobileListCard::MobileListCard(QString title, QList<MobileListCardField> fields,
         label->setTextFormat(Qt::PlainText);
         label->setFixedWidth(68);
         label->setWordWrap(true);
-        auto* value = new QLabel(f.value, m_frame);
         // Values come from the server or the user: shown as written, never as markup.
+        auto* value = new WrappedTextLabel(f.value, 3, m_frame);
         value->setObjectName(QStringLiteral("cardFieldValue"));
-        value->setTextFormat(Qt::PlainText);
-        value->setWordWrap(true);
         grid->addWidget(label, row, 0, Qt::AlignTop);
         grid->addWidget(value, row, 1);
         m_fieldLabels << label;
@@ -173,7 +176,7 @@ QStringList MobileListCard::shownFieldLabels() const {
     return out;
 }
 
-QString MobileListCard::shownTitle() const { return static_cast<ElidedTextLabel*>(m_title)->text(); }
+QString MobileListCard::shownTitle() const { return m_title->text(); }
 
 void MobileListCard::applyTheme() {
     using namespace WidgetTones;
@@ -192,7 +195,7 @@ void MobileListCard::applyTheme() {
                      .arg(css(withOpacity(t.primary, 0.45)));
     }
     if (styleSheet() != sheet) setStyleSheet(sheet);
-    static_cast<ElidedTextLabel*>(m_title)->setColour(t.primary);
+    static_cast<WrappedTextLabel*>(m_title)->setColour(t.primary);
     if (m_chevron)
         m_chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), 18, withOpacity(t.onSurface, 0.4)));
 }

@@ -55,7 +55,7 @@ protected:
 private:
     void applyTheme();
     QFrame* m_frame;
-    QWidget* m_title;
+    QLabel* m_title;
     QLabel* m_index = nullptr;
     QLabel* m_chevron = nullptr;
     QList<QLabel*> m_fieldLabels;

@@ -1,6 +1,7 @@
 #include "core/widgets/save_cancel_row.h"
 
 #include <QBoxLayout>
+#include <QDialog>
 #include <QPushButton>
 
 SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names) {
@@ -15,4 +16,11 @@ SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCa
     row->addWidget(save);
     column->addLayout(row);
     return {row, cancel, save};
+}
+
+SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names) {
+    const SaveCancelRow row = addSaveCancelRow(column, dialog, names);
+    QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(row.save, &QPushButton::clicked, dialog, &QDialog::accept);
+    return row;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -25,3 +26,5 @@ struct SaveCancelNames {
 
 // The buttons are children of `parent`; the row goes at the end of `column`.
 SaveCancelRow addSaveCancelRow(QBoxLayout* column, QWidget* parent, const SaveCancelNames& names);
+// The same row at the foot of a dialog, already wired: "Annuler" rejects it, the save button accepts it.
+SaveCancelRow addRejectAcceptRow(QBoxLayout* column, QDialog* dialog, const SaveCancelNames& names);

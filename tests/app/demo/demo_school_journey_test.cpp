@@ -421,18 +421,15 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
         const QStringList failed = unexpected(server.failures());
         if (!failed.isEmpty())
             problems << name + QStringLiteral(" : réponses en échec ") + failed.join(QStringLiteral(", "));
-        // Opening a page should ask each thing once. Known not to: the RH page's personnel and
-        // catalogue tabs each read the grades, functions and categories as the page opens.
-        static const QStringList pageStillAsksTwice{QStringLiteral("/payroll/grades"),
-                                                    QStringLiteral("/payroll/functions"),
-                                                    QStringLiteral("/payroll/staff-categories")};
-        const QStringList repeats = RequestRepeats::repeated(server.reads(), pageStillAsksTwice);
+        // Opening a page asks each thing once.
+        const QStringList repeats = RequestRepeats::repeated(server.reads());
         if (!repeats.isEmpty()) askedTwice << name + QStringLiteral(" : ") + repeats.join(QStringLiteral(", "));
     }
     std::printf("pages qui lisent deux fois la même chose : %s\n",
                 askedTwice.isEmpty() ? "aucune" : qPrintable(askedTwice.join(QStringLiteral(" ; "))));
     std::printf("%d pages ouvertes\n", opened);
     EXPECT_EQ(notBuilt, QStringList()) << "menus sans page";
+    EXPECT_EQ(askedTwice, QStringList()) << "pages qui lisent deux fois la même chose";
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(unexpected(server.failures()), QStringList());
 }

@@ -148,15 +148,7 @@ protected:
 
     // The GET requests sent more than once (path and query alike), once the screens have settled.
     QStringList repeatedReads() {
-        int seen = -1;
-        TestSupport::waitUntil(
-            [&] {
-                const int now = int(server.requests().size());
-                const bool quiet = now == seen;
-                seen = now;
-                return quiet && TestSupport::staysTrue([&] { return int(server.requests().size()) == now; }, 300);
-            },
-            10000);
+        RequestRepeats::waitUntilQuiet(server);
         QStringList reads;
         for (const RecordedRequest& r : server.requests()) {
             // The notifications are polled on purpose; a section without a logo is asked again

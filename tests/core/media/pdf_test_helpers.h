@@ -3,6 +3,9 @@
 
 #include "support/test_support.h"
 
+#include "core/media/pdf_document.h"
+#include "core/utils/pdf_bytes_merger.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -71,3 +74,27 @@ inline int countOf(const QString& haystack, const QString& needle) {
     for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size())) ++n;
     return n;
 }
+
+namespace PdfFixtures {
+
+// A document of `count` pages, each saying "<label> page <n>".
+inline QByteArray pages(int count, const QString& label, PdfPageFormat format = PdfPageFormat::a4()) {
+    PdfDocument doc(format);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) doc.add(PdfPageBreak{});
+        doc.add(PdfParagraph::text(QStringLiteral("%1 page %2").arg(label).arg(i)));
+    }
+    return doc.build();
+}
+
+// What merging these documents throws, or nothing.
+inline std::string mergeError(const QList<QByteArray>& documents) {
+    try {
+        PdfBytesMerger::merge(documents);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace PdfFixtures

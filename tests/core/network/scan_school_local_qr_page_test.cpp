@@ -1,5 +1,6 @@
 #include "core/network/scan_school_local_qr_page.h"
 
+#include "core/media/qr_camera_module.h"
 #include "core/navigation/navigator.h"
 #include "core/network/api_base_url_service.h"
 #include "core/network/school_local_join.h"
@@ -80,7 +81,32 @@ protected:
     std::optional<QCoro::Task<>> task;
 };
 
+// No data/qr_camera.so beside the program (the test main hands the linked-in one over again).
+class ScanWithoutCameraModuleTest : public ScanSchoolLocalQrPageTest {
+protected:
+    void SetUp() override {
+        QrCameraModule::setBuiltIn(nullptr);
+        ScanSchoolLocalQrPageTest::SetUp();
+    }
+};
+
 }  // namespace
+
+TEST_F(ScanWithoutCameraModuleTest, SaysWhyInFrenchAndStillTakesThePastedCode) {
+    const QString reason = page->cameraError().value_or(QString());
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("Lecture des QR codes indisponible : le module ")))
+        << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("data/qr_camera.so"))) << reason.toStdString();
+    auto* error = page->findChild<QLabel*>(QStringLiteral("scanCameraError"));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisibleTo(page));
+    EXPECT_EQ(error->text(), reason);
+
+    paste(SchoolLocalQrPayload{kSchoolApi, {}, {}, QStringLiteral("Lycée")}.encodeForQr());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return confirmDialog() != nullptr; }));
+    answer(false);
+    EXPECT_FALSE(done);
+}
 
 TEST_F(ScanSchoolLocalQrPageTest, NoCamera_SaysSoAndOffersPasting) {
     EXPECT_EQ(page->cameraError(), QStringLiteral("Caméra indisponible sur cet appareil."));

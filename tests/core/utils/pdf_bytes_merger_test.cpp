@@ -1,31 +1,10 @@
 #include "core/utils/pdf_bytes_merger.h"
 
-#include "core/media/pdf_document.h"
 #include "core/media/pdf_test_helpers.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray pages(int count, const QString& label, PdfPageFormat format = PdfPageFormat::a4()) {
-    PdfDocument doc(format);
-    for (int i = 1; i <= count; ++i) {
-        if (i > 1) doc.add(PdfPageBreak{});
-        doc.add(PdfParagraph::text(QStringLiteral("%1 page %2").arg(label).arg(i)));
-    }
-    return doc.build();
-}
-
-std::string errorOf(const QList<QByteArray>& documents) {
-    try {
-        PdfBytesMerger::merge(documents);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
-}  // namespace
+using PdfFixtures::pages;
 
 TEST(PdfBytesMerger, TwoDocuments_PagesAddUpInOrder) {
     const QByteArray merged = PdfBytesMerger::merge({pages(2, "Bulletin A"), pages(3, "Bulletin B")});
@@ -59,10 +38,10 @@ TEST(PdfBytesMerger, OneDocumentAmongEmptyOnes_ReturnedUnchanged) {
 }
 
 TEST(PdfBytesMerger, NothingToMerge_FailsWithFrenchMessage) {
-    EXPECT_EQ(errorOf({}), "Aucun PDF à assembler.");
-    EXPECT_EQ(errorOf({QByteArray(), QByteArray()}), "Aucun PDF à assembler.");
+    EXPECT_EQ(PdfFixtures::mergeError({}), "Aucun PDF à assembler.");
+    EXPECT_EQ(PdfFixtures::mergeError({QByteArray(), QByteArray()}), "Aucun PDF à assembler.");
 }
 
 TEST(PdfBytesMerger, DamagedDocument_Fails) {
-    EXPECT_FALSE(errorOf({pages(1, "Bon"), QByteArray("ceci n'est pas un PDF")}).empty());
+    EXPECT_FALSE(PdfFixtures::mergeError({pages(1, "Bon"), QByteArray("ceci n'est pas un PDF")}).empty());
 }

@@ -144,6 +144,20 @@ TEST(MobileListCardTest, MarkupInValues_ShownAsWritten) {
     EXPECT_EQ(card.findChild<QLabel*>(QStringLiteral("cardFieldValue"))->text(), QStringLiteral("<i>6e A</i>"));
 }
 
+TEST(MobileListCardTest, ValueLongerThanThePhoneWidth_BreaksInsideTheWordInsteadOfWideningTheCard) {
+    const QString email = QStringLiteral("jean-pierre.kabongo-mutombo.secretariat@complexe-scolaire-lumiere.example");
+    MobileListCard card(QStringLiteral("KABONGO MUTOMBO Jean-Pierre"), {{QStringLiteral("E-mail"), email}});
+    card.resize(300, card.heightForWidth(300));
+    card.show();
+    auto* value = card.findChild<QLabel*>(QStringLiteral("cardFieldValue"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), email);
+    EXPECT_LE(card.minimumSizeHint().width(), 300);
+    // the address runs on as many lines as it takes (two or three), none past the card
+    EXPECT_GE(value->heightForWidth(value->width()), 2 * value->fontMetrics().lineSpacing());
+    EXPECT_LE(value->geometry().right(), card.width());
+}
+
 TEST(MobileListCardTest, Tap_ByClickOrKeyboardOnlyWhenGiven) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);

@@ -233,8 +233,10 @@ TEST_F(CourseProfAiTabTest, IncompleteAnswer_RefetchesTheStoredConversationAndKe
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return snack(tab) == QStringLiteral("Réponse Prof IA incomplète. Rechargez la conversation."); }));
     EXPECT_EQ(input(tab), QString());
-    // The server's copy: the stored question and answer, without the local bubble.
-    EXPECT_EQ(bubbles(tab), (QStringList{QStringLiteral("Une question"), QStringLiteral("Voici <b>la</b> réponse.")}));
+    // The server's copy, once read again: the stored question and answer, without the local bubble.
+    const QStringList stored{QStringLiteral("Une question"), QStringLiteral("Voici <b>la</b> réponse.")};
+    TestSupport::waitUntil([&] { return bubbles(tab) == stored; });
+    EXPECT_EQ(bubbles(tab), stored);
 }
 
 TEST_F(CourseProfAiTabTest, RefusedAndRefetchFails_QuestionBackAndLocalBubbleStays) {
@@ -246,7 +248,10 @@ TEST_F(CourseProfAiTabTest, RefusedAndRefetchFails_QuestionBackAndLocalBubbleSta
     ask(tab, QStringLiteral("Une question"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab) == QStringLiteral("Question refusée."); }));
     EXPECT_EQ(input(tab), QStringLiteral("Une question"));
-    EXPECT_EQ(bubbles(tab), QStringList{QStringLiteral("Une question")});
+    // once the failed read again has settled, the local bubble is still there
+    const QStringList local{QStringLiteral("Une question")};
+    TestSupport::waitUntil([&] { return bubbles(tab) == local; });
+    EXPECT_EQ(bubbles(tab), local);
 }
 
 TEST_F(CourseProfAiTabTest, AnswerAfterOpeningAnother_GoesToItsConversationAndTheOpenOneStays) {

@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,11 +35,101 @@ protected:
         return false;
     }
 
+    // A two-column table of a matricule and a name, in a view of the test's choosing.
+    QTableView* table(const QString& name) {
+        auto* model = new QStandardItemModel(0, 2, &window);
+        model->setHorizontalHeaderLabels({QStringLiteral("MATRICULE"), QStringLiteral("NOMS")});
+        model->appendRow({new QStandardItem(QStringLiteral("SEC2025-000123")),
+                          new QStandardItem(QStringLiteral("KABONGO MUTOMBO"))});
+        model->appendRow(
+            {new QStandardItem(QStringLiteral("SEC2025-000124")), new QStandardItem(QStringLiteral("ILUNGA"))});
+        auto* view = new QTableView;
+        view->setObjectName(name);
+        view->setModel(model);
+        layout->addWidget(view);
+        return view;
+    }
+    QTabWidget* tabs(int count) {
+        auto* tabs = new QTabWidget;
+        tabs->setObjectName(QStringLiteral("tabs"));
+        for (int i = 0; i < count; ++i) tabs->addTab(new QWidget, QStringLiteral("Onglet numéro %1").arg(i + 1));
+        layout->addWidget(tabs);
+        return tabs;
+    }
+
     QWidget window;
     QVBoxLayout* layout;
 };
 
 }  // namespace
+
+TEST_F(LayoutCheckTest, TableListAndTabsThatFit_AtEachWidth_NothingReported) {
+    QTableView* view = table(QStringLiteral("fittingTable"));
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Tous les niveaux"), QStringLiteral("1ère")});
+    layout->addWidget(combo, 0, Qt::AlignLeft);
+    QTabWidget* tabWidget = tabs(6);
+    tabWidget->setUsesScrollButtons(true);
+    window.show();
+    for (int width : {390, 800, 1280}) EXPECT_EQ(LayoutCheck::problemsAtWidth(&window, width), QStringList()) << width;
+}
+
+TEST_F(LayoutCheckTest, CellAndHeadingNarrowerThanTheirText_Reported) {
+    QTableView* view = table(QStringLiteral("narrowTable"));
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setMinimumSectionSize(10);
+    view->setColumnWidth(0, 40);
+    EXPECT_TRUE(reports(QStringLiteral("cellule coupée: QTableView narrowTable")));
+    EXPECT_TRUE(reports(QStringLiteral("[0,0] \"SEC2025-000123\" [39x")));
+    EXPECT_TRUE(reports(QStringLiteral("(2 cellule(s) de la colonne)")));
+    EXPECT_TRUE(reports(QStringLiteral("en-tête coupé: QTableView narrowTable")));
+    EXPECT_TRUE(reports(QStringLiteral("[0] \"MATRICULE\" [40, il faut")));
+}
+
+TEST_F(LayoutCheckTest, WrappedCellLowerThanItsLines_Reported) {
+    QTableView* view = table(QStringLiteral("wrappedTable"));
+    view->setWordWrap(true);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setColumnWidth(1, 80);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    EXPECT_TRUE(reports(QStringLiteral("[0,1] \"KABONGO MUTOMBO\" [79x")));
+}
+
+TEST_F(LayoutCheckTest, ClosedListWhoseTextIsCut_Reported) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("levelFilter"));
+    combo->addItem(QStringLiteral("Tous les niveaux"));
+    combo->setMaximumWidth(70);
+    layout->addWidget(combo);
+    EXPECT_TRUE(reports(QStringLiteral("liste déroulante coupée: QComboBox levelFilter \"Tous les niveaux\"")));
+}
+
+TEST_F(LayoutCheckTest, TabArrowsTooSmallToHit_Reported) {
+    QTabWidget* tabWidget = tabs(8);
+    tabWidget->setUsesScrollButtons(true);
+    tabWidget->setStyleSheet(QStringLiteral("QTabBar::scroller { width: 8px; }"));
+    EXPECT_TRUE(reports(QStringLiteral("flèche d'onglets trop petite: QTabBar")));
+}
+
+TEST_F(LayoutCheckTest, TabsPastTheEndOfABarThatDoesNotScroll_Reported) {
+    // A bar laid out narrower than its tabs (its minimum ignored) that neither scrolls nor elides.
+    auto* bar = new QTabBar;
+    for (int i = 0; i < 8; ++i) bar->addTab(QStringLiteral("Onglet numéro %1").arg(i + 1));
+    bar->setUsesScrollButtons(false);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(bar);
+    EXPECT_TRUE(reports(QStringLiteral("onglet hors de portée: QTabBar")));
+}
+
+TEST_F(LayoutCheckTest, TabsNarrowedBelowTheirText_Reported) {
+    QTabWidget* tabWidget = tabs(8);
+    tabWidget->setUsesScrollButtons(false);
+    tabWidget->setElideMode(Qt::ElideRight);
+    EXPECT_TRUE(reports(QStringLiteral("onglet coupé: QTabBar")));
+}
 
 TEST_F(LayoutCheckTest, SoundPage_AtEachWidth_NothingReported) {
     auto* title = new QLabel(QStringLiteral("Un titre qui passe à la ligne quand la place manque"));

@@ -37,9 +37,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <boost/json.hpp>
 
@@ -579,6 +581,20 @@ TEST_F(ClassesPageJourney, TeacherOnly_SeesTheirClasses_WithoutIdSeesNone) {
     EXPECT_TRUE(page->classRooms().isEmpty());
     EXPECT_EQ(listRequests(), before);
     EXPECT_TRUE(page->findChild<QLabel*>("classesError")->isVisible());
+}
+
+TEST_F(ClassesPageJourney, MobileCardMenu_DrawsItsDotsAlone) {
+    // given the cards of a phone-width window
+    auto page = openPage(390);
+    auto* menuButton = page->findChild<QToolButton*>("cardMenu_0");
+    ASSERT_TRUE(menuButton && menuButton->isVisible() && menuButton->menu());
+    // then the "⋮" button looks as it would without its menu: no arrow drawn under the dots
+    const QImage withMenu = menuButton->grab().toImage();
+    QMenu* menu = menuButton->menu();
+    menuButton->setMenu(nullptr);
+    const QImage without = menuButton->grab().toImage();
+    menuButton->setMenu(menu);
+    EXPECT_EQ(withMenu, without);
 }
 
 TEST_F(ClassesPageJourney, MobileWidth_AppendsPagesWithoutRepeats) {

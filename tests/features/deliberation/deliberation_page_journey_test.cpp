@@ -272,8 +272,8 @@ TEST_F(DeliberationJourney, LayoutAtPhoneTabletAndDesktopWidths) {
     auto page = openPage();
     choose(*page, "P1", {"6e A", "6e B", "6e C"});
     checkAndWait(*page, 3);
-    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()).join(u'\n').toStdString(), "");
     click(waitButton(page->findChildren<QWidget*>("resultCard").value(1), "resultCardDetail"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return page->detail().has_value(); }));
-    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()).join(u'\n').toStdString(), "");
 }

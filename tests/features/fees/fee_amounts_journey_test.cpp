@@ -6,6 +6,8 @@
 #include "features/fees/presentation/widgets/fee_amounts_model.h"
 #include "features/fees/presentation/widgets/school_fee_config_workspace.h"
 
+#include "support/request_repeats.h"
+
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +166,20 @@ TEST_F(AmountsJourney, TypedAmounts_ReadInFrenchForm_LettersBlockTheSave_OneSave
     EXPECT_NE(text(items[0].at("uuid")), text(items[1].at("uuid")));
     // The saved amounts come back from the server in their stored form, and the badge follows.
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model()->text(kSciences1) == "12.50" && badge(1) == "2/3"; }));
+}
+
+TEST_F(AmountsJourney, Save_ReadsBackEachTrancheOnce) {
+    open();
+    selectTab(1);
+    waitForTranche(22);
+    type(kLettres1, QStringLiteral("1 500"));
+    const int from = int(server.requests().size());
+    click(child(workspace, "saveAmountsButton"));
+    ASSERT_TRUE(waitForSnack(workspace, "Montants enregistrés"));
+    // The grid and the badges show what the server stored, the saved tranche's amounts read once.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model()->text(kLettres1) == "1500.00" && badge(1) == "1/3"; }));
+    EXPECT_EQ(badge(0), "3/3");
+    EXPECT_EQ(RequestRepeats::repeated(RequestRepeats::settledReads(server, from)), QStringList());
 }
 
 TEST_F(AmountsJourney, FillLevelAndCopy_ChangeFieldsOnly_UntilSaved) {

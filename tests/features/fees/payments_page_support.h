@@ -26,19 +26,32 @@ inline constexpr const char* kUniforme = "73737373-0000-4000-8000-000000000073";
 
 inline JsonObject object(const char* json) { return parse(QByteArray(json)).as_object(); }
 
+// On: the students, tranches and payments carry texts of the length schools give them (long
+// compound names, "SEC2025-000123" matricules, long tranche and fee names, 9-digit amounts).
+inline std::atomic<bool>& realLengthTexts() {
+    static std::atomic<bool> on{false};
+    return on;
+}
+
 inline JsonObject studentRecord(qint64 id) {
-    if (id == 901)
-        return object(R"({"id":901,"uuid":"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c51",
+    JsonObject s = id == 901 ? object(R"({"id":901,"uuid":"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c51",
             "person":{"id":1,"last_name":"Mbuyi","first_name":"Grâce"},"student_id":{"id":2,"registration_number":"MAT-0042"},
             "registrations":[{"id":5,"school_year_id":10,"class_room_id":40,"status":"inactive","class_room":{"id":40,"title":"5e B","level_id":1,"option_id":5}},
-                             {"id":6,"school_year_id":11,"class_room_id":41,"status":"active","class_room":{"id":41,"title":"6e Scientifique B","level_id":1,"option_id":5}}]})");
-    return object(R"({"id":902,"uuid":"2a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c52",
+                             {"id":6,"school_year_id":11,"class_room_id":41,"status":"active","class_room":{"id":41,"title":"6e Scientifique B","level_id":1,"option_id":5}}]})")
+                             : object(R"({"id":902,"uuid":"2a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c52",
         "person":{"id":3,"last_name":"Kabila","first_name":"Paul"},"student_id":{"id":4,"registration_number":"MAT-0043"},
         "registrations":[{"id":7,"school_year_id":11,"class_room_id":42,"status":"active","class_room":{"id":42,"title":"6e Littéraire A","level_id":1,"option_id":6}}]})");
+    if (realLengthTexts()) {
+        JsonObject& person = s["person"].as_object();
+        person["last_name"] = id == 901 ? "Mbuyi-Kalonji Tshibangu" : "Kabila-Nzuzi Lukusa";
+        person["first_name"] = id == 901 ? "Grâce-Emmanuelle" : "Paul-Christian";
+        s["student_id"].as_object()["registration_number"] = id == 901 ? "SEC2025-000123" : "SEC2025-000124";
+    }
+    return s;
 }
 
 inline QList<JsonObject> tranches() {
-    return {
+    QList<JsonObject> out{
         object(R"({"id":71,"uuid":"71717171-0000-4000-8000-000000000071","amount":"100.00","level_id":1,"option_id":5,
             "payment_installment":{"id":31,"title":"Tranche 1","currency":{"id":2,"code":"USD","symbol":"$"},
                                    "fee_type":{"id":5,"title":"Minerval"}}})"),
@@ -49,6 +62,16 @@ inline QList<JsonObject> tranches() {
             "payment_installment":{"id":33,"title":"Uniforme","currency":{"id":1,"code":"FC"},
                                    "fee_type":{"id":6,"title":"Frais connexes"}}})"),
     };
+    if (realLengthTexts()) {
+        for (JsonObject& t : out) {
+            JsonObject& installment = t["payment_installment"].as_object();
+            installment["title"] = JsonValue::fromQString(text(installment.at("title")) +
+                                                          QStringLiteral(" — Frais d'examen d'État"));
+            installment["fee_type"].as_object()["title"] = "Frais d'examen d'État et de fin d'études";
+            t["amount"] = "250000000.00";
+        }
+    }
+    return out;
 }
 
 class PaymentsBackend {

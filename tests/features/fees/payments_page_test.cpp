@@ -26,7 +26,10 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -86,6 +89,7 @@ QString labelText(QWidget* root, const QString& name) {
 
 class PaymentsPageTest : public NetworkTest {
 protected:
+    void expectStudentsTabWithCardsHolds();
     void SetUp() override {
         useCloud(server.baseUrl());
         RemainingAmountCache::clear();
@@ -95,6 +99,7 @@ protected:
         Scope::provide<DegreeSchoolCubit>(&host, &cubit);
     }
     void TearDown() override {
+        realLengthTexts() = false;
         if (auto* d = openPreview()) d->close();
         server.stop();  // its handlers read the back end, which goes before the server
         ApiClient::setTimeoutScaleForTests(1.0);
@@ -623,18 +628,85 @@ TEST_F(PaymentsPageTest, Remaining_UnknownWhenTheRequestFails_AndAskedAgainNextT
     detail->close();
 }
 
-TEST_F(PaymentsPageTest, Layout_HoldsAtPhoneTabletAndDesktopWidths) {
-    backend.add(901, Json(71), "30.00");
-    open();
-    chooseInForm("Mbuyi", "Tranche 1");
-    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
-
+// The students tab, with the first student's three tranche cards open, holds at every width.
+void PaymentsPageTest::expectStudentsTabWithCardsHolds() {
     child<QTabWidget>(page, "paymentsTabs")->setCurrentIndex(0);
     PaymentsStudentsTab* tab = page->studentsTab();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->students().isEmpty(); }));
     tab->setExpanded(901, true);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tab->findChildren<QWidget*>("installmentCard").size() == 3; }));
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+}
+
+TEST_F(PaymentsPageTest, Layout_HoldsAtPhoneTabletAndDesktopWidths) {
+    backend.add(901, Json(71), "30.00");
+    open();
+    chooseInForm("Mbuyi", "Tranche 1");
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+    // a card as wide as a desktop's list has its actions beside its texts
+    LayoutCheck::problemsAtWidth(&host, 1280);
+    PaymentCard* card = nullptr;
+    for (PaymentCard* shown : page->findChildren<PaymentCard*>())
+        if (shown->isVisible()) card = shown;
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->actionsBeside());
+
+    expectStudentsTabWithCardsHolds();
+}
+
+TEST_F(PaymentsPageTest, Layout_RealLengthTexts_FitAtPhoneTabletAndDesktopWidths) {
+    // given long names, matricules, level, option, tranche and fee names, 9-digit amounts and two
+    // pages of payments
+    realLengthTexts() = true;
+    server.onJson("GET", "/academic-structure/filters-context", R"({"success":true,"data":{
+        "levels":[{"id":1,"uuid":"aa11bb22-cc33-4d44-8e55-ff6677889900","title":"Première année du secondaire","order":1}],
+        "options":[{"id":5,"title":"Sciences commerciales et administratives"},{"id":6,"title":"Lettres et sciences humaines"}],
+        "class_combinations":[{"level_id":"aa11bb22-cc33-4d44-8e55-ff6677889900","option_id":"5"},
+                              {"level_id":"aa11bb22-cc33-4d44-8e55-ff6677889900","option_id":"6"}]}})");
+    for (int i = 0; i < PaymentsPage::kPerPage + 5; ++i) backend.add(i % 2 ? 902 : 901, Json(71), "123456789.00");
+    open();
+    ASSERT_TRUE(child(page, "paymentsNext")->isVisible());
+    chooseInForm("Mbuyi", "Tranche 1");
+    auto* level = child<QComboBox>(page->form(), "paymentFormLevel");
+    ASSERT_TRUE(level);
+    level->setCurrentIndex(1);  // "Première année du secondaire"
+    // the closed list names the tranche alone; the open list gives its amount and what is left under it
+    auto* tranche = child<QComboBox>(page->form(), "paymentFormTranche");
+    EXPECT_EQ(tranche->currentText(), "Tranche 1 — Frais d'examen d'État");
+    QStyleOptionViewItem item;
+    item.initFrom(tranche->view());
+    const QModelIndex chosen = tranche->model()->index(tranche->currentIndex(), 0);
+    EXPECT_GE(tranche->view()->itemDelegate()->sizeHint(item, chosen).height(),
+              2 * tranche->fontMetrics().lineSpacing());
+    // then every text shows whole, the filters stack where they do not fit side by side and the
+    // paging bar stays inside the window
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&host).join(u'\n'), QString());
+    // The cards are built again at each width: the one shown now.
+    const auto shownCard = [&] {
+        PaymentCard* card = nullptr;
+        for (PaymentCard* shown : page->findChildren<PaymentCard*>())
+            if (shown->isVisible()) card = shown;
+        return card;
+    };
+    LayoutCheck::problemsAtWidth(&host, 390);
+    PaymentCard* card = shownCard();
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->actionsBeside());
+    // each line of a card keeps to one line, on a phone and on a desktop
+    const auto expectOneLineEach = [&](PaymentCard* shown) {
+        for (const char* name : {"paymentCardDetails", "paymentCardPaid", "paymentCardRemaining"}) {
+            auto* line = shown->findChild<QLabel*>(name);
+            if (!line) continue;
+            EXPECT_LE(line->height(), line->fontMetrics().lineSpacing() + 4) << name;
+        }
+    };
+    expectOneLineEach(card);
+    LayoutCheck::problemsAtWidth(&host, 1280);
+    card = shownCard();
+    ASSERT_TRUE(card);
+    expectOneLineEach(card);
+
+    expectStudentsTabWithCardsHolds();
 }
 
 TEST_F(PaymentsPageTest, Feature_MenuTwelveIsThisPageForStaff_AndItsCreateActionOpensTheForm) {

@@ -2,6 +2,7 @@
 // against the fake back end's stateful collections of maxima, so each scenario can check that the
 // server ends with one record per course and column.
 #include "features/max_courses/max_courses_journey.h"
+#include "support/layout_check.h"
 
 #include "features/max_courses/domain/max_courses_grid.h"
 #include "features/max_courses/presentation/pages/max_courses_page.h"
@@ -161,9 +162,13 @@ protected:
     }
 
     void route() {
-        m_school = std::make_unique<School>(m_server, QList<JsonObject>{course(1, "Maths", kOptionA),
-                                                                         course(2, "Physique", kOptionA),
-                                                                         course(3, "Latin", kOptionB)});
+        // Real-length titles, as schools name their courses, for the layout journey.
+        m_school = std::make_unique<School>(
+            m_server, m_longTitles ? QList<JsonObject>{course(1, "Mathématiques générales", kOptionA),
+                                                       course(2, "Géographie économique et humaine", kOptionA),
+                                                       course(3, "Latin", kOptionB)}
+                                   : QList<JsonObject>{course(1, "Maths", kOptionA), course(2, "Physique", kOptionA),
+                                                       course(3, "Latin", kOptionB)});
         m_school->periods = JsonArray{column(1, "P1", "2025-09-01", 1, "2025-09-01"),
                                       column(2, "P2", "2025-10-15", 1, "2025-09-01"),
                                       column(3, "P3", "2026-01-05", 2, "2026-01-05"),
@@ -239,6 +244,7 @@ protected:
 
     Store m_store;
     int m_latencyMs = 0;
+    bool m_longTitles = false;
 };
 
 TEST_F(MaxCoursesJourney, FirstPeriodFillsRow_SaveCreatesSchoolRecords_SecondSaveUpdatesThem) {
@@ -453,6 +459,21 @@ TEST_F(MaxCoursesJourney, RestrictedTeacher_OwnClassesAsChips_TitularSeesAllWith
         return !d.loading && d.courses.size() == 1 && d.courses[0].title == "Physique";
     }));
     EXPECT_EQ(m_server.requests("GET", "/academic-structure/max-courses/context").last().query.value("class_room_id"), uuid(72));
+}
+
+class MaxCoursesLayout : public MaxCoursesJourney {
+protected:
+    void SetUp() override {
+        m_longTitles = true;
+        MaxCoursesJourney::SetUp();
+    }
+};
+
+TEST_F(MaxCoursesLayout, RealLengthCourseTitles_GridAndActionsWholeAtPhoneTabletAndDesktop) {
+    openSchool();
+    choose("Sciences");
+    // then no course title, column heading or action ("Ajouter cours (école)") is cut
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(m_page.get()), QStringList());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // component form opened in place.
 #include "core/network/network_test_fixture.h"
 
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 #include "features/payroll/presentation/widgets/payroll_formula_builder.h"
@@ -80,7 +81,7 @@ protected:
     void open() {
         seedComponents(components);
         tab = std::make_unique<PayrollCatalogTab>(
-            kSchool, PayrollRemoteDataSource(), [this](const QString& id, const QString& symbol, const QString& label) {
+            &references, [this](const QString& id, const QString& symbol, const QString& label) {
                 currencyCalls.append({id, symbol, label});
             });
         tab->resize(1000, 800);
@@ -114,6 +115,7 @@ protected:
     QByteArray currencies = R"({"success":true,"data":[]})";
     QList<JsonObject> components;
     bool refuseWrites = false;
+    PayrollReferenceLists references{kSchool, PayrollRemoteDataSource()};
     std::unique_ptr<PayrollCatalogTab> tab;
     QList<CurrencyCall> currencyCalls;
 };

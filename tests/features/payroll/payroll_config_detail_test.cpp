@@ -3,6 +3,7 @@
 // edit form's saves (what they send, what they keep).
 #include "core/network/network_test_fixture.h"
 
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 #include "features/payroll/presentation/widgets/payroll_component_rules_section.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
@@ -123,7 +124,7 @@ protected:
         server.addCollection("/payroll/grades", grades, bareList());
         server.addCollection("/payroll/components", components, bareList());
         routeRules();
-        tab = std::make_unique<PayrollCatalogTab>(kSchool, PayrollRemoteDataSource(), nullptr);
+        tab = std::make_unique<PayrollCatalogTab>(&references, nullptr);
         tab->resize(1000, 800);
         tab->show();
         ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading(); }));
@@ -159,6 +160,7 @@ protected:
 
     FakeApiServer server;
     RulesStore rules;
+    PayrollReferenceLists references{kSchool, PayrollRemoteDataSource()};
     std::unique_ptr<PayrollCatalogTab> tab;
 };
 

@@ -3,6 +3,7 @@
 // carries, what the server kept, how many requests it took).
 #include "core/network/network_test_fixture.h"
 
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_manual_mass_entry_page.h"
@@ -296,7 +297,8 @@ TEST_F(PayrollMassEntryTest, ConfigDetail_InputComponent_OpensGridInPlaceAndBack
         bare);
     server.on("GET", "/currencies/degree-school/*", [](const RecordedRequest&) { return envelope(JsonArray{}); });
     server.on("GET", "/payroll/settings", [](const RecordedRequest&) { return envelope(JsonObject{}); });
-    PayrollCatalogTab tab(kSchool, PayrollRemoteDataSource(), nullptr);
+    PayrollReferenceLists references(kSchool, PayrollRemoteDataSource());
+    PayrollCatalogTab tab(&references, nullptr);
     tab.resize(1000, 800);
     tab.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab.isLoading(); }));

@@ -3,6 +3,7 @@
 // they miss, filters and paging in memory, the selection, and the bulk changes.
 #include "core/network/network_test_fixture.h"
 
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_bulk_edit_dialog.h"
 #include "features/payroll/presentation/widgets/payroll_person_detail.h"
 #include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
@@ -148,7 +149,7 @@ protected:
         NetworkTest::TearDown();
     }
     void open(int width = 1280) {
-        tab = std::make_unique<PayrollPersonnelTab>(kSchool, PayrollRemoteDataSource());
+        tab = std::make_unique<PayrollPersonnelTab>(&references);
         tab->resize(width, 900);
         tab->show();
         ASSERT_TRUE(TestSupport::waitUntil([this] { return !tab->isLoading() && !tab->rows().isEmpty(); }));
@@ -200,6 +201,7 @@ protected:
 
     FakeApiServer server;
     Backend backend;
+    PayrollReferenceLists references{kSchool, PayrollRemoteDataSource()};
     std::unique_ptr<PayrollPersonnelTab> tab;
 };
 

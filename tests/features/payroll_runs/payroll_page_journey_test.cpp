@@ -4,6 +4,9 @@
 // month's runs are still on their way, and the documents saved from the server's PDFs.
 #include "core/network/network_test_fixture.h"
 
+#include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
+#include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
+#include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 #include "features/payroll_runs/presentation/pages/payroll_page.h"
 #include "features/payroll_runs/presentation/widgets/payroll_runs_table.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -16,6 +19,7 @@
 #include "core/utils/json_parse.h"
 #include "support/fake_plugins.h"
 #include "support/layout_check.h"
+#include "support/request_repeats.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -479,4 +484,37 @@ TEST_F(PayrollPageJourney, ServerTextsStayPlainAndTheLayoutHolds) {
         page->monthTabs()->setCurrentIndex(tab);
         EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList()) << tab;
     }
+}
+
+TEST_F(PayrollPageJourney, Opening_EachListReadOnce_ACategoryCreatedInTheConfigurationReachesThePersonnelFilter) {
+    FakeCollectionOptions bare;
+    bare.bareList = true;
+    server.addCollection("/payroll/staff-categories", {obj(R"({"uuid":"c-1","code":"ENS","name":"Enseignants"})")},
+                         bare);
+    open();
+    auto* personnel = page->findChild<PayrollPersonnelTab*>();
+    auto* catalog = page->findChild<PayrollCatalogTab*>();
+    ASSERT_TRUE(personnel && catalog);
+    auto* filter = personnel->findChild<QComboBox*>("personnelCategory");
+    ASSERT_TRUE(filter);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !personnel->isLoading() && !catalog->isLoading() && filter->findText("Enseignants") >= 0; }));
+    // The personnel and configuration tabs show the same grades, functions and categories: one
+    // read of each for the page.
+    EXPECT_EQ(RequestRepeats::repeated(RequestRepeats::settledReads(server)), QStringList());
+
+    // A category created in the configuration is offered by the personnel filter, read once.
+    page->mainTabs()->setCurrentIndex(2);
+    catalog->findChild<QTabWidget*>("payrollCatalogSubTabs")->setCurrentIndex(2);
+    const int before = int(server.requests().size());
+    click("categoriesAdd");
+    PayrollSimpleFormDialog* dialog = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (dialog = catalog->findChild<PayrollSimpleFormDialog*>()); }));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("field_code"), "ADM");
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("field_name"), "Administratifs");
+    dialog->findChild<QPushButton*>("payrollSimpleFormSave")->click();
+    ASSERT_TRUE(waitSnack(QStringLiteral("Catégorie créée")));
+    page->mainTabs()->setCurrentIndex(0);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return filter->findText("Administratifs") >= 0; }));
+    EXPECT_EQ(RequestRepeats::settledReads(server, before).filter("/payroll/staff-categories?").size(), 1);
 }

@@ -2,11 +2,14 @@
 // person, the sign-in state, editing and saving (and the rules that stop a save), and the removal
 // from the section with its confirmation, refused and then accepted.
 #include "support/layout_check.h"
+#include "support/request_repeats.h"
 #include "support/test_support.h"
 
 #include "features/staff/presentation/pages/agent_detail_content.h"
 #include "features/staff/presentation/pages/agents_page.h"
+#include "features/staff/presentation/state/agent_teaching_assignment_section_state.h"
 #include "features/staff/presentation/widgets/agent_edit_form.h"
+#include "features/staff/presentation/widgets/agent_teaching_assignment_section.h"
 
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -60,7 +63,8 @@ TEST_F(AgentDetailJourney, Detail_EveryRoleOfThePersonAndBackReloadsTheList) {
 
     const int before = listLoads();
     click(detail, "agentBackButton");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->detail() && !page->isLoading() && listLoads() == before + 1; }));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !page->detail() && !page->isLoading() && listLoads() == before + 1; }));
     EXPECT_EQ(page->table()->model()->rowCount(), 12);
 }
 
@@ -104,7 +108,8 @@ TEST_F(AgentDetailJourney, Edit_RulesStopTheSaveThenTheUpdateGoesOutAndTheListSh
     caissier->click();
     click(detail, "saveAgentButton");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()) == "Agent mis à jour avec succès"; }));
-    const auto puts = server.requests("PUT", "/user-degree-assignments/update-with-person/a0000000-0000-4000-8000-000000000001");
+    const auto puts =
+        server.requests("PUT", "/user-degree-assignments/update-with-person/a0000000-0000-4000-8000-000000000001");
     ASSERT_EQ(puts.size(), 1);
     const JsonObject body = parse(puts.first().body);
     EXPECT_EQ(body.at("role_names"), (JsonArray{"agent", "enseignant"}));
@@ -129,7 +134,8 @@ TEST_F(AgentDetailJourney, Removal_RefusedKeepsTheDetailThenConfirmedShowsTheSer
     QDialog* dialog = waitDialog("confirmDialog");
     ASSERT_TRUE(dialog);
     click(dialog, "cancelButton");
-    EXPECT_TRUE(TestSupport::staysTrue([&] { return requestsUnder("DELETE", "/user-degree-assignments/user/").isEmpty(); }, 100));
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return requestsUnder("DELETE", "/user-degree-assignments/user/").isEmpty(); }, 100));
 
     click(detail, "deleteAgentButton");
     dialog = waitDialog("confirmDialog");
@@ -148,9 +154,38 @@ TEST_F(AgentDetailJourney, Removal_RefusedKeepsTheDetailThenConfirmedShowsTheSer
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(page.get()) == "Agent retiré de cette section."; }));
     const auto deletes = requestsUnder("DELETE", "/user-degree-assignments/user/");
     ASSERT_EQ(deletes.size(), 2);
-    EXPECT_EQ(deletes.last().relativePath, "/user-degree-assignments/user/a0000000-0000-4000-8000-000000000001/degree-school/" + kDegreeSchool);
+    EXPECT_EQ(deletes.last().relativePath,
+              "/user-degree-assignments/user/a0000000-0000-4000-8000-000000000001/degree-school/" + kDegreeSchool);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !page->detail() && !page->isLoading(); }));
     EXPECT_EQ(page->table()->model()->rowCount(), 11);
+}
+
+TEST_F(AgentDetailJourney, OpeningATeacher_AsksEachThingOnce) {
+    // The agent gives French and maths in both classes, of one level and one option.
+    {
+        std::lock_guard guard(teaching.lock);
+        int n = 0;
+        for (const char* classRoom : {"c4000000-0000-4000-8000-000000000041", "c4000000-0000-4000-8000-000000000042"})
+            for (const char* course : {"c0000000-0000-4000-8000-000000000061", "c0000000-0000-4000-8000-000000000062"})
+                teaching.holders << JsonObject{
+                    {"uuid", QStringLiteral("40000000-0000-4000-8000-00000000095%1").arg(++n).toStdString()},
+                    {"course_id", course},
+                    {"class_room_id", classRoom},
+                    {"user_id", "a0000000-0000-4000-8000-000000000001"},
+                    {"status", "active"}};
+    }
+    auto page = openPage();
+    const int from = int(server.requests().size());
+    AgentDetailContent* detail = openFirstAgent(*page, server);
+    ASSERT_TRUE(detail);
+    detail->tabBar()->setCurrentIndex(1);
+    AgentTeachingAssignmentSection* teachingSection = detail->teachingSection();
+    ASSERT_TRUE(teachingSection);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return teachingSection->findChildren<QWidget*>("assignmentRow").size() == 4 &&
+               !teachingSection->state()->isLoadingCourseMetas();
+    }));
+    EXPECT_EQ(RequestRepeats::repeated(RequestRepeats::settledReads(server, from)), QStringList());
 }
 
 TEST_F(AgentDetailJourney, EntryWithoutUserKey_SaysSoAndSendsNothing) {
@@ -161,9 +196,8 @@ TEST_F(AgentDetailJourney, EntryWithoutUserKey_SaysSoAndSendsNothing) {
     ASSERT_TRUE(error);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return error->isVisible(); }));
     EXPECT_EQ(error->text(), "ID utilisateur introuvable");
-    EXPECT_TRUE(TestSupport::staysTrue([&] {
-        return server.count("GET", "/user-degree-assignments/degree-school/" + kDegreeSchool) == 0;
-    }, 100));
+    EXPECT_TRUE(TestSupport::staysTrue(
+        [&] { return server.count("GET", "/user-degree-assignments/degree-school/" + kDegreeSchool) == 0; }, 100));
     (void)before;
 }
 
@@ -179,7 +213,8 @@ TEST_F(AgentDetailJourney, Layout_ViewAndEditFitPhoneTabletAndDesktop) {
 
 TEST(AgentDetailTexts, NamesInitialsAccountAndDegreeSchool) {
     auto obj = [](const char* json) { return boost::json::parse(json).as_object(); };
-    EXPECT_EQ(AgentDetailContent::agentName(obj(R"({"user":{"person":{"first_name":"Xa","last_name":"Yb"}}})")), "Xa Yb");
+    EXPECT_EQ(AgentDetailContent::agentName(obj(R"({"user":{"person":{"first_name":"Xa","last_name":"Yb"}}})")),
+              "Xa Yb");
     EXPECT_EQ(AgentDetailContent::initials("Xa Yb"), "XY");
     EXPECT_EQ(AgentDetailContent::agentName(obj(R"({"user":{}})")), "N/A");
     EXPECT_EQ(AgentDetailContent::initials("N/A"), "N");

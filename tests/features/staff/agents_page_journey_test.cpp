@@ -365,6 +365,23 @@ TEST_F(AgentsPageJourney, BadInput_NothingIsSentAndTheSheetSaysWhy) {
     EXPECT_EQ(int(server.requests().size()), before);
 }
 
+TEST_F(AgentsPageJourney, Layout_RealLengthEmailsAndTwoDigitRows_ShowWholeAtEachWidth) {
+    // given e-mails and names as long as schools write them, on twelve rows
+    {
+        std::lock_guard guard(backEnd.lock);
+        for (JsonObject& row : backEnd.rows) {
+            JsonObject& user = row["user"].as_object();
+            const QString name = str(user, "name");
+            user["email"] = JsonValue::fromQString(name.toLower().replace(u' ', u'.') +
+                                                   QStringLiteral(".mukendi-tshibangu@complexe-scolaire-mont-amba.cd"));
+            user["name"] = JsonValue::fromQString(name + QStringLiteral(" Mukendi-Tshibangu"));
+        }
+    }
+    auto page = openPage();
+    // then no cell, heading or card text is cut
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
+}
+
 TEST_F(AgentsPageJourney, Layout_ListAndSheetFitPhoneTabletAndDesktop) {
     auto page = openPage();
     EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());

@@ -9,6 +9,7 @@
 #include "features/student_courses/student_courses_feature.h"
 
 #include "support/fake_api_server.h"
+#include "support/layout_check.h"
 #include "support/test_support.h"
 
 #include "core/network/api_base_url_service.h"
@@ -313,6 +314,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, StudentCoursesFallbackTest, ::testing::Range(0, 
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(fallbackCases()[info.param].name);
                          });
+
+TEST_F(StudentCoursesTabTest, Layout_PeriodsNamedInFullAndLongCourseTitles_WholeAtPhoneTabletAndDesktop) {
+    // periods and exams without abbreviation are headed by their full titles
+    for (Json& term : payloadData()["terms"].as_array())
+        for (const char* key : {"periods", "exams"})
+            for (Json& record : term.as_object()[key].as_array()) record.as_object().erase("abbreviation");
+    serveEvaluations(kStudentA, payload);
+    Json courses = FakeApiServer::fixtureJson(QStringLiteral("student_courses/class_courses.json"));
+    courses.as_object()["data"].as_array()[0].as_object()["title"] = "Géographie économique et humaine";
+    server.onJson(kGet, QStringLiteral("/courses"), serialized(courses));
+    open();
+    ASSERT_TRUE(shows("studentCoursesTable"));
+    EXPECT_TRUE(headers().contains(QStringLiteral("Première période")));
+    // then no heading or course title is cut
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(tab.get()), QStringList());
+}
 
 TEST_F(StudentCoursesTabTest, ClassWithoutDegree_ReadAgainWithItsDegreeSchool) {
     payloadData()["class_room"].as_object()["degree_school"].as_object().erase("degree");

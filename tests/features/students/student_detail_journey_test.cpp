@@ -2,6 +2,7 @@
 // (those of other features only where they are registered), the information sheet edited and
 // saved with a class change, a refused class change, and what a read-only detail shows. Every
 // request the server receives is checked.
+#include "support/layout_check.h"
 #include "support/local_store_test.h"
 
 #include "students_journey_back_end.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -249,6 +251,32 @@ TEST_F(StudentDetailJourney, BackPress_ReturnsFromTheDetailToTheList) {
     ASSERT_TRUE(table);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return table->isVisible(); }));
     EXPECT_FALSE(AppBackDispatcher::instance().handle());  // the shell's turn
+}
+
+TEST_F(StudentDetailJourney, Layout_AtEachWidth_EveryTabReachableThroughArrowsOfAUsableSize) {
+    // given the detail of a student with a long matricule
+    {
+        std::lock_guard guard(backEnd.lock);
+        backEnd.student["student_id"].as_object()["registration_number"] = "SEC2025-000123";
+    }
+    StudentsPage page;
+    StudentDetailContent* detail = openFromList(page);
+    ASSERT_TRUE(detail);
+    // then nothing is cut at a phone, tablet or desktop width
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(&page), QStringList());
+    // and at a phone width the right arrow brings the last tab into view
+    LayoutCheck::problemsAtWidth(&page, 390);
+    QTabBar* bar = detail->findChild<QTabWidget*>("studentDetailTabs")->tabBar();
+    QToolButton* right = nullptr;
+    int arrowsLeft = bar->width();
+    for (auto* arrow : bar->findChildren<QToolButton*>()) {
+        if (arrow->arrowType() == Qt::RightArrow) right = arrow;
+        if (arrow->arrowType() != Qt::NoArrow) arrowsLeft = std::min(arrowsLeft, arrow->geometry().left());
+    }
+    ASSERT_TRUE(right && right->isVisible());
+    const int last = bar->count() - 1;
+    for (int i = 0; i < bar->count() && right->isEnabled(); ++i) QTest::mouseClick(right, Qt::LeftButton);
+    EXPECT_LE(bar->tabRect(last).right(), arrowsLeft);
 }
 
 TEST_F(StudentDetailJourney, MobileCardTapped_DetailInPlaceOfTheCards) {

@@ -1,6 +1,7 @@
 // The students page of menu 9 driven as a user does, against a back end of 40 students: paging,
 // the page size, a search typed fast, the filter dialog and its chips, clearing them, and what a
 // teacher limited to their classes sees. Every list request the server receives is checked.
+#include "support/layout_check.h"
 #include "support/local_store_test.h"
 
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -357,6 +358,25 @@ TEST_P(StudentsPageLayout, EveryWidth_ListFitsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, StudentsPageLayout,
                          ::testing::Values(WidthCase{390, true}, WidthCase{800, false}, WidthCase{1280, false}));
+
+TEST_F(StudentsPageJourney, Layout_RealLengthMatriculesAndNames_ShowWholeAtEachWidth) {
+    // given matricules and names as schools give them, and two-digit row numbers on the page
+    {
+        std::lock_guard guard(backEnd.lock);
+        for (int i = 0; i < backEnd.rows.size(); ++i) {
+            JsonObject& row = backEnd.rows[i];
+            row["student_id"].as_object()["registration_number"] =
+                JsonValue::fromQString(QStringLiteral("SEC2025-%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+            JsonObject& person = row["person"].as_object();
+            person["last_name"] = JsonValue::fromQString(QStringLiteral("Tshibangu-Kalonji %1").arg(i + 1));
+            person["middle_name"] = "Mukendi";
+        }
+    }
+    auto page = openPage();
+    ASSERT_EQ(cell(*page, 14, 0), QStringLiteral("15"));
+    // then no cell, heading or card text is cut
+    EXPECT_EQ(LayoutCheck::problemsAtWidths(page.get()), QStringList());
+}
 
 TEST_F(StudentsPageJourney, Feature_RegistersThePageOfMenu9) {
     ShellRegistry::clear();

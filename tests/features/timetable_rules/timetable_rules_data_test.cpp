@@ -173,7 +173,7 @@ TEST_F(TimetableRulesDataTest, Courses_QueryPageAndRowSave) {
         "data":[{"course_id":"c1","class_room_id":"k1","title":"Maths","class_label":"8e A"},{"title":"sans cours"},2],
         "current_page":2,"last_page":3,"total":31}})");
     const auto page = TestSupport::await(remote.getCourses(QString("k1"), "ds-1", 2, "  ma "));
-    const RecordedRequest& get = server.requests().last();
+    const RecordedRequest get = server.requests().last();
     EXPECT_EQ(get.path, "/api/v1/degree-schools/ds-1/timetable-rules/courses");
     EXPECT_EQ(get.query.value("class_room_id"), "k1");
     EXPECT_EQ(get.query.value("per_page"), "15");

@@ -38,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -505,6 +506,31 @@ TEST_F(FinancePageJourney, CashFlowTab_FromTheServersTotals_MarkersAndLabels) {
               QStringLiteral("Aucune donnée sur cette période"));
 }
 
+namespace {
+
+// Stands for the confirmations tab: each load reports the count of two confirmations, as the
+// real tab does once its answer is in.
+class FakeConfirmationsTab : public QLabel {
+public:
+    FakeConfirmationsTab(TreasuryPayrollTabInputs inputs, QWidget* parent, int* loads)
+        : QLabel(inputs.degreeSchoolUuid, parent), m_inputs(std::move(inputs)), m_loads(loads) {
+        load();
+    }
+    void load() {
+        ++*m_loads;
+        QTimer::singleShot(0, this, [this] {
+            m_inputs.reportPendingCount(TreasuryPayrollHooks::pendingCount(
+                {obj(R"({"pending_destinations_count":2})"), obj(R"({"pending_destinations_count":"1"})")}));
+        });
+    }
+
+private:
+    TreasuryPayrollTabInputs m_inputs;
+    int* m_loads;
+};
+
+}  // namespace
+
 TEST_F(FinancePageJourney, PayrollHook_AbsentUntilRegistered_ThenBadgeAndSlipPrint) {
     JsonObject tranche =
         movement(QStringLiteral("pay-1"), QStringLiteral("Paie mars"), 300, QStringLiteral("pending_validation"));
@@ -519,14 +545,11 @@ TEST_F(FinancePageJourney, PayrollHook_AbsentUntilRegistered_ThenBadgeAndSlipPri
 
     QStringList printed;
     auto& hooks = TreasuryPayrollHooks::instance();
-    hooks.loadConfirmations = [](QString) -> QCoro::Task<QList<JsonObject>> {
-        co_return QList<JsonObject>{obj(R"({"pending_destinations_count":2})"),
-                                    obj(R"({"pending_destinations_count":"1"})")};
+    int tabLoads = 0;
+    hooks.createConfirmationsTab = [&tabLoads](TreasuryPayrollTabInputs inputs, QWidget* parent) -> QWidget* {
+        return new FakeConfirmationsTab(std::move(inputs), parent, &tabLoads);
     };
-    hooks.createConfirmationsTab = [](TreasuryPayrollTabInputs inputs, QWidget* parent) -> QWidget* {
-        auto* tab = new QLabel(inputs.degreeSchoolUuid, parent);
-        return tab;
-    };
+    hooks.reloadConfirmationsTab = [](QWidget* tab) { static_cast<FakeConfirmationsTab*>(tab)->load(); };
     hooks.printWithdrawalSlip = [&printed](QPointer<QWidget>, std::optional<QString> agent,
                                            QString id) -> QCoro::Task<> {
         printed << agent.value_or(QString()) + u'|' + id;
@@ -538,6 +561,7 @@ TEST_F(FinancePageJourney, PayrollHook_AbsentUntilRegistered_ThenBadgeAndSlipPri
     EXPECT_EQ(page->tabs()->bar()->tabText(FinancialTreasuryPage::payrollTab), QStringLiteral("Paies à confirmer"));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return page->tabs()->badgeText(FinancialTreasuryPage::payrollTab) == QLatin1String("3"); }));
+    EXPECT_EQ(tabLoads, 1) << "opening the page loads the confirmations once";
     page->tabs()->setCurrentIndex(FinancialTreasuryPage::cashOutsTab);
     choose(page->cashOutFrame(0), 0, QStringLiteral("approve"));
     ASSERT_TRUE(snackShows(QStringLiteral("Retrait de paie validé")));

@@ -11,6 +11,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -232,19 +233,11 @@ QDialog* makeMatriculeDialog(QWidget* parent, const QString& current) {
     auto* field = new QLineEdit(current, dialog);
     field->setObjectName(QStringLiteral("newMatriculeField"));
     layout->addWidget(field);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("matriculeCancelButton"));
-    cancel->setProperty("variant", "text");
-    auto* save = new QPushButton(QStringLiteral("Enregistrer et resynchroniser"), dialog);
-    save->setObjectName(QStringLiteral("matriculeSaveButton"));
-    save->setDefault(true);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    layout->addLayout(buttons);
+    const SaveCancelRow buttons =
+        addRejectAcceptRow(layout, dialog,
+                           {QStringLiteral("matriculeCancelButton"), QStringLiteral("matriculeSaveButton"),
+                            QStringLiteral("Enregistrer et resynchroniser")});
+    buttons.cancel->setProperty("variant", "text");
     field->setFocus();
     return dialog;
 }

@@ -378,27 +378,27 @@ ClassGradingTable build(const ClassGradingInput& input) {
     table.widths << 70;
 
     auto maxCell = [](const ColumnCalc& c) {
-        return GradingCell{c.hasRecord && c.recordMax >= 1 ? QString::number(c.recordMax) : QStringLiteral("-")};
+        return ClassGradingCell{c.hasRecord && c.recordMax >= 1 ? QString::number(c.recordMax) : QStringLiteral("-")};
     };
-    QList<GradingCell> maxRow{GradingCell{}, GradingCell{QStringLiteral("MAX"), true, true, GradingTint::shaded}};
+    QList<ClassGradingCell> maxRow{ClassGradingCell{}, ClassGradingCell{QStringLiteral("MAX"), true, true, GradingTint::shaded}};
     for (const GroupCalc& gc : calcs) {
         for (const ColumnCalc& c : gc.periods) maxRow << maxCell(c);
         for (const ColumnCalc& c : gc.exams) maxRow << maxCell(c);
-        maxRow << GradingCell{formatNumber(gc.max), true, false, GradingTint::shaded};
+        maxRow << ClassGradingCell{formatNumber(gc.max), true, false, GradingTint::shaded};
     }
-    maxRow << GradingCell{formatNumber(generalMax), true, false, GradingTint::shaded};
+    maxRow << ClassGradingCell{formatNumber(generalMax), true, false, GradingTint::shaded};
     table.rows << maxRow;
 
     int number = 0;
     for (const GradingStudent& s : input.students) {
-        QList<GradingCell> row{GradingCell{QString::number(++number)},
-                               GradingCell{s.name.isEmpty() ? QStringLiteral("N/A") : s.name, false, true}};
+        QList<ClassGradingCell> row{ClassGradingCell{QString::number(++number)},
+                               ClassGradingCell{s.name.isEmpty() ? QStringLiteral("N/A") : s.name, false, true}};
         std::optional<double> general;
         auto valueCell = [&](const ColumnCalc& c, const char* prefix, std::optional<double>& termTotal) {
             const std::optional<double> v = studentValue(c, s.id, prefix, input.scores);
             if (v) termTotal = termTotal.value_or(0.0) + *v;
             const bool failing = v && isFailure(*v, double(c.recordMax));
-            row << GradingCell{formatScore(v), false, false, failing ? GradingTint::failing : GradingTint::none};
+            row << ClassGradingCell{formatScore(v), false, false, failing ? GradingTint::failing : GradingTint::none};
         };
         for (const GroupCalc& gc : calcs) {
             std::optional<double> termTotal;
@@ -406,11 +406,11 @@ ClassGradingTable build(const ClassGradingInput& input) {
             for (const ColumnCalc& c : gc.exams) valueCell(c, ExamSide::prefix, termTotal);
             if (termTotal) general = general.value_or(0.0) + *termTotal;
             const bool failing = termTotal && isFailure(*termTotal, gc.max);
-            row << GradingCell{formatScore(termTotal), true, false,
+            row << ClassGradingCell{formatScore(termTotal), true, false,
                                failing ? GradingTint::failing : GradingTint::termTotal};
         }
         const bool failing = general && isFailure(*general, generalMax);
-        row << GradingCell{formatScore(general), true, false,
+        row << ClassGradingCell{formatScore(general), true, false,
                            failing ? GradingTint::grandFailing : GradingTint::grandTotal};
         table.rows << row;
     }

@@ -37,7 +37,7 @@ struct GradingTermGroup {
 
 enum class GradingTint { none, shaded, failing, termTotal, grandFailing, grandTotal };
 
-struct GradingCell {
+struct ClassGradingCell {
     QString text;
     bool header = false;  // bold, as the totals and the MAX labels are
     bool alignStart = false;
@@ -47,7 +47,7 @@ struct GradingCell {
 struct ClassGradingTable {
     QStringList headers;
     QList<int> widths;
-    QList<QList<GradingCell>> rows;  // the MAX row first, then one per student
+    QList<QList<ClassGradingCell>> rows;  // the MAX row first, then one per student
     // Texts shown in place of the grid (empty when there is a grid).
     QString emptyText;
 };

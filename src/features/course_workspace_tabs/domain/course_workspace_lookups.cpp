@@ -76,32 +76,39 @@ QString formatClassRoomDisplay(const ClassRoomModel& classRoom) {
     return title.isEmpty() ? QStringLiteral("-") : title;
 }
 
-std::optional<MaxPeriodModel> findMaxPeriodForPeriodId(qint64 periodId, const QList<PeriodModel>& allPeriods,
-                                                       const QList<MaxPeriodModel>& maxPeriods) {
-    for (const PeriodModel& period : allPeriods) {
-        if (period.id != periodId) continue;
-        for (const MaxPeriodModel& max : maxPeriods)
-            if (max.referencesPeriod(period)) return max;
+namespace {
+
+// The maximum of the column (period or exam) `columnId`: the one that references it when the
+// column is known, else one that names it by its own column id or its nested column.
+template <typename Column, typename Max>
+std::optional<Max> findMaxForColumn(qint64 columnId, const QList<Column>& columns, const QList<Max>& maxima,
+                                    bool (Max::*references)(const Column&) const, qint64 Max::*ownId,
+                                    RecordBox<Column> Max::*nested) {
+    for (const Column& column : columns) {
+        if (column.id != columnId) continue;
+        for (const Max& max : maxima)
+            if ((max.*references)(column)) return max;
         return std::nullopt;
     }
-    for (const MaxPeriodModel& max : maxPeriods) {
-        if ((max.periodId != 0 && max.periodId == periodId) || (max.period && max.period->id == periodId)) return max;
+    for (const Max& max : maxima) {
+        const RecordBox<Column>& inner = max.*nested;
+        if ((max.*ownId != 0 && max.*ownId == columnId) || (inner && inner->id == columnId)) return max;
     }
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<MaxPeriodModel> findMaxPeriodForPeriodId(qint64 periodId, const QList<PeriodModel>& allPeriods,
+                                                       const QList<MaxPeriodModel>& maxPeriods) {
+    return findMaxForColumn(periodId, allPeriods, maxPeriods, &MaxPeriodModel::referencesPeriod,
+                            &MaxPeriodModel::periodId, &MaxPeriodModel::period);
+}
+
 std::optional<MaxExamModel> findMaxExamForExamId(qint64 examId, const QList<ExamModel>& allExams,
                                                  const QList<MaxExamModel>& maxExams) {
-    for (const ExamModel& exam : allExams) {
-        if (exam.id != examId) continue;
-        for (const MaxExamModel& max : maxExams)
-            if (max.referencesExam(exam)) return max;
-        return std::nullopt;
-    }
-    for (const MaxExamModel& max : maxExams) {
-        if ((max.examId != 0 && max.examId == examId) || (max.exam && max.exam->id == examId)) return max;
-    }
-    return std::nullopt;
+    return findMaxForColumn(examId, allExams, maxExams, &MaxExamModel::referencesExam, &MaxExamModel::examId,
+                            &MaxExamModel::exam);
 }
 
 std::optional<MaxPeriodModel> maxPeriodForEvaluation(const PeriodEvaluationModel& evaluation,

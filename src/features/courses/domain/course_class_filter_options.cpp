@@ -21,6 +21,15 @@ bool hasAnyKey(const Record& r, const QSet<QString>& wanted) {
     return false;
 }
 
+// The record of `id` among `records`, none without an id.
+template <typename Record>
+std::optional<Record> findById(const std::optional<qint64>& id, const QList<Record>& records) {
+    if (!id) return std::nullopt;
+    for (const Record& r : records)
+        if (r.id == *id) return r;
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString CourseClassFilterOption::label() const { return CourseClassLabel::fromLevelOption(level, option); }
@@ -85,18 +94,12 @@ std::optional<CourseClassFilterOption> CourseClassFilterOptions::findByKey(
 
 std::optional<LevelModel> CourseClassFilterOptions::findLevelById(const std::optional<qint64>& id,
                                                                   const QList<LevelModel>& levels) {
-    if (!id) return std::nullopt;
-    for (const LevelModel& l : levels)
-        if (l.id == *id) return l;
-    return std::nullopt;
+    return findById(id, levels);
 }
 
 std::optional<OptionModel> CourseClassFilterOptions::findOptionById(const std::optional<qint64>& id,
                                                                     const QList<OptionModel>& options) {
-    if (!id) return std::nullopt;
-    for (const OptionModel& o : options)
-        if (o.id == *id) return o;
-    return std::nullopt;
+    return findById(id, options);
 }
 
 QList<LevelModel> CourseClassFilterOptions::levelsWithCombinations(const QList<ClassCombinationModel>& combinations,

@@ -269,6 +269,19 @@ QString ownHeaderLabel(const std::optional<QString>& abbreviation, const QString
     return abbreviation ? *abbreviation : title;
 }
 
+// A total of the own sheet (a term's or the whole year's), in bold.
+GradingCell ownTotalCell(double value, GradingCellRole role) {
+    return GradingCell{StudentGradingLayout::formatGradingNumber(value), role, true};
+}
+
+// The course `id` among the courses of one period or exam, a blank one (no score, maximum 0)
+// when that period or exam does not list it.
+template <typename Entry>
+Entry ownCourseEntry(const QList<Entry>& courses, qint64 id) {
+    const auto it = std::find_if(courses.cbegin(), courses.cend(), [id](const Entry& e) { return e.id == id; });
+    return it != courses.cend() ? *it : Entry{};
+}
+
 }  // namespace
 
 QString StudentGradingGridBuilder::courseNumber(int number) {
@@ -361,11 +374,9 @@ StudentGradingGrid StudentGradingGridBuilder::buildOwnSheet(const QList<StudentT
             for (const StudentPeriodModel& p : term.periods) add(p.id, false);
             for (const StudentExamModel& e : term.exams) add(e.id, true);
             grandMax += termMax;
-            max.cells << GradingCell{StudentGradingLayout::formatGradingNumber(termMax), GradingCellRole::termTotal,
-                                     true};
+            max.cells << ownTotalCell(termMax, GradingCellRole::termTotal);
         }
-        max.cells << GradingCell{StudentGradingLayout::formatGradingNumber(grandMax), GradingCellRole::grandTotal,
-                                 true};
+        max.cells << ownTotalCell(grandMax, GradingCellRole::grandTotal);
         grid.rows << max;
 
         for (const OwnCourse& c : group) {
@@ -382,23 +393,17 @@ StudentGradingGrid StudentGradingGridBuilder::buildOwnSheet(const QList<StudentT
                     total += score;
                 };
                 for (const StudentPeriodModel& p : term.periods) {
-                    const auto it = std::find_if(p.courses.cbegin(), p.courses.cend(),
-                                                 [&c](const StudentPeriodCourseModel& pc) { return pc.id == c.id; });
-                    const StudentPeriodCourseModel entry = it != p.courses.cend() ? *it : StudentPeriodCourseModel{};
+                    const StudentPeriodCourseModel entry = ownCourseEntry(p.courses, c.id);
                     add(entry.getTotalNormalizedScore(), entry.maxPeriod);
                 }
                 for (const StudentExamModel& e : term.exams) {
-                    const auto it = std::find_if(e.courses.cbegin(), e.courses.cend(),
-                                                 [&c](const StudentExamCourseModel& ec) { return ec.id == c.id; });
-                    const StudentExamCourseModel entry = it != e.courses.cend() ? *it : StudentExamCourseModel{};
+                    const StudentExamCourseModel entry = ownCourseEntry(e.courses, c.id);
                     add(entry.getTotalNormalizedScore(), entry.maxExam);
                 }
                 grand += total;
-                row.cells << GradingCell{StudentGradingLayout::formatGradingNumber(total), GradingCellRole::termTotal,
-                                         true};
+                row.cells << ownTotalCell(total, GradingCellRole::termTotal);
             }
-            row.cells << GradingCell{StudentGradingLayout::formatGradingNumber(grand), GradingCellRole::grandTotal,
-                                     true};
+            row.cells << ownTotalCell(grand, GradingCellRole::grandTotal);
             grid.rows << row;
         }
     }

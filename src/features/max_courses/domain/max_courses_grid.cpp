@@ -292,15 +292,77 @@ bool matchesRef(qint64 idA, const QString& refA, qint64 idB, const std::optional
     return refB && *refB == refA;
 }
 
+// What a saved record names its column by: the period of a maximum per period, the exam of one
+// per exam.
+template <typename Max>
+struct ColumnSide;
+template <>
+struct ColumnSide<MaxPeriodModel> {
+    static qint64 id(const MaxPeriodModel& r) { return r.periodId; }
+    static const std::optional<QString>& ref(const MaxPeriodModel& r) { return r.periodRef; }
+    static const PeriodModel* nested(const MaxPeriodModel& r) { return r.period.get(); }
+    static QStringList keys(const PeriodModel& p) { return MaxCoursesGrid::periodLookupKeys(p); }
+};
+template <>
+struct ColumnSide<MaxExamModel> {
+    static qint64 id(const MaxExamModel& r) { return r.examId; }
+    static const std::optional<QString>& ref(const MaxExamModel& r) { return r.examRef; }
+    static const ExamModel* nested(const MaxExamModel& r) { return r.exam.get(); }
+    static QStringList keys(const ExamModel& e) { return MaxCoursesGrid::examLookupKeys(e); }
+};
+
 }  // namespace
 
+template <typename Max>
+void MaxCoursesIndex::Saved<Max>::rebuild(const QList<Max>& saved) {
+    using Side = ColumnSide<Max>;
+    records = saved;
+    sides.reserve(saved.size());
+    for (int i = 0; i < saved.size(); ++i) {
+        const Max& r = saved[i];
+        Sides s;
+        fillSides(r, Side::id(r), Side::ref(r), Side::nested(r), s.course, s.column, s.nestedCourseId,
+                  s.nestedCourseKey, s.nestedColumnId, s.nestedColumnRoute);
+        for (const QString& k1 : s.course)
+            for (const QString& k2 : s.column) index.insert(k1 + QLatin1Char('|') + k2, i);
+        sides << s;
+    }
+}
+
+template <typename Max>
+void MaxCoursesIndex::Saved<Max>::clear() {
+    records.clear();
+    sides.clear();
+    index.clear();
+}
+
+template <typename Max>
+template <typename Column>
+const Max* MaxCoursesIndex::Saved<Max>::find(const CourseModel& course, const Column& column) const {
+    using Side = ColumnSide<Max>;
+    const QStringList courseKeys = MaxCoursesGrid::courseLookupKeys(course);
+    const QStringList columnKeys = Side::keys(column);
+    for (const QString& k1 : courseKeys)
+        for (const QString& k2 : columnKeys)
+            if (auto it = index.constFind(k1 + QLatin1Char('|') + k2); it != index.constEnd()) return &records[*it];
+    const QString courseRef = course.uuid.value_or(QString::number(course.id));
+    for (int i = 0; i < records.size(); ++i) {
+        const Max& r = records[i];
+        const Sides& s = sides[i];
+        const bool courseSide = matchesRef(course.id, courseRef, r.courseId, r.courseRef) ||
+                                (r.course && (s.nestedCourseId == course.id || s.nestedCourseKey == courseRef));
+        if (!courseSide) continue;
+        const bool columnSide =
+            matchesRef(column.id, column.routeId(), Side::id(r), Side::ref(r)) ||
+            (Side::nested(r) && (s.nestedColumnId == column.id || s.nestedColumnRoute == column.routeId()));
+        if (columnSide) return &r;
+    }
+    return nullptr;
+}
+
 void MaxCoursesIndex::clear() {
-    m_maxPeriods.clear();
-    m_maxExams.clear();
-    m_periodSides.clear();
-    m_examSides.clear();
-    m_periodIndex.clear();
-    m_examIndex.clear();
+    m_periods.clear();
+    m_exams.clear();
     m_totals.clear();
 }
 
@@ -308,28 +370,8 @@ void MaxCoursesIndex::rebuild(const QList<MaxPeriodModel>& maxPeriods, const QLi
                               const QList<CourseModel>& courses, const QList<PeriodModel>& periods,
                               const QList<ExamModel>& exams) {
     clear();
-    m_maxPeriods = maxPeriods;
-    m_maxExams = maxExams;
-    m_periodSides.reserve(maxPeriods.size());
-    for (int i = 0; i < maxPeriods.size(); ++i) {
-        const MaxPeriodModel& r = maxPeriods[i];
-        Sides s;
-        fillSides(r, r.periodId, r.periodRef, r.period.get(), s.course, s.column, s.nestedCourseId, s.nestedCourseKey,
-                  s.nestedColumnId, s.nestedColumnRoute);
-        for (const QString& k1 : s.course)
-            for (const QString& k2 : s.column) m_periodIndex.insert(k1 + QLatin1Char('|') + k2, i);
-        m_periodSides << s;
-    }
-    m_examSides.reserve(maxExams.size());
-    for (int i = 0; i < maxExams.size(); ++i) {
-        const MaxExamModel& r = maxExams[i];
-        Sides s;
-        fillSides(r, r.examId, r.examRef, r.exam.get(), s.course, s.column, s.nestedCourseId, s.nestedCourseKey,
-                  s.nestedColumnId, s.nestedColumnRoute);
-        for (const QString& k1 : s.course)
-            for (const QString& k2 : s.column) m_examIndex.insert(k1 + QLatin1Char('|') + k2, i);
-        m_examSides << s;
-    }
+    m_periods.rebuild(maxPeriods);
+    m_exams.rebuild(maxExams);
     for (const CourseModel& c : courses) {
         double total = 0;
         for (const PeriodModel& p : periods)
@@ -341,43 +383,9 @@ void MaxCoursesIndex::rebuild(const QList<MaxPeriodModel>& maxPeriods, const QLi
 }
 
 const MaxPeriodModel* MaxCoursesIndex::maxPeriod(const CourseModel& course, const PeriodModel& period) const {
-    const QStringList courseKeys = MaxCoursesGrid::courseLookupKeys(course);
-    const QStringList periodKeys = MaxCoursesGrid::periodLookupKeys(period);
-    for (const QString& k1 : courseKeys)
-        for (const QString& k2 : periodKeys)
-            if (auto it = m_periodIndex.constFind(k1 + QLatin1Char('|') + k2); it != m_periodIndex.constEnd())
-                return &m_maxPeriods[*it];
-    const QString courseRef = course.uuid.value_or(QString::number(course.id));
-    for (int i = 0; i < m_maxPeriods.size(); ++i) {
-        const MaxPeriodModel& r = m_maxPeriods[i];
-        const Sides& s = m_periodSides[i];
-        const bool courseSide = matchesRef(course.id, courseRef, r.courseId, r.courseRef) ||
-                                (r.course && (s.nestedCourseId == course.id || s.nestedCourseKey == courseRef));
-        if (!courseSide) continue;
-        const bool periodSide = matchesRef(period.id, period.routeId(), r.periodId, r.periodRef) ||
-                                (r.period && (s.nestedColumnId == period.id || s.nestedColumnRoute == period.routeId()));
-        if (periodSide) return &r;
-    }
-    return nullptr;
+    return m_periods.find(course, period);
 }
 
 const MaxExamModel* MaxCoursesIndex::maxExam(const CourseModel& course, const ExamModel& exam) const {
-    const QStringList courseKeys = MaxCoursesGrid::courseLookupKeys(course);
-    const QStringList examKeys = MaxCoursesGrid::examLookupKeys(exam);
-    for (const QString& k1 : courseKeys)
-        for (const QString& k2 : examKeys)
-            if (auto it = m_examIndex.constFind(k1 + QLatin1Char('|') + k2); it != m_examIndex.constEnd())
-                return &m_maxExams[*it];
-    const QString courseRef = course.uuid.value_or(QString::number(course.id));
-    for (int i = 0; i < m_maxExams.size(); ++i) {
-        const MaxExamModel& r = m_maxExams[i];
-        const Sides& s = m_examSides[i];
-        const bool courseSide = matchesRef(course.id, courseRef, r.courseId, r.courseRef) ||
-                                (r.course && (s.nestedCourseId == course.id || s.nestedCourseKey == courseRef));
-        if (!courseSide) continue;
-        const bool examSide = matchesRef(exam.id, exam.routeId(), r.examId, r.examRef) ||
-                              (r.exam && (s.nestedColumnId == exam.id || s.nestedColumnRoute == exam.routeId()));
-        if (examSide) return &r;
-    }
-    return nullptr;
+    return m_exams.find(course, exam);
 }

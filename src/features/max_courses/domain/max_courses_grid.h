@@ -99,11 +99,19 @@ private:
         qint64 nestedColumnId = 0;
         QString nestedColumnRoute;
     };
-    QList<MaxPeriodModel> m_maxPeriods;  // shared with the grid's lists, not copied
-    QList<MaxExamModel> m_maxExams;
-    QList<Sides> m_periodSides;
-    QList<Sides> m_examSides;
-    QHash<QString, int> m_periodIndex;  // "<course key>|<period key>" -> record position
-    QHash<QString, int> m_examIndex;
+    // The saved records of one kind of column (periods or exams), found by the same rule.
+    template <typename Max>
+    struct Saved {
+        QList<Max> records;  // shared with the grid's lists, not copied
+        QList<Sides> sides;
+        QHash<QString, int> index;  // "<course key>|<column key>" -> record position
+
+        void rebuild(const QList<Max>& saved);
+        void clear();
+        template <typename Column>
+        const Max* find(const CourseModel& course, const Column& column) const;
+    };
+    Saved<MaxPeriodModel> m_periods;
+    Saved<MaxExamModel> m_exams;
     QHash<qint64, double> m_totals;
 };

@@ -1,11 +1,14 @@
-// How the academic data sources read the data of an accepted answer. Included by their .cpp
-// files only.
+// How the academic data sources send a record and read the data of an accepted answer. Included
+// by their .cpp files only.
 #pragma once
 
+#include "core/network/api_client.h"
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QList>
 #include <QString>
@@ -59,5 +62,24 @@ T recordOf(const Json& data) {
 inline void requireDeleted(const Json& answer, const QString& fallback) {
     if (answer.is_object() && !ApiEnvelope::isSuccess(answer)) throw ApiEnvelope::refusal(answer, fallback);
 }
+
+// The record of the accepted answer to a POST (or PUT) of `body` to `url`, refused as
+// ApiEnvelope::dataOrThrow says with `fallback` and `need`.
+template <typename T>
+QCoro::Task<T> postRecord(ApiClient client, QString url, Json body, QString fallback,
+                          ApiEnvelope::Need need = ApiEnvelope::Need::Any) {
+    const std::optional<Json> payload = std::move(body);
+    const ApiResponse response = co_await client.post(url, payload);
+    co_return recordOf<T>(ApiEnvelope::dataOrThrow(response.data, fallback, need));
+}
+template <typename T>
+QCoro::Task<T> putRecord(ApiClient client, QString url, Json body, QString fallback,
+                         ApiEnvelope::Need need = ApiEnvelope::Need::Any) {
+    const ApiResponse response = co_await client.put(url, body);
+    co_return recordOf<T>(ApiEnvelope::dataOrThrow(response.data, fallback, need));
+}
+
+// DELETEs `url`, refused as requireDeleted says.
+QCoro::Task<> deleteAt(ApiClient client, QString url, QString fallback);
 
 }  // namespace AcademicReplies

@@ -75,50 +75,38 @@ QCoro::Task<PaginatedResult<LevelModel>> LevelsRemoteDataSource::getLevelsByDegr
 QCoro::Task<LevelModel> LevelsRemoteDataSource::createLevel(QString title, std::optional<QString> abbreviation,
                                                             qint64 order, QString degreeId,
                                                             std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     body["title"] = JsonValue::fromQString(title);
     if (abbreviation && !abbreviation->isEmpty()) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
     body["order"] = order;
     body["degree_id"] = JsonValue::fromQString(degreeId);
-    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::levels();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kCreateFailure));
+    return AcademicReplies::postRecord<LevelModel>(m_client, ApiEndpoints::levels(), ApiId::normalizePayload(body),
+                                                   kCreateFailure);
 }
 
 QCoro::Task<LevelModel> LevelsRemoteDataSource::updateLevel(QString levelId, QString title,
                                                             std::optional<QString> abbreviation, qint64 order,
                                                             QString degreeId, std::optional<QString> uuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     if (abbreviation) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
     body["order"] = order;
     body["degree_id"] = JsonValue::fromQString(degreeId);
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
-    const Json payload = ApiId::normalizePayload(body);
-    const QString url = ApiEndpoints::updateLevel(ApiId::normalize(levelId));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kUpdateFailure));
+    return AcademicReplies::putRecord<LevelModel>(m_client, ApiEndpoints::updateLevel(ApiId::normalize(levelId)),
+                                                  ApiId::normalizePayload(body), kUpdateFailure);
 }
 
 QCoro::Task<> LevelsRemoteDataSource::deleteLevel(QString levelId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updateLevel(ApiId::normalize(levelId));
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, kDeleteFailure);
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::updateLevel(ApiId::normalize(levelId)), kDeleteFailure);
 }
 
 QCoro::Task<LevelModel> LevelsRemoteDataSource::syncLevelOptions(QString levelId, QStringList optionIds) const {
-    const ApiClient client = m_client;
     JsonArray ids;
     for (const QString& id : optionIds) ids.push_back(JsonValue::fromQString(ApiId::normalize(id)));
     JsonObject body;
     body["option_ids"] = std::move(ids);
-    const Json payload = body;
-    const QString url = ApiEndpoints::syncLevelOptions(ApiId::normalize(levelId));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kSyncFailure));
+    return AcademicReplies::putRecord<LevelModel>(m_client, ApiEndpoints::syncLevelOptions(ApiId::normalize(levelId)),
+                                                  body, kSyncFailure);
 }

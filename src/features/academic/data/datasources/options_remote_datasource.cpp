@@ -55,41 +55,33 @@ QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptions(std::optiona
 QCoro::Task<OptionModel> OptionsRemoteDataSource::createOption(QString title, std::optional<QString> abbreviation,
                                                                Json degreeId, std::optional<Json> sectionId,
                                                                std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     body["title"] = JsonValue::fromQString(title);
     body["degree_id"] = degreeId;
     if (abbreviation && !abbreviation->isEmpty()) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
     if (sectionId) body["section_id"] = *sectionId;
-    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::options();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<OptionModel>(ApiEnvelope::dataOrThrow(
-        response.data, QStringLiteral("Erreur lors de la création de l'option"), ApiEnvelope::Need::Present));
+    return AcademicReplies::postRecord<OptionModel>(m_client, ApiEndpoints::options(), ApiId::normalizePayload(body),
+                                                    QStringLiteral("Erreur lors de la création de l'option"),
+                                                    ApiEnvelope::Need::Present);
 }
 
 QCoro::Task<OptionModel> OptionsRemoteDataSource::updateOption(Json id, QString title,
                                                                std::optional<QString> abbreviation, Json degreeId,
                                                                std::optional<Json> sectionId,
                                                                std::optional<QString> uuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     if (abbreviation) body["abbreviation"] = JsonValue::fromQString(*abbreviation);
     body["degree_id"] = JsonValue::fromQString(ApiId::normalize(degreeId));
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
     if (sectionId) body["section_id"] = JsonValue::fromQString(ApiId::normalize(*sectionId));
-    const Json payload = ApiId::normalizePayload(body);
-    const QString url = ApiEndpoints::updateOption(ApiId::normalize(id));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<OptionModel>(ApiEnvelope::dataOrThrow(
-        response.data, QStringLiteral("Erreur lors de la mise à jour de l'option"), ApiEnvelope::Need::Present));
+    return AcademicReplies::putRecord<OptionModel>(
+        m_client, ApiEndpoints::updateOption(ApiId::normalize(id)), ApiId::normalizePayload(body),
+        QStringLiteral("Erreur lors de la mise à jour de l'option"), ApiEnvelope::Need::Present);
 }
 
 QCoro::Task<> OptionsRemoteDataSource::deleteOption(Json id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updateOption(ApiId::normalize(id));
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression de l'option"));
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::updateOption(ApiId::normalize(id)),
+                                     QStringLiteral("Erreur lors de la suppression de l'option"));
 }

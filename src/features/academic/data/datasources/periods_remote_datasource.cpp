@@ -55,33 +55,24 @@ QCoro::Task<QList<PeriodModel>> PeriodsRemoteDataSource::getPeriodsByTerm(QStrin
 
 QCoro::Task<PeriodModel> PeriodsRemoteDataSource::createPeriod(PeriodInput input,
                                                                std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     fill(body, input, true);
-    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::periods();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<PeriodModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création de la période")));
+    return AcademicReplies::postRecord<PeriodModel>(m_client, ApiEndpoints::periods(), ApiId::normalizePayload(body),
+                                                    QStringLiteral("Erreur lors de la création de la période"));
 }
 
 QCoro::Task<PeriodModel> PeriodsRemoteDataSource::updatePeriod(QString periodId, PeriodInput input) const {
-    const ApiClient client = m_client;
     input.degreeId = ApiId::normalize(input.degreeId);
     input.termId = ApiId::normalize(input.termId);
     JsonObject body;
     fill(body, input, false);
-    const Json payload = ApiId::normalizePayload(body);
-    const QString url = ApiEndpoints::updatePeriod(ApiId::normalize(periodId));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<PeriodModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour de la période")));
+    return AcademicReplies::putRecord<PeriodModel>(m_client, ApiEndpoints::updatePeriod(ApiId::normalize(periodId)),
+                                                   ApiId::normalizePayload(body),
+                                                   QStringLiteral("Erreur lors de la mise à jour de la période"));
 }
 
 QCoro::Task<> PeriodsRemoteDataSource::deletePeriod(QString periodId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updatePeriod(ApiId::normalize(periodId));
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression de la période"));
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::updatePeriod(ApiId::normalize(periodId)),
+                                     QStringLiteral("Erreur lors de la suppression de la période"));
 }

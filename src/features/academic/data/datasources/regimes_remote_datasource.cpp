@@ -34,38 +34,30 @@ QCoro::Task<QList<RegimeModel>> RegimesRemoteDataSource::getRegimes() const {
 
 QCoro::Task<RegimeModel> RegimesRemoteDataSource::createRegime(QString title, QString description, QString status,
                                                                std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     body["title"] = JsonValue::fromQString(title);
     if (!description.isEmpty()) body["description"] = JsonValue::fromQString(description);
     body["status"] = JsonValue::fromQString(status);
-    const std::optional<Json> payload = Json(std::move(body));
-    const QString url = ApiEndpoints::regimes();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<RegimeModel>(ApiEnvelope::dataOrThrow(
-        response.data, QStringLiteral("Erreur lors de la création du régime"), ApiEnvelope::Need::Present));
+    return AcademicReplies::postRecord<RegimeModel>(m_client, ApiEndpoints::regimes(), std::move(body),
+                                                    QStringLiteral("Erreur lors de la création du régime"),
+                                                    ApiEnvelope::Need::Present);
 }
 
 QCoro::Task<RegimeModel> RegimesRemoteDataSource::updateRegime(QString id, QString title, QString description,
                                                                QString status) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["description"] = JsonValue::fromQString(description);
     body["status"] = JsonValue::fromQString(status);
-    const Json payload = std::move(body);
-    const QString url = ApiEndpoints::updateRegime(id);
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<RegimeModel>(ApiEnvelope::dataOrThrow(
-        response.data, QStringLiteral("Erreur lors de la mise à jour du régime"), ApiEnvelope::Need::Present));
+    return AcademicReplies::putRecord<RegimeModel>(m_client, ApiEndpoints::updateRegime(id), std::move(body),
+                                                   QStringLiteral("Erreur lors de la mise à jour du régime"),
+                                                   ApiEnvelope::Need::Present);
 }
 
 QCoro::Task<> RegimesRemoteDataSource::deleteRegime(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updateRegime(id);
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression du régime"));
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::updateRegime(id),
+                                     QStringLiteral("Erreur lors de la suppression du régime"));
 }
 
 QCoro::Task<> RegimesRemoteDataSource::createRegimeChief(QString regimeId, QString name, QString email,

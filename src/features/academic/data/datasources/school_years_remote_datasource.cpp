@@ -43,38 +43,28 @@ QCoro::Task<PaginatedResult<SchoolYearModel>> SchoolYearsRemoteDataSource::getSc
 QCoro::Task<SchoolYearModel> SchoolYearsRemoteDataSource::createSchoolYear(QString title, QDate startDate,
                                                                            QDate endDate,
                                                                            std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     body["title"] = JsonValue::fromQString(title);
     body["start_date"] = day(startDate);
     body["end_date"] = day(endDate);
-    const std::optional<Json> payload = Json(std::move(body));
-    const QString url = ApiEndpoints::schoolYears();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<SchoolYearModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création de l'année scolaire"),
-                                 ApiEnvelope::Need::Present));
+    return AcademicReplies::postRecord<SchoolYearModel>(
+        m_client, ApiEndpoints::schoolYears(), std::move(body),
+        QStringLiteral("Erreur lors de la création de l'année scolaire"), ApiEnvelope::Need::Present);
 }
 
-QCoro::Task<SchoolYearModel> SchoolYearsRemoteDataSource::updateSchoolYear(QString id, QString title,
-                                                                           QDate startDate, QDate endDate) const {
-    const ApiClient client = m_client;
+QCoro::Task<SchoolYearModel> SchoolYearsRemoteDataSource::updateSchoolYear(QString id, QString title, QDate startDate,
+                                                                           QDate endDate) const {
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["start_date"] = day(startDate);
     body["end_date"] = day(endDate);
-    const Json payload = std::move(body);
-    const QString url = ApiEndpoints::updateSchoolYear(ApiId::normalize(id));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<SchoolYearModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour de l'année scolaire"),
-                                 ApiEnvelope::Need::Present));
+    return AcademicReplies::putRecord<SchoolYearModel>(
+        m_client, ApiEndpoints::updateSchoolYear(ApiId::normalize(id)), std::move(body),
+        QStringLiteral("Erreur lors de la mise à jour de l'année scolaire"), ApiEnvelope::Need::Present);
 }
 
 QCoro::Task<> SchoolYearsRemoteDataSource::deleteSchoolYear(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updateSchoolYear(ApiId::normalize(id));
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression de l'année scolaire"));
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::updateSchoolYear(ApiId::normalize(id)),
+                                     QStringLiteral("Erreur lors de la suppression de l'année scolaire"));
 }

@@ -68,7 +68,6 @@ QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::getStudyDomainDetail
 QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::createStudyDomain(
     QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
     std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     head(body, title, abbreviation, order);
@@ -78,45 +77,35 @@ QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::createStudyDomain(
         body["level_id"] = nullptr;
         body["option_id"] = nullptr;
     }
-    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::studyDomains();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<StudyDomainModel>(ApiEnvelope::dataOrThrow(response.data, kCreateFailure));
+    return AcademicReplies::postRecord<StudyDomainModel>(m_client, ApiEndpoints::studyDomains(),
+                                                         ApiId::normalizePayload(body), kCreateFailure);
 }
 
 QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::createStudyDomainWithSubDomains(
     QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
     QList<StudySubDomainInput> subDomains, std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     head(body, title, abbreviation, order);
     body["assignments"] = assignmentsJson(assignments);
     if (!subDomains.isEmpty()) body["sub_domains"] = subDomainsJson(subDomains);
-    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::studyDomainsWithSubDomains();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<StudyDomainModel>(ApiEnvelope::dataOrThrow(response.data, kCreateFailure));
+    return AcademicReplies::postRecord<StudyDomainModel>(m_client, ApiEndpoints::studyDomainsWithSubDomains(),
+                                                         ApiId::normalizePayload(body), kCreateFailure);
 }
 
 QCoro::Task<StudyDomainModel> StudyDomainsRemoteDataSource::updateStudyDomain(
     QString id, QString title, QString abbreviation, qint64 order, QList<StudyDomainAssignmentInput> assignments,
     std::optional<QString> uuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     head(body, title, abbreviation, order);
     body["assignments"] = assignmentsJson(assignments);
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
-    const Json payload = ApiId::normalizePayload(body);
-    const QString url = ApiEndpoints::studyDomainDetail(ApiId::normalize(id));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<StudyDomainModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour du domaine")));
+    return AcademicReplies::putRecord<StudyDomainModel>(m_client, ApiEndpoints::studyDomainDetail(ApiId::normalize(id)),
+                                                        ApiId::normalizePayload(body),
+                                                        QStringLiteral("Erreur lors de la mise à jour du domaine"));
 }
 
 QCoro::Task<> StudyDomainsRemoteDataSource::deleteStudyDomain(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::studyDomainDetail(ApiId::normalize(id));
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression du domaine"));
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::studyDomainDetail(ApiId::normalize(id)),
+                                     QStringLiteral("Erreur lors de la suppression du domaine"));
 }

@@ -34,17 +34,14 @@ QCoro::Task<QList<StudySubDomainModel>> StudySubDomainsRemoteDataSource::getByLe
 
 QCoro::Task<StudySubDomainModel> StudySubDomainsRemoteDataSource::createStudySubDomain(
     Json studyDomainId, QString title, QString abbreviation, qint64 order, std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     body["study_domain_id"] = studyDomainId;
     body["title"] = JsonValue::fromQString(title);
     body["abbreviation"] = JsonValue::fromQString(abbreviation);
     body["order"] = order;
-    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::studySubDomains();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<StudySubDomainModel>(ApiEnvelope::dataOrThrow(response.data, kCreateFailure));
+    return AcademicReplies::postRecord<StudySubDomainModel>(m_client, ApiEndpoints::studySubDomains(),
+                                                            ApiId::normalizePayload(body), kCreateFailure);
 }
 
 QCoro::Task<QList<StudySubDomainModel>> StudySubDomainsRemoteDataSource::createStudySubDomainsBulk(
@@ -66,20 +63,15 @@ QCoro::Task<QList<StudySubDomainModel>> StudySubDomainsRemoteDataSource::createS
 
 QCoro::Task<StudySubDomainModel> StudySubDomainsRemoteDataSource::updateStudySubDomain(QString id, QString title,
                                                                                        QString abbreviation) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["abbreviation"] = JsonValue::fromQString(abbreviation);
-    const Json payload = std::move(body);
-    const QString url = ApiEndpoints::studySubDomainDetail(ApiId::normalize(id));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<StudySubDomainModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour")));
+    return AcademicReplies::putRecord<StudySubDomainModel>(
+        m_client, ApiEndpoints::studySubDomainDetail(ApiId::normalize(id)), std::move(body),
+        QStringLiteral("Erreur lors de la mise à jour"));
 }
 
 QCoro::Task<> StudySubDomainsRemoteDataSource::deleteStudySubDomain(QString id) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::studySubDomainDetail(ApiId::normalize(id));
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression du sous-domaine"));
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::studySubDomainDetail(ApiId::normalize(id)),
+                                     QStringLiteral("Erreur lors de la suppression du sous-domaine"));
 }

@@ -39,40 +39,31 @@ QCoro::Task<QList<TermModel>> TermsRemoteDataSource::getTermsByDegree(QString de
 
 QCoro::Task<TermModel> TermsRemoteDataSource::createTerm(QString degreeId, QString startDate, QString endDate,
                                                          QString title, std::optional<QString> clientUuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["uuid"] = JsonValue::fromQString(UuidHelper::forApiCreate(clientUuid));
     body["title"] = JsonValue::fromQString(title);
     body["start_date"] = JsonValue::fromQString(startDate);
     body["end_date"] = JsonValue::fromQString(endDate);
     body["degree_id"] = JsonValue::fromQString(degreeId);
-    const std::optional<Json> payload = Json(ApiId::normalizePayload(body));
-    const QString url = ApiEndpoints::terms();
-    const ApiResponse response = co_await client.post(url, payload);
-    co_return AcademicReplies::recordOf<TermModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la création du trimestre")));
+    return AcademicReplies::postRecord<TermModel>(m_client, ApiEndpoints::terms(), ApiId::normalizePayload(body),
+                                                  QStringLiteral("Erreur lors de la création du trimestre"));
 }
 
 QCoro::Task<TermModel> TermsRemoteDataSource::updateTerm(QString degreeId, QString startDate, QString endDate,
                                                          QString termId, QString title,
                                                          std::optional<QString> uuid) const {
-    const ApiClient client = m_client;
     JsonObject body;
     body["title"] = JsonValue::fromQString(title);
     body["start_date"] = JsonValue::fromQString(startDate);
     body["end_date"] = JsonValue::fromQString(endDate);
     body["degree_id"] = JsonValue::fromQString(ApiId::normalize(degreeId));
     if (uuid && !uuid->isEmpty()) body["uuid"] = JsonValue::fromQString(*uuid);
-    const Json payload = ApiId::normalizePayload(body);
-    const QString url = ApiEndpoints::updateTerm(ApiId::normalize(termId));
-    const ApiResponse response = co_await client.put(url, payload);
-    co_return AcademicReplies::recordOf<TermModel>(
-        ApiEnvelope::dataOrThrow(response.data, QStringLiteral("Erreur lors de la mise à jour du trimestre")));
+    return AcademicReplies::putRecord<TermModel>(m_client, ApiEndpoints::updateTerm(ApiId::normalize(termId)),
+                                                 ApiId::normalizePayload(body),
+                                                 QStringLiteral("Erreur lors de la mise à jour du trimestre"));
 }
 
 QCoro::Task<> TermsRemoteDataSource::deleteTerm(QString termId) const {
-    const ApiClient client = m_client;
-    const QString url = ApiEndpoints::updateTerm(ApiId::normalize(termId));
-    const ApiResponse response = co_await client.del(url);
-    AcademicReplies::requireDeleted(response.data, QStringLiteral("Erreur lors de la suppression du trimestre"));
+    return AcademicReplies::deleteAt(m_client, ApiEndpoints::updateTerm(ApiId::normalize(termId)),
+                                     QStringLiteral("Erreur lors de la suppression du trimestre"));
 }

@@ -66,6 +66,62 @@ QList<Numbered<T>> numbered(const QList<T>& records) {
     return rows;
 }
 
+// What a tab's list shows besides its records: while none is kept, the loading then the error
+// state; the empty text; the count's noun; the table's columns before the actions column; the
+// cards' menu name ("%1" is the row's number) and fields.
+template <typename T>
+struct ListLook {
+    bool loading = false;
+    std::optional<QString> error;
+    bool anyRecord = false;
+    QString emptyText;
+    QString noun;
+    QList<TailwindColumn<Numbered<T>>> columns;
+    QString actionsLabel;
+    QString menuName;
+    std::function<void(const T&)> edit;
+    std::function<void(const T&)> remove;
+    std::function<QList<MobileListCardField>(const T&)> cardFields;
+};
+
+// Draws `shown` as a table on wide windows, as cards on narrow ones, or the state that applies.
+template <typename T>
+void showList(const ListStates& list, bool mobile, const QList<T>& shown, const ListLook<T>& look) {
+    const std::optional<QString> error = look.anyRecord ? std::nullopt : look.error;
+    if (showLoadingOrError(list.stack, list.errorLabel, look.loading && !look.anyRecord, error)) return;
+    if (shown.isEmpty()) {
+        list.emptyLabel->setText(look.emptyText);
+        list.stack->setCurrentIndex(ListStates::Empty);
+        return;
+    }
+    list.count->setText(countLine(shown.size(), look.noun));
+    list.stack->setCurrentIndex(ListStates::List);
+    const QList<Numbered<T>> rows = numbered(shown);
+    if (!mobile) {
+        const QColor red = AppTheme::current().error;
+        QList<TailwindColumn<Numbered<T>>> columns = look.columns;
+        columns.append({.label = look.actionsLabel,
+                        .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                        .actions = [edit = look.edit, remove = look.remove, red](const Numbered<T>& r) {
+                            return rowActions(
+                                false, red, [edit, t = r.record] { edit(t); }, [remove, t = r.record] { remove(t); });
+                        }});
+        list.table->setRecords<Numbered<T>>(rows, columns,
+                                            [edit = look.edit](const Numbered<T>& r) { edit(r.record); });
+        list.listStack->setCurrentWidget(list.table);
+        return;
+    }
+    clearCards(list.cardsLayout);
+    for (const Numbered<T>& r : rows) {
+        QWidget* actions = cardActions(
+            look.menuName.arg(r.position), false, [edit = look.edit, t = r.record] { edit(t); },
+            [remove = look.remove, t = r.record] { remove(t); });
+        list.cardsLayout->addWidget(new MobileListCard(r.record.title, look.cardFields(r.record),
+                                                       {.index = QString::number(r.position), .trailing = actions}));
+    }
+    list.listStack->setCurrentWidget(list.cards);
+}
+
 QPushButton* addButton(const QString& name, QWidget* parent) {
     auto* button = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), parent);
     button->setObjectName(name);
@@ -275,79 +331,72 @@ void AllStudyDomainsPage::selectClass(const std::optional<QString>& key) {
 
 // ---- lists --------------------------------------------------------------------------------
 
-QCoro::Task<> AllStudyDomainsPage::loadStudyDomains(bool showLoading) {
+template <typename T>
+QCoro::Task<> AllStudyDomainsPage::loadList(
+    ListData<T> AllStudyDomainsPage::*list, bool showLoading,
+    std::function<QCoro::Task<QList<T>>(QString levelId, QString optionId)> fetch, void (*sort)(QList<T>&),
+    void (AllStudyDomainsPage::*redraw)(), bool formFollows) {
     QPointer self(this);
-    const int request = ++m_domainsCounter;
+    ListData<T>& data = this->*list;
+    const int request = ++data.counter;
     if (!m_selectedClass) {
-        m_domains.clear();
-        m_loadingDomains = false;
-        m_domainsError.reset();
-        refreshDomains();
-        refreshForm();
+        data.records.clear();
+        data.loading = false;
+        data.error.reset();
+        (this->*redraw)();
+        if (formFollows) refreshForm();
         co_return;
     }
     if (showLoading) {
-        m_loadingDomains = true;
-        m_domainsError.reset();
-        refreshDomains();
+        data.loading = true;
+        data.error.reset();
+        (this->*redraw)();
     }
     const QString levelId = m_selectedClass->level.apiRouteId();
     const QString optionId = m_selectedClass->option.apiRouteId();
-    const std::optional<QString> with = kDomainRelations;
     try {
-        const StudyDomainsRemoteDataSource remote;
-        QList<StudyDomainModel> domains = co_await remote.getStudyDomainsByLevelAndOption(levelId, optionId, with);
+        QList<T> records = co_await fetch(levelId, optionId);
         // A later load (another class) answers for the list.
-        if (!self || request != m_domainsCounter) co_return;
-        StudyDomainRules::sortDomains(domains);
-        m_domains = std::move(domains);
+        if (!self || request != (this->*list).counter) co_return;
+        sort(records);
+        (this->*list).records = std::move(records);
     } catch (...) {
-        if (!self || request != m_domainsCounter) co_return;
-        m_domainsError = UserFacingError::message(std::current_exception());
+        if (!self || request != (this->*list).counter) co_return;
+        (this->*list).error = UserFacingError::message(std::current_exception());
     }
-    if (showLoading) m_loadingDomains = false;
-    refreshDomains();
-    refreshForm();
+    if (showLoading) (this->*list).loading = false;
+    (this->*redraw)();
+    if (formFollows) refreshForm();
+}
+
+QCoro::Task<> AllStudyDomainsPage::loadStudyDomains(bool showLoading) {
+    return loadList<StudyDomainModel>(
+        &AllStudyDomainsPage::m_domains, showLoading,
+        [](QString levelId, QString optionId) -> QCoro::Task<QList<StudyDomainModel>> {
+            const std::optional<QString> with = kDomainRelations;
+            const StudyDomainsRemoteDataSource remote;
+            co_return co_await remote.getStudyDomainsByLevelAndOption(levelId, optionId, with);
+        },
+        &StudyDomainRules::sortDomains, &AllStudyDomainsPage::refreshDomains, true);
 }
 
 QCoro::Task<> AllStudyDomainsPage::loadStudySubDomains(bool showLoading) {
-    QPointer self(this);
-    const int request = ++m_subDomainsCounter;
-    if (!m_selectedClass) {
-        m_subDomains.clear();
-        m_loadingSubDomains = false;
-        m_subDomainsError.reset();
-        refreshSubDomains();
-        co_return;
-    }
-    if (showLoading) {
-        m_loadingSubDomains = true;
-        m_subDomainsError.reset();
-        refreshSubDomains();
-    }
-    const QString levelId = m_selectedClass->level.apiRouteId();
-    const QString optionId = m_selectedClass->option.apiRouteId();
-    const std::optional<QString> with = QStringLiteral("studyDomain");
-    try {
-        const StudySubDomainsRemoteDataSource remote;
-        QList<StudySubDomainModel> subDomains = co_await remote.getByLevelAndOption(levelId, optionId, with);
-        if (!self || request != m_subDomainsCounter) co_return;
-        StudyDomainRules::sortSubDomains(subDomains);
-        m_subDomains = std::move(subDomains);
-    } catch (...) {
-        if (!self || request != m_subDomainsCounter) co_return;
-        m_subDomainsError = UserFacingError::message(std::current_exception());
-    }
-    if (showLoading) m_loadingSubDomains = false;
-    refreshSubDomains();
+    return loadList<StudySubDomainModel>(
+        &AllStudyDomainsPage::m_subDomains, showLoading,
+        [](QString levelId, QString optionId) -> QCoro::Task<QList<StudySubDomainModel>> {
+            const std::optional<QString> with = QStringLiteral("studyDomain");
+            const StudySubDomainsRemoteDataSource remote;
+            co_return co_await remote.getByLevelAndOption(levelId, optionId, with);
+        },
+        &StudyDomainRules::sortSubDomains, &AllStudyDomainsPage::refreshSubDomains, false);
 }
 
 QList<StudyDomainModel> AllStudyDomainsPage::filteredStudyDomains() const {
-    return StudyDomainRules::filterDomains(m_domains, m_domainSearch);
+    return StudyDomainRules::filterDomains(m_domains.records, m_domainSearch);
 }
 
 QList<StudySubDomainModel> AllStudyDomainsPage::filteredStudySubDomains() const {
-    return StudyDomainRules::filterSubDomains(m_subDomains, m_subDomainSearch);
+    return StudyDomainRules::filterSubDomains(m_subDomains.records, m_subDomainSearch);
 }
 
 std::optional<qint64> AllStudyDomainsPage::studyDomainLocalId(const StudySubDomainModel& subDomain,
@@ -449,7 +498,7 @@ void AllStudyDomainsPage::refreshForm() {
     QPointer self(this);
     if (domainTab) {
         const std::optional<qint64> order =
-            m_editingDomain ? std::nullopt : std::optional(StudyDomainRules::suggestedOrder(m_domains));
+            m_editingDomain ? std::nullopt : std::optional(StudyDomainRules::suggestedOrder(m_domains.records));
         if (m_domainForm) {
             m_domainForm->setSuggestedOrder(order);
             return;
@@ -469,14 +518,16 @@ void AllStudyDomainsPage::refreshForm() {
         return;
     }
     if (m_subDomainForm) {
-        m_subDomainForm->setStudyDomains(m_domains);
+        m_subDomainForm->setStudyDomains(m_domains.records);
         return;
     }
     std::optional<qint64> parent;
-    if (m_editingSubDomain) parent = studyDomainLocalId(*m_editingSubDomain, m_domains);
-    else if (m_domains.size() == 1) parent = m_domains.first().id;
+    if (m_editingSubDomain)
+        parent = studyDomainLocalId(*m_editingSubDomain, m_domains.records);
+    else if (m_domains.records.size() == 1)
+        parent = m_domains.records.first().id;
     m_subDomainForm = new CreateStudySubDomainForm(
-        m_editingSubDomain, m_domains, parent,
+        m_editingSubDomain, m_domains.records, parent,
         [self](bool shown) {
             if (self) self->afterSubDomainSave(shown);
         },
@@ -549,112 +600,53 @@ void AllStudyDomainsPage::refreshHeader() {
 }
 
 void AllStudyDomainsPage::refreshDomains() {
-    ListStates& list = *m_domainsList;
-    const QList<StudyDomainModel> shown = filteredStudyDomains();
-    if (m_loadingDomains && m_domains.isEmpty()) {
-        list.stack->setCurrentIndex(ListStates::Loading);
-        return;
-    }
-    if (m_domainsError && m_domains.isEmpty()) {
-        list.errorLabel->setText(*m_domainsError);
-        list.stack->setCurrentIndex(ListStates::Error);
-        return;
-    }
-    if (shown.isEmpty()) {
-        list.emptyLabel->setText(!m_domainSearch.isEmpty() ? QStringLiteral("Aucun domaine trouvé")
-                                 : !m_selectedClass        ? QStringLiteral("Sélectionnez une classe")
-                                                           : QStringLiteral("Aucun domaine d'étude pour cette classe"));
-        list.stack->setCurrentIndex(ListStates::Empty);
-        return;
-    }
-    list.count->setText(countLine(shown.size(), QStringLiteral(" domaine")));
-    list.stack->setCurrentIndex(ListStates::List);
-    const auto rows = numbered(shown);
     using Row = Numbered<StudyDomainModel>;
-    if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
-        const QList<TailwindColumn<Row>> columns{
-            {.label = QStringLiteral("N°"), .text = [](const Row& r) { return QString::number(r.position); }},
-            {.label = QStringLiteral("ORDRE"), .text = [](const Row& r) { return orderText(r.record.order); }},
-            {.label = QStringLiteral("Nom"), .text = [](const Row& r) { return r.record.title; }},
-            {.label = QStringLiteral("Actions"),
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const Row& r) {
-                     return rowActions(false, red, [this, d = r.record] { startEdit(d); },
-                                       [this, d = r.record] { deleteStudyDomain(d); });
-                 }},
-        };
-        list.table->setRecords<Row>(rows, columns, [this](const Row& r) { startEdit(r.record); });
-        list.listStack->setCurrentWidget(list.table);
-        return;
-    }
-    clearCards(list.cardsLayout);
-    for (const Row& r : rows) {
-        QWidget* actions = cardActions(
-            QStringLiteral("domainMenu_%1").arg(r.position), false, [this, d = r.record] { startEdit(d); },
-            [this, d = r.record] { deleteStudyDomain(d); });
-        list.cardsLayout->addWidget(new MobileListCard(r.record.title,
-                                                       {{QStringLiteral("Ordre"), orderText(r.record.order)}},
-                                                       {.index = QString::number(r.position), .trailing = actions}));
-    }
-    list.listStack->setCurrentWidget(list.cards);
+    showList<StudyDomainModel>(
+        *m_domainsList, m_mobile, filteredStudyDomains(),
+        {.loading = m_domains.loading,
+         .error = m_domains.error,
+         .anyRecord = !m_domains.records.isEmpty(),
+         .emptyText = !m_domainSearch.isEmpty() ? QStringLiteral("Aucun domaine trouvé")
+                      : !m_selectedClass        ? QStringLiteral("Sélectionnez une classe")
+                                                : QStringLiteral("Aucun domaine d'étude pour cette classe"),
+         .noun = QStringLiteral(" domaine"),
+         .columns = {{.label = QStringLiteral("N°"), .text = [](const Row& r) { return QString::number(r.position); }},
+                     {.label = QStringLiteral("ORDRE"), .text = [](const Row& r) { return orderText(r.record.order); }},
+                     {.label = QStringLiteral("Nom"), .text = [](const Row& r) { return r.record.title; }}},
+         .actionsLabel = QStringLiteral("Actions"),
+         .menuName = QStringLiteral("domainMenu_%1"),
+         .edit = [this](const StudyDomainModel& d) { startEdit(d); },
+         .remove = [this](const StudyDomainModel& d) { deleteStudyDomain(d); },
+         .cardFields = [](const StudyDomainModel& d) -> QList<MobileListCardField> {
+             return {{QStringLiteral("Ordre"), orderText(d.order)}};
+         }});
 }
 
 void AllStudyDomainsPage::refreshSubDomains() {
-    ListStates& list = *m_subDomainsList;
-    const QList<StudySubDomainModel> shown = filteredStudySubDomains();
-    if (m_loadingSubDomains && m_subDomains.isEmpty()) {
-        list.stack->setCurrentIndex(ListStates::Loading);
-        return;
-    }
-    if (m_subDomainsError && m_subDomains.isEmpty()) {
-        list.errorLabel->setText(*m_subDomainsError);
-        list.stack->setCurrentIndex(ListStates::Error);
-        return;
-    }
-    if (shown.isEmpty()) {
-        list.emptyLabel->setText(!m_subDomainSearch.isEmpty() ? QStringLiteral("Aucun sous-domaine trouvé")
-                                 : !m_selectedClass           ? QStringLiteral("Sélectionnez une classe")
-                                                              : QStringLiteral("Aucun sous-domaine pour cette classe"));
-        list.stack->setCurrentIndex(ListStates::Empty);
-        return;
-    }
-    list.count->setText(countLine(shown.size(), QStringLiteral(" sous-domaine")));
-    list.stack->setCurrentIndex(ListStates::List);
-    const auto rows = numbered(shown);
     using Row = Numbered<StudySubDomainModel>;
-    if (!m_mobile) {
-        const QColor red = AppTheme::current().error;
-        const QList<TailwindColumn<Row>> columns{
-            {.label = QStringLiteral("N°"), .text = [](const Row& r) { return QString::number(r.position); }},
-            {.label = QStringLiteral("ORDRE"), .text = [](const Row& r) { return orderText(r.record.order); }},
-            {.label = QStringLiteral("NOM"), .text = [](const Row& r) { return r.record.title; }},
-            {.label = QStringLiteral("CODE"), .text = [](const Row& r) { return orDash(r.record.abbreviation); }},
-            {.label = QStringLiteral("DOMAINE PARENT"),
-             .text = [](const Row& r) { return StudyDomainRules::parentDomainLabel(r.record); }},
-            {.label = QStringLiteral("ACTIONS"),
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .actions =
-                 [this, red](const Row& r) {
-                     return rowActions(false, red, [this, s = r.record] { startEditSubDomain(s); },
-                                       [this, s = r.record] { deleteStudySubDomain(s); });
-                 }},
-        };
-        list.table->setRecords<Row>(rows, columns, [this](const Row& r) { startEditSubDomain(r.record); });
-        list.listStack->setCurrentWidget(list.table);
-        return;
-    }
-    clearCards(list.cardsLayout);
-    for (const Row& r : rows) {
-        QWidget* actions = cardActions(
-            QStringLiteral("subDomainMenu_%1").arg(r.position), false,
-            [this, s = r.record] { startEditSubDomain(s); }, [this, s = r.record] { deleteStudySubDomain(s); });
-        list.cardsLayout->addWidget(new MobileListCard(r.record.title,
-                                                       {{QStringLiteral("Ordre"), orderText(r.record.order)},
-                                                        {QStringLiteral("Code"), orDash(r.record.abbreviation)},
-                                                        {QStringLiteral("Domaine"), StudyDomainRules::parentDomainLabel(r.record)}},
-                                                       {.index = QString::number(r.position), .trailing = actions}));
-    }
-    list.listStack->setCurrentWidget(list.cards);
+    showList<StudySubDomainModel>(
+        *m_subDomainsList, m_mobile, filteredStudySubDomains(),
+        {.loading = m_subDomains.loading,
+         .error = m_subDomains.error,
+         .anyRecord = !m_subDomains.records.isEmpty(),
+         .emptyText = !m_subDomainSearch.isEmpty() ? QStringLiteral("Aucun sous-domaine trouvé")
+                      : !m_selectedClass           ? QStringLiteral("Sélectionnez une classe")
+                                                   : QStringLiteral("Aucun sous-domaine pour cette classe"),
+         .noun = QStringLiteral(" sous-domaine"),
+         .columns = {{.label = QStringLiteral("N°"), .text = [](const Row& r) { return QString::number(r.position); }},
+                     {.label = QStringLiteral("ORDRE"), .text = [](const Row& r) { return orderText(r.record.order); }},
+                     {.label = QStringLiteral("NOM"), .text = [](const Row& r) { return r.record.title; }},
+                     {.label = QStringLiteral("CODE"),
+                      .text = [](const Row& r) { return orDash(r.record.abbreviation); }},
+                     {.label = QStringLiteral("DOMAINE PARENT"),
+                      .text = [](const Row& r) { return StudyDomainRules::parentDomainLabel(r.record); }}},
+         .actionsLabel = QStringLiteral("ACTIONS"),
+         .menuName = QStringLiteral("subDomainMenu_%1"),
+         .edit = [this](const StudySubDomainModel& s) { startEditSubDomain(s); },
+         .remove = [this](const StudySubDomainModel& s) { deleteStudySubDomain(s); },
+         .cardFields = [](const StudySubDomainModel& s) -> QList<MobileListCardField> {
+             return {{QStringLiteral("Ordre"), orderText(s.order)},
+                     {QStringLiteral("Code"), orDash(s.abbreviation)},
+                     {QStringLiteral("Domaine"), StudyDomainRules::parentDomainLabel(s)}};
+         }});
 }

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,12 +61,12 @@ public:
 
     QList<CourseClassFilterOption> classFilterOptions() const;
     const std::optional<CourseClassFilterOption>& selectedClass() const { return m_selectedClass; }
-    const QList<StudyDomainModel>& studyDomains() const { return m_domains; }
-    const QList<StudySubDomainModel>& studySubDomains() const { return m_subDomains; }
+    const QList<StudyDomainModel>& studyDomains() const { return m_domains.records; }
+    const QList<StudySubDomainModel>& studySubDomains() const { return m_subDomains.records; }
     QList<StudyDomainModel> filteredStudyDomains() const;
     QList<StudySubDomainModel> filteredStudySubDomains() const;
-    bool isLoadingDomains() const { return m_loadingDomains; }
-    bool isLoadingSubDomains() const { return m_loadingSubDomains; }
+    bool isLoadingDomains() const { return m_domains.loading; }
+    bool isLoadingSubDomains() const { return m_subDomains.loading; }
     bool isFormShown() const { return m_formShown; }
     int currentTab() const;
     CreateStudyDomainForm* domainForm() const { return m_domainForm; }
@@ -93,24 +94,35 @@ private:
     void refreshDomains();
     void refreshSubDomains();
 
+    // One tab's list: its records as last loaded, whether its loading state shows, its failure,
+    // and the number of its newest load (an older answer is dropped).
+    template <typename T>
+    struct ListData {
+        QList<T> records;
+        bool loading = false;
+        std::optional<QString> error;
+        int counter = 0;
+    };
+    // Loads `list` for the selected class (empty without one) through `fetch`, sorted by `sort`,
+    // and draws it with `redraw`; when `formFollows`, the form is brought up to date once the list
+    // is settled (not while it loads).
+    template <typename T>
+    QCoro::Task<> loadList(ListData<T> AllStudyDomainsPage::*list, bool showLoading,
+                           std::function<QCoro::Task<QList<T>>(QString levelId, QString optionId)> fetch,
+                           void (*sort)(QList<T>&), void (AllStudyDomainsPage::*redraw)(), bool formFollows);
+
     QList<LevelModel> m_levels;
     QList<OptionModel> m_options;
     std::optional<QList<ClassCombinationModel>> m_combinations;
     std::optional<CourseClassFilterOption> m_selectedClass;
-    QList<StudyDomainModel> m_domains;
-    QList<StudySubDomainModel> m_subDomains;
-    bool m_loadingDomains = false;
-    bool m_loadingSubDomains = false;
-    std::optional<QString> m_domainsError;
-    std::optional<QString> m_subDomainsError;
+    ListData<StudyDomainModel> m_domains;
+    ListData<StudySubDomainModel> m_subDomains;
     QString m_domainSearch;
     QString m_subDomainSearch;
     bool m_formShown = false;
     std::optional<StudyDomainModel> m_editingDomain;
     std::optional<StudySubDomainModel> m_editingSubDomain;
     int m_structureCounter = 0;
-    int m_domainsCounter = 0;
-    int m_subDomainsCounter = 0;
     bool m_switchingTab = false;
     bool m_mobile = false;
     QPointer<SectionCubit> m_sections;

@@ -145,21 +145,9 @@ QCoro::Task<> LevelsPage::loadLevels(std::optional<int> page, std::optional<int>
 
 void LevelsPage::refresh() {
     PagedListParts::showPageSize(m_pageSize, m_perPage);
-    if (m_loading) {
-        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Loading);
-        return;
-    }
-    if (m_error) {
-        m_list.errorLabel->setText(*m_error);
-        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Error);
-        return;
-    }
-    if (m_levels.isEmpty()) {
-        m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
-                                                      : QStringLiteral("Aucun niveau trouvé"));
-        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
-        return;
-    }
+    const QString empty = m_search.isEmpty() ? QStringLiteral("Aucun niveau disponible pour ce degré")
+                                             : QStringLiteral("Aucun niveau trouvé");
+    if (PagedListParts::showState(m_list, m_loading, m_error, m_levels.isEmpty(), empty)) return;
     QList<NumberedLevel> rows;
     for (int i = 0; i < m_levels.size(); ++i) rows.append({m_levels[i], rowNumber(m_meta, i)});
     if (!m_mobile) {

@@ -648,21 +648,9 @@ void OptionsPage::placeTiles() {
 }
 
 void OptionsPage::refreshList() {
-    if (m_loadingDisplayed) {
-        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Loading);
-        return;
-    }
-    if (m_displayedError) {
-        m_list.errorLabel->setText(*m_displayedError);
-        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Error);
-        return;
-    }
-    if (m_displayed.isEmpty()) {
-        m_list.emptyLabel->setText(m_search.isEmpty() ? QStringLiteral("Aucune option associée à ce degré scolaire")
-                                                      : QStringLiteral("Aucune option trouvée"));
-        m_list.stack->setCurrentIndex(PagedListParts::ListStates::Empty);
-        return;
-    }
+    const QString empty = m_search.isEmpty() ? QStringLiteral("Aucune option associée à ce degré scolaire")
+                                             : QStringLiteral("Aucune option trouvée");
+    if (PagedListParts::showState(m_list, m_loadingDisplayed, m_displayedError, m_displayed.isEmpty(), empty)) return;
     QList<NumberedOrganised> rows;
     for (int i = 0; i < m_displayed.size(); ++i) rows.append({m_displayed[i], PagedListParts::rowNumber(m_meta, i)});
     if (!m_mobile) {

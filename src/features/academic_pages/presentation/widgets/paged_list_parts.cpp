@@ -1,6 +1,7 @@
 #include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/tailwind_data_table.h"
 
@@ -42,6 +43,16 @@ ListStates listStates(const QString& prefix, const std::optional<QString>& empty
     cardsLayout->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(cards);
     return {stack, error.message, emptyLabel, table, cards, cardsLayout};
+}
+
+bool showState(const ListStates& list, bool loading, const std::optional<QString>& error, bool empty,
+               const QString& emptyText) {
+    static_assert(ListStates::Loading == 0 && ListStates::Error == 1, "the order LoadStatePages expects");
+    if (LoadStatePages::showLoadingOrFailed(list.stack, loading, error, list.errorLabel)) return true;
+    if (!empty) return false;
+    list.emptyLabel->setText(emptyText);
+    list.stack->setCurrentIndex(ListStates::Empty);
+    return true;
 }
 
 int rowNumber(const std::optional<PaginationMeta>& meta, int position) {

@@ -42,6 +42,11 @@ struct ListStates {
 ListStates listStates(const QString& prefix, const std::optional<QString>& emptyIcon, std::function<void()> retry,
                       std::function<void(int page)> onPage, QWidget* parent);
 
+// The loading page while `loading`, else the error page with `error`, else the empty page with
+// `emptyText` when `empty`. False when none applies: the caller shows the table or the cards.
+bool showState(const ListStates& list, bool loading, const std::optional<QString>& error, bool empty,
+               const QString& emptyText);
+
 // Number of a row of the page: the reply's "from" (1 without one) plus the position.
 int rowNumber(const std::optional<PaginationMeta>& meta, int position);
 

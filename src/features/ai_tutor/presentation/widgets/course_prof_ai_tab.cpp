@@ -8,6 +8,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/animations.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -65,34 +67,15 @@ QWidget* bubble(const QString& text, bool isUser, int maxWidth, QWidget* parent,
 CourseProfAiTab::CourseProfAiTab(CourseModel course, std::optional<QString> degreeSchoolId, QWidget* parent)
     : QWidget(parent), m_course(std::move(course)), m_degreeSchoolId(std::move(degreeSchoolId)) {
     setObjectName(QStringLiteral("courseProfAiTab"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     // 0: loading, 1: error, 2: history and chat.
-    auto* loading = new QWidget(m_stack);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* indicator = new LoadingIndicator(loading);
-    indicator->setObjectName(QStringLiteral("courseAiLoading"));
-    loadingLayout->addWidget(indicator, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto* errorPage = new QWidget(m_stack);
-    auto* errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->addStretch();
-    m_errorText = new QLabel(errorPage);
-    m_errorText->setObjectName(QStringLiteral("courseAiError"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("courseAiRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { bootstrap(); });
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch();
-    m_stack->addWidget(errorPage);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("courseAiLoading")));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("courseAiError"), QStringLiteral("courseAiRetry"),
+                               [this] { bootstrap(); }, {.retryAlignment = Qt::AlignHCenter});
+    m_errorText = failed.message;
+    m_stack->addWidget(failed.widget);
 
     auto* main = new QWidget(m_stack);
     auto* mainLayout = new QHBoxLayout(main);

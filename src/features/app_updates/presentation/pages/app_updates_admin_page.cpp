@@ -7,6 +7,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -68,10 +69,7 @@ void showError(QLabel* label, const QString& text) {
 
 AppUpdatesAdminPage::AppUpdatesAdminPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("appUpdatesAdminPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
     m_stack->addWidget(new LoadingIndicator(m_stack));
 
     const LoadStatePages::Failed failed =
@@ -300,16 +298,17 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     auto* texts = new QVBoxLayout;
-    auto* title =
-        PlainLabel::create(QStringLiteral("%1 (%2) — %3").arg(release.versionName).arg(release.versionCode).arg(release.title), tile,
-              QStringLiteral("releaseTileTitle"));
+    auto* title = PlainLabel::create(
+        QStringLiteral("%1 (%2) — %3").arg(release.versionName).arg(release.versionCode).arg(release.title), tile,
+        QStringLiteral("releaseTileTitle"));
     QFont semi = title->font();
     semi.setBold(true);
     title->setFont(semi);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
     texts->addWidget(title);
     const QString state = release.isPublished() ? QStringLiteral("Publiée") : QStringLiteral("Brouillon");
-    auto* subtitle = PlainLabel::create(QStringList{state, release.platform, release.changelog}.join(QStringLiteral(" · ")), tile,
+    auto* subtitle =
+        PlainLabel::create(QStringList{state, release.platform, release.changelog}.join(QStringLiteral(" · ")), tile,
                            QStringLiteral("releaseTileSubtitle"));
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 3 + 4);
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
@@ -346,8 +345,8 @@ QWidget* AppUpdatesAdminPage::releaseTile(const AppReleaseModel& release) {
 void AppUpdatesAdminPage::rebuildTiles() {
     LayoutClearing::deleteLater(m_tilesLayout);
     if (m_releases.isEmpty()) {
-        m_tilesLayout->addWidget(
-            PlainLabel::create(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox, QStringLiteral("noReleases")));
+        m_tilesLayout->addWidget(PlainLabel::create(QStringLiteral("Aucune mise à jour pour le moment."), m_tilesBox,
+                                                    QStringLiteral("noReleases")));
         return;
     }
     for (const AppReleaseModel& release : std::as_const(m_releases)) m_tilesLayout->addWidget(releaseTile(release));

@@ -2,7 +2,7 @@
 
 #include "features/attendance/presentation/widgets/attendance_week_grid.h"
 
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/load_state_pages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,38 +120,19 @@ void AttendanceTabHeader::show(const QStringList& subtitleParts, const std::opti
 }
 
 AttendanceStatePages addAttendanceStatePages(QStackedWidget* stack, std::function<void()> onRetry) {
-    stack->addWidget(new LoadingIndicator(stack));
-    auto* errorPage = new QWidget(stack);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch();
-    auto* errorView = new QLabel(errorPage);
-    errorView->setObjectName(QStringLiteral("attendanceErrorView"));
-    errorView->setTextFormat(Qt::PlainText);
-    errorView->setAlignment(Qt::AlignCenter);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), errorPage);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    QObject::connect(retry, &QPushButton::clicked, errorPage, [onRetry = std::move(onRetry)] {
-        if (onRetry) onRetry();
-    });
-    errorColumn->addWidget(errorView);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    stack->addWidget(errorPage);
-    return {stack, errorView};
+    stack->addWidget(LoadStatePages::loading(stack));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(stack, QStringLiteral("attendanceErrorView"), QStringLiteral("retryButton"),
+                               [onRetry = std::move(onRetry)] {
+                                   if (onRetry) onRetry();
+                               },
+                               {.retryAlignment = Qt::AlignHCenter});
+    stack->addWidget(failed.widget);
+    return {stack, failed.message};
 }
 
 bool AttendanceStatePages::show(bool loading, const std::optional<QString>& error, bool hasContext) const {
-    if (hasContext) return false;
-    if (loading) {
-        stack->setCurrentIndex(0);
-        return true;
-    }
-    if (error) {
-        errorView->setText(*error);
-        stack->setCurrentIndex(1);
-        return true;
-    }
-    return false;
+    return !hasContext && LoadStatePages::showLoadingOrFailed(stack, loading, error, errorView);
 }
 
 QWidget* makeAttendanceLegend(const QString& hint, QWidget* parent) {

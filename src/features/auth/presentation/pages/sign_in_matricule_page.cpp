@@ -45,19 +45,12 @@ SignInMatriculePage::SignInMatriculePage(QWidget* parent) : QWidget(parent) {
     });
     column->addWidget(m_matricule);
 
-    auto* submitHolder = new QWidget(m_frame);
-    submitHolder->setObjectName(QStringLiteral("matriculeSubmitSlot"));
-    submitHolder->setFixedHeight(56);
-    m_submitSlot = new QStackedLayout(submitHolder);
-    m_submit = new CustomButton(
-        QStringLiteral("Se connecter avec le matricule"), [this] { signInWithMatricule(); }, ButtonVariant::filled, {},
-        CustomButton::kFullWidth, 56);
-    m_submit->setObjectName(QStringLiteral("matriculeSignInButton"));
-    m_loading = new LoadingIndicator(submitHolder);
-    m_loading->setObjectName(QStringLiteral("matriculeLoading"));
-    m_submitSlot->addWidget(m_submit);
-    m_submitSlot->addWidget(m_loading);
-    column->addWidget(submitHolder);
+    const AuthPageFrame::SubmitSlot submit = m_frame->addSubmitSlot(
+        QStringLiteral("matricule"), QStringLiteral("Se connecter avec le matricule"),
+        [this] { signInWithMatricule(); }, QStringLiteral("matriculeSignInButton"), QStringLiteral("matriculeLoading"));
+    m_submitSlot = submit.slot;
+    m_submit = submit.button;
+    m_loading = submit.loading;
     EntranceAnimation::play(m_submit, 500, 400, EntranceAnimation::kFromBelow);
 
     m_switch = new CustomButton(

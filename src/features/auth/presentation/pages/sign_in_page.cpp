@@ -86,19 +86,12 @@ SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
             if (!isBusy()) signInWithPassword();
         });
 
-    auto* submitHolder = new QWidget(m_frame);
-    submitHolder->setObjectName(QStringLiteral("signInSubmitSlot"));
-    submitHolder->setFixedHeight(56);
-    m_submitSlot = new QStackedLayout(submitHolder);
-    m_submit = new CustomButton(
-        QStringLiteral("Se connecter"), [this] { signInWithPassword(); }, ButtonVariant::filled, {},
-        CustomButton::kFullWidth, 56);
-    m_submit->setObjectName(QStringLiteral("signInButton"));
-    m_loading = new LoadingIndicator(submitHolder);
-    m_loading->setObjectName(QStringLiteral("signInLoading"));
-    m_submitSlot->addWidget(m_submit);
-    m_submitSlot->addWidget(m_loading);
-    column->addWidget(submitHolder);
+    const AuthPageFrame::SubmitSlot submit = m_frame->addSubmitSlot(
+        QStringLiteral("signIn"), QStringLiteral("Se connecter"), [this] { signInWithPassword(); },
+        QStringLiteral("signInButton"), QStringLiteral("signInLoading"));
+    m_submitSlot = submit.slot;
+    m_submit = submit.button;
+    m_loading = submit.loading;
 
     auto* matriculeBlock = new QWidget(m_frame);
     matriculeBlock->setObjectName(QStringLiteral("matriculeBlock"));

@@ -1,7 +1,11 @@
 #include "features/auth/presentation/widgets/auth_page_frame.h"
 
+#include "core/widgets/custom_button.h"
+#include "core/widgets/loading_indicator.h"
+
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 AuthPageFrame::AuthPageFrame(QWidget* parent) : QWidget(parent) {
@@ -59,4 +63,21 @@ void AuthPageFrame::apply() {
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_box->setMaximumWidth(maxWidth);
     if (m_onTitleSize) m_onTitleSize(titleSize());
+}
+
+AuthPageFrame::SubmitSlot AuthPageFrame::addSubmitSlot(const QString& prefix, const QString& text,
+                                                       std::function<void()> onSubmit, const QString& buttonName,
+                                                       const QString& loadingName) {
+    auto* holder = new QWidget(this);
+    holder->setObjectName(prefix + QStringLiteral("SubmitSlot"));
+    holder->setFixedHeight(56);
+    auto* slot = new QStackedLayout(holder);
+    auto* button = new CustomButton(text, std::move(onSubmit), ButtonVariant::filled, {}, CustomButton::kFullWidth, 56);
+    button->setObjectName(buttonName);
+    auto* loading = new LoadingIndicator(holder);
+    loading->setObjectName(loadingName);
+    slot->addWidget(button);
+    slot->addWidget(loading);
+    m_column->addWidget(holder);
+    return {slot, button, loading};
 }

@@ -10,7 +10,10 @@
 
 #include <functional>
 
+class CustomButton;
+class LoadingIndicator;
 class QScrollArea;
+class QStackedLayout;
 class QVBoxLayout;
 
 class AuthPageFrame : public QWidget {
@@ -29,6 +32,16 @@ public:
 
     // Called with the new title size whenever the width class changes (and once when first shown).
     void setOnTitleSizeChanged(std::function<void(int)> onChange);
+
+    // A page's sign-in button (full width, 56 high, running `onSubmit`) and the loading ring that
+    // takes its place while the sign-in runs, added to the column in a slot named `<prefix>SubmitSlot`.
+    struct SubmitSlot {
+        QStackedLayout* slot;
+        CustomButton* button;
+        LoadingIndicator* loading;
+    };
+    SubmitSlot addSubmitSlot(const QString& prefix, const QString& text, std::function<void()> onSubmit,
+                             const QString& buttonName, const QString& loadingName);
 
 private:
     void apply();

@@ -24,6 +24,26 @@
 
 namespace {
 
+// The saved maximum of a course in one column (a period or an exam): from the records read for
+// the course, else from those its own answer carries; 0 when none references the column.
+template <typename Column, typename Max>
+qint64 savedMaximum(const QHash<qint64, QList<Max>>& byCourse, qint64 courseId,
+                    const std::optional<QList<JsonObject>>& carried, const QList<Column>& columns, qint64 columnId,
+                    bool (Max::*references)(const Column&) const) {
+    QList<Max> records;
+    if (const auto it = byCourse.constFind(courseId); it != byCourse.cend())
+        records = it.value();
+    else if (carried)
+        for (const JsonObject& o : *carried) records << Max::fromJson(o);
+    for (const Column& c : columns) {
+        if (c.id != columnId) continue;
+        for (const Max& r : records)
+            if ((r.*references)(c)) return r.max;
+        break;
+    }
+    return 0;
+}
+
 constexpr int kMaxResolvesInFlight = 6;
 
 QString trimmedOr(const std::optional<QString>& text) { return text.value_or(QString()).trimmed(); }
@@ -535,32 +555,11 @@ bool ClassCoursesData::isInactiveColleagueCourse(const CourseModel& course) cons
 qint64 ClassCoursesData::cellDisplayValue(const CourseModel& course, const MaxCoursesColumn& column) const {
     const QString key = MaxCoursesGrid::cellKey(course.id, column);
     if (const auto it = m_pending.constFind(key); it != m_pending.cend()) return it.value();
-    if (column.type == MaxColumnType::period) {
-        QList<MaxPeriodModel> records;
-        if (const auto it = m_maxPeriodsByCourse.constFind(course.id); it != m_maxPeriodsByCourse.cend())
-            records = it.value();
-        else if (course.maxPeriods)
-            for (const JsonObject& o : *course.maxPeriods) records << MaxPeriodModel::fromJson(o);
-        for (const PeriodModel& p : m_periods) {
-            if (p.id != column.id) continue;
-            for (const MaxPeriodModel& r : records)
-                if (r.referencesPeriod(p)) return r.max;
-            break;
-        }
-        return 0;
-    }
-    QList<MaxExamModel> records;
-    if (const auto it = m_maxExamsByCourse.constFind(course.id); it != m_maxExamsByCourse.cend())
-        records = it.value();
-    else if (course.maxExams)
-        for (const JsonObject& o : *course.maxExams) records << MaxExamModel::fromJson(o);
-    for (const ExamModel& e : m_exams) {
-        if (e.id != column.id) continue;
-        for (const MaxExamModel& r : records)
-            if (r.referencesExam(e)) return r.max;
-        break;
-    }
-    return 0;
+    if (column.type == MaxColumnType::period)
+        return savedMaximum(m_maxPeriodsByCourse, course.id, course.maxPeriods, m_periods, column.id,
+                            &MaxPeriodModel::referencesPeriod);
+    return savedMaximum(m_maxExamsByCourse, course.id, course.maxExams, m_exams, column.id,
+                        &MaxExamModel::referencesExam);
 }
 
 bool ClassCoursesData::isCellPending(const CourseModel& course, const MaxCoursesColumn& column) const {

@@ -8,6 +8,7 @@
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
 #include "features/evaluations/data/datasources/max_exams_remote_datasource.h"
 #include "features/evaluations/data/datasources/max_periods_remote_datasource.h"
+#include "features/teacher_loads/domain/course_holder_replacement.h"
 #include "features/timetable_rules/data/datasources/course_study_hours_remote_datasource.h"
 #include "features/timetable_rules/domain/course_study_hours_helper.h"
 
@@ -365,29 +366,11 @@ QCoro::Task<bool> ClassCoursesData::assignCourseHolder(CourseModel course, QStri
     if (m_holderCreateUuid.value(course.id).isEmpty()) m_holderCreateUuid.insert(course.id, newUuid());
     const QString uuid = m_holderCreateUuid.value(course.id);
     try {
+        const CourseHolderReplacement::Request request{classId, courseId, sectionId, yearId, teacherId, uuid};
         const CourseHoldersRemoteDataSource source;
-        CourseHolderFilters filters;
-        filters.courseId = courseId;
-        filters.classRoomId = classId;
-        filters.schoolYearId = yearId;
-        filters.status = QStringLiteral("active");
-        const QList<CourseHolderModel> active = co_await source.getCourseHolders(filters);
-        if (!self || generation != m_generation) co_return false;
-        // The new holder first: when its creation fails, the course keeps the one it had.
-        const CourseHolderModel created =
-            co_await source.createCourseHolder(classId, courseId, sectionId, yearId, teacherId, uuid);
+        co_await CourseHolderReplacement::replace(source, request);
         if (!self || generation != m_generation) co_return false;
         m_holderCreateUuid.remove(course.id);
-        for (const CourseHolderModel& h : active) {
-            const QString ref = h.uuid.value_or(QString::number(h.id));
-            if (ref == uuid || (created.uuid && ref == *created.uuid)) continue;
-            try {
-                co_await source.updateCourseHolder(ref);
-            } catch (...) {
-                Log::warning(QStringLiteral("Titulaire non désactivé: ") + Log::describe(std::current_exception()));
-            }
-            if (!self || generation != m_generation) co_return false;
-        }
     } catch (...) {
         const auto error = std::current_exception();
         Log::error(QStringLiteral("Erreur lors de l'attribution du titulaire: ") + Log::describe(error));

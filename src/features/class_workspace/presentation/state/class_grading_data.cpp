@@ -183,14 +183,20 @@ QCoro::Task<> ClassGradingData::loadGradingDataForCourse(CourseModel course) {
         QHash<QString, double> scores;
         const EvaluationScoresLocalFirstDataSource scoreSource;
         const std::optional<QString> classRef = classId;
+        // A score is kept under its kind ("p" or "e"), its student and its evaluation.
+        const auto keep = [&](const QString& kind, const EvaluationIndex& index, const auto& received) {
+            for (const auto& s : received)
+                if (const auto e = evaluationOf(index, s.evaluationId, s.evaluationRef))
+                    scores.insert(QStringLiteral("%1_%2_%3")
+                                      .arg(kind)
+                                      .arg(resolveStudent(m_students, s.studentId, s.studentRef))
+                                      .arg(*e),
+                                  s.scoreObtained);
+        };
         try {
             const auto periodScores = co_await scoreSource.getPeriodEvaluationScores(classRef);
             if (!self) co_return;
-            for (const auto& s : periodScores)
-                if (const auto e = evaluationOf(periodIndex, s.evaluationId, s.evaluationRef))
-                    scores.insert(
-                        QStringLiteral("p_%1_%2").arg(resolveStudent(m_students, s.studentId, s.studentRef)).arg(*e),
-                        s.scoreObtained);
+            keep(QStringLiteral("p"), periodIndex, periodScores);
         } catch (...) {
             Log::warning(QStringLiteral("Cotes des périodes indisponibles: ") +
                          Log::describe(std::current_exception()));
@@ -199,11 +205,7 @@ QCoro::Task<> ClassGradingData::loadGradingDataForCourse(CourseModel course) {
         try {
             const auto examScores = co_await scoreSource.getExamEvaluationScores(classRef);
             if (!self) co_return;
-            for (const auto& s : examScores)
-                if (const auto e = evaluationOf(examIndex, s.evaluationId, s.evaluationRef))
-                    scores.insert(
-                        QStringLiteral("e_%1_%2").arg(resolveStudent(m_students, s.studentId, s.studentRef)).arg(*e),
-                        s.scoreObtained);
+            keep(QStringLiteral("e"), examIndex, examScores);
         } catch (...) {
             Log::warning(QStringLiteral("Cotes des examens indisponibles: ") + Log::describe(std::current_exception()));
         }

@@ -56,9 +56,7 @@ QString formatDate(const QString& text) {
 }
 
 PdfDocument document(const ClassFeesPdfInput& input) {
-    const PdfPageFormat format(PdfPageFormat::a4().size(), QMarginsF(40, 40, 40, 40));
-    PdfDocument doc(format);
-    doc.setTitle(kTitle);
+    PdfDocument doc = ClassWorkspaceLabels::pdfDocument(PdfPageFormat::a4().size(), 40, kTitle);
     ClassWorkspaceLabels::addPdfClassHeading(doc, input.schoolName, input.sectionTitle, input.degreeTitle, {},
                                              input.schoolYearTitle);
     PdfParagraph heading =
@@ -88,9 +86,7 @@ PdfDocument document(const ClassFeesPdfInput& input) {
 }
 
 QString fileName(const QString& classLabel) {
-    QString label = classLabel;
-    label.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QStringLiteral("Frais a payer ") + label + QStringLiteral(".pdf");
+    return ClassWorkspaceLabels::pdfFileName(QStringLiteral("Frais a payer "), classLabel);
 }
 
 }  // namespace ClassFeesPdfBuilder

@@ -49,9 +49,8 @@ QHash<int, QHash<int, QString>> placeSlots(const QList<ScheduleModel>& placed, c
 }
 
 PdfDocument document(const ClassTimetablePdfInput& input) {
-    const PdfPageFormat format(PdfPageFormat::a4Landscape().size(), QMarginsF(32, 32, 32, 32));
-    PdfDocument doc(format);
-    doc.setTitle(QStringLiteral("Horaire"));
+    PdfDocument doc =
+        ClassWorkspaceLabels::pdfDocument(PdfPageFormat::a4Landscape().size(), 32, QStringLiteral("Horaire"));
     ClassWorkspaceLabels::addPdfClassHeading(
         doc, input.schoolName, input.sectionTitle, input.degreeTitle,
         {ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false)}, input.schoolYearTitle);
@@ -81,9 +80,7 @@ PdfDocument document(const ClassTimetablePdfInput& input) {
 }
 
 QString fileName(const QString& classLabel) {
-    QString label = classLabel;
-    label.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QStringLiteral("Horaire ") + label + QStringLiteral(".pdf");
+    return ClassWorkspaceLabels::pdfFileName(QStringLiteral("Horaire "), classLabel);
 }
 
 }  // namespace ClassTimetablePdfBuilder

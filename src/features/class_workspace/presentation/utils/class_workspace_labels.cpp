@@ -148,6 +148,18 @@ void addPdfClassHeading(PdfDocument& doc, const QString& schoolName, const QStri
     doc.add(PdfDivider{.thickness = 0.5, .color = QColor(117, 117, 117), .spaceBefore = 10, .spaceAfter = 10});
 }
 
+PdfDocument pdfDocument(const QSizeF& pageSize, double margin, const QString& title) {
+    PdfDocument doc(PdfPageFormat(pageSize, QMarginsF(margin, margin, margin, margin)));
+    doc.setTitle(title);
+    return doc;
+}
+
+QString pdfFileName(const QString& prefix, const QString& name) {
+    QString label = name;
+    label.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return prefix + label + QStringLiteral(".pdf");
+}
+
 PdfTable pdfTable(double cellSize, double borderWidth, bool repeatHeader) {
     PdfTable table;
     table.headerBackground = QColor(224, 224, 224);

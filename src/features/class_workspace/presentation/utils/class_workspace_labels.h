@@ -18,6 +18,7 @@
 #include <optional>
 
 class PdfDocument;
+class QSizeF;
 
 namespace ClassWorkspaceLabels {
 
@@ -64,6 +65,10 @@ PdfParagraph pdfBoldLine(const QString& text, double size, double spaceBefore = 
 void addPdfClassHeading(PdfDocument& doc, const QString& schoolName, const QString& sectionTitle,
                         const QString& degreeTitle, const QList<PdfParagraph>& infoLines,
                         const QString& schoolYearTitle);
+// A class document's pages: `pageSize` with `margin` on every side, the document titled `title`.
+PdfDocument pdfDocument(const QSizeF& pageSize, double margin, const QString& title);
+// A class document's file name: `prefix`, then `name` with each "/" made "-", then ".pdf".
+QString pdfFileName(const QString& prefix, const QString& name);
 // The look of a class document's table: a grey heading row, black borders `borderWidth` wide and
 // its text at `cellSize`.
 PdfTable pdfTable(double cellSize, double borderWidth, bool repeatHeader);

@@ -28,9 +28,7 @@ QString pageHeaderText(const RecoveryListPdfInput& input) {
 }
 
 PdfDocument document(const RecoveryListPdfInput& input) {
-    const PdfPageFormat format(PdfPageFormat::a4().size(), QMarginsF(32, 32, 32, 32));
-    PdfDocument doc(format);
-    doc.setTitle(kTitle);
+    PdfDocument doc = ClassWorkspaceLabels::pdfDocument(PdfPageFormat::a4().size(), 32, kTitle);
     const QString running = pageHeaderText(input);
     doc.setHeader(
         [running](int page, int) {
@@ -79,9 +77,7 @@ PdfDocument document(const RecoveryListPdfInput& input) {
 }
 
 QString fileName(const QString& installmentTitle) {
-    QString title = installmentTitle;
-    title.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QStringLiteral("Recouvrement ") + title + QStringLiteral(".pdf");
+    return ClassWorkspaceLabels::pdfFileName(QStringLiteral("Recouvrement "), installmentTitle);
 }
 
 QString dateText(const QDate& date) {

@@ -37,9 +37,7 @@ StudentsListPdfInput::Row rowOf(const JsonObject& registration) {
 }
 
 PdfDocument document(const StudentsListPdfInput& input) {
-    const PdfPageFormat format(PdfPageFormat::a4().size(), QMarginsF(40, 40, 40, 40));
-    PdfDocument doc(format);
-    doc.setTitle(kTitle);
+    PdfDocument doc = ClassWorkspaceLabels::pdfDocument(PdfPageFormat::a4().size(), 40, kTitle);
     ClassWorkspaceLabels::addPdfClassHeading(
         doc, input.schoolName, input.sectionTitle, input.degreeTitle,
         {ClassWorkspaceLabels::pdfInfoLine(QStringLiteral("Classe"), input.classLabel, false)}, input.schoolYearTitle);
@@ -63,9 +61,7 @@ PdfDocument document(const StudentsListPdfInput& input) {
 }
 
 QString fileName(const QString& classLabel) {
-    QString label = classLabel;
-    label.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QStringLiteral("Liste élèves ") + label + QStringLiteral(".pdf");
+    return ClassWorkspaceLabels::pdfFileName(QStringLiteral("Liste élèves "), classLabel);
 }
 
 }  // namespace StudentsListPdfBuilder

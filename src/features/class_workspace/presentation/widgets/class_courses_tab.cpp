@@ -25,6 +25,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -394,21 +395,13 @@ QCoro::Task<> ClassCoursesTab::showAssignCourseHolderDialog(CourseModel course) 
     for (const auto& t : teachers) combo->addItem(t.value(QStringLiteral("name")), t.value(QStringLiteral("id")));
     combo->setCurrentIndex(std::max(0, combo->findData(preselected)));
     layout->addWidget(combo);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("courseHolderCancel"));
-    auto* assign = new QPushButton(QStringLiteral("Attribuer"), dialog);
-    assign->setObjectName(QStringLiteral("courseHolderAssign"));
-    assign->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(assign);
-    layout->addLayout(buttons);
+    QPushButton* assign = addRejectAcceptRow(layout, dialog,
+                                             {QStringLiteral("courseHolderCancel"),
+                                              QStringLiteral("courseHolderAssign"), QStringLiteral("Attribuer")})
+                              .save;
     auto update = [combo, assign] { assign->setEnabled(!combo->currentData().toString().isEmpty()); };
     connect(combo, &QComboBox::currentIndexChanged, dialog, update);
     update();
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(assign, &QPushButton::clicked, dialog, &QDialog::accept);
     const int result = co_await Dialogs::open(dialog);
     const QString teacherId = combo->currentData().toString();
     const QString teacherName = combo->currentText();

@@ -54,7 +54,7 @@ public:
         if (!index.isValid() || index.row() >= m_table.rows.size()) return {};
         const auto& row = m_table.rows[index.row()];
         if (index.column() >= row.size()) return {};
-        const GradingCell& cell = row[index.column()];
+        const ClassGradingCell& cell = row[index.column()];
         switch (role) {
             case Qt::DisplayRole:
                 return cell.text;

@@ -152,10 +152,8 @@ void ClassInactiveRegistrationsTab::setSearchText(const QString& text) {
 QCoro::Task<> ClassInactiveRegistrationsTab::load(std::optional<int> page) {
     QPointer self(this);
     const int asked = page.value_or(m_page);
-    const int request = ++m_request;
+    const int request = m_load.begin();
     m_searchPause->stop();
-    m_loading = true;
-    m_error.reset();
     refresh();
     try {
         const ClassRoomsRemoteDataSource source;
@@ -170,16 +168,16 @@ QCoro::Task<> ClassInactiveRegistrationsTab::load(std::optional<int> page) {
         const QString id = m_classRoom.apiRouteId();
         const QString relations = QStringLiteral("registrations");
         ClassRoomModel answer = co_await source.getClassRoomById(id, relations, query);
-        if (!self || request != m_request) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_rows = answer.registrations.value_or(QList<JsonObject>());
         m_meta = answer.registrationsMeta;
         m_page = asked;
+        m_load.end();
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[ClassWorkspace] Sorties: ") + QString::fromUtf8(e.what()));
-        if (!self || request != m_request) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
     }
-    m_loading = false;
     rebuildRows();
     refresh();
 }
@@ -282,27 +280,27 @@ void ClassInactiveRegistrationsTab::resizeEvent(QResizeEvent* event) {
 
 void ClassInactiveRegistrationsTab::refresh() {
     const bool narrow = ResponsiveHelper::isMobile(this);
-    m_table->setLoading(m_loading);
+    m_table->setLoading(m_load.loading);
     m_paging->setMeta(m_meta);
-    m_paging->setLoading(m_loading);
-    if (m_loading && m_rows.isEmpty() && !m_error) {
+    m_paging->setLoading(m_load.loading);
+    if (m_load.loading && m_rows.isEmpty() && !m_load.error) {
         m_pages->setCurrentWidget(m_loadingView);
         return;
     }
-    if (m_error && m_rows.isEmpty()) {
-        m_errorText->setText(*m_error);
+    if (m_load.error && m_rows.isEmpty()) {
+        m_errorText->setText(*m_load.error);
         m_pages->setCurrentWidget(m_errorView);
         return;
     }
     m_pages->setCurrentWidget(m_list);
     // A failure with rows on screen says so above the rows, which are those of the last success.
-    m_errorLine->setVisible(m_error.has_value());
-    if (m_error) m_errorLine->setText(*m_error);
+    m_errorLine->setVisible(m_load.error.has_value());
+    if (m_load.error) m_errorLine->setText(*m_load.error);
     m_emptyCard->setVisible(m_rows.isEmpty());
     m_empty->setText(m_search.isEmpty() ? QStringLiteral("Aucune inscription annulée pour cette classe")
                                         : QStringLiteral("Aucun élève ne correspond à votre recherche"));
     m_table->setVisible(!m_rows.isEmpty() && !narrow);
     m_cards->setVisible(!m_rows.isEmpty() && narrow);
     m_paging->setVisible(narrow && m_meta.has_value());
-    m_cards->setEnabled(!m_loading);
+    m_cards->setEnabled(!m_load.loading);
 }

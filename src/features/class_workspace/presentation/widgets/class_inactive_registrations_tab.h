@@ -12,6 +12,8 @@
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QColor>
@@ -42,8 +44,8 @@ public:
     void setSearchText(const QString& text);
 
     const QList<JsonObject>& rows() const { return m_rows; }
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString>& error() const { return m_error; }
+    bool isLoading() const { return m_load.loading; }
+    const std::optional<QString>& error() const { return m_load.error; }
     TailwindDataTable* table() const { return m_table; }
 
     static QString formatDeactivatedAt(const std::optional<QString>& text);
@@ -58,13 +60,11 @@ private:
 
     ClassRoomModel m_classRoom;
     std::function<void(const JsonObject&)> m_onStudentTap;
-    bool m_loading = false;
-    std::optional<QString> m_error;
+    LoadState m_load{.loading = false};
     QList<JsonObject> m_rows;
     std::optional<PaginationMeta> m_meta;
     int m_page = 1;
     QString m_search;
-    int m_request = 0;
     bool m_builtNarrow = false;
 
     QTimer* m_searchPause;

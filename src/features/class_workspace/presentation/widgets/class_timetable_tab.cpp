@@ -155,7 +155,7 @@ ClassTimetableTab::ClassTimetableTab(ClassRoomDetailContent& workspace, QWidget*
 
 void ClassTimetableTab::tabShown() {
     m_requested = true;
-    if (!m_loaded && !m_loading) loadSchedules();
+    if (!m_loaded && !m_load.loading) loadSchedules();
     refresh();
 }
 
@@ -173,9 +173,7 @@ void ClassTimetableTab::mergeStudyDaysAndHours(const QList<ScheduleModel>& place
 
 QCoro::Task<> ClassTimetableTab::loadSchedules() {
     QPointer self(this);
-    const int request = ++m_request;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
     try {
         const ClassRoomModel cls = m_courses->classRoom();
@@ -191,7 +189,7 @@ QCoro::Task<> ClassTimetableTab::loadSchedules() {
         const std::optional<QString> classId = cls.apiRouteId();
         ScheduleContextModel context =
             co_await source.getSchedulesContext(degreeSchoolId, std::nullopt, std::nullopt, classId, std::nullopt);
-        if (!self || request != m_request) co_return;  // a later load decides
+        if (!self || !m_load.isCurrent(request)) co_return;  // a later load decides
         QList<StudyDayModel> days = context.studyDays;
         QList<StudyHourModel> hours = context.studyHours;
         mergeStudyDaysAndHours(context.schedules, days, hours);
@@ -201,15 +199,14 @@ QCoro::Task<> ClassTimetableTab::loadSchedules() {
         m_contextCourses = context.courses;
         m_studyDays = days;
         m_studyHours = hours;
-        m_loading = false;
+        m_load.end();
         m_loaded = true;
         applyScheduleFilters();
     } catch (...) {
         const auto error = std::current_exception();
         Log::error(QStringLiteral("Erreur lors du chargement des horaires: ") + Log::describe(error));
-        if (!self || request != m_request) co_return;
-        m_error = UserFacingError::message(error);
-        m_loading = false;
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(error));
         refresh();
     }
 }
@@ -272,9 +269,9 @@ QString ClassTimetableTab::teacherLine(const ScheduleModel& slot) const {
 }
 
 void ClassTimetableTab::refresh() {
-    const bool loading = !m_requested || (m_loading && m_schedules.isEmpty());
+    const bool loading = !m_requested || (m_load.loading && m_schedules.isEmpty());
     const LoadStatePages::StatePages pages{m_loadingPage, m_errorPage, m_errorText, m_emptyPage};
-    if (LoadStatePages::showState(m_stack, pages, loading, m_error, m_schedules.isEmpty() && m_loaded)) return;
+    if (LoadStatePages::showState(m_stack, pages, loading, m_load.error, m_schedules.isEmpty() && m_loaded)) return;
     const AppTheme& theme = AppTheme::current();
     QString title = QStringLiteral("Horaire de la classe (") + QString::number(m_filteredSchedules.size());
     if (!m_selected.isEmpty()) {

@@ -15,6 +15,8 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QList>
@@ -67,10 +69,8 @@ private:
     QList<CourseModel> m_contextCourses;  // the timetable context's, only for naming and the filter
     QList<qint64> m_selected;
     bool m_requested = false;
-    bool m_loading = false;
+    LoadState m_load{.loading = false};
     bool m_loaded = false;
-    std::optional<QString> m_error;
-    int m_request = 0;
     bool m_printing = false;
 
     QStackedWidget* m_stack;

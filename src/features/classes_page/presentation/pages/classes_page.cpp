@@ -631,6 +631,8 @@ void ClassesPage::refreshCards() {
             menuButton->setObjectName(QStringLiteral("cardMenu_%1").arg(i));
             menuButton->setText(QStringLiteral("⋮"));
             menuButton->setPopupMode(QToolButton::InstantPopup);
+            // The "⋮" says it opens a menu; the style's arrow would be drawn over its bottom corner.
+            menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
             auto* menu = new QMenu(menuButton);
             if (m_mayOpen) menu->addAction(QStringLiteral("Voir"), this, [this, room] { openClassRoom(room); });
             if (m_mayManage) {

@@ -17,16 +17,22 @@ QList<OptionModel> ClassFormChoices::offeredOptions(const QList<ClassCombination
     return CourseClassFilterOptions::optionsForLevel(given, *level, options);
 }
 
-const LevelModel* ClassFormChoices::findLevelById(std::optional<qint64> id, const QList<LevelModel>& levels) {
+namespace {
+
+template <typename Record>
+const Record* findById(std::optional<qint64> id, const QList<Record>& records) {
     if (!id) return nullptr;
-    for (const LevelModel& level : levels)
-        if (level.id == *id) return &level;
+    for (const Record& r : records)
+        if (r.id == *id) return &r;
     return nullptr;
 }
 
+}  // namespace
+
+const LevelModel* ClassFormChoices::findLevelById(std::optional<qint64> id, const QList<LevelModel>& levels) {
+    return findById(id, levels);
+}
+
 const OptionModel* ClassFormChoices::findOptionById(std::optional<qint64> id, const QList<OptionModel>& options) {
-    if (!id) return nullptr;
-    for (const OptionModel& option : options)
-        if (option.id == *id) return &option;
-    return nullptr;
+    return findById(id, options);
 }

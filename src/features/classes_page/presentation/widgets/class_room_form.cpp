@@ -25,6 +25,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace {
 
 constexpr int kCompactWidth = 720;
@@ -409,32 +411,23 @@ QCoro::Task<> ClassRoomForm::loadFormData() {
 
 std::optional<std::pair<LevelModel, OptionModel>> ClassRoomForm::classOptionFromClassRoom(
     const ClassRoomModel& room) const {
-    auto findLevel = [&]() -> std::optional<LevelModel> {
-        if (room.level) return room.level;
-        if (room.levelRef && !room.levelRef->isEmpty()) {
-            for (const LevelModel& level : m_levels)
-                if (level.apiUuid().value_or(level.routeId()) == *room.levelRef ||
-                    level.uuid.value_or(QString::number(level.id)) == *room.levelRef)
-                    return level;
+    // The nested record, else the one its reference names, else the one of its id.
+    const auto find = [](const auto& nested, const std::optional<QString>& ref, qint64 id,
+                         const auto& list) -> std::optional<std::remove_cvref_t<decltype(list.first())>> {
+        if (nested) return *nested;
+        if (ref && !ref->isEmpty()) {
+            for (const auto& item : list)
+                if (item.apiUuid().value_or(item.routeId()) == *ref ||
+                    item.uuid.value_or(QString::number(item.id)) == *ref)
+                    return item;
         }
-        if (room.levelId != 0)
-            if (const LevelModel* level = ClassFormChoices::findLevelById(room.levelId, m_levels)) return *level;
+        if (id != 0)
+            for (const auto& item : list)
+                if (item.id == id) return item;
         return std::nullopt;
     };
-    auto findOption = [&]() -> std::optional<OptionModel> {
-        if (room.option) return room.option;
-        if (room.optionRef && !room.optionRef->isEmpty()) {
-            for (const OptionModel& option : m_options)
-                if (option.apiUuid().value_or(option.routeId()) == *room.optionRef ||
-                    option.uuid.value_or(QString::number(option.id)) == *room.optionRef)
-                    return option;
-        }
-        if (room.optionId != 0)
-            if (const OptionModel* option = ClassFormChoices::findOptionById(room.optionId, m_options)) return *option;
-        return std::nullopt;
-    };
-    const auto level = findLevel();
-    const auto option = findOption();
+    const auto level = find(room.level, room.levelRef, room.levelId, m_levels);
+    const auto option = find(room.option, room.optionRef, room.optionId, m_options);
     if (!level || !option) return std::nullopt;
     return std::pair{*level, *option};
 }

@@ -64,6 +64,15 @@ const Json& acceptedData(const QString& tag, const Json& answer, const QString& 
     }
 }
 
+// The GET of `url`, with the request, its query and the answer logged under `tag`.
+QCoro::Task<ApiResponse> loggedGet(ApiClient client, QString tag, QString url, ApiQuery query) {
+    Log::info(QStringLiteral("📡 %1 Request: %2").arg(tag, url));
+    Log::info(QStringLiteral("📡 Query Params: ") + queryText(query));
+    ApiResponse response = co_await client.get(url, query);
+    Log::info(QStringLiteral("📡 %1 Response: %2").arg(tag, answerText(response.data)));
+    co_return response;
+}
+
 }  // namespace
 
 QCoro::Task<ActivitiesResult> ActivitiesRemoteDataSource::getActivities(int days) const {
@@ -74,11 +83,8 @@ QCoro::Task<ActivitiesResult> ActivitiesRemoteDataSource::getActivities(int days
     query.add(QStringLiteral("per_page"), kPageSize);
     query.add(QStringLiteral("page"), 1);
     query.add(QStringLiteral("days"), days);
-    Log::info(QStringLiteral("📡 %1 Request: %2").arg(tag, url));
-    Log::info(QStringLiteral("📡 Query Params: ") + queryText(query));
     try {
-        const ApiResponse response = co_await m_client.get(url, query);
-        Log::info(QStringLiteral("📡 %1 Response: %2").arg(tag, answerText(response.data)));
+        const ApiResponse response = co_await loggedGet(m_client, tag, url, query);
         const Json& data = acceptedData(tag, response.data, kRefused);
         ActivitiesResult result;
         if (const JsonObject* page = data.if_object(); page && page->contains("data")) {
@@ -105,11 +111,8 @@ QCoro::Task<QList<ActivityModel>> ActivitiesRemoteDataSource::getActivitiesByDeg
     query.add(QStringLiteral("with"), QStringLiteral("subject,causer"));
     query.add(QStringLiteral("days"), days);
     query.add(QStringLiteral("per_page"), kPageSize);
-    Log::info(QStringLiteral("📡 %1 Request: %2").arg(tag, url));
-    Log::info(QStringLiteral("📡 Query Params: ") + queryText(query));
     try {
-        const ApiResponse response = co_await m_client.get(url, query);
-        Log::info(QStringLiteral("📡 %1 Response: %2").arg(tag, answerText(response.data)));
+        const ApiResponse response = co_await loggedGet(m_client, tag, url, query);
         const JsonArray* rows = acceptedData(tag, response.data, kRefused).if_array();
         if (!rows) throw ApiException(kUnexpectedShape);
         co_return readEntries(*rows);

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -42,10 +43,7 @@ QWidget* centred(QWidget* parent, const QString& name, const QString& icon, QLab
 StudentAnnouncementsTab::StudentAnnouncementsTab(QString studentRouteId, QWidget* parent)
     : QWidget(parent), m_studentRouteId(std::move(studentRouteId)) {
     setObjectName(QStringLiteral("studentAnnouncementsTab"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("studentAnnouncementsLoading")));
 

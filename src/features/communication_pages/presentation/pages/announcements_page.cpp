@@ -21,6 +21,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -93,10 +94,7 @@ AnnouncementsPage::AnnouncementsPage(QWidget* parent, std::optional<bool> canMan
     m_pickerState.users = new RecipientListModel(RecipientTypes::user, &m_selection, this);
     m_pickerState.students = new RecipientListModel(RecipientTypes::student, &m_selection, this);
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_views = new QStackedWidget(this);
-    root->addWidget(m_views);
+    m_views = ListPageParts::fillWithStack(this);
 
     // The list view.
     auto* listContent = new QWidget;

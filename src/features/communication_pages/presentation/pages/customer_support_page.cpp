@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -72,10 +73,7 @@ QString CustomerSupportPage::normalizedNumber(const std::optional<QString>& valu
 
 CustomerSupportPage::CustomerSupportPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("customerSupportPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("supportLoading")));
     const LoadStatePages::Failed failed = LoadStatePages::failed(

@@ -12,6 +12,7 @@
 #include "core/utils/date_time_format.h"
 #include "core/utils/log.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -64,10 +65,7 @@ bool CustomerSupportSettingsPage::isValidEmail(const QString& text, bool allowEm
 CustomerSupportSettingsPage::CustomerSupportSettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("customerSupportSettingsPage"));
     const AppTheme& theme = AppTheme::current();
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
     m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("settingsLoading")));
     const LoadStatePages::Failed failed = LoadStatePages::failed(m_stack, QStringLiteral("settingsErrorText"),

@@ -363,19 +363,17 @@ void SchoolYearEventsPage::showAddForm() {
 
 QCoro::Task<> SchoolYearEventsPage::initialize() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     m_mayEdit = !m_options.readOnly && m_options.superAdmin.value_or(MenuHelper::isSuperAdmin());
     refresh();
     try {
         AuthRemoteDataSource auth;
         const SchoolYearModel current = co_await auth.getCurrentSchoolYear();
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         if (m_mayEdit) {
             const SchoolYearsRemoteDataSource years;
             QList<SchoolYearModel> all = co_await years.getSchoolYears();
-            if (!self || request != m_loadCounter) co_return;
+            if (!self || !m_load.isCurrent(request)) co_return;
             m_schoolYears = std::move(all);
             int selected = m_schoolYears.isEmpty() ? -1 : 0;
             for (int i = 0; i < m_schoolYears.size(); ++i)
@@ -390,9 +388,8 @@ QCoro::Task<> SchoolYearEventsPage::initialize() {
         }
     } catch (...) {
         Log::error(QStringLiteral("[Événements] ") + Log::describe(std::current_exception()));
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(std::current_exception());
-        m_loading = false;
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(std::current_exception()));
         refresh();
         co_return;
     }
@@ -410,29 +407,27 @@ std::optional<QString> SchoolYearEventsPage::selectedYearId() const {
 QCoro::Task<> SchoolYearEventsPage::loadEvents() {
     QPointer self(this);
     // A year change or a refresh overtaking an older load: only the latest one sets the list.
-    const int request = ++m_loadCounter;
+    const int request = m_load.begin();
     const std::optional<QString> yearId = selectedYearId();
     if (!yearId || yearId->isEmpty()) {
         m_events.clear();
-        m_loading = false;
+        m_load.end();
         refresh();
         co_return;
     }
-    m_loading = true;
-    m_error.reset();
     refresh();
     const QString id = *yearId;
     try {
         const SchoolYearEventsRemoteDataSource remote;
         QList<SchoolYearEventModel> events = co_await remote.getEvents(id);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_events = std::move(events);
+        m_load.end();
     } catch (...) {
         Log::error(QStringLiteral("[Événements] ") + Log::describe(std::current_exception()));
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(std::current_exception());
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(std::current_exception()));
     }
-    m_loading = false;
     rebuildMarkers();
     refresh();
 }
@@ -510,7 +505,7 @@ void SchoolYearEventsPage::selectDay(QDate day) {
 void SchoolYearEventsPage::refresh() {
     if (m_add) m_add->setVisible(m_mayEdit && !m_options.readOnly);
     m_yearRow->setVisible(m_mayEdit && m_schoolYears.size() > 1);
-    if (LoadStatePages::showLoadingOrFailed(m_stack, m_loading, m_error, m_errorText)) return;
+    if (LoadStatePages::showLoadingOrFailed(m_stack, m_load.loading, m_load.error, m_errorText)) return;
     rebuildDayList();
     m_stack->setCurrentIndex(2);
 }

@@ -18,6 +18,8 @@
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QColor>
@@ -62,7 +64,7 @@ public:
     QCoro::Task<> addToDeviceCalendar(SchoolYearEventModel event);
     void selectDay(QDate day);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool mayEdit() const { return m_mayEdit; }
     const QList<SchoolYearEventModel>& events() const { return m_events; }
     QList<SchoolYearEventModel> eventsForDay(QDate day) const;
@@ -87,11 +89,9 @@ private:
     QList<SchoolYearModel> m_schoolYears;
     QList<DegreeSchoolModel> m_sections;
     std::optional<SchoolYearModel> m_selectedYear;
-    bool m_loading = true;
+    LoadState m_load;
     bool m_mayEdit = false;
-    std::optional<QString> m_error;
     QSet<QString> m_deletingIds;
-    int m_loadCounter = 0;
     int m_sectionsCounter = 0;
     QPointer<EventFormDialog> m_form;
 

@@ -201,10 +201,8 @@ AnnouncementRecipientPicker::AnnouncementRecipientPicker(RecipientPickerState* s
     connect(classFilter, &QToolButton::clicked, this, [this] { showFilterDialog(false); });
     classHeader->addWidget(classFilter);
     classes->addLayout(classHeader);
-    m_classSearch = new QLineEdit(m_state->classSearch, m_classSection);
-    m_classSearch->setObjectName(QStringLiteral("recipientClassSearch"));
-    m_classSearch->setPlaceholderText(QStringLiteral("Rechercher une classe..."));
-    m_classSearch->setClearButtonEnabled(true);
+    m_classSearch = searchField(&m_state->classSearch, m_state->classRooms, QStringLiteral("recipientClassSearch"),
+                                QStringLiteral("Rechercher une classe..."), m_classSection);
     m_classSearch->addAction(AppIcons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     classes->addWidget(m_classSearch);
     m_classList = listFor(m_state->classRooms, QStringLiteral("recipientClassList"), m_classSection);
@@ -220,10 +218,8 @@ AnnouncementRecipientPicker::AnnouncementRecipientPicker(RecipientPickerState* s
     auto* users = new QVBoxLayout(m_userSection);
     users->setContentsMargins(0, 0, 0, 0);
     users->addWidget(heading(QStringLiteral("Professeurs"), m_userSection));
-    m_userSearch = new QLineEdit(m_state->userSearch, m_userSection);
-    m_userSearch->setObjectName(QStringLiteral("recipientUserSearch"));
-    m_userSearch->setPlaceholderText(QStringLiteral("Rechercher..."));
-    m_userSearch->setClearButtonEnabled(true);
+    m_userSearch = searchField(&m_state->userSearch, m_state->users, QStringLiteral("recipientUserSearch"),
+                               QStringLiteral("Rechercher..."), m_userSection);
     users->addWidget(m_userSearch);
     m_userList = listFor(m_state->users, QStringLiteral("recipientUserList"), m_userSection);
     users->addWidget(m_userList);
@@ -245,10 +241,8 @@ AnnouncementRecipientPicker::AnnouncementRecipientPicker(RecipientPickerState* s
     studentHeader->addWidget(sort);
     studentHeader->addWidget(filter);
     students->addLayout(studentHeader);
-    m_studentSearch = new QLineEdit(m_state->studentSearch, m_studentSection);
-    m_studentSearch->setObjectName(QStringLiteral("recipientStudentSearch"));
-    m_studentSearch->setPlaceholderText(QStringLiteral("Rechercher un élève..."));
-    m_studentSearch->setClearButtonEnabled(true);
+    m_studentSearch = searchField(&m_state->studentSearch, m_state->students, QStringLiteral("recipientStudentSearch"),
+                                  QStringLiteral("Rechercher un élève..."), m_studentSection);
     students->addWidget(m_studentSearch);
     m_studentList = listFor(m_state->students, QStringLiteral("recipientStudentList"), m_studentSection);
     students->addWidget(m_studentList);
@@ -271,26 +265,25 @@ AnnouncementRecipientPicker::AnnouncementRecipientPicker(RecipientPickerState* s
     actions->addWidget(validate);
     root->addLayout(actions);
 
-    connect(m_classSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_state->classSearch = text;
-        m_state->classRooms->setSearch(text);
-        refreshSections();
-    });
-    connect(m_userSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_state->userSearch = text;
-        m_state->users->setSearch(text);
-        refreshSections();
-    });
-    connect(m_studentSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_state->studentSearch = text;
-        m_state->students->setSearch(text);
-        refreshSections();
-    });
     connect(this, &AnnouncementRecipientPicker::toggled, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { refreshMarks(); }, Qt::QueuedConnection);
     });
     refreshSections();
+}
+
+QLineEdit* AnnouncementRecipientPicker::searchField(QString* kept, RecipientListModel* model, const QString& objectName,
+                                                    const QString& placeholder, QWidget* parent) {
+    auto* field = new QLineEdit(*kept, parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setClearButtonEnabled(true);
+    connect(field, &QLineEdit::textChanged, this, [this, kept, model](const QString& text) {
+        *kept = text;
+        model->setSearch(text);
+        refreshSections();
+    });
+    return field;
 }
 
 QListView* AnnouncementRecipientPicker::listFor(RecipientListModel* model, const QString& objectName, QWidget* parent) {

@@ -67,6 +67,10 @@ private:
     void applyFilters();
     void refreshMarks();
     QListView* listFor(RecipientListModel* model, const QString& objectName, QWidget* parent);
+    // The search field over `model`'s list: what is typed filters it and is kept in `*kept` for the
+    // picker's next opening.
+    QLineEdit* searchField(QString* kept, RecipientListModel* model, const QString& objectName,
+                           const QString& placeholder, QWidget* parent);
     void fitList(QListView* list);
 
     RecipientPickerState* m_state;

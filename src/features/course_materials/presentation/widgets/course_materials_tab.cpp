@@ -12,10 +12,11 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
 #include "core/widgets/busy_overlay.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/dialog_buttons.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
-#include "core/widgets/dialog_buttons.h"
 #include "platform/plugin_registry.h"
 
 #include <QBoxLayout>
@@ -118,8 +119,8 @@ public:
         : QFrame(parent), m_onOpen(std::move(onOpen)) {
         setObjectName(QStringLiteral("courseMaterialTile_") + material.routeId());
         setFrameShape(QFrame::StyledPanel);
-        setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #E5E7EB; border-radius: 12px; }")
-                          .arg(objectName()));
+        setStyleSheet(
+            QStringLiteral("QFrame#%1 { border: 1px solid #E5E7EB; border-radius: 12px; }").arg(objectName()));
         setCursor(Qt::PointingHandCursor);
         m_isVideo = material.mediaType == CourseMaterialMediaType::youtube;
         m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -225,17 +226,9 @@ CourseMaterialsTab::CourseMaterialsTab(CourseModel course, CourseMaterialCategor
       m_canManageSchool(canManageSchool),
       m_readOnly(readOnly) {
     setObjectName(QStringLiteral("courseMaterialsTab"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
-    auto* loading = new QWidget(m_stack);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* indicator = new LoadingIndicator(loading);
-    indicator->setObjectName(QStringLiteral("courseMaterialsLoading"));
-    loadingLayout->addWidget(indicator, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("courseMaterialsLoading")));
 
     auto* errorPage = new QWidget(m_stack);
     auto* errorLayout = new QVBoxLayout(errorPage);
@@ -281,18 +274,24 @@ void CourseMaterialsTab::setInputs(const CourseModel& course, CourseMaterialCate
 
 QString CourseMaterialsTab::catalogueTitle(CourseMaterialCategory category) {
     switch (category) {
-    case CourseMaterialCategory::plan: return QStringLiteral("Plan du cours (catalogue)");
-    case CourseMaterialCategory::content: return QStringLiteral("Contenus (catalogue)");
-    case CourseMaterialCategory::exercise: return QStringLiteral("Exercices (catalogue)");
+        case CourseMaterialCategory::plan:
+            return QStringLiteral("Plan du cours (catalogue)");
+        case CourseMaterialCategory::content:
+            return QStringLiteral("Contenus (catalogue)");
+        case CourseMaterialCategory::exercise:
+            return QStringLiteral("Exercices (catalogue)");
     }
     return {};
 }
 
 QString CourseMaterialsTab::emptyCategoryHint(CourseMaterialCategory category) {
     switch (category) {
-    case CourseMaterialCategory::plan: return QStringLiteral("Aucun plan de cours disponible pour le moment.");
-    case CourseMaterialCategory::content: return QStringLiteral("Aucun contenu disponible pour le moment.");
-    case CourseMaterialCategory::exercise: return QStringLiteral("Aucun exercice disponible pour le moment.");
+        case CourseMaterialCategory::plan:
+            return QStringLiteral("Aucun plan de cours disponible pour le moment.");
+        case CourseMaterialCategory::content:
+            return QStringLiteral("Aucun contenu disponible pour le moment.");
+        case CourseMaterialCategory::exercise:
+            return QStringLiteral("Aucun exercice disponible pour le moment.");
     }
     return {};
 }
@@ -350,8 +349,7 @@ void CourseMaterialsTab::rebuildList() {
         delete item;
     }
     const bool showGlobal = m_canManageGlobal || !m_grouped.global.isEmpty();
-    const bool showSchool =
-        m_degreeSchoolId && (m_canManageSchool || m_readOnly || !m_grouped.school.isEmpty());
+    const bool showSchool = m_degreeSchoolId && (m_canManageSchool || m_readOnly || !m_grouped.school.isEmpty());
     if (showGlobal) m_listLayout->addWidget(buildSection(Scope::global, m_grouped.global));
     if (showSchool) m_listLayout->addWidget(buildSection(Scope::school, m_grouped.school));
     if (m_grouped.isEmpty() && !m_canManageGlobal && !m_canManageSchool) {

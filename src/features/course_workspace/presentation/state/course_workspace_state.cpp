@@ -598,91 +598,103 @@ QCoro::Task<> CourseWorkspaceState::loadStudents() {
     emitChanged();
 }
 
+namespace {
+
+// The two kinds of scores a workspace reads, as fetchKindScores asks for them.
+struct PeriodScoreKind {
+    using Evaluation = PeriodEvaluationModel;
+    using Score = PeriodEvaluationScoreModel;
+    static QString classError() { return QStringLiteral("Erreur chargement des cotes de période de la classe: "); }
+    static QCoro::Task<QList<Score>> get(const EvaluationScoresLocalFirstDataSource& source,
+                                         std::optional<QString> classId, std::optional<QString> evaluationId) {
+        return source.getPeriodEvaluationScores(std::move(classId), std::move(evaluationId));
+    }
+    static std::optional<QString> evaluationRef(const Score& s) { return s.periodEvaluationRef(); }
+    static qint64 evaluationId(const Score& s) { return s.periodEvaluationId(); }
+};
+
+struct ExamScoreKind {
+    using Evaluation = ExamEvaluationModel;
+    using Score = ExamEvaluationScoreModel;
+    static QString classError() { return QStringLiteral("Erreur chargement des cotes d'examen de la classe: "); }
+    static QCoro::Task<QList<Score>> get(const EvaluationScoresLocalFirstDataSource& source,
+                                         std::optional<QString> classId, std::optional<QString> evaluationId) {
+        return source.getExamEvaluationScores(std::move(classId), std::move(evaluationId));
+    }
+    static std::optional<QString> evaluationRef(const Score& s) { return s.examEvaluationRef(); }
+    static qint64 evaluationId(const Score& s) { return s.examEvaluationId(); }
+};
+
+}  // namespace
+
+// The class's scores of one kind in one request; when that fails, evaluation by evaluation, each
+// evaluation that still fails recorded.
+template <class Kind>
+QCoro::Task<std::optional<CourseWorkspaceState::KindScores>> CourseWorkspaceState::fetchKindScores(
+    QList<typename Kind::Evaluation> evaluations, std::optional<QString> classId) {
+    QPointer self(this);
+    KindScores out;
+    const EvaluationScoresLocalFirstDataSource source;
+    const auto keep = [&](const typename Kind::Score& score, qint64 evaluationId) {
+        out.scores.append(
+            {localStudentIdForScore(score.studentId, score.studentRef), evaluationId, score.scoreObtained});
+    };
+    bool classWideFailed = false;
+    try {
+        const std::optional<QString> everyEvaluation;
+        const auto scores = co_await Kind::get(source, classId, everyEvaluation);
+        if (!self) co_return std::nullopt;
+        for (const auto& s : scores) {
+            const auto e = evaluationForScore<typename Kind::Evaluation, typename Kind::Score>(
+                evaluations, Kind::evaluationRef(s), Kind::evaluationId(s));
+            if (!e) {
+                Log::info(QStringLiteral("Cote sans évaluation ignorée: ") + s.routeId());
+                continue;
+            }
+            keep(s, e->id);
+        }
+    } catch (...) {
+        Log::error(Kind::classError() + UserFacingError::message(std::current_exception()));
+        classWideFailed = true;
+    }
+    if (!self) co_return std::nullopt;
+    if (!classWideFailed) co_return out;
+    out.scores.clear();
+    const std::optional<QString> noClass;
+    for (const typename Kind::Evaluation& e : evaluations) {
+        const std::optional<QString> evaluationId = e.apiUuid().value_or(e.routeId());
+        bool failed = false;
+        try {
+            const auto scores = co_await Kind::get(source, noClass, evaluationId);
+            if (!self) co_return std::nullopt;
+            for (const auto& s : scores) keep(s, e.id);
+        } catch (...) {
+            Log::error(QStringLiteral("Erreur chargement des cotes de l'évaluation ") + e.title + QStringLiteral(": ") +
+                       UserFacingError::message(std::current_exception()));
+            failed = true;
+        }
+        if (!self) co_return std::nullopt;
+        if (failed) out.failed.insert(e.id);
+    }
+    co_return out;
+}
+
 QCoro::Task<CourseWorkspaceState::ScoreLoad> CourseWorkspaceState::fetchScores(QList<PeriodEvaluationModel> periods,
                                                                                QList<ExamEvaluationModel> exams) {
-    QPointer self(this);
     ScoreLoad out;
     if (!m_selectedClassRoom) co_return out;
     const std::optional<QString> classId = m_selectedClassRoom->routeId();
-    const std::optional<QString> noClass;
-    const EvaluationScoresLocalFirstDataSource source;
-    const auto keep = [&](QList<RawScore>& into, const auto& score, qint64 evaluationId) {
-        into.append({localStudentIdForScore(score.studentId, score.studentRef), evaluationId, score.scoreObtained});
-    };
-
     if (!periods.isEmpty()) {
-        bool classWideFailed = false;
-        try {
-            const auto scores = co_await source.getPeriodEvaluationScores(classId);
-            if (!self) co_return out;
-            for (const auto& s : scores) {
-                const auto e = evaluationForScore<PeriodEvaluationModel, PeriodEvaluationScoreModel>(
-                    periods, s.periodEvaluationRef(), s.periodEvaluationId());
-                if (!e) {
-                    Log::info(QStringLiteral("Cote sans évaluation ignorée: ") + s.routeId());
-                    continue;
-                }
-                keep(out.period, s, e->id);
-            }
-        } catch (...) {
-            Log::error(QStringLiteral("Erreur chargement des cotes de période de la classe: ") +
-                       UserFacingError::message(std::current_exception()));
-            classWideFailed = true;
-        }
-        if (!self) co_return out;
-        if (classWideFailed) {
-            out.period.clear();
-            for (const PeriodEvaluationModel& e : periods) {
-                const std::optional<QString> evaluationId = e.apiUuid().value_or(e.routeId());
-                bool failed = false;
-                try {
-                    const auto scores = co_await source.getPeriodEvaluationScores(noClass, evaluationId);
-                    if (!self) co_return out;
-                    for (const auto& s : scores) keep(out.period, s, e.id);
-                } catch (...) {
-                    Log::error(QStringLiteral("Erreur chargement des cotes de l'évaluation ") + e.title +
-                               QStringLiteral(": ") + UserFacingError::message(std::current_exception()));
-                    failed = true;
-                }
-                if (!self) co_return out;
-                if (failed) out.failedPeriod.insert(e.id);
-            }
-        }
+        std::optional<KindScores> period = co_await fetchKindScores<PeriodScoreKind>(periods, classId);
+        if (!period) co_return out;
+        out.period = std::move(period->scores);
+        out.failedPeriod = std::move(period->failed);
     }
     if (!exams.isEmpty()) {
-        bool classWideFailed = false;
-        try {
-            const auto scores = co_await source.getExamEvaluationScores(classId);
-            if (!self) co_return out;
-            for (const auto& s : scores) {
-                const auto e = evaluationForScore<ExamEvaluationModel, ExamEvaluationScoreModel>(
-                    exams, s.examEvaluationRef(), s.examEvaluationId());
-                if (e) keep(out.exam, s, e->id);
-            }
-        } catch (...) {
-            Log::error(QStringLiteral("Erreur chargement des cotes d'examen de la classe: ") +
-                       UserFacingError::message(std::current_exception()));
-            classWideFailed = true;
-        }
-        if (!self) co_return out;
-        if (classWideFailed) {
-            out.exam.clear();
-            for (const ExamEvaluationModel& e : exams) {
-                const std::optional<QString> evaluationId = e.apiUuid().value_or(e.routeId());
-                bool failed = false;
-                try {
-                    const auto scores = co_await source.getExamEvaluationScores(noClass, evaluationId);
-                    if (!self) co_return out;
-                    for (const auto& s : scores) keep(out.exam, s, e.id);
-                } catch (...) {
-                    Log::error(QStringLiteral("Erreur chargement des cotes de l'évaluation ") + e.title +
-                               QStringLiteral(": ") + UserFacingError::message(std::current_exception()));
-                    failed = true;
-                }
-                if (!self) co_return out;
-                if (failed) out.failedExam.insert(e.id);
-            }
-        }
+        std::optional<KindScores> exam = co_await fetchKindScores<ExamScoreKind>(exams, classId);
+        if (!exam) co_return out;
+        out.exam = std::move(exam->scores);
+        out.failedExam = std::move(exam->failed);
     }
     co_return out;
 }
@@ -833,40 +845,42 @@ QCoro::Task<QString> CourseWorkspaceState::courseDegreeApiId() const {
     co_return co_await DegreeApiId::resolve(std::nullopt, dsLink, levelLink, std::nullopt);
 }
 
-QCoro::Task<> CourseWorkspaceState::loadAllPeriods() {
+// The terms of one kind (periods or exams) of the course's degree; a failure is only logged.
+template <typename Model, typename Fetch>
+QCoro::Task<> CourseWorkspaceState::loadDegreeTerms(QList<Model>& target, Fetch fetch, QString failureLog) {
     QPointer self(this);
     emitChanged();
     try {
         const QString degreeId = co_await courseDegreeApiId();
         if (!self) co_return;
-        const PeriodsRemoteDataSource remote;
-        QList<PeriodModel> periods = co_await remote.getPeriodsByDegree(degreeId, QStringLiteral("term"));
+        QList<Model> terms = co_await fetch(degreeId);
         if (!self) co_return;
-        m_allPeriods = std::move(periods);
+        target = std::move(terms);
     } catch (...) {
         if (!self) co_return;
-        Log::error(QStringLiteral("Erreur chargement des périodes du diplôme: ") +
-                   UserFacingError::message(std::current_exception()));
+        Log::error(failureLog + UserFacingError::message(std::current_exception()));
     }
     emitChanged();
 }
 
+QCoro::Task<> CourseWorkspaceState::loadAllPeriods() {
+    return loadDegreeTerms(
+        m_allPeriods,
+        [](QString degreeId) -> QCoro::Task<QList<PeriodModel>> {
+            const PeriodsRemoteDataSource remote;
+            co_return co_await remote.getPeriodsByDegree(degreeId, QStringLiteral("term"));
+        },
+        QStringLiteral("Erreur chargement des périodes du diplôme: "));
+}
+
 QCoro::Task<> CourseWorkspaceState::loadAllExams() {
-    QPointer self(this);
-    emitChanged();
-    try {
-        const QString degreeId = co_await courseDegreeApiId();
-        if (!self) co_return;
-        const ExamsRemoteDataSource remote;
-        QList<ExamModel> exams = co_await remote.getExamsByDegree(degreeId, QStringLiteral("term"));
-        if (!self) co_return;
-        m_allExams = std::move(exams);
-    } catch (...) {
-        if (!self) co_return;
-        Log::error(QStringLiteral("Erreur chargement des examens du diplôme: ") +
-                   UserFacingError::message(std::current_exception()));
-    }
-    emitChanged();
+    return loadDegreeTerms(
+        m_allExams,
+        [](QString degreeId) -> QCoro::Task<QList<ExamModel>> {
+            const ExamsRemoteDataSource remote;
+            co_return co_await remote.getExamsByDegree(degreeId, QStringLiteral("term"));
+        },
+        QStringLiteral("Erreur chargement des examens du diplôme: "));
 }
 
 QCoro::Task<> CourseWorkspaceState::loadCourseHolders() {

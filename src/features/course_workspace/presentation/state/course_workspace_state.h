@@ -203,6 +203,14 @@ private:
         QSet<qint64> failedExam;
     };
     QCoro::Task<ScoreLoad> fetchScores(QList<PeriodEvaluationModel> periods, QList<ExamEvaluationModel> exams);
+    // One kind of scores (period or exam, see the .cpp); none once the state is gone.
+    struct KindScores {
+        QList<RawScore> scores;
+        QSet<qint64> failed;
+    };
+    template <class Kind>
+    QCoro::Task<std::optional<KindScores>> fetchKindScores(QList<typename Kind::Evaluation> evaluations,
+                                                           std::optional<QString> classId);
     void applyClassList(QList<ClassRoomModel> list, std::optional<ClassRoomModel> preferred);
     void rebuildEvaluationBuckets();
     // Keys the raw scores with the current tab keys; `recomputeLocks` after an evaluation load.
@@ -211,6 +219,8 @@ private:
     template <typename Model, typename Fetch, typename HasTarget>
     QCoro::Task<> loadMaxima(int& loads, bool& loading, std::optional<QString>& error, QList<Model>& target,
                              Fetch fetch, HasTarget hasTarget, QString failureLog);
+    template <typename Model, typename Fetch>
+    QCoro::Task<> loadDegreeTerms(QList<Model>& target, Fetch fetch, QString failureLog);
     void setSelectedClass(std::optional<ClassRoomModel> classRoom);
     CourseRef courseRef() const;
     void emitChanged() { emit changed(); }

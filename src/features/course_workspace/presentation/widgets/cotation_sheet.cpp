@@ -13,6 +13,7 @@
 #include "core/theme/app_icons.h"
 #include "core/utils/log.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -228,17 +229,8 @@ QCoro::Task<bool> CotationSheet::showGradeConfirmDialog(QString message, QString
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("gradeConfirmCancel"));
-    auto* ok = new QPushButton(confirmLabel, dialog);
-    ok->setObjectName(QStringLiteral("gradeConfirmOk"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    addRejectAcceptRow(layout, dialog,
+                       {QStringLiteral("gradeConfirmCancel"), QStringLiteral("gradeConfirmOk"), confirmLabel, false});
     dialog->resize(460, 360);
     co_return co_await Dialogs::open(dialog) == QDialog::Accepted;
 }

@@ -16,6 +16,7 @@
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -125,18 +126,11 @@ public:
         m_teacherError = errorLabel("holderTeacherError", this);
         column->addWidget(m_teacherError);
 
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-        cancel->setObjectName(QStringLiteral("holderDialogCancel"));
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        auto* add = new QPushButton(QStringLiteral("Ajouter"), this);
-        add->setObjectName(QStringLiteral("holderDialogAdd"));
-        add->setDefault(true);
-        connect(add, &QPushButton::clicked, this, [this] { submit(); });
-        buttons->addWidget(cancel);
-        buttons->addWidget(add);
-        column->addLayout(buttons);
+        const SaveCancelRow buttons = addSaveCancelRow(
+            column, this,
+            {QStringLiteral("holderDialogCancel"), QStringLiteral("holderDialogAdd"), QStringLiteral("Ajouter")});
+        connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(buttons.save, &QPushButton::clicked, this, [this] { submit(); });
     }
 
     QPushButton* retryButton() const { return m_retry; }

@@ -16,6 +16,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/quill_editor.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -267,22 +268,17 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     column->addStretch(1);
 
     // Buttons
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("evaluationFormCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_save = new QPushButton(m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer"), this);
-    m_save->setObjectName(QStringLiteral("evaluationFormSave"));
-    m_save->setDefault(true);
+    const SaveCancelRow buttons =
+        addSaveCancelRow(outer, this,
+                         {QStringLiteral("evaluationFormCancel"), QStringLiteral("evaluationFormSave"),
+                          m_editMode ? QStringLiteral("Modifier") : QStringLiteral("Créer")});
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_save = buttons.save;
     m_saveRing = new BusyButtonRing(m_save, 16, 2);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_saving) return;
         save();
     });
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_save);
-    outer->addLayout(buttons);
 }
 
 void EvaluationFormDialog::buildChoice() {

@@ -34,6 +34,32 @@ QWidget* totalBlock(const QString& caption, QLabel* value, QWidget* parent) {
     return w;
 }
 
+// Each column as wide as its longest word needs (at least `least`), its heading wrapped on as many
+// lines as that takes. The heading's size hint says so, which makes the header as tall as its
+// tallest heading and tells the view the column is wide enough.
+void fitWrappedColumns(QTableView* table, int firstLeast, int otherLeast) {
+    QHeaderView* header = table->horizontalHeader();
+    header->ensurePolished();
+    QFont bold = header->font();
+    bold.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(bold);
+    // The header's padding on each side and the cell's margins.
+    constexpr int kPadding = 2 * 8 + 8;
+    QAbstractItemModel* model = table->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        QStringList words = title.split(u' ', Qt::SkipEmptyParts);
+        for (int r = 0; r < model->rowCount(); ++r)
+            words += model->index(r, c).data().toString().split(u' ', Qt::SkipEmptyParts);
+        int width = c == 0 ? firstLeast : otherLeast;
+        for (const QString& word : words) width = std::max(width, metrics.horizontalAdvance(word) + kPadding);
+        const int height =
+            metrics.boundingRect(QRect(0, 0, width - kPadding, 1 << 16), Qt::TextWordWrap, title).height() + 2 * 8;
+        model->setHeaderData(c, Qt::Horizontal, QSize(width, height), Qt::SizeHintRole);
+        table->setColumnWidth(c, width);
+    }
+}
+
 template <typename Record>
 QString titleOf(const Record& r, const QString& word) {
     if (r.title && !r.title->isEmpty()) return *r.title;
@@ -173,8 +199,7 @@ void PonderationTab::refresh() {
         row << item;
     }
     m_model->appendRow(row);
-    m_table->setColumnWidth(0, 130);
-    for (int c = 1; c <= cols.size(); ++c) m_table->setColumnWidth(c, 88);
+    fitWrappedColumns(m_table, 130, 88);
     m_table->horizontalHeader()->setMinimumHeight(QFontMetrics(font()).lineSpacing() * 2 + 8);
     m_table->resizeRowsToContents();
 }

@@ -1,5 +1,7 @@
 #include "features/courses/presentation/utils/teacher_course_scope.h"
 
+#include "features/courses/data/datasources/course_holders_remote_datasource.h"
+
 #include "shell/agent_permissions.h"
 
 #include "core/storage/token_storage.h"
@@ -62,4 +64,17 @@ bool TeacherCourseScope::isTitularOf(const ClassRoomModel& classRoom) const {
     const qint64 userId = classRoom.userId.value_or(0);
     return matchesAny({classRoom.userRef, userId > 0 ? std::optional<QString>(QString::number(userId)) : std::nullopt,
                        teacherField(classRoom.teacher, "uuid"), teacherField(classRoom.teacher, "id")});
+}
+
+CourseHolderFilters TeacherCourseScope::activeHoldersQuery(std::optional<QString> degreeSchoolId,
+                                                           std::optional<QString> schoolYearId,
+                                                           QString relations) const {
+    CourseHolderFilters filters;
+    filters.degreeSchoolId = std::move(degreeSchoolId);
+    filters.schoolYearId = std::move(schoolYearId);
+    filters.userId = preferredUserId;
+    filters.status = QStringLiteral("active");
+    filters.withRelations = std::move(relations);
+    filters.perPage = 300;
+    return filters;
 }

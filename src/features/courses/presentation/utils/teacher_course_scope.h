@@ -15,6 +15,7 @@
 #include <optional>
 
 class AgentPermissions;
+struct CourseHolderFilters;
 
 struct TeacherCourseScope {
     bool restricted = false;
@@ -36,6 +37,11 @@ struct TeacherCourseScope {
     bool matchesClassRoomTitular(const ClassRoomModel& classRoom) const;
     // Is the user the class's titular, restricted or not?
     bool isTitularOf(const ClassRoomModel& classRoom) const;
+
+    // The query of the courses the user holds now in a degree school and school year: the active
+    // holders of preferredUserId, 300 at most, with `relations`.
+    CourseHolderFilters activeHoldersQuery(std::optional<QString> degreeSchoolId, std::optional<QString> schoolYearId,
+                                           QString relations) const;
 
     bool operator==(const TeacherCourseScope&) const = default;
 

@@ -30,6 +30,8 @@
 #include "core/utils/log.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -67,16 +69,9 @@ QString classApiId(const ClassRoomModel& room) { return room.apiUuid().value_or(
 
 DeliberationPage::DeliberationPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("deliberationPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
-    m_loadingView = new QWidget(m_stack);
-    auto* loadingLayout = new QVBoxLayout(m_loadingView);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new LoadingIndicator(m_loadingView), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
+    m_loadingView = LoadStatePages::loading(m_stack);
     m_stack->addWidget(m_loadingView);
 
     m_openingView = new QWidget(m_stack);
@@ -204,8 +199,7 @@ void DeliberationPage::buildMainView() {
     actionsLayout->addWidget(m_proclaimButton);
     column->addWidget(actions);
     connect(m_checkButton, &QPushButton::clicked, this, [this] { QCoro::connect(runCheck(), this, [] {}); });
-    connect(m_proclaimButton, &QPushButton::clicked, this,
-            [this] { QCoro::connect(runProclaimReady(), this, [] {}); });
+    connect(m_proclaimButton, &QPushButton::clicked, this, [this] { QCoro::connect(runProclaimReady(), this, [] {}); });
 
     m_failuresPanel = PlainLabel::create(QString(), m_mainView, QStringLiteral("proclaimFailures"));
     m_failuresPanel->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 10px; }")
@@ -332,7 +326,9 @@ bool DeliberationPage::handleBack() {
     return true;
 }
 
-void DeliberationPage::onDegreeSchoolChanged() { QCoro::connect(bootstrap(), this, [] {}); }
+void DeliberationPage::onDegreeSchoolChanged() {
+    QCoro::connect(bootstrap(), this, [] {});
+}
 
 // ---- loading ----
 
@@ -352,7 +348,8 @@ QCoro::Task<> DeliberationPage::bootstrap() {
         const AcademicStructureRemoteDataSource structure(client);
         const std::optional<QString> noLevel;
         const std::optional<QString> noOption;
-        const ClassRoomsContextModel context = co_await structure.getClassRoomsContext(degreeSchoolId, noLevel, noOption);
+        const ClassRoomsContextModel context =
+            co_await structure.getClassRoomsContext(degreeSchoolId, noLevel, noOption);
         const std::optional<DegreeLink> degreeLink =
             degreeLinkOf(degreeSchool.degreeId, degreeSchool.degreeRef, degreeSchool.degree);
         const std::optional<RecordIdentity> noDegree;
@@ -371,13 +368,13 @@ QCoro::Task<> DeliberationPage::bootstrap() {
         m_classRooms = DeliberationScope::deliberableClasses(context.classRooms);
         m_periods = DeliberationScope::scopedPeriods(periods, degreeSchool, degreeUuid);
         m_exams = DeliberationScope::scopedExams(exams, degreeSchool, degreeUuid);
-        if (m_selectedPeriod &&
-            std::none_of(m_periods.begin(), m_periods.end(),
-                         [&](const PeriodModel& p) { return DeliberationScope::isSamePeriod(p, *m_selectedPeriod); }))
+        if (m_selectedPeriod && std::none_of(m_periods.begin(), m_periods.end(), [&](const PeriodModel& p) {
+                return DeliberationScope::isSamePeriod(p, *m_selectedPeriod);
+            }))
             m_selectedPeriod.reset();
-        if (m_selectedExam &&
-            std::none_of(m_exams.begin(), m_exams.end(),
-                         [&](const ExamModel& e) { return DeliberationScope::isSamePeriod(e, *m_selectedExam); }))
+        if (m_selectedExam && std::none_of(m_exams.begin(), m_exams.end(), [&](const ExamModel& e) {
+                return DeliberationScope::isSamePeriod(e, *m_selectedExam);
+            }))
             m_selectedExam.reset();
         QSet<qint64> listed;
         for (const ClassRoomModel& room : m_classRooms) listed.insert(room.id);
@@ -417,8 +414,8 @@ QCoro::Task<> DeliberationPage::runCheck() {
     for (const ClassRoomModel& room : classes) {
         const QString classId = classApiId(room);
         try {
-            const JsonObject answer = co_await dataSource.checkDeliberation(classId, examId, periodId, schoolYearId,
-                                                                            targetType);
+            const JsonObject answer =
+                co_await dataSource.checkDeliberation(classId, examId, periodId, schoolYearId, targetType);
             // Closed, or the choice changed: the rest of this run answers for nothing on screen.
             if (!self || run != m_checkRun) co_return;
             const ClassCheckResult result = ClassCheckResult::fromAnswer(room, answer);
@@ -529,10 +526,13 @@ void DeliberationPage::showDetail() {
         old->deleteLater();
     }
     if (!m_detail) return;
-    auto* content = new DeliberationClassDetailContent(*m_detail, m_detail->scopeLabel(), [this] {
-        m_detail.reset();
-        refresh();
-    }, m_detailHost);
+    auto* content = new DeliberationClassDetailContent(
+        *m_detail, m_detail->scopeLabel(),
+        [this] {
+            m_detail.reset();
+            refresh();
+        },
+        m_detailHost);
     m_detailHost->layout()->addWidget(content);
     m_detailContent = content;
 }
@@ -551,7 +551,8 @@ void DeliberationPage::refresh() {
         return;
     }
     if (m_detail) {
-        const bool same = m_detailContent && m_detailContent->property("resultClass").toLongLong() == m_detail->classRoom().id &&
+        const bool same = m_detailContent &&
+                          m_detailContent->property("resultClass").toLongLong() == m_detail->classRoom().id &&
                           m_stack->currentWidget() == m_detailHost;
         if (!same) {
             showDetail();
@@ -575,7 +576,8 @@ void DeliberationPage::refreshTarget() {
     // The chips are built again only when what they offer changes; a choice only moves the marks.
     QStringList shape{m_targetType};
     if (periods)
-        for (const PeriodModel& p : m_periods) shape << p.routeId() + QLatin1Char('=') + DeliberationScope::periodLabel(p);
+        for (const PeriodModel& p : m_periods)
+            shape << p.routeId() + QLatin1Char('=') + DeliberationScope::periodLabel(p);
     else
         for (const ExamModel& e : m_exams) shape << e.routeId() + QLatin1Char('=') + DeliberationScope::examLabel(e);
     if (shape != m_targetShape) {
@@ -585,7 +587,8 @@ void DeliberationPage::refreshTarget() {
         auto* periodsChip =
             new DelibShortcutChip(QStringLiteral("date_range"), QStringLiteral("Périodes"), periods, m_targetChips);
         periodsChip->setObjectName(QStringLiteral("targetPeriods"));
-        auto* examsChip = new DelibShortcutChip(QStringLiteral("quiz"), QStringLiteral("Examens"), !periods, m_targetChips);
+        auto* examsChip =
+            new DelibShortcutChip(QStringLiteral("quiz"), QStringLiteral("Examens"), !periods, m_targetChips);
         examsChip->setObjectName(QStringLiteral("targetExams"));
         targetLayout->addWidget(periodsChip);
         targetLayout->addWidget(examsChip);
@@ -596,39 +599,34 @@ void DeliberationPage::refreshTarget() {
                                          : QStringLiteral("Examens de cette section"));
         auto* itemsLayout = m_itemChips->layout();
         LayoutClearing::detachAndDeleteLater(itemsLayout);
-        if (periods) {
-            if (m_periods.isEmpty())
-                itemsLayout->addWidget(PlainLabel::create(QStringLiteral("Aucune période pour cette section."),
-                                                          m_itemChips, QStringLiteral("noItemsText")));
-            for (int i = 0; i < m_periods.size(); ++i) {
-                auto* chip = new DelibShortcutChip(QStringLiteral("calendar_month"),
-                                              DeliberationScope::periodLabel(m_periods[i]), false, m_itemChips);
-                chip->setObjectName(QStringLiteral("periodChip"));
+        // One chip per period or exam, its index in the list kept for the selection below.
+        const auto addChips = [&](const auto& items, const QString& none, const QString& icon, const QString& name,
+                                  const auto& label, const auto& choose) {
+            if (items.isEmpty())
+                itemsLayout->addWidget(PlainLabel::create(none, m_itemChips, QStringLiteral("noItemsText")));
+            for (int i = 0; i < items.size(); ++i) {
+                auto* chip = new DelibShortcutChip(icon, label(items[i]), false, m_itemChips);
+                chip->setObjectName(name);
                 chip->setProperty("itemIndex", i);
                 itemsLayout->addWidget(chip);
-                const PeriodModel period = m_periods[i];
-                connect(chip, &QAbstractButton::clicked, this, [this, period] { choosePeriod(period); });
+                connect(chip, &QAbstractButton::clicked, this, [choose, item = items[i]] { choose(item); });
             }
-        } else {
-            if (m_exams.isEmpty())
-                itemsLayout->addWidget(PlainLabel::create(QStringLiteral("Aucun examen pour cette section."),
-                                                          m_itemChips, QStringLiteral("noItemsText")));
-            for (int i = 0; i < m_exams.size(); ++i) {
-                auto* chip = new DelibShortcutChip(QStringLiteral("assignment"), DeliberationScope::examLabel(m_exams[i]),
-                                              false, m_itemChips);
-                chip->setObjectName(QStringLiteral("examChip"));
-                chip->setProperty("itemIndex", i);
-                itemsLayout->addWidget(chip);
-                const ExamModel exam = m_exams[i];
-                connect(chip, &QAbstractButton::clicked, this, [this, exam] { chooseExam(exam); });
-            }
-        }
+        };
+        if (periods)
+            addChips(m_periods, QStringLiteral("Aucune période pour cette section."), QStringLiteral("calendar_month"),
+                     QStringLiteral("periodChip"), &DeliberationScope::periodLabel,
+                     [this](const PeriodModel& period) { choosePeriod(period); });
+        else
+            addChips(m_exams, QStringLiteral("Aucun examen pour cette section."), QStringLiteral("assignment"),
+                     QStringLiteral("examChip"), &DeliberationScope::examLabel,
+                     [this](const ExamModel& exam) { chooseExam(exam); });
     }
     for (auto* chip : m_itemChips->findChildren<QAbstractButton*>()) {
         const int i = chip->property("itemIndex").toInt();
-        const bool selected =
-            periods ? (m_selectedPeriod && i < m_periods.size() && DeliberationScope::isSamePeriod(m_periods[i], *m_selectedPeriod))
-                    : (m_selectedExam && i < m_exams.size() && DeliberationScope::isSamePeriod(m_exams[i], *m_selectedExam));
+        const bool selected = periods ? (m_selectedPeriod && i < m_periods.size() &&
+                                         DeliberationScope::isSamePeriod(m_periods[i], *m_selectedPeriod))
+                                      : (m_selectedExam && i < m_exams.size() &&
+                                         DeliberationScope::isSamePeriod(m_exams[i], *m_selectedExam));
         if (chip->isChecked() != selected) {
             chip->setChecked(selected);
             chip->updateGeometry();
@@ -637,8 +635,7 @@ void DeliberationPage::refreshTarget() {
 }
 
 void DeliberationPage::refreshClasses() {
-    m_classesCount->setText(
-        QStringLiteral("Classes (%1/%2)").arg(m_selectedClassIds.size()).arg(m_classRooms.size()));
+    m_classesCount->setText(QStringLiteral("Classes (%1/%2)").arg(m_selectedClassIds.size()).arg(m_classRooms.size()));
     m_allButton->setEnabled(!m_classRooms.isEmpty());
     m_noneButton->setEnabled(!m_selectedClassIds.isEmpty());
     m_noClassesText->setVisible(m_classRooms.isEmpty());
@@ -650,8 +647,8 @@ void DeliberationPage::refreshClasses() {
         auto* layout = m_classChips->layout();
         LayoutClearing::detachAndDeleteLater(layout);
         for (const ClassRoomModel& room : m_classRooms) {
-            auto* chip = new DelibShortcutChip(QStringLiteral("class_"), DeliberationScope::classLevelOptionLabel(room), false,
-                                          m_classChips);
+            auto* chip = new DelibShortcutChip(QStringLiteral("class_"), DeliberationScope::classLevelOptionLabel(room),
+                                               false, m_classChips);
             chip->setObjectName(QStringLiteral("classChip"));
             chip->setProperty("classId", room.id);
             layout->addWidget(chip);
@@ -695,7 +692,8 @@ void DeliberationPage::refreshActions() {
     m_proclaimButton->setEnabled(canProclaimAll() && !m_proclaiming && !m_checking);
 
     m_failuresPanel->setVisible(!m_proclaimFailures.isEmpty());
-    m_failuresPanel->setText(QStringLiteral("Échecs de la proclamation :\n") + m_proclaimFailures.join(QLatin1Char('\n')));
+    m_failuresPanel->setText(QStringLiteral("Échecs de la proclamation :\n") +
+                             m_proclaimFailures.join(QLatin1Char('\n')));
 
     const bool showSummary = allSelectedChecked();
     m_summary->setVisible(showSummary);
@@ -703,18 +701,21 @@ void DeliberationPage::refreshActions() {
     QString text;
     QColor tint;
     if (const int blocked = blockedCount(); blocked > 0) {
-        text = QStringLiteral("%1 classe(s) bloquée(s) sur %2. Ouvrez le détail (icône œil) pour voir les anomalies")
-                   .arg(blocked)
-                   .arg(selected) +
-               (m_canProclaim ? QStringLiteral(", puis corrigez les cotations avant de valider.") : QStringLiteral("."));
+        text =
+            QStringLiteral("%1 classe(s) bloquée(s) sur %2. Ouvrez le détail (icône œil) pour voir les anomalies")
+                .arg(blocked)
+                .arg(selected) +
+            (m_canProclaim ? QStringLiteral(", puis corrigez les cotations avant de valider.") : QStringLiteral("."));
         tint = withAlpha(QColor(0xF9, 0xDE, 0xDC), 0.45);
     } else {
-        text = m_canProclaim
-                   ? QStringLiteral("Toutes les classes sélectionnées sont en ordre. Vous pouvez valider la proclamation.")
-                   : QStringLiteral("Toutes les classes sélectionnées sont en ordre.");
+        text =
+            m_canProclaim
+                ? QStringLiteral("Toutes les classes sélectionnées sont en ordre. Vous pouvez valider la proclamation.")
+                : QStringLiteral("Toutes les classes sélectionnées sont en ordre.");
         tint = withAlpha(theme.primary, 0.16);
     }
     m_summary->setText(text);
-    m_summary->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 10px; font-weight: 600; }")
-                                 .arg(tint.name(QColor::HexArgb)));
+    m_summary->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 10px; font-weight: 600; }")
+            .arg(tint.name(QColor::HexArgb)));
 }

@@ -155,6 +155,19 @@ private:
 
 namespace {
 
+// The length of a turned course title's line, and the fonts of the titles and of the maxima.
+constexpr int kLineBox = 102;
+QFont titleFont(QFont font) {
+    font.setPointSizeF(7.5);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+QFont maxFont(QFont font) {
+    font.setPointSizeF(QFont().pointSizeF());
+    font.setBold(true);
+    return font;
+}
+
 // The two header rows: the titles (rotated, except the corner) and the maxima.
 class MatrixHeader : public QHeaderView {
 public:
@@ -167,6 +180,19 @@ public:
         QSize size = QHeaderView::sizeHint();
         size.setHeight(DeliberationMatrixTable::kTitleHeight + DeliberationMatrixTable::kRowHeight);
         return size;
+    }
+    // What a section needs across: a turned title takes its one or two lines, the maximum under it
+    // its width. The corner is written across, as a plain heading.
+    QSize sectionSizeFromContents(int section) const override {
+        if (section == 0 || !model()) return QHeaderView::sectionSizeFromContents(section);
+        const QFontMetrics title(titleFont(font()));
+        const QString text = model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int lines = title.horizontalAdvance(text) > kLineBox ? 2 : 1;
+        const QString maxText =
+            model()->headerData(section, Qt::Horizontal, DeliberationMatrixTable::MaxTextRole).toString();
+        const int maxWidth = QFontMetrics(maxFont(font())).horizontalAdvance(maxText) + 2;
+        return {std::max(lines * title.lineSpacing(), maxWidth),
+                DeliberationMatrixTable::kTitleHeight + DeliberationMatrixTable::kRowHeight};
     }
 
 protected:
@@ -191,12 +217,11 @@ protected:
             painter->setFont(font);
             painter->drawText(title.adjusted(6, 4, -4, -6), Qt::AlignLeft | Qt::AlignBottom, text);
         } else {
-            // Three quarter-turns: the text reads from bottom to top, in a 102 px line box.
-            font.setPointSizeF(7.5);
-            font.setWeight(QFont::DemiBold);
+            // Three quarter-turns: the text reads from bottom to top, in a line box of kLineBox.
+            font = titleFont(font);
             painter->setFont(font);
             const QFontMetrics metrics(font);
-            const int lineBox = 102;
+            const int lineBox = kLineBox;
             const QString elided = metrics.elidedText(text, Qt::ElideRight, lineBox * 2 - metrics.averageCharWidth());
             painter->save();
             painter->translate(title.left() + title.width() / 2.0, title.bottom() - 4);
@@ -205,10 +230,7 @@ protected:
             painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, elided);
             painter->restore();
         }
-        QFont bold = font;
-        bold.setPointSizeF(QFont().pointSizeF());
-        bold.setBold(true);
-        painter->setFont(bold);
+        painter->setFont(maxFont(font));
         const QString maxText = model()->headerData(section, Qt::Horizontal, DeliberationMatrixTable::MaxTextRole).toString();
         painter->drawText(max.adjusted(section == 0 ? 6 : 1, 0, -1, 0),
                           (section == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, maxText);
@@ -255,7 +277,9 @@ DeliberationMatrixTable::DeliberationMatrixTable(DeliberationMatrixModel matrix,
     header->resizeSection(0, kNameWidth);
     for (int c = 1; c <= courses; ++c) header->resizeSection(c, kCourseWidth);
     for (int c = 0; c < 3; ++c) header->resizeSection(courses + 1 + c, kSummaryWidth);
-    header->resizeSection(courses + 4, kStatusWidth);
+    // The status column as wide as its longest word ("En attente") needs.
+    header->resizeSection(courses + 4,
+                          std::max(kStatusWidth, static_cast<QAbstractItemView*>(m_view)->sizeHintForColumn(courses + 4)));
     header->setFixedHeight(kTitleHeight + kRowHeight);
     layout->addWidget(m_view);
     connect(m_view, &QTableView::clicked, this, &DeliberationMatrixTable::onClicked);

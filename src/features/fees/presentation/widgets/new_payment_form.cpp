@@ -3,6 +3,7 @@
 #include "features/fees/data/datasources/payments_remote_datasource.h"
 #include "features/fees/presentation/utils/payment_amounts.h"
 #include "features/fees/presentation/utils/remaining_amount_cache.h"
+#include "features/fees/presentation/widgets/payment_filter_combos.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/students_pagination.h"
 
@@ -18,8 +19,10 @@
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
+#include "core/widgets/row_or_column_layout.h"
 #include "core/widgets/save_cancel_row.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,21 +40,38 @@ namespace {
 
 enum TrancheState { kNoStudent = 0, kLoading, kFailed, kEmpty, kReady };
 
-std::optional<qint64> comboValue(QComboBox* combo, int index) {
-    const QVariant data = combo->itemData(index);
-    return data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
-}
+constexpr int kFilterMinimumWidth = 96;
 
-void fillCombo(QComboBox* combo, const QString& all, const QList<PaymentFilterItem>& items,
-               std::optional<qint64> value) {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(all);
-    const QList<PaymentFilterItem> unique = PaymentFilterData::dedupe(items);
-    for (const PaymentFilterItem& item : unique) combo->addItem(item.title, QVariant::fromValue(item.id));
-    const std::optional<qint64> shown = PaymentFilterData::safeValue(value, unique);
-    combo->setCurrentIndex(shown ? combo->findData(QVariant::fromValue(*shown)) : 0);
-}
+// A tranche's amount and what is left of it, shown under its title in the open list. The closed
+// list shows the title alone, which fits a phone's width; the remaining amount of the chosen
+// tranche stands under the list.
+constexpr int kTrancheAmountsRole = Qt::UserRole + 1;
+
+class TrancheItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem item = withAmounts(option, index);
+        style(item)->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QStyleOptionViewItem item = withAmounts(option, index);
+        return style(item)->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), item.widget);
+    }
+
+private:
+    QStyleOptionViewItem withAmounts(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString amounts = index.data(kTrancheAmountsRole).toString();
+        if (!amounts.isEmpty()) item.text += QChar::LineSeparator + amounts;
+        return item;
+    }
+    static QStyle* style(const QStyleOptionViewItem& item) {
+        return item.widget ? item.widget->style() : QApplication::style();
+    }
+};
 
 }  // namespace
 
@@ -84,7 +105,8 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_search->setPlaceholderText(QStringLiteral("Nom, prénom ou matricule..."));
     m_search->setClearButtonEnabled(true);
     picker->addWidget(m_search);
-    auto* filters = new QHBoxLayout;
+    // Side by side while each shows its longest choice, else one under the other.
+    auto* filters = new RowOrColumnLayout;
     m_level = new QComboBox(m_studentPicker);
     m_level->setObjectName(QStringLiteral("paymentFormLevel"));
     m_option = new QComboBox(m_studentPicker);
@@ -92,9 +114,9 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_class = new QComboBox(m_studentPicker);
     m_class->setObjectName(QStringLiteral("paymentFormClass"));
     for (QComboBox* combo : {m_level, m_option, m_class}) {
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(6);
-        filters->addWidget(combo, 1);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumWidth(kFilterMinimumWidth);  // a very long choice does not hold the window wide
+        filters->addWidget(combo);
     }
     picker->addLayout(filters);
     m_studentsStack = new QStackedWidget(m_studentPicker);
@@ -158,6 +180,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_trancheCombo->setObjectName(QStringLiteral("paymentFormTranche"));
     m_trancheCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_trancheCombo->setMinimumContentsLength(10);
+    m_trancheCombo->setItemDelegate(new TrancheItemDelegate(m_trancheCombo));
     readyColumn->addWidget(m_trancheCombo);
     m_trancheCount = PlainLabel::create(QString(), ready, QStringLiteral("paymentFormTrancheCount"));
     readyColumn->addWidget(m_trancheCount);
@@ -171,7 +194,8 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     column->addWidget(m_tranches);
 
     const SaveCancelRow row = addSaveCancelRow(
-        column, this, {QStringLiteral("paymentFormCancel"), QStringLiteral("paymentFormSave"), QStringLiteral("Créer")});
+        column, this,
+        {QStringLiteral("paymentFormCancel"), QStringLiteral("paymentFormSave"), QStringLiteral("Créer")});
     m_cancel = row.cancel;
     m_saveButton = row.save;
 
@@ -184,14 +208,14 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
         if (text.isEmpty() && !m_searchPause->isActive()) m_searchPause->start();
     });
     connect(m_level, &QComboBox::activated, this, [this](int index) {
-        m_filter = {comboValue(m_level, index), std::nullopt, std::nullopt};
+        m_filter = {PaymentFilterCombos::valueAt(m_level, index), std::nullopt, std::nullopt};
         m_classItems.clear();
         ++m_classRequest;
         fillFilterCombos();
         loadStudents(1);
     });
     connect(m_option, &QComboBox::activated, this, [this](int index) {
-        m_filter.optionId = comboValue(m_option, index);
+        m_filter.optionId = PaymentFilterCombos::valueAt(m_option, index);
         m_filter.classRoomId.reset();
         m_classItems.clear();
         ++m_classRequest;
@@ -202,7 +226,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
             loadStudents(1);
     });
     connect(m_class, &QComboBox::activated, this, [this](int index) {
-        m_filter.classRoomId = comboValue(m_class, index);
+        m_filter.classRoomId = PaymentFilterCombos::valueAt(m_class, index);
         loadStudents(1);
     });
     connect(m_studentList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -221,7 +245,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     connect(retry, &QPushButton::clicked, this, [this] { loadInstallments(); });
     connect(m_trancheSearch, &QLineEdit::textChanged, this, [this] { refreshTranches(); });
     connect(m_trancheCombo, &QComboBox::activated, this,
-            [this](int index) { selectTranche(comboValue(m_trancheCombo, index)); });
+            [this](int index) { selectTranche(PaymentFilterCombos::valueAt(m_trancheCombo, index)); });
     connect(m_close, &QToolButton::clicked, this, [this] {
         if (onCloseRequested) onCloseRequested();
     });
@@ -272,12 +296,7 @@ void NewPaymentForm::reset() {
 }
 
 void NewPaymentForm::fillFilterCombos() {
-    fillCombo(m_level, QStringLiteral("Tous les niveaux"), m_scope.filters.levelItems(), m_filter.levelId);
-    fillCombo(m_option, QStringLiteral("Toutes les options"), m_scope.filters.optionItemsForLevel(m_filter.levelId),
-              m_filter.optionId);
-    fillCombo(m_class, QStringLiteral("Toutes les classes"), m_classItems, m_filter.classRoomId);
-    m_option->setEnabled(m_filter.levelId.has_value());
-    m_class->setEnabled(m_filter.levelId && m_filter.optionId);
+    PaymentFilterCombos::fill(m_level, m_option, m_class, m_scope.filters, m_classItems, m_filter);
 }
 
 // ---- students -----------------------------------------------------------------------------
@@ -541,11 +560,13 @@ void NewPaymentForm::refreshTranches() {
             m_trancheCombo->addItem(QStringLiteral("Choisir une tranche"));
         for (const PaymentInstallmentEntry* entry : shown) {
             const QString symbol = PaymentInstallmentEntries::currencySymbol(entry->classInstallment);
-            m_trancheCombo->addItem(
-                PaymentInstallmentEntries::trancheTitle(entry->classInstallment) + QStringLiteral(" · ") +
-                    PaymentAmounts::withSymbol(entry->installmentAmountCents, symbol) + QStringLiteral(" · Reste ") +
+            m_trancheCombo->addItem(PaymentInstallmentEntries::trancheTitle(entry->classInstallment),
+                                    QVariant::fromValue(entry->classInstallment.id));
+            m_trancheCombo->setItemData(
+                m_trancheCombo->count() - 1,
+                PaymentAmounts::withSymbol(entry->installmentAmountCents, symbol) + QStringLiteral(" · Reste ") +
                     PaymentAmounts::withSymbol(std::max<qint64>(0, entry->remainingCents), symbol),
-                QVariant::fromValue(entry->classInstallment.id));
+                kTrancheAmountsRole);
         }
         const int index =
             m_classInstallmentId ? m_trancheCombo->findData(QVariant::fromValue(*m_classInstallmentId)) : -1;

@@ -1,6 +1,7 @@
 // One recorded payment in the payments list: the student, the tranche with its level and option
 // and the date, what was paid and (when the server says) what is left, and the actions. Editing
 // and deleting are offered only to users who may; a payment being deleted shows a spinner instead.
+// The actions sit beside the texts while every text keeps to one line there, else under them.
 //
 // Children: "paymentCardName", "paymentCardDetails", "paymentCardPaid", "paymentCardRemaining",
 // "paymentReceiptButton", "paymentDetailButton", "paymentEditButton", "paymentDeleteButton",
@@ -10,8 +11,12 @@
 #include "features/fees/data/models/payment_model.h"
 
 #include <QFrame>
+#include <QList>
 
 #include <functional>
+
+class QGridLayout;
+class QLabel;
 
 class PaymentCard : public QFrame {
 public:
@@ -31,4 +36,18 @@ public:
     static QString formatDate(const QString& text, bool withTime = false);
     // The tranche title (else "Tranche"), its level and option, and the date, joined by " · ".
     static QString detailsLine(const PaymentModel& payment, bool withTime = false);
+
+    bool actionsBeside() const { return m_actionsBeside; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int onOneLineWidth() const;
+    void placeActions(bool beside);
+
+    QGridLayout* m_grid;
+    QWidget* m_actions;
+    QList<QLabel*> m_lines;  // name, details, paid and, when known, remaining
+    bool m_actionsBeside = true;
 };

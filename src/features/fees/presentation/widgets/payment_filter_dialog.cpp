@@ -1,5 +1,7 @@
 #include "features/fees/presentation/widgets/payment_filter_dialog.h"
 
+#include "features/fees/presentation/widgets/payment_filter_combos.h"
+
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 
@@ -11,26 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void fillCombo(QComboBox* combo, const QString& allLabel, const QList<PaymentFilterItem>& items,
-               std::optional<qint64> selected) {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(allLabel);
-    const QList<PaymentFilterItem> unique = PaymentFilterData::dedupe(items);
-    for (const PaymentFilterItem& item : unique) combo->addItem(item.title, QVariant::fromValue(item.id));
-    const std::optional<qint64> shown = PaymentFilterData::safeValue(selected, unique);
-    combo->setCurrentIndex(shown ? combo->findData(QVariant::fromValue(*shown)) : 0);
-}
-
-std::optional<qint64> valueOf(QComboBox* combo, int index) {
-    const QVariant data = combo->itemData(index);
-    return data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
-}
-
-}  // namespace
 
 PaymentFilterDialog::PaymentFilterDialog(QString title, const PaymentsPageScope& scope,
                                          PaymentFilterSelection selection, QWidget* parent)
@@ -61,13 +43,13 @@ PaymentFilterDialog::PaymentFilterDialog(QString title, const PaymentsPageScope&
     column->addLayout(buttons);
 
     connect(m_level, &QComboBox::activated, this, [this](int index) {
-        m_selection = {valueOf(m_level, index), std::nullopt, std::nullopt};
+        m_selection = {PaymentFilterCombos::valueAt(m_level, index), std::nullopt, std::nullopt};
         m_classItems.clear();
         ++m_classRequest;
         fill();
     });
     connect(m_option, &QComboBox::activated, this, [this](int index) {
-        m_selection.optionId = valueOf(m_option, index);
+        m_selection.optionId = PaymentFilterCombos::valueAt(m_option, index);
         m_selection.classRoomId.reset();
         m_classItems.clear();
         ++m_classRequest;
@@ -75,7 +57,7 @@ PaymentFilterDialog::PaymentFilterDialog(QString title, const PaymentsPageScope&
         if (m_selection.optionId && m_selection.levelId) loadClasses();
     });
     connect(m_class, &QComboBox::activated, this,
-            [this](int index) { m_selection.classRoomId = valueOf(m_class, index); });
+            [this](int index) { m_selection.classRoomId = PaymentFilterCombos::valueAt(m_class, index); });
     connect(reset, &QPushButton::clicked, this, [this] {
         m_selection = {};
         accept();
@@ -89,12 +71,7 @@ PaymentFilterDialog::PaymentFilterDialog(QString title, const PaymentsPageScope&
 PaymentFilterDialog::~PaymentFilterDialog() = default;
 
 void PaymentFilterDialog::fill() {
-    fillCombo(m_level, QStringLiteral("Tous les niveaux"), m_scope.filters.levelItems(), m_selection.levelId);
-    fillCombo(m_option, QStringLiteral("Toutes les options"), m_scope.filters.optionItemsForLevel(m_selection.levelId),
-              m_selection.optionId);
-    fillCombo(m_class, QStringLiteral("Toutes les classes"), m_classItems, m_selection.classRoomId);
-    m_option->setEnabled(m_selection.levelId.has_value());
-    m_class->setEnabled(m_selection.levelId && m_selection.optionId);
+    PaymentFilterCombos::fill(m_level, m_option, m_class, m_scope.filters, m_classItems, m_selection);
 }
 
 void PaymentFilterDialog::loadClasses() {
@@ -115,7 +92,8 @@ void PaymentFilterDialog::loadClasses() {
             }
             co_return std::nullopt;
         }(std::move(loading)),
-        this, [this, request](std::optional<QList<PaymentFilterItem>> items) {
+        this,
+        [this, request](std::optional<QList<PaymentFilterItem>> items) {
             if (request != m_classRequest) return;
             m_classItems = items.value_or(QList<PaymentFilterItem>());
             if (!PaymentFilterData::safeValue(m_selection.classRoomId, m_classItems)) m_selection.classRoomId.reset();

@@ -138,7 +138,8 @@ private:
     QList<ClassCombinationModel> m_classCombinations;
     QHash<qint64, int> m_configuredCounts;
     // Each tranche's class amounts as the counts just read them: the selection that follows the
-    // list's load uses them instead of asking the same tranche again (taken once, then asked).
+    // list's load, or a save's reload, uses them instead of asking the same tranche again (taken
+    // once, then asked).
     QHash<qint64, QList<ClassInstallmentModel>> m_justRead;
     QSet<qint64> m_deletingIds;
     std::optional<QString> m_error;

@@ -155,10 +155,12 @@ QCoro::Task<> SchoolFeeConfigWorkspace::saveAmounts() {
         m_configuredCounts.insert(tranche.id, saved);
         refresh();
         SnackBar::success(this, QStringLiteral("Montants enregistrés"));
-        if (m_selected && m_selected->id == tranche.id) co_await selectInstallment(tranche, true);
-        if (!self) co_return;
+        // The badges' read of every tranche brings the saved one back too: the grid takes it from
+        // there instead of asking that tranche again.
         co_await refreshConfiguredCounts();
-        if (self) m_justRead.clear();  // only the list's own load reuses them
+        if (!self) co_return;
+        if (m_selected && m_selected->id == tranche.id) co_await selectInstallment(tranche, true);
+        if (self) m_justRead.clear();  // only this reload reuses them
         co_return;
     } catch (...) {
         if (!self) co_return;

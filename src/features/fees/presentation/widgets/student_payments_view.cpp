@@ -25,6 +25,8 @@
 #include "core/utils/log.h"
 #include "core/utils/pdf_fonts.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/widget_tones.h"
@@ -33,7 +35,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -82,24 +83,16 @@ QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
 
 // The error state: an icon, the text in the error colour and "Réessayer".
 QWidget* errorState(const QString& name, QLabel** text, std::function<void()> retry, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(name);
-    auto* column = new QVBoxLayout(box);
-    column->addStretch();
-    const QColor error = AppTheme::current().error;
-    auto* icon = new QLabel(box);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 48, error));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    *text = plainLabel(QString(), name + QStringLiteral("Text"), box);
-    (*text)->setStyleSheet(QStringLiteral("color: %1;").arg(error.name()));
-    column->addWidget(*text);
-    auto* button = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), box);
-    button->setObjectName(name + QStringLiteral("Retry"));
-    QObject::connect(button, &QPushButton::clicked, box, std::move(retry));
-    column->addWidget(button, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return box;
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(parent, name + QStringLiteral("Text"), name + QStringLiteral("Retry"), std::move(retry),
+                               {.pageName = name,
+                                .icon = QStringLiteral("error_outline"),
+                                .iconSize = 48,
+                                .retryIcon = true,
+                                .retryAlignment = Qt::AlignHCenter});
+    failed.message->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+    *text = failed.message;
+    return failed.widget;
 }
 
 QString rawText(const JsonObject& map, std::string_view key) {
@@ -111,10 +104,7 @@ QString rawText(const JsonObject& map, std::string_view key) {
 StudentPaymentsView::StudentPaymentsView(Kind kind, std::optional<StudentModel> student, QWidget* parent)
     : QWidget(parent), m_kind(kind), m_student(std::move(student)) {
     const bool ownPage = m_kind == Kind::ownPage;
-    auto* outerLayout = new QVBoxLayout(this);
-    outerLayout->setContentsMargins(0, 0, 0, 0);
-    m_outer = new QStackedWidget(this);
-    outerLayout->addWidget(m_outer);
+    m_outer = ListPageParts::fillWithStack(this);
     m_outer->addWidget(new LoadingIndicator(m_outer));
     m_outer->addWidget(errorState(
         QStringLiteral("paymentsError"), &m_outerError, [this] { QCoro::connect(load(), this, [] {}); }, m_outer));

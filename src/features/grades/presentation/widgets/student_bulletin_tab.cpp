@@ -7,18 +7,16 @@
 
 #include "core/media/pdf_page_format.h"
 #include "core/media/pdf_preview_actions.h"
+#include "core/media/pdf_preview_pane.h"
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/log.h"
 #include "core/widgets/loading_indicator.h"
 
-#include <QBuffer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -114,16 +112,15 @@ StudentBulletinTab::StudentBulletinTab(StudentModel student, QWidget* parent)
     m_stack->addWidget(centredColumn(m_stack, {centredLabel(QStringLiteral("Aucun bulletin disponible"), nullptr,
                                                             QStringLiteral("bulletinNothing"))}));
 
-    m_document = new QPdfDocument(this);
-    m_view = new QPdfView(m_stack);
-    m_view->setObjectName(QStringLiteral("bulletinPdfView"));
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_view->setDocument(m_document);
-    m_stack->addWidget(m_view);
+    m_viewer = new PdfPreviewPane({}, 0, m_stack);
+    if (auto* view = m_viewer->findChild<QWidget*>(QStringLiteral("pdfPreviewView")))
+        view->setObjectName(QStringLiteral("bulletinPdfView"));
+    m_stack->addWidget(m_viewer);
 
     refresh();
 }
+
+QPdfDocument* StudentBulletinTab::document() const { return m_viewer->document(); }
 
 void StudentBulletinTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -225,7 +222,7 @@ void StudentBulletinTab::refresh() {
     m_printButton->setEnabled(held);
     m_downloadButton->setEnabled(held);
 
-    if (!m_pdfBytes && m_document->status() != QPdfDocument::Status::Null) m_document->close();
+    if (!m_pdfBytes && !m_viewer->bytes().isEmpty()) m_viewer->setBytes({});
     if (maternelle) {
         m_stack->setCurrentIndex(NoticePage);
     } else if (m_loading) {
@@ -236,13 +233,7 @@ void StudentBulletinTab::refresh() {
     } else if (!m_pdfBytes) {
         m_stack->setCurrentIndex(NothingPage);
     } else {
-        // The viewer reads from a buffer that lives as long as the document holds it.
-        auto* buffer = new QBuffer(this);
-        buffer->setData(*m_pdfBytes);
-        buffer->open(QIODevice::ReadOnly);
-        m_document->load(buffer);
-        if (m_buffer) m_buffer->deleteLater();
-        m_buffer = buffer;
+        m_viewer->setBytes(*m_pdfBytes);
         m_stack->setCurrentIndex(ViewerPage);
     }
 }

@@ -12,10 +12,9 @@
 
 #include <optional>
 
-class QBuffer;
+class PdfPreviewPane;
 class QLabel;
 class QPdfDocument;
-class QPdfView;
 class QStackedWidget;
 class QToolButton;
 
@@ -30,7 +29,7 @@ public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
     const std::optional<QByteArray>& pdfBytes() const { return m_pdfBytes; }
-    QPdfDocument* document() const { return m_document; }
+    QPdfDocument* document() const;
 
     // The degree of the class of the first active registration (else the first registration).
     std::optional<DegreeModel> studentDegree() const;
@@ -60,7 +59,5 @@ private:
     QToolButton* m_refreshButton;
     QToolButton* m_printButton;
     QToolButton* m_downloadButton;
-    QPdfDocument* m_document;
-    QPdfView* m_view;
-    QBuffer* m_buffer = nullptr;
+    PdfPreviewPane* m_viewer;
 };

@@ -6,6 +6,7 @@
 #include "features/home/presentation/widgets/stats_grid_states.h"
 
 #include "core/network/user_facing_error.h"
+#include "core/state/settle.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money_format.h"
 #include "core/utils/responsive_helper.h"
@@ -57,29 +58,10 @@ QCoro::Task<> SuperAdminStatsGrid::loadStats() {
     auto classRooms = remote.countClassRooms();
     Counts counts;
     std::exception_ptr failure;
-    auto take = [&failure](std::exception_ptr e) {
-        if (!failure) failure = e;
-    };
-    try {
-        counts.schools = co_await std::move(schools);
-    } catch (...) {
-        take(std::current_exception());
-    }
-    try {
-        counts.sections = co_await std::move(sections);
-    } catch (...) {
-        take(std::current_exception());
-    }
-    try {
-        counts.levels = co_await std::move(levels);
-    } catch (...) {
-        take(std::current_exception());
-    }
-    try {
-        counts.classRooms = co_await std::move(classRooms);
-    } catch (...) {
-        take(std::current_exception());
-    }
+    co_await Settle::into(schools, counts.schools, failure);
+    co_await Settle::into(sections, counts.sections, failure);
+    co_await Settle::into(levels, counts.levels, failure);
+    co_await Settle::into(classRooms, counts.classRooms, failure);
     if (!self || request != m_loadCounter) co_return;
     if (failure)
         m_error = UserFacingError::message(failure);  // the earlier counts stay
@@ -90,9 +72,7 @@ QCoro::Task<> SuperAdminStatsGrid::loadStats() {
     emit loaded();
 }
 
-int SuperAdminStatsGrid::columnCount() const {
-    return FixedRatioGrid::statsColumns(this);
-}
+int SuperAdminStatsGrid::columnCount() const { return FixedRatioGrid::statsColumns(this); }
 
 void SuperAdminStatsGrid::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

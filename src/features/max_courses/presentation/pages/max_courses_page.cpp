@@ -44,6 +44,8 @@
 namespace {
 
 enum StackIndex { kLoading, kError, kEmpty, kTable };
+// Two lines of a course title.
+constexpr int kRowHeight = 48;
 
 }  // namespace
 
@@ -237,7 +239,7 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(48);
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->setWordWrap(true);
     m_stack->addWidget(m_table);
@@ -343,6 +345,10 @@ void MaxCoursesPage::applySpansAndWidths() {
     for (double w : widths) sum += w;
     const double available = std::max<double>(m_table->viewport()->width(), sum);
     for (int c = 0; c < widths.size() && c < columns; ++c) m_table->setColumnWidth(c, int(widths[c] * available / sum));
+    // A course title longer than two lines at that width makes its row taller.
+    auto* view = static_cast<QAbstractItemView*>(m_table);
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (!m_model->isGroupRow(r)) m_table->setRowHeight(r, std::max(kRowHeight, view->sizeHintForRow(r)));
 }
 
 QString MaxCoursesPage::emptyTableMessage() const {

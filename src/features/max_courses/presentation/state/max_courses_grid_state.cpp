@@ -1206,13 +1206,8 @@ QCoro::Task<> MaxCoursesGridState::loadTitularClassScope() {
             const QString year = m_data.schoolYear ? m_data.schoolYear->routeId() : QString();
             if (!year.isEmpty()) {
                 try {
-                    CourseHolderFilters filters;
-                    filters.degreeSchoolId = degreeSchoolId;
-                    filters.schoolYearId = year;
-                    filters.userId = scope.preferredUserId;
-                    filters.status = QStringLiteral("active");
-                    filters.withRelations = QStringLiteral("classRoom.level,classRoom.option,classRoom.teacher");
-                    filters.perPage = 300;
+                    const CourseHolderFilters filters = scope.activeHoldersQuery(
+                        degreeSchoolId, year, QStringLiteral("classRoom.level,classRoom.option,classRoom.teacher"));
                     const CourseHoldersRemoteDataSource holders;
                     QList<CourseHolderModel> held = co_await holders.getCourseHolders(filters);
                     for (const CourseHolderModel& h : held)

@@ -132,13 +132,8 @@ QCoro::Task<> TeacherCoursesList::load() {
         } catch (...) {
         }
         if (!self || !m_load.isCurrent(request)) co_return;
-        CourseHolderFilters filters;
-        filters.degreeSchoolId = degreeSchoolId;
-        filters.schoolYearId = schoolYearId;
-        filters.userId = scope.preferredUserId;
-        filters.status = QStringLiteral("active");
-        filters.withRelations = QStringLiteral("course,classRoom.level,classRoom.option");
-        filters.perPage = 300;
+        const CourseHolderFilters filters = scope.activeHoldersQuery(
+            degreeSchoolId, schoolYearId, QStringLiteral("course,classRoom.level,classRoom.option"));
         const CourseHoldersRemoteDataSource holders;
         QList<CourseHolderModel> list = co_await holders.getCourseHolders(filters);
         if (!self || !m_load.isCurrent(request)) co_return;

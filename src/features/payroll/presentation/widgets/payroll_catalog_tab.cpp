@@ -1,11 +1,11 @@
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 
-#include "features/payroll/presentation/widgets/payroll_text_styles.h"
-
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
 #include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
+#include "features/payroll/presentation/widgets/payroll_text_styles.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 
@@ -58,12 +58,9 @@ bool sameRecords(const QList<JsonObject>& a, const QList<JsonObject>& b) {
 
 }  // namespace
 
-PayrollCatalogTab::PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
-                                     CurrencyChanged onPayrollCurrencyChanged, QWidget* parent)
-    : QWidget(parent),
-      m_degreeSchoolId(std::move(degreeSchoolId)),
-      m_dataSource(std::move(dataSource)),
-      m_onPayrollCurrencyChanged(std::move(onPayrollCurrencyChanged)) {
+PayrollCatalogTab::PayrollCatalogTab(PayrollReferenceLists* references, CurrencyChanged onPayrollCurrencyChanged,
+                                     QWidget* parent)
+    : QWidget(parent), m_references(references), m_onPayrollCurrencyChanged(std::move(onPayrollCurrencyChanged)) {
     setObjectName(QStringLiteral("payrollCatalogTab"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -118,81 +115,78 @@ PayrollCatalogTab::PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSo
         return true;
     });
 
+    connect(m_references, &PayrollReferenceLists::degreeSchoolChanged, this,
+            [this] { QCoro::connect(reload(), this, [] {}); });
+    // Lists read for another tab show here too; during a load they wait for its end.
+    connect(m_references, &PayrollReferenceLists::changed, this, [this] {
+        if (!m_load.loading) refresh();
+    });
+
     refresh();
     QCoro::connect(reload(), this, [] {});
 }
 
 PayrollCatalogTab::~PayrollCatalogTab() = default;
 
-void PayrollCatalogTab::setDegreeSchoolId(const QString& degreeSchoolId) {
-    if (degreeSchoolId == m_degreeSchoolId) return;
-    m_degreeSchoolId = degreeSchoolId;
-    QCoro::connect(reload(), this, [] {});
-}
+const QString& PayrollCatalogTab::degreeSchoolId() const { return m_references->degreeSchoolId(); }
+
+const PayrollRemoteDataSource& PayrollCatalogTab::dataSource() const { return m_references->dataSource(); }
 
 // --- Load ---------------------------------------------------------------------------------------
 
-QCoro::Task<> PayrollCatalogTab::reload() {
+QCoro::Task<> PayrollCatalogTab::reload(bool afterWrite) {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
-    const PayrollRemoteDataSource remote = m_dataSource;
-    const QString school = m_degreeSchoolId;
+    const PayrollRemoteDataSource remote = dataSource();
+    const QString school = degreeSchoolId();
     const CurrenciesRemoteDataSource currencies{ApiClient()};
+    std::optional<QString> error;
     try {
-        auto grades = remote.getGrades(school);
-        auto functions = remote.getFunctions(school);
-        auto categories = remote.getStaffCategories(school);
+        auto references = m_references->load(afterWrite);
         auto groups = remote.getComponentCategories(school);
         auto components = remote.getComponents(school);
         auto schoolCurrencies = currencies.getCurrenciesByDegreeSchool(school);
         auto settings = remote.getPayrollSettings(school);
         // Every request runs to its end; the first failure in this order is the one reported.
         std::exception_ptr failure;
-        QList<JsonObject> g, f, c, k, p;
+        QList<JsonObject> k, p;
         QList<CurrencyModel> cur;
         JsonObject s;
-        co_await PayrollLoads::settle(grades, g, failure);
-        co_await PayrollLoads::settle(functions, f, failure);
-        co_await PayrollLoads::settle(categories, c, failure);
+        co_await PayrollLoads::settle(references, failure);
         co_await PayrollLoads::settle(groups, k, failure);
         co_await PayrollLoads::settle(components, p, failure);
         co_await PayrollLoads::settle(schoolCurrencies, cur, failure);
         co_await PayrollLoads::settle(settings, s, failure);
         if (failure) std::rethrow_exception(failure);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         const QString currencyId = JsonParse::asText(s, "payroll_currency_id").value_or(QString());
-        m_grades = std::move(g);
-        m_functions = std::move(f);
-        m_staffCategories = std::move(c);
         m_componentGroups = std::move(k);
         m_components = std::move(p);
         m_currencies = std::move(cur);
         m_payrollCurrencyId = currencyId.isEmpty() ? std::nullopt : std::optional<QString>(currencyId);
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        error = UserFacingError::message(e);
     }
-    m_loading = false;
+    m_load.end(error);
     refresh();
 }
 
 // --- What the tab shows -------------------------------------------------------------------------
 
 void PayrollCatalogTab::refresh() {
-    const bool nothingListed = m_grades.isEmpty() && m_components.isEmpty();
+    const bool nothingListed = m_references->grades().isEmpty() && m_components.isEmpty();
     if (m_inPlace && (m_showComponentForm || (m_detailKind && m_detailItem))) {
         m_stack->setCurrentWidget(m_inPlace);
         return;
     }
-    if (m_loading && nothingListed) {
+    if (m_load.loading && nothingListed) {
         m_stack->setCurrentWidget(m_loadingPage);
         return;
     }
-    if (m_error && nothingListed) {
-        m_errorText->setText(*m_error);
+    if (m_load.error && nothingListed) {
+        m_errorText->setText(*m_load.error);
         m_stack->setCurrentWidget(m_errorPage);
         return;
     }
@@ -236,12 +230,12 @@ void PayrollCatalogTab::openDetail(PayrollConfigKind kind, const JsonObject& rec
     // callbacks reach the tab only while it is there.
     const QPointer self(this);
     auto* detail = new PayrollConfigDetail(
-        kind, record, m_degreeSchoolId, m_dataSource,
+        kind, record, degreeSchoolId(), dataSource(),
         [self] {
             if (self) self->closeDetail();
         },
         [self] {
-            if (self) QCoro::connect(self->reload(), self.data(), [] {});
+            if (self) QCoro::connect(self->reload(true), self.data(), [] {});
         },
         formulaVariableOptions(ownCode), payrollCurrencyFieldLabel(), m_componentGroups);
     showInPlace(detail);
@@ -262,12 +256,12 @@ void PayrollCatalogTab::editComponent(const std::optional<JsonObject>& component
     const QString ownCode = component ? PayrollRecords::text(*component, "code") : QString();
     const QPointer self(this);
     auto* form = new PayrollComponentFormPage(
-        m_degreeSchoolId, m_dataSource,
+        degreeSchoolId(), dataSource(),
         [self] {
             if (self) self->closeComponentForm();
         },
         [self] {
-            if (self) QCoro::connect(self->reload(), self.data(), [] {});
+            if (self) QCoro::connect(self->reload(true), self.data(), [] {});
         },
         component, formulaVariableOptions(ownCode), m_componentGroups, payrollCurrencyFieldLabel());
     showInPlace(form);
@@ -329,15 +323,15 @@ QWidget* sectionHeader(const QString& title, const QString& name, QWidget* paren
 const QList<JsonObject>& PayrollCatalogTab::recordsOf(SimpleKind kind) const {
     switch (kind) {
         case SimpleKind::grade:
-            return m_grades;
+            return m_references->grades();
         case SimpleKind::function:
-            return m_functions;
+            return m_references->functions();
         case SimpleKind::category:
-            return m_staffCategories;
+            return m_references->staffCategories();
         case SimpleKind::group:
             return m_componentGroups;
     }
-    return m_grades;
+    return m_componentGroups;
 }
 
 QWidget* PayrollCatalogTab::buildSimplePane(SimpleKind kind) {
@@ -435,7 +429,7 @@ void PayrollCatalogTab::onSimpleAction(SimpleKind kind, int record, int action) 
 }
 
 void PayrollCatalogTab::deleteRecord(std::function<QCoro::Task<>(PayrollRemoteDataSource)> call) {
-    const PayrollRemoteDataSource remote = m_dataSource;
+    const PayrollRemoteDataSource remote = dataSource();
     QCoro::connect(confirmDelete([remote, call]() -> QCoro::Task<> { co_await call(remote); }), this, [] {});
 }
 
@@ -477,8 +471,8 @@ QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> di
     if (kind == SimpleKind::group) payload["sort_order"] = wholeNumberOr0(values.value("sort_order"));
     const std::optional<QString> id = record ? idOf(*record) : std::nullopt;
     if (!id) payload["is_active"] = true;
-    const PayrollRemoteDataSource remote = m_dataSource;
-    const QString school = m_degreeSchoolId;
+    const PayrollRemoteDataSource remote = dataSource();
+    const QString school = degreeSchoolId();
     if (dialog) dialog->setBusy(true);
     try {
         if (!id) {
@@ -521,7 +515,7 @@ QCoro::Task<> PayrollCatalogTab::saveSimple(QPointer<PayrollSimpleFormDialog> di
     }
     if (dialog) dialog->accept();
     if (!self) co_return;
-    co_await reload();
+    co_await reload(true);
     if (!self) co_return;
     snack(record ? texts.updated : texts.created);
 }
@@ -539,7 +533,7 @@ QCoro::Task<> PayrollCatalogTab::confirmDelete(std::function<QCoro::Task<>()> ac
         co_return;
     }
     if (!self) co_return;
-    co_await reload();
+    co_await reload(true);
     if (self) snack(QStringLiteral("Supprimé"));
 }
 
@@ -772,8 +766,8 @@ QCoro::Task<> PayrollCatalogTab::savePayrollCurrency(QString uuid) {
     QPointer self(this);
     m_savingCurrency = true;
     refreshCurrencyCard();
-    const PayrollRemoteDataSource remote = m_dataSource;
-    const QString school = m_degreeSchoolId;
+    const PayrollRemoteDataSource remote = dataSource();
+    const QString school = degreeSchoolId();
     try {
         const Json currencyId(JsonValue::fromQString(uuid));
         const JsonObject answer = co_await remote.updatePayrollSettings(school, currencyId);

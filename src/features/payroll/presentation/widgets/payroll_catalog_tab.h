@@ -3,6 +3,9 @@
 // catalogue loads in one go (seven requests together); the simple records are created and edited
 // in a small dialog that stays open until the server accepts, salary components in the component
 // form shown in place of the whole tab.
+//
+// The degree school, the grades, functions and staff categories come from the lists the RH page
+// shares between its tabs; a change written here reads them again for every tab.
 #pragma once
 
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
@@ -11,6 +14,7 @@
 #include "features/payroll/presentation/widgets/payroll_catalog_list.h"
 #include "features/treasury/data/models/currency_model.h"
 
+#include "core/state/load_state.h"
 #include "core/utils/json.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,6 +29,7 @@
 #include <optional>
 
 class NestedBackScope;
+class PayrollReferenceLists;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
@@ -37,17 +42,19 @@ class PayrollCatalogTab : public QWidget {
 public:
     using CurrencyChanged = std::function<void(const QString& currencyId, const QString& symbol, const QString& label)>;
 
-    PayrollCatalogTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource,
-                      CurrencyChanged onPayrollCurrencyChanged, QWidget* parent = nullptr);
+    // `references` outlives the tab. Another degree school there reloads the catalogue; a detail
+    // or form shown in place stays.
+    PayrollCatalogTab(PayrollReferenceLists* references, CurrencyChanged onPayrollCurrencyChanged,
+                      QWidget* parent = nullptr);
     ~PayrollCatalogTab() override;
 
-    // Another degree school: the catalogue reloads; a detail or form shown in place stays.
-    void setDegreeSchoolId(const QString& degreeSchoolId);
     // Loads the whole catalogue; a failure is kept as the error shown when nothing is listed yet.
-    QCoro::Task<> reload();
+    // `afterWrite` follows a change of the catalogue: the shared lists are read again, never
+    // taken from a read sent before the change.
+    QCoro::Task<> reload(bool afterWrite = false);
 
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString>& error() const { return m_error; }
+    bool isLoading() const { return m_load.loading; }
+    const std::optional<QString>& error() const { return m_load.error; }
     QList<PayrollFormulaVariableOption> formulaVariableOptions(const QString& excludeCode = {}) const;
     std::optional<QString> payrollCurrencyFieldLabel() const;
 
@@ -92,13 +99,14 @@ private:
 
     const QList<JsonObject>& recordsOf(SimpleKind kind) const;
 
-    QString m_degreeSchoolId;
-    PayrollRemoteDataSource m_dataSource;
+    const QString& degreeSchoolId() const;
+    const PayrollRemoteDataSource& dataSource() const;
+
+    PayrollReferenceLists* m_references;
     CurrencyChanged m_onPayrollCurrencyChanged;
 
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    QList<JsonObject> m_grades, m_functions, m_staffCategories, m_componentGroups, m_components;
+    LoadState m_load;
+    QList<JsonObject> m_componentGroups, m_components;
     QList<CurrencyModel> m_currencies;
     std::optional<QString> m_payrollCurrencyId;
     bool m_savingCurrency = false;
@@ -106,7 +114,6 @@ private:
     std::optional<JsonObject> m_detailItem;
     bool m_showComponentForm = false;
     std::optional<JsonObject> m_editingComponent;
-    int m_loadCounter = 0;
 
     QStackedWidget* m_stack = nullptr;
     QWidget* m_loadingPage = nullptr;

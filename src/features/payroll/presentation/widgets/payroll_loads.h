@@ -25,6 +25,15 @@ QCoro::Task<> settle(QCoro::Task<T>& task, T& into, std::exception_ptr& failure)
     }
 }
 
+// The same for a task that answers nothing.
+inline QCoro::Task<> settle(QCoro::Task<>& task, std::exception_ptr& failure) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+}
+
 // The label of the school's payroll currency from its payroll settings; none when no currency is
 // set or the settings cannot be read (the amounts then show no currency).
 QCoro::Task<std::optional<QString>> payrollCurrencyLabel(PayrollRemoteDataSource remote, QString degreeSchoolId);

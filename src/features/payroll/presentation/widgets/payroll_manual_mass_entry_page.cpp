@@ -2,6 +2,7 @@
 
 #include "features/payroll/domain/payroll_mass_entry.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
+#include "features/payroll/presentation/widgets/payroll_widget_parts.h"
 
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
@@ -9,7 +10,6 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/eliding_label.h"
-#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/widget_tones.h"
@@ -276,14 +276,10 @@ PayrollManualMassEntryPage::PayrollManualMassEntryPage(QString degreeSchoolId, Q
 
     m_body = new QStackedWidget(this);
     root->addWidget(m_body, 1);
-    // 0: loading.
-    m_body->addWidget(LoadStatePages::loading(m_body));
-    // 1: the load failed.
-    const LoadStatePages::Failed failed =
-        LoadStatePages::failed(m_body, QStringLiteral("massEntryError"), QStringLiteral("massEntryRetry"),
-                               [this] { QCoro::connect(boot(), this, [] {}); });
-    m_errorLabel = failed.message;
-    m_body->addWidget(failed.widget);
+    // 0: loading; 1: the load failed.
+    m_errorLabel =
+        PayrollWidgetParts::addLoadPages(m_body, QStringLiteral("massEntryError"), QStringLiteral("massEntryRetry"),
+                                         [this] { QCoro::connect(boot(), this, [] {}); });
     // 2: the grid.
     auto* grid = new QWidget(m_body);
     auto* gridColumn = new QVBoxLayout(grid);

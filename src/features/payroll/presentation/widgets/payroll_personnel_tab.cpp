@@ -1,6 +1,7 @@
 #include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
 
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_bulk_edit_dialog.h"
 #include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_person_detail.h"
@@ -16,7 +17,6 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/plain_label.h"
@@ -73,8 +73,8 @@ QWidget* missingChips(const QStringList& missing, QWidget* parent) {
 
 }  // namespace
 
-PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource, QWidget* parent)
-    : QWidget(parent), m_degreeSchoolId(std::move(degreeSchoolId)), m_dataSource(std::move(dataSource)) {
+PayrollPersonnelTab::PayrollPersonnelTab(PayrollReferenceLists* references, QWidget* parent)
+    : QWidget(parent), m_references(references) {
     setObjectName(QStringLiteral("payrollPersonnelTab"));
     const AppTheme& theme = AppTheme::current();
     auto* root = new QVBoxLayout(this);
@@ -82,14 +82,10 @@ PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDa
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack);
 
-    // 0: the first load.
-    m_stack->addWidget(LoadStatePages::loading(m_stack));
-    // 1: the first load failed.
-    const LoadStatePages::Failed failed =
-        LoadStatePages::failed(m_stack, QStringLiteral("personnelError"), QStringLiteral("personnelRetry"),
-                               [this] { QCoro::connect(reload(), this, [] {}); });
-    m_errorLabel = failed.message;
-    m_stack->addWidget(failed.widget);
+    // 0: the first load; 1: it failed.
+    m_errorLabel =
+        PayrollWidgetParts::addLoadPages(m_stack, QStringLiteral("personnelError"), QStringLiteral("personnelRetry"),
+                                         [this] { QCoro::connect(reload(), this, [] {}); });
 
     // 2: filters and list.
     auto* list = new QWidget(m_stack);
@@ -256,18 +252,17 @@ PayrollPersonnelTab::PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDa
         return true;
     });
 
+    connect(m_references, &PayrollReferenceLists::degreeSchoolChanged, this,
+            [this] { QCoro::connect(reload(), this, [] {}); });
+    connect(m_references, &PayrollReferenceLists::changed, this, &PayrollPersonnelTab::refreshCategoryFilter);
+
     m_mobile = width() < 600;
+    refreshCategoryFilter();
     refresh();
     QCoro::connect(reload(), this, [] {});
 }
 
 PayrollPersonnelTab::~PayrollPersonnelTab() = default;
-
-void PayrollPersonnelTab::setDegreeSchoolId(const QString& degreeSchoolId) {
-    if (degreeSchoolId == m_degreeSchoolId) return;
-    m_degreeSchoolId = degreeSchoolId;
-    QCoro::connect(reload(), this, [] {});
-}
 
 QCoro::Task<QList<JsonObject>> PayrollPersonnelTab::loadAllAgents(QString degreeSchoolId) {
     const UserDegreeAssignmentsRemoteDataSource source{ApiClient()};
@@ -291,40 +286,28 @@ QCoro::Task<QList<JsonObject>> PayrollPersonnelTab::loadAllAgents(QString degree
 QCoro::Task<> PayrollPersonnelTab::reload() {
     QPointer self(this);
     const int request = m_load.begin();
-    const PayrollRemoteDataSource source = m_dataSource;
-    const QString school = m_degreeSchoolId;
+    const PayrollRemoteDataSource source = m_references->dataSource();
+    const QString school = m_references->degreeSchoolId();
     refresh();
     try {
         auto agentsTask = loadAllAgents(school);
         auto profilesTask = source.getProfiles(school);
-        auto gradesTask = source.getGrades(school);
-        auto functionsTask = source.getFunctions(school);
-        auto categoriesTask = source.getStaffCategories(school);
+        // The grades, functions and categories the other tabs read with this load are read once.
+        auto referencesTask = m_references->load();
         // Every load is awaited before any fails the whole: none is left running unseen.
         std::exception_ptr failure;
-        QList<JsonObject> agents, profiles, grades, functions, categories;
+        QList<JsonObject> agents, profiles;
         co_await PayrollLoads::settle(agentsTask, agents, failure);
         co_await PayrollLoads::settle(profilesTask, profiles, failure);
-        co_await PayrollLoads::settle(gradesTask, grades, failure);
-        co_await PayrollLoads::settle(functionsTask, functions, failure);
-        co_await PayrollLoads::settle(categoriesTask, categories, failure);
+        co_await PayrollLoads::settle(referencesTask, failure);
         if (failure) std::rethrow_exception(failure);
         if (!self || !m_load.isCurrent(request)) co_return;
-        m_grades = std::move(grades);
-        m_functions = std::move(functions);
-        m_staffCategories = std::move(categories);
         m_rows = buildRows(agents, profiles, school);
         QSet<QString> present;
         for (const Row& row : m_rows) present.insert(row.userId);
         m_selected.removeIf([&](const QString& id) { return !present.contains(id); });
         m_selectedSet = QSet<QString>(m_selected.cbegin(), m_selected.cend());
         m_page = 1;
-        m_categoryCombo->clear();
-        m_categoryCombo->addItem(QStringLiteral("Toutes"), QVariant());
-        for (const JsonObject& category : m_staffCategories)
-            if (const auto ref = referenceOf(category)) m_categoryCombo->addItem(listTextOf(category), *ref);
-        const int current = m_categoryFilter ? m_categoryCombo->findData(*m_categoryFilter) : 0;
-        m_categoryCombo->setCurrentIndex(current >= 0 ? current : 0);
     } catch (const std::exception& e) {
         if (!self || !m_load.isCurrent(request)) co_return;
         m_load.end(UserFacingError::message(e));
@@ -333,6 +316,16 @@ QCoro::Task<> PayrollPersonnelTab::reload() {
     }
     m_load.end();
     refresh();
+}
+
+// The filter offers the categories held now; the one chosen stays while they still list it.
+void PayrollPersonnelTab::refreshCategoryFilter() {
+    m_categoryCombo->clear();
+    m_categoryCombo->addItem(QStringLiteral("Toutes"), QVariant());
+    for (const JsonObject& category : m_references->staffCategories())
+        if (const auto ref = referenceOf(category)) m_categoryCombo->addItem(listTextOf(category), *ref);
+    const int current = m_categoryFilter ? m_categoryCombo->findData(*m_categoryFilter) : 0;
+    m_categoryCombo->setCurrentIndex(current >= 0 ? current : 0);
 }
 
 QList<int> PayrollPersonnelTab::filtered() const { return filter(m_rows, m_statusFilter, m_categoryFilter, m_search); }
@@ -400,8 +393,9 @@ void PayrollPersonnelTab::openDetail(const QString& userId) {
     if (m_detail) m_detail->deleteLater();
     m_detailUserId = userId;
     m_detail = new PayrollPersonDetail(
-        m_degreeSchoolId, m_dataSource, it->userId, it->displayName, it->agent, it->profile, m_grades, m_functions,
-        m_staffCategories, [this] { QTimer::singleShot(0, this, [this] { closeDetail(); }); },
+        m_references->degreeSchoolId(), m_references->dataSource(), it->userId, it->displayName, it->agent, it->profile,
+        m_references->grades(), m_references->functions(), m_references->staffCategories(),
+        [this] { QTimer::singleShot(0, this, [this] { closeDetail(); }); },
         [this] { QCoro::connect(reload(), this, [] {}); }, m_detailHost);
     m_detailHost->layout()->addWidget(m_detail);
     m_backScope->setEnabled(true);
@@ -614,7 +608,8 @@ QCoro::Task<> PayrollPersonnelTab::bulkSetFlags(std::optional<bool> aligned, std
 QCoro::Task<> PayrollPersonnelTab::openBulkPayrollEdit() {
     QPointer self(this);
     if (m_selected.isEmpty()) co_return;
-    auto* dialog = new PayrollBulkEditDialog(int(m_selected.size()), m_grades, m_functions, m_staffCategories, this);
+    auto* dialog = new PayrollBulkEditDialog(int(m_selected.size()), m_references->grades(), m_references->functions(),
+                                             m_references->staffCategories(), this);
     // What was asked last and not yet accepted by the server is offered again.
     if (m_pendingBulkChanges) dialog->setValues(*m_pendingBulkChanges);
     const int result = co_await Dialogs::open(dialog);
@@ -634,8 +629,8 @@ QCoro::Task<bool> PayrollPersonnelTab::runBulkPass(JsonObject changes) {
     QPointer self(this);
     const QStringList targets = m_selected;
     if (targets.isEmpty()) co_return false;
-    const PayrollRemoteDataSource source = m_dataSource;
-    const QString school = m_degreeSchoolId;
+    const PayrollRemoteDataSource source = m_references->dataSource();
+    const QString school = m_references->degreeSchoolId();
     m_load.loading = true;
     refreshList();
     for (const QString& userId : targets) {

@@ -5,9 +5,11 @@
 //
 // The bulk changes send one profile update per selected agent, one after another, stop at the
 // first failure (the agents before it keep their new values) and reload the list once at the end.
+//
+// The degree school, the grades, functions and staff categories come from the lists the RH page
+// shares between its tabs.
 #pragma once
 
-#include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/payroll/domain/payroll_personnel.h"
 
 #include "core/state/load_state.h"
@@ -32,16 +34,16 @@ class QStackedWidget;
 class QVBoxLayout;
 class NestedBackScope;
 class PayrollPersonDetail;
+class PayrollReferenceLists;
 class RefreshScrollArea;
 class TailwindDataTable;
 
 class PayrollPersonnelTab : public QWidget {
     Q_OBJECT
 public:
-    PayrollPersonnelTab(QString degreeSchoolId, PayrollRemoteDataSource dataSource, QWidget* parent = nullptr);
+    // `references` outlives the tab.
+    explicit PayrollPersonnelTab(PayrollReferenceLists* references, QWidget* parent = nullptr);
     ~PayrollPersonnelTab() override;
-
-    void setDegreeSchoolId(const QString& degreeSchoolId);
 
     bool isLoading() const { return m_load.loading; }
     const QList<PayrollPersonnel::Row>& rows() const { return m_rows; }
@@ -72,19 +74,16 @@ protected:
 private:
     QCoro::Task<QList<JsonObject>> loadAllAgents(QString degreeSchoolId);
     void refresh();
+    void refreshCategoryFilter();
     void refreshList();
     void refreshBulkBar();
     void buildTable(const QList<int>& items, const PaginationMeta& meta);
     void buildMobileList(const QList<int>& items, const PaginationMeta& meta);
     QList<int> filtered() const;
 
-    QString m_degreeSchoolId;
-    PayrollRemoteDataSource m_dataSource;
+    PayrollReferenceLists* m_references;
 
     QList<PayrollPersonnel::Row> m_rows;
-    QList<JsonObject> m_grades;
-    QList<JsonObject> m_functions;
-    QList<JsonObject> m_staffCategories;
     QString m_search;
     QString m_statusFilter = QStringLiteral("all");
     std::optional<QString> m_categoryFilter;

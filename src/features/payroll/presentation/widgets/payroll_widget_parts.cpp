@@ -5,16 +5,26 @@
 
 #include "core/theme/app_icons.h"
 #include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace PayrollWidgetParts {
+
+QLabel* addLoadPages(QStackedWidget* stack, const QString& messageName, const QString& retryName,
+                     std::function<void()> retry) {
+    stack->addWidget(LoadStatePages::loading(stack));
+    const LoadStatePages::Failed failed = LoadStatePages::failed(stack, messageName, retryName, std::move(retry));
+    stack->addWidget(failed.widget);
+    return failed.message;
+}
 
 QWidget* labelled(QWidget* parent, const QString& label, QWidget* editor, QWidget* below, bool wrapLabel) {
     auto* cell = new QWidget(parent);

@@ -1,5 +1,5 @@
-// Small pieces the payroll screens build alike: a label above its editor, the tool buttons of a
-// detail's header, a muted hint, and the component group picker.
+// Small pieces the payroll screens build alike: the pages of a first load, a label above its
+// editor, the tool buttons of a detail's header, a muted hint, and the component group picker.
 #pragma once
 
 #include "core/utils/json.h"
@@ -14,11 +14,18 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
 namespace PayrollWidgetParts {
+
+// Pages 0 and 1 of `stack`: the loading ring of the first load, then its failure (the message
+// named `messageName` above "Réessayer", named `retryName`, which runs `retry`). Returns the
+// failure's message.
+QLabel* addLoadPages(QStackedWidget* stack, const QString& messageName, const QString& retryName,
+                     std::function<void()> retry);
 
 // `label` above `editor`, then `below` (a hint or an error line) when there is one. The label
 // wraps unless `wrapLabel` is false.

@@ -1,5 +1,6 @@
 #include "features/payroll_runs/presentation/pages/payroll_page.h"
 
+#include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_catalog_tab.h"
 #include "features/payroll/presentation/widgets/payroll_personnel_tab.h"
 #include "features/payroll_runs/domain/payroll_run_values.h"
@@ -240,18 +241,20 @@ void PayrollPage::refresh() {
 void PayrollPage::refreshHostedTabs() {
     if (!m_degreeSchoolId) return;
     if (!m_personnel) {
-        m_personnel = new PayrollPersonnelTab(*m_degreeSchoolId, m_ds, m_personnelHolder);
+        // A child of the page made after its frame: it goes after the tabs that use it.
+        m_references = new PayrollReferenceLists(*m_degreeSchoolId, m_ds, this);
+        m_personnel = new PayrollPersonnelTab(m_references, m_personnelHolder);
         m_personnelHolder->addWidget(m_personnel);
         m_catalog = new PayrollCatalogTab(
-            *m_degreeSchoolId, m_ds,
+            m_references,
             [this](const QString& id, const QString& symbol, const QString& label) {
                 onPayrollCurrencyChanged(id, label, symbol);
             },
             m_catalogHolder);
         m_catalogHolder->addWidget(m_catalog);
     } else {
-        m_personnel->setDegreeSchoolId(*m_degreeSchoolId);
-        m_catalog->setDegreeSchoolId(*m_degreeSchoolId);
+        // Both tabs load the new school, sharing its lists.
+        m_references->setDegreeSchoolId(*m_degreeSchoolId);
     }
     m_personnelHolder->setCurrentWidget(m_personnel);
     m_catalogHolder->setCurrentWidget(m_catalog);

@@ -24,6 +24,7 @@
 class PayrollCatalogTab;
 class PayrollDeductionsTab;
 class PayrollPersonnelTab;
+class PayrollReferenceLists;
 class PayrollRunsTable;
 class QLabel;
 class QPushButton;
@@ -165,6 +166,8 @@ private:
     QTabWidget* m_monthTabs = nullptr;
     QStackedWidget* m_personnelHolder = nullptr;
     QStackedWidget* m_catalogHolder = nullptr;
+    // The degree school and the lists the personnel and configuration tabs share.
+    PayrollReferenceLists* m_references = nullptr;
     PayrollPersonnelTab* m_personnel = nullptr;
     PayrollCatalogTab* m_catalog = nullptr;
     PayrollDeductionsTab* m_deductions = nullptr;

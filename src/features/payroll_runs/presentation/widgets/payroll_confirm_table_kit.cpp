@@ -302,7 +302,8 @@ public:
         f.setWeight(QFont::Bold);
         m_badgeFont = f;
         view->setMouseTracking(true);
-        view->viewport()->installEventFilter(this);
+        m_viewport = view->viewport();
+        m_viewport->installEventFilter(this);
     }
 
     static constexpr int kInset = 4;
@@ -471,7 +472,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view->viewport()) {
+        // The viewport is kept from the start: while the view is being destroyed its viewport still
+        // sends events here, and the half-destroyed view must not be asked for it.
+        if (watched == m_viewport) {
             if (event->type() == QEvent::MouseMove) {
                 const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
                 const QModelIndex index = m_view->indexAt(at);
@@ -509,6 +512,7 @@ private:
 
     PcTextModel* m_model;
     QTableView* m_view;
+    QObject* m_viewport = nullptr;
     QPushButton* m_push = nullptr;
     QToolButton* m_tool = nullptr;
     QFont m_badgeFont;

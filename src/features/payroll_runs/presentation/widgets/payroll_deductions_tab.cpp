@@ -10,7 +10,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/money_cents.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
 #include <QAbstractTableModel>
@@ -251,9 +251,7 @@ PayrollDeductionsTab::PayrollDeductionsTab(PayrollRemoteDataSource dataSource, Q
     m_message = PlainLabel::create(QString(), m_body, QStringLiteral("deductionsMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_body->addWidget(m_message);
-    m_spinner = new QWidget(m_body);
-    auto* sp = new QVBoxLayout(m_spinner);
-    sp->addWidget(new LoadingIndicator(m_spinner), 0, Qt::AlignCenter);
+    m_spinner = LoadStatePages::loading(m_body);
     m_body->addWidget(m_spinner);
     m_errorBox = new QWidget(m_body);
     auto* eb = new QVBoxLayout(m_errorBox);
@@ -360,41 +358,38 @@ void PayrollDeductionsTab::setPeriods(const QList<JsonObject>& periods, const st
 
 QCoro::Task<> PayrollDeductionsTab::reload() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
+    const int request = m_load.begin();
     const QString uuid = periodUuid();
     if (uuid.isEmpty()) {
         m_state.reset();
-        m_error.reset();
-        m_loading = false;
+        m_load.end();
         refresh();
         co_return;
     }
-    m_loading = true;
-    m_error.reset();
     refresh();
     const PayrollRemoteDataSource remote = m_ds;
     int page = m_page;
     const int perPage = m_perPage;
     try {
         JsonObject answer = co_await remote.getDeductionsState(uuid, page, perPage);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         PayrollDeductions::State state = PayrollDeductions::read(answer, page);
         // Past the end (rows removed meanwhile): the last page is asked once, so the grid shows rows.
         if (state.lastPage > 0 && state.lastPage < page) {
             page = state.lastPage;
             m_page = page;
             answer = co_await remote.getDeductionsState(uuid, page, perPage);
-            if (!self || request != m_loadCounter) co_return;
+            if (!self || !m_load.isCurrent(request)) co_return;
             state = PayrollDeductions::read(answer, page);
         }
         m_state = state;
         static_cast<DeductionsModel*>(m_model)->setState(*m_state, m_symbol);
+        m_load.end();
         applyGeometry();
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
     }
-    m_loading = false;
     refresh();
 }
 
@@ -424,18 +419,18 @@ QCoro::Task<> PayrollDeductionsTab::downloadPdf() {
 
 void PayrollDeductionsTab::refresh() {
     const bool hasPeriod = !periodUuid().isEmpty();
-    m_refresh->setEnabled(!m_loading);
-    m_pdf->setEnabled(hasPeriod && !m_loading);
-    m_perPageCombo->setEnabled(!m_loading);
+    m_refresh->setEnabled(!m_load.loading);
+    m_pdf->setEnabled(hasPeriod && !m_load.loading);
+    m_perPageCombo->setEnabled(!m_load.loading);
     m_range->setVisible(m_state.has_value());
     if (m_state) m_range->setText(m_state->rangeLabel);
     if (!hasPeriod) {
         m_message->setText(QStringLiteral("Sélectionnez ou créez une période de paie."));
         m_body->setCurrentWidget(m_message);
-    } else if (m_loading && !m_state) {
+    } else if (m_load.loading && !m_state) {
         m_body->setCurrentWidget(m_spinner);
-    } else if (m_error && !m_state) {
-        m_errorText->setText(*m_error);
+    } else if (m_load.error && !m_state) {
+        m_errorText->setText(*m_load.error);
         m_body->setCurrentWidget(m_errorBox);
     } else if (!m_state || m_state->rows.isEmpty()) {
         m_message->setText(QStringLiteral("Aucune paie calculée pour « %1 ».\nCalculez d’abord les bulletins dans "
@@ -450,10 +445,10 @@ void PayrollDeductionsTab::refresh() {
     if (m_state) {
         const int current = m_state->currentPage > 0 ? m_state->currentPage : m_page;
         m_pageLabel->setText(QStringLiteral("Page %1 / %2").arg(current).arg(m_state->lastPage));
-        m_first->setEnabled(!m_loading && current > 1);
-        m_previous->setEnabled(!m_loading && current > 1);
-        m_next->setEnabled(!m_loading && current < m_state->lastPage);
-        m_last->setEnabled(!m_loading && current < m_state->lastPage);
+        m_first->setEnabled(!m_load.loading && current > 1);
+        m_previous->setEnabled(!m_load.loading && current > 1);
+        m_next->setEnabled(!m_load.loading && current < m_state->lastPage);
+        m_last->setEnabled(!m_load.loading && current < m_state->lastPage);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 #include "features/payroll_runs/domain/payroll_deductions_state.h"
 
+#include "core/state/load_state.h"
 #include "core/utils/json.h"
 
 #include <qcoro/qcorotask.h>
@@ -42,11 +43,11 @@ public:
     void goToPage(int page);
     QCoro::Task<> downloadPdf();
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     int currentPage() const { return m_page; }
     int perPage() const { return m_perPage; }
     const std::optional<PayrollDeductions::State>& state() const { return m_state; }
-    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<QString>& error() const { return m_load.error; }
     // The grid's geometry for the width last laid out.
     PayrollDeductions::Geometry geometry() const { return m_geometry; }
     QTableView* grid() const { return m_grid; }
@@ -63,12 +64,10 @@ private:
     QList<JsonObject> m_periods;
     std::optional<JsonObject> m_period;
     std::optional<QString> m_symbol;
-    bool m_loading = false;
-    std::optional<QString> m_error;
+    LoadState m_load{.loading = false};
     std::optional<PayrollDeductions::State> m_state;
     int m_page = 1;
     int m_perPage = 25;
-    int m_loadCounter = 0;
     PayrollDeductions::Geometry m_geometry;
 
     QComboBox* m_periodCombo = nullptr;

@@ -17,7 +17,8 @@
 #include "core/widgets/chip.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
 #include <QDialog>
@@ -150,26 +151,16 @@ QPlainTextEdit* noteField(QDialog* dialog, const QString& name, int lines) {
 TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayrollTabInputs inputs, QWidget* parent)
     : QWidget(parent), m_inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("treasuryPayrollConfirmationsTab"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
-    m_loadingPage = new QWidget(m_stack);
-    auto* lp = new QVBoxLayout(m_loadingPage);
-    lp->addWidget(new LoadingIndicator(m_loadingPage), 0, Qt::AlignCenter);
+    m_loadingPage = LoadStatePages::loading(m_stack);
     m_stack->addWidget(m_loadingPage);
 
-    m_errorPage = new QWidget(m_stack);
-    auto* ep = new QVBoxLayout(m_errorPage);
-    ep->addStretch(1);
-    m_errorText = PlainLabel::create(QString(), m_errorPage, QStringLiteral("confirmationsError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    ep->addWidget(m_errorText);
-    auto* retry = button(QStringLiteral("Réessayer"), QStringLiteral("confirmationsRetry"), m_errorPage);
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
-    ep->addWidget(retry, 0, Qt::AlignCenter);
-    ep->addStretch(1);
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("confirmationsError"), QStringLiteral("confirmationsRetry"),
+                               [this] { reload(); });
+    m_errorPage = failed.widget;
+    m_errorText = failed.message;
     m_stack->addWidget(m_errorPage);
 
     m_listPage = new QWidget(m_stack);
@@ -208,7 +199,7 @@ TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayroll
     m_refresh->setObjectName(QStringLiteral("confirmationsRefresh"));
     m_refresh->setText(QStringLiteral("⟳"));
     m_refresh->setToolTip(QStringLiteral("Actualiser"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
+    connect(m_refresh, &QToolButton::clicked, this, &TreasuryPayrollConfirmationsTab::reload);
     head->addWidget(m_refresh, 0, Qt::AlignTop);
     bl->addLayout(head);
     m_cards = new QWidget(body);
@@ -232,7 +223,7 @@ TreasuryPayrollConfirmationsTab::TreasuryPayrollConfirmationsTab(TreasuryPayroll
         return true;
     });
     rebuildList();
-    QCoro::connect(load(), this, [] {});
+    reload();
 }
 
 TreasuryPayrollConfirmationsTab::~TreasuryPayrollConfirmationsTab() = default;
@@ -240,8 +231,10 @@ TreasuryPayrollConfirmationsTab::~TreasuryPayrollConfirmationsTab() = default;
 void TreasuryPayrollConfirmationsTab::setDegreeSchoolUuid(const QString& uuid) {
     if (uuid == m_inputs.degreeSchoolUuid) return;
     m_inputs.degreeSchoolUuid = uuid;
-    QCoro::connect(load(), this, [] {});
+    reload();
 }
+
+void TreasuryPayrollConfirmationsTab::reload() { QCoro::connect(load(), this, [] {}); }
 
 QCoro::Task<> TreasuryPayrollConfirmationsTab::load() {
     QPointer self(this);
@@ -280,7 +273,7 @@ void TreasuryPayrollConfirmationsTab::setIncludeSettled(bool include) {
         const QSignalBlocker block(m_includeChip);
         m_includeChip->setChecked(include);
     }
-    QCoro::connect(load(), this, [] {});
+    reload();
 }
 
 void TreasuryPayrollConfirmationsTab::applyQuery() {
@@ -329,10 +322,13 @@ bool TreasuryPayrollConfirmationsTab::replaceDetail(const QString& periodUuid, c
         for (const VisibleDestination& vd : vr.destinations) {
             if (row.destinations[vd.destination].key != key) continue;
             QWidget* fresh = destinationDetail(vr.row, vd, parent, true);
-            if (!parent->layout()->replaceWidget(old, fresh)) {
+            // The layout hands back the old detail's item, which is ours to delete.
+            QLayoutItem* previous = parent->layout()->replaceWidget(old, fresh);
+            if (!previous) {
                 delete fresh;
                 return false;
             }
+            delete previous;
             old->hide();
             old->deleteLater();
             return true;

@@ -47,6 +47,8 @@ public:
 
     void setDegreeSchoolUuid(const QString& uuid);
     QCoro::Task<> load();
+    // load(), tied to the tab's life.
+    void reload();
 
     // --- What the screen shows (tests).
     bool isLoading() const { return m_loading; }

@@ -11,13 +11,13 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/cache_refresh_banner.h"
-#include "core/widgets/custom_button.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
 #include "core/widgets/tailwind_data_table.h"
 #include "features/schools/presentation/widgets/geography_form_dialog.h"
+#include "features/schools/presentation/widgets/school_page_parts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -66,12 +66,21 @@ QToolButton* addButton(const QString& name, const QString& tooltip, std::functio
     return button;
 }
 
-QComboBox* filterCombo(const QString& name, const QString& tooltip) {
+// A filter by id: `chosen` hears the id picked (none for the "all" entry), except while `updating`
+// says the page is refilling the combos itself.
+QComboBox* filterCombo(const QString& name, const QString& tooltip, QObject* context, const bool& updating,
+                       std::function<void(std::optional<qint64>)> chosen) {
     auto* combo = new QComboBox;
     combo->setObjectName(name);
     combo->setToolTip(tooltip);
     combo->setAccessibleName(tooltip);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, context,
+                     [combo, &updating, chosen = std::move(chosen)](int index) {
+                         if (updating) return;
+                         const QVariant v = combo->itemData(index);
+                         chosen(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);
+                     });
     return combo;
 }
 
@@ -157,6 +166,60 @@ public:
         }
     }
 
+    // The header's search bar `name`, telling `onText` each change.
+    void addSearch(const QString& hint, const QString& name, std::function<void(const QString&)> onText) {
+        auto* search = new CustomSearchBar(hint, std::move(onText));
+        search->setObjectName(name);
+        header->addWidget(search);
+    }
+
+    // A record kind's rows: the table's text columns between "N°" and "ACTIONS", the edit action's
+    // tooltip and the cards' fields. `current` is the list as it stands when an edit is pressed (a
+    // reload may have replaced it); `edit` opens the form on a record.
+    template <typename Record>
+    struct Rows {
+        QList<std::pair<QString, std::function<QString(const Record&)>>> columns;
+        QString editTitle;
+        std::function<const QList<Record>&()> current;
+        std::function<void(const Record&)> edit;
+        std::function<QList<MobileListCardField>(const Record&)> cardFields;
+    };
+
+    // showRows over `records`, a row or a card per record as `rows` says; `owner` runs the edits.
+    template <typename Record>
+    void showRecords(const QList<Record>& records, const QList<int>& shown, const Rows<Record>& rows, QWidget* owner) {
+        const auto fill = [this, &records, &rows] {
+            QList<TailwindTableRow> tableRows;
+            tableRows.reserve(records.size());
+            for (int at = 0; at < records.size(); ++at) {
+                TailwindTableRow row;
+                row.cells.append(TailwindTableCell{});
+                for (const auto& column : rows.columns)
+                    row.cells.append(TailwindTableCell{.text = column.second(records[at])});
+                row.cells.append(TailwindTableCell{
+                    .actions = {editAction(rows.editTitle, [current = rows.current, edit = rows.edit, at] {
+                        if (at < current().size()) edit(current()[at]);
+                    })}});
+                tableRows.append(std::move(row));
+            }
+            QList<TailwindTableColumn> columns{{.label = QStringLiteral("N°"), .rowNumber = true}};
+            for (const auto& column : rows.columns) columns.append(TailwindTableColumn{.label = column.first});
+            columns.append(TailwindTableColumn{QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter});
+            table->setContent(std::move(columns), std::move(tableRows));
+        };
+        showRows(shown, fill, [&] {
+            QList<MobileListCard*> built;
+            for (int n = 0; n < shown.size(); ++n) {
+                const Record record = records[shown[n]];
+                built << new MobileListCard(
+                    record.title, rows.cardFields(record),
+                    {.index = QString::number(n + 1),
+                     .trailing = editMenuButton(owner, [edit = rows.edit, record] { edit(record); })});
+            }
+            return built;
+        });
+    }
+
     QString m_name;
     CacheRefreshBanner* banner;
     QVBoxLayout* header;
@@ -182,35 +245,12 @@ CitiesPage::CitiesPage(QWidget* parent) : QWidget(parent) {
     m_body = new QStackedWidget;
     layout->addWidget(m_body);
 
-    auto* loading = new QWidget;
-    loading->setObjectName(QStringLiteral("geographyLoading"));
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-
-    auto* error = new QWidget;
-    error->setObjectName(QStringLiteral("geographyError"));
-    auto* errorLayout = new QVBoxLayout(error);
-    errorLayout->addStretch(1);
-    auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 48, AppTheme::current().error));
-    errorLayout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(QStringLiteral("Erreur lors du chargement des données"));
-    title->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(title);
-    m_errorText = new QLabel;
-    m_errorText->setObjectName(QStringLiteral("geographyErrorText"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::current().error.name()));
-    errorLayout->addWidget(m_errorText);
-    auto* retry = new CustomButton(
-        QStringLiteral("Réessayer"), [this] { loadAll(); }, ButtonVariant::filled, QStringLiteral("refresh"));
-    retry->setObjectName(QStringLiteral("retryButton"));
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_body->addWidget(error);
+    m_body->addWidget(LoadStatePages::loading(nullptr, QStringLiteral("geographyLoading")));
+    const SchoolPageParts::LoadFailedPage error = SchoolPageParts::loadFailedPage(
+        QStringLiteral("geographyError"), 48, QStringLiteral("Erreur lors du chargement des données"),
+        QStringLiteral("geographyErrorText"), QStringLiteral(" font-size: 12px;"), [this] { loadAll(); });
+    m_errorText = error.text;
+    m_body->addWidget(error.page);
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("geographyTabs"));
@@ -233,13 +273,11 @@ CitiesPage::CitiesPage(QWidget* parent) : QWidget(parent) {
 CitiesPage::~CitiesPage() = default;
 
 void CitiesPage::buildCountriesTab() {
-    auto* search =
-        new CustomSearchBar(QStringLiteral("Rechercher un pays (nom, code, capitale)..."), [this](const QString& text) {
-            m_countrySearch = text;
-            refreshCountries();
-        });
-    search->setObjectName(QStringLiteral("countriesSearch"));
-    m_countriesTab->header->addWidget(search);
+    m_countriesTab->addSearch(QStringLiteral("Rechercher un pays (nom, code, capitale)..."),
+                              QStringLiteral("countriesSearch"), [this](const QString& text) {
+                                  m_countrySearch = text;
+                                  refreshCountries();
+                              });
     auto* row = new QHBoxLayout;
     auto* count = new QLabel;
     count->setObjectName(QStringLiteral("countriesCount"));
@@ -253,22 +291,18 @@ void CitiesPage::buildCountriesTab() {
 }
 
 void CitiesPage::buildProvincesTab() {
-    auto* search = new CustomSearchBar(QStringLiteral("Rechercher une province (nom, code, chef-lieu)..."),
-                                       [this](const QString& text) {
-                                           m_provinceSearch = text;
-                                           refreshProvinces();
-                                       });
-    search->setObjectName(QStringLiteral("provincesSearch"));
-    m_provincesTab->header->addWidget(search);
+    m_provincesTab->addSearch(QStringLiteral("Rechercher une province (nom, code, chef-lieu)..."),
+                              QStringLiteral("provincesSearch"), [this](const QString& text) {
+                                  m_provinceSearch = text;
+                                  refreshProvinces();
+                              });
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    auto* combo = filterCombo(QStringLiteral("provinceCountryFilter"), QStringLiteral("Filtrer par pays"));
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo](int index) {
-        if (m_updatingCombos) return;
-        const QVariant v = combo->itemData(index);
-        m_provinceCountryFilter = v.isValid() ? std::optional(v.toLongLong()) : std::nullopt;
-        refreshProvinces();
-    });
+    auto* combo = filterCombo(QStringLiteral("provinceCountryFilter"), QStringLiteral("Filtrer par pays"), this,
+                              m_updatingCombos, [this](std::optional<qint64> id) {
+                                  m_provinceCountryFilter = id;
+                                  refreshProvinces();
+                              });
     row->addWidget(combo, 1);
     row->addWidget(addButton(QStringLiteral("addProvinceButton"), QStringLiteral("Ajouter une province"),
                              [this] { openProvinceForm(); }));
@@ -276,28 +310,20 @@ void CitiesPage::buildProvincesTab() {
 }
 
 void CitiesPage::buildCitiesTab() {
-    auto* search = new CustomSearchBar(QStringLiteral("Rechercher une ville (nom, code, province)..."),
-                                       [this](const QString& text) {
-                                           m_citySearch = text;
-                                           refreshCityRows();
-                                       });
-    search->setObjectName(QStringLiteral("citiesSearch"));
-    m_citiesTab->header->addWidget(search);
+    m_citiesTab->addSearch(QStringLiteral("Rechercher une ville (nom, code, province)..."),
+                           QStringLiteral("citiesSearch"), [this](const QString& text) {
+                               m_citySearch = text;
+                               refreshCityRows();
+                           });
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    auto* country = filterCombo(QStringLiteral("cityCountryFilter"), QStringLiteral("Filtrer par pays"));
-    connect(country, &QComboBox::currentIndexChanged, this, [this, country](int index) {
-        if (m_updatingCombos) return;
-        const QVariant v = country->itemData(index);
-        chooseCityCountry(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);
-    });
-    auto* province = filterCombo(QStringLiteral("cityProvinceFilter"), QStringLiteral("Filtrer par province"));
-    connect(province, &QComboBox::currentIndexChanged, this, [this, province](int index) {
-        if (m_updatingCombos) return;
-        const QVariant v = province->itemData(index);
-        m_cityProvinceFilter = v.isValid() ? std::optional(v.toLongLong()) : std::nullopt;
-        refreshCities();
-    });
+    auto* country = filterCombo(QStringLiteral("cityCountryFilter"), QStringLiteral("Filtrer par pays"), this,
+                                m_updatingCombos, [this](std::optional<qint64> id) { chooseCityCountry(id); });
+    auto* province = filterCombo(QStringLiteral("cityProvinceFilter"), QStringLiteral("Filtrer par province"), this,
+                                 m_updatingCombos, [this](std::optional<qint64> id) {
+                                     m_cityProvinceFilter = id;
+                                     refreshCities();
+                                 });
     row->addWidget(country, 1);
     row->addWidget(province, 1);
     row->addWidget(
@@ -399,93 +425,48 @@ void CitiesPage::refreshCountries() {
     const QList<int> shown = shownCountries();
     findChild<QLabel*>(QStringLiteral("countriesCount"))
         ->setText(QString::number(shown.size()) + QStringLiteral(" pays"));
-    const auto& countries = m_lookups.countries();
-    const auto fill = [this, &countries] {
-        QList<TailwindTableRow> rows;
-        rows.reserve(countries.size());
-        for (int at = 0; at < countries.size(); ++at) {
-            const CountryModel& c = countries[at];
-            TailwindTableRow row;
-            row.cells = {{},
-                         {c.title},
-                         {orDash(c.code)},
-                         {orDash(c.capital)},
-                         {orDash(c.provincesCount)},
-                         {.actions = {editAction(QStringLiteral("Modifier le pays"), [this, at] {
-                              if (at < m_lookups.countries().size()) openCountryForm(m_lookups.countries()[at]);
-                          })}}};
-            rows.append(std::move(row));
-        }
-        m_countriesTab->table->setContent({{.label = QStringLiteral("N°"), .rowNumber = true},
-                                           {QStringLiteral("NOM")},
-                                           {QStringLiteral("CODE")},
-                                           {QStringLiteral("CAPITALE")},
-                                           {QStringLiteral("PROVINCES")},
-                                           {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
-                                          std::move(rows));
-    };
-    m_countriesTab->showRows(shown, fill, [&] {
-        QList<MobileListCard*> cards;
-        for (int n = 0; n < shown.size(); ++n) {
-            const CountryModel c = countries[shown[n]];
-            cards << new MobileListCard(
-                c.title,
-                {{QStringLiteral("Code"), c.code},
-                 {QStringLiteral("Capitale"), c.capital.value_or(QString())},
-                 {QStringLiteral("Provinces"), c.provincesCount ? QString::number(*c.provincesCount) : QString()}},
-                {.index = QString::number(n + 1), .trailing = editMenuButton(this, [this, c] { openCountryForm(c); })});
-        }
-        return cards;
-    });
+    using C = CountryModel;
+    m_countriesTab->showRecords<C>(
+        m_lookups.countries(), shown,
+        {.columns = {{QStringLiteral("NOM"), [](const C& c) { return c.title; }},
+                     {QStringLiteral("CODE"), [](const C& c) { return orDash(c.code); }},
+                     {QStringLiteral("CAPITALE"), [](const C& c) { return orDash(c.capital); }},
+                     {QStringLiteral("PROVINCES"), [](const C& c) { return orDash(c.provincesCount); }}},
+         .editTitle = QStringLiteral("Modifier le pays"),
+         .current = [this]() -> const QList<C>& { return m_lookups.countries(); },
+         .edit = [this](const C& c) { openCountryForm(c); },
+         .cardFields = [](const C& c) -> QList<MobileListCardField> {
+             return {{QStringLiteral("Code"), c.code},
+                     {QStringLiteral("Capitale"), c.capital.value_or(QString())},
+                     {QStringLiteral("Provinces"), c.provincesCount ? QString::number(*c.provincesCount) : QString()}};
+         }},
+        this);
 }
 
 void CitiesPage::refreshProvinces() {
     findChild<QToolButton*>(QStringLiteral("addProvinceButton"))->setEnabled(!m_lookups.countries().isEmpty());
-    const QList<int> shown = shownProvinces();
-    const auto& provinces = m_lookups.provinces();
-    const auto fill = [this, &provinces] {
-        QList<TailwindTableRow> rows;
-        rows.reserve(provinces.size());
-        for (int at = 0; at < provinces.size(); ++at) {
-            const ProvinceModel& p = provinces[at];
-            const CountryModel* country = m_lookups.countryOfProvince(p);
-            TailwindTableRow row;
-            row.cells = {{},
-                         {p.title},
-                         {orDash(p.code)},
-                         {orDash(p.headquarters)},
-                         {country ? country->title : kDash},
-                         {orDash(p.citiesCount)},
-                         {.actions = {editAction(QStringLiteral("Modifier la province"), [this, at] {
-                              if (at < m_lookups.provinces().size()) openProvinceForm(m_lookups.provinces()[at]);
-                          })}}};
-            rows.append(std::move(row));
-        }
-        m_provincesTab->table->setContent({{.label = QStringLiteral("N°"), .rowNumber = true},
-                                           {QStringLiteral("NOM")},
-                                           {QStringLiteral("CODE")},
-                                           {QStringLiteral("CHEF-LIEU")},
-                                           {QStringLiteral("PAYS")},
-                                           {QStringLiteral("VILLES")},
-                                           {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
-                                          std::move(rows));
+    using P = ProvinceModel;
+    const auto countryTitle = [this](const P& p) {
+        const CountryModel* country = m_lookups.countryOfProvince(p);
+        return country ? country->title : kDash;
     };
-    m_provincesTab->showRows(shown, fill, [&] {
-        QList<MobileListCard*> cards;
-        for (int n = 0; n < shown.size(); ++n) {
-            const ProvinceModel p = provinces[shown[n]];
-            const CountryModel* country = m_lookups.countryOfProvince(p);
-            cards << new MobileListCard(
-                p.title,
-                {{QStringLiteral("Code"), p.code},
-                 {QStringLiteral("Chef-lieu"), p.headquarters.value_or(QString())},
-                 {QStringLiteral("Pays"), country ? country->title : kDash},
-                 {QStringLiteral("Villes"), p.citiesCount ? QString::number(*p.citiesCount) : QString()}},
-                {.index = QString::number(n + 1),
-                 .trailing = editMenuButton(this, [this, p] { openProvinceForm(p); })});
-        }
-        return cards;
-    });
+    m_provincesTab->showRecords<P>(
+        m_lookups.provinces(), shownProvinces(),
+        {.columns = {{QStringLiteral("NOM"), [](const P& p) { return p.title; }},
+                     {QStringLiteral("CODE"), [](const P& p) { return orDash(p.code); }},
+                     {QStringLiteral("CHEF-LIEU"), [](const P& p) { return orDash(p.headquarters); }},
+                     {QStringLiteral("PAYS"), countryTitle},
+                     {QStringLiteral("VILLES"), [](const P& p) { return orDash(p.citiesCount); }}},
+         .editTitle = QStringLiteral("Modifier la province"),
+         .current = [this]() -> const QList<P>& { return m_lookups.provinces(); },
+         .edit = [this](const P& p) { openProvinceForm(p); },
+         .cardFields = [countryTitle](const P& p) -> QList<MobileListCardField> {
+             return {{QStringLiteral("Code"), p.code},
+                     {QStringLiteral("Chef-lieu"), p.headquarters.value_or(QString())},
+                     {QStringLiteral("Pays"), countryTitle(p)},
+                     {QStringLiteral("Villes"), p.citiesCount ? QString::number(*p.citiesCount) : QString()}};
+         }},
+        this);
 }
 
 void CitiesPage::refreshCities() {
@@ -510,49 +491,29 @@ void CitiesPage::refreshCities() {
 }
 
 void CitiesPage::refreshCityRows() {
-    const QList<int> shown = shownCities();
-    const auto& cities = m_lookups.cities();
-    const auto fill = [this, &cities] {
-        QList<TailwindTableRow> rows;
-        rows.reserve(cities.size());
-        for (int row = 0; row < cities.size(); ++row) {
-            const CityModel& c = cities[row];
-            const ProvinceModel* province = m_lookups.provinceForCity(c);
-            const CountryModel* country = m_lookups.countryForCity(c);
-            TailwindTableRow tableRow;
-            tableRow.cells = {{},
-                              {c.title},
-                              {orDash(c.code)},
-                              {province ? province->title : kDash},
-                              {country ? country->title : kDash},
-                              {.actions = {editAction(QStringLiteral("Modifier la ville"), [this, row] {
-                                   if (row < m_lookups.cities().size()) openCityForm(m_lookups.cities()[row]);
-                               })}}};
-            rows.append(std::move(tableRow));
-        }
-        m_citiesTab->table->setContent({{.label = QStringLiteral("N°"), .rowNumber = true},
-                                        {QStringLiteral("NOM")},
-                                        {QStringLiteral("CODE")},
-                                        {QStringLiteral("PROVINCE")},
-                                        {QStringLiteral("PAYS")},
-                                        {QStringLiteral("ACTIONS"), Qt::AlignRight | Qt::AlignVCenter}},
-                                       std::move(rows));
+    using C = CityModel;
+    const auto provinceTitle = [this](const C& c) {
+        const ProvinceModel* province = m_lookups.provinceForCity(c);
+        return province ? province->title : kDash;
     };
-    m_citiesTab->showRows(shown, fill, [&] {
-        QList<MobileListCard*> cards;
-        for (int n = 0; n < shown.size(); ++n) {
-            const CityModel c = cities[shown[n]];
-            const ProvinceModel* province = m_lookups.provinceForCity(cities[shown[n]]);
-            const CountryModel* country = m_lookups.countryForCity(cities[shown[n]]);
-            cards << new MobileListCard(
-                c.title,
-                {{QStringLiteral("Code"), c.code},
-                 {QStringLiteral("Province"), province ? province->title : kDash},
-                 {QStringLiteral("Pays"), country ? country->title : kDash}},
-                {.index = QString::number(n + 1), .trailing = editMenuButton(this, [this, c] { openCityForm(c); })});
-        }
-        return cards;
-    });
+    const auto countryTitle = [this](const C& c) {
+        const CountryModel* country = m_lookups.countryForCity(c);
+        return country ? country->title : kDash;
+    };
+    m_citiesTab->showRecords<C>(m_lookups.cities(), shownCities(),
+                                {.columns = {{QStringLiteral("NOM"), [](const C& c) { return c.title; }},
+                                             {QStringLiteral("CODE"), [](const C& c) { return orDash(c.code); }},
+                                             {QStringLiteral("PROVINCE"), provinceTitle},
+                                             {QStringLiteral("PAYS"), countryTitle}},
+                                 .editTitle = QStringLiteral("Modifier la ville"),
+                                 .current = [this]() -> const QList<C>& { return m_lookups.cities(); },
+                                 .edit = [this](const C& c) { openCityForm(c); },
+                                 .cardFields = [provinceTitle, countryTitle](const C& c) -> QList<MobileListCardField> {
+                                     return {{QStringLiteral("Code"), c.code},
+                                             {QStringLiteral("Province"), provinceTitle(c)},
+                                             {QStringLiteral("Pays"), countryTitle(c)}};
+                                 }},
+                                this);
 }
 
 QCoro::Task<> CitiesPage::openCountryForm(std::optional<CountryModel> country) {

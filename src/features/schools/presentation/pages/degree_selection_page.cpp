@@ -11,12 +11,10 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
-#include "core/widgets/custom_button.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,17 +75,9 @@ DegreeSelectionPage::DegreeSelectionPage(QList<DegreeSchoolModel> degreeSchools,
         SchoolPageParts::fadeIn(card, 800, 400 + 100 * i);
     }
 
-    m_bottomBar = new QWidget(this);
-    m_bottomBar->setObjectName(QStringLiteral("degreeSelectionBottomBar"));
-    auto* bar = new QHBoxLayout(m_bottomBar);
-    bar->setContentsMargins(16, 8, 16, 16);
-    auto* next = new CustomButton(
-        QStringLiteral("Suivant"), [this] { onNext(); }, ButtonVariant::filled, {}, CustomButton::kFullWidth, 56);
-    next->setObjectName(QStringLiteral("degreeSelectionNextButton"));
-    SchoolPageParts::limitWidth(next, {std::nullopt, 600, 700});
-    bar->addStretch(0);
-    bar->addWidget(next, 1);
-    bar->addStretch(0);
+    m_bottomBar = SchoolPageParts::nextBar(
+        QStringLiteral("degreeSelectionBottomBar"), QStringLiteral("degreeSelectionNextButton"),
+        {std::nullopt, 600, 700}, [this] { onNext(); }, this);
     page->addWidget(m_bottomBar);
 
     if (m_cubit) connect(m_cubit, &StateHolder::changed, this, &DegreeSelectionPage::refresh);
@@ -174,11 +164,7 @@ void DegreeSelectionPage::refresh() {
 void DegreeSelectionPage::onNext() {
     if (!m_cubit || !m_cubit->state()) return;
     HomeSchoolFlowHandler::degreeSchoolChosen(*m_cubit->state());
-    QPointer self(this);
-    QTimer::singleShot(100, this, [self] {
-        if (!self || !self->isVisible()) return;
-        if (Navigator* nav = Navigator::of(self)) nav->popRoute(self);
-    });
+    SchoolPageParts::leaveAfterChoice(this);
 }
 
 void DegreeSelectionPage::openCreate() {

@@ -63,6 +63,22 @@ private:
     QBoxLayout* m_layout;
 };
 
+// The tick box of `id` in a section's chosen list (`chosen`, read at each toggle): ticking adds the
+// id once, unticking removes it.
+QCheckBox* choiceBox(const QString& title, const QString& name, const QString& id, bool ticked, bool enabled,
+                     std::function<QStringList&()> chosen, QWidget* body) {
+    auto* box = new QCheckBox(title, body);
+    box->setObjectName(name);
+    box->setChecked(ticked);
+    box->setEnabled(enabled);
+    QObject::connect(box, &QCheckBox::toggled, box, [chosen = std::move(chosen), id](bool on) {
+        QStringList& list = chosen();
+        if (on && !list.contains(id)) list.append(id);
+        if (!on) list.removeAll(id);
+    });
+    return box;
+}
+
 QLabel* logoSquare(const QByteArray& bytes, QWidget* parent) {
     auto* square = new QLabel(parent);
     square->setObjectName(QStringLiteral("essentialSetupLogoPreview"));
@@ -228,41 +244,33 @@ QCoro::Task<> SchoolEssentialSetupPage::continueFromSections() {
     }
 }
 
-void SchoolEssentialSetupPage::continueFromComplete() {
+void SchoolEssentialSetupPage::continueWhenEverySection(int next, const QString& ask,
+                                                        const std::function<bool(const QString& key)>& done) {
     for (const DegreeModel& degree : d->selectedDegrees()) {
-        const QString key = degreeIdentityKey(degree);
-        const auto draft = d->profileDraftsByKey.constFind(key);
-        if (draft == d->profileDraftsByKey.cend() || draft->title.trimmed().isEmpty()) {
-            snack(QStringLiteral("Indiquez un titre pour « ") + essentialSectionName(degree) + QStringLiteral(" »."));
+        if (!done(degreeIdentityKey(degree))) {
+            snack(ask + essentialSectionName(degree) + QStringLiteral(" »."));
             return;
         }
     }
-    d->tabs[2] = 0;
-    goToStep(2);
+    d->tabs[next] = 0;
+    goToStep(next);
+}
+
+void SchoolEssentialSetupPage::continueFromComplete() {
+    continueWhenEverySection(2, QStringLiteral("Indiquez un titre pour « "), [this](const QString& key) {
+        const auto draft = d->profileDraftsByKey.constFind(key);
+        return draft != d->profileDraftsByKey.cend() && !draft->title.trimmed().isEmpty();
+    });
 }
 
 void SchoolEssentialSetupPage::continueFromOptions() {
-    for (const DegreeModel& degree : d->selectedDegrees()) {
-        if (d->selectedOptionIdsByKey.value(degreeIdentityKey(degree)).isEmpty()) {
-            snack(QStringLiteral("Sélectionnez au moins une option pour « ") + essentialSectionName(degree) +
-                  QStringLiteral(" »."));
-            return;
-        }
-    }
-    d->tabs[3] = 0;
-    goToStep(3);
+    continueWhenEverySection(3, QStringLiteral("Sélectionnez au moins une option pour « "),
+                             [this](const QString& key) { return !d->selectedOptionIdsByKey.value(key).isEmpty(); });
 }
 
 void SchoolEssentialSetupPage::continueFromDays() {
-    for (const DegreeModel& degree : d->selectedDegrees()) {
-        if (d->selectedDayIdsByKey.value(degreeIdentityKey(degree)).isEmpty()) {
-            snack(QStringLiteral("Cochez au moins un jour pour « ") + essentialSectionName(degree) +
-                  QStringLiteral(" »."));
-            return;
-        }
-    }
-    d->tabs[4] = 0;
-    goToStep(4);
+    continueWhenEverySection(4, QStringLiteral("Cochez au moins un jour pour « "),
+                             [this](const QString& key) { return !d->selectedDayIdsByKey.value(key).isEmpty(); });
 }
 
 // --- Hour rows and logos -----------------------------------------------------------------------
@@ -441,16 +449,10 @@ void SchoolEssentialSetupPage::buildOptionsStep(QWidget* body, QVBoxLayout* colu
     }
     for (const OptionModel& option : options) {
         const QString id = essentialOptionRef(option);
-        auto* box = new QCheckBox(option.title, body);
-        box->setObjectName(QStringLiteral("essentialSetupOption_") + id);
-        box->setChecked(d->selectedOptionIdsByKey.value(key).contains(id));
-        box->setEnabled(!d->saving);
-        connect(box, &QCheckBox::toggled, this, [this, key, id](bool on) {
-            QStringList& chosen = d->selectedOptionIdsByKey[key];
-            if (on && !chosen.contains(id)) chosen.append(id);
-            if (!on) chosen.removeAll(id);
-        });
-        column->addWidget(box);
+        column->addWidget(choiceBox(
+            option.title, QStringLiteral("essentialSetupOption_") + id, id,
+            d->selectedOptionIdsByKey.value(key).contains(id), !d->saving,
+            [this, key]() -> QStringList& { return d->selectedOptionIdsByKey[key]; }, body));
     }
 }
 
@@ -458,16 +460,10 @@ void SchoolEssentialSetupPage::buildDaysStep(QWidget* body, QVBoxLayout* column,
     if (!d->selectedDayIdsByKey.contains(key)) d->selectedDayIdsByKey.insert(key, {});
     for (const StudyDayModel& day : d->studyDays) {
         const QString id = essentialDayId(day);
-        auto* box = new QCheckBox(day.title, body);
-        box->setObjectName(QStringLiteral("essentialSetupDay_") + id);
-        box->setChecked(!id.isEmpty() && d->selectedDayIdsByKey.value(key).contains(id));
-        box->setEnabled(!d->saving && !id.isEmpty());
-        connect(box, &QCheckBox::toggled, this, [this, key, id](bool on) {
-            QStringList& chosen = d->selectedDayIdsByKey[key];
-            if (on && !chosen.contains(id)) chosen.append(id);
-            if (!on) chosen.removeAll(id);
-        });
-        column->addWidget(box);
+        column->addWidget(choiceBox(
+            day.title, QStringLiteral("essentialSetupDay_") + id, id,
+            !id.isEmpty() && d->selectedDayIdsByKey.value(key).contains(id), !d->saving && !id.isEmpty(),
+            [this, key]() -> QStringList& { return d->selectedDayIdsByKey[key]; }, body));
     }
 }
 

@@ -41,6 +41,9 @@ private:
     QCoro::Task<> prepareDraftData();
     QCoro::Task<int> firstIncompleteStep();
     QCoro::Task<> continueFromSections();
+    // Goes on to step `next` (on its first tab) once every selected section is `done`; else names
+    // the first one that is not after `ask`.
+    void continueWhenEverySection(int next, const QString& ask, const std::function<bool(const QString& key)>& done);
     void continueFromComplete();
     void continueFromOptions();
     void continueFromDays();

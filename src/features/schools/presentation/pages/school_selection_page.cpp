@@ -10,12 +10,10 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
-#include "core/widgets/custom_button.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,17 +56,9 @@ SchoolSelectionPage::SchoolSelectionPage(QList<SchoolModel> schools, SchoolCubit
         SchoolPageParts::fadeIn(card, 600, 200 + 100 * i);
     }
 
-    m_bottomBar = new QWidget(this);
-    m_bottomBar->setObjectName(QStringLiteral("schoolSelectionBottomBar"));
-    auto* bar = new QHBoxLayout(m_bottomBar);
-    bar->setContentsMargins(16, 8, 16, 16);
-    m_next = new CustomButton(
-        QStringLiteral("Suivant"), [this] { onNext(); }, ButtonVariant::filled, {}, CustomButton::kFullWidth, 56);
-    m_next->setObjectName(QStringLiteral("schoolSelectionNextButton"));
-    SchoolPageParts::limitWidth(m_next, {std::nullopt, 600, 800});
-    bar->addStretch(0);
-    bar->addWidget(m_next, 1);
-    bar->addStretch(0);
+    m_bottomBar = SchoolPageParts::nextBar(
+        QStringLiteral("schoolSelectionBottomBar"), QStringLiteral("schoolSelectionNextButton"),
+        {std::nullopt, 600, 800}, [this] { onNext(); }, this);
     page->addWidget(m_bottomBar);
 
     if (m_holder) connect(m_holder, &StateHolder::changed, this, &SchoolSelectionPage::refresh);
@@ -138,12 +128,8 @@ void SchoolSelectionPage::onNext() {
         HomeSchoolFlowHandler::schoolChosen(*m_holder->state());
     else
         HomeSchoolFlowHandler::refresh();
-    QPointer self(this);
-    QTimer::singleShot(100, this, [self] {
-        if (!self || !self->isVisible()) return;
-        // Shown as a route of its own (outside the flow): leave it.
-        if (Navigator* nav = Navigator::of(self)) nav->popRoute(self);
-    });
+    // Shown as a route of its own (outside the flow): leave it.
+    SchoolPageParts::leaveAfterChoice(this);
 }
 
 void SchoolSelectionPage::openCreateSchool() {

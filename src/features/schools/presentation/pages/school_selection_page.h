@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class CustomButton;
 class PageAppBar;
 class QVBoxLayout;
 class SchoolCubit;
@@ -34,5 +33,4 @@ private:
     PageAppBar* m_appBar;
     QList<TappableCard*> m_cards;
     QWidget* m_bottomBar;
-    CustomButton* m_next;
 };

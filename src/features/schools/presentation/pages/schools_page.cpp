@@ -14,7 +14,7 @@
 #include "core/widgets/custom_button.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/home_stats_card.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -159,34 +159,12 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
     m_detailHost->layout()->setContentsMargins(0, 0, 0, 0);
     m_body->addWidget(m_detailHost);
 
-    auto* loading = new QWidget;
-    loading->setObjectName(QStringLiteral("schoolsLoading"));
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-
-    auto* error = new QWidget;
-    error->setObjectName(QStringLiteral("schoolsError"));
-    auto* errorLayout = new QVBoxLayout(error);
-    errorLayout->addStretch(1);
-    auto* errorIcon = new QLabel;
-    errorIcon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), 64, AppTheme::current().error));
-    errorLayout->addWidget(errorIcon, 0, Qt::AlignHCenter);
-    auto* errorTitle = new QLabel(QStringLiteral("Erreur lors du chargement des écoles"));
-    errorTitle->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(errorTitle);
-    m_errorText = new QLabel;
-    m_errorText->setObjectName(QStringLiteral("schoolsErrorText"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
-    errorLayout->addWidget(m_errorText);
-    auto* retry = new CustomButton(
-        QStringLiteral("Réessayer"), [this] { loadSchools(); }, ButtonVariant::filled, QStringLiteral("refresh"));
-    retry->setObjectName(QStringLiteral("retryButton"));
-    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_body->addWidget(error);
+    m_body->addWidget(LoadStatePages::loading(nullptr, QStringLiteral("schoolsLoading")));
+    const SchoolPageParts::LoadFailedPage error = SchoolPageParts::loadFailedPage(
+        QStringLiteral("schoolsError"), 64, QStringLiteral("Erreur lors du chargement des écoles"),
+        QStringLiteral("schoolsErrorText"), QString(), [this] { loadSchools(); });
+    m_errorText = error.text;
+    m_body->addWidget(error.page);
 
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("schoolsList"));

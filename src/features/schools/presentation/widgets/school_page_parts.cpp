@@ -65,6 +65,30 @@ void limitWidth(QWidget* widget, ResponsiveColumn::Widths widths) {
     apply();
 }
 
+QWidget* nextBar(const QString& name, const QString& buttonName, ResponsiveColumn::Widths widths,
+                 std::function<void()> onNext, QWidget* parent) {
+    auto* barWidget = new QWidget(parent);
+    barWidget->setObjectName(name);
+    auto* bar = new QHBoxLayout(barWidget);
+    bar->setContentsMargins(16, 8, 16, 16);
+    auto* next = new CustomButton(QStringLiteral("Suivant"), std::move(onNext), ButtonVariant::filled, {},
+                                  CustomButton::kFullWidth, 56);
+    next->setObjectName(buttonName);
+    limitWidth(next, widths);
+    bar->addStretch(0);
+    bar->addWidget(next, 1);
+    bar->addStretch(0);
+    return barWidget;
+}
+
+void leaveAfterChoice(QWidget* page) {
+    QPointer self(page);
+    QTimer::singleShot(100, page, [self] {
+        if (!self || !self->isVisible()) return;
+        if (Navigator* nav = Navigator::of(self)) nav->popRoute(self);
+    });
+}
+
 void fadeIn(QWidget* widget, int durationMs, int delayMs) {
     if (!widget || durationMs <= 0) return;
     EntranceAnimation::play(widget, {.dy = 0, .durationMs = durationMs, .delayMs = delayMs});
@@ -150,6 +174,33 @@ QWidget* errorWithRetry(const QString& message, const QString& retryName, std::f
     column->addWidget(retry, 0, Qt::AlignLeft);
     if (label) *label = text;
     return block;
+}
+
+LoadFailedPage loadFailedPage(const QString& name, int iconSize, const QString& title, const QString& textName,
+                              const QString& textStyle, std::function<void()> onRetry) {
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("error_outline"), iconSize, AppTheme::current().error));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* heading = new QLabel(title);
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    auto* text = new QLabel;
+    text->setObjectName(textName);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()) + textStyle);
+    column->addWidget(text);
+    auto* retry = new CustomButton(QStringLiteral("Réessayer"), std::move(onRetry), ButtonVariant::filled,
+                                   QStringLiteral("refresh"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return {page, text};
 }
 
 QList<FileFilter> logoFileFilters() {

@@ -36,6 +36,12 @@ QLabel* iconBadge(const QString& iconName, int diameter, int iconSize, const QCo
                   QWidget* parent = nullptr);
 // Holds `widget` to at most the width of its window class (none: no limit), followed on resize.
 void limitWidth(QWidget* widget, ResponsiveColumn::Widths widths);
+// The bottom bar `name` of a choice page: the full-width filled "Suivant" button `buttonName` (56
+// high, capped at `widths`) between stretches, running `onNext`. The page shows it once a choice is held.
+QWidget* nextBar(const QString& name, const QString& buttonName, ResponsiveColumn::Widths widths,
+                 std::function<void()> onNext, QWidget* parent);
+// After a choice is passed on: leaves `page`'s route a moment later, unless it is no longer shown.
+void leaveAfterChoice(QWidget* page);
 // Fades `widget` in over `durationMs` after `delayMs` (nothing when animations are off).
 void fadeIn(QWidget* widget, int durationMs, int delayMs = 0);
 // Shows a small spinner (18 px) in place of the button's label while busy, and the label again after.
@@ -71,6 +77,15 @@ Field* addCaptioned(QVBoxLayout* layout, Field* field, const QString& name, cons
 // that runs `onRetry`; the label is handed back through `label` when asked.
 QWidget* errorWithRetry(const QString& message, const QString& retryName, std::function<void()> onRetry,
                         QWidget* parent, QLabel** label = nullptr);
+// A list screen's failed-load page `name`: the error icon (`iconSize`), `title`, the failure's text
+// (plain, centred, in the error colour then `textStyle`, named `textName`) and the filled
+// "Réessayer" button "retryButton" running `onRetry`.
+struct LoadFailedPage {
+    QWidget* page;
+    QLabel* text;
+};
+LoadFailedPage loadFailedPage(const QString& name, int iconSize, const QString& title, const QString& textName,
+                              const QString& textStyle, std::function<void()> onRetry);
 // The image kinds a section logo may be picked from.
 QList<FileFilter> logoFileFilters();
 

@@ -11,7 +11,7 @@
 #include "core/network/api_envelope.h"
 #include "core/network/user_facing_error.h"
 #include "core/utils/json_parse.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
 #include <QBoxLayout>
@@ -130,20 +130,21 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
 
     // "Titulaire": 0 loading, 1 error, 2 no holder, 3 holder cards.
     m_holderStack = new QStackedWidget(m_tabs);
-    auto* loading = new QWidget(m_holderStack);
-    (new QVBoxLayout(loading))->addWidget(new LoadingIndicator(loading), 0, Qt::AlignCenter);
-    m_holderStack->addWidget(loading);
+    m_holderStack->addWidget(LoadStatePages::loading(m_holderStack));
     auto* errorPage = new QWidget(m_holderStack);
     auto* errorLayout = new QVBoxLayout(errorPage);
     errorLayout->addStretch();
     m_holderErrorText = PlainLabel::create(QString(), errorPage, QStringLiteral("studentCourseHolderError"));
     m_holderErrorText->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(m_holderErrorText);
-    auto* retry = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Réessayer"), errorPage);
+    auto* retry =
+        new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Réessayer"), errorPage);
     retry->setObjectName(QStringLiteral("studentCourseHolderRetry"));
     connect(retry, &QPushButton::clicked, this, [this] {
-        if (m_retryBootstrap) bootstrap();
-        else loadCourseHolders();
+        if (m_retryBootstrap)
+            bootstrap();
+        else
+            loadCourseHolders();
     });
     errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
     errorLayout->addStretch();
@@ -171,11 +172,9 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     scroll->setWidget(cards);
     m_holderStack->addWidget(scroll);
     m_tabs->addTab(m_holderStack, QStringLiteral("Titulaire"));
-    for (const QString& name : {QStringLiteral("Plan du cours"), QStringLiteral("Contenus"), QStringLiteral("Exercices"),
-                                QStringLiteral("Prof IA")}) {
-        auto* waiting = new QWidget(m_tabs);
-        (new QVBoxLayout(waiting))->addWidget(new LoadingIndicator(waiting), 0, Qt::AlignCenter);
-        m_tabs->addTab(waiting, name);
+    for (const QString& name : {QStringLiteral("Plan du cours"), QStringLiteral("Contenus"),
+                                QStringLiteral("Exercices"), QStringLiteral("Prof IA")}) {
+        m_tabs->addTab(LoadStatePages::loading(m_tabs), name);
     }
 
     refresh();

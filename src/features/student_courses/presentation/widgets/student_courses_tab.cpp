@@ -6,7 +6,6 @@
 #include "core/network/user_facing_error.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -33,8 +31,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool course = index.data(StudentCoursesTableModel::RowKindRole).toInt() ==
-                            int(StudentCoursesTableModel::RowKind::course);
+        const bool course =
+            index.data(StudentCoursesTableModel::RowKindRole).toInt() == int(StudentCoursesTableModel::RowKind::course);
         if (!course) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -47,7 +45,8 @@ public:
         QStyledItemDelegate::paint(painter, text, index);
         painter->save();
         painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-        const QRect chevron(option.rect.right() - kChevronWidth, option.rect.top(), kChevronWidth, option.rect.height());
+        const QRect chevron(option.rect.right() - kChevronWidth, option.rect.top(), kChevronWidth,
+                            option.rect.height());
         painter->drawText(chevron, Qt::AlignCenter, QStringLiteral("›"));
         painter->restore();
     }
@@ -63,22 +62,14 @@ StudentCoursesTab::StudentCoursesTab(StudentModel student, QWidget* parent)
     setObjectName(QStringLiteral("studentCoursesTab"));
     m_stack = ListPageParts::fillWithStack(this);
 
-    m_loadingPage = new LoadingIndicator(m_stack);
-    m_loadingPage->setObjectName(QStringLiteral("studentCoursesLoading"));
+    m_loadingPage = LoadStatePages::loading(m_stack, QStringLiteral("studentCoursesLoading"));
     m_stack->addWidget(m_loadingPage);
 
-    m_errorPage = new QWidget(m_stack);
-    auto* errorColumn = new QVBoxLayout(m_errorPage);
-    errorColumn->addStretch();
-    m_errorText = PlainLabel::create(QString(), m_errorPage, QStringLiteral("studentCoursesError"), false);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), m_errorPage);
-    retry->setObjectName(QStringLiteral("studentCoursesRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { QCoro::connect(load(), this, [] {}); });
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("studentCoursesError"), QStringLiteral("studentCoursesRetry"),
+                               [this] { QCoro::connect(load(), this, [] {}); }, {.retryAlignment = Qt::AlignHCenter});
+    m_errorPage = failed.widget;
+    m_errorText = failed.message;
     m_stack->addWidget(m_errorPage);
 
     auto reload = [self = QPointer(this)]() -> QCoro::Task<> {
@@ -185,7 +176,8 @@ void StudentCoursesTab::selectCourse(const CourseModel& course) {
     closeCourse();
     m_selectedCourse = course;
     m_detail = new StudentCourseDetailContent(
-        course, [self = QPointer(this)] {
+        course,
+        [self = QPointer(this)] {
             if (self) self->closeCourse();
         },
         m_data.classRoom, m_data.schoolYear, m_detailHost);
@@ -209,22 +201,28 @@ void StudentCoursesTab::closeCourse() {
 
 void StudentCoursesTab::fitTableHeight() {
     const int columns = int(m_model->maxColumns().size());
-    const QList<int> widths = StudentCoursesTableModel::columnWidths(columns);
-    for (int i = 0; i < widths.size(); ++i) m_table->setColumnWidth(i, widths[i]);
+    // The set widths, widened where a heading (a period or exam named in full) needs more.
+    QList<int> widths = StudentCoursesTableModel::columnWidths(columns);
+    int width = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        widths[i] = std::max(widths[i], m_table->horizontalHeader()->sectionSizeHint(i));
+        m_table->setColumnWidth(i, widths[i]);
+        width += widths[i];
+    }
     m_table->clearSpans();
     int height = m_table->horizontalHeader()->sizeHint().height();
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const auto kind = m_model->rowKind(row);
-        int rowHeight = kCourseRowHeight;
+        // Two lines of the title, or as many as a long title takes.
+        int rowHeight = std::max(kCourseRowHeight, static_cast<QAbstractItemView*>(m_table)->sizeHintForRow(row));
         if (kind != StudentCoursesTableModel::RowKind::course) {
             m_table->setSpan(row, 0, 1, m_model->columnCount());
-            rowHeight = kind == StudentCoursesTableModel::RowKind::domainBanner ? kDomainBannerHeight
-                                                                                 : kSubDomainBannerHeight;
+            rowHeight =
+                kind == StudentCoursesTableModel::RowKind::domainBanner ? kDomainBannerHeight : kSubDomainBannerHeight;
         }
         m_table->setRowHeight(row, rowHeight);
         height += rowHeight;
     }
-    const int width = StudentCoursesTableModel::tableWidth(columns);
     m_table->setMaximumWidth(width + 2 * m_table->frameWidth());
     height += 2 * m_table->frameWidth() + m_table->horizontalScrollBar()->sizeHint().height();
     m_table->setFixedHeight(height);

@@ -75,10 +75,6 @@ QList<int> StudentCoursesTableModel::columnWidths(int maxColumns) {
     return widths;
 }
 
-int StudentCoursesTableModel::tableWidth(int maxColumns) {
-    return kTitleWidth + kMaxColumnWidth * maxColumns + kHoursWidth + kProfWidth;
-}
-
 int StudentCoursesTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }

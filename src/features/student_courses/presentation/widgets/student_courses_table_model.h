@@ -35,7 +35,6 @@ public:
     static QString plainToolTip(const QString& text);
 
     static QList<int> columnWidths(int maxColumns);
-    static int tableWidth(int maxColumns);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -30,13 +30,6 @@ namespace {
 
 enum Page { loadingPage, errorPage, loadedPage };
 
-template <typename T>
-QList<T> readList(const JsonObject& data, std::string_view key) {
-    QList<T> out;
-    for (const JsonObject* item : ScheduleContextModel::maps(JsonParse::field(data, key))) out << T::fromJson(*item);
-    return out;
-}
-
 QString abbrevOrTitle(const std::optional<QString>& abbreviation, const QString& title) {
     return abbreviation && !abbreviation->trimmed().isEmpty() ? *abbreviation : title;
 }
@@ -110,9 +103,7 @@ QString StudentMySchedulePage::formatClassRoomDisplay(const ClassRoomModel& clas
 
 QCoro::Task<> StudentMySchedulePage::loadData() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
     const ApiClient client;
     try {
@@ -126,9 +117,9 @@ QCoro::Task<> StudentMySchedulePage::loadData() {
         for (const char* key : {"level", "option", "degree_school"})
             if (const Json& value = JsonParse::field(*data, key); value.is_object()) classJson[key] = value;
         const ClassRoomModel classRoom = ClassRoomModel::fromJson(classJson);
-        const QList<ScheduleModel> schedules = readList<ScheduleModel>(*data, "schedules");
-        const QList<StudyDayModel> days = readList<StudyDayModel>(*data, "study_days");
-        const QList<StudyHourModel> hours = readList<StudyHourModel>(*data, "study_hours");
+        const QList<ScheduleModel> schedules = ScheduleContextModel::listOf<ScheduleModel>(*data, "schedules");
+        const QList<StudyDayModel> days = ScheduleContextModel::listOf<StudyDayModel>(*data, "study_days");
+        const QList<StudyHourModel> hours = ScheduleContextModel::listOf<StudyHourModel>(*data, "study_hours");
         std::optional<QString> schoolYear;
         if (const JsonObject* year = JsonParse::field(*data, "school_year").if_object())
             schoolYear = JsonParse::asText(*year, "uuid").value_or(JsonParse::asText(*year, "id").value_or(QString()));
@@ -136,28 +127,28 @@ QCoro::Task<> StudentMySchedulePage::loadData() {
 
         std::optional<ScheduleTeacherOccupancy> occupancy =
             co_await StudentWeekTable::loadOccupancy(client, classRoom, schoolYear, schedules);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_classRoom = classRoom;
         m_schedules = schedules;
         m_studyDays = days;
         m_studyHours = hours;
         m_occupancy = std::move(occupancy);
+        m_load.end();
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
     }
-    m_loading = false;
     refresh();
 }
 
 void StudentMySchedulePage::refresh() {
-    if (m_loading) {
+    if (m_load.loading) {
         // A reload keeps what was shown until the new answer arrives.
         m_stack->setCurrentIndex(m_classRoom ? loadedPage : loadingPage);
         return;
     }
-    if (m_error) {
-        m_errorText->setText(QStringLiteral("Erreur: ") + *m_error);
+    if (m_load.error) {
+        m_errorText->setText(QStringLiteral("Erreur: ") + *m_load.error);
         m_stack->setCurrentIndex(errorPage);
         return;
     }

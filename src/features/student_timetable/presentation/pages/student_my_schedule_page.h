@@ -12,6 +12,8 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QList>
@@ -29,8 +31,8 @@ public:
     explicit StudentMySchedulePage(QWidget* parent = nullptr);
     ~StudentMySchedulePage() override;
 
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString>& error() const { return m_error; }
+    bool isLoading() const { return m_load.loading; }
+    const std::optional<QString>& error() const { return m_load.error; }
     const std::optional<ClassRoomModel>& classRoom() const { return m_classRoom; }
     const QList<ScheduleModel>& schedules() const { return m_schedules; }
     const QList<StudyDayModel>& studyDays() const { return m_studyDays; }
@@ -45,14 +47,12 @@ public:
 private:
     void refresh();
 
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    LoadState m_load;
     std::optional<ClassRoomModel> m_classRoom;
     QList<ScheduleModel> m_schedules;
     QList<StudyDayModel> m_studyDays;
     QList<StudyHourModel> m_studyHours;
     std::optional<ScheduleTeacherOccupancy> m_occupancy;
-    int m_loadCounter = 0;
 
     QStackedWidget* m_stack;
     QLabel* m_errorText;

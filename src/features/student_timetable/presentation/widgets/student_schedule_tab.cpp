@@ -105,11 +105,9 @@ void StudentScheduleTab::setStudentRouteId(const QString& studentRouteId) {
 
 QCoro::Task<> StudentScheduleTab::load() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
+    const int request = m_load.begin();
     const QString studentId = m_studentRouteId;
-    m_loading = true;
     m_printing = false;
-    m_error.reset();
     m_context.reset();
     m_occupancy.reset();
     refresh();
@@ -127,26 +125,25 @@ QCoro::Task<> StudentScheduleTab::load() {
         const ApiClient client;
         occupancy = co_await StudentWeekTable::loadOccupancy(client, classRoom, schoolYearId, schedules);
     } catch (const std::exception& e) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(e);
-        m_loading = false;
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
         refresh();
         co_return;
     }
-    if (!self || request != m_loadCounter) co_return;
+    if (!self || !m_load.isCurrent(request)) co_return;
     m_context = std::move(context);
     m_occupancy = std::move(occupancy);
-    m_loading = false;
+    m_load.end();
     refresh();
 }
 
 void StudentScheduleTab::refresh() {
-    if (m_loading) {
+    if (m_load.loading) {
         m_stack->setCurrentIndex(loadingPage);
         return;
     }
-    if (m_error || !m_context || !m_context->classRoom) {
-        m_errorText->setText(m_error.value_or(QString()));
+    if (m_load.error || !m_context || !m_context->classRoom) {
+        m_errorText->setText(m_load.error.value_or(QString()));
         m_stack->setCurrentIndex(errorPage);
         return;
     }

@@ -9,6 +9,8 @@
 #include "features/students/data/models/student_schedules_context_model.h"
 #include "features/timetable/domain/schedule_teacher_occupancy.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QString>
@@ -34,9 +36,9 @@ public:
     // Another student loads again; the same id does nothing.
     void setStudentRouteId(const QString& studentRouteId);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isPrinting() const { return m_printing; }
-    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<QString>& error() const { return m_load.error; }
     const std::optional<StudentSchedulesContextModel>& context() const { return m_context; }
     const std::optional<ScheduleTeacherOccupancy>& teacherLookup() const { return m_occupancy; }
 
@@ -53,12 +55,10 @@ private:
     void refresh();
 
     QString m_studentRouteId;
-    bool m_loading = true;
+    LoadState m_load;
     bool m_printing = false;
-    std::optional<QString> m_error;
     std::optional<StudentSchedulesContextModel> m_context;
     std::optional<ScheduleTeacherOccupancy> m_occupancy;
-    int m_loadCounter = 0;
 
     QStackedWidget* m_stack;
     QLabel* m_errorText;

@@ -48,11 +48,26 @@ StudentsListQuery remoteQuery(const LocalFirstStudentsQuery& q) {
     return out;
 }
 
-QList<JsonObject> studentsJson(const QList<StudentModel>& students) {
-    QList<JsonObject> out;
-    out.reserve(students.size());
-    for (const StudentModel& s : students) out.append(s.toJson());
-    return out;
+// Students of a server answer into the local store, in one transaction, each under its UUID.
+QCoro::Task<> keepStudents(QList<StudentModel> students, std::optional<QString> scope) {
+    QList<JsonObject> json;
+    json.reserve(students.size());
+    for (const StudentModel& s : std::as_const(students)) json.append(s.toJson());
+    const std::function<QString(const JsonObject&)> keyOf = &StudentsLocalFirstDataSource::studentUuid;
+    co_await LocalEntityStore::upsertMany(std::move(json), std::move(scope), keyOf);
+}
+
+// A student the server gave, into the local store; the answer stands even when it cannot be kept,
+// which is only logged (`what` names the student in the log line).
+QCoro::Task<> keepStudent(StudentModel student, std::optional<QString> scope, QString what) {
+    try {
+        const JsonObject json = student.toJson();
+        const QString key = StudentsLocalFirstDataSource::studentUuid(json);
+        co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, std::move(scope));
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("[StudentsLocalFirst] ") + what + QStringLiteral(" non conservé localement : ") +
+                     QString::fromUtf8(e.what()));
+    }
 }
 
 // The registrations of a kept student in any of the shapes StudentModel reads.
@@ -269,9 +284,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::cacheAnswer(QString cacheKey, Studen
     try {
         const JsonObject json = answer.toJson();
         co_await ListCacheStore::put(cacheKey, json);
-        const std::function<QString(const JsonObject&)> keyOf = &studentUuid;
-        const QList<JsonObject> students = studentsJson(answer.data);
-        co_await LocalEntityStore::upsertMany(students, scope, keyOf);
+        co_await keepStudents(answer.data, scope);
     } catch (const std::exception& e) {
         Log::warning(QStringLiteral("[StudentsLocalFirst] élèves non conservés localement : ") +
                      QString::fromUtf8(e.what()));
@@ -296,9 +309,7 @@ QCoro::Task<> StudentsLocalFirstDataSource::prefetchAllStudentsToLocal(StudentsR
             const StudentsResponseModel answer =
                 co_await remote.getStudents(query.degreeSchoolId, StudentsRemoteDataSource::kListRelations, pageQuery);
             if (answer.meta) lastPage = answer.meta->lastPage;
-            const std::function<QString(const JsonObject&)> keyOf = &studentUuid;
-            const QList<JsonObject> students = studentsJson(answer.data);
-            co_await LocalEntityStore::upsertMany(students, query.degreeSchoolId, keyOf);
+            co_await keepStudents(answer.data, query.degreeSchoolId);
         }
     } catch (const std::exception& e) {
         // An interrupted copy may be tried again by a later answer of the same scope.
@@ -355,14 +366,9 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::createStudent(StudentCre
             failure = std::current_exception();
         }
         if (created) {
-            try {
-                const JsonObject json = created->toJson();
-                const QString key = studentUuid(json);
-                co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, scope);
-            } catch (const std::exception& e) {
-                Log::warning(QStringLiteral("[StudentsLocalFirst] élève créé non conservé localement : ") +
-                             QString::fromUtf8(e.what()));
-            }
+            const StudentModel& student = *created;
+            const QString what = QStringLiteral("élève créé");
+            co_await keepStudent(student, scope, what);
             co_return std::move(*created);
         }
         // A refusal is the server's answer about this student: the form shows it. Only a
@@ -410,14 +416,10 @@ QCoro::Task<> StudentsLocalFirstDataSource::ensureRegistrationNumberAvailable(QS
         failure = std::current_exception();
     }
     if (onServer) {
-        try {
-            const JsonObject json = onServer->toJson();
-            const QString key = studentUuid(json);
-            co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, degreeSchoolId);
-        } catch (const std::exception& e) {
-            Log::warning(QStringLiteral("[StudentsLocalFirst] élève non conservé localement : ") +
-                         QString::fromUtf8(e.what()));
-        }
+        const StudentModel& student = *onServer;
+        const std::optional<QString> keptScope = degreeSchoolId;
+        const QString what = QStringLiteral("élève");
+        co_await keepStudent(student, keptScope, what);
         throw ApiException(existsText(trimmed, onServer->displayName()));
     }
     const QString lower = errorText(failure).toLower();
@@ -437,13 +439,7 @@ QCoro::Task<StudentModel> StudentsLocalFirstDataSource::enrollExistingStudent(
         throw ApiException(QStringLiteral("Connexion requise pour inscrire un élève avec un matricule existant."));
     StudentModel student = co_await remote.registerExistingStudent(classRoomId, schoolYearId, studentId,
                                                                    previousRegistrationDeactivationMotif);
-    try {
-        const JsonObject json = student.toJson();
-        const QString key = studentUuid(json);
-        co_await LocalEntityStore::upsert(LocalEntityStore::kStudent, json, key, degreeSchoolId);
-    } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("[StudentsLocalFirst] élève inscrit non conservé localement : ") +
-                     QString::fromUtf8(e.what()));
-    }
+    const QString what = QStringLiteral("élève inscrit");
+    co_await keepStudent(student, degreeSchoolId, what);
     co_return student;
 }

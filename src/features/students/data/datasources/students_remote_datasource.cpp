@@ -43,6 +43,21 @@ JsonObject dataObjectFrom(const ApiResponse& response, const QString& refusal) {
     throw ApiException(text);
 }
 
+// The data object of a GET's successful answer, else `refusal`. A 404 becomes `notFound` with its
+// status when one is given; any other failure is rethrown as its message (logged first with `log`).
+QCoro::Task<JsonObject> getDataObject(ApiClient api, QString url, ApiQuery query, QString refusal, bool log,
+                                      std::optional<QString> notFound = std::nullopt) {
+    try {
+        const ApiResponse response = co_await api.get(url, std::move(query));
+        co_return dataObjectFrom(response, refusal);
+    } catch (const ApiException& e) {
+        if (notFound && e.statusCode() == 404) throw ApiException(*notFound, {}, 404);
+        rethrowAsMessage(e, log);
+    } catch (const std::exception& e) {
+        rethrowAsMessage(e, log);
+    }
+}
+
 QString apiDate(const QDate& date) {
     return QStringLiteral("%1-%2-%3")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
@@ -135,13 +150,8 @@ QCoro::Task<StudentModel> StudentsRemoteDataSource::getCurrentStudentProfile() c
 }
 
 QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentPaymentsContext(QString studentId) const {
-    try {
-        const ApiResponse response =
-            co_await m_api.get(ApiEndpoints::studentPaymentsContext(ApiId::normalize(studentId)));
-        co_return dataObjectFrom(response, QStringLiteral("Impossible de récupérer le contexte de paiements"));
-    } catch (const std::exception& e) {
-        rethrowAsMessage(e, false);
-    }
+    return getDataObject(m_api, ApiEndpoints::studentPaymentsContext(ApiId::normalize(studentId)), {},
+                         QStringLiteral("Impossible de récupérer le contexte de paiements"), false);
 }
 
 QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentEvaluations(QString studentId, bool proclaimedOnly,
@@ -149,13 +159,8 @@ QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentEvaluations(QString 
     ApiQuery query;
     if (structureOnly) query.add(QStringLiteral("structure_only"), true);
     if (proclaimedOnly) query.add(QStringLiteral("proclaimed"), 1);
-    try {
-        const ApiResponse response =
-            co_await m_api.get(ApiEndpoints::studentEvaluations(ApiId::normalize(studentId)), query);
-        co_return dataObjectFrom(response, QStringLiteral("Impossible de récupérer les évaluations de l'étudiant"));
-    } catch (const std::exception& e) {
-        rethrowAsMessage(e, true);
-    }
+    return getDataObject(m_api, ApiEndpoints::studentEvaluations(ApiId::normalize(studentId)), std::move(query),
+                         QStringLiteral("Impossible de récupérer les évaluations de l'étudiant"), true);
 }
 
 QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentAttendanceContext(
@@ -164,26 +169,14 @@ QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentAttendanceContext(
     if (schoolYearId) query.add(QStringLiteral("school_year_id"), ApiId::normalize(*schoolYearId));
     query.add(QStringLiteral("from_date"), apiDate(from));
     query.add(QStringLiteral("to_date"), apiDate(to));
-    try {
-        const ApiResponse response =
-            co_await m_api.get(ApiEndpoints::studentAttendanceContext(ApiId::normalize(studentId)), query);
-        co_return dataObjectFrom(response, QStringLiteral("Impossible de récupérer les présences de l'élève"));
-    } catch (const std::exception& e) {
-        rethrowAsMessage(e, false);
-    }
+    return getDataObject(m_api, ApiEndpoints::studentAttendanceContext(ApiId::normalize(studentId)), std::move(query),
+                         QStringLiteral("Impossible de récupérer les présences de l'élève"), false);
 }
 
 QCoro::Task<JsonObject> StudentsRemoteDataSource::getStudentSchedulesContext(QString studentId) const {
-    try {
-        const ApiResponse response =
-            co_await m_api.get(ApiEndpoints::studentSchedulesContext(ApiId::normalize(studentId)));
-        co_return dataObjectFrom(response, QStringLiteral("Impossible de récupérer l'horaire de l'élève"));
-    } catch (const ApiException& e) {
-        if (e.statusCode() == 404) throw ApiException(QStringLiteral("Élève introuvable"), {}, 404);
-        rethrowAsMessage(e, false);
-    } catch (const std::exception& e) {
-        rethrowAsMessage(e, false);
-    }
+    return getDataObject(m_api, ApiEndpoints::studentSchedulesContext(ApiId::normalize(studentId)), {},
+                         QStringLiteral("Impossible de récupérer l'horaire de l'élève"), false,
+                         QStringLiteral("Élève introuvable"));
 }
 
 QCoro::Task<QByteArray> StudentsRemoteDataSource::getStudentBulletinPdf(QString studentId) const {

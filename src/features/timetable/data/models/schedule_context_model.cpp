@@ -5,18 +5,18 @@
 
 #include <boost/json.hpp>
 
-namespace {
-
 template <typename T>
-QList<T> readList(const JsonObject& json, std::string_view key) {
-    const QList<const JsonObject*> items = ScheduleContextModel::maps(JsonParse::field(json, key));
+QList<T> ScheduleContextModel::listOf(const JsonObject& json, std::string_view key) {
+    const QList<const JsonObject*> items = maps(JsonParse::field(json, key));
     QList<T> out;
     out.reserve(items.size());  // slots are large records: no regrowth
     for (const JsonObject* item : items) out.emplaceBack(T::fromJson(*item));
     return out;
 }
 
-}  // namespace
+template QList<ScheduleModel> ScheduleContextModel::listOf<ScheduleModel>(const JsonObject&, std::string_view);
+template QList<StudyDayModel> ScheduleContextModel::listOf<StudyDayModel>(const JsonObject&, std::string_view);
+template QList<StudyHourModel> ScheduleContextModel::listOf<StudyHourModel>(const JsonObject&, std::string_view);
 
 QList<const JsonObject*> ScheduleContextModel::maps(const Json& value) {
     const Json* current = &value;
@@ -32,14 +32,14 @@ QList<const JsonObject*> ScheduleContextModel::maps(const Json& value) {
 ScheduleContextModel ScheduleContextModel::fromJson(const Json& json) {
     const JsonObject& object = JsonParse::asObjectMap(json);
     ScheduleContextModel c;
-    c.levels = readList<LevelModel>(object, "levels");
-    c.options = readList<OptionModel>(object, "options");
-    c.optionDegreeSchools = readList<OptionDegreeSchoolModel>(object, "option_degree_schools");
-    c.classRooms = readList<ClassRoomModel>(object, "class_rooms");
-    c.courses = readList<CourseModel>(object, "courses");
-    c.studyDays = readList<StudyDayModel>(object, "study_days");
-    c.studyHours = readList<StudyHourModel>(object, "study_hours");
-    c.schedules = readList<ScheduleModel>(object, "schedules");
+    c.levels = listOf<LevelModel>(object, "levels");
+    c.options = listOf<OptionModel>(object, "options");
+    c.optionDegreeSchools = listOf<OptionDegreeSchoolModel>(object, "option_degree_schools");
+    c.classRooms = listOf<ClassRoomModel>(object, "class_rooms");
+    c.courses = listOf<CourseModel>(object, "courses");
+    c.studyDays = listOf<StudyDayModel>(object, "study_days");
+    c.studyHours = listOf<StudyHourModel>(object, "study_hours");
+    c.schedules = listOf<ScheduleModel>(object, "schedules");
     return c;
 }
 

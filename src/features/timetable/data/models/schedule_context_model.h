@@ -15,6 +15,8 @@
 
 #include <QList>
 
+#include <string_view>
+
 struct ScheduleContextModel {
     QList<LevelModel> levels;
     QList<OptionModel> options;
@@ -31,4 +33,7 @@ struct ScheduleContextModel {
 
     // The object items of a list that may sit under "data" at any depth; empty for anything else.
     static QList<const JsonObject*> maps(const Json& value);
+    // The records of the list under `key`, read as `maps` finds them (slots, study days and hours).
+    template <typename T>
+    static QList<T> listOf(const JsonObject& json, std::string_view key);
 };

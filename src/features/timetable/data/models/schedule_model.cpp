@@ -21,15 +21,10 @@ const JsonObject* nestedObject(const JsonObject& json, std::string_view key) {
     return object;
 }
 
-void scheduleIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
-    uuid = studyRecordUuid(json);
-    id = studyRecordLocalId(json, uuid);
-}
-
 using S = ScheduleModel;
 namespace F = RecordFields;
 constexpr F::Field<S> kFields[] = {
-    F::identity<&S::id, &S::uuid, &scheduleIds>(),
+    F::identity<&S::id, &S::uuid, &studyRecordIds>(),
     F::relation<&S::studyDayId, &S::studyDayRef>("study_day_id"),
     F::relation<&S::studyHourId, &S::studyHourRef>("study_hour_id"),
     F::relation<&S::courseId, &S::courseRef>("course_id"),

@@ -3,6 +3,7 @@
 #include "features/timetable/data/models/schedule_context_model.h"
 
 #include "core/utils/api_id.h"
+#include "core/utils/json_list.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
 
@@ -328,9 +329,7 @@ JsonObject ScheduleProposalPlacementPayload::toJson() const {
 JsonObject ScheduleProposalClassPayload::toJson() const {
     JsonObject out;
     out["class_room_id"] = text(classRoomId);
-    JsonArray list;
-    for (const ScheduleProposalPlacementPayload& p : placements) list.emplace_back(p.toJson());
-    out["placements"] = std::move(list);
+    out["placements"] = JsonList::of(placements);
     return out;
 }
 
@@ -346,8 +345,6 @@ JsonObject ScheduleSlotSyncPayload::toJson() const {
 JsonObject ScheduleClassRoomSyncPayload::toJson() const {
     JsonObject out;
     out["class_room_id"] = text(classRoomId);
-    JsonArray list;
-    for (const ScheduleSlotSyncPayload& s : schedules) list.emplace_back(s.toJson());
-    out["schedules"] = std::move(list);
+    out["schedules"] = JsonList::of(schedules);
     return out;
 }

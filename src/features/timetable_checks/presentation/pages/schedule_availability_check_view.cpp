@@ -22,6 +22,7 @@
 #include "core/widgets/frozen_column_grid.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -605,17 +606,9 @@ QCoro::Task<bool> ScheduleAvailabilityCheckView::confirmApply(const RecoverySugg
     body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* ok = new QPushButton(QStringLiteral("Appliquer"), dialog);
-    ok->setObjectName(QStringLiteral("confirmButton"));
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
+    addRejectAcceptRow(
+        column, dialog,
+        {QStringLiteral("cancelButton"), QStringLiteral("confirmButton"), QStringLiteral("Appliquer"), false});
     const int windowHeight = window() ? window()->height() : 800;
     dialog->setMaximumWidth(520);
     dialog->resize(std::min(520, std::max(320, width() - 32)), std::min(int(windowHeight * 0.65), 420));

@@ -193,9 +193,7 @@ TeacherSchedulePriorityView::TeacherSchedulePriorityView(Inputs inputs, QWidget*
 
 QCoro::Task<> TeacherSchedulePriorityView::load() {
     QPointer self(this);
-    const int request = ++m_loadCounter;  // a pull during the first load: the last one answers
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();  // a pull during the first load: the last one answers
     refresh();
     const QString degreeSchoolId = m_inputs.degreeSchoolId;
     try {
@@ -224,7 +222,7 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         } catch (...) {
             byId.clear();
         }
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_days = days;
         m_availabilities = byId;
         m_priority.clear();
@@ -238,18 +236,17 @@ QCoro::Task<> TeacherSchedulePriorityView::load() {
         std::stable_sort(m_priority.begin(), m_priority.end(),
                          [](const auto& a, const auto& b) { return *a.schedulePriority < *b.schedulePriority; });
         sortOthers();
-        m_loading = false;
+        m_load.end();
         refresh();
     } catch (...) {
-        if (!self || request != m_loadCounter) co_return;
-        m_loading = false;
-        m_error = UserFacingError::message(std::current_exception());
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(std::current_exception()));
         refresh();
     }
 }
 
 QCoro::Task<> TeacherSchedulePriorityView::save() {
-    if (m_saving || m_loading) co_return;
+    if (m_saving || m_load.loading) co_return;
     QPointer self(this);
     QStringList ids;
     for (const TeacherWeeklyHoursModel& t : std::as_const(m_priority)) ids << t.id;
@@ -402,17 +399,17 @@ void TeacherSchedulePriorityView::sortOthers() {
 }
 
 void TeacherSchedulePriorityView::refresh() {
-    m_save->setEnabled(!m_loading && !m_saving);
+    m_save->setEnabled(!m_load.loading && !m_saving);
     m_saveRing->setBusy(m_saving);
     CheckViewParts::setSearchTip(m_searchToggle, m_searchOpen);
     CheckViewParts::setHelpTip(m_helpToggle, m_helpShown);
     m_helpText->setVisible(m_helpShown);
     m_searchRow->setVisible(m_searchOpen);
     m_searchClear->setVisible(!m_searchField->text().isEmpty());
-    if (m_loading) {
+    if (m_load.loading) {
         m_body->setCurrentIndex(0);
-    } else if (m_error) {
-        m_errorText->setText(*m_error);
+    } else if (m_load.error) {
+        m_errorText->setText(*m_load.error);
         m_body->setCurrentIndex(1);
     } else {
         m_body->setCurrentIndex(2);

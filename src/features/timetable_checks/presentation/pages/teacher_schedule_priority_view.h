@@ -15,6 +15,8 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/teacher_availability_model.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
@@ -55,7 +57,7 @@ public:
     const QList<TeacherWeeklyHoursModel>& others() const { return m_others; }
     TeacherSort sort() const { return m_sort; }
     bool ascending() const { return m_ascending; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isSaving() const { return m_saving; }
     TeacherPriorityList* priorityList() const { return m_priorityList; }
     TeacherPriorityList* othersList() const { return m_othersList; }
@@ -84,12 +86,10 @@ private:
     QString m_query;
     TeacherSort m_sort = TeacherSort::name;
     bool m_ascending = true;
-    bool m_loading = true;
+    LoadState m_load;
     bool m_saving = false;
     bool m_searchOpen = false;
     bool m_helpShown = false;
-    std::optional<QString> m_error;
-    int m_loadCounter = 0;
 
     QToolButton* m_searchToggle;
     QToolButton* m_save;

@@ -31,6 +31,7 @@
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/save_cancel_row.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -558,18 +559,10 @@ QCoro::Task<> TeachersWeeklyHoursView::editAssignment(TeacherWeeklyHoursAssignme
                        "s’appliquent à toutes les classes concernées, par exemple 7e A et 7e B."));
     note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::current().secondaryText.name()));
     column->addWidget(note);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* ok = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    ok->setObjectName(QStringLiteral("confirmButton"));
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
+    addRejectAcceptRow(
+        column, dialog,
+        {QStringLiteral("cancelButton"), QStringLiteral("confirmButton"), QStringLiteral("Enregistrer"), false});
     dialog->setMinimumWidth(320);
     QTimer::singleShot(0, field, [field] {
         field->setFocus();

@@ -1,12 +1,12 @@
 #include "features/timetable_checks/presentation/pages/tronc_commun_view.h"
 
 #include "features/auth/data/datasources/auth_remote_datasource.h"
-#include "features/courses/domain/course_class_filter_options.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_context_ids.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 #include "features/teacher_loads/presentation/utils/tronc_commun_colors.h"
+#include "features/teacher_loads/presentation/widgets/section_filter_menus.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/timetable_checks/presentation/utils/tronc_commun_pdf_builder.h"
 #include "features/timetable_checks/presentation/widgets/check_view_parts.h"
@@ -22,7 +22,6 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
 #include "core/widgets/load_state_pages.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QBoxLayout>
@@ -46,24 +45,6 @@ using CheckViewParts::css;
 using CheckViewParts::plain;
 
 const QColor kAccent(0xEF, 0x6C, 0x00);
-
-template <typename Record>
-QSet<QString> entityKeys(const Record& r) {
-    QSet<QString> keys;
-    const QString api = r.apiUuid().value_or(r.routeId());
-    for (const QString& k : {api, r.uuid.value_or(QString::number(r.id)), QString::number(r.id)})
-        if (!k.isEmpty()) keys.insert(k);
-    if (r.uuid && !r.uuid->isEmpty()) keys.insert(*r.uuid);
-    return keys;
-}
-
-template <typename Record>
-QString shortLabel(const Record& r) {
-    const QString abbreviation = r.abbreviation.value_or(QString());
-    return abbreviation.trimmed().isEmpty() ? r.title : abbreviation;
-}
-
-QString classApiId(const ClassRoomModel& c) { return c.apiUuid().value_or(c.routeId()); }
 
 // A card the whole of which is tappable.
 class TapFrame : public QFrame {
@@ -159,17 +140,14 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
     m_optionBox = combo(QStringLiteral("troncOptionFilter"), 180);
     m_classBox = combo(QStringLiteral("troncClassFilter"), 160);
     connect(m_levelBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_fillingFilters) return;
         const QVariant v = m_levelBox->currentData();
         setLevelFilter(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);
     });
     connect(m_optionBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_fillingFilters) return;
         const QVariant v = m_optionBox->currentData();
         setOptionFilter(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);
     });
     connect(m_classBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_fillingFilters) return;
         const QVariant v = m_classBox->currentData();
         setClassFilter(v.isValid() ? std::optional(v.toString()) : std::nullopt);
     });
@@ -198,9 +176,7 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
     root->addWidget(m_chips);
 
     m_body = new QStackedWidget(this);
-    auto* loading = new LoadingIndicator(m_body);
-    loading->setObjectName(QStringLiteral("troncLoading"));
-    m_body->addWidget(loading);
+    m_body->addWidget(LoadStatePages::loading(m_body, QStringLiteral("troncLoading")));
     LoadStatePages::FailedLook failedLook;
     failedLook.icon = QStringLiteral("error_outline");
     failedLook.iconSize = 36;
@@ -249,51 +225,9 @@ TroncCommunView::Mode TroncCommunView::mode() const {
     return m_pickedTeacherId ? Mode::courses : Mode::teacherPicker;
 }
 
-std::optional<qint64> TroncCommunView::matchLevelId(const QString& text) const {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    for (const LevelModel& l : m_levels)
-        if (entityKeys(l).contains(t)) return l.id;
-    return std::nullopt;
-}
-
-std::optional<qint64> TroncCommunView::matchOptionId(const QString& text) const {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    for (const OptionModel& o : m_options)
-        if (entityKeys(o).contains(t)) return o.id;
-    return std::nullopt;
-}
-
-std::optional<QString> TroncCommunView::matchClassRoomId(const std::optional<QString>& text) const {
-    if (!text) return std::nullopt;
-    const QString t = text->trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    for (const ClassRoomModel& c : m_classRooms)
-        if (entityKeys(c).contains(t)) return classApiId(c);
-    return std::nullopt;
-}
-
-std::optional<QString> TroncCommunView::apiFilterLevelId() const {
-    const std::optional<LevelModel> level = CourseClassFilterOptions::findLevelById(m_filter.level, m_levels);
-    if (!level) return std::nullopt;
-    return level->apiUuid().value_or(level->routeId());
-}
-
-std::optional<QString> TroncCommunView::apiFilterOptionId() const {
-    const std::optional<OptionModel> option = CourseClassFilterOptions::findOptionById(m_filter.option, m_options);
-    if (!option) return std::nullopt;
-    return option->apiUuid().value_or(option->routeId());
-}
-
 QCoro::Task<> TroncCommunView::load(bool initial) {
     QPointer self(this);
-    const int request = ++m_loadCounter;  // the lists always answer the last filters
-    if (!initial && !m_teachers.isEmpty())
-        m_refreshing = true;
-    else
-        m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin(!initial && !m_teachers.isEmpty());  // the lists always answer the last filters
     refresh();
     try {
         std::optional<QString> degreeSchoolId;
@@ -307,32 +241,25 @@ QCoro::Task<> TroncCommunView::load(bool initial) {
         if (!degreeSchoolId || degreeSchoolId->trimmed().isEmpty())
             throw ApiException(QStringLiteral("Sélectionnez d’abord une section."));
         const QString id = *degreeSchoolId;
-        if (initial || m_levels.isEmpty()) {
+        if (initial || m_menus.levels.isEmpty()) {
             const AcademicStructureRemoteDataSource academic{ApiClient()};
             const FiltersContextModel context = co_await academic.getFiltersContext(id);
             if (!self) co_return;
-            m_levels = context.levels;
-            std::stable_sort(m_levels.begin(), m_levels.end(),
-                             [](const auto& a, const auto& b) { return LevelModel::compareByOrder(a, b) < 0; });
-            m_options = FiltersContextModel::resolveOptionsList(context.optionDegreeSchools, context.options);
-            std::stable_sort(m_options.begin(), m_options.end(),
-                             [](const auto& a, const auto& b) { return a.title < b.title; });
-            m_combinations = context.classCombinations;
-            m_hasContext = true;
+            m_menus = SectionFilterMenus::fromContext(context);
             if (!m_initialFiltersApplied) {
                 m_initialFiltersApplied = true;
-                if (!m_filter.level) m_filter.level = matchLevelId(m_inputs.initialLevel);
-                if (!m_filter.option) m_filter.option = matchOptionId(m_inputs.initialOption);
+                if (!m_filter.level) m_filter.level = m_menus.levelNamed(m_inputs.initialLevel);
+                if (!m_filter.option) m_filter.option = m_menus.optionNamed(m_inputs.initialOption);
                 if (!m_filter.classRoom && !m_inputs.initialClass.trimmed().isEmpty())
                     m_filter.classRoom = m_inputs.initialClass;
             }
         }
-        const std::optional<QString> level = apiFilterLevelId();
-        const std::optional<QString> option = apiFilterOptionId();
+        const std::optional<QString> level = m_menus.levelApiId(m_filter);
+        const std::optional<QString> option = m_menus.optionApiId(m_filter);
         const std::optional<QString> klass = m_filter.classRoom;
         const SchedulesRemoteDataSource remote{ApiClient()};
         const TroncCommunOverview overview = co_await remote.getTroncCommun(id, level, option, klass);
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         if (m_pickedTeacherId && std::none_of(overview.teachers.begin(), overview.teachers.end(),
                                               [&](const TroncCommunTeacher& t) { return t.id == *m_pickedTeacherId; }))
             m_pickedTeacherId.reset();
@@ -340,15 +267,15 @@ QCoro::Task<> TroncCommunView::load(bool initial) {
         m_teachers = overview.teachers;
         m_groups = overview.groups;
         m_classRooms = overview.classRooms;
-        if (const std::optional<QString> matched = matchClassRoomId(m_filter.classRoom)) m_filter.classRoom = matched;
-        m_loading = false;
-        m_refreshing = false;
+        if (m_filter.classRoom)
+            if (const std::optional<QString> matched =
+                    SectionFilterMenus::classRoomNamed(m_classRooms, *m_filter.classRoom))
+                m_filter.classRoom = matched;
+        m_load.end();
         refresh();
     } catch (...) {
-        if (!self || request != m_loadCounter) co_return;
-        m_loading = false;
-        m_refreshing = false;
-        m_error = UserFacingError::message(std::current_exception());
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(std::current_exception()));
         refresh();
     }
 }
@@ -434,19 +361,6 @@ std::pair<QString, bool> TroncCommunView::teacherLine(const TroncCommunTeacher& 
     return {QString::number(free) + QStringLiteral(" cours libres · ") + QString::number(grouped) +
                 QStringLiteral(" déjà regroupés"),
             true};
-}
-
-QList<LevelModel> TroncCommunView::levelsForFilter() const {
-    return LevelOptionClassFilter::levelsOffered(m_combinations, m_levels);
-}
-
-QList<OptionModel> TroncCommunView::optionsForFilter() const {
-    return m_filter.optionsOffered(m_combinations, levelsForFilter(), m_options,
-                                   LevelOptionClassFilter::WithoutCombinations::everyOption);
-}
-
-QList<ClassRoomModel> TroncCommunView::classRoomsForFilter() const {
-    return LevelOptionClassFilter::byTitle(m_classRooms);
 }
 
 void TroncCommunView::clearFilters() { m_filter.clear(); }
@@ -651,7 +565,7 @@ void TroncCommunView::clearColumn(QVBoxLayout* column) {
 
 void TroncCommunView::refresh() {
     const Mode m = mode();
-    const bool busy = m_loading || m_refreshing;
+    const bool busy = m_load.busy();
     m_title->setText(m == Mode::home ? QStringLiteral("Tronc commun")
                      : m == Mode::teacherPicker
                          ? QStringLiteral("Choisir l’enseignant")
@@ -670,19 +584,19 @@ void TroncCommunView::refresh() {
     m_helpText->setVisible(m_helpShown && !m_composing);
     m_filters->setVisible(!m_composing && m_filtersShown);
     if (m_filters->isVisibleTo(this)) refreshFilters();
-    m_progress->setVisible(m_refreshing);
+    m_progress->setVisible(m_load.refreshing);
     m_searchField->setVisible(m_searchOpen);
     m_searchField->setPlaceholderText(m == Mode::teacherPicker ? QStringLiteral("Rechercher un enseignant…")
                                       : m == Mode::courses     ? QStringLiteral("Filtrer un cours ou une classe…")
                                                                : QStringLiteral("Rechercher…"));
     refreshChips();
     const bool nothing = m_teachers.isEmpty() && m_groups.isEmpty();
-    if (m_loading && nothing) {
+    if (m_load.loading && nothing) {
         m_body->setCurrentIndex(0);
         return;
     }
-    if (m_error && nothing) {
-        m_errorText->setText(*m_error);
+    if (m_load.error && nothing) {
+        m_errorText->setText(*m_load.error);
         m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
         m_body->setCurrentIndex(1);
         return;
@@ -698,28 +612,8 @@ void TroncCommunView::refresh() {
 }
 
 void TroncCommunView::refreshFilters() {
-    m_fillingFilters = true;
-    const bool busy = m_loading || m_refreshing;
-    m_levelBox->clear();
-    m_levelBox->addItem(QStringLiteral("Tous"));
-    for (const LevelModel& l : levelsForFilter()) m_levelBox->addItem(shortLabel(l), QVariant::fromValue(l.id));
-    const int level = m_filter.level ? m_levelBox->findData(QVariant::fromValue(*m_filter.level)) : 0;
-    m_levelBox->setCurrentIndex(std::max(0, level));
-    m_optionBox->clear();
-    m_optionBox->addItem(QStringLiteral("Toutes"));
-    for (const OptionModel& o : optionsForFilter()) m_optionBox->addItem(shortLabel(o), QVariant::fromValue(o.id));
-    const int option = m_filter.option ? m_optionBox->findData(QVariant::fromValue(*m_filter.option)) : 0;
-    m_optionBox->setCurrentIndex(std::max(0, option));
-    m_classBox->clear();
-    m_classBox->addItem(QStringLiteral("Toutes"));
-    for (const ClassRoomModel& c : classRoomsForFilter()) m_classBox->addItem(c.classTitleLabel(), classApiId(c));
-    const int klass = m_filter.classRoom ? m_classBox->findData(*m_filter.classRoom) : 0;
-    m_classBox->setCurrentIndex(std::max(0, klass));
-    for (QWidget* w : {static_cast<QWidget*>(m_levelBox), static_cast<QWidget*>(m_optionBox),
-                       static_cast<QWidget*>(m_classBox), static_cast<QWidget*>(m_reset)})
-        w->setEnabled(!busy);
-    m_reset->setVisible(m_filter.level || m_filter.option || m_filter.classRoom);
-    m_fillingFilters = false;
+    m_menus.fill({m_levelBox, m_optionBox, m_classBox, m_reset}, m_classRooms, m_filter,
+                 LevelOptionClassFilter::WithoutCombinations::everyOption, m_load.busy());
 }
 
 void TroncCommunView::refreshChips() {
@@ -756,7 +650,7 @@ void TroncCommunView::refreshHome() {
     clearColumn(m_homeColumn);
     const AppTheme& theme = AppTheme::current();
     QWidget* host = m_homeColumn->parentWidget();
-    const bool busy = m_loading || m_refreshing;
+    const bool busy = m_load.busy();
     if (m_groups.isEmpty() && m_teachers.isEmpty()) {
         auto* icon = new QLabel(host);
         icon->setPixmap(AppIcons::pixmap(QStringLiteral("merge_type"), 36, theme.secondaryText));
@@ -787,7 +681,7 @@ void TroncCommunView::refreshHome() {
         QToolButton* add = HomeIconButton::create(
             QStringLiteral("troncAdd"), QStringLiteral("add"), QStringLiteral("Configurer un tronc commun"),
             [this] { startCompose(); }, headRow, theme.primary);
-        add->setEnabled(!m_loading);
+        add->setEnabled(!m_load.loading);
         head->addWidget(add);
     }
     m_homeColumn->addWidget(headRow);
@@ -804,9 +698,7 @@ void TroncCommunView::refreshHome() {
         const QColor colour = TroncCommunColors::at(group.colorIndex);
         auto* card = new QFrame(host);
         card->setObjectName(QStringLiteral("troncGroupCard_") + n);
-        card->setStyleSheet(
-            QStringLiteral("#troncGroupCard_%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                .arg(n, css(colour, 0.08), css(colour, 0.5)));
+        CheckViewParts::setCardLook(card, css(colour, 0.08), css(colour, 0.5), 10);
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(8, 6, 8, 6);
         auto* circle = plain(n, QStringLiteral("troncGroupNumber"), card, false);
@@ -930,9 +822,7 @@ void TroncCommunView::refreshCourses() {
                                : pair.inGroup ? css(kAccent, 0.05)
                                               : QStringLiteral("transparent");
         const QString border = selected ? kAccent.name() : pair.inGroup ? css(kAccent, 0.4) : theme.divider.name();
-        card->setStyleSheet(
-            QStringLiteral("#troncPair_%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                .arg(idx, ground, border));
+        CheckViewParts::setCardLook(card, ground, border, 10);
         auto* line = new QHBoxLayout(card);
         line->setContentsMargins(8, 6, 8, 6);
         auto* box = new QCheckBox(card);

@@ -22,7 +22,10 @@
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/domain/level_option_class_filter.h"
 #include "features/teacher_loads/data/models/tronc_commun_model.h"
+#include "features/teacher_loads/presentation/widgets/section_filter_menus.h"
 #include "shell/agent_permissions.h"
+
+#include "core/state/load_state.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -77,8 +80,8 @@ public:
 
     Mode mode() const;
     bool canEdit() const { return m_canEdit; }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
+    bool isLoading() const { return m_load.loading; }
+    bool isRefreshing() const { return m_load.refreshing; }
     bool isSaving() const { return m_saving; }
     const QList<TroncCommunSavedGroup>& groups() const { return m_groups; }
     const QList<TroncCommunTeacher>& teachers() const { return m_teachers; }
@@ -101,14 +104,6 @@ private:
     // Sends one change of the groups while the view is busy; once it is done the owner hears of
     // it, `done` is shown, the compose steps close when asked and the groups load again.
     QCoro::Task<> sendChange(std::function<QCoro::Task<>()> request, QString done, bool closeCompose);
-    QList<LevelModel> levelsForFilter() const;
-    QList<OptionModel> optionsForFilter() const;
-    QList<ClassRoomModel> classRoomsForFilter() const;
-    std::optional<QString> apiFilterLevelId() const;
-    std::optional<QString> apiFilterOptionId() const;
-    std::optional<qint64> matchLevelId(const QString& text) const;
-    std::optional<qint64> matchOptionId(const QString& text) const;
-    std::optional<QString> matchClassRoomId(const std::optional<QString>& text) const;
     void clearFilters();
 
     void refresh();
@@ -121,12 +116,10 @@ private:
 
     Inputs m_inputs;
     QString m_search;
-    bool m_loading = true;
-    bool m_refreshing = false;
+    LoadState m_load;
     bool m_searchOpen = false;
     bool m_filtersShown = false;
     bool m_helpShown = false;
-    std::optional<QString> m_error;
     QList<TroncCommunTeacher> m_teachers;
     QList<TroncCommunSavedGroup> m_groups;
     QList<ClassRoomModel> m_classRooms;
@@ -138,14 +131,9 @@ private:
     std::optional<QString> m_editedGroupId;
     QSet<QString> m_selection;
     std::optional<QString> m_courseFilter;
-    QList<LevelModel> m_levels;
-    QList<OptionModel> m_options;
-    QList<ClassCombinationModel> m_combinations;
-    bool m_hasContext = false;
+    SectionFilterMenus m_menus;
     LevelOptionClassFilter m_filter;
     bool m_initialFiltersApplied = false;
-    int m_loadCounter = 0;
-    bool m_fillingFilters = false;
 
     QToolButton* m_back;
     QLabel* m_title;

@@ -26,6 +26,12 @@ QString css(const QColor& c, double alpha) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
 
+void setCardLook(QWidget* card, const QString& fill, const QString& border, int radius) {
+    card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+                            .arg(card->objectName(), fill, border)
+                            .arg(radius));
+}
+
 QToolButton* searchToggle(const QString& objectName, QWidget* owner, bool* open, QLineEdit* const* field,
                           std::function<void()> refresh) {
     return HomeIconButton::create(

@@ -21,6 +21,10 @@ QLabel* plain(const QString& text, const QString& objectName, QWidget* parent, b
 // `colour` at `alpha` (0..1) as a style-sheet rgba() value.
 QString css(const QColor& colour, double alpha);
 
+// A card's look: `fill` inside a one-pixel `border` (style-sheet colours), corners rounded by
+// `radius`; set through the card's object name, so its children keep their own look.
+void setCardLook(QWidget* card, const QString& fill, const QString& border, int radius);
+
 // The header's "Rechercher" button: each press opens or closes the search row. Closing clears the
 // field; opening focuses it once the row is shown. `open` and `field` are the view's own members,
 // read at the press (the field may be made after the button).

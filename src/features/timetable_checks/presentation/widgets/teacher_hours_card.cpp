@@ -408,9 +408,7 @@ QWidget* TeacherHoursCard::troncCommunBlock(const QString& groupId, const QList<
     const QColor accent = theme.secondary;
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("troncCommunBlock_") + groupId);
-    frame->setStyleSheet(
-        QStringLiteral("#troncCommunBlock_%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
-            .arg(groupId, css(accent, 0.08), css(accent, 0.4)));
+    CheckViewParts::setCardLook(frame, css(accent, 0.08), css(accent, 0.4), 8);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(2);

@@ -2,9 +2,10 @@
 
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/courses/data/datasources/course_holders_remote_datasource.h"
-#include "features/courses/domain/course_class_filter_options.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
+#include "features/teacher_loads/domain/course_holder_replacement.h"
+#include "features/teacher_loads/presentation/widgets/section_filter_menus.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/timetable_rules/domain/course_study_hours_helper.h"
 
@@ -19,7 +20,6 @@
 #include "core/utils/api_context_ids.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/load_state_pages.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
 #include <QComboBox>
@@ -50,18 +50,6 @@ QToolButton* iconButton(const QString& name, const QString& icon, const QString&
     b->setIcon(AppIcons::icon(AppIcons::exists(icon) ? icon : QStringLiteral("search")));
     b->setToolTip(tip);
     return b;
-}
-
-QString label(const std::optional<QString>& abbreviation, const QString& title) {
-    return abbreviation && !abbreviation->trimmed().isEmpty() ? *abbreviation : title;
-}
-
-// The key set of an identity: api route id, uuid else id, id, uuid.
-template <typename T>
-QStringList keysOf(const T& r) {
-    QStringList keys{r.apiRouteId(), r.uuid.value_or(QString::number(r.id)), QString::number(r.id)};
-    if (r.uuid && !r.uuid->isEmpty()) keys << *r.uuid;
-    return keys;
 }
 
 }  // namespace
@@ -180,9 +168,7 @@ UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
     column->addWidget(m_searchRow);
 
     m_body = new QStackedWidget(this);
-    auto* loading = new LoadingIndicator(m_body);
-    loading->setObjectName(QStringLiteral("unassignedLoading"));
-    m_body->addWidget(loading);
+    m_body->addWidget(LoadStatePages::loading(m_body, QStringLiteral("unassignedLoading")));
     LoadStatePages::FailedLook failedLook;
     failedLook.icon =
         AppIcons::exists(QStringLiteral("wifi_off")) ? QStringLiteral("wifi_off") : QStringLiteral("error_outline");
@@ -227,17 +213,11 @@ UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
     });
 }
 
-UnassignedCoursesView::~UnassignedCoursesView() { ++m_loadSeq; }
+UnassignedCoursesView::~UnassignedCoursesView() { ++m_load.request; }
 
 QCoro::Task<> UnassignedCoursesView::load(bool initial) {
     QPointer self(this);
-    const int request = ++m_loadSeq;
-    const bool keepContent = !initial && !m_courses.isEmpty();
-    if (keepContent)
-        m_refreshing = true;
-    else
-        m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin(!initial && !m_courses.isEmpty());
     refresh();
     try {
         std::optional<QString> section = m_options.degreeSchoolId;
@@ -247,68 +227,41 @@ QCoro::Task<> UnassignedCoursesView::load(bool initial) {
                 section = holder->state()->apiUuid().value_or(holder->state()->routeId());
         if (!section || section->isEmpty()) throw ApiException(QStringLiteral("Sélectionnez d’abord une section."));
         const QString sectionId = *section;
-        if (initial || m_levels.isEmpty()) {
+        if (initial || m_menus.levels.isEmpty()) {
             const AcademicStructureRemoteDataSource academic{ApiClient()};
             const FiltersContextModel context = co_await academic.getFiltersContext(sectionId);
-            if (!self || request != m_loadSeq) co_return;
-            m_levels = context.levels;
-            std::stable_sort(m_levels.begin(), m_levels.end(), [](const LevelModel& a, const LevelModel& b) {
-                return LevelModel::compareByOrder(a, b) < 0;
-            });
-            m_optionsList = context.resolvedOptions();
-            std::stable_sort(m_optionsList.begin(), m_optionsList.end(),
-                             [](const OptionModel& a, const OptionModel& b) { return a.title < b.title; });
-            m_classCombinations = context.classCombinations;
-            auto match = [](const std::optional<QString>& input, const auto& list) -> std::optional<qint64> {
-                const QString text = input.value_or(QString()).trimmed();
-                if (text.isEmpty()) return std::nullopt;
-                for (const auto& item : list)
-                    if (keysOf(item).contains(text)) return item.id;
-                return std::nullopt;
-            };
-            if (!m_filter.level) m_filter.level = match(m_options.levelId, m_levels);
-            if (!m_filter.option) m_filter.option = match(m_options.optionId, m_optionsList);
+            if (!self || !m_load.isCurrent(request)) co_return;
+            m_menus = SectionFilterMenus::fromContext(context);
+            if (!m_filter.level) m_filter.level = m_menus.levelNamed(m_options.levelId.value_or(QString()));
+            if (!m_filter.option) m_filter.option = m_menus.optionNamed(m_options.optionId.value_or(QString()));
         }
-        std::optional<QString> levelId;
-        if (const auto level = CourseClassFilterOptions::findLevelById(m_filter.level, m_levels))
-            levelId = level->apiRouteId();
-        std::optional<QString> optionId;
-        if (const auto option = CourseClassFilterOptions::findOptionById(m_filter.option, m_optionsList))
-            optionId = option->apiRouteId();
+        const std::optional<QString> levelId = m_menus.levelApiId(m_filter);
+        const std::optional<QString> optionId = m_menus.optionApiId(m_filter);
         const std::optional<QString> classRoomId = m_filter.classRoom;
         const SchedulesRemoteDataSource remote{ApiClient()};
         const UnassignedCoursesBundle bundle =
             co_await remote.getUnassignedCourses(sectionId, levelId, optionId, classRoomId);
-        if (!self || request != m_loadSeq) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         std::optional<QString> year = bundle.schoolYearId;
         if (!year || year->trimmed().isEmpty()) {
             year = co_await ApiContextIds::currentSchoolYearUuid();
-            if (!self || request != m_loadSeq) co_return;
+            if (!self || !m_load.isCurrent(request)) co_return;
         }
         m_resolvedSectionId = sectionId;
         m_schoolYearId = year;
         m_courses = bundle.courses;
         m_teachers = bundle.teachers;
         m_classRooms = bundle.classRooms;
-        if (m_filter.classRoom) {
-            bool found = false;
-            for (const ClassRoomModel& r : m_classRooms)
-                if (keysOf(r).contains(*m_filter.classRoom)) {
-                    m_filter.classRoom = r.apiRouteId();
-                    found = true;
-                    break;
-                }
-            // A class no longer offered is no longer applied either.
-            if (!found) m_filter.classRoom.reset();
-        }
-        m_loading = m_refreshing = false;
+        // A class no longer offered is no longer applied either.
+        if (m_filter.classRoom)
+            m_filter.classRoom = SectionFilterMenus::classRoomNamed(m_classRooms, *m_filter.classRoom);
+        m_load.end();
         closePicker();
         refresh();
         if (m_options.onCountChanged) m_options.onCountChanged(int(bundle.courses.size()));
     } catch (const std::exception& e) {
-        if (!self || request != m_loadSeq) co_return;
-        m_loading = m_refreshing = false;
-        m_error = UserFacingError::message(e);
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(e));
         refresh();
     }
 }
@@ -326,36 +279,17 @@ QCoro::Task<> UnassignedCoursesView::assign(ScheduleProposalUnassignedCourse cou
     const QString uuid = m_assignmentUuids.value(key);
     m_assigning = true;
     refresh();
-    const CourseHoldersRemoteDataSource holders{ApiClient()};
     try {
-        CourseHolderFilters filters;
-        filters.courseId = course.courseId;
-        filters.classRoomId = course.classRoomId;
-        filters.schoolYearId = year;
-        filters.status = QStringLiteral("active");
-        const QList<CourseHolderModel> active = co_await holders.getCourseHolders(filters);
-        if (!self) co_return;
-        // The new holder first: a refused creation leaves the course with its current teachers.
-        const std::optional<QString> clientUuid = uuid;
-        const CourseHolderModel created = co_await holders.createCourseHolder(course.classRoomId, course.courseId,
-                                                                              section, year, teacher.id, clientUuid);
+        const CourseHolderReplacement::Request request{
+            course.classRoomId, course.courseId, section, year, teacher.id, uuid};
+        const CourseHoldersRemoteDataSource holders{ApiClient()};
+        const CourseHolderReplacement::Outcome outcome = co_await CourseHolderReplacement::replace(holders, request);
         if (!self) co_return;
         m_assignmentUuids.remove(key);
-        QStringList failed;
-        for (const CourseHolderModel& holder : active) {
-            const QString id = holder.uuid.value_or(QString::number(holder.id));
-            if ((created.uuid && holder.uuid == created.uuid) || (created.id != 0 && holder.id == created.id)) continue;
-            try {
-                co_await holders.updateCourseHolder(id);
-            } catch (const std::exception&) {
-                failed << id;
-            }
-            if (!self) co_return;
-        }
         closePicker();
         m_assigning = false;
         if (m_options.onAssigned) m_options.onAssigned();
-        if (failed.isEmpty())
+        if (outcome.notEnded.isEmpty())
             SnackBar::success(this, teacher.name + QStringLiteral(" est titulaire de ") + course.courseTitle +
                                         QStringLiteral(" (") + course.classRoomTitle + QStringLiteral(")."));
         else
@@ -434,21 +368,8 @@ void UnassignedCoursesView::setTeacherQuery(const QString& query) {
     refresh();
 }
 
-QList<LevelModel> UnassignedCoursesView::levelsOffered() const {
-    return LevelOptionClassFilter::levelsOffered(m_classCombinations, m_levels);
-}
-
-QList<OptionModel> UnassignedCoursesView::optionsOffered() const {
-    return m_filter.optionsOffered(m_classCombinations, levelsOffered(), m_optionsList,
-                                   LevelOptionClassFilter::WithoutCombinations::noOption);
-}
-
-QList<ClassRoomModel> UnassignedCoursesView::classRoomsOffered() const {
-    return LevelOptionClassFilter::byTitle(m_classRooms);
-}
-
 void UnassignedCoursesView::refresh() {
-    const bool busy = m_loading || m_refreshing;
+    const bool busy = m_load.busy();
     m_filtersToggle->setToolTip(m_filtersShown ? QStringLiteral("Masquer les filtres")
                                                : QStringLiteral("Afficher les filtres"));
     m_searchToggle->setToolTip(m_searchOpen ? QStringLiteral("Fermer la recherche") : QStringLiteral("Rechercher"));
@@ -459,36 +380,16 @@ void UnassignedCoursesView::refresh() {
     m_subtitle->setText(subtitle.isEmpty() ? QStringLiteral("Attribuez un titulaire à chaque cours") : subtitle);
 
     m_filterRow->setVisible(m_filtersShown);
-    {
-        const QSignalBlocker a(m_level), b(m_option), c(m_classRoom);
-        m_level->clear();
-        m_level->addItem(QStringLiteral("Tous"));
-        for (const LevelModel& l : levelsOffered()) m_level->addItem(label(l.abbreviation, l.title), l.id);
-        const int li = m_filter.level ? m_level->findData(QVariant::fromValue<qlonglong>(*m_filter.level)) : 0;
-        m_level->setCurrentIndex(std::max(0, li));
-        m_option->clear();
-        m_option->addItem(QStringLiteral("Toutes"));
-        for (const OptionModel& o : optionsOffered()) m_option->addItem(label(o.abbreviation, o.title), o.id);
-        const int oi = m_filter.option ? m_option->findData(QVariant::fromValue<qlonglong>(*m_filter.option)) : 0;
-        m_option->setCurrentIndex(std::max(0, oi));
-        m_classRoom->clear();
-        m_classRoom->addItem(QStringLiteral("Toutes"));
-        for (const ClassRoomModel& r : classRoomsOffered()) m_classRoom->addItem(r.classTitleLabel(), r.apiRouteId());
-        const int ci = m_filter.classRoom ? m_classRoom->findData(*m_filter.classRoom) : 0;
-        m_classRoom->setCurrentIndex(std::max(0, ci));
-    }
-    for (QWidget* w : {static_cast<QWidget*>(m_level), static_cast<QWidget*>(m_option),
-                       static_cast<QWidget*>(m_classRoom), static_cast<QWidget*>(m_reset)})
-        w->setEnabled(!busy);
-    m_reset->setVisible(m_filter.level || m_filter.option || m_filter.classRoom);
-    m_progress->setVisible(m_refreshing);
+    m_menus.fill({m_level, m_option, m_classRoom, m_reset}, m_classRooms, m_filter,
+                 LevelOptionClassFilter::WithoutCombinations::noOption, busy);
+    m_progress->setVisible(m_load.refreshing);
     m_searchRow->setVisible(m_searchOpen);
 
     const QList<ClassGroup> groups = grouped();
-    if (m_loading && m_courses.isEmpty()) {
+    if (m_load.loading && m_courses.isEmpty()) {
         m_body->setCurrentIndex(loadingBody);
-    } else if (m_error && m_courses.isEmpty()) {
-        m_errorText->setText(*m_error);
+    } else if (m_load.error && m_courses.isEmpty()) {
+        m_errorText->setText(*m_load.error);
         m_body->setCurrentIndex(errorBody);
     } else if (m_courses.isEmpty()) {
         m_body->setCurrentIndex(allDoneBody);

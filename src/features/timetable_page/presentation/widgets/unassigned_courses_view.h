@@ -15,7 +15,10 @@
 #include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/domain/level_option_class_filter.h"
+#include "features/teacher_loads/presentation/widgets/section_filter_menus.h"
 #include "features/timetable/data/models/unassigned_courses_bundle.h"
+
+#include "core/state/load_state.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -74,7 +77,7 @@ public:
     std::optional<qint64> selectedLevel() const { return m_filter.level; }
     std::optional<qint64> selectedOption() const { return m_filter.option; }
     bool mayAssign() const { return m_mayAssign; }
-    bool isLoading() const { return m_loading || m_refreshing; }
+    bool isLoading() const { return m_load.busy(); }
     std::optional<QString> openCourseKey() const { return m_openCourseKey; }
 
     // "classe" for one group, "classes" beyond; "0" for no hours.
@@ -89,24 +92,17 @@ private:
     void rebuildList();
     QWidget* buildCourseRow(const ScheduleProposalUnassignedCourse& course, QWidget* parent);
     QWidget* buildPicker(const ScheduleProposalUnassignedCourse& course, QWidget* parent);
-    QList<LevelModel> levelsOffered() const;
-    QList<OptionModel> optionsOffered() const;
-    QList<ClassRoomModel> classRoomsOffered() const;
     void closePicker();
 
     Options m_options;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    std::optional<QString> m_error;
+    LoadState m_load;
     bool m_filtersShown = false;
     bool m_searchOpen = false;
     QString m_query;
     QList<ScheduleProposalUnassignedCourse> m_courses;
     QList<UnassignedTeacherOption> m_teachers;
     QList<ClassRoomModel> m_classRooms;
-    QList<LevelModel> m_levels;
-    QList<OptionModel> m_optionsList;
-    QList<ClassCombinationModel> m_classCombinations;
+    SectionFilterMenus m_menus;
     LevelOptionClassFilter m_filter;
     std::optional<QString> m_resolvedSectionId;
     std::optional<QString> m_schoolYearId;
@@ -119,7 +115,6 @@ private:
     // One client id per course and teacher being assigned, kept across retries of that assignment.
     QHash<QString, QString> m_assignmentUuids;
     QSet<QString> m_collapsed;
-    int m_loadSeq = 0;
 
     QToolButton* m_filtersToggle;
     QToolButton* m_searchToggle;

@@ -9,15 +9,10 @@
 
 namespace {
 
-void studyDayIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
-    uuid = studyRecordUuid(json);
-    id = studyRecordLocalId(json, uuid);
-}
-
 using D = StudyDayModel;
 namespace F = RecordFields;
 constexpr F::Field<D> kFields[] = {
-    F::identity<&D::id, &D::uuid, &studyDayIds>(),
+    F::identity<&D::id, &D::uuid, &studyRecordIds>(),
     F::text<&D::title>("title"),  // a string or nothing: fromJson refuses any other type first
     F::text<&D::abbreviation>("abbreviation"),
     F::integer<&D::order>("order"),
@@ -39,6 +34,11 @@ qint64 studyRecordLocalId(const JsonObject& json, const std::optional<QString>& 
     if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) return *id;
     if (uuid) return JsonParse::derivedId(*uuid);
     return 0;
+}
+
+void studyRecordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
+    uuid = studyRecordUuid(json);
+    id = studyRecordLocalId(json, uuid);
 }
 
 StudyDayModel StudyDayModel::fromJson(const Json& json) {

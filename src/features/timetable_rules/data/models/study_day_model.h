@@ -36,3 +36,5 @@ struct StudyDayModel {
 std::optional<QString> studyRecordUuid(const JsonObject& json);
 // The local id: "id" as an integer, else derived from the uuid, else 0.
 qint64 studyRecordLocalId(const JsonObject& json, const std::optional<QString>& uuid);
+// Both at once, as a record's field table reads its identity (days, hours and slots alike).
+void studyRecordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid);

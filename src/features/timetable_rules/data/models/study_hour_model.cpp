@@ -12,15 +12,10 @@
 
 namespace {
 
-void studyHourIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
-    uuid = studyRecordUuid(json);
-    id = studyRecordLocalId(json, uuid);
-}
-
 using H = StudyHourModel;
 namespace F = RecordFields;
 constexpr F::Field<H> kFields[] = {
-    F::identity<&H::id, &H::uuid, &studyHourIds>(),
+    F::identity<&H::id, &H::uuid, &studyRecordIds>(),
     F::text<&H::title>("title"),
     // Read under either spelling, the right one first; the server takes back only its own.
     F::text<&H::abbreviation>("abbreviation", F::ReadOnly, "abreviation"),

@@ -106,44 +106,39 @@ std::optional<QString> SchoolStudyDaysPage::selectedDegreeSchoolId() const {
 
 QCoro::Task<> SchoolStudyDaysPage::load() {
     QPointer self(this);
-    const int request = ++m_loadCounter;
+    const int request = m_load.begin();
     const std::optional<QString> degreeSchoolId = selectedDegreeSchoolId();
     if (!degreeSchoolId) {
-        m_loading = false;
-        m_error = QStringLiteral("Sélectionnez une section pour valider les jours d'étude.");
-        m_catalog.clear();
-        m_ticked.clear();
-        m_locked.clear();
-        m_loadedFor.reset();
-        rebuildRows();
+        m_load.end(QStringLiteral("Sélectionnez une section pour valider les jours d'étude."));
+        clearDays();
         refresh();
         co_return;
     }
-    m_loading = true;
-    m_error.reset();
     refresh();
     try {
         const StudyDaysRemoteDataSource remote;
         const QString id = *degreeSchoolId;
         DegreeSchoolStudyDaysSelection selection = co_await remote.getDegreeSchoolStudyDays(id);
         // A newer load (another section) answers for the page.
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_loadedFor = id;
         apply(selection);
+        m_load.end();
     } catch (...) {
-        if (!self || request != m_loadCounter) co_return;
-        m_error = UserFacingError::message(std::current_exception());
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(std::current_exception()));
         // The shown days are another section's: they could not be saved here.
-        if (m_loadedFor != degreeSchoolId) {
-            m_catalog.clear();
-            m_ticked.clear();
-            m_locked.clear();
-            m_loadedFor.reset();
-            rebuildRows();
-        }
+        if (m_loadedFor != degreeSchoolId) clearDays();
     }
-    m_loading = false;
     refresh();
+}
+
+void SchoolStudyDaysPage::clearDays() {
+    m_catalog.clear();
+    m_ticked.clear();
+    m_locked.clear();
+    m_loadedFor.reset();
+    rebuildRows();
 }
 
 void SchoolStudyDaysPage::apply(const DegreeSchoolStudyDaysSelection& selection) {
@@ -179,11 +174,11 @@ QStringList SchoolStudyDaysPage::tickedIdsInOrder() const {
 }
 
 QCoro::Task<> SchoolStudyDaysPage::save() {
-    if (!m_canEdit || m_saving || m_loading || !m_loadedFor) co_return;
+    if (!m_canEdit || m_saving || m_load.loading || !m_loadedFor) co_return;
     QPointer self(this);
     const QString degreeSchoolId = *m_loadedFor;
     const QStringList ids = tickedIdsInOrder();
-    const int generation = m_loadCounter;
+    const int generation = m_load.request;
     m_saving = true;
     refresh();
     try {
@@ -192,7 +187,7 @@ QCoro::Task<> SchoolStudyDaysPage::save() {
         if (!self) co_return;
         m_saving = false;
         // A section change meanwhile has reloaded the page for the other section.
-        if (generation == m_loadCounter) apply(selection);
+        if (m_load.isCurrent(generation)) apply(selection);
         refresh();
         SnackBar::show(this, QStringLiteral("Jours d'étude enregistrés."));
     } catch (...) {
@@ -234,15 +229,15 @@ void SchoolStudyDaysPage::rebuildRows() {
 }
 
 void SchoolStudyDaysPage::refresh() {
-    m_stack->setCurrentIndex(m_loading ? 0 : 1);
+    m_stack->setCurrentIndex(m_load.loading ? 0 : 1);
     m_description->setText(
         m_canEdit ? QStringLiteral("Cochez uniquement les jours où cette section étudie. Les horaires hebdomadaires "
                                    "n'utilisent que ces jours.")
                   : QStringLiteral("Jours d'étude de cette section. Seuls l'administrateur, le proviseur et le préfet "
                                    "peuvent les modifier."));
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_errorLabel->setVisible(m_error.has_value());
-    m_empty->setVisible(m_catalog.isEmpty() && !m_error);
+    m_errorLabel->setText(m_load.error.value_or(QString()));
+    m_errorLabel->setVisible(m_load.error.has_value());
+    m_empty->setVisible(m_catalog.isEmpty() && !m_load.error);
     bool anyTicked = false;
     for (const StudyDayModel& day : m_catalog) anyTicked = anyTicked || isChecked(day);
     m_hint->setVisible(m_canEdit && !m_catalog.isEmpty() && !anyTicked);
@@ -256,6 +251,6 @@ void SchoolStudyDaysPage::refresh() {
                                        : day.abbreviation.value_or(QString()));
     }
     m_save->setVisible(m_canEdit && !m_catalog.isEmpty());
-    m_save->setEnabled(!m_saving && !m_loading && m_loadedFor.has_value());
+    m_save->setEnabled(!m_saving && !m_load.loading && m_loadedFor.has_value());
     m_save->setText(m_saving ? QStringLiteral("Enregistrement…") : QStringLiteral("Enregistrer"));
 }

@@ -10,6 +10,8 @@
 
 #include "features/timetable_rules/data/models/study_day_model.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QList>
@@ -46,26 +48,26 @@ public:
     QStringList tickedIdsInOrder() const;
 
     const QList<StudyDayModel>& catalog() const { return m_catalog; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isSaving() const { return m_saving; }
     bool canEdit() const { return m_canEdit; }
 
 private:
     void start(bool canEdit);
     std::optional<QString> selectedDegreeSchoolId() const;
+    // No section, or another section's days that could not be read again: no days are shown.
+    void clearDays();
     void apply(const DegreeSchoolStudyDaysSelection& selection);
     void rebuildRows();
     void refresh();
 
-    bool m_loading = true;
     bool m_saving = false;
     bool m_canEdit = false;
-    std::optional<QString> m_error;
+    LoadState m_load;
     QList<StudyDayModel> m_catalog;
     QSet<QString> m_ticked;
     QSet<QString> m_locked;
     std::optional<QString> m_loadedFor;  // the section whose days are shown
-    int m_loadCounter = 0;
     DegreeSchoolCubit* m_degreeSchools = nullptr;
 
     QStackedWidget* m_stack;

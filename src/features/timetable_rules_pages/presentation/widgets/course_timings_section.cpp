@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/search_pause.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QBoxLayout>
@@ -253,7 +254,7 @@ QCoro::Task<QList<TimetableFilterItem>> CourseTimingsSection::resolveClasses(QSt
 
 void CourseTimingsSection::reset(const QString& degreeSchoolId, const TimetableRulesModel& rules, bool editable) {
     ++m_resetCounter;
-    ++m_loadCounter;  // an answer for the former section is dropped
+    ++m_load.request;  // an answer for the former section is dropped
     m_degreeSchoolId = degreeSchoolId;
     m_editable = editable;
     m_studyHours = rules.studyHours;
@@ -265,7 +266,7 @@ void CourseTimingsSection::reset(const QString& degreeSchoolId, const TimetableR
     m_saving.clear();
     m_currentPage = m_lastPage = 1;
     m_total = 0;
-    m_error.reset();
+    m_load.error.reset();
     clearSelection();
     if (m_classFilter) {
         const bool known = std::any_of(m_classes.begin(), m_classes.end(),
@@ -281,9 +282,7 @@ void CourseTimingsSection::busyChanged() { refresh(); }
 QCoro::Task<> CourseTimingsSection::loadCourses(int page) {
     if (m_degreeSchoolId.isEmpty()) co_return;
     QPointer self(this);
-    const int request = ++m_loadCounter;
-    m_loading = true;
-    m_error.reset();
+    const int request = m_load.begin();
     refresh();
     const std::optional<QString> classId = m_classFilter;
     const QString degreeSchoolId = m_degreeSchoolId;
@@ -293,23 +292,22 @@ QCoro::Task<> CourseTimingsSection::loadCourses(int page) {
         const TimetableRulesRemoteDataSource remote;
         TimetableCoursePage answer = co_await remote.getCourses(classId, degreeSchoolId, pageNumber, search);
         // A later filter, page or section answers for the list.
-        if (!self || request != m_loadCounter) co_return;
+        if (!self || !m_load.isCurrent(request)) co_return;
         m_courses = std::move(answer.courses);
         m_currentPage = int(answer.currentPage);
         m_lastPage = int(std::max<qint64>(1, answer.lastPage));
         m_total = answer.total;
         m_stored.clear();
         for (const CourseTimetableTimingModel& c : std::as_const(m_courses)) m_stored.insert(c.pairKey(), c);
-        m_loading = false;
+        m_load.end();
         mergeClassesFromCourses();
         if (m_allResults)
             for (const CourseTimetableTimingModel& c : std::as_const(m_courses))
                 m_selection.insert(c.pairKey(), {c.classRoomId.value_or(QString()), c.courseId});
         rebuildRows();
     } catch (...) {
-        if (!self || request != m_loadCounter) co_return;
-        m_loading = false;
-        m_error = UserFacingError::message(std::current_exception());
+        if (!self || !m_load.isCurrent(request)) co_return;
+        m_load.end(UserFacingError::message(std::current_exception()));
     }
     refresh();
 }
@@ -444,17 +442,9 @@ QCoro::Task<std::optional<QStringList>> CourseTimingsSection::chooseHours(bool e
         });
         column->addWidget(check, 0, Qt::AlignLeft);  // the box takes clicks on its hour, not on the width beside it
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("hourChooserCancel"));
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    save->setObjectName(QStringLiteral("hourChooserSave"));
-    connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
+    addRejectAcceptRow(
+        column, dialog,
+        {QStringLiteral("hourChooserCancel"), QStringLiteral("hourChooserSave"), QStringLiteral("Enregistrer"), false});
     const int result = co_await Dialogs::open(dialog);
     if (!self || result != QDialog::Accepted) co_return std::nullopt;
     co_return *working;
@@ -555,7 +545,8 @@ void CourseTimingsSection::replaceCourse(const CourseTimetableTimingModel& cours
         if (m_courses[i] == course) return;
         m_courses[i] = course;
         QWidget* fresh = buildRow(i, course);
-        m_rowsLayout->replaceWidget(m_rowWidgets[i], fresh);
+        // The layout hands back the old row's item, which is ours to delete.
+        delete m_rowsLayout->replaceWidget(m_rowWidgets[i], fresh);
         m_rowWidgets[i]->hide();
         m_rowWidgets[i]->setParent(nullptr);
         m_rowWidgets[i]->deleteLater();
@@ -782,10 +773,10 @@ void CourseTimingsSection::refresh() {
         for (const TimetableFilterItem& item : std::as_const(m_classes))
             if (item.id == *m_classFilter) classTitle = item.title;
     m_classField->setText(classTitle);
-    if (m_loading) {
+    if (m_load.loading) {
         m_stack->setCurrentIndex(kLoading);
-    } else if (m_error) {
-        m_errorLabel->setText(*m_error);
+    } else if (m_load.error) {
+        m_errorLabel->setText(*m_load.error);
         m_stack->setCurrentIndex(kError);
     } else if (m_courses.isEmpty()) {
         m_empty->setText(m_classFilter ? QStringLiteral("Aucun cours enseigné dans cette classe.")
@@ -796,8 +787,8 @@ void CourseTimingsSection::refresh() {
     }
     m_totalLabel->setText(QStringLiteral("%1 cours · page %2 / %3").arg(m_total).arg(m_currentPage).arg(m_lastPage));
     m_pager->setVisible(m_lastPage > 1);
-    m_previous->setEnabled(m_currentPage > 1 && !m_loading);
-    m_next->setEnabled(m_currentPage < m_lastPage && !m_loading);
+    m_previous->setEnabled(m_currentPage > 1 && !m_load.loading);
+    m_next->setEnabled(m_currentPage < m_lastPage && !m_load.loading);
     const bool canEdit = editable() && !busy();
     for (int i = 0; i < m_rowWidgets.size(); ++i) {
         QWidget* row = m_rowWidgets[i];

@@ -14,6 +14,8 @@
 #include "features/timetable_rules/data/models/course_timetable_timing_model.h"
 #include "features/timetable_rules/data/models/timetable_rules_model.h"
 
+#include "core/state/load_state.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
@@ -63,7 +65,7 @@ public:
                                                                   QList<TimetableFilterItem> given);
 
     const QList<CourseTimetableTimingModel>& courses() const { return m_courses; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     int selectionCount() const;
     const QList<TimetableFilterItem>& classItems() const { return m_classes; }
 
@@ -101,8 +103,7 @@ private:
     int m_currentPage = 1;
     int m_lastPage = 1;
     qint64 m_total = 0;
-    bool m_loading = false;
-    std::optional<QString> m_error;
+    LoadState m_load{.loading = false};
     QString m_search;
     std::optional<QString> m_classFilter;
     // The selected rows of every page visited, by pair key, with the pair they name.
@@ -114,7 +115,6 @@ private:
     // What the server holds for each shown row, to put back after a refused save.
     QHash<QString, CourseTimetableTimingModel> m_stored;
     QString m_bulkPreset = QStringLiteral("all");
-    int m_loadCounter = 0;
     int m_resetCounter = 0;
 
     QLineEdit* m_searchField;

@@ -21,7 +21,8 @@
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -29,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,27 +129,14 @@ FinancialTreasuryPage::FinancialTreasuryPage(QWidget* parent, std::optional<Agen
     m_currenciesDs = CurrenciesRemoteDataSource(client);
     m_agentsDs = UserDegreeAssignmentsRemoteDataSource(client);
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_body = new QStackedWidget(this);
-    root->addWidget(m_body);
+    m_body = ListPageParts::fillWithStack(this);
 
-    auto* loading = new LoadingIndicator(m_body);
-    loading->setObjectName(QStringLiteral("financeLoading"));
-    m_body->addWidget(loading);
-
-    auto* failed = new QWidget(m_body);
-    auto* failedColumn = new QVBoxLayout(failed);
-    failedColumn->addStretch(1);
-    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("financeError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("financeRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { loadAll(); });
-    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    failedColumn->addStretch(1);
-    m_body->addWidget(failed);
+    m_body->addWidget(LoadStatePages::loading(m_body, QStringLiteral("financeLoading")));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_body, QStringLiteral("financeError"), QStringLiteral("financeRetry"),
+                               [this] { loadAll(); }, {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_body->addWidget(failed.widget);
 
     m_ready = new QWidget(m_body);
     m_ready->setObjectName(QStringLiteral("financeBody"));
@@ -248,7 +235,7 @@ QCoro::Task<> FinancialTreasuryPage::initialize() {
 
 // ---- loads ------------------------------------------------------------------------------------
 
-QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
+QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs, bool fromPayrollTab) {
     QPointer self(this);
     const int load = ++m_loadCounter;
     const QPointer<QWidget> context(this);
@@ -279,7 +266,10 @@ QCoro::Task<> FinancialTreasuryPage::loadAll(bool keepTabs) {
     const RunningReload running{self, keep};
     m_error.reset();
     refresh();
-    loadPayrollConfirmationCount(section);
+    // The confirmations tab loads itself when built (and gives the badge its count); one already
+    // built for this section loads again, unless it asked for this reload.
+    if (m_payrollTab && m_payrollTabSection == section && !fromPayrollTab)
+        if (const auto reload = TreasuryPayrollHooks::instance().reloadConfirmationsTab) reload(m_payrollTab);
 
     try {
         if (m_contextSectionUuid != section) {
@@ -489,25 +479,6 @@ QCoro::Task<> FinancialTreasuryPage::loadCashFlow(QString sectionUuid, std::opti
     }
     m_cashFlowLoading = false;
     refreshCashFlowTab();
-}
-
-QCoro::Task<> FinancialTreasuryPage::loadPayrollConfirmationCount(QString sectionUuid) {
-    const auto loader = TreasuryPayrollHooks::instance().loadConfirmations;
-    if (!loader) co_return;
-    QPointer self(this);
-    const int request = ++m_payrollRequest;
-    try {
-        const QList<JsonObject> confirmations = co_await loader(sectionUuid);
-        if (!self || request != m_payrollRequest) co_return;
-        if (m_contextSectionUuid && *m_contextSectionUuid != sectionUuid) co_return;
-        const int count = TreasuryPayrollHooks::pendingCount(confirmations);
-        if (count != m_payrollPendingCount) {
-            m_payrollPendingCount = count;
-            refreshBadges();
-        }
-    } catch (...) {
-        // The badge keeps its count.
-    }
 }
 
 // ---- changes ----------------------------------------------------------------------------------
@@ -823,7 +794,7 @@ void FinancialTreasuryPage::ensurePayrollTab() {
     inputs.degreeSchoolUuid = *m_contextSectionUuid;
     QPointer self(this);
     inputs.reloadPage = [self] {
-        if (self) self->loadAll(true);
+        if (self) self->loadAll(true, true);
     };
     inputs.reportPendingCount = [self](int count) {
         if (!self || count == self->m_payrollPendingCount) return;

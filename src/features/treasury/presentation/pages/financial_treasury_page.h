@@ -82,10 +82,10 @@ public:
 
     void openCreateForm();
     void closeForm();
-    QCoro::Task<> loadAll(bool keepTabs = false);
+    // `fromPayrollTab`: the confirmations tab asks, having just loaded itself.
+    QCoro::Task<> loadAll(bool keepTabs = false, bool fromPayrollTab = false);
     QCoro::Task<> reloadParts(int parts);
     QCoro::Task<> loadCashFlow(QString sectionUuid, std::optional<QString> currencyUuid);
-    QCoro::Task<> loadPayrollConfirmationCount(QString sectionUuid);
     void onTreasuryContextChanged(TreasuryContextSelection selection);
     void onPeriodChanged(TreasuryPeriodSelection selection);
     void onCurrencyChosen(const QString& currencyUuid);
@@ -205,7 +205,6 @@ private:
     int m_loadCounter = 0;      // a full load makes every earlier answer stale
     int m_partRequest[7] = {};  // per part: a newer reload of it makes an older answer stale
     int m_cashFlowRequest = 0;
-    int m_payrollRequest = 0;
     int m_reloadsRunning = 0;
     QSet<QString> m_busy;
 

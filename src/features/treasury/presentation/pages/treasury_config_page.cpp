@@ -7,13 +7,12 @@
 
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
-#include "core/widgets/loading_indicator.h"
-#include "core/widgets/plain_label.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "shell/menu_id.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,25 +20,13 @@
 TreasuryConfigPage::TreasuryConfigPage(QWidget* parent, std::optional<AgentPermissions> permissions)
     : QWidget(parent), m_permissionsOverride(std::move(permissions)) {
     setObjectName(QStringLiteral("treasuryConfigPage"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("configLoading"));
-    m_stack->addWidget(loading);
-    auto* failed = new QWidget(m_stack);
-    auto* column = new QVBoxLayout(failed);
-    column->addStretch(1);
-    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("configError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("configRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    m_stack->addWidget(failed);
+    m_stack = ListPageParts::fillWithStack(this);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("configLoading")));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("configError"), QStringLiteral("configRetry"),
+                               [this] { load(); }, {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
     m_hubHolder = new QWidget(m_stack);
     auto* holder = new QVBoxLayout(m_hubHolder);
     holder->setContentsMargins(0, 0, 0, 0);

@@ -2,15 +2,14 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/line_area_chart.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -72,30 +71,17 @@ QString TreasuryCashFlowTab::bottomLabel(const QString& label) { return label.si
 
 TreasuryCashFlowTab::TreasuryCashFlowTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("treasuryCashFlowTab"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("cashFlowLoading"));
-    m_stack->addWidget(loading);
-
-    auto* failed = new QWidget(m_stack);
-    auto* failedColumn = new QVBoxLayout(failed);
-    failedColumn->addStretch(1);
-    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("cashFlowError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("cashFlowRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] {
-        if (onRetry) onRetry();
-    });
-    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    failedColumn->addStretch(1);
-    m_stack->addWidget(failed);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("cashFlowLoading")));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("cashFlowError"), QStringLiteral("cashFlowRetry"),
+                               [this] {
+                                   if (onRetry) onRetry();
+                               },
+                               {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     const auto pull = [this]() -> QCoro::Task<> {
         if (onRetry) co_await onRetry();

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/home_stats_card.h"
+#include "core/widgets/list_page_parts.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -53,10 +54,7 @@ void clearLayout(QVBoxLayout* layout) {
 
 TreasuryDashboardTab::TreasuryDashboardTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("treasuryDashboardTab"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
     QLabel* empty =
         PlainLabel::create(QStringLiteral("Aucune donnée financière"), m_stack, QStringLiteral("dashboardEmpty"));
     empty->setAlignment(Qt::AlignCenter);

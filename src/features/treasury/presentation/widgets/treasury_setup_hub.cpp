@@ -7,12 +7,15 @@
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/settle.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
-#include "core/widgets/loading_indicator.h"
+#include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/list_page_parts.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
 #include <QFrame>
@@ -97,6 +100,31 @@ void clearLayout(QVBoxLayout* layout) {
     }
 }
 
+// Empties a tab's list; an empty one then shows `emptyText` (named `emptyName`) in its middle.
+void restartList(QVBoxLayout* list, bool empty, const QString& emptyText, const QString& emptyName) {
+    clearLayout(list);
+    if (!empty) return;
+    auto* label = PlainLabel::create(emptyText, nullptr, emptyName);
+    label->setAlignment(Qt::AlignCenter);
+    list->addWidget(label);
+}
+
+// A row of a tab's list: its frame (named `name`, `onTap` on a click), `icon` on the left, then the
+// column of its texts taking the free width; the caller adds what follows on the line.
+struct ListRow {
+    RowFrame* frame;
+    QHBoxLayout* line;
+    QVBoxLayout* texts;
+};
+ListRow listRow(const QString& name, std::function<void()> onTap, const QString& icon) {
+    auto* frame = new RowFrame(name, std::move(onTap), nullptr);
+    auto* line = new QHBoxLayout(frame);
+    line->addWidget(iconLabel(icon, frame));
+    auto* texts = new QVBoxLayout;
+    line->addLayout(texts, 1);
+    return {frame, line, texts};
+}
+
 QString textOf(const JsonObject& map, std::string_view key) { return JsonParse::asText(map, key).value_or(QString()); }
 
 // The French text of a request's failure, none when it succeeded.
@@ -127,27 +155,14 @@ TreasurySetupHub::TreasurySetupHub(QString degreeSchoolUuid, TreasuryRemoteDataS
       m_canManage(canManage),
       m_isAdmin(isAdmin) {
     setObjectName(QStringLiteral("treasurySetupHub"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
+    m_stack = ListPageParts::fillWithStack(this);
 
-    auto* loading = new LoadingIndicator(m_stack);
-    loading->setObjectName(QStringLiteral("hubLoading"));
-    m_stack->addWidget(loading);
-
-    auto* failed = new QWidget(m_stack);
-    auto* failedColumn = new QVBoxLayout(failed);
-    failedColumn->addStretch(1);
-    m_errorLabel = PlainLabel::create(QString(), failed, QStringLiteral("hubError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"), failed);
-    retry->setObjectName(QStringLiteral("hubRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
-    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    failedColumn->addStretch(1);
-    m_stack->addWidget(failed);
+    m_stack->addWidget(LoadStatePages::loading(m_stack, QStringLiteral("hubLoading")));
+    const LoadStatePages::Failed failed =
+        LoadStatePages::failed(m_stack, QStringLiteral("hubError"), QStringLiteral("hubRetry"), [this] { reload(); },
+                               {.retryAlignment = Qt::AlignHCenter});
+    m_errorLabel = failed.message;
+    m_stack->addWidget(failed.widget);
 
     m_tabs = new QTabWidget(m_stack);
     m_tabs->setObjectName(QStringLiteral("hubTabs"));
@@ -246,29 +261,17 @@ QCoro::Task<> TreasurySetupHub::reload() {
     auto registersTask = remote.getCashRegisters(section);
     auto accountsTask = remote.getTreasuryAccounts(section);
     auto transfersTask = remote.getTreasuryTransfers(section);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     QList<CashRegisterModel> registers;
     QList<TreasuryAccountModel> accounts;
     QList<TreasuryTransferModel> transfers;
-    try {
-        registers = co_await std::move(registersTask);
-    } catch (...) {
-        failure = UserFacingError::message(std::current_exception());
-    }
-    try {
-        accounts = co_await std::move(accountsTask);
-    } catch (...) {
-        if (!failure) failure = UserFacingError::message(std::current_exception());
-    }
-    try {
-        transfers = co_await std::move(transfersTask);
-    } catch (...) {
-        if (!failure) failure = UserFacingError::message(std::current_exception());
-    }
+    co_await Settle::into(registersTask, registers, failure);
+    co_await Settle::into(accountsTask, accounts, failure);
+    co_await Settle::into(transfersTask, transfers, failure);
     if (!self || request != m_loadCounter) co_return;
     m_loading = false;
     if (failure) {
-        m_error = failure;
+        m_error = UserFacingError::message(failure);
     } else {
         m_registers = std::move(registers);
         m_accounts = std::move(accounts);
@@ -344,17 +347,20 @@ QCoro::Task<> TreasurySetupHub::markRegisterPrimary(CashRegisterModel reg) {
 
 QCoro::Task<> TreasurySetupHub::deleteRegister(CashRegisterModel reg) {
     if (!m_isAdmin || !reg.uuid) co_return;
-    QPointer self(this);
-    const QString text = QStringLiteral("Supprimer « ") + reg.name + QStringLiteral(" » ?");
-    const QString title = QStringLiteral("Supprimer la caisse");
-    const QString confirmLabel = QStringLiteral("Supprimer");
-    const QString cancelLabel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, text, confirmLabel, cancelLabel, true);
-    if (!self || !yes) co_return;
     const TreasuryRemoteDataSource remote = m_remote;
     const QString id = *reg.uuid;
+    const QString title = QStringLiteral("Supprimer la caisse");
+    const std::function<QCoro::Task<>()> send = [remote, id] { return remote.deleteCashRegister(id); };
+    co_await deleteConfirmed(title, reg.name, send);
+}
+
+QCoro::Task<> TreasurySetupHub::deleteConfirmed(QString title, QString name, std::function<QCoro::Task<>()> send) {
+    QPointer self(this);
+    const QString question = QStringLiteral("Supprimer « ") + name + QStringLiteral(" » ?");
+    const bool yes = co_await confirmDeletion(this, title, question);
+    if (!self || !yes) co_return;
     try {
-        co_await remote.deleteCashRegister(id);
+        co_await send();
     } catch (...) {
         if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
         co_return;
@@ -391,22 +397,11 @@ QCoro::Task<> TreasurySetupHub::createAccount() {
 
 QCoro::Task<> TreasurySetupHub::deleteAccount(TreasuryAccountModel account) {
     if (!m_isAdmin || !account.uuid) co_return;
-    QPointer self(this);
-    const QString text = QStringLiteral("Supprimer « ") + account.name + QStringLiteral(" » ?");
-    const QString title = QStringLiteral("Supprimer le compte");
-    const QString confirmLabel = QStringLiteral("Supprimer");
-    const QString cancelLabel = QStringLiteral("Annuler");
-    const bool yes = co_await Dialogs::confirm(this, title, text, confirmLabel, cancelLabel, true);
-    if (!self || !yes) co_return;
     const TreasuryRemoteDataSource remote = m_remote;
     const QString id = *account.uuid;
-    try {
-        co_await remote.deleteTreasuryAccount(id);
-    } catch (...) {
-        if (self) SnackBar::error(this, UserFacingError::message(std::current_exception()));
-        co_return;
-    }
-    if (self) co_await reload();
+    const QString title = QStringLiteral("Supprimer le compte");
+    const std::function<QCoro::Task<>()> send = [remote, id] { return remote.deleteTreasuryAccount(id); };
+    co_await deleteConfirmed(title, account.name, send);
 }
 
 // ---- transfers ----------------------------------------------------------------------------
@@ -562,26 +557,20 @@ QWidget* TreasurySetupHub::balancesColumn(const QList<TreasuryBalanceEntry>& ent
 }
 
 void TreasurySetupHub::rebuildRegisters() {
-    clearLayout(m_registersList);
-    if (m_registers.isEmpty()) {
-        auto* empty = PlainLabel::create(QStringLiteral("Aucune caisse"), nullptr, QStringLiteral("registersEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_registersList->addWidget(empty);
-    }
+    restartList(m_registersList, m_registers.isEmpty(), QStringLiteral("Aucune caisse"),
+                QStringLiteral("registersEmpty"));
     for (const CashRegisterModel& reg : m_registers) {
         std::function<void()> onTap;
         if (m_canManage) onTap = [this, reg] { editRegister(reg); };
-        auto* row = new RowFrame(QStringLiteral("registerRow"), onTap, nullptr);
-        auto* line = new QHBoxLayout(row);
         const QString icon =
             reg.isPrimary ? QStringLiteral("star")
                           : (reg.receivesStudentPayments ? QStringLiteral("school") : QStringLiteral("point_of_sale"));
-        line->addWidget(iconLabel(icon, row));
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(new RowText(reg.name, QStringLiteral("rowName"), row));
+        const ListRow listed = listRow(QStringLiteral("registerRow"), onTap, icon);
+        RowFrame* row = listed.frame;
+        QHBoxLayout* line = listed.line;
+        listed.texts->addWidget(new RowText(reg.name, QStringLiteral("rowName"), row));
         const QString subtitle = registerSubtitle(reg);
-        if (!subtitle.isEmpty()) texts->addWidget(new RowText(subtitle, QStringLiteral("rowSubtitle"), row));
-        line->addLayout(texts, 1);
+        if (!subtitle.isEmpty()) listed.texts->addWidget(new RowText(subtitle, QStringLiteral("rowSubtitle"), row));
         line->addWidget(balancesColumn(parseBalances(reg.balances), row));
         const QStringList values = registerMenuValues(reg, m_canManage, m_isAdmin);
         if (m_canManage || m_isAdmin) {
@@ -615,22 +604,15 @@ void TreasurySetupHub::rebuildRegisters() {
 }
 
 void TreasurySetupHub::rebuildAccounts() {
-    clearLayout(m_accountsList);
-    if (m_accounts.isEmpty()) {
-        auto* empty = PlainLabel::create(QStringLiteral("Aucun compte"), nullptr, QStringLiteral("accountsEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_accountsList->addWidget(empty);
-    }
+    restartList(m_accountsList, m_accounts.isEmpty(), QStringLiteral("Aucun compte"), QStringLiteral("accountsEmpty"));
     for (const TreasuryAccountModel& account : m_accounts) {
-        auto* row = new RowFrame(QStringLiteral("accountRow"), {}, nullptr);
-        auto* line = new QHBoxLayout(row);
-        line->addWidget(iconLabel(account.type == QLatin1String("mobile_money") ? QStringLiteral("phone_android")
-                                                                                : QStringLiteral("account_balance"),
-                                  row));
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(new RowText(account.name, QStringLiteral("rowName"), row));
-        texts->addWidget(new RowText(accountSubtitle(account), QStringLiteral("rowSubtitle"), row));
-        line->addLayout(texts, 1);
+        const QString icon = account.type == QLatin1String("mobile_money") ? QStringLiteral("phone_android")
+                                                                           : QStringLiteral("account_balance");
+        const ListRow listed = listRow(QStringLiteral("accountRow"), {}, icon);
+        RowFrame* row = listed.frame;
+        QHBoxLayout* line = listed.line;
+        listed.texts->addWidget(new RowText(account.name, QStringLiteral("rowName"), row));
+        listed.texts->addWidget(new RowText(accountSubtitle(account), QStringLiteral("rowSubtitle"), row));
         line->addWidget(balancesColumn(parseBalances(account.balances, account.balance, account.currencyLabel()), row));
         if (m_isAdmin) {
             auto* remove = new QToolButton(row);
@@ -647,21 +629,15 @@ void TreasurySetupHub::rebuildAccounts() {
 }
 
 void TreasurySetupHub::rebuildTransfers() {
-    clearLayout(m_transfersList);
-    if (m_transfers.isEmpty()) {
-        auto* empty = PlainLabel::create(QStringLiteral("Aucun transfert"), nullptr, QStringLiteral("transfersEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_transfersList->addWidget(empty);
-    }
+    restartList(m_transfersList, m_transfers.isEmpty(), QStringLiteral("Aucun transfert"),
+                QStringLiteral("transfersEmpty"));
     for (const TreasuryTransferModel& t : m_transfers) {
-        auto* row = new RowFrame(QStringLiteral("transferRow"), {}, nullptr);
-        auto* line = new QHBoxLayout(row);
-        line->addWidget(iconLabel(QStringLiteral("swap_horiz"), row));
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(PlainLabel::create(transferFirstLine(t), row, QStringLiteral("transferFirstLine")));
-        texts->addWidget(PlainLabel::create(transferSecondLine(t), row, QStringLiteral("transferSecondLine")));
-        line->addLayout(texts, 1);
-        m_transfersList->addWidget(row);
+        const ListRow listed = listRow(QStringLiteral("transferRow"), {}, QStringLiteral("swap_horiz"));
+        listed.texts->addWidget(
+            PlainLabel::create(transferFirstLine(t), listed.frame, QStringLiteral("transferFirstLine")));
+        listed.texts->addWidget(
+            PlainLabel::create(transferSecondLine(t), listed.frame, QStringLiteral("transferSecondLine")));
+        m_transfersList->addWidget(listed.frame);
     }
     m_transfersList->addStretch(1);
 }

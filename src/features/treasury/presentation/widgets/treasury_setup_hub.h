@@ -22,6 +22,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -84,6 +85,9 @@ private:
     void rebuildTransfers();
     QWidget* balancesColumn(const QList<TreasuryBalanceEntry>& entries, QWidget* parent) const;
     QCoro::Task<std::optional<QString>> sendTransfer(TreasuryTransferRequest request);
+    // Asks "Supprimer « name » ?" under `title`; on "Supprimer" runs `send`, then reads the lists
+    // again. A failure shows its message.
+    QCoro::Task<> deleteConfirmed(QString title, QString name, std::function<QCoro::Task<>()> send);
 
     QString m_degreeSchoolUuid;
     TreasuryRemoteDataSource m_remote;
