@@ -5,12 +5,6 @@
 FlowLayout::FlowLayout(QWidget* parent, int spacing) : ItemListLayout(parent, spacing) {}
 
 Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
-bool FlowLayout::hasHeightForWidth() const { return true; }
-
-int FlowLayout::heightForWidth(int width) const {
-    const QMargins m = contentsMargins();
-    return place(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
-}
 
 QSize FlowLayout::sizeHint() const { return minimumSize(); }
 
@@ -19,11 +13,6 @@ QSize FlowLayout::minimumSize() const {
     for (QLayoutItem* item : m_items) s = s.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
     return s + QSize(m.left() + m.right(), m.top() + m.bottom());
-}
-
-void FlowLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    place(rect.marginsRemoved(contentsMargins()), true);
 }
 
 int FlowLayout::place(const QRect& r, bool apply) const {

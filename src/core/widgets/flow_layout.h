@@ -11,12 +11,9 @@ public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 6);
 
     Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    void setGeometry(const QRect& rect) override;
 
 private:
-    int place(const QRect& rect, bool apply) const;
+    int place(const QRect& rect, bool apply) const override;
 };

@@ -23,3 +23,15 @@ QLayoutItem* ItemListLayout::takeAt(int index) {
     invalidate();
     return item;
 }
+
+bool ItemListLayout::hasHeightForWidth() const { return true; }
+
+int ItemListLayout::heightForWidth(int width) const {
+    const QMargins m = contentsMargins();
+    return place(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
+}
+
+void ItemListLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect.marginsRemoved(contentsMargins()), true);
+}

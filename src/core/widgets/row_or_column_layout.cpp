@@ -7,7 +7,6 @@
 RowOrColumnLayout::RowOrColumnLayout(QWidget* parent, int spacing) : ItemListLayout(parent, spacing) {}
 
 Qt::Orientations RowOrColumnLayout::expandingDirections() const { return Qt::Horizontal; }
-bool RowOrColumnLayout::hasHeightForWidth() const { return true; }
 
 QList<QLayoutItem*> RowOrColumnLayout::shownItems() const {
     QList<QLayoutItem*> out;
@@ -28,11 +27,6 @@ bool RowOrColumnLayout::sideBySideAt(int width) const {
     return rowWidth() <= width - m.left() - m.right();
 }
 
-int RowOrColumnLayout::heightForWidth(int width) const {
-    const QMargins m = contentsMargins();
-    return place(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
-}
-
 QSize RowOrColumnLayout::sizeHint() const {
     int height = 0;
     for (QLayoutItem* item : shownItems()) height = std::max(height, item->sizeHint().height());
@@ -50,11 +44,6 @@ QSize RowOrColumnLayout::minimumSize() const {
     }
     const QMargins m = contentsMargins();
     return {width + m.left() + m.right(), height + m.top() + m.bottom()};
-}
-
-void RowOrColumnLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    place(rect.marginsRemoved(contentsMargins()), true);
 }
 
 int RowOrColumnLayout::place(const QRect& r, bool apply) const {

@@ -19,14 +19,11 @@ public:
     bool sideBySideAt(int width) const;
 
     Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    void setGeometry(const QRect& rect) override;
 
 private:
     QList<QLayoutItem*> shownItems() const;
     int rowWidth() const;  // the items side by side, without margins
-    int place(const QRect& rect, bool apply) const;
+    int place(const QRect& rect, bool apply) const override;
 };
