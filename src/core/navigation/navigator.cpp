@@ -33,7 +33,9 @@ struct RouteResultAwaiter {
                                    [this, finish](QWidget* w, const QVariant& value) {
                                        if (w == route.data()) finish(value);
                                    });
-        destroyed = QObject::connect(route.data(), &QObject::destroyed, navigator, [finish] { finish({}); });
+        // Tied to the route alone: a navigator that goes first (its owner torn down) still lets the
+        // awaiting caller end when the route goes, instead of leaving it suspended for good.
+        destroyed = QObject::connect(route.data(), &QObject::destroyed, [finish] { finish({}); });
     }
     QVariant await_resume() { return result; }
 };

@@ -113,6 +113,23 @@ TEST_F(NavigatorTest, PushForResult_CompletesWithPoppedValue) {
     EXPECT_EQ(result->toString(), QStringLiteral("choisi"));
 }
 
+// The owner of a navigator torn down with a result still awaited: the navigator may go before the
+// routes it stacked, and the caller still ends (with no result) once its route goes.
+TEST(NavigatorTeardown, NavigatorGoneFirst_AwaitingCallerEndsWhenItsRouteGoes) {
+    QStackedWidget stack;
+    auto* navigator = new Navigator(&stack);
+    auto* page = new QWidget;
+    std::optional<QVariant> result;
+    auto task = [](Navigator* n, QWidget* p, std::optional<QVariant>* out) -> QCoro::Task<> {
+        *out = co_await n->pushForResult(p);
+    }(navigator, page, &result);
+    delete navigator;
+    EXPECT_FALSE(result);
+    delete page;
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->isValid());
+}
+
 TEST_F(NavigatorTest, OpenNotificationsPage_UuidOpensDetailElseList) {
     Navigator::setRoot(&nav);
     nav.push(new QWidget);
