@@ -6,6 +6,7 @@
 
 #include "core/constants/build_config.h"
 #include "core/local/app_sqlite.h"
+#include "core/local/local_database.h"
 #include "core/media/pdf_module.h"
 #include "core/media/qr_camera_module.h"
 #include "core/navigation/app_back_dispatcher.h"
@@ -29,6 +30,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 // The pages of a finished test are gone: what they still had on the wire or waiting to retry is
 // ended, so that it cannot answer into the next test, and the run exits with no coroutine waiting.
@@ -36,6 +39,22 @@ void endRequestsInFlight() {
     if (ApiClient::inFlightCount() == 0) return;
     ApiClient::endEverythingInFlight();
     TestSupport::waitUntil([] { return ApiClient::inFlightCount() == 0; }, 5000);
+}
+
+// What the local database still had queued runs, and the callers awaiting it resume, while the
+// test's event loop is there to resume them (past the end of main they would stay suspended).
+void settleLocalDatabase() {
+    LocalDatabase* db = AppSqlite::database();
+    if (!db) return;
+    const auto done = std::make_shared<bool>(false);
+    auto after = [](LocalDatabase* database, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+        // Jobs run in order: this one ends after every job queued before it.
+        std::function<void(SqliteConnection&)> nothing = [](SqliteConnection&) {};
+        co_await database->run(std::move(nothing));
+        *flag = true;
+    };
+    QCoro::connect(after(db, done), QCoreApplication::instance(), [] {});
+    TestSupport::waitUntil([&] { return *done; }, 10'000);
 }
 
 class ResetListener : public ::testing::EmptyTestEventListener {
@@ -59,6 +78,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         TestSupport::runResets();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        settleLocalDatabase();
         endRequestsInFlight();
         // Widgets deleted with deleteLater() go before the next test.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -91,6 +111,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
     const int code = RUN_ALL_TESTS();
+    settleLocalDatabase();
     endRequestsInFlight();
     Scope::resetRoot();
     return code;
