@@ -95,6 +95,27 @@ TEST_F(ClassPeopleTabs, Titular_TeachersOncePerUser_SaveSendsTheChoice) {
         << child<QLabel>("titularName")->text().toStdString();
 }
 
+// A reload of the class that was asked before the save and answers after it (the old titular)
+// does not put the old titular back; the students' pages stay known through the save.
+TEST_F(ClassPeopleTabs, Titular_SavedWhileAReloadIsOnTheWire_TheSavedTitularStays) {
+    ClassTitularTab* tab = titularTab();
+    ASSERT_TRUE(waitForStudents());
+    backEnd.detailDelayMs = 400;
+    ClassWorkspaceState* state = workspace->state();
+    QCoro::connect(state->loadClassRoomDetail(), state, [] {});
+    ASSERT_TRUE(state->isLoadingClassRoomDetail());
+    auto* choice = child<QComboBox>("teacherChoice");
+    const int awa = choice->findText("Awa");
+    choice->setCurrentIndex(awa);
+    emit choice->activated(awa);
+    QTest::mouseClick(child<QPushButton>("saveTitularButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab) == "Titulaire mis à jour"; }));
+    EXPECT_TRUE(state->registrationsMeta().has_value());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !state->isLoadingClassRoomDetail(); }));
+    EXPECT_EQ(child<QLabel>("titularName")->text(), "Awa");
+    EXPECT_TRUE(state->registrationsMeta().has_value());
+}
+
 TEST_F(ClassPeopleTabs, Titular_TheClassTitularWithoutTheRight_SeesTheNoticeOnly) {
     signIn(QString::fromUtf8(R"({"id":9,"uuid":"%1","role":"enseignant"})").arg(kTeacher).toUtf8().constData());
     backEnd.teacherIsUser = true;

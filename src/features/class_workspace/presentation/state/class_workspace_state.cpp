@@ -14,12 +14,27 @@
 namespace {
 const QString kDetailRelations = QStringLiteral("degree_school,level,option,teacher,registrations");
 const QString kDetailIncludes = QStringLiteral("registrations,installments");
+
+// What a class detail carries beside the class's own fields: the pages and counts of its
+// registrations, courses and installments.
+void copyRelations(ClassRoomModel& to, const ClassRoomModel& from) {
+    to.registrations = from.registrations;
+    to.registrationsMeta = from.registrationsMeta;
+    to.registrationsCount = from.registrationsCount;
+    to.courses = from.courses;
+    to.coursesMeta = from.coursesMeta;
+    to.coursesCount = from.coursesCount;
+    to.classInstallments = from.classInstallments;
+    to.classInstallmentsCount = from.classInstallmentsCount;
+}
 }  // namespace
 
 ClassWorkspaceState::ClassWorkspaceState(ClassRoomModel classRoom, QObject* parent)
     : QObject(parent), m_classRoom(std::move(classRoom)), m_scope(TeacherCourseScope::empty()) {}
 
 void ClassWorkspaceState::setClassRoomDetail(ClassRoomModel detail) {
+    if (m_detail && !detail.registrations) copyRelations(detail, *m_detail);
+    ++m_detailSaves;
     m_detail = std::move(detail);
     emit classRoomDetailChanged();
 }
@@ -46,6 +61,7 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
     const int askedPage = page.value_or(m_page);
     const int askedPerPage = perPage.value_or(m_perPage);
     const int request = ++m_detailRequest;
+    const int saves = m_detailSaves;
     const QString id = m_classRoom.apiRouteId();
     m_loadingDetail = true;
     m_detailError.reset();
@@ -59,6 +75,12 @@ QCoro::Task<> ClassWorkspaceState::loadClassRoomDetail(std::optional<int> page, 
         const QString relations = kDetailRelations;
         ClassRoomModel detail = co_await source.getClassRoomById(id, relations, query);
         if (!self || request != m_detailRequest) co_return;
+        if (m_detailSaves != saves && m_detail) {
+            // A save answered while this was on the wire: its class is the newer one.
+            ClassRoomModel saved = *m_detail;
+            copyRelations(saved, detail);
+            detail = std::move(saved);
+        }
         if (detail.registrations) {
             m_registrations = *detail.registrations;
             ++m_registrationsVersion;

@@ -30,7 +30,9 @@ public:
     // The class detail when loaded, else the class given by the opener.
     const ClassRoomModel& displayedClassRoom() const { return m_detail ? *m_detail : m_classRoom; }
     const std::optional<ClassRoomModel>& classRoomDetail() const { return m_detail; }
-    // Replaces the detail (a save returned the class); the tab list is not recomputed for it.
+    // Replaces the detail (a save returned the class); the tab list is not recomputed for it. The
+    // pages and counts of the detail shown stay when the saved class comes without them, and a load
+    // asked before the save keeps the saved class's own fields (only its pages and counts are taken).
     void setClassRoomDetail(ClassRoomModel detail);
     // Another class for the same workspace (courses-only mode): everything of the old one goes.
     void resetClassRoom(ClassRoomModel classRoom);
@@ -102,6 +104,7 @@ private:
     int m_page = 1;
     int m_perPage = 15;
     int m_detailRequest = 0;
+    int m_detailSaves = 0;  // moves with each setClassRoomDetail
     std::optional<SchoolYearModel> m_schoolYear;
     int m_yearRequest = 0;
     std::optional<AgentPermissions> m_permissions;
