@@ -596,6 +596,11 @@ TEST_F(DemoSchoolJourneyTest, Administrator_CreatesAStudent_PaysAndOpensTheRecei
     openMenu(MenuId::payments);
     payments = waitFor<PaymentsPage>(QStringLiteral("paymentsPage"));
     ASSERT_TRUE(payments);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return payments->isReady() && !payments->isLoading(); }, 30'000));
+    // the payment stands in the history tab
+    tabs = payments->findChild<QTabWidget*>(QStringLiteral("paymentsTabs"));
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
     EXPECT_TRUE(
         TestSupport::waitUntil([&] { return paymentCardOf(payments, QStringLiteral("Tshiala")) != nullptr; }, 30'000))
         << describeScreen().toStdString();

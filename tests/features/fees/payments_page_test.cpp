@@ -354,8 +354,9 @@ TEST_F(PaymentsPageTest, Edit_IsBoundByTheOtherPaymentsOfTheTranche_DeleteAsksFi
     ASSERT_EQ(page->shownPayments().size(), 3);
 
     const auto editDialog = [&](const QString& amount) -> QDialog* {
-        PaymentCard* card = cardOf(amount);
-        if (!card) return nullptr;
+        // Cards of a list just rebuilt are shown once the event loop has run.
+        PaymentCard* card = nullptr;
+        if (!TestSupport::waitUntil([&] { return (card = cardOf(amount)) != nullptr; })) return nullptr;
         click(child(card, "paymentEditButton"));
         return dialog("paymentEditDialog");
     };

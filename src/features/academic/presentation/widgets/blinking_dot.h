@@ -10,6 +10,7 @@
 class QVariantAnimation;
 
 class BlinkingDot : public QWidget {
+    Q_OBJECT
 public:
     explicit BlinkingDot(const QColor& colour, int size = 8, QWidget* parent = nullptr);
 

@@ -19,6 +19,7 @@ class QGridLayout;
 class QLabel;
 
 class PaymentCard : public QFrame {
+    Q_OBJECT
 public:
     struct Actions {
         std::function<void()> receipt;
