@@ -35,6 +35,9 @@ fi
 SUPP="$PWD/scripts/sanitizers"
 # Instrumented code runs several times slower: the tests' waits stretch to match.
 export VELTRA_TEST_TIMEOUT_SCALE=${VELTRA_TEST_TIMEOUT_SCALE:-4}
+# The killed-flush suite kills two hundred child processes in the plain build; instrumented, forty
+# kills at random moments keep its point within the run's time.
+export VELTRA_KILLED_FLUSH_RUNS=${VELTRA_KILLED_FLUSH_RUNS:-40}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$SUPP/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
