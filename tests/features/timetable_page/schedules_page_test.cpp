@@ -258,7 +258,9 @@ TEST_F(SchedulesPageJourney, TeacherOnlyUser_PutInTeacherViewOnTheirOwnTimetable
     EXPECT_FALSE(context.query.contains("level_id"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return child<QLabel>(page, "schedulesTeacherHeading") != nullptr; }));
     EXPECT_EQ(child<QLabel>(page, "schedulesTeacherHeading")->text(), "Vos horaires · 1 classe(s) — faites défiler");
-    EXPECT_EQ(firstGridCell(page, 0, 1), "Maths (Ana Mbuyi)");
+    // the heading may come before the grid is filled
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return firstGridCell(page, 0, 1) == "Maths (Ana Mbuyi)"; }))
+        << firstGridCell(page, 0, 1).toStdString();
     EXPECT_EQ(firstGridCell(page, 1, 2), "");  // Ben's lesson is not hers
     // Class view stays refused.
     page->onViewModeChanged(true);

@@ -91,9 +91,11 @@ protected:
         if (isBreak) child<QComboBox>(r, "rowKind")->setCurrentIndex(1);
     }
 
-    FakeApiServer server;
+    // What the server's handlers read, declared first: the server stops (its threads joined)
+    // before they go.
     QMutex mutex;
     QList<JsonObject> rows;
+    FakeApiServer server;
     ManualDegreeSchoolCubit degreeSchools;
     QWidget host;
     StudyHoursPage* page = nullptr;
