@@ -151,6 +151,13 @@ DemoServer::DemoServer(Options options) : d(std::make_unique<Impl>()) {
 DemoServer::~DemoServer() { stop(); }
 
 bool DemoServer::bind() {
+    // Address reuse only: the library's default also shares the port (SO_REUSEPORT), which lets a
+    // second demo server bind a port already served and split the requests between the two, each
+    // with its own sessions.
+    d->server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (d->options.port == 0) d->port = d->server.bind_to_any_port("127.0.0.1");
     else d->port = d->server.bind_to_port("127.0.0.1", d->options.port) ? d->options.port : -1;
     return d->port > 0;

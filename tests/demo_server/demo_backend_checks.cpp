@@ -90,6 +90,17 @@ protected:
     std::unique_ptr<DemoServer> m_server;
 };
 
+// A second demo server on a port already served is refused (the program says the port is in
+// use) instead of sharing it and answering half the requests with sessions it never opened.
+TEST_F(DemoServerTest, ASecondServerOnTheSamePort_IsRefused) {
+    QTemporaryDir other;
+    DemoServer::Options options;
+    options.port = m_server->port();
+    options.dataDir = other.path();
+    DemoServer second(options);
+    EXPECT_FALSE(second.bind());
+}
+
 TEST_F(DemoServerTest, AdministratorSignsIn_AndReadsTheClassesOfTheSection) {
     const Answer login = call("POST", "/login", R"({"email":"admin@ecole-demo.test","password":"demo-admin","device_name":"t"})");
     ASSERT_EQ(login.status, 200) << login.raw.toStdString();
