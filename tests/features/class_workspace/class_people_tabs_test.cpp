@@ -51,6 +51,15 @@ protected:
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !tab->teachers().isEmpty(); }));
         return tab;
     }
+    // Chooses `name` in the list, saves, and waits for the save to be confirmed.
+    bool chooseAndSaveTitular(ClassTitularTab* tab, const QString& name) {
+        auto* choice = child<QComboBox>("teacherChoice");
+        const int index = choice->findText(name);
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
+        QTest::mouseClick(child<QPushButton>("saveTitularButton"), Qt::LeftButton);
+        return TestSupport::waitUntil([&] { return snack(tab) == "Titulaire mis à jour"; });
+    }
     int leaverRequests() {
         int n = 0;
         for (const auto& r : server.requests("GET", "/class-rooms/" + kClass))
@@ -82,12 +91,7 @@ TEST_F(ClassPeopleTabs, Titular_TeachersOncePerUser_SaveSendsTheChoice) {
     EXPECT_EQ(snack(tab), "Veuillez sélectionner un enseignant");
     EXPECT_EQ(server.count("PUT", "/class-rooms/" + kClass), 0);
 
-    auto* choice = child<QComboBox>("teacherChoice");
-    const int awa = choice->findText("Awa");
-    choice->setCurrentIndex(awa);
-    emit choice->activated(awa);
-    QTest::mouseClick(child<QPushButton>("saveTitularButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab) == "Titulaire mis à jour"; }));
+    ASSERT_TRUE(chooseAndSaveTitular(tab, "Awa"));
     const JsonObject body = parseObject(server.requests("PUT", "/class-rooms/" + kClass).last().body);
     EXPECT_EQ(JsonParse::asText(body, "uuid"), kClass);
     EXPECT_EQ(JsonParse::asText(body, "user_id"), "42");
@@ -104,12 +108,7 @@ TEST_F(ClassPeopleTabs, Titular_SavedWhileAReloadIsOnTheWire_TheSavedTitularStay
     ClassWorkspaceState* state = workspace->state();
     QCoro::connect(state->loadClassRoomDetail(), state, [] {});
     ASSERT_TRUE(state->isLoadingClassRoomDetail());
-    auto* choice = child<QComboBox>("teacherChoice");
-    const int awa = choice->findText("Awa");
-    choice->setCurrentIndex(awa);
-    emit choice->activated(awa);
-    QTest::mouseClick(child<QPushButton>("saveTitularButton"), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return snack(tab) == "Titulaire mis à jour"; }));
+    ASSERT_TRUE(chooseAndSaveTitular(tab, "Awa"));
     EXPECT_TRUE(state->registrationsMeta().has_value());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !state->isLoadingClassRoomDetail(); }));
     EXPECT_EQ(child<QLabel>("titularName")->text(), "Awa");
