@@ -69,6 +69,8 @@ TEST_F(PayrollReferenceListsTest, OverlappingLoads_ShareOneRead) {
 
 TEST_F(PayrollReferenceListsTest, LoadAfterAWrite_AsksAgain_TheOlderLateAnswerNeverReplacesIt) {
     auto opening = lists.load();
+    // the opening read is at the server (the late one) before the read after the write leaves
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gradeReads == 1; }));
     auto afterWrite = lists.load(true);
     TestSupport::await(std::move(afterWrite));
     EXPECT_EQ(codes(lists.grades()), (QStringList{"A1", "B2"}));
