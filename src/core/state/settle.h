@@ -19,4 +19,13 @@ QCoro::Task<> into(QCoro::Task<T>& task, T& into, std::exception_ptr& failure) {
     }
 }
 
+// The same for a task that answers nothing.
+inline QCoro::Task<> into(QCoro::Task<>& task, std::exception_ptr& failure) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+}
+
 }  // namespace Settle

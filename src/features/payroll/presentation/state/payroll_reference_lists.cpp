@@ -1,6 +1,6 @@
 #include "features/payroll/presentation/state/payroll_reference_lists.h"
 
-#include "features/payroll/presentation/widgets/payroll_loads.h"
+#include "core/state/settle.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -70,9 +70,9 @@ QCoro::Task<> PayrollReferenceLists::run(std::shared_ptr<Read> read) {
     auto categoriesTask = remote.getStaffCategories(school);
     std::exception_ptr failure;
     QList<JsonObject> grades, functions, categories;
-    co_await PayrollLoads::settle(gradesTask, grades, failure);
-    co_await PayrollLoads::settle(functionsTask, functions, failure);
-    co_await PayrollLoads::settle(categoriesTask, categories, failure);
+    co_await Settle::into(gradesTask, grades, failure);
+    co_await Settle::into(functionsTask, functions, failure);
+    co_await Settle::into(categoriesTask, categories, failure);
     // Newest wins: an older answer, or one for a school left since, never replaces what is held.
     if (self && !failure && school == m_degreeSchoolId && read->number > m_held) {
         m_held = read->number;

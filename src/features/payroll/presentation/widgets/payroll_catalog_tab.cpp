@@ -3,7 +3,6 @@
 #include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_component_form_page.h"
 #include "features/payroll/presentation/widgets/payroll_config_detail.h"
-#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_simple_form_dialog.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
@@ -13,6 +12,7 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/settle.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -153,11 +153,11 @@ QCoro::Task<> PayrollCatalogTab::reload(bool afterWrite) {
         QList<JsonObject> k, p;
         QList<CurrencyModel> cur;
         JsonObject s;
-        co_await PayrollLoads::settle(references, failure);
-        co_await PayrollLoads::settle(groups, k, failure);
-        co_await PayrollLoads::settle(components, p, failure);
-        co_await PayrollLoads::settle(schoolCurrencies, cur, failure);
-        co_await PayrollLoads::settle(settings, s, failure);
+        co_await Settle::into(references, failure);
+        co_await Settle::into(groups, k, failure);
+        co_await Settle::into(components, p, failure);
+        co_await Settle::into(schoolCurrencies, cur, failure);
+        co_await Settle::into(settings, s, failure);
         if (failure) std::rethrow_exception(failure);
         if (!self || !m_load.isCurrent(request)) co_return;
         const QString currencyId = JsonParse::asText(s, "payroll_currency_id").value_or(QString());

@@ -3,7 +3,6 @@
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 #include "features/payroll/presentation/state/payroll_reference_lists.h"
 #include "features/payroll/presentation/widgets/payroll_bulk_edit_dialog.h"
-#include "features/payroll/presentation/widgets/payroll_loads.h"
 #include "features/payroll/presentation/widgets/payroll_person_detail.h"
 #include "features/payroll/presentation/widgets/payroll_text_styles.h"
 #include "features/payroll/presentation/widgets/payroll_widget_parts.h"
@@ -12,6 +11,7 @@
 #include "core/navigation/nested_back_scope.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/state/settle.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
@@ -297,9 +297,9 @@ QCoro::Task<> PayrollPersonnelTab::reload() {
         // Every load is awaited before any fails the whole: none is left running unseen.
         std::exception_ptr failure;
         QList<JsonObject> agents, profiles;
-        co_await PayrollLoads::settle(agentsTask, agents, failure);
-        co_await PayrollLoads::settle(profilesTask, profiles, failure);
-        co_await PayrollLoads::settle(referencesTask, failure);
+        co_await Settle::into(agentsTask, agents, failure);
+        co_await Settle::into(profilesTask, profiles, failure);
+        co_await Settle::into(referencesTask, failure);
         if (failure) std::rethrow_exception(failure);
         if (!self || !m_load.isCurrent(request)) co_return;
         m_rows = buildRows(agents, profiles, school);
