@@ -41,6 +41,7 @@ namespace {
 
 using DemoJson::str;
 
+// Girls' and women's names at even places, boys' and men's at odd ones.
 const char* const kFirstNames[] = {"Grâce", "Jean", "Marie", "Patrick", "Esther", "Joseph", "Sarah", "David",
                                    "Ruth", "Emmanuel", "Divine", "Samuel", "Rachel", "Daniel", "Naomie", "Moïse",
                                    "Léa", "Christian", "Béatrice", "Junior", "Chantal", "Fabrice", "Gloire", "Josué"};
@@ -67,6 +68,13 @@ public:
 private:
     std::mt19937_64 m_engine;
 };
+
+// A first name that goes with the person's sex.
+bool isFemaleName(size_t index) { return index % 2 == 0; }
+const char* firstNameOf(Dice& dice, bool female) {
+    const int pairs = int(std::size(kFirstNames) / 2);
+    return kFirstNames[size_t(2 * dice.range(0, pairs - 1) + (female ? 0 : 1))];
+}
 
 struct Writer {
     DemoStore::Batch& batch;
@@ -163,12 +171,14 @@ void seed(Writer& w, const QDate& today) {
             roles({"super_admin"}), false);
     while (int(teachers.size()) < DemoSeed::kAgentCount - 5) {
         const int n = int(teachers.size());
-        const QString first = QString::fromUtf8(kFirstNames[(n * 7) % std::size(kFirstNames)]);
+        const size_t firstIndex = size_t(n * 7) % std::size(kFirstNames);
+        const QString first = QString::fromUtf8(kFirstNames[firstIndex]);
         const QString last = QString::fromUtf8(kLastNames[(n * 3 + 1) % std::size(kLastNames)]);
         const QString email = QStringLiteral("%1.%2@ecole-demo.test").arg(first.toLower(), last.toLower())
                                   .replace(u'â', u'a').replace(u'ï', u'i').replace(u'é', u'e').replace(u'è', u'e');
-        teachers.push_back({addUser(first, last, QStringLiteral("%1").arg(email), roles({"teacher"}), n % 2 == 1),
-                            first + u' ' + last});
+        const bool female = isFemaleName(firstIndex);
+        teachers.push_back(
+            {addUser(first, last, QStringLiteral("%1").arg(email), roles({"teacher"}), female), first + u' ' + last});
     }
 
     JsonObject address;
@@ -363,7 +373,7 @@ void seed(Writer& w, const QDate& today) {
         for (int s = 0; s < DemoSeed::kStudentsPerClass; ++s) {
             ++matricule;
             const bool female = dice.range(0, 1) == 1;
-            const QString first = QString::fromUtf8(dice.pick(kFirstNames));
+            const QString first = QString::fromUtf8(firstNameOf(dice, female));
             const QString last = QString::fromUtf8(dice.pick(kLastNames));
             const QString middle = QString::fromUtf8(dice.pick(kLastNames));
             const QString number = QStringLiteral("DEMO-%1").arg(matricule, 4, 10, QLatin1Char('0'));

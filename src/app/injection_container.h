@@ -10,9 +10,6 @@ class ApiClient;
 class AuthBloc;
 class AuthRemoteDataSource;
 class AuthRepositoryImpl;
-class SignInWithEmailUseCase;
-class SignInWithMatriculeUseCase;
-class SignUpWithEmailUseCase;
 class UserCubit;
 
 class InjectionContainer {

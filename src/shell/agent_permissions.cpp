@@ -19,45 +19,18 @@ constexpr Names kEnrolmentRoles{"charge_inscription_eleve", "directionetude"};
 constexpr Names kSecretaryRoles{"secretaire_receptioniste", "secretary"};
 constexpr Names kDisciplineRoles{"dd", "directiondiscipline"};
 constexpr Names kTeacherRoles{"enseignant", "teacher"};
-constexpr Names kStaffRoles{"prefet",
-                            "proviseur",
-                            "directeur",
-                            "caissier",
-                            "accountant",
-                            "directionfinance",
-                            "charge_inscription_eleve",
-                            "directionetude",
-                            "secretaire_receptioniste",
-                            "secretary",
-                            "dd",
-                            "directiondiscipline",
-                            "charge_recouvrement_paiement_eleve",
-                            "assistantfinancier",
-                            "charge_rh",
-                            "enseignant",
-                            "teacher",
-                            "admin",
-                            "veltra"};
+constexpr Names kHrOfficerRole{"charge_rh"};
+constexpr Names kOtherAgentRoles{"visiteur", "promoteur", "super_admin"};
+
+// Unions of the sets above: a role is in one when it is in any of its sets.
+using Groups = std::initializer_list<Names>;
+// The school's working roles (of the HR roles, only the HR officer's).
+constexpr Groups kStaffRoles{kDirectionRoles,  kFinanceRoles,  kEnrolmentRoles, kSecretaryRoles,
+                             kDisciplineRoles, kRecoveryRoles, kHrOfficerRole,  kTeacherRoles};
 constexpr Names kTreasuryApproverRoles{"prefet", "admin", "super-admin", "super_admin", "super admin"};
 // Every role but the finance and HR ones: any of them makes an agent more than finance-only or HR-only.
-constexpr Names kNonFinanceNonHrRoles{"prefet",
-                                      "proviseur",
-                                      "directeur",
-                                      "admin",
-                                      "veltra",
-                                      "visiteur",
-                                      "charge_inscription_eleve",
-                                      "directionetude",
-                                      "secretaire_receptioniste",
-                                      "secretary",
-                                      "dd",
-                                      "directiondiscipline",
-                                      "promoteur",
-                                      "enseignant",
-                                      "teacher",
-                                      "charge_recouvrement_paiement_eleve",
-                                      "assistantfinancier",
-                                      "super_admin"};
+constexpr Groups kNonFinanceNonHrRoles{kDirectionRoles, kEnrolmentRoles, kSecretaryRoles, kDisciplineRoles,
+                                       kTeacherRoles,   kRecoveryRoles,  kOtherAgentRoles};
 
 // Menu sets.
 const QSet<int> kBaseMenus{0, 1};
@@ -69,6 +42,13 @@ const QSet<int> kFinanceMenus{11, 12, 13, 31, 43};
 bool has(const QSet<QString>& names, Names set) {
     for (const char* member : set) {
         if (names.contains(QLatin1String(member))) return true;
+    }
+    return false;
+}
+
+bool has(const QSet<QString>& names, Groups groups) {
+    for (Names set : groups) {
+        if (has(names, set)) return true;
     }
     return false;
 }

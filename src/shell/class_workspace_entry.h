@@ -6,12 +6,12 @@
 // its own figures after a change made in the workspace.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 struct ClassWorkspaceRequest {
     QByteArray classRoom;

@@ -4,12 +4,12 @@
 // empty action does nothing, so the shell works on its own.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 class HomeShellSlots {
 public:

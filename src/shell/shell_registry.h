@@ -4,6 +4,7 @@
 // written. The registry does not check rights: the menus offer only visible pages.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "shell/menu_id.h"
 
 #include <QByteArray>
@@ -11,8 +12,6 @@
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 // Which of a menu's pages a user gets: home (dashboard, student home, teacher home), levels,
 // options and courses (the super admin's catalogues) and payments (the student's own).

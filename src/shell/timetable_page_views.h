@@ -8,12 +8,12 @@
 // of their server records, a weekly-hours row as its object.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 enum class TimetablePageView {
     availabilityCheck,   // "Vérification hebdo"

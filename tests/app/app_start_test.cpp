@@ -1,3 +1,4 @@
+#include "support/app_run.h"
 #include "support/fake_api_server.h"
 #include "support/test_support.h"
 
@@ -46,12 +47,7 @@ protected:
         Log::setSink([this](Log::Level, const QString& line) { log << line; });
     }
     void TearDown() override {
-        delete window.takeCentralWidget();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Scope::resetRoot();
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
+        AppRun::end(window);
         AuthWrapper::homePage().set({});
         Log::setSink({});
     }

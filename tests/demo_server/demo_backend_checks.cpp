@@ -387,6 +387,38 @@ TEST_F(DemoServerTest, Seed_IsTheDemoSchool) {
     EXPECT_EQ(data(student).at("user").at("is_student"), true);
 }
 
+// The people of the demo school carry a first name that goes with their sex: a class list sorted
+// by sex, or a report card's "né(e)", reads as a school's would.
+TEST_F(DemoServerTest, SeededPeople_HaveAFirstNameOfTheirSex) {
+    static const QStringList women{"Grâce", "Marie", "Esther", "Sarah", "Ruth", "Divine", "Rachel", "Naomie", "Léa",
+                                   "Béatrice", "Chantal", "Gloire", "Awa"};
+    static const QStringList men{"Jean", "Patrick", "Joseph", "David", "Emmanuel", "Samuel", "Daniel", "Moïse",
+                                 "Christian", "Junior", "Fabrice", "Josué", "Serge"};
+    const auto personOf = [](const JsonObject& record) -> const JsonObject* {
+        return record.contains("person") ? record.at("person").if_object() : nullptr;
+    };
+    // A first name of one list on a person of the other sex (names outside both lists are the
+    // demo accounts').
+    const auto mismatched = [&](const JsonObject& record) {
+        const JsonObject* person = personOf(record);
+        if (!person) return false;
+        const QString first = JsonValue::toQString(person->at("first_name").as_string());
+        const bool female = person->at("gender") == "female";
+        return (women.contains(first) && !female) || (men.contains(first) && female);
+    };
+    DemoStore& store = m_server->store();
+    for (const char* collection : {"users", "students"})
+        EXPECT_EQ(store.count(QString::fromLatin1(collection), mismatched), 0) << collection;
+    const auto ofGender = [&](const char* gender) {
+        return [&personOf, gender](const JsonObject& r) {
+            const JsonObject* person = personOf(r);
+            return person && person->at("gender") == gender;
+        };
+    };
+    EXPECT_GT(store.count(QStringLiteral("students"), ofGender("female")), 0);
+    EXPECT_GT(store.count(QStringLiteral("students"), ofGender("male")), 0);
+}
+
 TEST_F(DemoServerTest, SeededEvaluations_NameTheMaximumOfTheirCourseAndPeriodOrExam) {
     // The course workspace files an evaluation under the maximum it names: without one, the demo's
     // marks would stand under no period.

@@ -111,8 +111,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
     const int code = RUN_ALL_TESTS();
-    settleLocalDatabase();
-    endRequestsInFlight();
+    // Each can start the other's work: a written answer is followed by the next request (a
+    // background copy of a list), an answer by its write. A few rounds let such a chain end.
+    for (int round = 0; round < 3; ++round) {
+        settleLocalDatabase();
+        endRequestsInFlight();
+    }
     Scope::resetRoot();
     return code;
 }

@@ -25,11 +25,16 @@ int timeoutScale() {
 }
 }  // namespace
 
+int scaledMs(int ms) { return ms * timeoutScale(); }
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(qint64(timeoutMs) * timeoutScale());
+    QDeadlineTimer deadline(qint64(scaledMs(timeoutMs)));
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // What that turn posted is delivered before the next look (a widget added to a shown layout
+        // shows by a posted call, for one): on a loaded machine the turn can end on its time limit first.
+        QCoreApplication::sendPostedEvents();
         // processEvents() leaves deleteLater() objects alone; the running app's loop would delete them.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qSleep(1);
@@ -46,6 +51,15 @@ bool staysTrue(const std::function<bool()>& condition, int windowMs) {
         QTest::qSleep(1);
     }
     return condition();
+}
+
+bool waitUntilNetworkSettles(int timeoutMs) {
+    const auto idle = [] { return ApiClient::inFlightCount() == 0; };
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (waitUntil(idle, int(std::max<qint64>(1, deadline.remainingTime()))) && staysTrue(idle, 150)) return true;
+    }
+    return false;
 }
 
 NetworkWatch::NetworkWatch() {

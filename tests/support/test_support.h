@@ -54,12 +54,20 @@ inline void await(QCoro::Task<>&& task) {
     if (error) std::rethrow_exception(error);
 }
 
+// `ms` stretched as every wait is under the sanitizers (VELTRA_TEST_TIMEOUT_SCALE): the bound for
+// "this step takes at most so long" checks.
+int scaledMs(int ms);
+
 // Processes events until `condition` holds; false after `timeoutMs`.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Processes events for `windowMs` and checks `condition` throughout; false as soon as it stops
 // holding. For "nothing more happens" checks, where there is no event to wait for.
 bool staysTrue(const std::function<bool()>& condition, int windowMs = 200);
+
+// Waits until the app has no request on the wire for a moment: what the screen shows has had
+// every answer it asked for (an error too), e.g. before its layout is judged.
+bool waitUntilNetworkSettles(int timeoutMs = 10'000);
 
 // Counts the replies of the app's network manager that have finished (answered, failed or
 // aborted), so a test waits for a late answer to have been handled instead of sleeping past it.

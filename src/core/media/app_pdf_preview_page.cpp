@@ -61,6 +61,31 @@ QToolButton* iconButton(const QString& objectName, const QString& themeIcon, con
     return button;
 }
 
+// A bar in `frame`: the title, cut to fit, then the print and download buttons; the caller may add
+// more buttons after them. Only the print button's tip differs between the dialog and the page.
+struct PreviewBar {
+    QHBoxLayout* row;
+    ElidedLabel* title;
+    QToolButton* print;
+    QToolButton* download;
+};
+
+PreviewBar previewBar(QFrame* frame, const QString& title, const QString& titleName, const QString& printTip) {
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 8, 8, 8);
+    auto* titleLabel = new ElidedLabel(title, frame);
+    titleLabel->setObjectName(titleName);
+    row->addWidget(titleLabel, 1);
+    const PreviewBar bar{row, titleLabel,
+                         iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("document-print"),
+                                    QStringLiteral("🖶"), printTip, frame),
+                         iconButton(QStringLiteral("pdfPreviewDownloadButton"), QStringLiteral("document-save"),
+                                    QStringLiteral("⤓"), QStringLiteral("Télécharger"), frame)};
+    row->addWidget(bar.print);
+    row->addWidget(bar.download);
+    return bar;
+}
+
 // The waiting box: a card in the middle of the window, behind it the window dimmed to 54 %.
 class PreparingBox : public QDialog {
 public:
@@ -170,23 +195,14 @@ AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteA
     header->setObjectName(QStringLiteral("pdfPreviewHeader"));
     header->setStyleSheet(QStringLiteral("QFrame#pdfPreviewHeader { background: %1; }")
                               .arg(AppTheme::current().surface.name(QColor::HexRgb)));
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(16, 8, 8, 8);
-    auto* titleLabel = new ElidedLabel(m_content.title, header);
-    titleLabel->setObjectName(QStringLiteral("pdfPreviewTitle"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setProperty("role", "titleMedium");
-    titleLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    bar->addWidget(titleLabel, 1);
-    auto* print = iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("document-print"),
-                             QStringLiteral("🖶"), QStringLiteral("Imprimer"), header);
-    auto* download = iconButton(QStringLiteral("pdfPreviewDownloadButton"), QStringLiteral("document-save"),
-                                QStringLiteral("⤓"), QStringLiteral("Télécharger"), header);
+    const PreviewBar bar =
+        previewBar(header, m_content.title, QStringLiteral("pdfPreviewTitle"), QStringLiteral("Imprimer"));
+    bar.title->setTextFormat(Qt::PlainText);
+    bar.title->setProperty("role", "titleMedium");
+    bar.title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     auto* close = iconButton(QStringLiteral("pdfPreviewCloseButton"), QStringLiteral("window-close"),
                              QStringLiteral("✕"), QStringLiteral("Fermer"), header);
-    bar->addWidget(print);
-    bar->addWidget(download);
-    bar->addWidget(close);
+    bar.row->addWidget(close);
     layout->addWidget(header);
 
     auto* divider = new QFrame(this);
@@ -195,7 +211,7 @@ AppPdfPreviewDialog::AppPdfPreviewDialog(QString title, QString fileName, QByteA
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::current().divider.name(QColor::HexRgb)));
     layout->addWidget(divider);
 
-    m_pane = addPane(this, layout, m_content, 480, print, download);
+    m_pane = addPane(this, layout, m_content, 480, bar.print, bar.download);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
 
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -255,20 +271,11 @@ AppPdfPreviewPage::AppPdfPreviewPage(QString title, QString fileName, QByteArray
 
     auto* appBar = new QFrame(this);
     appBar->setObjectName(QStringLiteral("appBar"));
-    auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(16, 8, 8, 8);
-    auto* titleLabel = new ElidedLabel(m_content.title, appBar);
-    titleLabel->setObjectName(QStringLiteral("appBarTitle"));
-    bar->addWidget(titleLabel, 1);
-    auto* print = iconButton(QStringLiteral("pdfPreviewPrintButton"), QStringLiteral("document-print"),
-                             QStringLiteral("🖶"), QStringLiteral("Imprimer / Partager"), appBar);
-    auto* download = iconButton(QStringLiteral("pdfPreviewDownloadButton"), QStringLiteral("document-save"),
-                                QStringLiteral("⤓"), QStringLiteral("Télécharger"), appBar);
-    bar->addWidget(print);
-    bar->addWidget(download);
+    const PreviewBar bar =
+        previewBar(appBar, m_content.title, QStringLiteral("appBarTitle"), QStringLiteral("Imprimer / Partager"));
     layout->addWidget(appBar);
 
-    m_pane = addPane(this, layout, m_content, 0, print, download);
+    m_pane = addPane(this, layout, m_content, 0, bar.print, bar.download);
 }
 
 QPdfDocument* AppPdfPreviewPage::document() const { return m_pane->document(); }

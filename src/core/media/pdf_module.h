@@ -4,6 +4,8 @@
 // PdfModule::instance(); the host's print service opens the same module itself.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
@@ -14,7 +16,6 @@
 
 class QPdfDocument;
 class QPdfView;
-class QWidget;
 
 // A view showing the pages of one PDF one under the other, fitted to the width. It is a widget
 // owned by its parent; widget() is the view itself.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/media/pdf_page_format.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -10,8 +11,6 @@
 #include <QString>
 
 #include <exception>
-
-class QWidget;
 
 class PdfPreviewActions {
 public:

@@ -7,12 +7,13 @@
 // Children: "pdfPreviewView", "pdfPreviewError".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QStackedWidget>
 
 class PdfPagesView;
-class QLabel;
 class QPdfDocument;
 class QPdfView;
 

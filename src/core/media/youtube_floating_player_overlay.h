@@ -3,6 +3,8 @@
 // panel the user drags and resizes, while pages below keep working.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -10,8 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QVariantAnimation;
-class QVBoxLayout;
 class YoutubeFloatingPlayerController;
 
 namespace YoutubePlayerParts {

@@ -4,7 +4,7 @@
 // dropped, with their releases.
 #pragma once
 
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace ClickShield {
 

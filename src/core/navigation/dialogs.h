@@ -1,10 +1,9 @@
 // Dialogs and bottom sheets are shown with open() and awaited, never exec()'d.
 #pragma once
 
-#include <qcoro/qcorotask.h>
+#include "core/utils/qt_fwd.h"
 
-class QDialog;
-class QWidget;
+#include <qcoro/qcorotask.h>
 
 namespace Dialogs {
 

@@ -2,13 +2,13 @@
 // home shell changing its menu) asks the user first, and leaves only when told to.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
 
 #include <functional>
-
-class QWidget;
 
 class LeaveGuard : public QObject {
     Q_OBJECT

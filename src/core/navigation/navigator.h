@@ -1,15 +1,14 @@
 // A stack of routes (pages) over a QStackedWidget: push, pop, replace, replace-all.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-
-class QStackedWidget;
-class QWidget;
 
 class Navigator : public QObject {
     Q_OBJECT

@@ -7,13 +7,11 @@
 // shown or the last waiting message is not queued twice.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QString>
 
 #include <functional>
-
-class QLabel;
-class QPushButton;
-class QWidget;
 
 class SnackBar {
 public:

@@ -51,17 +51,25 @@ double& timeoutScale() {
 // ---------------------------------------------------------------------------------------------
 // Shared network manager
 
+QNetworkAccessManager* newNetworkManager() {
+    auto* manager = new QNetworkAccessManager;
+    manager->setAutoDeleteReplies(false);
+    return manager;
+}
+
 QNetworkAccessManager& networkManager() {
+    QThread* thread = QThread::currentThread();
+    if (QCoreApplication::instance() && thread == QCoreApplication::instance()->thread()) {
+        // The main thread's manager lives as long as the process. Destroyed with the application,
+        // it would make Qt wait up to five seconds for its HTTP thread to stop and, on a loaded
+        // machine, give up and leave that thread and what it holds undeleted.
+        static QNetworkAccessManager* const main = newNetworkManager();
+        return *main;
+    }
     thread_local QPointer<QNetworkAccessManager> manager;
     if (!manager) {
-        manager = new QNetworkAccessManager;
-        manager->setAutoDeleteReplies(false);
-        QThread* thread = QThread::currentThread();
-        if (QCoreApplication::instance() && thread == QCoreApplication::instance()->thread()) {
-            manager->setParent(QCoreApplication::instance());
-        } else {
-            QObject::connect(thread, &QThread::finished, manager, &QObject::deleteLater, Qt::DirectConnection);
-        }
+        manager = newNetworkManager();
+        QObject::connect(thread, &QThread::finished, manager, &QObject::deleteLater, Qt::DirectConnection);
     }
     return *manager;
 }

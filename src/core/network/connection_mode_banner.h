@@ -2,6 +2,7 @@
 // to the cloud or to a school server, with the switch (scan the school's QR code, or go online).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "platform/plugins.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,10 +11,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QFrame;
-class QLabel;
-class QToolButton;
 
 class ConnectionModeBanner : public QWidget {
     Q_OBJECT

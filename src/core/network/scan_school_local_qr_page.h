@@ -3,6 +3,8 @@
 // without the camera module) the page says so and takes the code's text pasted instead.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QImage>
@@ -12,10 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 class QVideoFrame;
 class QrCameraFeed;
 class QrCameraModule;

@@ -1,6 +1,8 @@
 // The school's QR code, shown for staff devices to scan: copy its text, or print a one-page sheet.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
@@ -8,9 +10,6 @@
 #include <QString>
 
 #include <optional>
-
-class QBoxLayout;
-class QFrame;
 
 // Opens the dialog over `context`'s window and ends when it is closed. A blank API address shows
 // "Configuration école requise." and opens nothing.

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,7 +30,6 @@
 #include <map>
 #include <memory>
 
-class QTimer;
 class QWebSocket;
 
 struct PusherClientOptions {

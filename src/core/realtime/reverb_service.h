@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,7 +27,6 @@
 
 class PusherChannel;
 class PusherClient;
-class QTimer;
 class QWebSocket;
 
 struct ReverbConfig {

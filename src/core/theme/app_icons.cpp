@@ -62,24 +62,28 @@ QByteArray svgFor(const QString& name) {
 // Renders a size only when it is asked for: making an icon costs nothing until it is painted.
 class TintedIconEngine : public QIconEngine {
 public:
-    TintedIconEngine(QString name, QColor colour) : m_name(std::move(name)), m_colour(colour) {}
+    // Without a colour: the theme's icon colour, or its text colour on filled buttons.
+    TintedIconEngine(QString name, QColor colour, bool onFilled = false)
+        : m_name(std::move(name)), m_colour(colour), m_onFilled(onFilled) {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const int side = std::min(size.width(), size.height());
-        QColor tint = m_colour.isValid() ? m_colour : AppTheme::current().icon;
+        const AppTheme& theme = AppTheme::current();
+        QColor tint = m_colour.isValid() ? m_colour : m_onFilled ? theme.onPrimary : theme.icon;
         if (mode == QIcon::Disabled) tint.setAlphaF(0.38f);
         const quint64 key = (quint64(side) << 32) | tint.rgba();
         auto it = m_cache.constFind(key);
         if (it == m_cache.constEnd()) it = m_cache.insert(key, AppIcons::pixmap(m_name, side, tint));
         return *it;
     }
-    QIconEngine* clone() const override { return new TintedIconEngine(m_name, m_colour); }
+    QIconEngine* clone() const override { return new TintedIconEngine(m_name, m_colour, m_onFilled); }
 
 private:
     QString m_name;
     QColor m_colour;
+    bool m_onFilled;
     QHash<quint64, QPixmap> m_cache;
 };
 
@@ -109,6 +113,11 @@ QPixmap pixmap(const QString& name, int size, const QColor& colour) {
 QIcon icon(const QString& name, const QColor& colour) {
     if (svgFor(name).isEmpty()) return {};
     return QIcon(new TintedIconEngine(name, colour));
+}
+
+QIcon onFilled(const QString& name) {
+    if (svgFor(name).isEmpty()) return {};
+    return QIcon(new TintedIconEngine(name, QColor(), true));
 }
 
 }  // namespace AppIcons

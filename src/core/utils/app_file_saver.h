@@ -2,14 +2,13 @@
 #pragma once
 
 #include "core/utils/app_file_saver_outcome.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 class AppFileSaver {
 public:

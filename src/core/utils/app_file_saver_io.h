@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/utils/app_file_saver_outcome.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -10,8 +11,6 @@
 #include <QStringList>
 
 #include <optional>
-
-class QWidget;
 
 namespace AppFileSaverIo {
 

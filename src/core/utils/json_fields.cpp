@@ -93,5 +93,6 @@ Json text(const QString& value) { return Json(JsonValue::fromQString(value)); }
 Json integer(const std::optional<qint64>& value) { return value ? Json(*value) : Json(); }
 Json decimal(const std::optional<double>& value) { return value ? Json(*value) : Json(); }
 Json object(const std::optional<JsonObject>& value) { return value ? Json(*value) : Json(); }
+Json refOr(const std::optional<QString>& ref, qint64 id) { return ref ? text(*ref) : Json(id); }
 
 }  // namespace JsonFields

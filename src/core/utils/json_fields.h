@@ -42,5 +42,8 @@ Json text(const QString& value);
 Json integer(const std::optional<qint64>& value);
 Json decimal(const std::optional<double>& value);
 Json object(const std::optional<JsonObject>& value);
+// What a record writes under a relation key ("level_id"): the reference as the server sent it
+// when there is one, else the numeric id.
+Json refOr(const std::optional<QString>& ref, qint64 id);
 
 }  // namespace JsonFields

@@ -3,9 +3,9 @@
 // really flipped.
 #pragma once
 
-#include <functional>
+#include "core/utils/qt_fwd.h"
 
-class QWidget;
+#include <functional>
 
 // `mobile` belongs to `dependant` (a member of it), which owns the watcher.
 void watchMobileLayout(QWidget* dependant, bool& mobile, std::function<void()> onFlip);

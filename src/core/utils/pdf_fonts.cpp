@@ -104,6 +104,11 @@ QCoro::Task<QFont> PdfFonts::bold() { co_return font(Face::bold); }
 QCoro::Task<QFont> PdfFonts::italic() { co_return font(Face::italic); }
 QCoro::Task<QFont> PdfFonts::boldItalic() { co_return font(Face::boldItalic); }
 
+QCoro::Task<> PdfFonts::textFaces() {
+    co_await regular();
+    co_await bold();
+}
+
 QCoro::Task<> PdfFonts::warm() {
     auto& s = state();
     if (!s.warmStarted) {

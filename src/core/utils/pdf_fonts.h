@@ -17,6 +17,8 @@ public:
     static QCoro::Task<QFont> bold();
     static QCoro::Task<QFont> italic();
     static QCoro::Task<QFont> boldItalic();
+    // The regular and bold faces, which a document of plain and bold text is written with.
+    static QCoro::Task<> textFaces();
 
     // Loads the regular and bold faces once; every later call reports that same outcome, also a
     // failure. Start-up calls it after the first frame without waiting.

@@ -2,10 +2,10 @@
 // composed from it. The screen that creates it calls dispose() when it closes.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointer>
 #include <QString>
-
-class QLineEdit;
 
 class PhoneNumberInputController {
 public:

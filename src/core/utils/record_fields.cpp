@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -107,10 +108,7 @@ const JsonArray* list(const JsonObject& json, std::string_view key, std::string_
 
 void identity(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
     uuid = JsonParse::uuid(json);
-    if (auto n = JsonParse::asInt(JsonParse::field(json, "id")))
-        id = *n;
-    else if (uuid)
-        id = JsonParse::derivedId(*uuid);
+    id = RecordIdentity::idFromJson(json, uuid);
 }
 
 void relation(const JsonObject& json, std::string_view key, unsigned flags, qint64& id, std::optional<QString>& ref) {
@@ -118,8 +116,6 @@ void relation(const JsonObject& json, std::string_view key, unsigned flags, qint
     id = (flags & NumericId) ? JsonParse::asIntOr(v, 0) : JsonParse::modelId(v);
     ref = textOf(v, flags);
 }
-
-Json relationJson(const std::optional<QString>& ref, qint64 id) { return ref ? textJson(*ref) : Json(id); }
 
 Json textJson(const QString& value) { return Json(JsonValue::fromQString(value)); }
 

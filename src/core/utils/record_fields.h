@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/json_fields.h"
 
 #include <QDate>
 #include <QList>
@@ -55,7 +56,6 @@ const JsonArray* list(const JsonObject& json, std::string_view key, std::string_
 // The record's own UUID (JsonParse::uuid) and its "id", else the id derived from that UUID.
 void identity(const JsonObject& json, qint64& id, std::optional<QString>& uuid);
 void relation(const JsonObject& json, std::string_view key, unsigned flags, qint64& id, std::optional<QString>& ref);
-Json relationJson(const std::optional<QString>& ref, qint64 id);
 Json textJson(const QString& value);
 Json dateJson(const QDate& value);
 void put(JsonObject& out, std::string_view key, Json value, unsigned flags);
@@ -130,73 +130,47 @@ constexpr Field<ClassOf<M>> scalar(std::string_view key, unsigned flags, std::st
                     equalOf<M>()};
 }
 
-struct TextIo {
-    static std::optional<QString> read(const JsonObject& j, std::string_view k, std::string_view a, unsigned f) {
-        return detail::text(j, k, a, f);
+// The Read and Write of `scalar` from one of detail's readers and a writer of the value.
+template <auto ReadFn, auto WriteFn>
+struct Io {
+    static auto read(const JsonObject& j, std::string_view k, std::string_view a, unsigned f) {
+        return ReadFn(j, k, a, f);
     }
-    static Json write(const QString& v) { return detail::textJson(v); }
+    static Json write(const auto& v) { return WriteFn(v); }
 };
-struct IntIo {
-    static std::optional<qint64> read(const JsonObject& j, std::string_view k, std::string_view a, unsigned f) {
-        return detail::integer(j, k, a, f);
+
+template <typename T>
+Json valueJson(const T& v) {
+    return Json(v);
+}
+
+// A kind of plain member, called as a function of the key: `RecordFields::text<&R::title>("title")`.
+template <auto M, typename Kind>
+struct Scalar {
+    constexpr Field<ClassOf<M>> operator()(std::string_view key, unsigned flags = None,
+                                           std::string_view altKey = {}) const {
+        return scalar<M, Kind, Kind>(key, flags, altKey);
     }
-    static Json write(qint64 v) { return Json(v); }
-};
-struct DoubleIo {
-    static std::optional<double> read(const JsonObject& j, std::string_view k, std::string_view a, unsigned f) {
-        return detail::decimal(j, k, a, f);
-    }
-    static Json write(double v) { return Json(v); }
-};
-struct BoolIo {
-    static std::optional<bool> read(const JsonObject& j, std::string_view k, std::string_view a, unsigned f) {
-        return detail::boolean(j, k, a, f);
-    }
-    static Json write(bool v) { return Json(v); }
-};
-struct DateIo {
-    static std::optional<QDate> read(const JsonObject& j, std::string_view k, std::string_view a, unsigned f) {
-        return detail::date(j, k, a, f);
-    }
-    static Json write(const QDate& v) { return detail::dateJson(v); }
-};
-struct UuidIo {
-    static std::optional<QString> read(const JsonObject& j, std::string_view k, std::string_view a, unsigned f) {
-        return detail::uuid(j, k, a, f);
-    }
-    static Json write(const QString& v) { return detail::textJson(v); }
 };
 
 // Text: any scalar as text (JsonParse::asText); with Strict only a JSON string.
 template <auto M>
-constexpr Field<ClassOf<M>> text(std::string_view key, unsigned flags = None, std::string_view altKey = {}) {
-    return scalar<M, TextIo, TextIo>(key, flags, altKey);
-}
+inline constexpr Scalar<M, Io<&detail::text, &detail::textJson>> text{};
 // Integer: numbers truncated, decimal texts (JsonParse::asInt); with Strict only numbers.
 template <auto M>
-constexpr Field<ClassOf<M>> integer(std::string_view key, unsigned flags = None, std::string_view altKey = {}) {
-    return scalar<M, IntIo, IntIo>(key, flags, altKey);
-}
+inline constexpr Scalar<M, Io<&detail::integer, &valueJson<qint64>>> integer{};
 // Decimal: numbers and decimal texts (JsonParse::asDouble); with Strict other types throw.
 template <auto M>
-constexpr Field<ClassOf<M>> decimal(std::string_view key, unsigned flags = None, std::string_view altKey = {}) {
-    return scalar<M, DoubleIo, DoubleIo>(key, flags, altKey);
-}
+inline constexpr Scalar<M, Io<&detail::decimal, &valueJson<double>>> decimal{};
 // Boolean: a JSON boolean only (1 or "true" switch nothing on); with Strict other types throw.
 template <auto M>
-constexpr Field<ClassOf<M>> boolean(std::string_view key, unsigned flags = None, std::string_view altKey = {}) {
-    return scalar<M, BoolIo, BoolIo>(key, flags, altKey);
-}
+inline constexpr Scalar<M, Io<&detail::boolean, &valueJson<bool>>> boolean{};
 // Date: an ISO text whose first ten characters are yyyy-MM-dd; written as yyyy-MM-dd.
 template <auto M>
-constexpr Field<ClassOf<M>> date(std::string_view key, unsigned flags = None, std::string_view altKey = {}) {
-    return scalar<M, DateIo, DateIo>(key, flags, altKey);
-}
+inline constexpr Scalar<M, Io<&detail::date, &detail::dateJson>> date{};
 // UUID: a trimmed text that passes JsonParse::isUuid; anything else is absent.
 template <auto M>
-constexpr Field<ClassOf<M>> uuid(std::string_view key, unsigned flags = None, std::string_view altKey = {}) {
-    return scalar<M, UuidIo, UuidIo>(key, flags, altKey);
-}
+inline constexpr Scalar<M, Io<&detail::uuid, &detail::textJson>> uuid{};
 
 // The record's "id" and "uuid" (written in that order): the UUID of JsonParse::uuid, the numeric
 // id as sent, else derived from the UUID. A record with its own rule passes it as `ReadIds`.
@@ -240,7 +214,7 @@ constexpr Field<ClassOf<Id>> relation(std::string_view key, unsigned flags = Non
                                         r.*Ref ? detail::textJson(*(r.*Ref)) : (r.*Id ? Json(*(r.*Id)) : Json()),
                                         f.flags);
                         else
-                            detail::put(out, f.key, detail::relationJson(r.*Ref, r.*Id), f.flags);
+                            detail::put(out, f.key, JsonFields::refOr(r.*Ref, r.*Id), f.flags);
                     },
                     [](const R& a, const R& b) { return a.*Id == b.*Id && a.*Ref == b.*Ref; }};
 }

@@ -1,5 +1,6 @@
 #include "core/utils/record_identity.h"
 
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
@@ -46,12 +47,13 @@ RecordIdentity RecordIdentity::fromJson(const JsonObject& json, std::string_view
             }
         }
     }
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) {
-        out.id = *id;
-    } else if (out.uuid) {
-        out.id = JsonParse::derivedId(*out.uuid);
-    }
+    out.id = idFromJson(json, out.uuid);
     return out;
+}
+
+qint64 RecordIdentity::idFromJson(const JsonObject& json, const std::optional<QString>& uuid) {
+    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) return *id;
+    return uuid ? JsonParse::derivedId(*uuid) : 0;  // 0 for a blank UUID as well
 }
 
 RelationRef RelationRef::fromJson(const JsonObject& json, std::string_view key, std::string_view nestedKey,
@@ -85,7 +87,4 @@ RelationRef RelationRef::fromJson(const JsonObject& json, std::string_view key, 
     return out;
 }
 
-Json RelationRef::toJson() const {
-    if (ref) return Json(JsonValue::fromQString(*ref));
-    return Json(id);
-}
+Json RelationRef::toJson() const { return JsonFields::refOr(ref, id); }

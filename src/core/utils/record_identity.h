@@ -25,6 +25,9 @@ struct RecordIdentity {
     // model's own key (`uuidKey`, "degree_uuid"), else the first entry, in the map's order, whose
     // lower-case key holds "uuid", is "id" or holds `word` ("degree") and whose text is a UUID.
     static RecordIdentity fromJson(const JsonObject& json, std::string_view uuidKey = {}, std::string_view word = {});
+    // The numeric id of a record whose UUID was read as `uuid`: "id" when it reads as an integer,
+    // else the id derived from `uuid`, else 0.
+    static qint64 idFromJson(const JsonObject& json, const std::optional<QString>& uuid);
 
     bool operator==(const RecordIdentity&) const = default;
 };

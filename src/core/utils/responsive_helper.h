@@ -3,6 +3,8 @@
 // the enclosing box, so a narrow panel inside a wide window is still "desktop".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QStackedLayout;
 class TabletSidebarProvider;
 
 // In this order: views that hold one child per class select by it.

@@ -3,8 +3,9 @@
 // does can tell what is on screen from inside. Without the switch nothing is watched.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 class QString;
-class QWidget;
 
 namespace ScreenReport {
 

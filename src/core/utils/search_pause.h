@@ -3,9 +3,10 @@
 // that the list always answers the last query.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <functional>
 
 class QObject;
-class QTimer;
 
 QTimer* searchPauseTimer(QObject* owner, int ms, std::function<void()> onPause);

@@ -2,12 +2,11 @@
 #pragma once
 
 #include "core/media/pdf_page_format.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
 #include <QString>
-
-class QWidget;
 
 QCoro::Task<> showExternalPdfPreview(QWidget* context, QString fileName, PdfPageFormat pageFormat, QByteArray bytes);

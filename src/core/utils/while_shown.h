@@ -2,11 +2,12 @@
 // (see Animations): it starts on each show and stops on each hide.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <functional>
 #include <memory>
 
 class QObject;
-class QWidget;
 
 // A member of the animated widget: `start` runs when the widget is shown (only while animations are
 // on), `stop` when it is hidden. Nothing runs once the member is gone, so a widget destroyed while

@@ -11,6 +11,7 @@
 
 #include "core/navigation/page_factory.h"
 #include "core/state/session_view.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,6 @@
 #include <optional>
 
 class BrandIntroSplash;
-class QStackedLayout;
 class StateHolder;
 class WebNativeAppPrompt;
 

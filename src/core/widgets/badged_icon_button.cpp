@@ -1,6 +1,7 @@
 #include "core/widgets/badged_icon_button.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -41,7 +42,7 @@ void BadgedIconButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     QFont font = this->font();
-    font.setPointSizeF(std::max(6.5, font.pointSizeF() * 0.7));
+    FontScale::scale(font, 0.7, 9);
     font.setBold(true);
     painter.setFont(font);
     const QString text = badgeText();

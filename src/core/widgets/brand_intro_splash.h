@@ -8,14 +8,13 @@
 // a test sets other timings.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class QTimer;
-class QVariantAnimation;
 
 class BrandIntroSplash : public QWidget {
     Q_OBJECT

@@ -3,13 +3,14 @@
 // the app's CustomButton and on any other button (the app bar's tool buttons).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class CircularSpinner;
-class QAbstractButton;
 
 class BusyButtonRing : public QObject {
     Q_OBJECT

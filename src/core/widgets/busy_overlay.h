@@ -3,11 +3,12 @@
 // of the widget it covers. Children: "busyOverlay" (this), "busyOverlaySpinner", "busyOverlayText".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class CircularSpinner;
-class QLabel;
 
 class BusyOverlay : public QWidget {
     Q_OBJECT

@@ -3,11 +3,10 @@
 // removes it when it ends; it has no button and no timer of its own.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QString>
 #include <QWidget>
-
-class QLabel;
-class QProgressBar;
 
 class CacheRefreshBanner : public QWidget {
     Q_OBJECT

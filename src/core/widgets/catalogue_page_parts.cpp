@@ -3,6 +3,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -38,7 +39,7 @@ ErrorState errorState(const QString& messageName, const QString& retryName, QWid
     palette.setColor(QPalette::WindowText, AppTheme::current().error);
     message->setPalette(palette);
     layout->addWidget(message);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), box);
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), box);
     retry->setObjectName(retryName);
     layout->addWidget(retry, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -138,12 +139,7 @@ QWidget* deletingSpinner(const QString& name) {
     return spinner;
 }
 
-void clearCards(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
+void clearCards(QVBoxLayout* layout) { LayoutClearing::deleteNow(layout); }
 
 QLabel* formHeader(QVBoxLayout* column, const QString& name, const QString& title, std::function<void()> onClose,
                    QWidget* card) {

@@ -2,6 +2,8 @@
 // and a card's trailing menu ("Modifier", "Supprimer") or the spinner of a record being deleted.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -9,10 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class TailwindDataTable;
 class QColor;
 struct TailwindCellAction;

@@ -5,12 +5,12 @@
 // "sortKey_<key>", "sortAscending" and "sortDescending".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/widgets/sort_menu_button.h"
 
 #include <QToolButton>
 
 class QAction;
-class QMenu;
 
 class CatalogueSortButton : public QToolButton {
     Q_OBJECT

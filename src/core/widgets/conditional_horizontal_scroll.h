@@ -4,12 +4,11 @@
 // view the grid can also be dragged sideways with the mouse (a short move still clicks).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
-
-class QScrollArea;
-class QVBoxLayout;
 
 class ConditionalHorizontalScroll : public QWidget {
     Q_OBJECT

@@ -4,14 +4,14 @@
 // French message. The row gets its actions back in every case.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QSet>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 // True when the user chose "Supprimer".
 QCoro::Task<bool> confirmDeletion(QWidget* parent, QString title, QString question);

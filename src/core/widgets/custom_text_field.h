@@ -15,6 +15,7 @@
 // Children: "fieldLabel", "input", "fieldError", "passwordToggle" (password fields), "suffixButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/widgets/form_field_support.h"
 
 #include <QString>
@@ -22,11 +23,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QToolButton;
 
 enum class KeyboardType { text, emailAddress, number, decimal, phone, name, url, multiline };
 

@@ -5,14 +5,14 @@
 // "dateRangeEndCalendar", "dateRangePickerCancel", "dateRangePickerOk").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
-
-class QWidget;
 
 struct DateRange {
     QDate start;

@@ -2,8 +2,7 @@
 // style sheet paints frames marked "divider").
 #pragma once
 
-class QFrame;
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace DividerLine {
 QFrame* create(QWidget* parent);

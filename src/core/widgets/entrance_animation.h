@@ -3,7 +3,7 @@
 // not laid out, so the layout never moves; nothing happens while animations are off (tests).
 #pragma once
 
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace EntranceAnimation {
 

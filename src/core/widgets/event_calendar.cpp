@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,11 +56,7 @@ protected:
         const AppTheme& theme = AppTheme::current();
         const double width = double(this->width()) / 7.0;
         QFont small = font();
-        // The app's fonts may be sized in pixels: scale whichever unit the font uses.
-        if (small.pixelSize() > 0)
-            small.setPixelSize(std::max(8, int(small.pixelSize() * 0.9)));
-        else
-            small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.9));
+        FontScale::scale(small, 0.9, 8);
         painter.setFont(small);
         painter.setPen(theme.secondaryText);
         for (int d = 0; d < 7; ++d) {

@@ -9,15 +9,13 @@
 // "eventCalendarFormat", "eventCalendarGrid".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QWidget>
-
-class QLabel;
-class QToolButton;
-class QPushButton;
 
 class EventCalendar : public QWidget {
     Q_OBJECT

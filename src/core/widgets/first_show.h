@@ -3,9 +3,9 @@
 // sends nothing until the user can see it, and its requests carry the chosen section.
 #pragma once
 
-#include <functional>
+#include "core/utils/qt_fwd.h"
 
-class QWidget;
+#include <functional>
 
 namespace FirstShow {
 

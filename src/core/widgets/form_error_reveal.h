@@ -3,9 +3,9 @@
 // takes the focus.
 #pragma once
 
-#include <QList>
+#include "core/utils/qt_fwd.h"
 
-class QWidget;
+#include <QList>
 
 namespace FormErrorReveal {
 

@@ -3,15 +3,14 @@
 // until the user edits the field.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
 
 // Rewrites the text as typed (digits only, a length limit); the cursor keeps its place.
 using InputFilter = std::function<QString(const QString&)>;

@@ -2,9 +2,9 @@
 // field taking the rest of the width. Children: "formRowLabel", "formRowColon" (callers may rename).
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QLabel;
+#include <QWidget>
 
 class FormRow : public QWidget {
     Q_OBJECT

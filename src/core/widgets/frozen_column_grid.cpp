@@ -1,5 +1,7 @@
 #include "core/widgets/frozen_column_grid.h"
 
+#include "core/theme/font_scale.h"
+
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -39,7 +41,7 @@ QStringList twoLines(const QString& text, const QFontMetrics& metrics, int width
 
 QFont scaled(const QFont& base, qreal scale, bool bold) {
     QFont f = base;
-    f.setPointSizeF(f.pointSizeF() * scale);
+    FontScale::scale(f, scale);
     if (bold) f.setWeight(QFont::ExtraBold);
     return f;
 }

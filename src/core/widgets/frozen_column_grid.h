@@ -9,6 +9,8 @@
 // the press for half a second is the long press. Arrow keys move the current cell and Space taps it.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -19,7 +21,6 @@
 
 class QPainter;
 class QScrollBar;
-class QTimer;
 
 struct FrozenGridColumn {
     QString key;

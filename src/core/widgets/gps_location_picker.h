@@ -11,14 +11,14 @@
 // "latitudeField", "longitudeField", "altitudeField".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
 
 class CustomButton;
 class CustomTextField;
-class QLabel;
-class QToolButton;
 
 class GPSLocationPicker : public QWidget {
     Q_OBJECT

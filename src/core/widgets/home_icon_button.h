@@ -2,13 +2,12 @@
 // accessible name, and an action.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QString>
 
 #include <functional>
-
-class QToolButton;
-class QWidget;
 
 namespace HomeIconButton {
 QToolButton* create(const QString& objectName, const QString& icon, const QString& tooltip,

@@ -10,6 +10,8 @@
 // Children: "statsCardValue" (or the value view given), "statsCardLabel", "statsCardChevron".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
@@ -18,9 +20,6 @@
 
 class ElidedLabel;
 class FitTextLabel;
-class QHBoxLayout;
-class QLabel;
-class QSpacerItem;
 
 class HomeStatsCard : public QFrame {
     Q_OBJECT

@@ -6,11 +6,10 @@
 // Children: "sheetRowLabel", "sheetRowColon", "sheetRowError".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QString>
 #include <QWidget>
-
-class QBoxLayout;
-class QLabel;
 
 class IdentificationSheetRow : public QWidget {
     Q_OBJECT

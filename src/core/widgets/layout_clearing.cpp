@@ -5,22 +5,43 @@
 
 namespace LayoutClearing {
 
-void deleteLater(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+namespace {
+
+// Takes the items of `layout` but the last `keepLast`, does `drop` with each one's widget (if it
+// has one), and deletes the item.
+template <typename Drop>
+void drain(QLayout* layout, int keepLast, Drop drop) {
+    while (layout->count() > keepLast) {
+        QLayoutItem* item = layout->takeAt(0);
+        if (QWidget* w = item->widget()) drop(w);
         delete item;
     }
 }
 
-void detachAndDeleteLater(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+}  // namespace
+
+void deleteLater(QLayout* layout) {
+    drain(layout, 0, [](QWidget* w) { w->deleteLater(); });
+}
+
+void deleteNow(QLayout* layout) {
+    drain(layout, 0, [](QWidget* w) { delete w; });
+}
+
+void hideAndDeleteLater(QLayout* layout) {
+    drain(layout, 0, [](QWidget* w) {
+        w->hide();
+        w->deleteLater();
+    });
+}
+
+void detachAndDeleteLater(QLayout* layout, int keepLast) { drain(layout, keepLast, discard); }
+
+void discard(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 }  // namespace LayoutClearing

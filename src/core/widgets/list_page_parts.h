@@ -2,15 +2,12 @@
 // the page-size picker and the centred content column.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-class QComboBox;
-class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
 
 namespace ListPageParts {
 

@@ -12,6 +12,26 @@
 
 namespace LoadStatePages {
 
+namespace {
+
+// The column of a page whose content sits in the middle: the opening stretch and the icon (none
+// when `icon` is empty); the caller adds the rest and the closing stretch.
+QVBoxLayout* centredColumn(QWidget* page, const QString& pageName, const QString& icon, int iconSize,
+                           const QColor& iconColour) {
+    if (!pageName.isEmpty()) page->setObjectName(pageName);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    if (!icon.isEmpty()) {
+        auto* image = new QLabel(page);
+        image->setPixmap(AppIcons::pixmap(icon, iconSize, iconColour));
+        image->setAlignment(Qt::AlignCenter);
+        column->addWidget(image);
+    }
+    return column;
+}
+
+}  // namespace
+
 QWidget* loading(QWidget* parent, const QString& name) {
     auto* page = new QWidget(parent);
     if (!name.isEmpty()) page->setObjectName(name);
@@ -21,19 +41,10 @@ QWidget* loading(QWidget* parent, const QString& name) {
 
 Failed failed(QWidget* parent, const QString& messageName, const QString& retryName, std::function<void()> onRetry,
               const FailedLook& look) {
-    auto* page = new QWidget(parent);
-    if (!look.pageName.isEmpty()) page->setObjectName(look.pageName);
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    if (!look.icon.isEmpty()) {
-        auto* icon = new QLabel(page);
-        icon->setPixmap(AppIcons::pixmap(look.icon, look.iconSize, AppTheme::current().error));
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
-    }
     const AppTheme& theme = AppTheme::current();
-    QLabel* message = PlainLabel::create(QString(), page, messageName);
-    message->setAlignment(Qt::AlignCenter);
+    auto* page = new QWidget(parent);
+    QVBoxLayout* column = centredColumn(page, look.pageName, look.icon, look.iconSize, theme.error);
+    QLabel* message = PlainLabel::centred(QString(), page, messageName);
     if (look.accented) message->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     column->addWidget(message);
     const QColor iconColour = look.accented ? theme.primary : QColor();
@@ -46,6 +57,15 @@ Failed failed(QWidget* parent, const QString& messageName, const QString& retryN
     column->addWidget(retry, 0, look.retryAlignment);
     column->addStretch(1);
     return {page, message, retry};
+}
+
+Notice notice(QWidget* parent, const QString& text, const QString& textName, const NoticeLook& look) {
+    auto* page = new QWidget(parent);
+    QVBoxLayout* column = centredColumn(page, look.pageName, look.icon, look.iconSize, look.iconColour);
+    QLabel* label = PlainLabel::centred(text, page, textName);
+    column->addWidget(label);
+    column->addStretch(1);
+    return {page, label};
 }
 
 bool showLoadingOrFailed(QStackedWidget* stack, bool loading, const std::optional<QString>& error, QLabel* message) {

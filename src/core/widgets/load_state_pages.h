@@ -1,17 +1,15 @@
-// The pages a screen shows before its content: the loading ring while the first load runs, and
-// the failed load, its message in the middle of the page above a "Réessayer" button.
+// The pages a screen shows before its content: the loading ring while the first load runs, the
+// failed load, its message in the middle of the page above a "Réessayer" button, and the notice of
+// an empty list or of a choice still to make.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
+#include <QColor>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
 
 namespace LoadStatePages {
 
@@ -38,6 +36,22 @@ struct Failed {
 // `retryName`, calling `onRetry`) between two stretches.
 Failed failed(QWidget* parent, const QString& messageName, const QString& retryName, std::function<void()> onRetry,
               const FailedLook& look = {});
+
+// How a notice page looks where screens differ.
+struct NoticeLook {
+    QString pageName;  // the page's own objectName, none when empty
+    QString icon;      // an icon above the text; none when empty
+    int iconSize = 40;
+    QColor iconColour;
+};
+
+struct Notice {
+    QWidget* widget;
+    QLabel* text;
+};
+
+// The text (plain, centred, wrapped, named `textName`) under the look's icon, between two stretches.
+Notice notice(QWidget* parent, const QString& text, const QString& textName, const NoticeLook& look = {});
 
 // For a stack whose page 0 is the loading page and page 1 the failed one: shows page 0 while
 // `loading`, else page 1 with `error` in `message` when there is one. False when neither applies

@@ -2,12 +2,12 @@
 // one (40 by 40, stroke 3, brand blue in the light theme and white in the dark one, centred).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
-
-class QTimer;
 
 class CircularSpinner : public QWidget {
     Q_OBJECT

@@ -13,6 +13,7 @@
 // "closingIndicator".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/widgets/tile_map_view.h"
 
 #include <qcoro/qcorotask.h>
@@ -24,10 +25,6 @@
 
 class CircularSpinner;
 class CustomButton;
-class QFrame;
-class QLabel;
-class QStackedWidget;
-class QToolButton;
 
 class MapLocationPickerPage : public QWidget {
     Q_OBJECT

@@ -10,13 +10,13 @@
 // Children: "cardIndex", "cardTitle", "cardChevron", "cardFieldLabel"/"cardFieldValue" per row.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QFrame>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
 
 struct MobileListCardField {
     QString label;

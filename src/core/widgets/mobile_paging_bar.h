@@ -4,14 +4,12 @@
 #pragma once
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QToolButton;
 
 class MobilePagingBar : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -33,7 +34,7 @@ MultiPickDialog::MultiPickDialog(Options options, QWidget* parent) : QDialog(par
     title->setTextFormat(Qt::PlainText);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     column->addWidget(title);
     auto* help = new QLabel(m_options.helpText, this);

@@ -7,6 +7,8 @@
 // row per shown item), "multiPickEmpty", "multiPickCancel", "multiPickConfirm".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
@@ -17,14 +19,6 @@
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
-class QStandardItemModel;
-class QVBoxLayout;
 
 struct MultiPickItem {
     QString id;

@@ -1,11 +1,9 @@
 // The title bar of a page. Children: "appBarBackButton", "appBarTitle", "appBarSubtitle".
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QHBoxLayout;
-class QLabel;
-class QToolButton;
+#include <QWidget>
 
 // The title bar of a page: a back arrow (when asked for, and only while the page is a route its
 // navigator can close), the title with an optional second line, and actions at the right.

@@ -6,6 +6,7 @@
 // Children: "phoneNumberLocalField" (the input), "phonePrefix", "fieldError".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/widgets/form_field_support.h"
 
 #include <QWidget>
@@ -14,8 +15,6 @@
 #include <optional>
 
 class PhoneNumberInputController;
-class QLabel;
-class QLineEdit;
 
 struct PhoneNumberFieldOptions {
     bool enabled = true;

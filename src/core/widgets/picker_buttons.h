@@ -2,10 +2,9 @@
 // ending the dialog. Enter confirms, never cancels.
 #pragma once
 
-#include <QString>
+#include "core/utils/qt_fwd.h"
 
-class QBoxLayout;
-class QDialog;
+#include <QString>
 
 namespace PickerButtons {
 

@@ -21,16 +21,11 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QTextEdit;
-class QToolButton;
 
 class QuillEditor : public QWidget {
     Q_OBJECT

@@ -2,11 +2,11 @@
 // value left empty means "the editor's own default"; the app keeps all of them at their defaults.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 
 #include <optional>
-
-class QWidget;
 
 struct QuillToolbarIconTheme {
     std::optional<QColor> iconColour;

@@ -2,12 +2,12 @@
 // Children: "responsiveColumnScroll", "responsiveColumnContent".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <optional>
 
-class QScrollArea;
-class QVBoxLayout;
 class ResponsiveWatcher;
 
 // A vertically scrolling column, centred and held to a maximum width that depends on the window

@@ -3,13 +3,9 @@
 // dialog or go back) and may style them further.
 #pragma once
 
-#include <QString>
+#include "core/utils/qt_fwd.h"
 
-class QBoxLayout;
-class QDialog;
-class QHBoxLayout;
-class QPushButton;
-class QWidget;
+#include <QString>
 
 struct SaveCancelRow {
     QHBoxLayout* row;

@@ -2,8 +2,7 @@
 // whole width, placed in the caller's layout, with a column the caller fills.
 #pragma once
 
-class QBoxLayout;
-class QVBoxLayout;
+#include "core/utils/qt_fwd.h"
 
 namespace ScrollingColumn {
 

@@ -5,12 +5,11 @@
 // Children: "searchField", "filterButton" (only with onFilter).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QToolButton;
 
 class CustomSearchBar : public QWidget {
     Q_OBJECT

@@ -3,11 +3,11 @@
 // "sortOption_<key>" per order.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 #include <QToolButton>
-
-class QMenu;
 
 struct SortOption {
     QString key;    // what the list sends to the server ("name", "-created_at"...)

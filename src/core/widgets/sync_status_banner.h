@@ -3,14 +3,14 @@
 // when there is nothing to tell.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QColor>
 #include <QWidget>
 
 class CircularSpinner;
-class QLabel;
-class QPushButton;
 
 class SyncStatusBanner : public QWidget {
     Q_OBJECT

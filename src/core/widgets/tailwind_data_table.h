@@ -36,6 +36,7 @@
 #pragma once
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -47,7 +48,6 @@
 #include <optional>
 
 class AppTheme;
-class QTableView;
 class TailwindTableFooter;
 
 struct TailwindTableColumn {

@@ -9,12 +9,12 @@
 // Children: "zoomInButton", "zoomOutButton", "myLocationLayerButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointF>
 #include <QWidget>
 
 #include <optional>
-
-class QToolButton;
 
 struct GeoPoint {
     double latitude = 0;

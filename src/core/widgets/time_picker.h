@@ -4,14 +4,14 @@
 // "timePickerCancel", "timePickerOk".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 #include <QTime>
 
 #include <optional>
-
-class QWidget;
 
 namespace TimePicker {
 

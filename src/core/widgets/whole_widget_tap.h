@@ -7,11 +7,12 @@
 //     }
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <functional>
 
 class QKeyEvent;
 class QMouseEvent;
-class QWidget;
 
 namespace WholeWidgetTap {
 

@@ -7,14 +7,13 @@
 namespace AttendanceFeature {
 
 void registerAll() {
-    ShellRegistry::StudentDetailTab tab;
-    tab.key = QStringLiteral("attendance");
-    tab.title = QStringLiteral("Présences");
-    tab.position = 8;
-    tab.create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-        return new StudentAttendanceTab(student.routeId, student.displayName, parent);
-    };
-    ShellRegistry::registerStudentDetailTab(std::move(tab));
+    ShellRegistry::registerStudentDetailTab(
+        {.key = QStringLiteral("attendance"),
+         .title = QStringLiteral("Présences"),
+         .position = 8,
+         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
+             return new StudentAttendanceTab(student.routeId, student.displayName, parent);
+         }});
 }
 
 }  // namespace AttendanceFeature

@@ -7,14 +7,13 @@
 namespace CommunicationFeature {
 
 void registerAll() {
-    ShellRegistry::StudentDetailTab tab;
-    tab.key = QStringLiteral("announcements");
-    tab.title = QStringLiteral("Communiqués");
-    tab.position = 5;
-    tab.create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-        return new StudentAnnouncementsTab(student.routeId, parent);
-    };
-    ShellRegistry::registerStudentDetailTab(std::move(tab));
+    ShellRegistry::registerStudentDetailTab(
+        {.key = QStringLiteral("announcements"),
+         .title = QStringLiteral("Communiqués"),
+         .position = 5,
+         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
+             return new StudentAnnouncementsTab(student.routeId, parent);
+         }});
 }
 
 }  // namespace CommunicationFeature

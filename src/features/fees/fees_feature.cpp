@@ -4,9 +4,7 @@
 #include "features/fees/presentation/pages/school_fees_page.h"
 #include "features/fees/presentation/pages/student_payments_page.h"
 #include "features/fees/presentation/widgets/student_payments_tab.h"
-#include "features/students/data/models/student_model.h"
-
-#include "core/utils/json.h"
+#include "features/students/presentation/utils/student_tab_record.h"
 
 #include "shell/shell_registry.h"
 
@@ -23,16 +21,13 @@ void registerAll() {
         MenuId::payments, [](const HomeRouteContext&) { return new StudentPaymentsPage; }, HomePageVariant::student);
 
     // The "Paiements" tab of a student's detail: the student's fees, tranches and receipts.
-    ShellRegistry::StudentDetailTab tab;
-    tab.key = QStringLiteral("payments");
-    tab.title = QStringLiteral("Paiements");
-    tab.position = 2;
-    tab.create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-        const std::optional<Json> record = JsonText::parse(student.record);
-        if (!record || !record->is_object()) return nullptr;
-        return new StudentPaymentsTab(StudentModel::fromJson(record->as_object()), parent);
-    };
-    ShellRegistry::registerStudentDetailTab(std::move(tab));
+    ShellRegistry::registerStudentDetailTab(
+        {.key = QStringLiteral("payments"),
+         .title = QStringLiteral("Paiements"),
+         .position = 2,
+         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) {
+             return StudentTabRecord::makeTab<StudentPaymentsTab>(student.record, parent);
+         }});
 }
 
 }  // namespace FeesFeature

@@ -4,9 +4,7 @@
 #include "features/grades/presentation/widgets/student_bulletin_tab.h"
 #include "features/grades/presentation/widgets/student_grading_tab.h"
 
-#include "features/students/data/models/student_model.h"
-
-#include "core/utils/json.h"
+#include "features/students/presentation/utils/student_tab_record.h"
 
 #include "shell/shell_registry.h"
 
@@ -16,25 +14,21 @@ void registerAll() {
     ShellRegistry::registerPage(MenuId::myGradeSheet,
                                 [](const HomeRouteContext&) { return new StudentGradingSheetPage; });
 
-    ShellRegistry::StudentDetailTab grading;
-    grading.key = QStringLiteral("grading");
-    grading.title = QStringLiteral("Notes");
-    grading.position = 3;
-    grading.create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-        return new StudentGradingTab(student.routeId, student.displayName, parent);
-    };
-    ShellRegistry::registerStudentDetailTab(std::move(grading));
+    ShellRegistry::registerStudentDetailTab(
+        {.key = QStringLiteral("grading"),
+         .title = QStringLiteral("Notes"),
+         .position = 3,
+         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
+             return new StudentGradingTab(student.routeId, student.displayName, parent);
+         }});
 
-    ShellRegistry::StudentDetailTab bulletin;
-    bulletin.key = QStringLiteral("bulletin");
-    bulletin.title = QStringLiteral("Bulletin");
-    bulletin.position = 4;
-    bulletin.create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-        const std::optional<Json> record = JsonText::parse(student.record);
-        if (!record || !record->is_object()) return nullptr;
-        return new StudentBulletinTab(StudentModel::fromJson(record->as_object()), parent);
-    };
-    ShellRegistry::registerStudentDetailTab(std::move(bulletin));
+    ShellRegistry::registerStudentDetailTab(
+        {.key = QStringLiteral("bulletin"),
+         .title = QStringLiteral("Bulletin"),
+         .position = 4,
+         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) {
+             return StudentTabRecord::makeTab<StudentBulletinTab>(student.record, parent);
+         }});
 }
 
 }  // namespace GradesFeature

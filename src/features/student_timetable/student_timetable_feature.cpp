@@ -10,14 +10,13 @@ namespace StudentTimetableFeature {
 void registerAll() {
     ShellRegistry::registerPage(MenuId::mySchedule, [](const HomeRouteContext&) { return new StudentMySchedulePage; });
 
-    ShellRegistry::StudentDetailTab schedule;
-    schedule.key = QStringLiteral("schedule");
-    schedule.title = QStringLiteral("Horaire");
-    schedule.position = 7;
-    schedule.create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-        return new StudentScheduleTab(student.routeId, parent);
-    };
-    ShellRegistry::registerStudentDetailTab(std::move(schedule));
+    ShellRegistry::registerStudentDetailTab(
+        {.key = QStringLiteral("schedule"),
+         .title = QStringLiteral("Horaire"),
+         .position = 7,
+         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
+             return new StudentScheduleTab(student.routeId, parent);
+         }});
 }
 
 }  // namespace StudentTimetableFeature

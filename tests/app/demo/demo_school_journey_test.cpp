@@ -3,6 +3,7 @@
 // every menu it has shows its page with data; a student is created, a payment recorded and its
 // receipt opened; the server restarts and both are still there. The teacher and the student reach
 // their homes. Whatever the server answered 400 or above on the way is a failure of the journey.
+#include "support/app_run.h"
 #include "support/demo_server_process.h"
 #include "support/request_repeats.h"
 #include "support/test_support.h"
@@ -99,12 +100,7 @@ protected:
         Features::registerAll();
     }
     void TearDown() override {
-        delete window.takeCentralWidget();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Scope::resetRoot();
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
+        AppRun::end(window);
     }
 
     void startApp() {

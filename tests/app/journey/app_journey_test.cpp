@@ -1,5 +1,6 @@
 // The whole app against the fake back end, as a user meets it: the sign-in page, the home of the
 // role after the school flow settled, then the sign-out back to the sign-in page.
+#include "support/app_run.h"
 #include "support/fake_api_server.h"
 #include "support/layout_check.h"
 #include "support/request_repeats.h"
@@ -91,12 +92,7 @@ protected:
         server.onJson(QStringLiteral("POST"), QStringLiteral("/auth/logout"), R"({"success":true})");
     }
     void TearDown() override {
-        delete window.takeCentralWidget();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Scope::resetRoot();
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
+        AppRun::end(window);
     }
 
     void serveUser(const QByteArray& user) {
@@ -232,6 +228,7 @@ TEST_F(AppJourneyTest, Student_SignsIn_SeesTheStudentHome_SignsOutFromTheSidebar
         }
     }
 
+    ASSERT_TRUE(TestSupport::waitUntilNetworkSettles());  // the home's cards have their answers
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&window), QStringList());
     window.resize(1280, 800);
 

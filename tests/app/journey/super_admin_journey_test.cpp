@@ -1,6 +1,7 @@
 // The whole app as the super administrator meets it, against the fake back end: sign in, the
 // section settles by itself, then the menus "Écoles" (counters, search, location filters, a
 // school's detail and back) and "Villes" (the three tabs, a search, a city added and listed).
+#include "support/app_run.h"
 #include "support/fake_api_server.h"
 #include "support/test_support.h"
 
@@ -91,13 +92,7 @@ protected:
         server.addCollection(QStringLiteral("/cities"), fixtureRows(QStringLiteral("schools/geography_cities.json")));
     }
     void TearDown() override {
-        delete window.takeCentralWidget();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Scope::resetRoot();
-        ReverbService::instance().resetForTests();
-        InjectionContainer::resetForTests();
-        StartupHooks::instance().reset();
-        SessionHooks::instance().reset();
+        AppRun::end(window);
     }
 
     // The visible widget of that name anywhere in the window or its dialogs.

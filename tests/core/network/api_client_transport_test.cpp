@@ -73,7 +73,7 @@ TEST_F(TransportTest, PostPutDeleteAndNotifications_ConnectionRefused_TriedOnce)
     failureOf(api.del(QStringLiteral("/classes/1")));
     const ApiException notifications = failureOf(api.get(QStringLiteral("/notifications/unread-count")));
 
-    EXPECT_LT(clock.elapsed(), 600);
+    EXPECT_LT(clock.elapsed(), TestSupport::scaledMs(600));
     EXPECT_EQ(loggedCount(QStringLiteral("nouvel essai")), 0);
     // the notification poll leaves one short line instead of the error block
     EXPECT_EQ(loggedCount(QStringLiteral("========== API ERROR ==========")), 3);
@@ -161,7 +161,7 @@ TEST_F(TransportTest, Get_NotificationsNeverConnect_EightSecondLimitAndNoRetry) 
 
     failureOf(ApiClient().get(QStringLiteral("/notifications")));
 
-    EXPECT_LT(clock.elapsed(), 600);
+    EXPECT_LT(clock.elapsed(), TestSupport::scaledMs(600));
     EXPECT_EQ(logLines(), QStringList{QStringLiteral("[Notifications] requête ignorée (connectionTimeout)")});
 }
 
@@ -190,7 +190,7 @@ TEST_F(TransportTest, Get_AnswerLate_ReceiveTimeoutNotRetried) {
     const ApiException error = failureOf(ApiClient().get(QStringLiteral("/classes")));
 
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), TestSupport::scaledMs(2000));
     EXPECT_EQ(error.message(), kTooSlow);
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/classes")), 1);
     EXPECT_EQ(loggedCount(QStringLiteral("ERREUR : receiveTimeout")), 1);
@@ -200,9 +200,11 @@ TEST_F(TransportTest, Get_AnswerWithinLongerPathLimit_Succeeds) {
     // a timetable computation may take longer than the default limit: it has 180 s to answer
     FakeApiServer server(kPublicHost);
     useCloud(server.baseUrl());
+    // The delay and the limits stretch together under the sanitizers: the answer stays between them.
+    const int k = TestSupport::scaledMs(1);
     server.on(QStringLiteral("GET"), QStringLiteral("/timetables/generations/*"),
-              [](const RecordedRequest&) { return delayed(600); });
-    ApiClient::setTimeoutScaleForTests(0.005);  // default 450 ms, this path 900 ms
+              [k](const RecordedRequest&) { return delayed(600 * k); });
+    ApiClient::setTimeoutScaleForTests(0.005 * k);  // default 450 ms, this path 900 ms
 
     const ApiResponse response = TestSupport::await(ApiClient().get(QStringLiteral("/timetables/generations/7")));
 
@@ -213,9 +215,10 @@ TEST_F(TransportTest, Post_ComputationLongerThanSendLimit_ReceiveLimitApplies) {
     // given a payroll calculation: 45 s to send its small body, then 120 s for the answer
     FakeApiServer server(kPublicHost);
     useCloud(server.baseUrl());
+    const int k = TestSupport::scaledMs(1);
     server.on(QStringLiteral("POST"), QStringLiteral("/payroll/runs/calculate"),
-              [](const RecordedRequest&) { return delayed(800); });
-    ApiClient::setTimeoutScaleForTests(0.01);  // send 450 ms, receive 1200 ms
+              [k](const RecordedRequest&) { return delayed(800 * k); });
+    ApiClient::setTimeoutScaleForTests(0.01 * k);  // send 450 ms, receive 1200 ms
 
     const ApiResponse response = TestSupport::await(
         ApiClient().post(QStringLiteral("/payroll/runs/calculate"), Json(JsonObject{{"month", "2025-01"}})));

@@ -85,7 +85,7 @@ TEST_F(SchoolLocalJoinTest, Probe_BlankOrRefusedOrSilent_False) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(TestSupport::await(SchoolLocalJoin::probe(silent.baseUrl())));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), TestSupport::scaledMs(2000));
 }
 
 TEST_F(SchoolLocalJoinTest, Apply_ServerAnswers_LanModeOnAndPreviousTokenDropped) {

@@ -102,7 +102,7 @@ TEST(SchoolLocalQrPayload, TryParse_MegabyteOfText_NoneQuickly) {
     QElapsedTimer timer;
     timer.start();
     for (const QString& raw : inputs) EXPECT_FALSE(P::tryParse(raw));
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(timer.elapsed(), TestSupport::scaledMs(200));
 }
 
 TEST(SchoolLocalQrPayload, Encode_KeysInOrderAndOnlyNonEmpty) {

@@ -2,6 +2,7 @@
 #include "core/widgets/chip.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/row_actions_cell.h"
 #include "core/widgets/sort_menu_button.h"
@@ -10,15 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -273,4 +279,29 @@ TEST_F(SharedPartsTest, RowActionsCell_ButtonsRunTheirActions_BusyShowsSpinner) 
     RowActionsCell busy(actions, true);
     EXPECT_EQ(busy.findChildren<QToolButton*>().size(), 0);
     EXPECT_NE(child<QWidget>(&busy, "rowActionsSpinner"), nullptr);
+}
+
+TEST_F(SharedPartsTest, LayoutClearing_DetachedRowsAreGoneAtOnce_ClosingStretchStays) {
+    auto* host = new QWidget(&window);
+    auto* column = new QVBoxLayout(host);
+    QList<QPointer<QLabel>> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows << new QLabel(QStringLiteral("row"), host);
+        column->addWidget(rows.last());
+    }
+    column->addStretch(1);
+    const QPointer<QLabel> single = new QLabel(QStringLiteral("single"), host);
+
+    LayoutClearing::detachAndDeleteLater(column, 1);
+    LayoutClearing::discard(single);
+    LayoutClearing::discard(nullptr);
+
+    // Out of the tree at once, so no lookup meets them; deleted only once the events are done.
+    EXPECT_TRUE(host->findChildren<QLabel*>().isEmpty());
+    ASSERT_EQ(column->count(), 1);
+    EXPECT_NE(column->itemAt(0)->spacerItem(), nullptr);
+    EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](const QPointer<QLabel>& row) { return !row.isNull(); }));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](const QPointer<QLabel>& row) { return row.isNull(); }));
+    EXPECT_TRUE(single.isNull());
 }

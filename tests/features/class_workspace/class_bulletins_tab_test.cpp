@@ -147,16 +147,18 @@ TEST_F(ClassBulletinsTabTest, TwentyOneAcrossPages_ServerAssembly_TwoPartsAndFin
     EXPECT_EQ(child<QLabel>("bulletinsSelectionCount")->text(), "21 sélectionnés");
 
     QStringList progress;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto sample = [&] {
         const QString text = child<QPushButton>("bulletinsDownload")->text();
         if (progress.isEmpty() || progress.last() != text) progress << text;
-    });
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, sample);
     poll.start(1);
     partDelayMs = 300;  // each label stays long enough to be seen
     QTest::mouseClick(child<QPushButton>("bulletinsDownload"), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isExporting(); }, 15000));
     poll.stop();
+    sample();  // the label put back when the export ended, which the timer may not have seen yet
 
     const auto parts = server.requests("POST", "/class-rooms/" + kClass + "/bulletins/pdf/assemble");
     ASSERT_EQ(parts.size(), 2);

@@ -161,7 +161,6 @@ TEST_F(ClassWorkspaceFrame, ShellEntry_OpensTheWorkspaceFromAClassRecord) {
 #include "features/class_workspace/presentation/widgets/class_inactive_registrations_tab.h"
 #include "features/class_workspace/presentation/widgets/class_titular_tab.h"
 
-#include "core/network/api_client.h"
 #include "core/widgets/tailwind_data_table.h"
 
 namespace {
@@ -192,11 +191,7 @@ TEST_F(ClassWorkspaceLayout, EveryTabWithItsData_FitsAt390_800_1280_CardsOnPhone
         }
         // The tab's own loads have answered (an error too) before its layout is judged: nothing on
         // the wire for a moment.
-        const auto idle = [] { return ApiClient::inFlightCount() == 0; };
-        bool settled = false;
-        for (int i = 0; i < 50 && !settled; ++i)
-            settled = TestSupport::waitUntil(idle, 10'000) && TestSupport::staysTrue(idle, 150);
-        ASSERT_TRUE(settled) << key.toStdString();
+        ASSERT_TRUE(TestSupport::waitUntilNetworkSettles(60'000)) << key.toStdString();
         for (int width : {390, 800, 1280}) {
             EXPECT_EQ(LayoutCheck::problemsAtWidth(workspace.get(), width), QStringList())
                 << key.toStdString() << " at " << width;

@@ -338,7 +338,8 @@ TEST_F(SupportPagesTest, ActivityLog_FromTheDashboard_RoutesFilterAndBack) {
         return (page = router->findChild<AllActivitiesPage*>()) && !page->isLoading() &&
                server.count("GET", "/activities") == 1;
     }));
-    const RecordedRequest first = *server.last();
+    // The dashboard behind reads other things meanwhile: the log's own request, by its path.
+    const RecordedRequest first = server.requests("GET", "/activities").constFirst();
     EXPECT_EQ(first.query.value("page"), "1");
     EXPECT_EQ(first.query.value("days"), "7");
     EXPECT_EQ(first.query.value("per_page"), "100");
@@ -367,7 +368,7 @@ TEST_F(SupportPagesTest, ActivityLog_FromTheDashboard_RoutesFilterAndBack) {
     period->setCurrentIndex(period->findData(30));
     emit period->activated(period->currentIndex());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.count("GET", "/activities") == 2 && !page->isLoading(); }));
-    EXPECT_EQ(server.last()->query.value("days"), "30");
+    EXPECT_EQ(server.requests("GET", "/activities").constLast().query.value("days"), "30");
     EXPECT_EQ(LayoutCheck::problemsAtWidths(&host), QStringList());
 
     QTest::mouseClick(page->findChild<QToolButton*>("activitiesBack"), Qt::LeftButton);

@@ -240,7 +240,10 @@ TEST_F(AmountsJourney, QuickTabChange_LateAnswerOfTheOtherTrancheIsDropped) {
     open();
     selectTab(1);
     waitForTranche(22);
-    backend.delays.insert(kT1, 600);
+    {
+        const auto held = backend.lock();
+        backend.delays.insert(kT1, 600);
+    }
     TestSupport::NetworkWatch watch;
     selectTab(0);                 // tranche 1 answers late
     EXPECT_FALSE(saveEnabled());  // nothing can be saved while the grid waits for its tranche

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <mutex>
 
 namespace FeeJourney {
 
@@ -70,12 +71,12 @@ public:
             "option_degree_schools":[{"id":40,"option":{"id":6,"title":"Lettres"}},{"id":41,"option":{"id":5,"title":"Sciences"}}],
             "class_combinations":[{"level_id":"aa11bb22-cc33-4d44-8e55-ff6677889900","option_id":"5"},{"level_id":"1","option_id":"6"},
                                   {"level_id":"2","option_id":"5"},{"level_id":"2","option_id":"99"},{"level_id":"1","option_id":"5"}]}})");
-        server.on("GET", "/payment-installments/fee-type/*", [this](const RecordedRequest&) {
+        server.on("GET", "/payment-installments/fee-type/*", guarded([this](const RecordedRequest&) {
             JsonArray rows;
             for (const JsonObject& t : tranches) rows.push_back(Json(t));
             return FakeApiServer::json(envelope(Json(rows)));
-        });
-        server.on("POST", "/payment-installments", [this](const RecordedRequest& r) {
+        }));
+        server.on("POST", "/payment-installments", guarded([this](const RecordedRequest& r) {
             JsonObject body = parse(r.body).as_object();
             const QString title = text(body.at("title"));
             if (failingTitles.contains(title))
@@ -83,8 +84,8 @@ public:
             body["id"] = ++m_nextId;
             tranches.append(body);
             return FakeApiServer::json(envelope(Json(body)), 201);
-        });
-        server.on("PUT", "/payment-installments/*", [this](const RecordedRequest& r) {
+        }));
+        server.on("PUT", "/payment-installments/*", guarded([this](const RecordedRequest& r) {
             if (failUpdates) return FakeApiServer::json(R"({"message":"Serveur indisponible"})", 500);
             const QString key = r.relativePath.section(u'/', -1);
             const Json patch = parse(r.body);
@@ -95,21 +96,21 @@ public:
                 return FakeApiServer::json(envelope(Json(t)));
             }
             return FakeApiServer::json(R"({"message":"Introuvable"})", 404);
-        });
-        server.on("DELETE", "/payment-installments/*", [this](const RecordedRequest& r) {
+        }));
+        server.on("DELETE", "/payment-installments/*", guarded([this](const RecordedRequest& r) {
             const QString key = r.relativePath.section(u'/', -1);
             tranches.removeIf([&](const JsonObject& t) { return text(t.at("id")) == key || text(t.at("uuid")) == key; });
             return FakeApiServer::json(R"({"success":true,"data":null})");
-        });
-        server.on("GET", "/class-installments/payment-installment/*", [this](const RecordedRequest& r) {
+        }));
+        server.on("GET", "/class-installments/payment-installment/*", guarded([this](const RecordedRequest& r) {
             const QString key = r.relativePath.section(u'/', -1);
             JsonArray rows;
             for (const JsonObject& row : amounts.value(key)) rows.push_back(Json(row));
             FakeResponse response = FakeApiServer::json(envelope(Json(rows)));
             if (r.query.contains("with")) response.delayMs = delays.value(key, 0);
             return response;
-        });
-        server.on("POST", "/class-installments", [this](const RecordedRequest& r) {
+        }));
+        server.on("POST", "/class-installments", guarded([this](const RecordedRequest& r) {
             const Json body = parse(r.body);
             const QString key = text(body.at("payment_installment_id"));
             QList<JsonObject> stored;
@@ -126,7 +127,7 @@ public:
             JsonArray rows;
             for (const JsonObject& row : stored) rows.push_back(Json(row));
             return FakeApiServer::json(envelope(Json(rows)));
-        });
+        }));
     }
 
     // A tranche of the fee type; its amounts are keyed by its UUID.
@@ -160,7 +161,19 @@ public:
     QSet<QString> failingTitles;
     bool failUpdates = false;
 
+    // The handlers run on the server's threads, one lock for all of them: a test that changes the
+    // state while the app may be asking holds it.
+    std::unique_lock<std::mutex> lock() { return std::unique_lock(m_mutex); }
+
 private:
+    FakeApiServer::Handler guarded(FakeApiServer::Handler handler) {
+        return [this, handler = std::move(handler)](const RecordedRequest& r) {
+            std::lock_guard held(m_mutex);
+            return handler(r);
+        };
+    }
+
+    std::mutex m_mutex;
     FakeApiServer& m_server;
     qint64 m_nextId = 100;
 };

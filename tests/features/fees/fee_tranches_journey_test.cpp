@@ -34,7 +34,10 @@ protected:
         workspace = new SchoolFeeConfigWorkspace(inputs, &window);
         window.layout()->addWidget(workspace);
         window.show();
-        const int expected = int(backend.tranches.size());
+        const int expected = [&] {
+            const auto held = backend.lock();
+            return int(backend.tranches.size());
+        }();
         EXPECT_TRUE(TestSupport::waitUntil([&] {
             const bool listed = expected == 0 ? child(workspace, "tranchesEmptyLabel")->isVisible()
                                               : child(workspace, "amountsView")->isVisible();
@@ -116,7 +119,10 @@ TEST_F(TranchesJourney, NoCompleteLine_NothingSent) {
 }
 
 TEST_F(TranchesJourney, SecondOfTwoFails_CreatedOneListed_FailedLineKeptAndResentWithItsUuid) {
-    backend.failingTitles = {QStringLiteral("Deuxième")};
+    {
+        const auto held = backend.lock();
+        backend.failingTitles = {QStringLiteral("Deuxième")};
+    }
     open();
     ASSERT_TRUE(openAddPanel());
     click(child(workspace, "addDraftLineButton"));
@@ -131,7 +137,10 @@ TEST_F(TranchesJourney, SecondOfTwoFails_CreatedOneListed_FailedLineKeptAndResen
     EXPECT_FALSE(child(workspace, "draftTitle_1"));
     const QString failedUuid = text(parse(server.requests("POST", "/payment-installments").last().body).at("uuid"));
 
-    backend.failingTitles.clear();
+    {
+        const auto held = backend.lock();
+        backend.failingTitles.clear();
+    }
     click(child(workspace, "createDraftsButton"));
     ASSERT_TRUE(waitForSnack(workspace, "1 tranche créée"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return tabs()->count() == 2; }));
@@ -149,13 +158,19 @@ TEST_F(TranchesJourney, Edit_KeepsItsUnlistedCurrency_StaysOpenUntilStored) {
     EXPECT_EQ(child<QComboBox>(workspace, "editTrancheCurrency")->currentText(), "EUR — Euro");
     typeTitle(QStringLiteral("editTrancheTitle"), QStringLiteral("Tranche A bis"));
 
-    backend.failUpdates = true;
+    {
+        const auto held = backend.lock();
+        backend.failUpdates = true;
+    }
     click(child(workspace, "editTrancheSave"));
     ASSERT_TRUE(waitForSnack(workspace, "Serveur indisponible"));
     EXPECT_TRUE(child(workspace, "trancheEditPanel")->isVisible());
     EXPECT_EQ(child<QLineEdit>(workspace, "editTrancheTitle")->text(), "Tranche A bis");
 
-    backend.failUpdates = false;
+    {
+        const auto held = backend.lock();
+        backend.failUpdates = false;
+    }
     click(child(workspace, "editTrancheSave"));
     ASSERT_TRUE(waitForSnack(workspace, "Tranche mise à jour"));
     EXPECT_FALSE(child(workspace, "trancheEditPanel")->isVisible());

@@ -35,6 +35,7 @@
 #include <QPdfDocument>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -230,6 +231,10 @@ TEST_F(PaymentsPageTest, NewPayment_RefusedSave_BringsItsMessageIntoViewFocusesT
 }
 
 TEST_F(PaymentsPageTest, NewPayment_SecondPressOnCreer_NeverReachesTheListItUncovers) {
+    // The shield lasts a double-click interval; the waits below for the save and the reloaded list
+    // can outlast that on a loaded machine, so it is held until the second press has been tried.
+    ClickShield::setIntervalForTests(60000);
+    const auto restore = qScopeGuard([] { ClickShield::setIntervalForTests(QApplication::doubleClickInterval()); });
     for (int i = 0; i < 6; ++i) backend.add(901, Json(71), "5.00");
     open();
     chooseInForm("Mbuyi", "Tranche 1");
@@ -259,7 +264,6 @@ TEST_F(PaymentsPageTest, NewPayment_SecondPressOnCreer_NeverReachesTheListItUnco
     ClickShield::setIntervalForTests(1);
     ASSERT_TRUE(TestSupport::waitUntil([] { return !ClickShield::isActive(); }));
     EXPECT_EQ(pressAtTheSpot(), 1);
-    ClickShield::setIntervalForTests(QApplication::doubleClickInterval());
 }
 
 TEST_F(PaymentsPageTest, NewPayment_RetryAfterATimeOut_SendsTheSameUuidAndTheServerKeepsOnePayment) {

@@ -186,7 +186,10 @@ TEST_F(PayrollConfigDetailTest, GradeDetail_LinkedComponents_OverrideDefinedThen
     auto* card = detail()->findChild<PayrollLinkedComponentsCard*>();
     ASSERT_TRUE(card);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !card->isLoading() && card->entries().size() == 2; }));
-    EXPECT_EQ(texts(card, "linkedTileTitle"), QStringList({"PX — Prime X", "SB — Salaire de base"}));
+    // New tiles show on the next turn of the event loop.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return texts(card, "linkedTileTitle") == QStringList({"PX — Prime X", "SB — Salaire de base"});
+    })) << texts(card, "linkedTileTitle").join(", ").toStdString();
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         return texts(card, "linkedTileValue") == QStringList({"2000 EUR (€)", "Non défini"});
     }));

@@ -225,6 +225,6 @@ TEST(StudentImportParser, BadFiles_RefusedWithFrenchMessage) {
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(failure(c.bytes, c.fileName), c.message) << c.name;
-        EXPECT_LT(timer.elapsed(), 5000) << c.name;
+        EXPECT_LT(timer.elapsed(), TestSupport::scaledMs(5000)) << c.name;
     }
 }

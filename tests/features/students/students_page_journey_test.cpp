@@ -312,7 +312,7 @@ TEST_F(StudentsPageJourney, TeacherOnly_NoticeAndNoListRequest) {
     EXPECT_EQ(server.count("GET", "/students"), 0);
 }
 
-TEST_F(StudentsPageJourney, NoDegreeSchool_ErrorViewWithRetry) {
+TEST_F(StudentsPageJourney, NoDegreeSchool_ErrorViewWithRetry_ListLoadsOnceTheSectionComes) {
     Scope::resetRoot();
     Scope::provideRoot<DegreeSchoolCubit>([] { return new DegreeSchoolCubit; });
     ASSERT_FALSE(Scope::of<DegreeSchoolCubit>(nullptr)->state());
@@ -325,6 +325,18 @@ TEST_F(StudentsPageJourney, NoDegreeSchool_ErrorViewWithRetry) {
     EXPECT_EQ(error->text(), "Veuillez sélectionner un degré scolaire");
     EXPECT_TRUE(page.findChild<QPushButton*>("studentsRetryButton"));
     EXPECT_EQ(server.count("GET", "/students"), 0);
+
+    // The section comes later (the page restored at sign-in while the school loads): the list loads.
+    DegreeSchoolModel ds;
+    ds.id = 7;
+    ds.uuid = kDegreeSchool;
+    ds.title = QStringLiteral("Secondaire");
+    TestSupport::await(Scope::of<DegreeSchoolCubit>(nullptr)->selectDegreeSchool(ds));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !page.cubit()->state().isLoading && !page.cubit()->state().students.isEmpty(); }));
+    EXPECT_FALSE(error->isVisible());
+    ASSERT_EQ(listQueries().size(), 1);
+    EXPECT_EQ(listQueries()[0].value("degree_school_id"), kDegreeSchool);
 }
 
 struct WidthCase {

@@ -237,11 +237,19 @@ TEST_F(TeachersWeeklyHoursChartTest, Hover_ShowsTheSegmentsCardAboveIt) {
     const auto window = show();
     ASSERT_TRUE(waitForBars());
     TeachersHorizontalBars* bars = chart->bars();
+    // The mouse rests on a segment of the first bar: on a loaded machine the layout may still move the
+    // bars after they are drawn, so each turn it goes to where the segment is now (a pixel apart, as a
+    // move to the same spot is no move).
+    const auto hoverOn = [&](int segment, const std::function<bool()>& shown) {
+        int turn = 0;
+        return TestSupport::waitUntil([&] {
+            const QPoint at = bars->rows()[0].segments[segment].rect.center().toPoint() + QPoint(turn++ % 2, 0);
+            QTest::mouseMove(bars, at);
+            return shown();
+        });
+    };
+    ASSERT_TRUE(hoverOn(0, [&] { return bars->hoverCard() != nullptr; }));
     const Segment first = bars->rows()[0].segments[0];  // the common-core group, 22.5 h
-    const Segment second = bars->rows()[0].segments[1];
-
-    QTest::mouseMove(bars, first.rect.center().toPoint());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return bars->hoverCard() != nullptr; }));
     QFrame* card = bars->hoverCard();
     EXPECT_EQ(card->findChild<QLabel*>("hoverCourseTitle")->text(), "Cours");
     EXPECT_EQ(card->findChild<QLabel*>("hoverClassLabel")->text(), "Classe : TC 1ère");
@@ -252,10 +260,8 @@ TEST_F(TeachersWeeklyHoursChartTest, Hover_ShowsTheSegmentsCardAboveIt) {
     EXPECT_EQ(card->geometry().bottom() + 1, top.y() - 8);
 
     // Another segment: a new card with the custom value line.
-    QTest::mouseMove(bars, second.rect.center().toPoint());
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return bars->hoverCard() && bars->hoverCard()->findChild<QLabel*>("hoverOverride");
-    }));
+    ASSERT_TRUE(
+        hoverOn(1, [&] { return bars->hoverCard() && bars->hoverCard()->findChild<QLabel*>("hoverOverride"); }));
     EXPECT_EQ(bars->hoverCard()->findChild<QLabel*>("hoverCourseTitle")->text(), "Maths");
     EXPECT_EQ(bars->hoverCard()->findChild<QLabel*>("hoverClassLabel")->text(), "Classe : 6e A");
     EXPECT_EQ(bars->hoverCard()->findChild<QLabel*>("hoverOverride")->text(), "Valeur personnalisée");

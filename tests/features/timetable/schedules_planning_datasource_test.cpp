@@ -221,14 +221,16 @@ TEST_F(SchedulesPlanningTest, TeacherPriority_ServerOrderStoredElseLocalOrder) {
 TEST_F(SchedulesPlanningTest, RecoveryCheck_StopsAskingOnceTheCallerIsGone) {
     server.onJson("POST", "/timetables/recovery-check",
                   R"({"success":true,"data":{"generation_id":"r9","status":"running"}})");
+    // The caller goes while the first status read is on its way.
     std::atomic<int> reads = 0;
+    std::atomic<bool> followed = true;
     server.on("GET", "/timetables/generations/r9", [&](const RecordedRequest&) {
         ++reads;
+        followed = false;
         return FakeApiServer::json(R"({"success":true,"data":{"status":"running"}})");
     });
-    bool followed = true;
-    QTimer::singleShot(150, [&] { followed = false; });
-    const ApiException error = failureOf(remote.recoveryCheck("ds", {}, false, {}, {}, [&] { return followed; }));
+    const ApiException error =
+        failureOf(remote.recoveryCheck("ds", {}, false, {}, {}, [&] { return followed.load(); }));
     EXPECT_EQ(error.message(), QStringLiteral("Vérification abandonnée."));
     const int atStop = reads;
     EXPECT_TRUE(TestSupport::staysTrue([&] { return reads == atStop; }, 300));

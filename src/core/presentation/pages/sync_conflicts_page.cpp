@@ -11,6 +11,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
 
 #include <QDialog>
@@ -161,10 +162,7 @@ private:
     }
 
     void refresh() {
-        while (QLayoutItem* item = m_details->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        LayoutClearing::deleteLater(m_details);
         const QString name = StudentSyncConflict::displayNameFromPayload(m_record.localPayload);
         const QString matricule = matriculeOf(m_record);
         const QString classLabel = m_classLabel.value_or(QStringLiteral("classe sélectionnée"));

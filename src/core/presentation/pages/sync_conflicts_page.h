@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/local/sync_conflict_store.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,9 +16,6 @@
 
 #include <functional>
 #include <optional>
-
-class QStackedWidget;
-class QVBoxLayout;
 
 class SyncConflictsPage : public QWidget {
     Q_OBJECT

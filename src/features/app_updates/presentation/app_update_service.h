@@ -5,6 +5,7 @@
 // cloud domain or the configured download host.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/app_updates/data/models/app_release_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -12,8 +13,6 @@
 #include <QUrl>
 
 #include <optional>
-
-class QWidget;
 
 namespace AppUpdateService {
 

@@ -84,8 +84,7 @@ PdfDocument EvaluationStatementPdf::document(const EvaluationStatementSheet& she
 }
 
 QCoro::Task<QByteArray> EvaluationStatementPdf::build(EvaluationStatementSheet sheet) {
-    co_await PdfFonts::regular();
-    co_await PdfFonts::bold();
+    co_await PdfFonts::textFaces();
     const PdfDocument doc = document(sheet);
     co_return co_await doc.buildAsync();
 }

@@ -32,6 +32,36 @@ bool examVisible(const StudentExamModel& e, bool usesProclamations) {
     return !usesProclamations || e.isProclaimed == true;
 }
 
+// A total of a MAX row or of the own sheet's rows (a term's or the whole year's), in bold.
+GradingCell totalCell(double value, GradingCellRole role) {
+    return GradingCell{Layout::formatGradingNumber(value), role, true};
+}
+
+// The MAX row heading a group of courses (any rows with period and exam maxima): for each period
+// and exam the largest maximum among them, then each term's sum of those, then the year's.
+template <typename Course>
+GradingRow groupMaxRow(const QList<StudentTermEvaluationModel>& terms, const QList<Course>& courses) {
+    GradingRow row{GradingRow::Kind::max, {}};
+    row.cells << GradingCell{QString(), GradingCellRole::maxLabel}
+              << GradingCell{QStringLiteral("MAX"), GradingCellRole::maxLabel, true};
+    double grand = 0;
+    for (const StudentTermEvaluationModel& term : terms) {
+        double termSum = 0;
+        auto add = [&](qint64 id, bool exam) {
+            double best = 0;
+            for (const Course& c : courses) best = std::max(best, (exam ? c.examMaxes : c.periodMaxes).value(id, 0));
+            termSum += best;
+            row.cells << GradingCell{Layout::formatGradingNumber(best), GradingCellRole::maxValue, true};
+        };
+        for (const StudentPeriodModel& p : term.periods) add(p.id, false);
+        for (const StudentExamModel& e : term.exams) add(e.id, true);
+        grand += termSum;
+        row.cells << totalCell(termSum, GradingCellRole::termTotal);
+    }
+    row.cells << totalCell(grand, GradingCellRole::grandTotal);
+    return row;
+}
+
 // The computed values of one course row, column by column, kept as numbers for the summary rows.
 struct CourseValues {
     QList<CellValue> perTermCells;  // periods then exams, term after term
@@ -56,7 +86,7 @@ public:
                                     {GradingCell{domain.title, GradingCellRole::banner, true, false, true}}};
             for (const StudentGradingMaxGroup& group : domain.maxGroups) {
                 if (group.courses.isEmpty()) continue;
-                grid.rows << maxRow(group.courses);
+                grid.rows << groupMaxRow(m_data.terms, group.courses);
                 for (const StudentGradingCourseData& course : group.courses) {
                     grid.rows << courseRow(course, ++number);
                     m_allRows << course;
@@ -94,29 +124,6 @@ private:
             row.cells << GradingCell{QStringLiteral("TOT"), GradingCellRole::headerTerm, true};
         }
         row.cells << GradingCell{QStringLiteral("TOT GEN"), GradingCellRole::headerCell, true};
-        return row;
-    }
-
-    GradingRow maxRow(const QList<StudentGradingCourseData>& courses) const {
-        GradingRow row{GradingRow::Kind::max, {}};
-        row.cells << GradingCell{QString(), GradingCellRole::maxLabel}
-                  << GradingCell{QStringLiteral("MAX"), GradingCellRole::maxLabel, true};
-        double grand = 0;
-        for (const StudentTermEvaluationModel& term : m_data.terms) {
-            double termSum = 0;
-            auto add = [&](qint64 id, bool exam) {
-                double best = 0;
-                for (const StudentGradingCourseData& c : courses)
-                    best = std::max(best, (exam ? c.examMaxes : c.periodMaxes).value(id, 0));
-                termSum += best;
-                row.cells << GradingCell{Layout::formatGradingNumber(best), GradingCellRole::maxValue, true};
-            };
-            for (const StudentPeriodModel& p : term.periods) add(p.id, false);
-            for (const StudentExamModel& e : term.exams) add(e.id, true);
-            grand += termSum;
-            row.cells << GradingCell{Layout::formatGradingNumber(termSum), GradingCellRole::termTotal, true};
-        }
-        row.cells << GradingCell{Layout::formatGradingNumber(grand), GradingCellRole::grandTotal, true};
         return row;
     }
 
@@ -269,11 +276,6 @@ QString ownHeaderLabel(const std::optional<QString>& abbreviation, const QString
     return abbreviation ? *abbreviation : title;
 }
 
-// A total of the own sheet (a term's or the whole year's), in bold.
-GradingCell ownTotalCell(double value, GradingCellRole role) {
-    return GradingCell{StudentGradingLayout::formatGradingNumber(value), role, true};
-}
-
 // The course `id` among the courses of one period or exam, a blank one (no score, maximum 0)
 // when that period or exam does not list it.
 template <typename Entry>
@@ -357,27 +359,7 @@ StudentGradingGrid StudentGradingGridBuilder::buildOwnSheet(const QList<StudentT
         std::stable_sort(group.begin(), group.end(),
                          [](const OwnCourse& a, const OwnCourse& b) { return a.title < b.title; });
 
-        GradingRow max{GradingRow::Kind::max, {}};
-        max.cells << GradingCell{QString(), GradingCellRole::maxLabel}
-                  << GradingCell{QStringLiteral("MAX"), GradingCellRole::maxLabel, true};
-        double grandMax = 0;
-        for (const StudentTermEvaluationModel& term : terms) {
-            double termMax = 0;
-            auto add = [&](qint64 id, bool exam) {
-                double best = 0;
-                for (const OwnCourse& c : group)
-                    best = std::max(best, (exam ? c.examMaxes : c.periodMaxes).value(id, 0));
-                termMax += best;
-                max.cells << GradingCell{StudentGradingLayout::formatGradingNumber(best), GradingCellRole::maxValue,
-                                         true};
-            };
-            for (const StudentPeriodModel& p : term.periods) add(p.id, false);
-            for (const StudentExamModel& e : term.exams) add(e.id, true);
-            grandMax += termMax;
-            max.cells << ownTotalCell(termMax, GradingCellRole::termTotal);
-        }
-        max.cells << ownTotalCell(grandMax, GradingCellRole::grandTotal);
-        grid.rows << max;
+        grid.rows << groupMaxRow(terms, group);
 
         for (const OwnCourse& c : group) {
             GradingRow row{GradingRow::Kind::course, {}};
@@ -401,9 +383,9 @@ StudentGradingGrid StudentGradingGridBuilder::buildOwnSheet(const QList<StudentT
                     add(entry.getTotalNormalizedScore(), entry.maxExam);
                 }
                 grand += total;
-                row.cells << ownTotalCell(total, GradingCellRole::termTotal);
+                row.cells << totalCell(total, GradingCellRole::termTotal);
             }
-            row.cells << ownTotalCell(grand, GradingCellRole::grandTotal);
+            row.cells << totalCell(grand, GradingCellRole::grandTotal);
             grid.rows << row;
         }
     }

@@ -16,15 +16,16 @@ std::optional<QString> jsonText(const std::optional<Json>& value) {
     return JsonParse::asText(*value);
 }
 
-template <typename Relation>
-std::optional<QString> relationApiUuidOrRouteId(const std::optional<Relation>& relation) {
+// A relation's nested record: an optional or a box.
+template <typename Nested>
+std::optional<QString> relationApiUuidOrRouteId(const Nested& relation) {
     if (!relation) return std::nullopt;
     return relation->apiUuid().value_or(relation->routeId());
 }
 
 // The seven sources of a relation's keys, in their order of preference.
-template <typename Relation>
-KeySet relationKeys(const std::optional<Relation>& nested, const std::optional<QString>& ref,
+template <typename Nested>
+KeySet relationKeys(const Nested& nested, const std::optional<QString>& ref,
                     const std::optional<QString>& resolved, qint64 numericId) {
     KeySet keys;
     addRelationKey(keys, relationApiUuidOrRouteId(nested));
@@ -39,8 +40,8 @@ KeySet relationKeys(const std::optional<Relation>& nested, const std::optional<Q
     return keys;
 }
 
-template <typename Relation>
-std::optional<QString> relationIdForApi(const std::optional<Relation>& nested, const std::optional<QString>& ref,
+template <typename Nested>
+std::optional<QString> relationIdForApi(const Nested& nested, const std::optional<QString>& ref,
                                         qint64 numericId) {
     if (const auto id = relationApiUuidOrRouteId(nested); id && !id->isEmpty()) return id;
     if (ref && !ref->isEmpty()) return ref;

@@ -14,9 +14,11 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/app_file_saver.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "platform/plugin_registry.h"
@@ -56,7 +58,7 @@ StudentImportDialog::StudentImportDialog(DegreeSchoolCubit* degreeSchools, Stude
     auto* title = PlainLabel::create(QStringLiteral("Import Excel / CSV"), this, QStringLiteral("importTitle"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     outer->addWidget(title);
 
@@ -200,10 +202,7 @@ QCoro::Task<> StudentImportDialog::loadContext() {
 }
 
 void StudentImportDialog::buildValidClassCodesInfo() {
-    while (QLayoutItem* item = m_codesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_codesLayout);
     if (!m_section) return;
     m_sectionLabel->setText(QStringLiteral("Section : ") + StudentImportClassCodes::sectionLabel(*m_section));
     const QStringList codes = StudentImportClassCodes::validCodesForSection(m_classRooms, *m_section);
@@ -274,10 +273,7 @@ QStringList StudentImportDialog::summaryLines(const StudentImportResult& result)
 }
 
 void StudentImportDialog::buildResultSummary() {
-    while (QLayoutItem* item = m_summaryLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_summaryLayout);
     if (!m_result) return;
     const QStringList lines = summaryLines(*m_result);
     for (qsizetype i = 0; i < lines.size(); ++i) {

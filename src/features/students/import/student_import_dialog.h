@@ -14,6 +14,7 @@
 // "importRunButton"; the format sheet has "templateCsvEntry" and "templateXlsxEntry".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/classes/data/models/class_room_model.h"
@@ -32,11 +33,6 @@
 
 class DegreeSchoolCubit;
 class FlowLayout;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class StudentsCubit;
 
 class StudentImportDialog : public QDialog {

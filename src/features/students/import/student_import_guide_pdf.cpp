@@ -110,8 +110,7 @@ std::vector<PdfBlock> StudentImportGuidePdf::content(const QList<ClassRoomModel>
 
 QCoro::Task<QByteArray> StudentImportGuidePdf::build(QList<ClassRoomModel> classRooms,
                                                      std::optional<DegreeSchoolModel> degreeSchool) {
-    co_await PdfFonts::regular();
-    co_await PdfFonts::bold();
+    co_await PdfFonts::textFaces();
     PdfDocument document(PdfPageFormat::a4().withMargins(QMarginsF(40, 40, 40, 40)));
     document.setTitle(kTitle);
     document.add(content(classRooms, degreeSchool));

@@ -13,11 +13,20 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <stdexcept>
 
 namespace AcademicReplies {
 
 inline const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
+
+// The query of a read that may ask for the records' relations ("with"); empty without them.
+inline ApiQuery relationsQuery(const std::optional<QString>& withRelations) {
+    ApiQuery query;
+    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    return query;
+}
 
 // Every item of a list through T::fromJson; an item that is not an object, or a value that is not
 // a list, fails with a type error (not an ApiException).

@@ -17,12 +17,6 @@ const QString kUpdateFailure = QStringLiteral("Erreur lors de la mise à jour du
 const QString kDeleteFailure = QStringLiteral("Erreur lors de la suppression du niveau");
 const QString kSyncFailure = QStringLiteral("Erreur lors de la mise à jour des options du niveau");
 
-ApiQuery relationsQuery(const std::optional<QString>& withRelations) {
-    ApiQuery query;
-    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
-    return query;
-}
-
 }  // namespace
 
 QCoro::Task<QString> LevelsRemoteDataSource::resolveDegreeRouteId(QString degreeId,
@@ -39,7 +33,7 @@ QCoro::Task<QString> LevelsRemoteDataSource::resolveDegreeRouteId(QString degree
 QCoro::Task<QList<LevelModel>> LevelsRemoteDataSource::getLevels(std::optional<QString> search,
                                                                  std::optional<QString> withRelations) const {
     const ApiClient client = m_client;
-    ApiQuery query = relationsQuery(withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     if (search && !search->isEmpty()) query.add(QStringLiteral("search"), *search);
     const QString url = ApiEndpoints::levels();
     const ApiResponse response = co_await client.get(url, std::move(query));
@@ -52,7 +46,7 @@ QCoro::Task<QList<LevelModel>> LevelsRemoteDataSource::getLevelsByDegree(
     const std::optional<DegreeLink> noDegreeSchool;
     const QString degreeUuid = co_await resolveDegreeRouteId(degreeId, noDegreeSchool);
     const QString url = ApiEndpoints::levelsByDegree(degreeUuid);
-    ApiQuery query = relationsQuery(withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     const ApiResponse response = co_await client.get(url, std::move(query));
     co_return AcademicReplies::listOf<LevelModel>(
         ApiEnvelope::dataOrThrow(response.data, kReadFailure, ApiEnvelope::Need::List));

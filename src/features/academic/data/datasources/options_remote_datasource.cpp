@@ -30,8 +30,7 @@ QList<OptionModel> readList(const Json& data) {
 
 QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptionsByDegree(
     QString degreeId, std::optional<QString> withRelations) const {
-    ApiQuery query;
-    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     const ApiResponse response =
         co_await m_client.get(ApiEndpoints::optionsByDegree(ApiId::normalize(degreeId)), std::move(query));
     co_return readList(ApiEnvelope::dataOrThrow(response.data, kFailure));
@@ -39,8 +38,7 @@ QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptionsByDegree(
 
 QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptions(std::optional<QString> search,
                                                                     std::optional<QString> withRelations) const {
-    ApiQuery query;
-    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     if (search && !search->isEmpty()) query.add(QStringLiteral("search"), *search);
     const ApiResponse response = co_await m_client.get(ApiEndpoints::options(), std::move(query));
     const Json& data = ApiEnvelope::dataOrThrow(response.data, kFailure);

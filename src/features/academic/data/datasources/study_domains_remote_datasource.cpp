@@ -46,8 +46,7 @@ JsonArray StudyDomainsRemoteDataSource::subDomainsJson(const QList<StudySubDomai
 QCoro::Task<QList<StudyDomainModel>> StudyDomainsRemoteDataSource::getStudyDomainsByLevelAndOption(
     QString levelId, QString optionId, std::optional<QString> withRelations) const {
     const ApiClient client = m_client;
-    ApiQuery query;
-    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     const QString url =
         ApiEndpoints::studyDomainsByLevelAndOption(ApiId::normalize(levelId), ApiId::normalize(optionId));
     const ApiResponse response = co_await client.get(url, std::move(query));

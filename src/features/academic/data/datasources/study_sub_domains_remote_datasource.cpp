@@ -17,8 +17,7 @@ const QString kCreateFailure = QStringLiteral("Erreur lors de la création");
 QCoro::Task<QList<StudySubDomainModel>> StudySubDomainsRemoteDataSource::getByLevelAndOption(
     QString levelId, QString optionId, std::optional<QString> withRelations) const {
     const ApiClient client = m_client;
-    ApiQuery query;
-    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     const QString url =
         ApiEndpoints::studySubDomainsByLevelAndOption(ApiId::normalize(levelId), ApiId::normalize(optionId));
     const ApiResponse response = co_await client.get(url, std::move(query));

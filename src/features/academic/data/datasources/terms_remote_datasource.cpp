@@ -12,17 +12,11 @@ namespace {
 
 const QString kReadFailure = QStringLiteral("Erreur lors de la récupération des trimestres");
 
-ApiQuery relationsQuery(const std::optional<QString>& withRelations) {
-    ApiQuery query;
-    if (withRelations) query.add(QStringLiteral("with"), *withRelations);
-    return query;
-}
-
 }  // namespace
 
 QCoro::Task<QList<TermModel>> TermsRemoteDataSource::getTerms(std::optional<QString> withRelations) const {
     const ApiClient client = m_client;
-    ApiQuery query = relationsQuery(withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     const QString url = ApiEndpoints::terms();
     const ApiResponse response = co_await client.get(url, std::move(query));
     co_return AcademicReplies::strictListOf<TermModel>(ApiEnvelope::dataOrThrow(response.data, kReadFailure));
@@ -31,7 +25,7 @@ QCoro::Task<QList<TermModel>> TermsRemoteDataSource::getTerms(std::optional<QStr
 QCoro::Task<QList<TermModel>> TermsRemoteDataSource::getTermsByDegree(QString degreeId,
                                                                       std::optional<QString> withRelations) const {
     const ApiClient client = m_client;
-    ApiQuery query = relationsQuery(withRelations);
+    ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     const QString url = ApiEndpoints::termsByDegree(ApiId::normalize(degreeId));
     const ApiResponse response = co_await client.get(url, std::move(query));
     co_return AcademicReplies::listOf<TermModel>(ApiEnvelope::dataOrThrow(response.data, kReadFailure));

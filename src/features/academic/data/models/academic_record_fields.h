@@ -9,6 +9,7 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
+#include "core/utils/record_identity.h"
 
 #include <QList>
 
@@ -140,13 +141,6 @@ bool references(qint64 refId, const std::optional<QString>& ref, const RecordBox
     return own == given.abbreviation.value_or(QString()).trimmed().toLower();
 }
 
-// The numeric "id", else the id derived from `uuid` when it has one, else 0.
-inline qint64 idOrDerived(const JsonObject& json, const std::optional<QString>& uuid) {
-    if (auto n = JsonParse::asInt(JsonParse::field(json, "id"))) return *n;
-    if (uuid && !uuid->isEmpty()) return JsonParse::derivedId(*uuid);
-    return 0;
-}
-
 // The identity of a maximum-points record: the record's UUID, else the text under `ownKey`
 // ("max_period_uuid") whatever its form, else "id" when it is a UUID; the numeric "id", else
 // the id derived from that uuid.
@@ -157,7 +151,7 @@ inline void maxPointsIds(const JsonObject& json, std::string_view ownKey, qint64
         const std::optional<QString> raw = JsonParse::asText(json, "id");
         if (raw && !raw->isEmpty() && JsonParse::isUuid(*raw)) uuid = raw;
     }
-    id = idOrDerived(json, uuid);
+    id = RecordIdentity::idFromJson(json, uuid);
 }
 
 // The target a maximum-points record names by flat keys ("period_id", "period_title",

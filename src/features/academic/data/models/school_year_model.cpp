@@ -3,6 +3,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -69,10 +70,7 @@ SchoolYearModel SchoolYearModel::fromJson(const JsonObject& json) {
         if (JsonParse::isUuid(id)) m.uuid = id;
     }
     if (!m.uuid) m.uuid = scanUuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid && !m.uuid->isEmpty())
-        m.id = JsonParse::derivedId(*m.uuid);
+    m.id = RecordIdentity::idFromJson(json, m.uuid);
     m.title = JsonFields::strictText(json, "title").value_or(QString());
     m.startDate = readDate(json, "start_date", m.startDateAbsent);
     m.endDate = readDate(json, "end_date", m.endDateAbsent);

@@ -29,7 +29,7 @@ void readIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
             }
         }
     }
-    id = A::idOrDerived(json, uuid);
+    id = RecordIdentity::idFromJson(json, uuid);
 }
 
 const F::Field<T> kFields[] = {

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/first_show.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 
@@ -142,9 +143,7 @@ void AcademicYearProgress::changeEvent(QEvent* event) {
 void AcademicYearProgress::refresh() {
     if (m_body) {
         m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-        m_body->deleteLater();
+        LayoutClearing::discard(m_body);
         m_body = nullptr;
     }
     const AppTheme& theme = AppTheme::current();

@@ -6,6 +6,7 @@
 // "academicYearEnd"; on failure "academicYearError" and "academicYearRetry".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,8 +17,6 @@
 #include <QString>
 
 #include <optional>
-
-class QVBoxLayout;
 
 class AcademicYearProgress : public QFrame {
     Q_OBJECT

@@ -2,12 +2,11 @@
 // is shown; still at full opacity when animations are off. Marks what is running now.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/utils/while_shown.h"
 
 #include <QColor>
 #include <QWidget>
-
-class QVariantAnimation;
 
 class BlinkingDot : public QWidget {
     Q_OBJECT

@@ -123,7 +123,7 @@ void showList(const ListStates& list, bool mobile, const QList<T>& shown, const 
 }
 
 QPushButton* addButton(const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), parent);
+    auto* button = new QPushButton(AppIcons::onFilled(QStringLiteral("add")), QStringLiteral("Ajouter"), parent);
     button->setObjectName(name);
     return button;
 }

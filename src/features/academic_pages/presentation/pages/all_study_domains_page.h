@@ -12,6 +12,7 @@
 // "domainsTable", "domainsCards" ("domainMenu_<n>"), the same with "subDomains…" ("subDomainMenu_<n>").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/academic/data/models/study_domain_model.h"
@@ -30,15 +31,7 @@
 
 class CreateStudyDomainForm;
 class CreateStudySubDomainForm;
-class CustomSearchBar;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTabBar;
-class QVBoxLayout;
 class SectionCubit;
-class TailwindDataTable;
 namespace CataloguePageParts {
 struct ListStates;
 }

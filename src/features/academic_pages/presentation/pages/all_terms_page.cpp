@@ -31,7 +31,7 @@ AllTermsPage::AllTermsPage(QWidget* parent)
     m_columnLayout->addWidget(m_searchBar);
     auto* tools = new QHBoxLayout;
     tools->addStretch(1);
-    m_addButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), m_column);
+    m_addButton = new QPushButton(AppIcons::onFilled(QStringLiteral("add")), QStringLiteral("Ajouter"), m_column);
     m_addButton->setObjectName(QStringLiteral("termsAddButton"));
     tools->addWidget(m_addButton);
     connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAddForm(); });

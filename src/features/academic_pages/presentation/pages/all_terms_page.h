@@ -9,6 +9,7 @@
 // "termsCards" ("termMenu_<n>").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/term_model.h"
 #include "features/academic_pages/presentation/widgets/catalogue_records_page.h"
 
@@ -19,7 +20,6 @@
 #include <optional>
 
 class CreateTermForm;
-class QPushButton;
 
 extern template class CatalogueRecordsPage<TermModel, CreateTermForm>;
 

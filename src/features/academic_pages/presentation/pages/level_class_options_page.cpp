@@ -14,6 +14,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -283,13 +284,8 @@ void LevelClassOptionsPage::refresh() {
 }
 
 void LevelClassOptionsPage::refreshPanel() {
-    while (QLayoutItem* item = m_panelLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();  // a chip being clicked may be the sender
-        }
-        delete item;
-    }
+    // A chip being clicked may be the sender.
+    LayoutClearing::hideAndDeleteLater(m_panelLayout);
     // 56 px, widened to the longest word of a label so no word is cut.
     int labelWidth = 56;
     {

@@ -9,6 +9,7 @@
 // "levelSave_<n>" or "levelSaving_<n>").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 
@@ -22,10 +23,6 @@
 
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class SectionCubit;
 
 class LevelClassOptionsPage : public QWidget {

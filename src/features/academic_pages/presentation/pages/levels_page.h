@@ -13,6 +13,7 @@
 #include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,8 +25,6 @@
 
 class CustomSearchBar;
 class DegreeSchoolCubit;
-class QComboBox;
-class QTimer;
 class TailwindDataTable;
 
 class LevelsPage : public QWidget {

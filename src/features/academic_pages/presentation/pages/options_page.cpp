@@ -21,6 +21,7 @@
 #include "core/utils/search_pause.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
@@ -518,13 +519,8 @@ void OptionsPage::openDetail(const OptionDegreeSchoolModel& organised) {
 
 void OptionsPage::closeDetail() {
     m_detail.reset();
-    while (QLayoutItem* item = m_detailHost->layout()->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();  // the back button that closes it may be the sender
-        }
-        delete item;
-    }
+    // The back button that closes it may be the sender.
+    LayoutClearing::hideAndDeleteLater(m_detailHost->layout());
     refresh();
 }
 
@@ -588,13 +584,7 @@ void OptionsPage::refreshGrid() {
         m_panelBody->setCurrentIndex(kPanelEmpty);
         return;
     }
-    while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(m_gridLayout);
     m_gridColumns = 0;
     for (int i = 0; i < options.size(); ++i) {
         const OptionModel& option = options[i];

@@ -23,6 +23,7 @@
 #include "features/academic_pages/presentation/widgets/paged_list_parts.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 #include "shell/agent_permissions.h"
 
 #include <qcoro/qcorotask.h>
@@ -37,14 +38,6 @@
 class CustomSearchBar;
 class DegreeSchoolCubit;
 class NestedBackScope;
-class QComboBox;
-class QFrame;
-class QGridLayout;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class TailwindDataTable;
 
 class OptionsPage : public QWidget {

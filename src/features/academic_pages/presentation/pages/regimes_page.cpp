@@ -8,6 +8,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/custom_text_field.h"
@@ -45,7 +46,7 @@ RegimesPage::RegimesPage(QWidget* parent) : QWidget(parent) {
     auto* heading = new QLabel(QStringLiteral("Régimes scolaires"), content);
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    FontScale::scale(bold, 1.3);
     heading->setFont(bold);
     column->addWidget(heading);
     QLabel* intro = plainLabel(QStringLiteral("regimesIntro"), content);

@@ -10,6 +10,7 @@
 // "chiefCreate", "chiefError").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/regime_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,13 +24,6 @@
 
 class CustomSearchBar;
 class CustomTextField;
-class QComboBox;
-class QDialog;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class RegimesPage : public QWidget {
     Q_OBJECT

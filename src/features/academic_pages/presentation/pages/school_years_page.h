@@ -14,6 +14,7 @@
 #include "features/academic_pages/presentation/widgets/paged_catalogue_page.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,7 +24,6 @@
 #include <optional>
 
 class HomeStatsCard;
-class QGridLayout;
 class CreateSchoolYearForm;
 
 extern template class CatalogueRecordsPage<SchoolYearModel, CreateSchoolYearForm>;

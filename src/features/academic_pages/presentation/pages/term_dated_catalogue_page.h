@@ -14,6 +14,7 @@
 // painted "edit"/"delete" or "<record>Deleting", the cards' "<record>Menu_<n>".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/term_model.h"
 #include "features/academic_pages/presentation/widgets/catalogue_page.h"
 
@@ -28,8 +29,6 @@
 
 class CatalogueSortButton;
 class CustomSearchBar;
-class QComboBox;
-class QPushButton;
 
 // The words and names of one kind of term-dated record.
 struct TermDatedPageTexts {

@@ -3,14 +3,13 @@
 // caps the column's width as its window resizes.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 
 #include <functional>
-
-class QVBoxLayout;
-class QWidget;
 
 struct CentredColumn {
     QVBoxLayout* root;    // the page's own layout, without margins

@@ -19,7 +19,6 @@
 
 class CustomTextField;
 class FormSaveButtons;
-class QPushButton;
 
 class CreateOptionForm : public QFrame {
     Q_OBJECT

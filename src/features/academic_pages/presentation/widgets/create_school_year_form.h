@@ -6,6 +6,7 @@
 // "schoolYearFormSave", "schoolYearFormSpinner".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,8 +19,6 @@
 
 class CustomTextField;
 class FormSaveButtons;
-class QLabel;
-class QPushButton;
 
 class CreateSchoolYearForm : public QFrame {
     Q_OBJECT

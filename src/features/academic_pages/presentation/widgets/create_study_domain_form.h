@@ -15,6 +15,7 @@
 // "studyDomainFormSpinner".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/datasources/study_domains_remote_datasource.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
@@ -30,9 +31,6 @@
 
 class CustomTextField;
 class FormSaveButtons;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 class SubDomainRows;
 
 class CreateStudyDomainForm : public QFrame {

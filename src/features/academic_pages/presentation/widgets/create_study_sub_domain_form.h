@@ -9,6 +9,7 @@
 // "studySubDomainFormCancel", "studySubDomainFormSave", "studySubDomainFormSpinner".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/study_domain_model.h"
 #include "features/academic/data/models/study_sub_domain_model.h"
 
@@ -22,9 +23,6 @@
 
 class CustomTextField;
 class FormSaveButtons;
-class QComboBox;
-class QLabel;
-class QPushButton;
 class SubDomainRows;
 
 class CreateStudySubDomainForm : public QFrame {

@@ -6,6 +6,8 @@
 // Children: "<prefix>StartButton", "<prefix>EndButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDate>
@@ -13,8 +15,6 @@
 
 #include <functional>
 #include <optional>
-
-class QPushButton;
 
 class DateRangeFields : public QWidget {
     Q_OBJECT

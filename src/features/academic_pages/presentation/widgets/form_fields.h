@@ -2,6 +2,7 @@
 // length with its "n/max" counter under it; and the section such a card saves into.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 
 #include <QString>
@@ -9,9 +10,6 @@
 #include <optional>
 
 class CustomTextField;
-class QLabel;
-class QVBoxLayout;
-class QWidget;
 
 namespace FormFields {
 

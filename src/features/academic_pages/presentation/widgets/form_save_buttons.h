@@ -6,6 +6,8 @@
 // Children of the card: "<prefix>Cancel", "<prefix>Save", "<prefix>Spinner".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
@@ -14,8 +16,6 @@
 #include <functional>
 
 class BusyButtonRing;
-class QPushButton;
-class QVBoxLayout;
 
 class FormSaveButtons : public QObject {
 public:

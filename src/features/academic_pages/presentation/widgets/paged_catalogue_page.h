@@ -12,13 +12,13 @@
 
 #include "core/utils/paginated_result.h"
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
 class MobilePagingBar;
-class QTimer;
 
 template <typename Record, typename Form>
 class PagedCataloguePage : public CatalogueRecordsPage<Record, Form> {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 #include "core/widgets/list_page_parts.h"
 
 #include <QList>
@@ -11,11 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
 class TailwindDataTable;
 
 namespace PagedListParts {

@@ -7,6 +7,7 @@
 // remove buttons only while there are two rows or more).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/datasources/study_domains_remote_datasource.h"
 
 #include <QList>
@@ -15,8 +16,6 @@
 #include <optional>
 
 class CustomTextField;
-class QToolButton;
-class QVBoxLayout;
 
 class SubDomainRows : public QWidget {
     Q_OBJECT

@@ -9,6 +9,7 @@
 // "<prefix>FormSpinner".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/academic/data/models/term_model.h"
 
@@ -24,8 +25,6 @@
 class CustomTextField;
 class DateRangeFields;
 class FormSaveButtons;
-class QComboBox;
-class QLabel;
 
 class TermDatedForm : public QFrame {
 public:

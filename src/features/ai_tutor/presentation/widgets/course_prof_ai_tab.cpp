@@ -8,6 +8,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/animations.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -237,13 +238,7 @@ void CourseProfAiTab::refresh() {
 }
 
 void CourseProfAiTab::rebuildHistory() {
-    while (QLayoutItem* item = m_historyList->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(m_historyList);
     QWidget* host = m_historyList->parentWidget();
     if (m_conversations.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("Aucune conversation.\nPosez une question pour commencer."), host);
@@ -285,13 +280,7 @@ void CourseProfAiTab::rebuildHistory() {
 }
 
 void CourseProfAiTab::rebuildMessages() {
-    while (QLayoutItem* item = m_messagesLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(m_messagesLayout);
     const int maxWidth = int(window()->width() * 0.82);
     if (!m_selected || m_selected->messages.isEmpty()) {
         m_messagesLayout->addStretch();

@@ -14,6 +14,7 @@
 #include "features/courses/data/models/course_model.h"
 
 #include "core/utils/course_api_id.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,13 +24,6 @@
 
 class CircularSpinner;
 class ElidingLabel;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 class CourseProfAiTab : public QWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "features/app_updates/data/datasources/app_releases_remote_datasource.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,14 +15,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class AppUpdatesAdminPage : public QWidget {
     Q_OBJECT

@@ -11,6 +11,7 @@
 // "attendanceErrorLine", "attendanceSubtitle", "noStudentsLabel", the week bar's and the grid's.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/attendance/data/models/attendance_cell_mark.h"
 #include "features/attendance/data/models/attendance_session_model.h"
 #include "features/attendance/presentation/widgets/attendance_tab_parts.h"
@@ -26,8 +27,6 @@
 
 class BusyOverlay;
 class ClassAttendanceWeekTable;
-class QLabel;
-class QPushButton;
 class RefreshScrollArea;
 
 struct AttendanceTabHost {

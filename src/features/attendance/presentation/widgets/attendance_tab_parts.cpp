@@ -2,6 +2,7 @@
 
 #include "features/attendance/presentation/widgets/attendance_week_grid.h"
 
+#include "core/theme/font_scale.h"
 #include "core/widgets/load_state_pages.h"
 
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ AttendanceTabHeader addAttendanceTabHeader(QVBoxLayout* column, QWidget* page) {
     auto* title = new QLabel(QStringLiteral("Présences"), page);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    FontScale::scale(titleFont, 1.25);
     title->setFont(titleFont);
     column->addWidget(title);
     AttendanceTabHeader header{new QLabel(page), new QLabel(page), nullptr, nullptr};

@@ -2,6 +2,8 @@
 // subtitle, error line, summary chips and week bar) and the legend.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -9,11 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 // "Séances", "Présent", "Absent", "Malade", each a tinted chip reading "<label> : <count>".
 class AttendanceSummaryChips : public QWidget {

@@ -25,8 +25,6 @@ QString routeIdOf(const Record& r) {
     return r.uuid ? *r.uuid : QString::number(r.id);
 }
 
-Json refOrId(const std::optional<QString>& ref, qint64 id) { return ref ? JsonFields::text(ref) : Json(id); }
-
 }  // namespace
 
 AddressModel AddressModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
@@ -74,9 +72,9 @@ JsonObject AddressModel::toJson() const {
     o["lat"] = JsonFields::decimal(lat);
     o["long"] = JsonFields::decimal(longitude);
     o["altitude"] = JsonFields::decimal(altitude);
-    o["city_id"] = refOrId(cityRef, cityId);
-    o["province_id"] = refOrId(provinceRef, provinceId);
-    o["country_id"] = refOrId(countryRef, countryId);
+    o["city_id"] = JsonFields::refOr(cityRef, cityId);
+    o["province_id"] = JsonFields::refOr(provinceRef, provinceId);
+    o["country_id"] = JsonFields::refOr(countryRef, countryId);
     o["city"] = city ? Json(city->toJson()) : Json();
     o["province"] = province ? Json(province->toJson()) : Json();
     o["country"] = country ? Json(country->toJson()) : Json();

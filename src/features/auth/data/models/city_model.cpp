@@ -1,7 +1,9 @@
 #include "features/auth/data/models/city_model.h"
 
 #include "core/network/api_exception.h"
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -50,9 +52,6 @@ std::optional<qint64> count(const JsonObject& json, std::string_view key, const 
     return JsonParse::asInt(v);
 }
 
-Json orNull(const std::optional<QString>& v) { return v ? Json(JsonValue::fromQString(*v)) : Json(); }
-Json orNull(const std::optional<qint64>& v) { return v ? Json(*v) : Json(); }
-
 }  // namespace
 
 void PlaceRecordFields::readShared(const JsonObject& json) {
@@ -66,14 +65,14 @@ void PlaceRecordFields::readShared(const JsonObject& json) {
 
 void PlaceRecordFields::writeHead(JsonObject& out) const {
     out["id"] = id;
-    out["uuid"] = orNull(uuid);
+    out["uuid"] = JsonFields::text(uuid);
     out["title"] = JsonValue::fromQString(title);
     out["code"] = JsonValue::fromQString(code);
 }
 
 void PlaceRecordFields::writeDates(JsonObject& out) const {
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
+    out["created_at"] = JsonFields::text(createdAt);
+    out["updated_at"] = JsonFields::text(updatedAt);
 }
 
 QString PlaceRecordFields::routeId() const { return uuid ? *uuid : QString::number(id); }
@@ -89,9 +88,9 @@ CountryModel CountryModel::fromJson(const JsonObject& json) {
 JsonObject CountryModel::toJson() const {
     JsonObject out;
     writeHead(out);
-    out["capital"] = orNull(capital);
+    out["capital"] = JsonFields::text(capital);
     writeDates(out);
-    out["provinces_count"] = orNull(provincesCount);
+    out["provinces_count"] = JsonFields::integer(provincesCount);
     return out;
 }
 
@@ -101,8 +100,7 @@ ProvinceModel ProvinceModel::fromJson(const JsonObject& json) {
     p.headquarters = text(json, "headquarters");
     p.countryNumber = parseNullableId(JsonParse::field(json, "country_id"));
     p.countryId = text(json, "country_id");
-    if (const auto* country = JsonParse::asObjectMapOrNull(JsonParse::field(json, "country")))
-        p.country = CountryModel::fromJson(*country);
+    p.country = JsonRecords::lenientRecord<CountryModel>(json, "country");
     p.citiesCount = count(json, "cities_count", "Province");
     return p;
 }
@@ -110,10 +108,10 @@ ProvinceModel ProvinceModel::fromJson(const JsonObject& json) {
 JsonObject ProvinceModel::toJson() const {
     JsonObject out;
     writeHead(out);
-    out["headquarters"] = orNull(headquarters);
-    out["country_id"] = countryId ? Json(JsonValue::fromQString(*countryId)) : orNull(countryNumber);
+    out["headquarters"] = JsonFields::text(headquarters);
+    out["country_id"] = countryId ? Json(JsonValue::fromQString(*countryId)) : JsonFields::integer(countryNumber);
     out["country"] = country ? Json(country->toJson()) : Json();
-    out["cities_count"] = orNull(citiesCount);
+    out["cities_count"] = JsonFields::integer(citiesCount);
     writeDates(out);
     return out;
 }
@@ -121,10 +119,8 @@ JsonObject ProvinceModel::toJson() const {
 CityModel CityModel::fromJson(const JsonObject& json) {
     CityModel c;
     c.readShared(json);
-    if (const auto* province = JsonParse::asObjectMapOrNull(JsonParse::field(json, "province")))
-        c.province = ProvinceModel::fromJson(*province);
-    if (const auto* country = JsonParse::asObjectMapOrNull(JsonParse::field(json, "country")))
-        c.country = CountryModel::fromJson(*country);
+    c.province = JsonRecords::lenientRecord<ProvinceModel>(json, "province");
+    c.country = JsonRecords::lenientRecord<CountryModel>(json, "country");
     c.provinceNumber =
         parseStableId(JsonParse::field(json, "province_id"), c.province ? c.province->uuid : std::nullopt);
     c.provinceId = text(json, "province_id");
@@ -136,8 +132,8 @@ CityModel CityModel::fromJson(const JsonObject& json) {
 JsonObject CityModel::toJson() const {
     JsonObject out;
     writeHead(out);
-    out["province_id"] = provinceId ? Json(JsonValue::fromQString(*provinceId)) : Json(provinceNumber);
-    out["country_id"] = countryId ? Json(JsonValue::fromQString(*countryId)) : Json(countryNumber);
+    out["province_id"] = JsonFields::refOr(provinceId, provinceNumber);
+    out["country_id"] = JsonFields::refOr(countryId, countryNumber);
     out["province"] = province ? Json(province->toJson()) : Json();
     out["country"] = country ? Json(country->toJson()) : Json();
     writeDates(out);

@@ -75,7 +75,7 @@ void readDegree(D& m, const JsonObject& json, const F::Field<D>&) {
 }
 
 void writeDegree(const D& m, JsonObject& out, const F::Field<D>&) {
-    out["degree_id"] = m.degreeRef ? JsonFields::text(m.degreeRef) : Json(m.degreeId);
+    out["degree_id"] = JsonFields::refOr(m.degreeRef, m.degreeId);
 }
 
 // The school: its id as relations give it, its reference as sent ("school_id", else "school_uuid").
@@ -86,7 +86,7 @@ void readSchool(D& m, const JsonObject& json, const F::Field<D>&) {
 }
 
 void writeSchool(const D& m, JsonObject& out, const F::Field<D>&) {
-    out["school_id"] = m.schoolRef ? JsonFields::text(m.schoolRef) : Json(m.schoolId);
+    out["school_id"] = JsonFields::refOr(m.schoolRef, m.schoolId);
 }
 
 // "addresses" when it holds any, else the single "address".
@@ -165,16 +165,7 @@ DegreeSchoolModel DegreeSchoolModel::copyWith(const Changes& c) const {
     if (c.uuid) m.uuid = c.uuid;
     if (c.degreeSchoolRef) m.degreeSchoolRef = c.degreeSchoolRef;
     if (c.title) m.title = *c.title;
-    if (c.degreeId) m.degreeId = *c.degreeId;
-    if (c.degreeRef) m.degreeRef = c.degreeRef;
-    if (c.schoolId) m.schoolId = *c.schoolId;
-    if (c.schoolRef) m.schoolRef = c.schoolRef;
-    if (c.updatedAt) m.updatedAt = c.updatedAt;
     if (c.degree) m.degree = c.degree;
-    if (c.school) m.school = c.school;
-    if (c.addresses) m.addresses = c.addresses;
-    if (c.logoUrl) m.logoUrl = c.logoUrl;
-    if (c.motto) m.motto = c.motto;
     return m;
 }
 

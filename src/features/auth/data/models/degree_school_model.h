@@ -32,21 +32,12 @@ struct DegreeSchoolModel {
     std::optional<QString> logoUrl;
     std::optional<QString> motto;
 
-    // Values a copy takes; an absent one keeps the field (no field can be cleared this way).
+    // Only these can be replaced; a field not given keeps its value.
     struct Changes {
         std::optional<QString> uuid;
         std::optional<QString> degreeSchoolRef;
         std::optional<QString> title;
-        std::optional<qint64> degreeId;
-        std::optional<QString> degreeRef;
-        std::optional<qint64> schoolId;
-        std::optional<QString> schoolRef;
-        std::optional<QString> updatedAt;
         std::optional<DegreeModel> degree;
-        std::optional<SchoolModel> school;
-        std::optional<QList<AddressModel>> addresses;
-        std::optional<QString> logoUrl;
-        std::optional<QString> motto;
     };
 
     // Throws std::invalid_argument for a value that is not an object, or (French) for a "title",

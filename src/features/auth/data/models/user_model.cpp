@@ -1,6 +1,7 @@
 #include "features/auth/data/models/user_model.h"
 
 #include "core/network/api_exception.h"
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
 
@@ -33,8 +34,6 @@ std::optional<QString> trimmedNonEmpty(const std::optional<QString>& value) {
     if (t.isEmpty()) return std::nullopt;
     return t;
 }
-
-Json orNull(const std::optional<QString>& v) { return v ? Json(JsonValue::fromQString(*v)) : Json(); }
 
 // An integer id: an integer as is, another number truncated, a decimal text parsed.
 std::optional<qint64> integerId(const Json& value) { return JsonParse::asInt(value); }
@@ -105,7 +104,9 @@ constexpr F::Field<UserModel> entityText(std::string_view key) {
             {},
             F::None,
             [](UserModel& user, const JsonObject& json, const F::Field<UserModel>& f) { user.*M = text(json, f.key); },
-            [](const UserModel& user, JsonObject& out, const F::Field<UserModel>& f) { out[f.key] = orNull(user.*M); },
+            [](const UserModel& user, JsonObject& out, const F::Field<UserModel>& f) {
+                out[f.key] = JsonFields::text(user.*M);
+            },
             nullptr};
 }
 

@@ -4,7 +4,7 @@
 // screen (AuthWrapper) leaves that to the first screen, which follows the session by itself.
 #pragma once
 
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace AccountRoutes {
 

@@ -7,7 +7,7 @@
 // stays put, so the user never gets two home pages or a sign-in page left beneath one.
 #pragma once
 
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace AuthNavigation {
 

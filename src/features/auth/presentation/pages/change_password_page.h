@@ -3,6 +3,7 @@
 // went to, masked. A successful change closes the page with the result true; the session stays.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 
 #include <QWidget>
@@ -14,7 +15,6 @@ class CustomButton;
 class PasswordCodeFields;
 class PasswordCodeStage;
 class PasswordPageFrame;
-class QLabel;
 
 class ChangePasswordPage : public QWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 // with what was typed on the sign-in page and is locked once a code was sent.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 
 #include <QWidget>
@@ -14,7 +15,6 @@ class CustomTextField;
 class PasswordCodeFields;
 class PasswordCodeStage;
 class PasswordPageFrame;
-class QLabel;
 
 class ForgotPasswordPage : public QWidget {
     Q_OBJECT

@@ -1,13 +1,13 @@
 // The last step shared by the two password pages: the request that sets the new password.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 // Shows the page busy through setBusy while the request started by startRequest runs, then
 // either the error in a snack bar, or the success message and the page's route closed with true.

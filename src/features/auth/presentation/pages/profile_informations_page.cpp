@@ -5,6 +5,7 @@
 #include "core/theme/app_icons.h"
 #include "core/utils/json_parse.h"
 #include "core/widgets/custom_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/responsive_padding_builder.h"
 #include "features/auth/presentation/widgets/account_app_bar.h"
 #include "features/auth/presentation/widgets/edit_profile_sheet.h"
@@ -153,10 +154,7 @@ std::optional<UserModel> ProfileInformationsPage::editedUser() const {
 }
 
 void ProfileInformationsPage::rebuild() {
-    while (QLayoutItem* item = m_sections->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_sections);
     const std::optional<JsonObject>& person = m_user.person;
     const auto section = [this](const QString& title, const QList<std::pair<QString, QString>>& rows) {
         auto* s = new ProfileSection(title);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/user_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,8 +15,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QVBoxLayout;
 
 class ProfileInformationsPage : public QWidget {
     Q_OBJECT

@@ -15,6 +15,7 @@
 
 #include "core/navigation/page_factory.h"
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/user_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,12 +26,8 @@
 #include <optional>
 
 class ProfileHeader;
-class ProfileSection;
 class ProfileSwitch;
 class ProfileTile;
-class QScrollArea;
-class QStackedLayout;
-class QLabel;
 class ResponsiveWatcher;
 
 class ProfilePage : public QWidget {

@@ -25,7 +25,6 @@ class AuthBloc;
 class BusyButtonRing;
 class CustomButton;
 class CustomTextField;
-class QLabel;
 
 class RegistrationEmailVerificationPage : public QWidget {
     Q_OBJECT

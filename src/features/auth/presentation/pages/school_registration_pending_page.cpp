@@ -17,6 +17,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/copyright_text.h"
 #include "core/widgets/custom_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/pages/account_routes.h"
@@ -223,13 +224,9 @@ QString SchoolRegistrationPendingPage::internationalPhone(const std::optional<QS
 }
 
 void SchoolRegistrationPendingPage::rebuildContent() {
-    // The content follows the status as a whole: rebuilt when the status changes.
-    if (m_content) {
-        // Out of the page at once (lookups see only the new content), deleted once its events ran.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    // The content follows the status as a whole: rebuilt when the status changes. The old one
+    // leaves the page at once, so lookups see only the new content.
+    LayoutClearing::discard(m_content);
     m_statusButton = nullptr;
     m_remindButton = nullptr;
     m_remindRing = nullptr;

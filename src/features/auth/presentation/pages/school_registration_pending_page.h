@@ -13,9 +13,10 @@
 // "contactTile_phone", "remindAdminsButton", "noContactText", "pendingSignOutButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+#include "features/auth/data/models/customer_support_setting_model.h"
 #include "features/auth/data/models/school_registration_status_model.h"
 #include "features/auth/data/models/user_model.h"
-#include "features/auth/data/models/customer_support_setting_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -28,11 +29,7 @@ class AuthBloc;
 class BusyButtonRing;
 class CircularSpinner;
 class CustomButton;
-class QLabel;
-class QTimer;
-class QToolButton;
 class QUrl;
-class QVBoxLayout;
 
 class SchoolRegistrationPendingPage : public QWidget {
     Q_OBJECT

@@ -4,6 +4,8 @@
 // The e-mail sign-in page beneath it takes care of the other session states.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -11,7 +13,6 @@ class AuthBloc;
 class AuthPageFrame;
 class CustomButton;
 class CustomTextField;
-class QStackedLayout;
 class SignInHeader;
 
 class SignInMatriculePage : public QWidget {

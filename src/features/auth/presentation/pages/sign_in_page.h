@@ -10,14 +10,14 @@
 // field until the user edits it.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class AuthBloc;
 class AuthPageFrame;
 class CustomButton;
-class QLabel;
-class QStackedLayout;
 class SignInFooter;
 class SignInFormFields;
 class SignInHeader;

@@ -12,6 +12,7 @@
 // "citiesLoading", "citiesError", "citiesRetryButton", "addressFormFields".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/regime_model.h"
 #include "features/auth/data/models/city_model.h"
 
@@ -30,10 +31,6 @@ class AuthBloc;
 class CustomButton;
 class LoadingIndicator;
 class PhoneNumberInputController;
-class QLabel;
-class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
 class SchoolFormFields;
 class SignUpFooter;
 class SignUpFormFields;

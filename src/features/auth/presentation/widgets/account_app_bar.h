@@ -1,10 +1,9 @@
 // The flat bar across the top of the account screens; the theme styles it by its name "appBar".
 #pragma once
 
-class QHBoxLayout;
+#include "core/utils/qt_fwd.h"
+
 class QMargins;
-class QVBoxLayout;
-class QWidget;
 
 namespace AccountAppBar {
 

@@ -16,6 +16,7 @@
 // "numberField", "gpsLocationPicker"; the form-row labels "addressRowLabel".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/city_model.h"
 
 #include <QList>
@@ -29,8 +30,6 @@
 class CustomTextField;
 class FieldErrorSlot;
 class GPSLocationPicker;
-class QComboBox;
-class QLabel;
 
 class AddressFormFields : public QWidget {
     Q_OBJECT

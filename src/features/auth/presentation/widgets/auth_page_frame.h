@@ -4,6 +4,7 @@
 // screen. The title size of the page follows: 34 on mobile, 38 otherwise.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/utils/responsive_helper.h"
 
 #include <QWidget>
@@ -12,9 +13,6 @@
 
 class CustomButton;
 class LoadingIndicator;
-class QScrollArea;
-class QStackedLayout;
-class QVBoxLayout;
 
 class AuthPageFrame : public QWidget {
     Q_OBJECT

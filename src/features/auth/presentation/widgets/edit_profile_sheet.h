@@ -14,6 +14,7 @@
 // "datePickerCancel", "datePickerOk").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/user_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -30,9 +31,6 @@ class CircularSpinner;
 class CustomButton;
 class CustomTextField;
 class FieldErrorSlot;
-class QComboBox;
-class QLabel;
-class QPushButton;
 enum class KeyboardType;
 
 // Shows the editor over `context`'s window; completes with the saved user, or nothing when the

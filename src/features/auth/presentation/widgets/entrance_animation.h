@@ -4,7 +4,7 @@
 // Nothing runs while animations are off (tests), and the effect is removed once it has played.
 #pragma once
 
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace EntranceAnimation {
 

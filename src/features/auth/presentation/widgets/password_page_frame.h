@@ -3,10 +3,9 @@
 // its whole width. The back button closes the page's route.
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QToolButton;
-class QVBoxLayout;
+#include <QWidget>
 
 class PasswordPageFrame : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/widget_tones.h"
 #include "features/auth/presentation/pages/profile_page.h"
 
@@ -91,10 +92,7 @@ void ProfileHeader::setUser(const QString& displayName, const QString& emailLine
     m_avatar->setInitials(ProfilePage::initialsFromName(displayName));
     m_email->setProperty("fullText", emailLine);
     QLayout* flow = m_chips->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(flow);
     for (const QString& role : roleNames) {
         auto* chip = new QLabel(role, m_chips);
         chip->setObjectName(QStringLiteral("profileRoleChip"));

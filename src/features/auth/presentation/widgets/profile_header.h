@@ -3,10 +3,10 @@
 // per role name. Children: "profileAvatar", "profileName", "profileEmail", "profileRoleChip".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QStringList>
 #include <QWidget>
-
-class QLabel;
 
 class ProfileHeader : public QWidget {
     Q_OBJECT

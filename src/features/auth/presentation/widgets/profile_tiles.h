@@ -3,14 +3,13 @@
 // card with thin dividers between them.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFrame>
 #include <QString>
 #include <QWidget>
-
-class QLabel;
-class QVBoxLayout;
 
 // A Material-style switch: a rounded track with a thumb that sits right while on.
 class ProfileSwitch : public QAbstractButton {

@@ -7,6 +7,7 @@
 // "regimeDropdown".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/regime_model.h"
 
 #include <QList>
@@ -21,8 +22,6 @@ class CustomTextField;
 class FieldErrorSlot;
 class PhoneNumberField;
 class PhoneNumberInputController;
-class QComboBox;
-class QLabel;
 
 class SchoolFormFields : public QWidget {
     Q_OBJECT

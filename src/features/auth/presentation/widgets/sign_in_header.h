@@ -3,9 +3,9 @@
 // with a 600 ms fade.
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QLabel;
+#include <QWidget>
 
 class SignInHeader : public QWidget {
     Q_OBJECT

@@ -2,9 +2,9 @@
 // the given action (the page closes itself, back to sign-in).
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QBoxLayout;
+#include <QWidget>
 
 #include <functional>
 

@@ -2,9 +2,9 @@
 // and its subtitle, fading in from above.
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QLabel;
+#include <QWidget>
 
 class SignUpHeader : public QWidget {
     Q_OBJECT

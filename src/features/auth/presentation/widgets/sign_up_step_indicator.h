@@ -2,11 +2,10 @@
 // steps are filled circles in the primary colour (a check mark once done), pending ones faint.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QWidget>
-
-class QFrame;
-class QLabel;
 
 class SignUpStepIndicator : public QWidget {
     Q_OBJECT

@@ -11,6 +11,7 @@
 // "classDetailError", "classDetailRetry", "tabsLoading", "detailHost".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/classes/data/models/class_room_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,11 +26,6 @@
 
 class ClassWorkspaceState;
 class ElidingLabel;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTabBar;
 
 class ClassRoomDetailContent : public QWidget {
     Q_OBJECT

@@ -5,13 +5,13 @@
 // "abandonmentDeclare".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class CircularSpinner;
-class QLabel;
-class QPushButton;
 
 class ClassAbandonmentToolbar : public QWidget {
     Q_OBJECT

@@ -111,7 +111,8 @@ ClassAnnouncementsTab::ClassAnnouncementsTab(ClassWorkspaceState& state, QWidget
     m_errorText = PlainLabel::create(QString(), m_errorView, QStringLiteral("announcementsErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_errorView);
+    auto* retry =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_errorView);
     retry->setObjectName(QStringLiteral("announcementsRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { load(true); });
     errorLayout->addWidget(retry, 0, Qt::AlignHCenter);

@@ -7,6 +7,7 @@
 // "announcementsErrorText" and "announcementsRetry".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 #include "features/communication/data/models/announcement_model.h"
 
@@ -19,10 +20,6 @@
 #include <optional>
 
 class ClassWorkspaceState;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class ClassAnnouncementsTab : public QWidget, public ClassWorkspaceTab {
     Q_OBJECT

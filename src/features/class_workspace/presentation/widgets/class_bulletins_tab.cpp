@@ -19,6 +19,8 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
+#include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -63,22 +65,16 @@ ClassBulletinsTab::ClassBulletinsTab(ClassRoomDetailContent& workspace, QWidget*
     m_viewerPage = buildViewer(m_modes);
     m_modes->addWidget(m_viewerPage);
 
-    m_maternelle = new QWidget(m_modes);
-    m_maternelle->setObjectName(QStringLiteral("bulletinsMaternelle"));
-    auto* notice = new QVBoxLayout(m_maternelle);
-    notice->addStretch(1);
-    auto* hourglass = new QLabel(m_maternelle);
-    hourglass->setPixmap(AppIcons::pixmap(QStringLiteral("hourglass_empty"), 48, AppTheme::current().primary));
-    hourglass->setAlignment(Qt::AlignCenter);
-    auto* noticeText =
-        new QLabel(QStringLiteral("Le bulletin pour l'école maternelle sera bientôt disponible. Prière de patienter."),
-                   m_maternelle);
-    noticeText->setObjectName(QStringLiteral("bulletinsMaternelleText"));
-    noticeText->setAlignment(Qt::AlignCenter);
-    noticeText->setWordWrap(true);
-    notice->addWidget(hourglass);
-    notice->addWidget(noticeText);
-    notice->addStretch(1);
+    const LoadStatePages::NoticeLook maternelle{.pageName = QStringLiteral("bulletinsMaternelle"),
+                                                .icon = QStringLiteral("hourglass_empty"),
+                                                .iconSize = 48,
+                                                .iconColour = AppTheme::current().primary};
+    m_maternelle =
+        LoadStatePages::notice(
+            m_modes,
+            QStringLiteral("Le bulletin pour l'école maternelle sera bientôt disponible. Prière de patienter."),
+            QStringLiteral("bulletinsMaternelleText"), maternelle)
+            .widget;
     m_modes->addWidget(m_maternelle);
 
     connect(m_state, &ClassWorkspaceState::classRoomDetailChanged, this, &ClassBulletinsTab::onDetailChanged);
@@ -249,7 +245,7 @@ QWidget* ClassBulletinsTab::buildViewer(QWidget* parent) {
     m_viewerErrorText->setTextFormat(Qt::PlainText);
     m_viewerErrorText->setWordWrap(true);
     m_viewerErrorText->setAlignment(Qt::AlignCenter);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
     retry->setObjectName(QStringLiteral("bulletinsViewerRetry"));
     auto* toList = new QPushButton(QStringLiteral("Retour à la liste"), failed);
     toList->setObjectName(QStringLiteral("bulletinsViewerBackToList"));
@@ -392,10 +388,7 @@ void ClassBulletinsTab::resizeEvent(QResizeEvent* event) {
 }
 
 void ClassBulletinsTab::rebuildCards() {
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_cardsLayout);
     const bool loading = m_state->isLoadingClassRoomDetail();
     const QList<JsonObject>& rows = m_state->registrations();
     for (int i : m_visible) {

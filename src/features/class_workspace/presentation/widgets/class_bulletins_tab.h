@@ -12,6 +12,7 @@
 // "bulletinsViewerEmpty", "pdfPreviewPane".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 
 #include <qcoro/qcorotask.h>
@@ -27,11 +28,6 @@ class ClassRoomDetailContent;
 class ClassWorkspaceState;
 class CustomSearchBar;
 class PdfPreviewPane;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 class TailwindDataTable;
 
 class ClassBulletinsTab : public QWidget, public ClassWorkspaceTab {

@@ -8,6 +8,7 @@
 // "courseHolderTeacher", "courseHolderCancel", "courseHolderAssign".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 #include "features/courses/data/models/course_model.h"
 
@@ -21,12 +22,6 @@
 class ClassCoursesData;
 class ClassCoursesTableModel;
 class ClassRoomDetailContent;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
-class QToolButton;
 class StudyHoursCellDelegate;
 
 class ClassCoursesTab : public QWidget, public ClassWorkspaceTab {

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -84,7 +85,8 @@ ClassFeesTab::ClassFeesTab(ClassRoomDetailContent& workspace, QWidget* parent)
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_errorPage);
+    auto* retry =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_errorPage);
     retry->setObjectName(QStringLiteral("feesRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { m_finance->loadClassFees(); });
     errorLayout->addWidget(m_errorText);
@@ -148,7 +150,8 @@ ClassFeesTab::ClassFeesTab(ClassRoomDetailContent& workspace, QWidget* parent)
     auto* noticeRow = new QHBoxLayout(m_notice);
     m_noticeText = plain(QString(), m_notice, QStringLiteral("feesPaymentsNotice"));
     m_noticeText->setWordWrap(true);
-    m_noticeRetry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_notice);
+    m_noticeRetry =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_notice);
     m_noticeRetry->setObjectName(QStringLiteral("feesPaymentsRetry"));
     connect(m_noticeRetry, &QPushButton::clicked, this, [this] { m_finance->refreshClassFees(); });
     noticeRow->addWidget(m_noticeText, 1);
@@ -268,10 +271,7 @@ void ClassFeesTab::rebuildList() {
     const QList<ClassInstallmentModel>& installments = m_finance->feeInstallments();
     // Totals per currency.
     auto* totalsRow = static_cast<QHBoxLayout*>(m_totals->layout());
-    while (QLayoutItem* item = totalsRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(totalsRow);
     const QList<CurrencyTotal> totals = ClassFeeFigures::totalsByCurrency(installments);
     m_totals->setVisible(!totals.isEmpty());
     if (!totals.isEmpty()) {
@@ -291,10 +291,7 @@ void ClassFeesTab::rebuildList() {
         totalsRow->addStretch(1);
     }
 
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_listLayout);
     QMap<QString, QList<ClassInstallmentModel>> groups;  // sorted by title, character codes
     for (const ClassInstallmentModel& installment : installments)
         groups[ClassFeeFigures::groupTitle(installment)] << installment;

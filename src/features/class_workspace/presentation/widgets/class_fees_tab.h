@@ -8,6 +8,7 @@
 // "feeCardCollection", "feeCardPercent", "feeCardCounts".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 
 #include <qcoro/qcorotask.h>
@@ -22,11 +23,6 @@
 class ClassFinanceState;
 class ClassRoomDetailContent;
 class ClassWorkspaceState;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 class ClassFeesTab : public QWidget, public ClassWorkspaceTab {
     Q_OBJECT

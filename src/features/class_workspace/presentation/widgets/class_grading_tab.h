@@ -9,6 +9,7 @@
 // "gradingTable_N".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 #include "features/courses/data/models/course_model.h"
 
@@ -19,12 +20,6 @@
 class ClassCoursesData;
 class ClassGradingData;
 class ClassRoomDetailContent;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QTableView;
-class QVBoxLayout;
 
 class ClassGradingTab : public QWidget, public ClassWorkspaceTab {
     Q_OBJECT

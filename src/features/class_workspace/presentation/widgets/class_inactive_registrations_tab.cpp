@@ -13,6 +13,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/utils/student_registration_labels.h"
 #include "core/widgets/colored_badge.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -210,10 +211,7 @@ void ClassInactiveRegistrationsTab::rebuildRows() {
                                        {.label = QStringLiteral("DATE SORTIE")},
                                        {.label = QStringLiteral("PRÉCISION")}};
     QList<TailwindTableRow> rows;
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_cardsLayout);
     const bool narrow = ResponsiveHelper::isMobile(this);
     m_builtNarrow = narrow;
     for (int i = 0; i < m_rows.size(); ++i) {

@@ -13,6 +13,7 @@
 #include "core/utils/pagination_meta.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,11 +26,6 @@
 #include <optional>
 
 class MobilePagingBar;
-class QLabel;
-class QLineEdit;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class TailwindDataTable;
 
 class ClassInactiveRegistrationsTab : public QWidget, public ClassWorkspaceTab {

@@ -112,8 +112,8 @@ ClassRecoveryTab::ClassRecoveryTab(ClassRoomDetailContent& workspace, QWidget* p
     errorRow->setContentsMargins(0, 0, 0, 0);
     m_installmentsError = plain(QStringLiteral("recoveryInstallmentsError"), m_installmentsErrorRow);
     m_installmentsError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
-    auto* installmentsRetry =
-        new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_installmentsErrorRow);
+    auto* installmentsRetry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")),
+                                              QStringLiteral("Réessayer"), m_installmentsErrorRow);
     installmentsRetry->setObjectName(QStringLiteral("recoveryInstallmentsRetry"));
     connect(installmentsRetry, &QPushButton::clicked, this, [this] { m_finance->loadRecoveryInstallments(); });
     errorRow->addWidget(m_installmentsError, 1);
@@ -183,7 +183,7 @@ ClassRecoveryTab::ClassRecoveryTab(ClassRoomDetailContent& workspace, QWidget* p
     auto* noticeRow = new QHBoxLayout(m_noticeRow);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     m_notice = plain(QStringLiteral("recoveryNotice"), m_noticeRow);
-    m_retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_noticeRow);
+    m_retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_noticeRow);
     m_retry->setObjectName(QStringLiteral("recoveryRetry"));
     connect(m_retry, &QPushButton::clicked, this, [this] { m_finance->loadRecoveryStudents(); });
     noticeRow->addWidget(m_notice, 1);
@@ -393,7 +393,7 @@ QCoro::Task<> ClassRecoveryTab::printRecoveryList() {
                              : QStringLiteral("Frais scolaires");
         ClassTabParts::putDocumentHeader(
             input, this, *m_state,
-            installment.degreeSchool ? installment.degreeSchool : m_state->givenClassRoom().degreeSchool);
+            installment.degreeSchool ? installment.degreeSchool : m_state->givenClassRoom().degreeSchool.toOptional());
         if (m_state->currentSchoolYear())
             input.schoolYearTitle = m_state->currentSchoolYear()->title;
         else if (installment.schoolYear)

@@ -9,6 +9,7 @@
 // "recoveryRetry", "recoveryLoading", "recoveryEmpty", "recoveryTable", "recoveryCards".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 
 #include <qcoro/qcorotask.h>
@@ -21,10 +22,6 @@ class ClassFinanceState;
 class ClassRoomDetailContent;
 class ClassWorkspaceState;
 class CustomSearchBar;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QToolButton;
 class RecoveryCardsView;
 class TailwindDataTable;
 

@@ -4,13 +4,12 @@
 // Children: "filterMatricule", "filterGender", "filterReset", "filterCancel", "filterApply".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <optional>
-
-class QComboBox;
-class QLineEdit;
 
 class ClassStudentsFilterDialog : public QDialog {
     Q_OBJECT

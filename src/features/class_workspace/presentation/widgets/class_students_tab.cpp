@@ -19,6 +19,7 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/search_bar.h"
@@ -441,10 +442,7 @@ void ClassStudentsTab::refresh() {
 }
 
 void ClassStudentsTab::rebuildNarrowList() {
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_listLayout);
     for (int position = 0; position < m_shown.size(); ++position) {
         const JsonObject& registration = m_rows[m_shown[position]];
         const JsonObject* student = ClassWorkspaceLabels::studentOf(registration);

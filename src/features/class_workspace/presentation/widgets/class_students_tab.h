@@ -10,6 +10,7 @@
 // "studentsTable", "studentsList", "noMatchCard", "noStudentsCard", "studentsLoading".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 #include "features/class_workspace/presentation/utils/class_students_filter.h"
 
@@ -25,11 +26,7 @@ class ClassAbandonmentToolbar;
 class ClassRoomDetailContent;
 class ClassWorkspaceState;
 class CustomSearchBar;
-class QComboBox;
 class QGraphicsOpacityEffect;
-class QLabel;
-class QToolButton;
-class QVBoxLayout;
 class RefreshScrollArea;
 class TailwindDataTable;
 

@@ -5,6 +5,7 @@
 #include "features/auth/data/models/degree_school_model.h"
 
 #include "core/media/pdf_document.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,8 +15,6 @@
 #include <optional>
 
 class ClassWorkspaceState;
-class QToolButton;
-class QWidget;
 
 namespace ClassTabParts {
 

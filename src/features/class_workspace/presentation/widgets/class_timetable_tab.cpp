@@ -21,6 +21,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -39,26 +40,6 @@
 #include <memory>
 
 namespace {
-
-QWidget* centredPage(QWidget* parent, const QString& name, QLabel*& text, const QString& icon, const QColor& colour) {
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    if (!icon.isEmpty()) {
-        auto* image = new QLabel(page);
-        image->setPixmap(AppIcons::pixmap(icon, 40, colour));
-        image->setAlignment(Qt::AlignCenter);
-        layout->addWidget(image);
-    }
-    text = new QLabel(page);
-    text->setObjectName(name);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return page;
-}
 
 bool sameDay(const StudyDayModel& a, const StudyDayModel& b) {
     return a.id == b.id || (a.uuid && b.uuid && *a.uuid == *b.uuid) ||
@@ -88,20 +69,17 @@ ClassTimetableTab::ClassTimetableTab(ClassRoomDetailContent& workspace, QWidget*
     loadingLayout->addStretch(1);
     m_stack->addWidget(m_loadingPage);
 
-    m_errorPage = centredPage(m_stack, QStringLiteral("timetableError"), m_errorText, QStringLiteral("error_outline"),
-                              theme.error);
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), theme.primary), QStringLiteral("Réessayer"),
-                                  m_errorPage);
-    retry->setObjectName(QStringLiteral("timetableRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { loadSchedules(); });
-    static_cast<QVBoxLayout*>(m_errorPage->layout())->insertWidget(3, retry, 0, Qt::AlignHCenter);
+    const LoadStatePages::Failed failed = LoadStatePages::failed(
+        m_stack, QStringLiteral("timetableError"), QStringLiteral("timetableRetry"), [this] { loadSchedules(); },
+        {.icon = QStringLiteral("error_outline"), .accented = true, .retryAlignment = Qt::AlignHCenter});
+    m_errorPage = failed.widget;
+    m_errorText = failed.message;
     m_stack->addWidget(m_errorPage);
 
-    QLabel* emptyText = nullptr;
-    m_emptyPage = centredPage(m_stack, QStringLiteral("timetableEmpty"), emptyText, QStringLiteral("schedule"),
-                              theme.secondaryText);
-    emptyText->setText(QStringLiteral("Aucun horaire disponible"));
+    m_emptyPage =
+        LoadStatePages::notice(m_stack, QStringLiteral("Aucun horaire disponible"), QStringLiteral("timetableEmpty"),
+                               {.icon = QStringLiteral("schedule"), .iconColour = theme.secondaryText})
+            .widget;
     m_stack->addWidget(m_emptyPage);
 
     m_content = new QWidget(m_stack);
@@ -288,10 +266,7 @@ void ClassTimetableTab::refresh() {
     m_printButton->setEnabled(!m_filteredSchedules.isEmpty());
 
     QLayout* chips = m_chips->layout();
-    while (QLayoutItem* item = chips->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(chips);
     for (qint64 id : m_selected) {
         QString label = QStringLiteral("Cours inconnu");
         for (const CourseModel& c : studied)

@@ -16,6 +16,7 @@
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,9 +27,6 @@
 
 class ClassCoursesData;
 class ClassRoomDetailContent;
-class QLabel;
-class QStackedWidget;
-class QToolButton;
 class ScheduleTable;
 
 class ClassTimetableTab : public QWidget, public ClassWorkspaceTab {

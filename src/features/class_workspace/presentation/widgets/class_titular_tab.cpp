@@ -87,7 +87,8 @@ ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* par
     m_errorText = plainLabel(QStringLiteral("teachersError"), m_errorView);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_errorView);
+    auto* retry =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_errorView);
     retry->setObjectName(QStringLiteral("teachersRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { loadTeachers(); });
     errorLayout->addWidget(m_errorText);
@@ -103,7 +104,7 @@ ClassTitularTab::ClassTitularTab(ClassRoomDetailContent& workspace, QWidget* par
     m_choice->setAccessibleName(QStringLiteral("Sélectionner un enseignant"));
     connect(m_choice, &QComboBox::activated, this,
             [this](int index) { selectTeacher(m_choice->itemData(index).toString()); });
-    m_save = new QPushButton(AppIcons::icon(QStringLiteral("save")), QStringLiteral("Enregistrer"), m_editor);
+    m_save = new QPushButton(AppIcons::onFilled(QStringLiteral("save")), QStringLiteral("Enregistrer"), m_editor);
     m_save->setObjectName(QStringLiteral("saveTitularButton"));
     connect(m_save, &QPushButton::clicked, this, [this] { saveClassTeacher(); });
     editorLayout->addWidget(choiceLabel);

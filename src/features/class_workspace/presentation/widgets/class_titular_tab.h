@@ -8,6 +8,7 @@
 #include "features/class_workspace/presentation/pages/class_workspace_tab.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,11 +21,6 @@
 
 class ClassRoomDetailContent;
 class ClassWorkspaceState;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 struct TitularChoice {
     QString routeId;

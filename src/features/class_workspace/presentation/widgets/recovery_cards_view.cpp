@@ -3,6 +3,7 @@
 #include "features/class_workspace/domain/class_fee_figures.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -46,7 +47,7 @@ public:
         const QRect inner = card.adjusted(14, 8, -10, -8);
         // Badge at the right of the first line.
         QFont small = font;
-        small.setPointSizeF(font.pointSizeF() * 0.85);
+        FontScale::setScaledSize(small, font, 0.85);
         small.setBold(true);
         const QString label = RecoveryRows::statusLabel(status);
         const QFontMetrics sm(small);

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
@@ -14,9 +15,10 @@ QString trimmedText(const JsonObject& map, std::string_view key) {
     return JsonParse::asText(map, key).value_or(QString()).trimmed();
 }
 
-// A relation held as a number and as sent; a missing ref is filled from the nested record.
+// A relation held as a number and as sent; a missing ref is filled from the nested record (an
+// optional or a box).
 template <typename Nested>
-void readRelation(const JsonObject& json, std::string_view key, const std::optional<Nested>& nested,
+void readRelation(const JsonObject& json, std::string_view key, const Nested& nested,
                   qint64& id, std::optional<QString>& ref) {
     const Json& value = JsonParse::field(json, key);
     id = JsonParse::modelId(value);
@@ -69,7 +71,7 @@ Json listJson(const std::optional<QList<JsonObject>>& list) {
 }
 
 template <typename Nested>
-std::optional<QString> resolvedApiId(const std::optional<Nested>& nested, const std::optional<QString>& ref) {
+std::optional<QString> resolvedApiId(const Nested& nested, const std::optional<QString>& ref) {
     if (nested) {
         if (auto u = nested->apiUuid()) return u;
         if (const QString route = nested->routeId(); JsonParse::isUuid(route)) return route;
@@ -101,17 +103,11 @@ ClassRoomModel ClassRoomModel::fromJson(const JsonObject& json) {
     m.uuid = JsonParse::uuid(json);
     if (!m.uuid) m.uuid = JsonParse::asText(json, "class_room_uuid");
     if (!m.uuid) m.uuid = scanUuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid && !m.uuid->isEmpty())
-        m.id = JsonParse::derivedId(*m.uuid);
+    m.id = RecordIdentity::idFromJson(json, m.uuid);
 
-    if (const JsonObject* l = JsonParse::asObjectMapOrNull(JsonParse::field(json, "level")))
-        m.level = LevelModel::fromJson(*l);
-    if (const JsonObject* o = JsonParse::asObjectMapOrNull(JsonParse::field(json, "option")))
-        m.option = OptionModel::fromJson(*o);
-    if (const JsonObject* d = JsonParse::asObjectMapOrNull(JsonParse::field(json, "degree_school")))
-        m.degreeSchool = DegreeSchoolModel::fromJson(*d);
+    m.level = JsonRecords::lenientRecord<LevelModel>(json, "level");
+    m.option = JsonRecords::lenientRecord<OptionModel>(json, "option");
+    m.degreeSchool = JsonRecords::lenientRecord<DegreeSchoolModel>(json, "degree_school");
     readRelation(json, "level_id", m.level, m.levelId, m.levelRef);
     readRelation(json, "option_id", m.option, m.optionId, m.optionRef);
     readRelation(json, "degree_school_id", m.degreeSchool, m.degreeSchoolId, m.degreeSchoolRef);

@@ -6,6 +6,7 @@
 #include "features/academic/data/models/option_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 
+#include "core/utils/boxed.h"
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"
 
@@ -30,9 +31,9 @@ struct ClassRoomModel {
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     std::optional<QString> deletedAt;
-    std::optional<DegreeSchoolModel> degreeSchool;
-    std::optional<LevelModel> level;
-    std::optional<OptionModel> option;
+    Boxed<DegreeSchoolModel> degreeSchool;  // the nested records on the heap: a list of students
+    Boxed<LevelModel> level;                // carries a class per enrolment, so a class stays
+    Boxed<OptionModel> option;              // small to allocate and to move
     std::optional<JsonObject> teacher;  // the titular's user record, as sent
     std::optional<QList<JsonObject>> registrations;
     std::optional<PaginationMeta> registrationsMeta;
@@ -51,7 +52,7 @@ struct ClassRoomModel {
 
     // Only these can be replaced; a field not given keeps its value.
     struct Changes {
-        std::optional<DegreeSchoolModel> degreeSchool;
+        Boxed<DegreeSchoolModel> degreeSchool;  // on the heap: lists of classes mostly carry none
         std::optional<LevelModel> level;
         std::optional<OptionModel> option;
         std::optional<JsonObject> teacher;

@@ -7,6 +7,7 @@
 // the dialog "sectionSelectorDialog" with "sectionSelectorClose" and a SectionsDataTable.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -20,9 +21,6 @@
 #include <optional>
 
 class CircularSpinner;
-class QDialog;
-class QLabel;
-class QToolButton;
 class SectionCubit;
 class SectionsDataTable;
 

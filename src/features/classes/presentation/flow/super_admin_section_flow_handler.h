@@ -4,6 +4,7 @@
 // section is settled it shows its child (the home layout) and offers no way back.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,7 +17,6 @@
 #include <optional>
 
 class CacheRefreshBanner;
-class QVBoxLayout;
 class SectionCubit;
 class SectionsDataTable;
 

@@ -2,6 +2,7 @@
 // after a successful save and with `false` on "Annuler".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -12,7 +13,6 @@
 
 class CustomButton;
 class CustomTextField;
-class QBoxLayout;
 
 class CreateSectionPage : public QWidget {
     Q_OBJECT

@@ -8,6 +8,7 @@
 // SectionsDataTable "sectionsDataTable".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -21,10 +22,8 @@
 class CacheRefreshBanner;
 class CatalogueSortButton;
 class CustomSearchBar;
-class QLabel;
 #include <functional>
 
-class QStackedWidget;
 class SectionsDataTable;
 
 class SectionsPage : public QWidget {

@@ -45,8 +45,8 @@ ClassRoomModel ClassRoomDisplay::withResolvedRelations(const ClassRoomModel& cla
             break;
         }
     ClassRoomModel::Changes changes;
-    changes.level = base.level ? base.level : findRelation(levels, base.levelId, base.levelRef);
-    changes.option = base.option ? base.option : findRelation(options, base.optionId, base.optionRef);
+    changes.level = base.level ? base.level.toOptional() : findRelation(levels, base.levelId, base.levelRef);
+    changes.option = base.option ? base.option.toOptional() : findRelation(options, base.optionId, base.optionRef);
     return base.copyWith(changes);
 }
 

@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 
-class ResponsiveBuilder;
 struct TailwindCellAction;
 
 class SectionsDataTable : public QWidget {

@@ -24,6 +24,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -615,10 +616,7 @@ void ClassesPage::refreshTable() {
 }
 
 void ClassesPage::refreshCards() {
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_cardsLayout);
     for (int i = 0; i < m_classes.size(); ++i) {
         const ClassRoomModel room = m_classes[i];
         MobileListCardOptions options;

@@ -19,6 +19,7 @@
 #include "features/classes/data/models/class_room_model.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -33,12 +34,6 @@
 class ClassRoomForm;
 class CustomSearchBar;
 class NestedBackScope;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class RefreshScrollArea;
 class TailwindDataTable;
 

@@ -12,6 +12,7 @@
 // "editLevel", "editOption", "editName", "editTitular".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/auth/data/models/degree_school_model.h"
@@ -28,13 +29,6 @@
 #include <memory>
 #include <vector>
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 // What the form takes from its page.
 struct ClassRoomFormHost {

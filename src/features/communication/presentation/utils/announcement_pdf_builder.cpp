@@ -60,8 +60,7 @@ PdfDocument AnnouncementPdfBuilder::document(const AnnouncementModel& a) {
 }
 
 QCoro::Task<QByteArray> AnnouncementPdfBuilder::build(AnnouncementModel announcement) {
-    co_await PdfFonts::regular();
-    co_await PdfFonts::bold();
+    co_await PdfFonts::textFaces();
     const PdfDocument doc = document(announcement);
     co_return co_await doc.buildAsync();
 }

@@ -5,13 +5,12 @@
 #include "features/communication/data/models/announcement_model.h"
 
 #include "core/media/pdf_document.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
 #include <QString>
-
-class QWidget;
 
 class AnnouncementPdfBuilder {
 public:

@@ -10,12 +10,10 @@
 // "announcementPrint".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/communication/data/models/announcement_model.h"
 
 #include <QFrame>
-
-class QToolButton;
-class QVBoxLayout;
 
 class AnnouncementCard : public QFrame {
     Q_OBJECT

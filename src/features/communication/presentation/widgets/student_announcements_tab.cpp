@@ -49,7 +49,7 @@ StudentAnnouncementsTab::StudentAnnouncementsTab(QString studentRouteId, QWidget
 
     QWidget* error =
         centred(m_stack, QStringLiteral("studentAnnouncementsError"), QStringLiteral("error_outline"), &m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), error);
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), error);
     retry->setObjectName(QStringLiteral("studentAnnouncementsRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { load(); });
     static_cast<QVBoxLayout*>(error->layout())->addWidget(retry, 0, Qt::AlignCenter);

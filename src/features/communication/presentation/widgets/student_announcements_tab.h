@@ -6,6 +6,7 @@
 // "studentAnnouncementsList" (the cards).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/communication/data/models/announcement_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,10 +15,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 
 class StudentAnnouncementsTab : public QWidget {
     Q_OBJECT

@@ -11,6 +11,7 @@
 // "activitiesFilterReset", "activitiesFilterApply").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/communication/data/models/activity_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,10 +24,6 @@
 #include <functional>
 
 class ActivitiesCubit;
-class QComboBox;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 class CustomSearchBar;
 
 class AllActivitiesPage : public QWidget {

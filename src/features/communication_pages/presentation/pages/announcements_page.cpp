@@ -144,7 +144,7 @@ AnnouncementsPage::AnnouncementsPage(QWidget* parent, std::optional<bool> canMan
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), error);
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), error);
     retry->setObjectName(QStringLiteral("announcementsRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { loadAnnouncements(); });
     errorColumn->addWidget(retry, 0, Qt::AlignCenter);

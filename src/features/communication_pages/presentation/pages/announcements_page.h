@@ -19,6 +19,7 @@
 #include "features/communication_pages/presentation/widgets/announcement_recipient_picker.h"
 #include "features/communication_pages/presentation/widgets/announcement_recipients.h"
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 
@@ -32,11 +33,6 @@
 #include <optional>
 
 class AnnouncementForm;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class CustomSearchBar;
 
 class AnnouncementsPage : public QWidget {

@@ -7,6 +7,7 @@
 // "supportCopy", "supportAction") and "supportAiCard" ("supportAiBadge", "supportAiMessage").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/customer_support_setting_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,10 +15,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QStackedWidget;
-class QLabel;
-class QVBoxLayout;
 
 class CustomerSupportPage : public QWidget {
     Q_OBJECT

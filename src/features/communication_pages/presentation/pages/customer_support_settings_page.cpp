@@ -118,7 +118,7 @@ CustomerSupportSettingsPage::CustomerSupportSettingsPage(QWidget* parent) : QWid
     m_aiMessage->setPlaceholderText(QStringLiteral("Message affiché aux utilisateurs"));
     m_aiMessage->setFixedHeight(QFontMetrics(m_aiMessage->font()).lineSpacing() * 3 + 16);
     column->addWidget(m_aiMessage);
-    m_save = new QPushButton(AppIcons::icon(QStringLiteral("save")), QStringLiteral("Enregistrer"), form);
+    m_save = new QPushButton(AppIcons::onFilled(QStringLiteral("save")), QStringLiteral("Enregistrer"), form);
     m_save->setObjectName(QStringLiteral("settingsSave"));
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     column->addWidget(m_save, 0, Qt::AlignLeft);

@@ -11,6 +11,7 @@
 
 #include "features/communication/data/models/registration_alert_email_model.h"
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/customer_support_setting_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -20,14 +21,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class CustomerSupportSettingsPage : public QWidget {
     Q_OBJECT

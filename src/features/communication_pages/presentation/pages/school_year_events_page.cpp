@@ -276,7 +276,8 @@ SchoolYearEventsPage::SchoolYearEventsPage(Options options, QWidget* parent) : Q
         auto* bar = new QHBoxLayout;
         bar->setContentsMargins(16, 8, 16, 0);
         bar->addStretch(1);
-        m_add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter un événement"), this);
+        m_add =
+            new QPushButton(AppIcons::onFilled(QStringLiteral("add")), QStringLiteral("Ajouter un événement"), this);
         m_add->setObjectName(QStringLiteral("eventsAdd"));
         m_add->setToolTip(QStringLiteral("Ajouter un événement"));
         m_add->hide();

@@ -19,6 +19,7 @@
 #include "features/auth/data/models/degree_school_model.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -34,11 +35,6 @@
 
 class EventCalendar;
 class EventFormDialog;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class SchoolYearEventsPage : public QWidget {
     Q_OBJECT

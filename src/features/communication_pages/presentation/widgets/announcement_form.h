@@ -9,16 +9,13 @@
 // "announcementRecipientsNote", "announcementFormError", "announcementCancel", "announcementSave".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/communication_pages/presentation/widgets/announcement_recipients.h"
 
 #include <QFrame>
 #include <QStringList>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QuillEditor;
-class QVBoxLayout;
 class FlowLayout;
 
 class AnnouncementForm : public QFrame {

@@ -5,6 +5,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/log.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -66,11 +67,7 @@ public:
             painter->drawText(text.adjusted(0, 4, 0, -text.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
                               metrics.elidedText(title, Qt::ElideRight, text.width()));
             QFont small = font;
-            // The app's fonts may be sized in pixels: scale whichever unit the font uses.
-            if (font.pixelSize() > 0)
-                small.setPixelSize(std::max(8, int(font.pixelSize() * 0.85)));
-            else
-                small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
+            FontScale::scale(small, 0.85, 8);
             painter->setFont(small);
             painter->setPen(theme.secondaryText);
             painter->drawText(text.adjusted(0, text.height() / 2, 0, -4), Qt::AlignTop | Qt::AlignLeft,

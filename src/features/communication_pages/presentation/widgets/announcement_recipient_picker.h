@@ -14,6 +14,7 @@
 // "recipientSortAscending", "recipientSortDescending", "recipientSortReset", "recipientSortClose").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/communication_pages/presentation/widgets/announcement_recipients.h"
 
 #include <qcoro/qcorotask.h>
@@ -22,11 +23,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QListView;
-class QStackedWidget;
 
 // What the picker shares with its page, which keeps it for its whole life.
 struct RecipientPickerState {

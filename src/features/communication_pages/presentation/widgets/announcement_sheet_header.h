@@ -3,12 +3,9 @@
 // in the same type.
 #pragma once
 
-#include <QString>
+#include "core/utils/qt_fwd.h"
 
-class QHBoxLayout;
-class QLabel;
-class QToolButton;
-class QWidget;
+#include <QString>
 
 namespace AnnouncementSheetHeader {
 

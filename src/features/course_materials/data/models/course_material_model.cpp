@@ -1,6 +1,7 @@
 #include "features/course_materials/data/models/course_material_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 QString CourseMaterialCategories::apiValue(CourseMaterialCategory category) {
     switch (category) {
@@ -34,11 +35,7 @@ QString CourseMaterialModel::routeId() const { return uuid ? *uuid : QString::nu
 CourseMaterialModel CourseMaterialModel::fromJson(const JsonObject& json) {
     CourseMaterialModel m;
     m.uuid = JsonParse::uuid(json);
-    if (auto number = JsonParse::asInt(JsonParse::field(json, "id"))) {
-        m.id = *number;
-    } else if (m.uuid) {
-        m.id = JsonParse::derivedId(*m.uuid);
-    }
+    m.id = RecordIdentity::idFromJson(json, m.uuid);
     m.mediaType = CourseMaterialMediaTypes::fromApi(JsonParse::asText(json, "media_type"))
                       .value_or(CourseMaterialMediaType::pdf);
     if (auto title = JsonParse::asText(json, "title")) m.title = *title;

@@ -11,8 +11,10 @@
 #include "core/navigation/dialogs.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/font_scale.h"
 #include "core/widgets/busy_overlay.h"
 #include "core/widgets/dialog_buttons.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
@@ -341,13 +343,7 @@ std::optional<QString> CourseMaterialsTab::schoolFor(Scope scope) const {
 }
 
 void CourseMaterialsTab::rebuildList() {
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(m_listLayout);
     const bool showGlobal = m_canManageGlobal || !m_grouped.global.isEmpty();
     const bool showSchool = m_degreeSchoolId && (m_canManageSchool || m_readOnly || !m_grouped.school.isEmpty());
     if (showGlobal) m_listLayout->addWidget(buildSection(Scope::global, m_grouped.global));
@@ -385,7 +381,7 @@ QWidget* CourseMaterialsTab::buildSection(Scope scope, const QList<CourseMateria
     auto* heading = PlainLabel::create(title, section, "courseMaterialsSectionTitle");
     QFont f = heading->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    FontScale::scale(f, 1.15);
     heading->setFont(f);
     layout->addWidget(heading);
     auto* sub = PlainLabel::create(subtitle, section, "courseMaterialsSectionSubtitle");

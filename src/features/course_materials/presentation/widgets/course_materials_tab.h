@@ -17,6 +17,7 @@
 #include "features/courses/data/models/course_model.h"
 
 #include "core/utils/course_api_id.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,9 +26,6 @@
 #include <optional>
 
 class BusyOverlay;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 class RefreshScrollArea;
 
 class CourseMaterialsTab : public QWidget {

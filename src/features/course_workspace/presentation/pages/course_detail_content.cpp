@@ -6,8 +6,10 @@
 #include "features/schools/presentation/state/degree_school_cubit.h"
 
 #include "core/state/scope.h"
+#include "core/theme/font_scale.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -89,7 +91,7 @@ CourseDetailContent::CourseDetailContent(Options options, QWidget* parent)
     m_title = CataloguePageParts::plainLabel(QStringLiteral("courseWorkspaceTitle"), content);
     QFont bold = m_title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     m_title->setFont(bold);
     m_title->setWordWrap(true);
     titles->addWidget(m_title);
@@ -161,7 +163,7 @@ CourseDetailContent::CourseDetailContent(Options options, QWidget* parent)
     emptyTitle->setAlignment(Qt::AlignCenter);
     QFont large = emptyTitle->font();
     large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.3);
+    FontScale::scale(large, 1.3);
     emptyTitle->setFont(large);
     auto* emptyText = CataloguePageParts::plainLabel(QStringLiteral("courseWorkspaceEmptyText"), empty);
     emptyText->setText(
@@ -192,10 +194,7 @@ CourseDetailContent::~CourseDetailContent() {
 void CourseDetailContent::setTabContent(int index, QWidget* widget) {
     if (index < 2 || index > 9 || !widget) return;
     QWidget* host = m_tabHosts[index];
-    while (QLayoutItem* item = host->layout()->takeAt(0)) {
-        if (QWidget* old = item->widget()) old->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(host->layout());
     widget->setParent(host);
     host->layout()->addWidget(widget);
 }
@@ -273,10 +272,7 @@ void CourseDetailContent::refreshAttendance() {
     }
     if (key == m_attendanceKey && m_attendanceHost->layout()->count() > 0) return;
     m_attendanceKey = key;
-    while (QLayoutItem* item = m_attendanceHost->layout()->takeAt(0)) {
-        if (QWidget* old = item->widget()) old->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_attendanceHost->layout());
     if (!resolved) {
         auto* text = CataloguePageParts::plainLabel(QStringLiteral("courseWorkspaceAttendanceEmpty"), m_attendanceHost);
         text->setText(QStringLiteral("Sélectionnez une classe pour prendre la présence"));

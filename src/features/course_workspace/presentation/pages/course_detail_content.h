@@ -10,6 +10,7 @@
 // "courseWorkspaceAttendance".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/data/models/course_model.h"
 
@@ -22,10 +23,6 @@
 
 class CotationTab;
 class CourseWorkspaceState;
-class QComboBox;
-class QLabel;
-class QStackedWidget;
-class QTabWidget;
 
 class CourseDetailContent : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // with "cotationGoToEvaluations", "cotationGrid".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/course_workspace/domain/course_workspace_rules.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,11 +19,6 @@
 
 class BusyButtonRing;
 class CourseWorkspaceState;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
-class QToolButton;
 class ScoreGridModel;
 
 struct CotationSheetSpec {

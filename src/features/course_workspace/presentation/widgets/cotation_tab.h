@@ -6,15 +6,14 @@
 // "cotationEmpty" with "cotationGoToWeighting", "cotationSubTabs" holding "cotationSheet<N>".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class CotationSheet;
 class CourseWorkspaceState;
-class QLabel;
-class QStackedWidget;
-class QTabWidget;
 
 class CotationTab : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "features/course_workspace/presentation/state/course_workspace_state.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -116,10 +117,7 @@ QVariant ScoreGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::FontRole) {
             QFont f = QApplication::font();
             f.setBold(true);
-            if (f.pointSizeF() > 0)
-                f.setPointSizeF(f.pointSizeF() * 0.85);
-            else if (f.pixelSize() > 0)
-                f.setPixelSize(std::max(9, int(f.pixelSize() * 0.85)));
+            FontScale::scale(f, 0.85, 9);
             return f;
         }
         if (role != Qt::DisplayRole) return {};

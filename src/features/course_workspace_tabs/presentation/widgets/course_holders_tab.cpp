@@ -14,6 +14,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/save_cancel_row.h"
@@ -119,7 +120,7 @@ public:
         column->addWidget(m_teacherCombo);
         m_teachersError = errorLabel("holderTeachersError", this);
         column->addWidget(m_teachersError);
-        m_retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), this);
+        m_retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), this);
         m_retry->setObjectName(QStringLiteral("holderTeachersRetry"));
         m_retry->hide();
         column->addWidget(m_retry, 0, Qt::AlignLeft);
@@ -212,17 +213,9 @@ CourseHoldersTab::CourseHoldersTab(ApiClient api, QWidget* parent) : QWidget(par
     m_errorText = failed.message;
     m_body->addWidget(failed.widget);
 
-    auto* emptyPage = new QWidget(m_body);
-    auto* emptyColumn = new QVBoxLayout(emptyPage);
-    emptyColumn->addStretch(1);
-    auto* emptyIcon = new QLabel(emptyPage);
-    emptyIcon->setPixmap(AppIcons::pixmap(QStringLiteral("person_outline"), 40, QColor(0x9e, 0x9e, 0x9e)));
-    emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(
-        PlainLabel::create(QStringLiteral("Aucun titulaire pour cette classe"), emptyPage, "holdersEmpty", false), 0,
-        Qt::AlignHCenter);
-    emptyColumn->addStretch(1);
-    m_body->addWidget(emptyPage);
+    m_body->addWidget(CourseTabParts::noticePage(m_body, QStringLiteral("person_outline"),
+                                                 QStringLiteral("Aucun titulaire pour cette classe"),
+                                                 QStringLiteral("holdersEmpty")));
 
     const CourseTabParts::CardList cards = CourseTabParts::cardList(m_body);
     m_listPage = cards.page;
@@ -270,10 +263,7 @@ void CourseHoldersTab::refresh() {
         m_body->setCurrentIndex(EmptyPage);
         return;
     }
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_list);
     if (active > 0) {
         m_list->addWidget(
             PlainLabel::create(QStringLiteral("Titulaire actuel"), m_listPage, "holdersActiveCaption", false));

@@ -24,18 +24,13 @@
 #include "features/courses/data/models/course_holder_model.h"
 
 #include "core/network/api_client.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 // A teacher the add dialog offers: the user's UUID, a name never empty, the e-mail when known.
 struct HolderTeacherRow {

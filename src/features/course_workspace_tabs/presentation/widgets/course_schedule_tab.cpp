@@ -7,7 +7,6 @@
 #include "features/timetable/presentation/widgets/schedule_table.h"
 
 #include "core/navigation/snack_bar.h"
-#include "core/theme/app_icons.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -24,21 +23,6 @@ namespace {
 
 enum ClassLine { ClassLoading, NoClass, ClassTitle, ClassCombo };
 enum Body { BodyLoading, BodyError, BodySelectClass, BodyNone, BodyGrid };
-
-QWidget* notice(const char* icon, const QString& text, const char* name, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* col = new QVBoxLayout(page);
-    col->addStretch(1);
-    auto* i = new QLabel(page);
-    i->setPixmap(AppIcons::pixmap(QLatin1String(icon), 40, QColor(0x9e, 0x9e, 0x9e)));
-    col->addWidget(i, 0, Qt::AlignHCenter);
-    auto* l = PlainLabel::create(text, page, name, false);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignCenter);
-    col->addWidget(l);
-    col->addStretch(1);
-    return page;
-}
 
 }  // namespace
 
@@ -85,10 +69,12 @@ CourseScheduleTab::CourseScheduleTab(QWidget* parent) : QWidget(parent) {
         m_body, QStringLiteral("scheduleError"), QStringLiteral("scheduleRetry"), [this] { emit reloadRequested(); });
     m_errorText = failed.message;
     m_body->addWidget(failed.widget);
-    m_body->addWidget(notice("schedule", QStringLiteral("Sélectionnez une classe pour afficher l'horaire"),
-                             "scheduleSelectClass", m_body));
-    m_body->addWidget(
-        notice("schedule", QStringLiteral("Aucun horaire disponible pour ce cours"), "scheduleNone", m_body));
+    m_body->addWidget(CourseTabParts::noticePage(m_body, QStringLiteral("schedule"),
+                                                 QStringLiteral("Sélectionnez une classe pour afficher l'horaire"),
+                                                 QStringLiteral("scheduleSelectClass")));
+    m_body->addWidget(CourseTabParts::noticePage(m_body, QStringLiteral("schedule"),
+                                                 QStringLiteral("Aucun horaire disponible pour ce cours"),
+                                                 QStringLiteral("scheduleNone")));
     m_table = new ScheduleTable(m_body);
     m_body->addWidget(m_table);
     column->addWidget(m_body, 1);

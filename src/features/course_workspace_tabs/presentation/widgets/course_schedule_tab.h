@@ -15,14 +15,12 @@
 
 #include "features/course_workspace_tabs/domain/course_workspace_context.h"
 
+#include "core/utils/qt_fwd.h"
 #include "features/courses/data/models/course_holder_model.h"
 #include "features/timetable/data/models/schedule_model.h"
 
 #include <QWidget>
 
-class QComboBox;
-class QLabel;
-class QStackedWidget;
 class ScheduleTable;
 
 class CourseScheduleTab : public QWidget {

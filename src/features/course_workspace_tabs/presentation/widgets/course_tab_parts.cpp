@@ -1,5 +1,6 @@
 #include "features/course_workspace_tabs/presentation/widgets/course_tab_parts.h"
 
+#include "core/theme/font_scale.h"
 #include "core/widgets/plain_label.h"
 
 #include <QLabel>
@@ -12,7 +13,7 @@ QLabel* title(const QString& text, QWidget* parent) {
     QLabel* label = PlainLabel::create(text, parent, {}, false);
     QFont f = label->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    FontScale::scale(f, 1.15);
     label->setFont(f);
     return label;
 }
@@ -26,6 +27,11 @@ LoadStatePages::Failed failedPage(QWidget* parent, const QString& messageName, c
         LoadStatePages::failed(parent, messageName, retryName, std::move(onRetry), look);
     failed.message->setStyleSheet(QStringLiteral("color: #c62828;"));
     return failed;
+}
+
+QWidget* noticePage(QWidget* parent, const QString& icon, const QString& text, const QString& textName) {
+    const LoadStatePages::NoticeLook look{.icon = icon, .iconColour = QColor(0x9e, 0x9e, 0x9e)};
+    return LoadStatePages::notice(parent, text, textName, look).widget;
 }
 
 CardList cardList(QWidget* parent) {

@@ -9,11 +9,13 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/api_id.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/quill_editor.h"
 #include "core/widgets/save_cancel_row.h"
@@ -131,7 +133,7 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
     title->setObjectName(QStringLiteral("evaluationFormTitle"));
     QFont tf = title->font();
     tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.2);
+    FontScale::scale(tf, 1.2);
     title->setFont(tf);
     auto* close = new QToolButton(body);
     close->setObjectName(QStringLiteral("evaluationFormClose"));
@@ -283,10 +285,7 @@ EvaluationFormDialog::EvaluationFormDialog(EvaluationFormInput input, ApiClient 
 
 void EvaluationFormDialog::buildChoice() {
     QWidget* body = m_choiceBox->parentWidget();
-    while (QLayoutItem* item = m_choiceBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_choiceBox);
     m_periodCombo = nullptr;
     m_examCombo = nullptr;
     m_noChoice = nullptr;

@@ -24,19 +24,14 @@
 #include "features/evaluations/data/models/period_evaluation_model.h"
 
 #include "core/network/api_client.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
 
 class BusyButtonRing;
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QuillEditor;
-class QVBoxLayout;
 
 struct EvaluationFormInput {
     CourseWorkspaceContext context;

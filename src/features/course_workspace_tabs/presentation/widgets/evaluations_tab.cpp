@@ -16,6 +16,7 @@
 #include "core/utils/log.h"
 #include "core/utils/quill_delta.h"
 #include "core/widgets/eliding_label.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/tappable_card.h"
@@ -77,7 +78,7 @@ EvaluationsTab::EvaluationsTab(ApiClient api, QWidget* parent) : QWidget(parent)
     auto* heading = new QHBoxLayout;
     auto* title = CourseTabParts::title(QStringLiteral("Évaluations"), this);
     heading->addWidget(title, 1);
-    m_add = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter"), this);
+    m_add = new QPushButton(AppIcons::onFilled(QStringLiteral("add")), QStringLiteral("Ajouter"), this);
     m_add->setObjectName(QStringLiteral("evaluationsAddButton"));
     connect(m_add, &QPushButton::clicked, this, [this] { showEvaluationFormDialog(); });
     heading->addWidget(m_add);
@@ -118,7 +119,7 @@ EvaluationsTab::EvaluationsTab(ApiClient api, QWidget* parent) : QWidget(parent)
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"));
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"));
     retry->setObjectName(QStringLiteral("evaluationsRetry"));
     connect(retry, &QPushButton::clicked, this, &EvaluationsTab::evaluationsChanged);
     m_body->addWidget(centred(m_body, {iconLabel("error_outline", 40, nullptr), m_errorText, retry}));
@@ -233,10 +234,7 @@ void EvaluationsTab::refresh() {
 }
 
 void EvaluationsTab::rebuildList() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_list);
     const auto periodic = filteredPeriodEvaluations();
     const auto exams = filteredExamEvaluations();
     if (!periodic.isEmpty()) {

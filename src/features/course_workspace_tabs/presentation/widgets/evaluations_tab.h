@@ -29,18 +29,13 @@
 #include "features/evaluations/data/models/period_evaluation_model.h"
 
 #include "core/network/api_client.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
 
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class EvaluationsTab : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "features/course_workspace_tabs/domain/course_workspace_lookups.h"
 
 #include "core/theme/app_icons.h"
+#include "core/theme/font_scale.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -27,7 +28,7 @@ QWidget* totalBlock(const QString& caption, QLabel* value, QWidget* parent) {
     col->addWidget(PlainLabel::create(caption, w, {}, false), 0, Qt::AlignHCenter);
     QFont f = value->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
+    FontScale::scale(f, 1.3);
     value->setFont(f);
     value->setParent(w);
     col->addWidget(value, 0, Qt::AlignHCenter);
@@ -77,7 +78,7 @@ PonderationTab::PonderationTab(QWidget* parent) : QWidget(parent) {
     auto* heading = PlainLabel::create(QStringLiteral("Pondération du cours"), this, {}, false);
     QFont hf = heading->font();
     hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.15);
+    FontScale::scale(hf, 1.15);
     heading->setFont(hf);
     column->addWidget(heading);
 

@@ -13,16 +13,13 @@
 
 #include "features/course_workspace_tabs/domain/course_workspace_context.h"
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/exam_model.h"
 #include "features/academic/data/models/max_exam_model.h"
 #include "features/academic/data/models/max_period_model.h"
 #include "features/academic/data/models/period_model.h"
 
 #include <QWidget>
-
-class QLabel;
-class QStandardItemModel;
-class QTableView;
 
 class PonderationTab : public QWidget {
     Q_OBJECT

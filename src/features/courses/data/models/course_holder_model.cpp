@@ -2,6 +2,7 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -11,7 +12,7 @@ namespace {
 void holderIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
     uuid = JsonParse::uuid(json);
     if (!uuid) uuid = CourseHolderModel::uuidFromRawId(json);
-    id = CourseHolderModel::localIdFromJson(json, uuid);
+    id = RecordIdentity::idFromJson(json, uuid);
 }
 
 using H = CourseHolderModel;
@@ -40,12 +41,6 @@ std::optional<QString> CourseHolderModel::uuidFromRawId(const JsonObject& json) 
     auto raw = JsonParse::asText(json, "id");
     if (raw && !raw->isEmpty() && JsonParse::isUuid(*raw)) return raw;
     return std::nullopt;
-}
-
-qint64 CourseHolderModel::localIdFromJson(const JsonObject& json, const std::optional<QString>& uuid) {
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) return *id;
-    if (uuid && !uuid->isEmpty()) return JsonParse::derivedId(*uuid);
-    return 0;
 }
 
 CourseHolderModel CourseHolderModel::fromJson(const JsonObject& json) {

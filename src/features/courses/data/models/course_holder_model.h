@@ -46,6 +46,4 @@ struct CourseHolderModel {
 
     // The raw "id" when it is a UUID (records whose uuid travels under "id"), untrimmed.
     static std::optional<QString> uuidFromRawId(const JsonObject& json);
-    // The integer "id", else the derived id of `uuid`, else 0.
-    static qint64 localIdFromJson(const JsonObject& json, const std::optional<QString>& uuid);
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -46,10 +47,7 @@ void courseIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid)
     if (!uuid) uuid = CourseModel::scanUuid(json);
     if (!uuid) uuid = nestedCourseUuid(json);
 
-    if (auto n = JsonParse::asInt(JsonParse::field(json, "id")))
-        id = *n;
-    else if (uuid && !uuid->isEmpty())
-        id = JsonParse::derivedId(*uuid);
+    id = RecordIdentity::idFromJson(json, uuid);
 }
 
 using C = CourseModel;

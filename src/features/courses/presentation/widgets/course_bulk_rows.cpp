@@ -3,6 +3,7 @@
 
 #include "core/network/api_exception.h"
 #include "core/theme/app_icons.h"
+#include "core/widgets/layout_clearing.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -31,7 +32,7 @@ CourseBulkRows::CourseBulkRows(QWidget* parent) : QWidget(parent) {
     note->setWordWrap(true);
     bulk->addWidget(note);
     auto* addLine = new QHBoxLayout;
-    m_addRow = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Ajouter un cours"), this);
+    m_addRow = new QPushButton(AppIcons::onFilled(QStringLiteral("add")), QStringLiteral("Ajouter un cours"), this);
     m_addRow->setObjectName(QStringLiteral("bulkAddRow"));
     addLine->addWidget(m_addRow);
     m_count = new QLabel(this);
@@ -134,9 +135,7 @@ void CourseBulkRows::removeRow(int index) {
     if (m_rows.size() < 2 || index < 0 || index >= m_rows.size()) return;
     Row r = m_rows.takeAt(index);
     // Out of the tree at once: the rows after it take its names now.
-    r.widget->hide();
-    r.widget->setParent(nullptr);
-    r.widget->deleteLater();
+    LayoutClearing::discard(r.widget);
     refresh();
     emit changed();
 }

@@ -6,17 +6,13 @@
 // "bulkAddRow", "bulkCount".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 // One row once read: a trimmed title and its optional maximum per period.
 struct BulkCourseEntry {

@@ -2,12 +2,11 @@
 // hidden while there is no message.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QString>
 
 #include <optional>
-
-class QLabel;
-class QWidget;
 
 namespace CourseFormErrors {
 

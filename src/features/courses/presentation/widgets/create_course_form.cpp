@@ -14,14 +14,15 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
-#include "core/widgets/loading_indicator.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -116,7 +117,7 @@ CreateCourseForm::CreateCourseForm(CreateCourseFormConfig config, QWidget* paren
     m_heading->setObjectName(QStringLiteral("courseFormTitle"));
     QFont bold = m_heading->font();
     bold.setBold(true);
-    if (!m_config.embedded && !m_compact) bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    if (!m_config.embedded && !m_compact) FontScale::scale(bold, 1.2);
     m_heading->setFont(bold);
     top->addWidget(m_heading, 1);
     // Closing also works during a save: the save then ends without a word.

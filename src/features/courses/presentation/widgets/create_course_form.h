@@ -14,6 +14,7 @@
 // "courseFormSpinner".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
@@ -36,14 +37,6 @@ class Chip;
 class CourseBulkRows;
 class BusyButtonRing;
 class CustomTextField;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QScrollArea;
-class QToolButton;
-class QVBoxLayout;
 class SectionCubit;
 
 enum class CourseDomainLink { none, domain, subDomain };

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <cmath>
 
@@ -33,13 +34,7 @@ bool isTrue(const JsonObject& json, std::string_view key) {
 
 template <typename T>
 QList<T> objects(const JsonObject& json, std::string_view key) {
-    QList<T> out;
-    const JsonArray* items = JsonFields::strictList(json, key);
-    if (!items) return out;
-    out.reserve(qsizetype(items->size()));
-    for (const Json& item : *items)
-        if (item.is_object()) out.append(T::fromJson(item.get_object()));
-    return out;
+    return JsonRecords::strictList<T>(json, key, JsonRecords::OtherItems::Skip);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/degree_api_id.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
@@ -136,7 +137,7 @@ void DeliberationPage::buildMainView() {
     auto* caption = PlainLabel::create(QStringLiteral("Cible"), m_mainView, QStringLiteral("targetCaption"));
     QFont small = caption->font();
     small.setBold(true);
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    FontScale::scale(small, 0.9);
     caption->setFont(small);
     column->addWidget(caption);
     m_targetChips = new QWidget(m_mainView);

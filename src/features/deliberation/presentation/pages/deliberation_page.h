@@ -13,6 +13,7 @@
 #include "features/deliberation/domain/class_check_result.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,12 +27,6 @@
 #include <optional>
 
 class NestedBackScope;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
-class FlowLayout;
 
 class DeliberationPage : public QWidget {
     Q_OBJECT

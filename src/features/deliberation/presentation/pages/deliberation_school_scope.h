@@ -2,13 +2,12 @@
 // selection and named as the server knows it.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/degree_school_model.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
-class QWidget;
 
 struct DeliberationSchoolScope {
     DegreeSchoolModel degreeSchool;

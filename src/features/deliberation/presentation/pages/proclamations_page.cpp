@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -194,15 +195,7 @@ void ProclamationsPage::refresh() {
         m_body->setCurrentWidget(m_emptyLabel);
         return;
     }
-    while (m_listLayout->count() > 1) {
-        QLayoutItem* item = m_listLayout->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::detachAndDeleteLater(m_listLayout, 1);
     int row = 0;
     for (const JsonObject& entry : m_items) {
         auto* card = new QFrame(m_list);

@@ -7,6 +7,7 @@
 #include "features/deliberation/data/datasources/proclamations_remote_datasource.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,10 +16,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLabel;
-class QVBoxLayout;
-class QStackedWidget;
 class RefreshScrollArea;
 
 class ProclamationsPage : public QWidget {

@@ -3,13 +3,12 @@
 // shows only its message.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/deliberation/domain/class_check_result.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
 
 // A counter pill: "label : value", tinted red when highlighted.
 class StatChip : public QWidget {

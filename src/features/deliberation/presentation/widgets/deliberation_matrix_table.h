@@ -4,12 +4,12 @@
 // proclamation orange; a cell with an explanation opens it in a dialog.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/deliberation/data/models/deliberation_matrix_model.h"
 
 #include <QWidget>
 
 class QAbstractItemModel;
-class QTableView;
 
 class DeliberationMatrixTable : public QWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
 
@@ -12,8 +13,6 @@
 namespace {
 
 const QString kListFailure = QStringLiteral("Erreur lors de la récupération des examens");
-
-Json textOrNull(const std::optional<QString>& text) { return text ? Json(JsonValue::fromQString(*text)) : Json(); }
 
 QList<ExamModel> readExams(const Json& answer, bool strictList) {
     const Json& data = ApiEnvelope::dataOrThrow(answer, kListFailure);
@@ -36,8 +35,8 @@ JsonObject ExamsRemoteDataSource::examBody(const ExamDraft& draft, bool withUuid
         body["uuid"] = JsonValue::fromQString(draft.uuid && !draft.uuid->isEmpty() ? *draft.uuid : UuidHelper::v4());
     if (draft.title) body["title"] = JsonValue::fromQString(*draft.title);
     if (draft.abbreviation) body["abbreviation"] = JsonValue::fromQString(*draft.abbreviation);
-    body["start_date"] = textOrNull(draft.startDate);
-    body["end_date"] = textOrNull(draft.endDate);
+    body["start_date"] = JsonFields::text(draft.startDate);
+    body["end_date"] = JsonFields::text(draft.endDate);
     if (draft.evaluationsCount) body["evaluations_count"] = *draft.evaluationsCount;
     body["degree_id"] = draft.degreeId ? Json(JsonValue::fromQString(ApiId::normalize(*draft.degreeId))) : Json();
     body["term_id"] = draft.termId ? Json(JsonValue::fromQString(ApiId::normalize(*draft.termId))) : Json();

@@ -1,21 +1,16 @@
 #include "features/evaluations/data/models/evaluation_json.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/record_identity.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace EvaluationJson {
 
-qint64 recordId(const JsonObject& json, const std::optional<QString>& uuid) {
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) return *id;
-    if (uuid && !uuid->isEmpty()) return JsonParse::derivedId(*uuid);
-    return 0;
-}
-
 void recordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
     uuid = JsonParse::uuid(json);
-    id = recordId(json, uuid);
+    id = RecordIdentity::idFromJson(json, uuid);
 }
 
 std::optional<qint64> ModelIdIo::read(const JsonObject& json, std::string_view key, std::string_view, unsigned) {

@@ -11,9 +11,7 @@
 
 namespace EvaluationJson {
 
-// "id" as an integer, else the id derived from `uuid`, else 0.
-qint64 recordId(const JsonObject& json, const std::optional<QString>& uuid);
-// The record's UUID (JsonParse::uuid) and its id as recordId gives it.
+// The record's UUID (JsonParse::uuid) and its id as RecordIdentity::idFromJson gives it.
 void recordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid);
 // A number (or a text that spells one, "14.50") as a double; none when absent or null; throws
 // std::invalid_argument otherwise.

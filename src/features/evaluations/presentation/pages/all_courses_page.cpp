@@ -17,12 +17,14 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/log.h"
 #include "core/utils/mobile_layout_watch.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
@@ -627,10 +629,7 @@ void AllCoursesPage::refreshList() {
         m_list.listStack->setCurrentWidget(m_list.table);
         return;
     }
-    while (QLayoutItem* item = m_list.cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_list.cardsLayout);
     int groups = 0;
     for (const CourseTableRow& r : rows) {
         if (r.kind != CourseTableRowKind::course) {
@@ -646,7 +645,7 @@ void AllCoursesPage::refreshList() {
             QFont f = header->font();
             f.setBold(true);
             if (!domain) {
-                f.setPointSizeF(f.pointSizeF() * 0.92);
+                FontScale::scale(f, 0.92);
                 header->setContentsMargins(12, 0, 0, 0);
                 header->setEnabled(false);
             }

@@ -17,6 +17,7 @@
 #include "features/courses/data/models/course_model.h"
 #include "features/courses/domain/course_class_filter_options.h"
 
+#include "core/utils/qt_fwd.h"
 #include "core/widgets/catalogue_page_parts.h"
 
 #include <qcoro/qcorotask.h>
@@ -30,11 +31,6 @@
 
 class CourseMaxDetailContent;
 class CreateCourseForm;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 class SectionCubit;
 class TailwindDataTable;
 

@@ -7,6 +7,7 @@
 
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/log.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/home_icon_button.h"
@@ -65,7 +66,7 @@ CourseMaxDetailContent::CourseMaxDetailContent(CourseModel course, std::function
     title->setText(m_course.title);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     titles->addWidget(title);
     const QString context = courseContextLabel(m_course);

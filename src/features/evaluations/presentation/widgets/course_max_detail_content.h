@@ -9,6 +9,7 @@
 // "weightingEmpty", "weightingTable".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/max_exam_model.h"
 #include "features/academic/data/models/max_period_model.h"
 #include "features/academic/data/models/school_year_model.h"
@@ -22,11 +23,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QStackedWidget;
-class QTableWidget;
-class QTabWidget;
 
 // One cell of the weighting table: a period's or an exam's maximum.
 struct CourseWeightingEntry {

@@ -5,6 +5,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -38,18 +39,18 @@ ClassInstallmentModel ClassInstallmentModel::fromJson(const JsonObject& json) {
     m.levelId = FeeJson::relationId(JsonParse::field(json, "level_id"));
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
-    m.schoolYear = FeeJson::nested<SchoolYearModel>(json, "school_year");
-    m.paymentInstallment = FeeJson::nested<PaymentInstallmentModel>(json, "payment_installment");
-    m.degreeSchool = FeeJson::nested<DegreeSchoolModel>(json, "degree_school");
-    m.option = FeeJson::nested<OptionModel>(json, "option");
-    m.level = FeeJson::nested<LevelModel>(json, "level");
+    m.schoolYear = JsonRecords::strictRecord<SchoolYearModel>(json, "school_year");
+    m.paymentInstallment = JsonRecords::strictRecord<PaymentInstallmentModel>(json, "payment_installment");
+    m.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
+    m.option = JsonRecords::strictRecord<OptionModel>(json, "option");
+    m.level = JsonRecords::strictRecord<LevelModel>(json, "level");
     m.paymentsCount = JsonParse::asInt(JsonParse::field(json, "payments_count"));
     return m;
 }
 
 JsonObject ClassInstallmentModel::toJson() const {
     JsonObject o;
-    o["id"] = StudentGradesJson::idOrUuid(id, uuid);
+    o["id"] = JsonFields::refOr(uuid, id);
     o["uuid"] = JsonFields::text(uuid);
     o["amount"] = JsonFields::text(amount);
     o["school_year_id"] = schoolYearId;

@@ -35,8 +35,6 @@ std::optional<QString> FeeJson::uuidText(const Json& value) {
     return text;
 }
 
-Json FeeJson::refOr(const std::optional<QString>& ref, qint64 id) { return ref ? JsonFields::text(ref) : Json(id); }
-
 RecordIdentity FeeJson::identity(const JsonObject& json) {
     RecordIdentity out;
     const Json& rawId = JsonParse::field(json, "id");

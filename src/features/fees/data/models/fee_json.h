@@ -26,17 +26,7 @@ std::optional<QString> relationRef(const Json& value);
 // does not read ("12,5" does not).
 std::optional<double> decimal(const Json& value);
 std::optional<double> decimal(const QString& text);
-// What a record writes under a relation key: the reference as sent when there is one, else the id.
-Json refOr(const std::optional<QString>& ref, qint64 id);
 // The value as text when it passes the UUID test, taken as it is (not trimmed).
 std::optional<QString> uuidText(const Json& value);
-
-// The record nested under `key`, none when absent or null; throws std::invalid_argument for a
-// value that is not an object.
-template <typename Model>
-std::optional<Model> nested(const JsonObject& json, std::string_view key) {
-    if (const JsonObject* object = JsonFields::strictObject(json, key)) return Model::fromJson(*object);
-    return std::nullopt;
-}
 
 }  // namespace FeeJson

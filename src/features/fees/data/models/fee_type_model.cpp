@@ -4,6 +4,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
@@ -24,8 +25,8 @@ FeeTypeModel FeeTypeModel::fromJson(const JsonObject& json) {
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     m.deletedAt = JsonParse::asText(json, "deleted_at");
-    if (const JsonObject* d = JsonFields::strictObject(json, "degree_school")) m.degreeSchool = DegreeSchoolModel::fromJson(*d);
-    if (const JsonObject* y = JsonFields::strictObject(json, "school_year")) m.schoolYear = SchoolYearModel::fromJson(*y);
+    m.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
+    m.schoolYear = JsonRecords::strictRecord<SchoolYearModel>(json, "school_year");
     return m;
 }
 
@@ -35,8 +36,8 @@ JsonObject FeeTypeModel::toJson() const {
     o["uuid"] = JsonFields::text(uuid);
     o["slug"] = JsonFields::text(slug);
     o["title"] = JsonFields::text(title);
-    o["degree_school_id"] = FeeJson::refOr(degreeSchoolRef, degreeSchoolId);
-    o["school_year_id"] = FeeJson::refOr(schoolYearRef, schoolYearId);
+    o["degree_school_id"] = JsonFields::refOr(degreeSchoolRef, degreeSchoolId);
+    o["school_year_id"] = JsonFields::refOr(schoolYearRef, schoolYearId);
     o["created_at"] = JsonFields::text(createdAt);
     o["updated_at"] = JsonFields::text(updatedAt);
     o["deleted_at"] = JsonFields::text(deletedAt);

@@ -4,6 +4,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
@@ -32,9 +33,8 @@ PaymentInstallmentModel PaymentInstallmentModel::fromJson(const JsonObject& json
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     if (const JsonObject* c = JsonParse::asObjectMapOrNull(JsonParse::field(json, "currency"))) m.currency = *c;
-    if (const JsonObject* f = JsonFields::strictObject(json, "fee_type")) m.feeType = FeeTypeModel::fromJson(*f);
-    if (const JsonObject* d = JsonFields::strictObject(json, "degree_school"))
-        m.degreeSchool = DegreeSchoolModel::fromJson(*d);
+    m.feeType = JsonRecords::strictRecord<FeeTypeModel>(json, "fee_type");
+    m.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
     return m;
 }
 
@@ -45,10 +45,10 @@ JsonObject PaymentInstallmentModel::toJson() const {
     o["title"] = JsonFields::text(title);
     o["start_date"] = JsonFields::text(startDate);
     o["end_date"] = JsonFields::text(endDate);
-    o["currency_id"] = FeeJson::refOr(currencyRef, currencyId);
-    o["fee_type_id"] = FeeJson::refOr(feeTypeRef, feeTypeId);
-    o["degree_school_id"] = FeeJson::refOr(degreeSchoolRef, degreeSchoolId);
-    o["user_id"] = FeeJson::refOr(userRef, userId);
+    o["currency_id"] = JsonFields::refOr(currencyRef, currencyId);
+    o["fee_type_id"] = JsonFields::refOr(feeTypeRef, feeTypeId);
+    o["degree_school_id"] = JsonFields::refOr(degreeSchoolRef, degreeSchoolId);
+    o["user_id"] = JsonFields::refOr(userRef, userId);
     o["created_at"] = JsonFields::text(createdAt);
     o["updated_at"] = JsonFields::text(updatedAt);
     o["currency"] = JsonFields::object(currency);

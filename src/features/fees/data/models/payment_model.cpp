@@ -5,6 +5,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
@@ -62,23 +63,23 @@ PaymentModel PaymentModel::fromJson(const JsonObject& json) {
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     m.deletedAt = JsonParse::asText(json, "deleted_at");
-    m.student = FeeJson::nested<StudentModel>(json, "student");
-    m.classInstallment = FeeJson::nested<ClassInstallmentModel>(json, "class_installment");
-    m.degreeSchool = FeeJson::nested<DegreeSchoolModel>(json, "degree_school");
-    m.schoolYear = FeeJson::nested<SchoolYearModel>(json, "school_year");
+    m.student = JsonRecords::strictRecord<StudentModel>(json, "student");
+    m.classInstallment = JsonRecords::strictRecord<ClassInstallmentModel>(json, "class_installment");
+    m.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
+    m.schoolYear = JsonRecords::strictRecord<SchoolYearModel>(json, "school_year");
     return m;
 }
 
 JsonObject PaymentModel::toJson() const {
     JsonObject o;
-    o["id"] = StudentGradesJson::idOrUuid(id, uuid);
+    o["id"] = JsonFields::refOr(uuid, id);
     o["uuid"] = JsonFields::text(uuid);
     o["amount"] = amount;
     o["remaining_amount"] = JsonFields::decimal(remainingAmount);
-    o["student_id"] = FeeJson::refOr(studentRef, studentId);
-    o["class_installment_id"] = FeeJson::refOr(classInstallmentRef, classInstallmentId);
-    o["degree_school_id"] = FeeJson::refOr(degreeSchoolRef, degreeSchoolId);
-    o["school_year_id"] = FeeJson::refOr(schoolYearRef, schoolYearId);
+    o["student_id"] = JsonFields::refOr(studentRef, studentId);
+    o["class_installment_id"] = JsonFields::refOr(classInstallmentRef, classInstallmentId);
+    o["degree_school_id"] = JsonFields::refOr(degreeSchoolRef, degreeSchoolId);
+    o["school_year_id"] = JsonFields::refOr(schoolYearRef, schoolYearId);
     o["created_at"] = JsonFields::text(createdAt);
     o["updated_at"] = JsonFields::text(updatedAt);
     o["deleted_at"] = JsonFields::text(deletedAt);

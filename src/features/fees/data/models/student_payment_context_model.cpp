@@ -4,6 +4,7 @@
 #include "features/students/data/models/student_grades_json.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -13,12 +14,13 @@ StudentPaymentContextModel StudentPaymentContextModel::fromJson(const Json& json
 
 StudentPaymentContextModel StudentPaymentContextModel::fromJson(const JsonObject& json) {
     StudentPaymentContextModel c;
-    c.classRoom = FeeJson::nested<ClassRoomModel>(json, "class_room");
-    c.level = FeeJson::nested<LevelModel>(json, "level");
-    c.option = FeeJson::nested<OptionModel>(json, "option");
-    c.degreeSchool = FeeJson::nested<DegreeSchoolModel>(json, "degree_school");
-    c.schoolYear = FeeJson::nested<SchoolYearModel>(json, "school_year");
-    for (const JsonObject* p : StudentGradesJson::objectList(json, "payments")) c.payments << PaymentModel::fromJson(*p);
+    c.classRoom = JsonRecords::strictRecord<ClassRoomModel>(json, "class_room");
+    c.level = JsonRecords::strictRecord<LevelModel>(json, "level");
+    c.option = JsonRecords::strictRecord<OptionModel>(json, "option");
+    c.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
+    c.schoolYear = JsonRecords::strictRecord<SchoolYearModel>(json, "school_year");
+    for (const JsonObject* p : StudentGradesJson::objectList(json, "payments"))
+        c.payments << PaymentModel::fromJson(*p);
     for (const JsonObject* i : StudentGradesJson::objectList(json, "installments")) c.installments << *i;
     for (const JsonObject* cur : StudentGradesJson::objectList(json, "currencies")) c.currencies << *cur;
     return c;

@@ -123,7 +123,8 @@ void PaymentsPage::buildHistoryTab(QWidget* tab) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
 
-    m_newButton = new QPushButton(AppIcons::icon(QStringLiteral("add")), QStringLiteral("Nouveau paiement"), content);
+    m_newButton =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("add")), QStringLiteral("Nouveau paiement"), content);
     m_newButton->setObjectName(QStringLiteral("newPaymentButton"));
     column->addWidget(m_newButton, 0, Qt::AlignRight);
     connect(m_newButton, &QPushButton::clicked, this, &PaymentsPage::toggleAddForm);
@@ -162,7 +163,7 @@ void PaymentsPage::buildHistoryTab(QWidget* tab) {
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
     retry->setObjectName(QStringLiteral("paymentsRetry"));
     failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
     connect(retry, &QPushButton::clicked, this, [this] { loadPayments(); });

@@ -16,6 +16,7 @@
 #include "features/fees/presentation/utils/payment_filter_data.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 #include "shell/agent_permissions.h"
 
 #include <qcoro/qcorotask.h>
@@ -29,13 +30,6 @@
 class CustomSearchBar;
 class NewPaymentForm;
 class PaymentsStudentsTab;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
-class QTimer;
-class QToolButton;
-class QVBoxLayout;
 
 class PaymentsPage : public QWidget {
     Q_OBJECT

@@ -21,6 +21,7 @@
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/confirmed_deletion.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_paging_bar.h"
@@ -296,10 +297,7 @@ void SchoolFeesPage::refreshList() {
         m_listStack->setCurrentIndex(3);
         return;
     }
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_cardsLayout);
     for (const NumberedFeeType& r : rows) {
         auto* card = new QFrame;
         card->setFrameShape(QFrame::StyledPanel);

@@ -16,6 +16,7 @@
 #include "features/fees/data/models/fee_type_model.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 #include "shell/agent_permissions.h"
 
 #include <qcoro/qcorotask.h>
@@ -29,14 +30,6 @@
 class CustomSearchBar;
 class MobilePagingBar;
 class NestedBackScope;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class SchoolFeeConfigWorkspace;
 class TailwindDataTable;
 

@@ -310,8 +310,7 @@ QCoro::Task<QByteArray> PaymentReceiptPdfBuilder::build(PaymentModel payment, st
                                                         std::optional<double> alreadyPaid,
                                                         std::optional<QString> classTitle,
                                                         std::optional<QDateTime> printedAt) {
-    co_await PdfFonts::regular();
-    co_await PdfFonts::bold();
+    co_await PdfFonts::textFaces();
 
     const QDateTime printed = printedAt.value_or(QDateTime::currentDateTime());
     std::optional<double> remaining = known(remainingAmount);

@@ -1,11 +1,12 @@
 // The name printed after "Par" on a receipt: the signed-in user's display name.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QString>
 
 #include <optional>
 
-class QWidget;
 class UserModel;
 
 // The user of the signed-in session (the user cubit's, else the sign-in state's) found from

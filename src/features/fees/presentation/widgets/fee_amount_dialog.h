@@ -5,14 +5,13 @@
 // Children: "amountPromptField", "amountPromptError", "amountPromptCancel", "amountPromptApply".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
 
 #include <optional>
-
-class QLabel;
-class QLineEdit;
 
 class FeeAmountDialog : public QDialog {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // "cancelDraftsButton", "createDraftsButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/data/models/currency_model.h"
 
 #include <QDate>
@@ -16,12 +17,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 struct FeeTrancheDraft {
     QString title;  // trimmed

@@ -6,6 +6,7 @@
 // "editTrancheCurrency", "editTrancheCancel", "editTrancheSave", "editTrancheClose".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/fees/data/models/payment_installment_model.h"
 #include "features/treasury/data/models/currency_model.h"
 
@@ -16,10 +17,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 class FeeTrancheEditPanel : public QFrame {
     Q_OBJECT

@@ -159,7 +159,7 @@ NewPaymentForm::NewPaymentForm(const PaymentsPageScope& scope, QWidget* parent) 
     m_tranchesError = PlainLabel::create(QString(), failed, QStringLiteral("paymentFormTranchesError"));
     m_tranchesError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
     failedRow->addWidget(m_tranchesError, 1);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
     retry->setObjectName(QStringLiteral("paymentFormTranchesRetry"));
     failedRow->addWidget(retry);
     m_tranches->addWidget(failed);

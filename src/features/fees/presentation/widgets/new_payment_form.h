@@ -20,6 +20,7 @@
 #include "features/students/data/models/student_model.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,14 +30,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QToolButton;
 class StudentsPagination;
 
 class NewPaymentForm : public QFrame {

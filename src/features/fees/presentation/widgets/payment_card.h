@@ -8,15 +8,13 @@
 // "paymentCardBusy".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/fees/data/models/payment_model.h"
 
 #include <QFrame>
 #include <QList>
 
 #include <functional>
-
-class QGridLayout;
-class QLabel;
 
 class PaymentCard : public QFrame {
     Q_OBJECT

@@ -112,12 +112,12 @@ PaymentDetailDialog::PaymentDetailDialog(const PaymentModel& payment, std::optio
             run();
         };
     };
-    auto* receipt = new QPushButton(AppIcons::icon(QStringLiteral("print")), QStringLiteral("Reçu"), this);
+    auto* receipt = new QPushButton(AppIcons::onFilled(QStringLiteral("print")), QStringLiteral("Reçu"), this);
     receipt->setObjectName(QStringLiteral("paymentDetailReceipt"));
     connect(receipt, &QPushButton::clicked, this, action(actions.receipt));
     buttons->addWidget(receipt, 1);
     if (actions.edit) {
-        auto* edit = new QPushButton(AppIcons::icon(QStringLiteral("edit")), QStringLiteral("Modifier"), this);
+        auto* edit = new QPushButton(AppIcons::onFilled(QStringLiteral("edit")), QStringLiteral("Modifier"), this);
         edit->setObjectName(QStringLiteral("paymentDetailEdit"));
         connect(edit, &QPushButton::clicked, this, action(actions.edit));
         buttons->addWidget(edit, 1);

@@ -7,14 +7,13 @@
 // "paymentDetailDelete", "paymentDetailClose".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/fees/data/models/payment_model.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
 
 class PaymentDetailDialog : public QDialog {
 public:

@@ -6,16 +6,14 @@
 // "paymentEditSave".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class PaymentEditDialog : public QDialog {
 public:

@@ -2,13 +2,12 @@
 // form): each list opens on its "all" entry, the options wait for a level and the classes for both.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/fees/presentation/utils/payment_filter_data.h"
 
 #include <QList>
 
 #include <optional>
-
-class QComboBox;
 
 namespace PaymentFilterCombos {
 

@@ -7,11 +7,10 @@
 // "paymentFilterReset", "paymentFilterApply".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/fees/presentation/utils/payment_filter_data.h"
 
 #include <QDialog>
-
-class QComboBox;
 
 class PaymentFilterDialog : public QDialog {
 public:

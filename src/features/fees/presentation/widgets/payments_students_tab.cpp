@@ -226,10 +226,7 @@ void PaymentsStudentsTab::refreshList() {
     }
     m_stack->setCurrentIndex(2);
     m_cards.clear();
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_cardsLayout);
     for (const StudentModel& student : m_students) {
         auto* card = new StudentCard(student, classLabelOf(student, m_scope), m_cardsHost);
         m_cardsLayout->addWidget(card);
@@ -333,7 +330,7 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
         auto* text = PlainLabel::create(*state.error, row, QStringLiteral("studentCardError"));
         text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
         line->addWidget(text, 1);
-        auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), row);
+        auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), row);
         retry->setObjectName(QStringLiteral("studentCardRetry"));
         connect(retry, &QPushButton::clicked, this, [this, s = *student] { loadInstallments(s); });
         line->addWidget(retry);

@@ -18,6 +18,7 @@
 #include "features/students/data/models/student_model.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,9 +30,6 @@
 #include <optional>
 
 class CustomSearchBar;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class StudentsPagination;
 
 class PaymentsStudentsTab : public QWidget {

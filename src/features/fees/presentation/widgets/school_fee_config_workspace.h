@@ -15,6 +15,7 @@
 // "amountsLoading", "amountsNoCombination", "amountsView".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/academic/data/models/school_year_model.h"
@@ -39,12 +40,6 @@
 class FeeAmountsModel;
 class FeeTrancheAddPanel;
 class FeeTrancheEditPanel;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTabBar;
-class QTableView;
-class QToolButton;
 
 class SchoolFeeConfigWorkspace : public QWidget {
     Q_OBJECT

@@ -2,12 +2,13 @@
 // tinted status badge and the label-over-value column, all coloured from the current theme.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class ElidingLabel;
 
 namespace StudentFinanceParts {

@@ -25,6 +25,7 @@
 #include "core/utils/log.h"
 #include "core/utils/pdf_fonts.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -304,12 +305,6 @@ QString StudentPaymentsView::paymentCurrencyLabel(const PaymentModel& payment) c
 
 void StudentPaymentsView::fillLists() {
     const ViewTexts& texts = textsFor(m_kind == Kind::ownPage);
-    const auto clear = [](QVBoxLayout* rows) {
-        while (QLayoutItem* item = rows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    };
     const auto emptyState = [](QVBoxLayout* rows, const QString& prefix, const QString& icon, const QString& title,
                                const QString& message) {
         QWidget* parent = rows->parentWidget();
@@ -322,7 +317,7 @@ void StudentPaymentsView::fillLists() {
         rows->addWidget(plainLabel(message, prefix + QStringLiteral("EmptyMessage"), parent));
     };
 
-    clear(m_tranchesPage.rows);
+    LayoutClearing::deleteNow(m_tranchesPage.rows);
     QWidget* tranchesParent = m_tranchesPage.rows->parentWidget();
     for (const InstallmentEntry& e : std::as_const(m_installments)) {
         auto* tile = new StudentInstallmentTile(
@@ -336,7 +331,7 @@ void StudentPaymentsView::fillLists() {
                    QStringLiteral("Aucune tranche à payer"), texts.tranchesEmptyMessage);
     m_tranchesPage.rows->addStretch();
 
-    clear(m_historyPage.rows);
+    LayoutClearing::deleteNow(m_historyPage.rows);
     QWidget* historyParent = m_historyPage.rows->parentWidget();
     for (const PaymentModel& payment : std::as_const(m_payments)) {
         QString title = QStringLiteral("Paiement");

@@ -10,6 +10,7 @@
 #include "features/students/data/models/student_model.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,11 +19,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QStackedWidget;
-class QTabWidget;
-class QVBoxLayout;
 
 class StudentPaymentsView : public QWidget {
     Q_OBJECT

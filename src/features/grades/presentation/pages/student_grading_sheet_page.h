@@ -5,6 +5,7 @@
 #include "features/students/data/models/student_evaluations_response_model.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -12,7 +13,6 @@
 
 #include <optional>
 
-class QComboBox;
 class StudentGradingGridView;
 class StudentGradingStates;
 

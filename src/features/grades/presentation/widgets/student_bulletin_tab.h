@@ -3,6 +3,7 @@
 // get a notice and no request.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/students/data/models/student_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -13,10 +14,7 @@
 #include <optional>
 
 class PdfPreviewPane;
-class QLabel;
 class QPdfDocument;
-class QStackedWidget;
-class QToolButton;
 
 class StudentBulletinTab : public QWidget {
     Q_OBJECT

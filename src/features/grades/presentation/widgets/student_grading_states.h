@@ -6,6 +6,7 @@
 // "<prefix>NoCourses", "<prefix>EmptyIcon", "<prefix>EmptyText".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/grades/presentation/widgets/student_grading_grid_view.h"
 
 #include <QStackedWidget>
@@ -15,8 +16,6 @@
 #include <optional>
 
 class LoadingIndicator;
-class QLabel;
-class QVBoxLayout;
 
 class StudentGradingStates : public QStackedWidget {
 public:

@@ -6,6 +6,7 @@
 #include "features/students/presentation/utils/student_grading_layout.h"
 
 #include "core/utils/course_api_id.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,8 +15,6 @@
 
 #include <optional>
 
-class QLabel;
-class QPushButton;
 class StudentGradingGridView;
 class StudentGradingStates;
 

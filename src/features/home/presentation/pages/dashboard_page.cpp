@@ -17,6 +17,7 @@
 #include "core/utils/api_context_ids.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "core/widgets/responsive_page_wrapper.h"
 #include "core/widgets/widget_tones.h"
@@ -99,15 +100,7 @@ QCoro::Task<> DashboardPage::reloadPermissions() {
 }
 
 void DashboardPage::build() {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once (nothing finds it any more), deleted once its events are done.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::detachAndDeleteLater(m_column);
     m_builtFor = m_flags;
     m_column->addWidget(new HomeWelcomeSection(m_content));
     // The activity log opens in place of the dashboard, through the router's switch.

@@ -12,6 +12,7 @@
 // "dashboardWeeklyHoursChart".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "shell/home_content_hooks.h"
 
 #include <qcoro/qcorotask.h>
@@ -21,7 +22,6 @@
 #include <optional>
 
 class RefreshScrollArea;
-class QVBoxLayout;
 class ResponsiveWatcher;
 
 class DashboardPage : public QWidget {

@@ -8,9 +8,10 @@
 // its state when the window is resized.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/utils/responsive_helper.h"
-#include "shell/home_menu_navigator.h"
 #include "features/home/presentation/widgets/home_shell_layout.h"
+#include "shell/home_menu_navigator.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -22,7 +23,6 @@
 #include <optional>
 
 class HomeContentRouter;
-class QStackedLayout;
 class ResponsiveWatcher;
 class TabletSidebarProvider;
 

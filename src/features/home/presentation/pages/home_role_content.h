@@ -7,6 +7,7 @@
 // The load runs when the page is first shown, on a pull to refresh and on "Réessayer".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "shell/home_content_hooks.h"
 
 #include <qcoro/qcorotask.h>
@@ -20,7 +21,6 @@
 class FixedRatioGrid;
 class HomeLoadStateArea;
 class RefreshScrollArea;
-class QVBoxLayout;
 class ResponsiveWatcher;
 
 class HomeRoleContent : public QWidget {

@@ -3,6 +3,8 @@
 // for a student) and the page's own actions.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -10,8 +12,6 @@
 #include <functional>
 
 class ElidingLabel;
-class QHBoxLayout;
-class QToolButton;
 
 class HomeAppBar : public QWidget {
     Q_OBJECT

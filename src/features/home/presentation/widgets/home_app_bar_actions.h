@@ -3,11 +3,11 @@
 // customer support.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 
 #include <functional>
-
-class QWidget;
 
 class HomeAppBarActions {
 public:

@@ -2,12 +2,12 @@
 // with inner padding. With onTap the whole card is a button (click, Enter or Space).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QFrame>
 #include <QMargins>
 
 #include <functional>
-
-class QVBoxLayout;
 
 class HomeCard : public QFrame {
     Q_OBJECT

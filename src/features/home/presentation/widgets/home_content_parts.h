@@ -3,6 +3,8 @@
 // class header card, today's section and the announcement entry.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,8 +14,6 @@
 struct AnnouncementModel;
 class HomeCard;
 class HomeListEntry;
-class QLabel;
-class QWidget;
 
 namespace HomeContentParts {
 

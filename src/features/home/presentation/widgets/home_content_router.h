@@ -7,6 +7,7 @@
 // mobile layouts, so the page on view keeps its state across a resize.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "shell/shell_registry.h"
 
@@ -18,7 +19,6 @@
 #include <optional>
 
 class NestedBackScope;
-class QVBoxLayout;
 
 class HomeContentRouter : public QWidget {
     Q_OBJECT

@@ -2,12 +2,13 @@
 // its full form, an icon button in its compact form.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class HomeTabletNavItem;
-class QToolButton;
 
 class HomeCustomerSupportSidebarFooter : public QWidget {
     Q_OBJECT

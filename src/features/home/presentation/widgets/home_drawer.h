@@ -3,6 +3,8 @@
 // student footer. It slides over the page from the left; an entry closes it, then selects.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +13,6 @@ class ElidingLabel;
 class HomeCustomerSupportSidebarFooter;
 class HomeMenuList;
 class HomeSidebarHeaderArea;
-class QVBoxLayout;
 
 class HomeDrawer : public QWidget {
     Q_OBJECT

@@ -3,14 +3,13 @@
 // expanded, and the icon rail otherwise (at once when collapsing).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class ElidingLabel;
-class QStackedLayout;
-class QToolButton;
-class QVariantAnimation;
 
 class SidebarHeader : public QWidget {
     Q_OBJECT

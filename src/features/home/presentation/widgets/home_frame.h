@@ -1,7 +1,7 @@
 // Small frame pieces the home layouts share.
 #pragma once
 
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace HomeFrame {
 // A body inside `page`, centred and at most `maxWidth` wide; the caller gives it its layout.

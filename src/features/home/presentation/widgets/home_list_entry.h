@@ -11,9 +11,6 @@
 
 #include <functional>
 
-class ElidedLabel;
-class QLabel;
-
 class HomeListEntry : public QWidget {
     Q_OBJECT
 public:

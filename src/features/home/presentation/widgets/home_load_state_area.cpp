@@ -3,6 +3,7 @@
 #include "features/home/presentation/widgets/home_card.h"
 #include "features/home/presentation/widgets/home_content_parts.h"
 
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QVBoxLayout>
@@ -16,9 +17,7 @@ HomeLoadStateArea::HomeLoadStateArea(QString loadingName, QWidget* parent)
 QVBoxLayout* HomeLoadStateArea::replaceBody() {
     if (m_body) {
         m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-        m_body->deleteLater();
+        LayoutClearing::discard(m_body);
     }
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);

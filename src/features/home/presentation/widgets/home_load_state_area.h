@@ -6,13 +6,13 @@
 // Children: the spinner's box (named as given, e.g. "studentHomeLoading"), "homeErrorCard".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class QVBoxLayout;
 
 class HomeLoadStateArea : public QWidget {
     Q_OBJECT

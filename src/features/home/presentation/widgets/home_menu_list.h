@@ -2,6 +2,7 @@
 // scroll area. The entry of the selected menu index is highlighted; a tap reports its index.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/home/presentation/widgets/home_agent_navigation.h"
 
 #include <QScrollArea>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class HomeTabletNavItem;
-class QVBoxLayout;
 
 class HomeMenuList : public QScrollArea {
     Q_OBJECT

@@ -2,10 +2,10 @@
 // the side drawer, the page, and a two-item bottom navigation bar.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/home/presentation/widgets/home_shell_layout.h"
 
 class HomeDrawer;
-class QToolButton;
 
 class HomeMobileLayout : public HomeShellLayout {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // user may open. Outside the home shell it shows nothing.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "shell/home_menu_navigator.h"
 
 #include <QList>
@@ -10,12 +11,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QAbstractButton;
-class QHBoxLayout;
-class QLabel;
-class QScrollArea;
-class QToolButton;
 
 struct HomeShortcutItem {
     QString label;

@@ -6,6 +6,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/entrance_animation.h"
+#include "core/widgets/layout_clearing.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -39,10 +40,7 @@ void HomeRoleGreeting::follow() {
 
 void HomeRoleGreeting::build() {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(column);
     QString name = m_fallback;
     if (auto* auth = qobject_cast<AuthBloc*>(m_followed.data())) {
         if (const auto* s = std::get_if<AuthAuthenticated>(&auth->state());

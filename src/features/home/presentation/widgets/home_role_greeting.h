@@ -5,11 +5,12 @@
 // Children: "greetingTitle", "greetingSubtitle".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class StateHolder;
 
 class HomeRoleGreeting : public QWidget {

@@ -10,7 +10,6 @@
 
 class HomeAppBar;
 class HomeExpandableSidebar;
-class QVBoxLayout;
 
 class HomeShellLayout : public QWidget {
     Q_OBJECT

@@ -8,6 +8,7 @@
 // "statsCard_options".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "shell/home_content_hooks.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,7 +18,6 @@
 
 class DashboardStatsCubit;
 class FixedRatioGrid;
-class QVBoxLayout;
 class ResponsiveWatcher;
 
 class HomeStatsGrid : public QWidget {

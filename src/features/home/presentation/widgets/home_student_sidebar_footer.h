@@ -2,9 +2,9 @@
 // school) and the sign-out control, compact in the collapsed rail.
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QLabel;
+#include <QWidget>
 
 class HomeStudentSidebarFooter : public QWidget {
     Q_OBJECT

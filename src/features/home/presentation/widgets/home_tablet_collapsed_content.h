@@ -2,6 +2,7 @@
 // then the compact support footer and, for students, the compact student footer.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/home/presentation/widgets/home_tablet_nav_destinations.h"
 
 #include <QWidget>
@@ -10,8 +11,6 @@
 #include <optional>
 
 class HomeCustomerSupportSidebarFooter;
-class QToolButton;
-class QVBoxLayout;
 
 class HomeTabletCollapsedContent : public QWidget {
     Q_OBJECT

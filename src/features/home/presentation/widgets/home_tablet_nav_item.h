@@ -2,11 +2,11 @@
 // tile takes the primary colour on a light tint of it. A tap hands the tile's menu index back.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QAbstractButton>
 
 #include <functional>
-
-class QVariantAnimation;
 
 class HomeTabletNavItem : public QAbstractButton {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/entrance_animation.h"
+#include "core/widgets/layout_clearing.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -19,10 +20,7 @@ HomeWelcomeSection::HomeWelcomeSection(QWidget* parent) : QWidget(parent) {
 
 void HomeWelcomeSection::build() {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(column);
     auto* title =
         HomeLabels::make(QStringLiteral("Bonjour! 👋"), QStringLiteral("headlineSmall"), {.weight = 700}, this);
     title->setObjectName(QStringLiteral("welcomeTitle"));

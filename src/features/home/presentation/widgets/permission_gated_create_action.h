@@ -2,11 +2,11 @@
 // otherwise it takes no room at all.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
-
-class QToolButton;
 
 class PermissionGatedCreateAction : public QWidget {
     Q_OBJECT

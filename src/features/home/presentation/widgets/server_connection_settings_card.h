@@ -3,8 +3,9 @@
 // for those who manage the school, its QR code and the cloud-to-school copy with its progress.
 #pragma once
 
-#include "features/schools/presentation/flow/school_connection_service.h"
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/school_model.h"
+#include "features/schools/presentation/flow/school_connection_service.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,9 +16,6 @@
 #include <optional>
 
 class CustomButton;
-class QLabel;
-class QProgressBar;
-class QWidget;
 class SchoolCubit;
 class SettingsRadioTile;
 

@@ -2,10 +2,9 @@
 // The tile does not select itself: the card sets the selection from the state it follows.
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QLabel;
-class QRadioButton;
+#include <QWidget>
 
 class SettingsRadioTile : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/home_labels.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QLabel>
@@ -14,9 +15,7 @@ namespace StatsGridStates {
 void discard(QVBoxLayout* layout, QWidget*& body) {
     if (!body) return;
     layout->removeWidget(body);
-    body->hide();
-    body->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-    body->deleteLater();
+    LayoutClearing::discard(body);
     body = nullptr;
 }
 

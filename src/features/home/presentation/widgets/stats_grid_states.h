@@ -3,12 +3,11 @@
 // change; these fill the new body.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QString>
 
 #include <functional>
-
-class QVBoxLayout;
-class QWidget;
 
 namespace StatsGridStates {
 

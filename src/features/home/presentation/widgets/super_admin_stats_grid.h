@@ -6,6 +6,8 @@
 // "superAdminStatsGrid" holding "superAdminCard_schools", "_sections", "_levels", "_classes".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QPointer>
@@ -15,7 +17,6 @@
 #include <optional>
 
 class FixedRatioGrid;
-class QVBoxLayout;
 class ResponsiveWatcher;
 
 class SuperAdminStatsGrid : public QWidget {

@@ -33,7 +33,8 @@ CoursesPage::CoursesPage(QWidget* parent) : QWidget(parent) {
     m_message->setWordWrap(true);
     m_message->setEnabled(false);
     box->addWidget(m_message);
-    m_retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_messagePage);
+    m_retry =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_messagePage);
     m_retry->setObjectName(QStringLiteral("coursesPageRetry"));
     box->addWidget(m_retry, 0, Qt::AlignCenter);
     box->addStretch(1);

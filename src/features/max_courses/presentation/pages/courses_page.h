@@ -3,6 +3,7 @@
 // place until the user goes back.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/classes/data/models/class_room_model.h"
@@ -15,9 +16,6 @@
 
 class DegreeSchoolCubit;
 class NestedBackScope;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
 
 class CoursesPage : public QWidget {
     Q_OBJECT

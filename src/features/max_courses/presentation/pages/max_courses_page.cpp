@@ -67,7 +67,7 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_initialErrorLabel->setWordWrap(true);
     errorBox->addWidget(m_initialErrorLabel);
     auto* initialRetry =
-        new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_initialError);
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), m_initialError);
     initialRetry->setObjectName(QStringLiteral("maxCoursesInitialRetry"));
     errorBox->addWidget(initialRetry);
     connect(initialRetry, &QPushButton::clicked, this, [this] { m_state->loadInitialData(); });
@@ -194,7 +194,8 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
+    auto* retry =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorPage);
     retry->setObjectName(QStringLiteral("maxCoursesRetry"));
     errorLayout->addWidget(retry, 0, Qt::AlignCenter);
     connect(retry, &QPushButton::clicked, this, [this] { m_state->loadData(); });

@@ -3,6 +3,7 @@
 // read-only inside the option and degree pages.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/max_courses/presentation/state/max_courses_grid_state.h"
 
 #include <QPointer>
@@ -13,17 +14,7 @@ class CourseStudyHoursConfigCard;
 class CreateCourseForm;
 class MaxCoursesTableModel;
 class MaxCoursesTitleDelegate;
-class QTimer;
-class QVBoxLayout;
 class StudyHoursCellDelegate;
-class QComboBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QTableView;
-class QWidget;
 
 class MaxCoursesPage : public QWidget {
     Q_OBJECT

@@ -78,8 +78,8 @@ QList<Record> ofDegree(const QList<Record>& records, DegreeRef Record::*degreeRe
     return out;
 }
 
-template <typename Record>
-bool classMatchesSide(qint64 classId, const std::optional<QString>& rawId, const std::optional<Record>& nested,
+template <typename Nested, typename Record>
+bool classMatchesSide(qint64 classId, const std::optional<QString>& rawId, const Nested& nested,
                       const Record& pairSide) {
     if (classId != 0 && classId == pairSide.id) return true;
     if (rawId && (*rawId == apiRef(pairSide) || *rawId == pairSide.routeId())) return true;

@@ -3,11 +3,10 @@
 // while the placeholder is shown.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/utils/while_shown.h"
 
 #include <QWidget>
-
-class QVariantAnimation;
 
 class ClassChipsShimmer : public QWidget {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "features/max_courses/presentation/widgets/option_max_courses_view.h"
 
+#include "core/theme/font_scale.h"
+
 #include "features/max_courses/presentation/pages/max_courses_page.h"
 
 #include <QBoxLayout>
@@ -14,7 +16,7 @@ OptionMaxCoursesView::OptionMaxCoursesView(OptionModel option, QWidget* parent) 
     hint->setObjectName(QStringLiteral("optionMaxCoursesHint"));
     hint->setEnabled(false);
     QFont f = hint->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
+    FontScale::scale(f, 0.9);
     hint->setFont(f);
     column->addWidget(hint);
     column->addSpacing(8);

@@ -2,10 +2,9 @@
 // small turning circle while it is saved, and a one-line editor with the unit "h".
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "core/utils/qt_fwd.h"
 
-class QTableView;
-class QTimer;
+#include <QStyledItemDelegate>
 
 class StudyHoursCellDelegate : public QStyledItemDelegate {
 public:

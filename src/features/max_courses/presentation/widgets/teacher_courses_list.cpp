@@ -7,6 +7,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/font_scale.h"
 #include "core/widgets/catalogue_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/mobile_list_card.h"
@@ -37,7 +38,7 @@ TeacherCoursesList::TeacherCoursesList(OpenCourse onOpenCourse, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Mes cours"), content);
     title->setObjectName(QStringLiteral("teacherCoursesTitle"));
     QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
+    FontScale::scale(f, 1.4);
     f.setBold(true);
     title->setFont(f);
     column->addWidget(title);
@@ -55,7 +56,8 @@ TeacherCoursesList::TeacherCoursesList(OpenCourse onOpenCourse, QWidget* parent)
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
     errorLayout->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorCard);
+    auto* retry =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), errorCard);
     retry->setObjectName(QStringLiteral("teacherCoursesRetry"));
     errorLayout->addWidget(retry, 0, Qt::AlignCenter);
     connect(retry, &QPushButton::clicked, this, [this] { load(); });

@@ -8,6 +8,7 @@
 #include "features/courses/presentation/utils/teacher_course_scope.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,11 +16,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 struct TaughtCourseItem {
     CourseModel course;

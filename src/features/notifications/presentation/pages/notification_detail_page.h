@@ -2,6 +2,7 @@
 // payroll hint and, for an application update, "Mettre à jour".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/notifications/data/datasources/notifications_remote_datasource.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,11 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class NotificationDetailPage : public QWidget {
     Q_OBJECT

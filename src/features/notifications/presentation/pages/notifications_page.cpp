@@ -98,21 +98,13 @@ NotificationsPage::NotificationsPage(QWidget* parent) : QWidget(parent) {
     m_errorLabel = failed.message;
     m_stack->addWidget(failed.widget);
 
-    auto* emptyView = new QWidget(m_stack);
-    auto* emptyLayout = new QVBoxLayout(emptyView);
-    emptyLayout->addStretch(1);
-    auto* bell = new QLabel(emptyView);
     QColor faded = AppTheme::current().secondaryText;
     faded.setAlphaF(0.5);
-    bell->setPixmap(AppIcons::pixmap(QStringLiteral("notifications_none_outlined"), 64, faded));
-    bell->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(bell);
-    auto* emptyText = new QLabel(QStringLiteral("Aucune notification"), emptyView);
-    emptyText->setObjectName(QStringLiteral("emptyNotifications"));
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyText);
-    emptyLayout->addStretch(1);
-    m_stack->addWidget(emptyView);
+    const LoadStatePages::NoticeLook bell{
+        .icon = QStringLiteral("notifications_none_outlined"), .iconSize = 64, .iconColour = faded};
+    m_stack->addWidget(LoadStatePages::notice(m_stack, QStringLiteral("Aucune notification"),
+                                              QStringLiteral("emptyNotifications"), bell)
+                           .widget);
 
     auto* listPage = new QWidget(m_stack);
     auto* listLayout = new QVBoxLayout(listPage);

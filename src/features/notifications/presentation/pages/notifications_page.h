@@ -2,6 +2,7 @@
 // scrolling near the end, long texts expanded in place, "Tout lire".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/notifications/data/datasources/notifications_remote_datasource.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,10 +15,6 @@
 class NotificationTileDelegate;
 class NotificationsListModel;
 class PageAppBar;
-class QLabel;
-class QListView;
-class QPushButton;
-class QStackedWidget;
 
 class NotificationsPage : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // store; a host without a push client registers nothing.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "platform/plugins.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,8 +16,6 @@
 
 #include <functional>
 #include <optional>
-
-class QTimer;
 
 class PushNotificationService : public QObject {
     Q_OBJECT

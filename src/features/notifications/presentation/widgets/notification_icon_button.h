@@ -2,9 +2,9 @@
 // notifications page.
 #pragma once
 
-#include <QToolButton>
+#include "core/utils/qt_fwd.h"
 
-class QLabel;
+#include <QToolButton>
 
 class NotificationIconButton : public QToolButton {
     Q_OBJECT

@@ -11,13 +11,11 @@
 // below, 800 ms each, later by 100 ms per slide index.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "core/utils/responsive_helper.h"
 #include "features/onboarding/data/models/onboarding_item.h"
 
 #include <QWidget>
-
-class QLabel;
-class QVBoxLayout;
 
 class OnboardingPageContent : public QWidget {
     Q_OBJECT

@@ -4,11 +4,11 @@
 // covers most of the view: it changes, with currentChanged(), as the movement passes half-way.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-
-class QVariantAnimation;
 
 class SlidesView : public QWidget {
     Q_OBJECT

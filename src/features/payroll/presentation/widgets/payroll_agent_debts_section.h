@@ -11,6 +11,7 @@
 #include "features/payroll/domain/payroll_debts.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,15 +21,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QDialog;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 class PayrollAgentDebtsSection : public QWidget {
     Q_OBJECT

@@ -5,18 +5,13 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QList>
 
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
 
 class PayrollBulkEditDialog : public QDialog {
     Q_OBJECT

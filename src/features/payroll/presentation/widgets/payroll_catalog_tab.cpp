@@ -16,6 +16,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -201,9 +202,7 @@ void PayrollCatalogTab::showInPlace(QWidget* screen) {
     if (m_inPlace) {
         // Out of the tree at once (the screen may be the one whose callback runs now), deleted later.
         m_stack->removeWidget(m_inPlace);
-        m_inPlace->hide();
-        m_inPlace->setParent(nullptr);
-        m_inPlace->deleteLater();
+        LayoutClearing::discard(m_inPlace);
     }
     m_inPlace = screen;
     if (screen) m_stack->addWidget(screen);

@@ -16,6 +16,7 @@
 
 #include "core/state/load_state.h"
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -30,11 +31,6 @@
 
 class NestedBackScope;
 class PayrollReferenceLists;
-class QComboBox;
-class QLabel;
-class QStackedWidget;
-class QTabWidget;
-class QVBoxLayout;
 class CircularSpinner;
 
 class PayrollCatalogTab : public QWidget {

@@ -14,6 +14,7 @@
 #include "features/payroll/domain/payroll_formula.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,14 +25,6 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
 class PayrollFormulaBuilder;
 class BusyButtonRing;
 

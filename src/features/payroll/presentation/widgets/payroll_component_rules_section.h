@@ -6,6 +6,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,8 +17,6 @@
 
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
 class CircularSpinner;
 
 class PayrollComponentRulesSection : public QWidget {

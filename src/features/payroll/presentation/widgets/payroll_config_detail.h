@@ -13,6 +13,7 @@
 #include "features/payroll/domain/payroll_records.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,19 +24,12 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QToolButton;
 class BusyButtonRing;
 class PayrollComponentRulesSection;
 class PayrollFormulaBuilder;
 class PayrollLinkedComponentsCard;
 class PayrollManualMassEntryPage;
 class NestedBackScope;
-class QScrollArea;
 
 class PayrollConfigDetail : public QWidget {
     Q_OBJECT

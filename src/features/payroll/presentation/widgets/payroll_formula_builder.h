@@ -5,17 +5,13 @@
 // text and decides what to send. The panel talks to no server.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/payroll/domain/payroll_formula.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
 class PayrollFormulaTokenStrip;
 
 class PayrollFormulaBuilder : public QWidget {

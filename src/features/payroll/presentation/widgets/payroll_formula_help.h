@@ -2,14 +2,13 @@
 // function and well-known profile variable, and the dialog that shows one.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 #include <utility>
-
-class QDialog;
-class QWidget;
 
 struct PayrollFormulaHelpEntry {
     QString title;

@@ -10,6 +10,7 @@
 #include "features/payroll/domain/payroll_records.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,8 +22,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
 class PayrollOverrideDialog;
 
 struct PayrollLinkedEntry {

@@ -13,25 +13,17 @@
 
 #include "core/state/load_state.h"
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 class PayrollMassEntryModel;
 class PayrollMassEntryView;
 

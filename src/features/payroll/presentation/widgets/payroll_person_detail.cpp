@@ -188,7 +188,6 @@ PayrollPersonDetail::PayrollPersonDetail(QString degreeSchoolId, PayrollRemoteDa
     title->setObjectName(QStringLiteral("personDetailName"));
     title->setTextFormat(Qt::PlainText);
     PayrollTextStyles::setRole(title, AppTheme::TextRole::titleLarge, true);
-    m_title = title;
     headerRow->addWidget(title, 1);
     m_delete = headerButton(QStringLiteral("delete"), QStringLiteral("Supprimer l'agent"),
                             QStringLiteral("personDetailDelete"), header, theme.error);

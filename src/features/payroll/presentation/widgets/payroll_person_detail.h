@@ -9,6 +9,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,14 +22,6 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QStackedWidget;
-class QTabWidget;
-class QToolButton;
-class QVBoxLayout;
 class BusyButtonRing;
 class PayrollAgentDebtsSection;
 class PayrollPersonPaymentSection;
@@ -101,7 +94,6 @@ private:
     std::optional<QDate> m_hireDate;
 
     // Header.
-    QLabel* m_title = nullptr;
     QToolButton* m_delete = nullptr;
     QToolButton* m_edit = nullptr;
     QToolButton* m_cancel = nullptr;

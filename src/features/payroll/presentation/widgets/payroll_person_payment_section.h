@@ -10,6 +10,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,12 +21,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class PayrollPersonPaymentSection : public QWidget {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "core/state/load_state.h"
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,12 +27,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class NestedBackScope;
 class PayrollPersonDetail;
 class PayrollReferenceLists;

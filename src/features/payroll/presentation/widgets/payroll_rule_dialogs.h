@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,12 +14,6 @@
 #include <QString>
 
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 // The amount field's decoration: with the payroll currency label L, "Montant * (L)", the line
 // "Saisie en devise de paie : L" and L after the value; without it, "Montant *" and the line

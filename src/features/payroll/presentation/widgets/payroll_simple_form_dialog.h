@@ -3,13 +3,12 @@
 // saves them while the dialog stays open with what was typed; the caller closes it on success.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QString>
-
-class QPushButton;
-class QWidget;
 
 struct PayrollFieldSpec {
     QString key;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QColor>
 #include <QList>
@@ -10,14 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-class QWidget;
 
 namespace PayrollWidgetParts {
 

@@ -19,6 +19,7 @@
 #include "core/utils/json_parse.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/first_show.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "shell/agent_permissions.h"
@@ -510,10 +511,7 @@ void PayrollPage::runPeriodAction(const JsonObject& period, const QString& value
 
 void PayrollPage::refreshPeriods() {
     if (!m_periodsLayout) return;
-    while (QLayoutItem* item = m_periodsLayout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_periodsLayout);
     m_periodsEmpty->setVisible(m_periods.isEmpty());
     const QString selected = selectedPeriodUuid();
     const AppTheme& theme = AppTheme::current();

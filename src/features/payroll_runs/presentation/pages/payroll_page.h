@@ -10,6 +10,7 @@
 #include "features/payroll/data/datasources/payroll_remote_datasource.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,12 +27,6 @@ class PayrollDeductionsTab;
 class PayrollPersonnelTab;
 class PayrollReferenceLists;
 class PayrollRunsTable;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
-class QVBoxLayout;
-class QWidget;
 
 class PayrollPage : public QWidget {
     Q_OBJECT

@@ -32,6 +32,20 @@
 
 using PayrollRunValues::text;
 
+namespace {
+
+// A button of the toolbar or of the selection bar, added to `flow`, in the style sheet's
+// `variant` when one is given.
+QPushButton* barButton(const QString& label, const QString& name, const char* variant, FlowLayout* flow, QWidget* bar) {
+    auto* button = new QPushButton(label, bar);
+    button->setObjectName(name);
+    if (variant) button->setProperty("variant", variant);
+    flow->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
 QWidget* PayrollPage::buildRunsTab() {
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("payrollRunsTab"));
@@ -53,22 +67,16 @@ QWidget* PayrollPage::buildRunsTab() {
 
     auto* toolbar = new QWidget(m_runsBody);
     auto* flow = new FlowLayout(toolbar, 8);
-    m_calculateButton = new QPushButton(QStringLiteral("▶ Calculer tous les agents"), toolbar);
-    m_calculateButton->setObjectName(QStringLiteral("payrollCalculateAll"));
-    m_validateButton = new QPushButton(QStringLiteral("✔ Valider la paie"), toolbar);
-    m_validateButton->setObjectName(QStringLiteral("payrollValidatePeriod"));
-    m_refreshButton = new QPushButton(QStringLiteral("Actualiser"), toolbar);
-    m_refreshButton->setObjectName(QStringLiteral("payrollRunsRefresh"));
-    m_refreshButton->setProperty("variant", "outlined");
-    m_statePdfButton = new QPushButton(QStringLiteral("État PDF"), toolbar);
-    m_statePdfButton->setObjectName(QStringLiteral("payrollStatePdf"));
-    m_statePdfButton->setProperty("variant", "outlined");
-    m_justificationButton = new QPushButton(QStringLiteral("PJ Paie PDF"), toolbar);
-    m_justificationButton->setObjectName(QStringLiteral("payrollJustificationPdf"));
-    m_justificationButton->setProperty("variant", "outlined");
-    for (QPushButton* b :
-         {m_calculateButton, m_validateButton, m_refreshButton, m_statePdfButton, m_justificationButton})
-        flow->addWidget(b);
+    m_calculateButton = barButton(QStringLiteral("▶ Calculer tous les agents"), QStringLiteral("payrollCalculateAll"),
+                                  nullptr, flow, toolbar);
+    m_validateButton =
+        barButton(QStringLiteral("✔ Valider la paie"), QStringLiteral("payrollValidatePeriod"), nullptr, flow, toolbar);
+    m_refreshButton =
+        barButton(QStringLiteral("Actualiser"), QStringLiteral("payrollRunsRefresh"), "outlined", flow, toolbar);
+    m_statePdfButton =
+        barButton(QStringLiteral("État PDF"), QStringLiteral("payrollStatePdf"), "outlined", flow, toolbar);
+    m_justificationButton =
+        barButton(QStringLiteral("PJ Paie PDF"), QStringLiteral("payrollJustificationPdf"), "outlined", flow, toolbar);
     layout->addWidget(toolbar);
     connect(m_calculateButton, &QPushButton::clicked, this, [this] { QCoro::connect(calculateAll(), this, [] {}); });
     connect(m_validateButton, &QPushButton::clicked, this, [this] {
@@ -88,16 +96,13 @@ QWidget* PayrollPage::buildRunsTab() {
     auto* sel = new FlowLayout(m_selectionBar, 8);
     m_selectionCount = PlainLabel::create(QString(), m_selectionBar, QStringLiteral("payrollSelectionCount"), false);
     m_selectionCount->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    m_validateSelection = new QPushButton(QStringLiteral("Valider la sélection"), m_selectionBar);
-    m_validateSelection->setObjectName(QStringLiteral("payrollValidateSelection"));
-    m_pdfSelection = new QPushButton(QStringLiteral("PDF sélection"), m_selectionBar);
-    m_pdfSelection->setObjectName(QStringLiteral("payrollPdfSelection"));
-    m_pdfSelection->setProperty("variant", "outlined");
-    auto* clear = new QPushButton(QStringLiteral("Tout désélectionner"), m_selectionBar);
-    clear->setObjectName(QStringLiteral("payrollClearSelection"));
-    clear->setProperty("variant", "text");
-    for (QWidget* w : std::initializer_list<QWidget*>{m_selectionCount, m_validateSelection, m_pdfSelection, clear})
-        sel->addWidget(w);
+    sel->addWidget(m_selectionCount);
+    m_validateSelection = barButton(QStringLiteral("Valider la sélection"), QStringLiteral("payrollValidateSelection"),
+                                    nullptr, sel, m_selectionBar);
+    m_pdfSelection = barButton(QStringLiteral("PDF sélection"), QStringLiteral("payrollPdfSelection"), "outlined", sel,
+                               m_selectionBar);
+    QPushButton* clear = barButton(QStringLiteral("Tout désélectionner"), QStringLiteral("payrollClearSelection"),
+                                   "text", sel, m_selectionBar);
     layout->addWidget(m_selectionBar);
     connect(m_validateSelection, &QPushButton::clicked, this,
             [this] { QCoro::connect(validateSelectedRuns(), this, [] {}); });

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -636,10 +637,7 @@ void PcResponsiveTable::fillCell(Shown& shown, const PcColumn& column, const PcC
                                     ? Qt::AlignRight | Qt::AlignVCenter
                                     : Qt::AlignLeft | Qt::AlignVCenter;
     if (cell.widget || cell.badge || !cell.actions.isEmpty()) {
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (item->widget()) item->widget()->deleteLater();
-            delete item;
-        }
+        LayoutClearing::deleteLater(layout);
         shown.label = nullptr;
         shown.sub = nullptr;
         QWidget* w = cell.widget ? cell.widget(shown.box) : pcControl(cell, shown.box);

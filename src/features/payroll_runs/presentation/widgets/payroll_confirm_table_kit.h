@@ -7,6 +7,8 @@
 // (updateCell) instead of building the table again on every keystroke.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QList>
@@ -18,10 +20,6 @@
 
 class PcCellDelegate;
 class PcTextModel;
-class QGridLayout;
-class QScrollArea;
-class QTableView;
-class QVBoxLayout;
 
 enum class PcRole { title, value, badge, action };
 

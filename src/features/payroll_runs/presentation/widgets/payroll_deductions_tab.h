@@ -12,6 +12,7 @@
 
 #include "core/state/load_state.h"
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,12 +22,6 @@
 #include <optional>
 
 class QAbstractTableModel;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
-class QToolButton;
 
 class PayrollDeductionsTab : public QWidget {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "features/payroll_runs/domain/payroll_run_values.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -16,8 +17,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class QTableView;
 
 class PayrollRunsModel : public QAbstractTableModel {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "features/payroll_runs/domain/payroll_tranche.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,15 +18,6 @@
 #include <optional>
 
 class PcResponsiveTable;
-class QBoxLayout;
-class QButtonGroup;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-class QVBoxLayout;
 
 class PayrollTrancheConfirmPage : public QWidget {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include "core/widgets/chip.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
@@ -360,13 +361,7 @@ void TreasuryPayrollConfirmationsTab::rebuildList() {
     m_cards->setUpdatesEnabled(false);
     m_lazy.clear();
     m_details.clear();
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(m_cardsLayout);
     if (m_rows.isEmpty() || m_visible.isEmpty()) {
         auto* card = new QFrame(m_cards);
         card->setObjectName(QStringLiteral("confirmationsEmpty"));

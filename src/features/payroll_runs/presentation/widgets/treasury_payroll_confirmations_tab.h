@@ -17,6 +17,7 @@
 #include "shell/treasury_payroll_hooks.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -31,12 +32,6 @@
 class Chip;
 class NestedBackScope;
 class PayrollTrancheConfirmPage;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 class TreasuryListToolbar;
 
 class TreasuryPayrollConfirmationsTab : public QWidget {

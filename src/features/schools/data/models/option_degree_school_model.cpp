@@ -2,6 +2,8 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -15,8 +17,6 @@ void readRelation(const JsonObject& json, std::string_view key, qint64& id, std:
     ref = JsonParse::asText(value);
 }
 
-Json refOrId(const std::optional<QString>& ref, qint64 id) { return ref ? JsonFields::text(ref) : Json(id); }
-
 }  // namespace
 
 OptionDegreeSchoolModel OptionDegreeSchoolModel::fromJson(const Json& json) {
@@ -26,21 +26,16 @@ OptionDegreeSchoolModel OptionDegreeSchoolModel::fromJson(const Json& json) {
 OptionDegreeSchoolModel OptionDegreeSchoolModel::fromJson(const JsonObject& json) {
     OptionDegreeSchoolModel m;
     m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid)
-        m.id = JsonParse::derivedId(*m.uuid);
+    m.id = RecordIdentity::idFromJson(json, m.uuid);
     readRelation(json, "degree_school_id", m.degreeSchoolId, m.degreeSchoolRef);
     readRelation(json, "school_year_id", m.schoolYearId, m.schoolYearRef);
     readRelation(json, "option_id", m.optionId, m.optionRef);
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     m.deletedAt = JsonParse::asText(json, "deleted_at");
-    if (const JsonObject* d = JsonFields::strictObject(json, "degree_school"))
-        m.degreeSchool = DegreeSchoolModel::fromJson(*d);
-    if (const JsonObject* y = JsonFields::strictObject(json, "school_year"))
-        m.schoolYear = SchoolYearModel::fromJson(*y);
-    if (const JsonObject* o = JsonFields::strictObject(json, "option")) m.option = OptionModel::fromJson(*o);
+    m.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
+    m.schoolYear = JsonRecords::strictRecord<SchoolYearModel>(json, "school_year");
+    m.option = JsonRecords::strictRecord<OptionModel>(json, "option");
     return m;
 }
 
@@ -48,9 +43,9 @@ JsonObject OptionDegreeSchoolModel::toJson() const {
     JsonObject o;
     o["id"] = id;
     o["uuid"] = JsonFields::text(uuid);
-    o["degree_school_id"] = refOrId(degreeSchoolRef, degreeSchoolId);
-    o["school_year_id"] = refOrId(schoolYearRef, schoolYearId);
-    o["option_id"] = refOrId(optionRef, optionId);
+    o["degree_school_id"] = JsonFields::refOr(degreeSchoolRef, degreeSchoolId);
+    o["school_year_id"] = JsonFields::refOr(schoolYearRef, schoolYearId);
+    o["option_id"] = JsonFields::refOr(optionRef, optionId);
     o["created_at"] = JsonFields::text(createdAt);
     o["updated_at"] = JsonFields::text(updatedAt);
     o["deleted_at"] = JsonFields::text(deletedAt);

@@ -4,6 +4,7 @@
 // section that arrived without its degree is completed in the background for its label.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/auth/data/models/school_model.h"
@@ -17,8 +18,6 @@
 #include <optional>
 
 class DegreeSchoolCubit;
-class QDialog;
-class QVBoxLayout;
 class SchoolCubit;
 
 class HomeSchoolDegreeInfo : public QWidget {

@@ -5,9 +5,6 @@
 
 #include <functional>
 
-class QLabel;
-class QPushButton;
-
 class HomeSchoolErrorView : public QWidget {
     Q_OBJECT
 public:

@@ -9,9 +9,10 @@
 // school chosen or created, the set-up finished or put off) call HomeSchoolFlowHandler::refresh().
 #pragma once
 
-#include "features/auth/data/models/user_model.h"
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/auth/data/models/school_model.h"
+#include "features/auth/data/models/user_model.h"
 #include "features/schools/presentation/utils/school_essential_setup_status.h"
 
 #include <qcoro/qcorotask.h>
@@ -24,7 +25,6 @@
 #include <optional>
 
 class DegreeSchoolCubit;
-class QVBoxLayout;
 class SchoolCubit;
 class UserCubit;
 

@@ -103,7 +103,8 @@ void SchoolEssentialSetupAlertAction::showSheet() {
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
 
-    auto* configure = new QPushButton(AppIcons::icon(QStringLiteral("tune")), QStringLiteral("Configurer maintenant"));
+    auto* configure =
+        new QPushButton(AppIcons::onFilled(QStringLiteral("tune")), QStringLiteral("Configurer maintenant"));
     configure->setObjectName(QStringLiteral("essentialSetupAlertConfigureButton"));
     configure->setEnabled(school.has_value());
     column->addWidget(configure);

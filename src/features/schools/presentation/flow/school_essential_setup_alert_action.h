@@ -2,13 +2,12 @@
 // of what is missing, a sheet listing it, and the way to the wizard or to the page concerned.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/schools/presentation/utils/school_essential_setup_status.h"
 
 #include <QWidget>
 
 #include <optional>
-
-class QToolButton;
 
 class SchoolEssentialSetupAlertAction : public QWidget {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/cache_refresh_banner.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -231,12 +232,7 @@ public:
     bool filled = false;
 
 private:
-    void clearCards() {
-        while (QLayoutItem* item = cardsLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    }
+    void clearCards() { LayoutClearing::deleteNow(cardsLayout); }
 };
 
 CitiesPage::CitiesPage(QWidget* parent) : QWidget(parent) {

@@ -9,6 +9,7 @@
 // "cityCountryFilter", "cityProvinceFilter".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/schools/presentation/utils/geography_lookups.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,10 +17,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QStackedWidget;
-class QTabWidget;
-class QLabel;
 
 class CitiesPage : public QWidget {
     Q_OBJECT

@@ -8,9 +8,10 @@
 // "degreeSchoolCitiesError", "degreeSchoolCitiesRetryButton", "degreeSchoolSubmitButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+#include "features/academic/data/models/degree_model.h"
 #include "features/auth/data/datasources/auth_remote_requests.h"
 #include "features/auth/data/models/city_model.h"
-#include "features/academic/data/models/degree_model.h"
 #include "features/auth/data/models/degree_school_model.h"
 #include "features/auth/data/models/school_model.h"
 
@@ -27,9 +28,6 @@ class AddressFormFields;
 class AuthRemoteDataSource;
 class CustomButton;
 class CustomTextField;
-class QComboBox;
-class QLabel;
-class QPushButton;
 
 class CreateDegreeSchoolPage : public QWidget {
     Q_OBJECT

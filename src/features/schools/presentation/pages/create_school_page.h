@@ -6,6 +6,7 @@
 // "createSchoolSubmitButton", "createSchoolSavingIndicator".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/city_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,8 +19,6 @@
 class AddressFormFields;
 class CustomButton;
 class CustomTextField;
-class QLabel;
-class QVBoxLayout;
 
 class CreateSchoolPage : public QWidget {
     Q_OBJECT

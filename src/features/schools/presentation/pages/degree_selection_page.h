@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class CustomButton;
 class DegreeSchoolCubit;
 class TappableCard;
 

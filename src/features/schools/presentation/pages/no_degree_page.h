@@ -2,11 +2,10 @@
 // users who may create schools, "Configurer les sections", which opens the set-up of sections.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/school_model.h"
 
 #include <QWidget>
-
-class QVBoxLayout;
 
 class NoDegreePage : public QWidget {
     Q_OBJECT

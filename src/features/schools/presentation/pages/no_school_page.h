@@ -2,9 +2,9 @@
 // "Aucune école", and for users who may create schools, "Créer une école".
 #pragma once
 
-#include <QWidget>
+#include "core/utils/qt_fwd.h"
 
-class QVBoxLayout;
+#include <QWidget>
 
 class NoSchoolPage : public QWidget {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
 #include "features/academic/data/datasources/regimes_remote_datasource.h"
 #include "features/schools/presentation/state/school_cubit.h"
@@ -133,7 +134,7 @@ SchoolDetailContent::SchoolDetailContent(SchoolModel school, std::function<void(
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    FontScale::scale(titleFont, 1.3);
     m_title->setFont(titleFont);
     header->addWidget(m_title, 1);
     m_testChip = new QLabel(QStringLiteral("TEST"));
@@ -199,7 +200,7 @@ SchoolDetailContent::SchoolDetailContent(SchoolModel school, std::function<void(
     m_configureServer = new QPushButton(QStringLiteral("Configurer le serveur"));
     m_configureServer->setObjectName(QStringLiteral("configureServerButton"));
     connect(m_configureServer, &QPushButton::clicked, this, [this] { editLocalMode(); });
-    m_showQr = new QPushButton(AppIcons::icon(QStringLiteral("qr_code")), QStringLiteral("Afficher le QR"));
+    m_showQr = new QPushButton(AppIcons::onFilled(QStringLiteral("qr_code")), QStringLiteral("Afficher le QR"));
     m_showQr->setObjectName(QStringLiteral("showQrButton"));
     connect(m_showQr, &QPushButton::clicked, this, [this] {
         const QString web = m_school.localWebBaseUrl.value_or(QString());

@@ -6,6 +6,7 @@
 // "showQrButton", "testSchoolSwitch", "purgeButton"; value labels "value_<label>".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/regime_model.h"
 #include "features/auth/data/models/school_model.h"
 
@@ -15,14 +16,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 class SchoolDetailContent : public QWidget {
     Q_OBJECT

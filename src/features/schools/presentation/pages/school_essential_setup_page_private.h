@@ -4,10 +4,11 @@
 
 #include "features/schools/presentation/pages/school_essential_setup_page.h"
 
+#include "core/utils/qt_fwd.h"
+#include "features/academic/data/models/degree_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/auth/data/models/address_model.h"
-#include "features/academic/data/models/degree_model.h"
 #include "features/schools/presentation/utils/degree_school_degree_key.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 
@@ -19,9 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-
-class QPushButton;
-class QVBoxLayout;
 
 // One study hour being edited; times as HH:MM:SS.
 struct EssentialHourRow {

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 class PageAppBar;
-class QVBoxLayout;
 class SchoolCubit;
 class TappableCard;
 

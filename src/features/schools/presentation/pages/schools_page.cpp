@@ -8,12 +8,14 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/entrance_animation.h"
 #include "core/widgets/home_stats_card.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/mobile_list_card.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -183,7 +185,7 @@ SchoolsPage::SchoolsPage(QWidget* parent) : QWidget(parent) {
     auto* title = new QLabel(QStringLiteral("Écoles"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    FontScale::scale(bold, 1.3);
     title->setFont(bold);
     column->addWidget(title);
     column->addWidget(new QLabel(QStringLiteral("Visualisez toutes les écoles existantes dans le système.")));
@@ -379,10 +381,7 @@ void SchoolsPage::refreshList() {
 
     const auto& schools = m_index.schools();
     if (ResponsiveHelper::isMobile(this)) {
-        while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        LayoutClearing::deleteNow(m_cardsLayout);
         for (int n = 0; n < visible.size(); ++n) {
             const SchoolModel& s = schools[visible[n]];
             const int row = visible[n];

@@ -7,6 +7,7 @@
 // "schoolsCards", "schoolsCount", "schoolsEmpty", "schoolsNoMatch", "stat_<Écoles|Pays|Provinces|Villes>".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/schools/presentation/utils/school_list_index.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,9 +18,6 @@ class CustomSearchBar;
 class HomeStatsCard;
 class NestedBackScope;
 class PendingSchoolsSection;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 class SchoolDetailContent;
 class TailwindDataTable;
 

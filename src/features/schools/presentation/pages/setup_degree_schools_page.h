@@ -4,8 +4,9 @@
 // again. The page closes with the created degree schools.
 #pragma once
 
-#include "features/auth/data/models/address_model.h"
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/degree_model.h"
+#include "features/auth/data/models/address_model.h"
 #include "features/auth/data/models/school_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,8 +16,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QVBoxLayout;
 
 class SetupDegreeSchoolsPage : public QWidget {
     Q_OBJECT

@@ -32,35 +32,39 @@ CheckOutcome failedCheck(const char* what, const std::exception& e) {
     return answeredByServer(e) ? CheckOutcome::missing : CheckOutcome::unanswered;
 }
 
-QCoro::Task<CheckOutcome> checkOptions(ApiClient client, QString ref) {
+// A check of one list of the degree school, missing when `isEmpty` says so of the answer. The
+// caller awaits this at once, while `answer` outlives it.
+template <typename T, typename IsEmpty>
+QCoro::Task<CheckOutcome> outcomeOf(const char* what, QCoro::Task<T>& answer, IsEmpty isEmpty) {
     try {
-        const OptionDegreeSchoolsRemoteDataSource source(client);
-        const auto organised = co_await source.getByDegreeSchool(ref);
-        co_return organised.isEmpty() ? CheckOutcome::missing : CheckOutcome::present;
+        const T value = co_await std::move(answer);
+        co_return isEmpty(value) ? CheckOutcome::missing : CheckOutcome::present;
     } catch (const std::exception& e) {
-        co_return failedCheck("options", e);
+        co_return failedCheck(what, e);
     }
+}
+
+QCoro::Task<CheckOutcome> checkOptions(ApiClient client, QString ref) {
+    const OptionDegreeSchoolsRemoteDataSource source(client);
+    auto answer = source.getByDegreeSchool(ref);
+    const auto isEmpty = [](const auto& organised) { return organised.isEmpty(); };
+    co_return co_await outcomeOf("options", answer, isEmpty);
 }
 
 QCoro::Task<CheckOutcome> checkStudyDays(ApiClient client, QString ref) {
-    try {
-        const StudyDaysRemoteDataSource source(client);
-        const auto selection = co_await source.getDegreeSchoolStudyDays(ref);
-        co_return selection.selectedIds.isEmpty() && selection.studyDays.isEmpty() ? CheckOutcome::missing
-                                                                                   : CheckOutcome::present;
-    } catch (const std::exception& e) {
-        co_return failedCheck("study days", e);
-    }
+    const StudyDaysRemoteDataSource source(client);
+    auto answer = source.getDegreeSchoolStudyDays(ref);
+    const auto isEmpty = [](const auto& selection) {
+        return selection.selectedIds.isEmpty() && selection.studyDays.isEmpty();
+    };
+    co_return co_await outcomeOf("study days", answer, isEmpty);
 }
 
 QCoro::Task<CheckOutcome> checkStudyHours(ApiClient client, QString ref) {
-    try {
-        const StudyHoursRemoteDataSource source(client);
-        const auto hours = co_await source.getStudyHoursByDegreeSchool(ref);
-        co_return hours.isEmpty() ? CheckOutcome::missing : CheckOutcome::present;
-    } catch (const std::exception& e) {
-        co_return failedCheck("study hours", e);
-    }
+    const StudyHoursRemoteDataSource source(client);
+    auto answer = source.getStudyHoursByDegreeSchool(ref);
+    const auto isEmpty = [](const auto& hours) { return hours.isEmpty(); };
+    co_return co_await outcomeOf("study hours", answer, isEmpty);
 }
 
 }  // namespace

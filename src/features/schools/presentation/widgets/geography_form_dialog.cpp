@@ -7,6 +7,7 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/json.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/save_cancel_row.h"
@@ -126,7 +127,7 @@ void GeographyFormDialog::buildFields() {
     auto* title = new QLabel(m_isEdit ? texts.editTitle : texts.createTitle);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     outer->addWidget(title);
     QVBoxLayout* fields = ScrollingColumn::addTo(outer);

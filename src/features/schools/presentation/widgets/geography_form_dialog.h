@@ -7,6 +7,7 @@
 // "provinceCombo", "cancelButton", "saveButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/schools/presentation/utils/geography_lookups.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,9 +16,6 @@
 #include <QPointer>
 
 class CitiesPage;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 class GeographyFormDialog : public QDialog {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/busy_button_ring.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/mobile_list_card.h"
 #include "features/schools/presentation/utils/school_list_index.h"
 
@@ -266,11 +267,7 @@ void PendingSchoolsSection::refresh() {
     m_count->setText(QString::number(m_pendingSchools.size()));
     // A short list: its rows are rebuilt as a whole.
     // (later: a click handler of the old rows may still be running)
-    if (m_rows) {
-        m_rows->hide();
-        m_rows->setParent(nullptr);
-        m_rows->deleteLater();
-    }
+    LayoutClearing::discard(m_rows);
     m_rows = new QWidget;
     m_boxLayout->addWidget(m_rows);
     if (ResponsiveHelper::isMobile(this)) {

@@ -7,6 +7,7 @@
 // Children: "pendingProgress", "pendingBox", "pendingCount"; per row "approve_<id>", "reject_<id>".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/school_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,11 +17,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class QGridLayout;
-class QLabel;
-class QProgressBar;
-class QVBoxLayout;
 
 class PendingSchoolsSection : public QWidget {
     Q_OBJECT

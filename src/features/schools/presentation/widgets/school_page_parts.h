@@ -7,6 +7,7 @@
 #include "core/widgets/responsive_column.h"
 #include "core/widgets/tappable_card.h"
 
+#include "core/utils/qt_fwd.h"
 #include "core/utils/responsive_helper.h"
 #include "platform/plugins.h"
 
@@ -16,14 +17,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-
-class QHBoxLayout;
-class QKeyEvent;
-class QMouseEvent;
-class QLabel;
-class QScrollArea;
-class QToolButton;
-class QVBoxLayout;
 
 namespace SchoolPageParts {
 

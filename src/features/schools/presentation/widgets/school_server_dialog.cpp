@@ -146,7 +146,7 @@ SchoolServerDialog::SchoolServerDialog(QString schoolName, std::optional<QString
     column->addWidget(notesLabel);
     column->addWidget(m_notes);
 
-    m_qr = new QPushButton(AppIcons::icon(QStringLiteral("qr_code")), QStringLiteral("Afficher le QR"));
+    m_qr = new QPushButton(AppIcons::onFilled(QStringLiteral("qr_code")), QStringLiteral("Afficher le QR"));
     m_qr->setObjectName(QStringLiteral("dialogQrButton"));
     column->addWidget(m_qr, 0, Qt::AlignLeft);
     m_error = new QLabel;

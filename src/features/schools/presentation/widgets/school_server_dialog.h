@@ -9,18 +9,12 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 
 struct SchoolServerSettings {
     bool enabled = false;

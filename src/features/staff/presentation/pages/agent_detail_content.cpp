@@ -20,6 +20,7 @@
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -517,10 +518,7 @@ void AgentDetailContent::addInfoGroup(QVBoxLayout* column, const QString& title,
 }
 
 void AgentDetailContent::refreshView() {
-    while (QLayoutItem* item = m_viewLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_viewLayout);
     if (!m_agent) return;
     const JsonObject* user = AgentDisplay::agentUser(*m_agent);
     const JsonObject& person = objectOf(user, "person");

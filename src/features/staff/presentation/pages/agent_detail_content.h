@@ -15,6 +15,7 @@
 #include "features/auth/data/models/city_model.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,11 +30,6 @@
 class AgentEditForm;
 class AgentTeachingAssignmentSection;
 class AgentWeeklyAvailabilitySection;
-class QTabBar;
-class QLabel;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 class RefreshScrollArea;
 
 class AgentDetailContent : public QWidget {

@@ -16,6 +16,7 @@
 #include "core/state/scope.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
@@ -338,10 +339,7 @@ void AgentsPage::refreshTable() {
 }
 
 void AgentsPage::refreshCards() {
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_cardsLayout);
     const QList<AgentDisplay::AgentGroup> groups = AgentDisplay::groupAgentsByUser(m_assignments);
     const int from = m_meta && m_meta->from ? *m_meta->from : 1;
     for (int i = 0; i < groups.size(); ++i) {

@@ -14,6 +14,7 @@
 
 #include "core/utils/json.h"
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,12 +30,6 @@ class AgentDetailContent;
 class CreateAgentForm;
 class CustomSearchBar;
 class NestedBackScope;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class RefreshScrollArea;
 class TailwindDataTable;
 

@@ -1,7 +1,7 @@
 // Lays a teaching picker page over a host widget's whole area and keeps it sized with the host.
 #pragma once
 
-class QWidget;
+#include "core/utils/qt_fwd.h"
 
 namespace AssignmentPickerOverlay {
 

@@ -2,6 +2,8 @@
 
 #include "features/auth/presentation/widgets/address_form_fields.h"
 
+#include "core/widgets/layout_clearing.h"
+
 AddressFormFields* AgentAddressFields::rebuild(AddressFormFields* previous, bool mobile,
                                                const std::optional<QString>& city, const QList<CityModel>& cities,
                                                const QString& name, QWidget* parent) {
@@ -13,9 +15,7 @@ AddressFormFields* AgentAddressFields::rebuild(AddressFormFields* previous, bool
         latitude = previous->latitude();
         longitude = previous->longitude();
         altitude = previous->altitude();
-        previous->hide();
-        previous->setParent(nullptr);
-        previous->deleteLater();
+        LayoutClearing::discard(previous);
     }
     AddressFormFields::Options options;
     options.layout = mobile ? AddressFormFields::Layout::card : AddressFormFields::Layout::formRow;

@@ -3,13 +3,14 @@
 // other form with what was typed.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 class AddressFormFields;
-class QWidget;
 struct CityModel;
 
 namespace AgentAddressFields {

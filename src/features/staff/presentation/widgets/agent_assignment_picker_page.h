@@ -8,18 +8,13 @@
 // "pickerNoneButton" / "pickerValidateButton" (titular) and "pickerAddButton" (courses).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 class AgentTeachingAssignmentSectionState;
 class Chip;
-class QComboBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
-class QPushButton;
-class QWidget;
 
 class AgentAssignmentPickerPage : public QWidget {
     Q_OBJECT

@@ -18,14 +18,12 @@
 #include "features/auth/data/models/city_model.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QLineEdit;
 
 class AgentEditForm : public QWidget {
     Q_OBJECT

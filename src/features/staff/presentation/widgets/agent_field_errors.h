@@ -2,14 +2,12 @@
 // and hidden again as soon as the user edits the field.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QMap>
 #include <QString>
 
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QWidget;
 
 class AgentFieldErrors {
 public:

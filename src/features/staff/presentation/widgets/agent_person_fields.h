@@ -8,6 +8,7 @@
 // "addressFields".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/auth/data/models/city_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -22,12 +23,6 @@
 
 class AddressFormFields;
 class AgentFieldErrors;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
-class QWidget;
 
 class AgentPersonFields {
 public:

@@ -3,6 +3,7 @@
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
 #include "core/utils/role_titles.h"
+#include "core/widgets/layout_clearing.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -30,11 +31,7 @@ void AgentRoleBoxes::build(QVBoxLayout* column) {
 
 void AgentRoleBoxes::setSelected(QStringList roles) {
     m_selected = std::move(roles);
-    for (QCheckBox* box : std::as_const(m_boxes)) {
-        box->hide();
-        box->setParent(nullptr);
-        box->deleteLater();
-    }
+    for (QCheckBox* box : std::as_const(m_boxes)) LayoutClearing::discard(box);
     m_boxes.clear();
     QStringList keys = CreateAgentForm::roleKeys();
     for (const QString& role : std::as_const(m_selected))

@@ -5,17 +5,13 @@
 // "editRolesFrame"): "rolesFrame" with "role_<key>", "rolesError".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QVBoxLayout;
-class QWidget;
 
 class AgentRoleBoxes {
 public:

@@ -9,6 +9,8 @@
 // "totalHoursValue" and one "troncGroupLine" per common-core group.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QPointer>
@@ -21,11 +23,6 @@
 class AgentAssignmentPickerPage;
 struct AgentCourseClassAssignment;
 class AgentTeachingAssignmentSectionState;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 class AgentTeachingAssignmentSection : public QWidget {
     Q_OBJECT

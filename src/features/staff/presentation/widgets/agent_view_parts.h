@@ -1,10 +1,9 @@
 // Small widgets the staff screens make the same way.
 #pragma once
 
-class QLabel;
+#include "core/utils/qt_fwd.h"
+
 class QString;
-class QToolButton;
-class QWidget;
 
 namespace AgentViewParts {
 

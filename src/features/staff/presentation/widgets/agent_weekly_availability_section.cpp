@@ -10,6 +10,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/log.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -382,14 +383,7 @@ QWidget* AgentWeeklyAvailabilitySection::buildDayTile(int index, const StudyDayM
 
 void AgentWeeklyAvailabilitySection::refresh() {
     // Rebuilt on the next turn: a chip or a box must not be deleted inside its own signal.
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::detachAndDeleteLater(m_body);
     m_savingLabel->setVisible(m_saving);
     m_configuredLabel->setVisible(m_configured && !m_dirty);
     auto centred = [this](const QString& name, const QString& text) {

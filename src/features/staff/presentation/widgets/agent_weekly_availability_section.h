@@ -13,6 +13,7 @@
 // "dayExpand" and the "hourChip_<m>" chips), "availabilitySave".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 #include "features/timetable_rules/data/models/teacher_availability_slot_model.h"
@@ -26,10 +27,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 class AgentWeeklyAvailabilitySection : public QWidget {
     Q_OBJECT

@@ -25,6 +25,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/phone_number_field.h"
 
@@ -508,14 +509,10 @@ void CreateAgentForm::syncTeacherSections() {
         // the section's full week.
         if (m_teaching) {
             m_teaching->closeOpenPicker();
-            m_teaching->hide();
-            m_teaching->setParent(nullptr);
-            m_teaching->deleteLater();
+            LayoutClearing::discard(m_teaching);
             m_teaching.clear();
         }
-        m_availability->hide();
-        m_availability->setParent(nullptr);
-        m_availability->deleteLater();
+        LayoutClearing::discard(m_availability);
         m_availability.clear();
     }
 }
@@ -599,10 +596,7 @@ void CreateAgentForm::setExistingUser(std::optional<JsonObject> user) {
 }
 
 void CreateAgentForm::refreshExistingNotice() {
-    while (QLayoutItem* item = m_existingNoticeLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_existingNoticeLayout);
     if (!m_existingUser) return;
     m_existingNoticeLayout->addWidget(ExistingPersonViews::profileCard(*m_existingUser, m_existingNotice));
     const QList<JsonObject> assignments = ExistingPersonViews::existingAssignments(*m_existingUser);

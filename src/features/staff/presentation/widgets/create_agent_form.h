@@ -26,6 +26,7 @@
 #include "features/auth/data/models/city_model.h"
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -45,14 +46,6 @@ class AgentTeachingAssignmentSection;
 class AgentWeeklyAvailabilitySection;
 class PhoneNumberField;
 class PhoneNumberInputController;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 class CircularSpinner;
 
 class CreateAgentForm : public QWidget {

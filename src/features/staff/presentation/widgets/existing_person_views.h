@@ -5,11 +5,9 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QString>
-
-class QDialog;
-class QWidget;
 
 namespace ExistingPersonViews {
 

@@ -10,7 +10,9 @@
 #include "core/network/api_endpoints.h"
 #include "core/network/api_envelope.h"
 #include "core/network/user_facing_error.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
@@ -106,7 +108,7 @@ StudentCourseDetailContent::StudentCourseDetailContent(CourseModel course, std::
     auto* title = PlainLabel::create(m_course.title, this, QStringLiteral("studentCourseTitle"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     title->setMaximumHeight(QFontMetrics(bold).lineSpacing() * 2 + 4);
     titles->addWidget(title);
@@ -300,13 +302,7 @@ QCoro::Task<> StudentCourseDetailContent::loadCourseHolders() {
 }
 
 void StudentCourseDetailContent::rebuildHolderList() {
-    while (QLayoutItem* item = m_holderList->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(m_holderList);
     for (const CourseHolderModel& holder : std::as_const(m_holders))
         m_holderList->addWidget(holderCard(holder, m_holderList->parentWidget()));
     m_holderList->addStretch();

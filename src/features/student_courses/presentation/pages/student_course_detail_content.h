@@ -15,6 +15,7 @@
 #include "features/courses/data/models/course_model.h"
 
 #include "core/utils/course_api_id.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,10 +26,6 @@
 
 class CourseMaterialsTab;
 class CourseProfAiTab;
-class QLabel;
-class QStackedWidget;
-class QTabWidget;
-class QVBoxLayout;
 
 class StudentCourseDetailContent : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // started (a refresh, another student) is dropped.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/student_courses/presentation/state/student_courses_loader.h"
 #include "features/students/data/models/student_model.h"
 
@@ -16,9 +17,6 @@
 
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
-class QTableView;
 class RefreshScrollArea;
 class StudentCourseDetailContent;
 class StudentCoursesTableModel;

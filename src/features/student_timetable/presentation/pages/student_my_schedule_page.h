@@ -13,6 +13,7 @@
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,8 +22,6 @@
 
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
 class ScheduleTable;
 
 class StudentMySchedulePage : public QWidget {

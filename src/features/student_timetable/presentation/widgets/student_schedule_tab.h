@@ -10,6 +10,7 @@
 #include "features/timetable/domain/schedule_teacher_occupancy.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -19,11 +20,6 @@
 #include <optional>
 
 class CircularSpinner;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QStackedWidget;
-class QVBoxLayout;
 class ScheduleTable;
 class StudentScheduleSheet;
 

@@ -1,5 +1,6 @@
 #include "features/students/data/models/birth_model.h"
 
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "features/students/data/models/student_json.h"
 
@@ -48,8 +49,8 @@ JsonObject BirthModel::toJson() const {
     const Json day = date ? Json(JsonValue::fromQString(dateText())) : Json(nullptr);
     out["date"] = day;
     out["date_of_birth"] = day;
-    out["place"] = StudentJson::orNull(place);
-    out["place_of_birth"] = StudentJson::orNull(place);
+    out["place"] = JsonFields::text(place);
+    out["place_of_birth"] = JsonFields::text(place);
     return out;
 }
 

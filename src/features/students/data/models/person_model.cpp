@@ -1,5 +1,6 @@
 #include "features/students/data/models/person_model.h"
 
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "features/students/data/models/student_json.h"
 
@@ -23,9 +24,9 @@ JsonObject PersonModel::toJson() const {
     JsonObject out;
     out["id"] = id;
     out["last_name"] = JsonValue::fromQString(lastName);
-    out["middle_name"] = StudentJson::orNull(middleName);
+    out["middle_name"] = JsonFields::text(middleName);
     out["first_name"] = JsonValue::fromQString(firstName);
-    out["gender"] = StudentJson::orNull(gender);
+    out["gender"] = JsonFields::text(gender);
     out["full_name"] = JsonValue::fromQString(fullName);
     return out;
 }

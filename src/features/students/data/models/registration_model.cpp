@@ -1,5 +1,6 @@
 #include "features/students/data/models/registration_model.h"
 
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
 #include "features/students/data/models/student_json.h"
@@ -83,31 +84,31 @@ const F::Field<R> kClassRoomId{"class_room_id", {}, F::None,
                                },
                                [](const R& a, const R& b) { return a.classRoomId == b.classRoomId; }};
 
-Json textOrNull(const std::optional<QString>& v) { return StudentJson::orNull(v); }
-
 template <std::optional<QString> R::*M>
 F::Field<R> looseText(std::string_view key) {
-    return F::Field<R>{key, {}, F::None,
-                       [](R& r, const JsonObject& json, const F::Field<R>& f) { r.*M = StudentJson::text(json, f.key); },
-                       [](const R& r, JsonObject& out, const F::Field<R>& f) {
-                           out[f.key] = textOrNull(r.*M);
-                       },
-                       [](const R& a, const R& b) { return a.*M == b.*M; }};
+    return F::Field<R>{
+        key,
+        {},
+        F::None,
+        [](R& r, const JsonObject& json, const F::Field<R>& f) { r.*M = StudentJson::text(json, f.key); },
+        [](const R& r, JsonObject& out, const F::Field<R>& f) { out[f.key] = JsonFields::text(r.*M); },
+        [](const R& a, const R& b) { return a.*M == b.*M; }};
 }
 
 // The school's name comes from the class room as the server sends it; the offline store does
 // not keep that nesting, so the flat "school_name" written below is read back when the class
 // room gives none.
-const F::Field<R> kSchoolName{"school_name", {}, F::None,
-                              [](R& r, const JsonObject& json, const F::Field<R>&) {
-                                  const Json* room = classRoomValue(json);
-                                  if (room && room->is_object()) r.schoolName = schoolNameOf(room->get_object());
-                                  if (!r.schoolName) r.schoolName = StudentJson::text(json, "school_name");
-                              },
-                              [](const R& r, JsonObject& out, const F::Field<R>&) {
-                                  out["school_name"] = textOrNull(r.schoolName);
-                              },
-                              [](const R& a, const R& b) { return a.schoolName == b.schoolName; }};
+const F::Field<R> kSchoolName{
+    "school_name",
+    {},
+    F::None,
+    [](R& r, const JsonObject& json, const F::Field<R>&) {
+        const Json* room = classRoomValue(json);
+        if (room && room->is_object()) r.schoolName = schoolNameOf(room->get_object());
+        if (!r.schoolName) r.schoolName = StudentJson::text(json, "school_name");
+    },
+    [](const R& r, JsonObject& out, const F::Field<R>&) { out["school_name"] = JsonFields::text(r.schoolName); },
+    [](const R& a, const R& b) { return a.schoolName == b.schoolName; }};
 
 const F::Field<R> kSchoolYear{"school_year", {}, F::None,
                               [](R& r, const JsonObject& json, const F::Field<R>&) {

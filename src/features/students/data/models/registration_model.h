@@ -7,6 +7,7 @@
 #include "features/academic/data/models/school_year_model.h"
 #include "features/classes/data/models/class_room_model.h"
 
+#include "core/utils/boxed.h"
 #include "core/utils/json.h"
 #include "core/utils/student_registration_labels.h"
 
@@ -26,7 +27,7 @@ struct RegistrationModel {
     std::optional<QString> deactivatedAt;
     std::optional<QString> schoolName;
     std::optional<SchoolYearModel> schoolYear;
-    std::optional<ClassRoomModel> classRoom;
+    Boxed<ClassRoomModel> classRoom;  // on the heap: a list of students carries one per enrolment
 
     // Throws std::invalid_argument when "school_year" is present and not an object, or when the
     // class room or the school year cannot be read.

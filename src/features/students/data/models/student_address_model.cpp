@@ -1,5 +1,6 @@
 #include "features/students/data/models/student_address_model.h"
 
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "features/students/data/models/student_json.h"
 
@@ -36,12 +37,12 @@ JsonObject StudentAddressModel::toJson() const {
     out["id"] = id;
     out["commune"] = JsonValue::fromQString(commune);
     out["avenue"] = JsonValue::fromQString(avenue);
-    out["number"] = StudentJson::orNull(number);
+    out["number"] = JsonFields::text(number);
     out["city_id"] = cityId;
     out["province_id"] = provinceId;
     out["country_id"] = countryId;
-    out["lat"] = StudentJson::orNull(latitude);
-    out["long"] = StudentJson::orNull(longitude);
-    out["altitude"] = StudentJson::orNull(altitude);
+    out["lat"] = JsonFields::decimal(latitude);
+    out["long"] = JsonFields::decimal(longitude);
+    out["altitude"] = JsonFields::decimal(altitude);
     return out;
 }

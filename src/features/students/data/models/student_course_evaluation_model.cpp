@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -11,8 +12,7 @@ StudentCourseEvaluationModel StudentCourseEvaluationModel::fromJson(const JsonOb
     e.title = JsonParse::asText(json, "title").value_or(QString());
     e.question = JsonParse::asText(json, "question");
     e.max = JsonParse::asDoubleOr(JsonParse::field(json, "max"), 0);
-    if (const JsonObject* score = JsonFields::strictObject(json, "score"))
-        e.score = StudentEvaluationScoreModel::fromJson(*score);
+    e.score = JsonRecords::strictRecord<StudentEvaluationScoreModel>(json, "score");
     return e;
 }
 

@@ -64,7 +64,7 @@ StudentGradeBlockModel<Course> StudentGradeBlockModel<Course>::fromJson(const Js
 template <class Course>
 JsonObject StudentGradeBlockModel<Course>::toJson() const {
     JsonObject o;
-    o["id"] = StudentGradesJson::idOrUuid(id, uuid);
+    o["id"] = JsonFields::refOr(uuid, id);
     o["uuid"] = JsonFields::text(uuid);
     o["title"] = JsonFields::text(title);
     o["abbreviation"] = JsonFields::text(abbreviation);

@@ -30,9 +30,4 @@ QList<const JsonObject*> objectList(const JsonObject& json, std::string_view key
     return out;
 }
 
-Json idOrUuid(qint64 id, const std::optional<QString>& uuid) {
-    if (uuid) return JsonFields::text(*uuid);
-    return Json(id);
-}
-
 }  // namespace StudentGradesJson

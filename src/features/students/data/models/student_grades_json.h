@@ -15,7 +15,5 @@ bool flag(const Json& value);
 // The objects of the list under `key`; empty when absent or null. Throws std::invalid_argument
 // for a value that is not a list or an item that is not an object.
 QList<const JsonObject*> objectList(const JsonObject& json, std::string_view key);
-// The id to write back: the UUID when known, else the integer id.
-Json idOrUuid(qint64 id, const std::optional<QString>& uuid);
 
 }  // namespace StudentGradesJson

@@ -26,10 +26,4 @@ const JsonObject* strictObject(const JsonObject& map, std::string_view key) {
     return &JsonParse::asObjectMap(value);
 }
 
-Json orNull(const std::optional<QString>& text) { return text ? Json(JsonValue::fromQString(*text)) : Json(nullptr); }
-
-Json orNull(const std::optional<qint64>& number) { return number ? Json(*number) : Json(nullptr); }
-
-Json orNull(const std::optional<double>& number) { return number ? Json(*number) : Json(nullptr); }
-
 }  // namespace StudentJson

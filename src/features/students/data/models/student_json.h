@@ -20,8 +20,4 @@ std::optional<QString> strictText(const JsonObject& map, std::string_view key);
 // of another kind.
 const JsonObject* strictObject(const JsonObject& map, std::string_view key);
 
-Json orNull(const std::optional<QString>& text);
-Json orNull(const std::optional<qint64>& number);
-Json orNull(const std::optional<double>& number);
-
 }  // namespace StudentJson

@@ -1,5 +1,6 @@
 #include "features/students/data/models/student_model.h"
 
+#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 #include "features/students/data/models/student_json.h"
 
@@ -88,11 +89,10 @@ StudentModel StudentModel::fromJson(const JsonObject& json) {
 }
 
 JsonObject StudentModel::toJson() const {
-    using StudentJson::orNull;
     JsonObject out;
-    out["id"] = uuid ? Json(JsonValue::fromQString(*uuid)) : Json(id);
-    out["uuid"] = orNull(uuid);
-    out["user_id"] = orNull(userId);
+    out["id"] = JsonFields::refOr(uuid, id);
+    out["uuid"] = JsonFields::text(uuid);
+    out["user_id"] = JsonFields::integer(userId);
     out["person"] = person ? Json(person->toJson()) : Json(nullptr);
     out["birth"] = birth ? Json(birth->toJson()) : Json(nullptr);
     out["student_id"] = studentId ? Json(studentId->toJson()) : Json(nullptr);
@@ -105,26 +105,26 @@ JsonObject StudentModel::toJson() const {
     } else {
         out["registrations"] = nullptr;
     }
-    out["registrations_count"] = orNull(registrationsCount);
-    out["payments_count"] = orNull(paymentsCount);
-    out["nationality"] = orNull(nationality);
-    out["origin_province"] = orNull(originProvince);
-    out["origin_district"] = orNull(originDistrict);
-    out["origin_territory"] = orNull(originTerritory);
-    out["origin_sector"] = orNull(originSector);
-    out["origin_village"] = orNull(originVillage);
-    out["languages_spoken"] = orNull(languagesSpoken);
-    out["previous_school"] = orNull(previousSchool);
-    out["father_name"] = orNull(fatherName);
-    out["father_profession"] = orNull(fatherProfession);
-    out["mother_name"] = orNull(motherName);
-    out["mother_profession"] = orNull(motherProfession);
-    out["guardian_name"] = orNull(guardianName);
-    out["guardian_profession"] = orNull(guardianProfession);
-    out["contact_phone"] = orNull(contactPhone);
-    out["contact_address"] = orNull(contactAddress);
-    out["created_at"] = orNull(createdAt);
-    out["updated_at"] = orNull(updatedAt);
+    out["registrations_count"] = JsonFields::integer(registrationsCount);
+    out["payments_count"] = JsonFields::integer(paymentsCount);
+    out["nationality"] = JsonFields::text(nationality);
+    out["origin_province"] = JsonFields::text(originProvince);
+    out["origin_district"] = JsonFields::text(originDistrict);
+    out["origin_territory"] = JsonFields::text(originTerritory);
+    out["origin_sector"] = JsonFields::text(originSector);
+    out["origin_village"] = JsonFields::text(originVillage);
+    out["languages_spoken"] = JsonFields::text(languagesSpoken);
+    out["previous_school"] = JsonFields::text(previousSchool);
+    out["father_name"] = JsonFields::text(fatherName);
+    out["father_profession"] = JsonFields::text(fatherProfession);
+    out["mother_name"] = JsonFields::text(motherName);
+    out["mother_profession"] = JsonFields::text(motherProfession);
+    out["guardian_name"] = JsonFields::text(guardianName);
+    out["guardian_profession"] = JsonFields::text(guardianProfession);
+    out["contact_phone"] = JsonFields::text(contactPhone);
+    out["contact_address"] = JsonFields::text(contactAddress);
+    out["created_at"] = JsonFields::text(createdAt);
+    out["updated_at"] = JsonFields::text(updatedAt);
     if (pendingSync) out["_pending_sync"] = true;
     return out;
 }

@@ -1,8 +1,7 @@
 #include "features/students/data/models/student_schedules_context_model.h"
 
-#include "features/timetable/data/models/course_schedules_context_model.h"
-
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -19,10 +18,9 @@ StudentSchedulesContextModel StudentSchedulesContextModel::fromJson(const Json& 
     }
     if (const JsonObject* school = JsonParse::asObjectMapOrNull(JsonParse::field(object, "degree_school")))
         c.degreeSchoolTitle = JsonParse::asText(*school, "title");
-    if (const JsonObject* year = JsonParse::asObjectMapOrNull(JsonParse::field(object, "school_year")))
-        c.schoolYear = SchoolYearModel::fromJson(*year);
-    c.schedules = scheduleContextList<ScheduleModel>(object, "schedules");
-    c.studyDays = scheduleContextList<StudyDayModel>(object, "study_days");
-    c.studyHours = scheduleContextList<StudyHourModel>(object, "study_hours");
+    c.schoolYear = JsonRecords::lenientRecord<SchoolYearModel>(object, "school_year");
+    c.schedules = JsonRecords::lenientList<ScheduleModel>(object, "schedules");
+    c.studyDays = JsonRecords::lenientList<StudyDayModel>(object, "study_days");
+    c.studyHours = JsonRecords::lenientList<StudyHourModel>(object, "study_hours");
     return c;
 }

@@ -1,5 +1,7 @@
 #include "features/students/presentation/pages/student_detail_content.h"
 
+#include "core/theme/font_scale.h"
+
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/presentation/widgets/student_coming_soon_tab.h"
 #include "features/students/presentation/widgets/student_info_tab.h"
@@ -54,7 +56,7 @@ StudentDetailContent::StudentDetailContent(StudentModel student, Options options
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont bold = m_name->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     m_name->setFont(bold);
     names->addWidget(m_name);
     m_matricule = new QLabel(this);

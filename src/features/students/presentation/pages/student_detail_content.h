@@ -11,6 +11,7 @@
 // Children: "detailBackButton", "detailStudentName", "detailMatricule", "studentDetailTabs".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/students/data/models/student_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -22,9 +23,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QTabWidget;
-class QToolButton;
 class StudentInfoTab;
 class StudentSchoolingTab;
 

@@ -6,6 +6,7 @@
 // "situationNotFound", the detail.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/students/data/models/student_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,8 +16,6 @@
 
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
 class StudentDetailContent;
 
 class StudentMySituationPage : public QWidget {

@@ -16,12 +16,14 @@
 
 #include "core/navigation/dialogs.h"
 #include "core/navigation/nested_back_scope.h"
+#include "core/state/scope.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
 #include "core/utils/responsive_helper.h"
-#include "core/state/scope.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -127,7 +129,7 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     auto* title = PlainLabel::create(QStringLiteral("Élèves"), content, QStringLiteral("studentsTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    FontScale::scale(titleFont, 1.4);
     title->setFont(titleFont);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(title);
@@ -252,6 +254,14 @@ StudentsPage::StudentsPage(QWidget* parent) : QWidget(parent) {
     QCoro::connect(loadCurrentSchoolYear(), this, [] {});
     QCoro::connect(loadFilterNames(), this, [] {});
     loadPermissions();
+    // A page shown before the section is known (the page restored at sign-in, while the school
+    // still loads) loads its list and filter names once the section comes.
+    if (auto* degreeSchools = Scope::of<DegreeSchoolCubit>(this))
+        connect(degreeSchools, &DegreeSchoolCubit::changed, this, [this] {
+            QCoro::connect(loadFilterNames(), this, [] {});
+            if (m_permissionsLoaded && !m_restrictedTeacher && !m_schoolYearPending)
+                QCoro::connect(loadStudents(), this, [] {});
+        });
 }
 
 StudentsPage::~StudentsPage() { m_cubit->close(); }
@@ -474,10 +484,7 @@ void StudentsPage::refreshHeader() {
 
 void StudentsPage::refreshChips() {
     const StudentsState& s = m_cubit->state();
-    while (QLayoutItem* item = m_chipsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_chipsLayout);
     m_chips->setVisible(s.hasActiveFilters());
     if (!s.hasActiveFilters()) return;
     const QStringList labels = activeFilterLabels();
@@ -593,10 +600,7 @@ void StudentsPage::refreshTable() {
 }
 
 void StudentsPage::refreshCards() {
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_cardsLayout);
     const StudentsState& s = m_cubit->state();
     for (int i = 0; i < s.students.size(); ++i)
         m_cardsLayout->addWidget(StudentListCard::fromStudent(s.students[i], i + 1, [self = QPointer(this), student = s.students[i]] {

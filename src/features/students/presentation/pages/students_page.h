@@ -14,6 +14,7 @@
 // create card ("createStudentForm") above the list; a chosen student's detail in place of the list.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/students/data/models/student_model.h"
 
@@ -27,12 +28,6 @@
 #include <optional>
 
 class FlowLayout;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class CreateStudentForm;
 class CustomSearchBar;
 class NestedBackScope;

@@ -1,13 +1,12 @@
 // The profile of the student signed in, as the student's own screens read it.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/students/data/models/student_model.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
-class QWidget;
 
 namespace SignedInStudent {
 

@@ -12,12 +12,14 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/responsive_helper.h"
 #include "core/utils/student_class_change_motif.h"
 #include "core/utils/student_registration_labels.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/form_error_reveal.h"
 #include "core/widgets/identification_sheet_row.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/scrolling_column.h"
 
@@ -101,7 +103,7 @@ CreateStudentForm::CreateStudentForm(std::function<void()> onCreated, std::funct
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setUnderline(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    FontScale::scale(titleFont, 1.3);
     m_title->setFont(titleFont);
     top->addWidget(m_title, 1);
     m_closeButton = new QToolButton(card);
@@ -538,10 +540,7 @@ void CreateStudentForm::resetForm() {
 }
 
 void CreateStudentForm::refreshNotice() {
-    while (QLayoutItem* item = m_noticeLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_noticeLayout);
     m_notice->setVisible(m_existingStudent.has_value());
     if (!m_existingStudent) return;
     const StudentModel& student = *m_existingStudent;

@@ -14,6 +14,7 @@
 // confirmation "existingStudentDialog" with "existingNoButton" / "existingYesButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/students/data/models/student_model.h"
 
@@ -29,14 +30,6 @@
 #include <optional>
 
 class IdentificationSheetRow;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 class StudentClassCascade;
 
 class CreateStudentForm : public QWidget {

@@ -9,6 +9,7 @@
 // "cascadeEnrolledLabel", "cascadeFilterStatus".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
@@ -23,10 +24,6 @@
 #include <optional>
 
 class IdentificationSheetRow;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QStackedWidget;
 
 class StudentClassCascade : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "features/students/presentation/widgets/student_coming_soon_tab.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/widgets/plain_label.h"
 
 #include <QFrame>
@@ -36,7 +37,7 @@ StudentComingSoonTab::StudentComingSoonTab(const QString& icon, const QString& t
     auto* titleLabel = PlainLabel::centred(title, content, QStringLiteral("comingSoonTitle"));
     QFont bold = titleLabel->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     titleLabel->setFont(bold);
     column->addWidget(titleLabel);
     auto* pill = PlainLabel::centred(QStringLiteral("Bientôt disponible"), content, QStringLiteral("comingSoonPill"));

@@ -10,6 +10,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
 #include "core/utils/student_class_change_motif.h"
 #include "core/widgets/identification_sheet_row.h"
@@ -87,7 +88,7 @@ StudentInfoTab::StudentInfoTab(StudentModel student, UpdatedCallback onStudentUp
     title->setObjectName(QStringLiteral("infoTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    FontScale::scale(titleFont, 1.2);
     title->setFont(titleFont);
     header->addWidget(title, 1);
     m_editButton = new QToolButton(content);

@@ -11,6 +11,7 @@
 // "infoPhone"; "infoGenderView" / "infoGenderCombo", "infoClassView", the class cascade.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/students/data/models/student_model.h"
 
@@ -24,11 +25,6 @@
 #include <optional>
 
 class IdentificationSheetRow;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 class StudentClassCascade;
 
 class StudentInfoTab : public QWidget {

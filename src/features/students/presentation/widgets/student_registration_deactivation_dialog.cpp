@@ -1,6 +1,7 @@
 #include "features/students/presentation/widgets/student_registration_deactivation_dialog.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/student_registration_labels.h"
 
 #include <QComboBox>
@@ -63,7 +64,7 @@ StudentRegistrationDeactivationDialog::StudentRegistrationDeactivationDialog(int
     auto* title = wrapped(windowTitle(), body);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     column->addWidget(title);
     auto* explanation = wrapped(

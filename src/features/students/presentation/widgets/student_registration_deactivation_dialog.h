@@ -6,6 +6,8 @@
 // "deactivationNames", "deactivationCancel", "deactivationConfirm".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QDialog>
@@ -13,11 +15,6 @@
 #include <QStringList>
 
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 struct StudentRegistrationDeactivationResult {
     QString motif;               // "abandon", "maladie", "exclusion" or "autre"

@@ -2,7 +2,9 @@
 
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/student_registration_labels.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -165,7 +167,7 @@ QWidget* StudentSchoolingTab::sectionLabel(const QString& label, int count, cons
     QFont f = text->font();
     f.setWeight(QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    f.setPointSizeF(f.pointSizeF() * 0.85);
+    FontScale::scale(f, 0.85);
     text->setFont(f);
     line->addWidget(text);
     auto* badge = plain(QString::number(count), row);
@@ -247,10 +249,7 @@ void StudentSchoolingTab::refresh() {
         m_states->setCurrentIndex(EmptyPage);
         return;
     }
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_listLayout);
     if (!parts.current.isEmpty()) {
         m_listLayout->addWidget(sectionLabel(QStringLiteral("Année en cours"), int(parts.current.size()),
                                              QStringLiteral("sectionCurrent")));

@@ -7,6 +7,7 @@
 // "schoolingList" holding "sectionCurrent" / "sectionPast" and tiles "registrationTile".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/students/data/datasources/students_remote_datasource.h"
 #include "features/students/data/models/student_model.h"
 #include "features/students/data/models/student_schooling_response_model.h"
@@ -18,9 +19,6 @@
 
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 class RefreshScrollArea;
 
 class StudentSchoolingTab : public QWidget {

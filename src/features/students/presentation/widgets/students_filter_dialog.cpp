@@ -5,6 +5,7 @@
 #include "features/teacher_loads/data/datasources/academic_structure_remote_datasource.h"
 
 #include "core/network/user_facing_error.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/loading_indicator.h"
@@ -45,7 +46,7 @@ StudentsFilterDialog::StudentsFilterDialog(StudentsCubit* students, DegreeSchool
     auto* title = new QLabel(QStringLiteral("Filtres"), body);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     titleRow->addWidget(title);
     titleRow->addStretch();

@@ -6,6 +6,7 @@
 // "filterCloseButton", "filterError", "filterLoading".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/classes/data/models/class_room_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,8 +19,6 @@
 
 class DegreeSchoolCubit;
 class LoadingIndicator;
-class QComboBox;
-class QLabel;
 class StudentsCubit;
 
 class StudentsFilterDialog : public QDialog {

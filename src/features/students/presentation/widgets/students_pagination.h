@@ -6,13 +6,11 @@
 #pragma once
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QToolButton;
 
 class StudentsPagination : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "features/students/presentation/state/students_cubit.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ QLabel* counter(QWidget* parent, QHBoxLayout* row, const QString& glyph, const Q
     value->setObjectName(valueName);
     QFont bold = value->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     value->setFont(bold);
     auto* caption = new QLabel(label, card);
     caption->setStyleSheet(QStringLiteral("color:palette(mid);font-size:11px;"));

@@ -5,9 +5,10 @@
 // Children: "statTotal", "statMale", "statFemale" (the value labels).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
-class QLabel;
 class StudentsCubit;
 struct StudentsState;
 

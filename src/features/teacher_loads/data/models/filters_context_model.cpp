@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -12,12 +13,7 @@ namespace {
 // A present list must hold objects only: a wrong shape is a fault of the answer, not a gap.
 template <typename T>
 QList<T> objectList(const JsonObject& json, std::string_view key) {
-    QList<T> out;
-    const JsonArray* list = JsonFields::strictList(json, key);
-    if (!list) return out;
-    out.reserve(qsizetype(list->size()));
-    for (const Json& item : *list) out << T::fromJson(JsonParse::asObjectMap(item));
-    return out;
+    return JsonRecords::strictList<T>(json, key);
 }
 
 QString optionKey(const OptionModel& option) { return option.apiUuid().value_or(option.routeId()); }

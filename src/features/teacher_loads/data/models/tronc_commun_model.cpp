@@ -1,16 +1,13 @@
 #include "features/teacher_loads/data/models/tronc_commun_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 namespace {
 
 // The objects of a list, also when the list is wrapped in {"data": ...} (at any depth).
 QList<const JsonObject*> maps(const Json& value) {
-    if (const JsonObject* object = value.if_object()) {
-        const Json& data = JsonParse::field(*object, "data");
-        if (!data.is_null()) return maps(data);
-    }
-    return JsonParse::asObjectMapListOrNull(value).value_or(QList<const JsonObject*>());
+    return JsonParse::asObjectMapListOrNull(JsonRecords::unwrapData(value)).value_or(QList<const JsonObject*>());
 }
 
 // The text form of a present value; only an absent or null value takes the default.
@@ -22,9 +19,7 @@ QString textOr(const JsonObject& json, std::string_view key, const QString& fall
 
 template <typename T>
 QList<T> listOf(const JsonObject& json, std::string_view key) {
-    QList<T> out;
-    for (const JsonObject* item : maps(JsonParse::field(json, key))) out << T::fromJson(*item);
-    return out;
+    return JsonRecords::lenientList<T>(JsonRecords::unwrapData(JsonParse::field(json, key)));
 }
 
 }  // namespace
@@ -35,7 +30,8 @@ TroncCommunClassItem TroncCommunClassItem::fromJson(const JsonObject& json) {
     item.courseTitle = textOr(json, "course_title", item.courseTitle);
     item.classRoomId = textOr(json, "class_room_id", QString());
     item.classRoomTitle = textOr(json, "class_room_title", item.classRoomTitle);
-    if (const Json& group = JsonParse::field(json, "group_id"); !group.is_null()) item.groupId = JsonParse::asText(group);
+    if (const Json& group = JsonParse::field(json, "group_id"); !group.is_null())
+        item.groupId = JsonParse::asText(group);
     const Json& inGroup = JsonParse::field(json, "in_group");
     item.inGroup = inGroup.is_bool() && inGroup.as_bool();
     item.studyHours = JsonParse::asDoubleOr(JsonParse::field(json, "study_hours"), 0.0);

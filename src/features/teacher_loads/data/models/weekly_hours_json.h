@@ -5,6 +5,7 @@
 
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <QList>
 #include <QString>
@@ -32,10 +33,7 @@ inline const JsonObject* object(const JsonObject& json, std::string_view key) {
 }
 template <typename T>
 QList<T> objects(const JsonObject& json, std::string_view key) {
-    QList<T> out;
-    if (const auto items = JsonParse::asObjectMapListOrNull(JsonParse::field(json, key)))
-        for (const JsonObject* item : *items) out << T::fromJson(*item);
-    return out;
+    return JsonRecords::lenientList<T>(json, key);
 }
 
 }  // namespace WeeklyHoursJson

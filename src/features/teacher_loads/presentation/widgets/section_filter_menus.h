@@ -3,6 +3,7 @@
 // and the drop-downs filled from the list's LevelOptionClassFilter.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
@@ -14,8 +15,6 @@
 #include <optional>
 
 struct FiltersContextModel;
-class QComboBox;
-class QWidget;
 
 struct SectionFilterMenus {
     QList<LevelModel> levels;

@@ -6,6 +6,7 @@
 // right-aligned), the bar area, the total (48 wide). A bar is as long as the teacher's total over the largest total, never under 2 %.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/teacher_loads/data/models/teacher_weekly_hours_model.h"
 
 #include <QColor>
@@ -17,8 +18,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QFrame;
 
 namespace WeeklyHoursBars {
 

@@ -11,6 +11,7 @@
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/api_context_ids.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QEvent>
@@ -126,9 +127,7 @@ void TeachersWeeklyHoursChart::refresh() {
     }
     if (m_body) {
         m_bodyLayout->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);  // out of the tree at once, deleted once its events are done
-        m_body->deleteLater();
+        LayoutClearing::discard(m_body);
         m_body = nullptr;
         m_bars = nullptr;
     }

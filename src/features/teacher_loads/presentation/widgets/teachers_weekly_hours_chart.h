@@ -10,6 +10,7 @@
 // "weeklyHoursBars".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "shell/menu_id.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,9 +18,6 @@
 #include <QFrame>
 #include <QPointer>
 
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 class TeachersHorizontalBars;
 class TeachersWeeklyHoursCubit;
 

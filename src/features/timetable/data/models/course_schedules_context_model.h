@@ -17,7 +17,3 @@ struct CourseSchedulesContextModel {
     // Throws std::invalid_argument for a value that is not an object; a missing or odd list is empty.
     static CourseSchedulesContextModel fromJson(const Json& json);
 };
-
-// The object items of `json[key]` read by T::fromJson; empty when the key is absent or not a list.
-template <typename T>
-QList<T> scheduleContextList(const JsonObject& json, std::string_view key);

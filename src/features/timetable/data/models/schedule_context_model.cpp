@@ -2,31 +2,12 @@
 
 #include "core/utils/json_list.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
-template <typename T>
-QList<T> ScheduleContextModel::listOf(const JsonObject& json, std::string_view key) {
-    const QList<const JsonObject*> items = maps(JsonParse::field(json, key));
-    QList<T> out;
-    out.reserve(items.size());  // slots are large records: no regrowth
-    for (const JsonObject* item : items) out.emplaceBack(T::fromJson(*item));
-    return out;
-}
-
-template QList<ScheduleModel> ScheduleContextModel::listOf<ScheduleModel>(const JsonObject&, std::string_view);
-template QList<StudyDayModel> ScheduleContextModel::listOf<StudyDayModel>(const JsonObject&, std::string_view);
-template QList<StudyHourModel> ScheduleContextModel::listOf<StudyHourModel>(const JsonObject&, std::string_view);
-
 QList<const JsonObject*> ScheduleContextModel::maps(const Json& value) {
-    const Json* current = &value;
-    // A list wrapped in "data" objects, however deep.
-    while (const JsonObject* object = current->if_object()) {
-        const Json& data = JsonParse::field(*object, "data");
-        if (data.is_null()) break;
-        current = &data;
-    }
-    return JsonParse::asObjectMapListOrNull(*current).value_or(QList<const JsonObject*>{});
+    return JsonParse::asObjectMapListOrNull(JsonRecords::unwrapData(value)).value_or(QList<const JsonObject*>{});
 }
 
 ScheduleContextModel ScheduleContextModel::fromJson(const Json& json) {

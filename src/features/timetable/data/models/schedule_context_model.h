@@ -12,6 +12,7 @@
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
 #include "core/utils/json.h"
+#include "core/utils/json_records.h"
 
 #include <QList>
 
@@ -35,5 +36,7 @@ struct ScheduleContextModel {
     static QList<const JsonObject*> maps(const Json& value);
     // The records of the list under `key`, read as `maps` finds them (slots, study days and hours).
     template <typename T>
-    static QList<T> listOf(const JsonObject& json, std::string_view key);
+    static QList<T> listOf(const JsonObject& json, std::string_view key) {
+        return JsonRecords::lenientList<T>(JsonRecords::unwrapData(JsonParse::field(json, key)));
+    }
 };

@@ -39,7 +39,9 @@ constexpr F::Field<S> kFields[] = {
 
 }  // namespace
 
-qint64 scheduleLocalIdFromJson(const JsonObject& json) { return studyRecordLocalId(json, studyRecordUuid(json)); }
+qint64 scheduleLocalIdFromJson(const JsonObject& json) {
+    return RecordIdentity::idFromJson(json, studyRecordUuid(json));
+}
 
 ScheduleModel ScheduleModel::fromJson(const Json& json) { return fromJson(JsonParse::asObjectMap(json)); }
 

@@ -103,13 +103,6 @@ QHash<qint64, int> readCourseCounts(const Json& value, const IdIndex& courses) {
     return out;
 }
 
-template <typename T>
-QList<T> readModels(const JsonObject& json, std::string_view key) {
-    QList<T> out;
-    for (const JsonObject* item : maps(json, key)) out << T::fromJson(*item);
-    return out;
-}
-
 }  // namespace
 
 bool ScheduleProposalAnomaly::isError() const {
@@ -213,17 +206,17 @@ ScheduleProposalView ScheduleProposalView::fromJson(const JsonObject& json, cons
                                                     const QList<StudyDayModel>& studyDays,
                                                     const QList<StudyHourModel>& studyHours) {
     ScheduleProposalView v;
-    v.classRooms = readModels<ClassRoomModel>(json, "class_rooms");
+    v.classRooms = ScheduleContextModel::listOf<ClassRoomModel>(json, "class_rooms");
     if (v.classRooms.isEmpty()) v.classRooms = classRooms;
-    v.filterClassRooms = readModels<ClassRoomModel>(json, "filter_class_rooms");
+    v.filterClassRooms = ScheduleContextModel::listOf<ClassRoomModel>(json, "filter_class_rooms");
     if (v.filterClassRooms.isEmpty()) v.filterClassRooms = v.classRooms;
-    v.courses = readModels<CourseModel>(json, "courses");
+    v.courses = ScheduleContextModel::listOf<CourseModel>(json, "courses");
     if (v.courses.isEmpty()) v.courses = courses;
-    v.studyDays = readModels<StudyDayModel>(json, "study_days");
+    v.studyDays = ScheduleContextModel::listOf<StudyDayModel>(json, "study_days");
     if (v.studyDays.isEmpty()) v.studyDays = studyDays;
-    v.studyHours = readModels<StudyHourModel>(json, "study_hours");
+    v.studyHours = ScheduleContextModel::listOf<StudyHourModel>(json, "study_hours");
     if (v.studyHours.isEmpty()) v.studyHours = studyHours;
-    v.schedules = readModels<ScheduleModel>(json, "schedules");
+    v.schedules = ScheduleContextModel::listOf<ScheduleModel>(json, "schedules");
 
     Indexes ix;
     ix.classRooms.add(v.classRooms);

@@ -8,6 +8,7 @@
 // level and option): callers of another section never apply, acknowledge or cancel it.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable/data/models/timetable_generation_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,8 +18,6 @@
 
 #include <chrono>
 #include <optional>
-
-class QTimer;
 
 // The job's scope besides its section, as its starter gave it.
 struct TimetableJobScope {

@@ -3,11 +3,11 @@
 // a QWidgetAction.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
 
 class ScheduleActionMenuItem : public QWidget {
     Q_OBJECT

@@ -2,12 +2,12 @@
 // subtitle in parentheses on one line beneath (the teacher of the slot).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QFont>
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
 
 class ScheduleCourseCellLabel : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "features/timetable/presentation/widgets/schedule_empty_state.h"
 
 #include "core/theme/app_icons.h"
+#include "core/theme/font_scale.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,7 +17,7 @@ ScheduleEmptyState::ScheduleEmptyState(QWidget* parent) : QWidget(parent) {
     title->setObjectName(QStringLiteral("scheduleEmptyTitle"));
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    FontScale::scale(f, 1.15);
     title->setFont(f);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);

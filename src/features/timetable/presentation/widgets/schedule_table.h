@@ -10,6 +10,7 @@
 // column 0 is "HEURE", its model answers Qt::DisplayRole with the cell's entries joined by a line break).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable/data/models/schedule_model.h"
 
 #include <QSet>
@@ -17,10 +18,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QStackedWidget;
-class QTableView;
 
 struct ScheduleTableInput {
     QList<ScheduleModel> schedules;

@@ -2,14 +2,13 @@
 // an optional badge and an optional print button ("Imprimer l'horaire").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/classes/data/models/class_room_model.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
 
 class ScheduleTableTitle : public QWidget {
     Q_OBJECT

@@ -6,11 +6,12 @@
 // Children: "timetableGenerateButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
 
-class QToolButton;
 class CircularSpinner;
 
 class TimetableGenerateButton : public QWidget {

@@ -5,6 +5,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/log.h"
 
 #include <qcoro/qcorotimer.h>
@@ -124,7 +125,7 @@ TimetableGenerationSheet::TimetableGenerationSheet(SchedulesRemoteDataSource dat
     title->setObjectName(QStringLiteral("generationSheetTitle"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    FontScale::scale(bold, 1.15);
     title->setFont(bold);
     column->addWidget(title);
     m_progress = new QProgressBar(this);

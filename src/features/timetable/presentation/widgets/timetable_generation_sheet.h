@@ -7,6 +7,7 @@
 // "generationSheetClose".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable/data/datasources/schedules_remote_datasource.h"
 #include "features/timetable/data/models/timetable_generation_model.h"
 
@@ -16,10 +17,6 @@
 
 #include <chrono>
 #include <optional>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 struct TimetableGenerationSheetResult {
     bool cancelled = false;

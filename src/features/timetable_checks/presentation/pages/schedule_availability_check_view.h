@@ -16,6 +16,7 @@
 // "availabilityCheckEmpty".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable_checks/domain/availability_check_board.h"
 
 #include <qcoro/qcorotask.h>
@@ -30,12 +31,6 @@
 class AvailabilitySuggestionsPanel;
 class BusyButtonRing;
 class FrozenColumnGrid;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
 class TimetableGenerationController;
 struct TimetableGenerationStatus;
 

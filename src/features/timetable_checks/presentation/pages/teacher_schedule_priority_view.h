@@ -16,6 +16,7 @@
 #include "features/timetable_rules/data/models/teacher_availability_model.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -27,11 +28,6 @@
 
 class BusyButtonRing;
 class Chip;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 class TeacherPriorityList;
 
 class TeacherSchedulePriorityView : public QWidget {

@@ -29,6 +29,7 @@
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/save_cancel_row.h"
@@ -701,13 +702,7 @@ void TeachersWeeklyHoursView::refreshClassFilter() {
     const AppTheme& theme = AppTheme::current();
     m_classFilter->setMaximumHeight(ResponsiveHelper::isMobile(this) ? 96 : 140);
     auto* flow = m_classChips->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(flow);
     const auto chip = [&](const QString& name, const QString& text, bool selected, bool alert,
                           std::optional<QString> target) {
         auto* b = new QPushButton(text, m_classChips);
@@ -761,9 +756,7 @@ void TeachersWeeklyHoursView::rebuildCards() {
     m_shown = shown;
     for (TeacherHoursCard* card : std::as_const(m_cards)) {
         m_listColumn->removeWidget(card);
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
+        LayoutClearing::discard(card);
     }
     m_cards.clear();
     const bool any = m_holder && !m_holder->state().teachers.isEmpty();
@@ -812,13 +805,7 @@ void TeachersWeeklyHoursView::refreshCoursesTab() {
     const bool one = m_chosenClassIds.size() == 1;
     const QString key = one ? *m_chosenClassIds.begin() : QString();
     if (m_workspace && m_workspace->property("classKey").toString() == key && one) return;
-    while (QLayoutItem* item = m_coursesColumn->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(m_coursesColumn);
     m_workspace = nullptr;
     const AppTheme& theme = AppTheme::current();
     QWidget* content = nullptr;

@@ -15,6 +15,7 @@
 // "weeklyHoursList", "weeklyHoursEmpty", "weeklyHoursOverlay", "weeklyHoursCoursesTab".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/teacher_loads/data/models/teacher_weekly_hours_model.h"
 #include "features/teacher_loads/presentation/state/teachers_weekly_hours_cubit.h"
@@ -33,14 +34,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QScrollArea;
-class QStackedWidget;
-class QTabBar;
-class QToolButton;
-class QVBoxLayout;
 class TeacherHoursCard;
 
 class TeachersWeeklyHoursView : public QWidget {

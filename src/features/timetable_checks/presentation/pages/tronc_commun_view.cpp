@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/refresh_scroll_area.h"
 
@@ -136,26 +137,27 @@ TroncCommunView::TroncCommunView(Inputs inputs, QWidget* parent) : QWidget(paren
         filterFlow->addWidget(box);
         return box;
     };
-    m_levelBox = combo(QStringLiteral("troncLevelFilter"), 170);
-    m_optionBox = combo(QStringLiteral("troncOptionFilter"), 180);
-    m_classBox = combo(QStringLiteral("troncClassFilter"), 160);
-    connect(m_levelBox, &QComboBox::currentIndexChanged, this, [this] {
-        const QVariant v = m_levelBox->currentData();
+    m_boxes.level = combo(QStringLiteral("troncLevelFilter"), 170);
+    m_boxes.option = combo(QStringLiteral("troncOptionFilter"), 180);
+    m_boxes.classRoom = combo(QStringLiteral("troncClassFilter"), 160);
+    connect(m_boxes.level, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant v = m_boxes.level->currentData();
         setLevelFilter(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);
     });
-    connect(m_optionBox, &QComboBox::currentIndexChanged, this, [this] {
-        const QVariant v = m_optionBox->currentData();
+    connect(m_boxes.option, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant v = m_boxes.option->currentData();
         setOptionFilter(v.isValid() ? std::optional(v.toLongLong()) : std::nullopt);
     });
-    connect(m_classBox, &QComboBox::currentIndexChanged, this, [this] {
-        const QVariant v = m_classBox->currentData();
+    connect(m_boxes.classRoom, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant v = m_boxes.classRoom->currentData();
         setClassFilter(v.isValid() ? std::optional(v.toString()) : std::nullopt);
     });
-    m_reset = new QPushButton(QStringLiteral("Réinitialiser"), m_filters);
-    m_reset->setObjectName(QStringLiteral("troncResetFilters"));
-    m_reset->setProperty("variant", "text");
-    connect(m_reset, &QPushButton::clicked, this, [this] { clearFilters(); });
-    filterFlow->addWidget(m_reset);
+    auto* reset = new QPushButton(QStringLiteral("Réinitialiser"), m_filters);
+    reset->setObjectName(QStringLiteral("troncResetFilters"));
+    reset->setProperty("variant", "text");
+    connect(reset, &QPushButton::clicked, this, [this] { clearFilters(); });
+    filterFlow->addWidget(reset);
+    m_boxes.reset = reset;
     root->addWidget(m_filters);
 
     m_progress = new QProgressBar(this);
@@ -552,16 +554,7 @@ QCoro::Task<> TroncCommunView::printTroncCommun() {
     }
 }
 
-void TroncCommunView::clearColumn(QVBoxLayout* column) {
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+void TroncCommunView::clearColumn(QVBoxLayout* column) { LayoutClearing::detachAndDeleteLater(column); }
 
 void TroncCommunView::refresh() {
     const Mode m = mode();
@@ -612,19 +605,13 @@ void TroncCommunView::refresh() {
 }
 
 void TroncCommunView::refreshFilters() {
-    m_menus.fill({m_levelBox, m_optionBox, m_classBox, m_reset}, m_classRooms, m_filter,
-                 LevelOptionClassFilter::WithoutCombinations::everyOption, m_load.busy());
+    m_menus.fill(m_boxes, m_classRooms, m_filter, LevelOptionClassFilter::WithoutCombinations::everyOption,
+                 m_load.busy());
 }
 
 void TroncCommunView::refreshChips() {
     QLayout* flow = m_chips->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(flow);
     const QStringList titles = mode() == Mode::courses ? courseTitles() : QStringList{};
     m_chips->setVisible(titles.size() >= 2);
     if (titles.size() < 2) return;

@@ -17,8 +17,6 @@
 // "troncSave").
 #pragma once
 
-#include "features/academic/data/models/level_model.h"
-#include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/domain/level_option_class_filter.h"
 #include "features/teacher_loads/data/models/tronc_commun_model.h"
@@ -26,6 +24,7 @@
 #include "shell/agent_permissions.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -34,15 +33,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 class TroncCommunView : public QWidget {
     Q_OBJECT
@@ -144,10 +134,7 @@ private:
     QToolButton* m_refresh;
     QLabel* m_helpText;
     QWidget* m_filters;
-    QComboBox* m_levelBox;
-    QComboBox* m_optionBox;
-    QComboBox* m_classBox;
-    QPushButton* m_reset;
+    SectionFilterMenus::Boxes m_boxes;
     QProgressBar* m_progress;
     QLineEdit* m_searchField;
     QWidget* m_chips;

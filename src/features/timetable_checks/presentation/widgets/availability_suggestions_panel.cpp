@@ -3,6 +3,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/layout_clearing.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -120,15 +121,7 @@ void AvailabilitySuggestionsPanel::setState(State state) {
 void AvailabilitySuggestionsPanel::rebuildCards() {
     m_builtFor = m_state.visible;
     m_builtRank = m_state.appliedRank;
-    while (m_cardsLayout->count() > 1) {
-        QLayoutItem* item = m_cardsLayout->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::detachAndDeleteLater(m_cardsLayout, 1);
     const AppTheme& theme = AppTheme::current();
     const RecoverySuggestionView* cur = current();
     for (int i = 0; i < m_state.visible.size(); ++i) {

@@ -7,18 +7,13 @@
 // shown suggestion, "suggestionsMore".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable_rules/data/models/recovery_check_result.h"
 
 #include <QFrame>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QToolButton;
-class QVBoxLayout;
 
 class AvailabilitySuggestionsPanel : public QFrame {
     Q_OBJECT

@@ -2,15 +2,12 @@
 // header's title and buttons.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QColor>
 #include <QString>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QToolButton;
-class QWidget;
 
 namespace CheckViewParts {
 

@@ -6,6 +6,7 @@
 #include "core/utils/time_format.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 
 #include <QBoxLayout>
@@ -236,9 +237,7 @@ QCoro::Task<> TeacherHoursCard::toggleExpanded() {
 void TeacherHoursCard::rebuildBody() {
     if (m_body) {
         m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
+        LayoutClearing::discard(m_body);
         m_body = nullptr;
     }
     if (!m_expanded) return;

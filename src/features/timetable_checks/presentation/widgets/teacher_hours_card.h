@@ -10,6 +10,7 @@
 // "troncCommunBlock_<group>", "courseRow_<n>", "courseRowEdit_<n>", "courseRowSaving_<n>").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/teacher_loads/data/models/teacher_weekly_hours_model.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
@@ -22,10 +23,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QToolButton;
-class QVBoxLayout;
 
 // Hours as the weekly-hours screens write them: 0 for a negative value, to the hundredth, "6"
 // when whole, else one decimal after a point ("7.5", 4.333 gives "4.3").

@@ -1,6 +1,7 @@
 #include "features/timetable_checks/presentation/widgets/teacher_priority_list.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,7 +77,7 @@ public:
 
         // Small badges under the name, cut where the card ends.
         QFont small = option.font;
-        small.setPointSizeF(small.pointSizeF() * 0.8);
+        FontScale::scale(small, 0.8);
         p->setFont(small);
         const QFontMetrics sm(small);
         const QStringList badges = index.data(BadgesRole).toStringList();

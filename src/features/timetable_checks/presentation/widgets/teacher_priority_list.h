@@ -4,11 +4,11 @@
 // tall as its rows and scrolls with the screen.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QListView>
 #include <QString>
 #include <QStringList>
-
-class QStandardItemModel;
 
 struct TeacherPriorityCard {
     QString id;

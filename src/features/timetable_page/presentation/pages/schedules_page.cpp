@@ -81,7 +81,7 @@ std::optional<QString> filteredEntityApiId(const QList<Entity>& entities, std::o
 // The id a class's level or option takes in a filter over `listed`: its nested record's (listed or
 // not), else the listed record its id or its reference (uuid or route id) names.
 template <typename Record>
-std::optional<qint64> listedIdFor(const std::optional<Record>& nested, qint64 id, const std::optional<QString>& ref,
+std::optional<qint64> listedIdFor(const Boxed<Record>& nested, qint64 id, const std::optional<QString>& ref,
                                   const QList<Record>& listed) {
     if (nested) return nested->id;
     for (const Record& r : listed)

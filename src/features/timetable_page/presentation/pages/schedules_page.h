@@ -34,6 +34,7 @@
 
 #include "core/network/api_client.h"
 #include "core/utils/json.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -47,14 +48,6 @@
 #include <optional>
 
 class NestedBackScope;
-class QButtonGroup;
-class QComboBox;
-class QDialog;
-class QHBoxLayout;
-class QLabel;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 class ScheduleClassTablesList;
 struct ScheduleClassTablesInput;
 class SchedulesCubit;

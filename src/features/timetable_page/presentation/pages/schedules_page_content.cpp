@@ -23,6 +23,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/badged_icon_button.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -316,13 +317,8 @@ QWidget* SchedulesPage::plainButton(const QString& objectName, const QString& ic
 
 void SchedulesPage::refreshActionBar() {
     // The bar is a handful of buttons: it is laid out again whenever rights or counts change.
-    while (QLayoutItem* item = m_actionRow->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();  // gone at once, deleted once its click handler has returned
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Gone at once, deleted once its click handler has returned.
+    LayoutClearing::hideAndDeleteLater(m_actionRow);
     const bool mobile = ResponsiveHelper::isMobile(this);
     const bool planner = TimetablePageViews::isRegistered(TimetablePageView::proposalPlanner);
     m_actionRow->addWidget(plainButton(QStringLiteral("schedulesFilters"), QStringLiteral("filter_list"),

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +47,7 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
     auto* title = new QLabel(QStringLiteral("Planification horaire"), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     column->addWidget(title);
 
@@ -61,7 +62,7 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
     note->setObjectName(QStringLiteral("proposalScopeNote"));
     note->setWordWrap(true);
     QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    FontScale::scale(small, 0.9);
     note->setFont(small);
     note->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
     body->addWidget(note);
@@ -83,7 +84,7 @@ ProposalLevelOptionDialog::ProposalLevelOptionDialog(Options options, QWidget* p
     m_option = combo(QStringLiteral("proposalScopeOption"), content);
     body->addWidget(m_option);
 
-    auto* priority = new QPushButton(AppIcons::icon(QStringLiteral("low_priority")),
+    auto* priority = new QPushButton(AppIcons::onFilled(QStringLiteral("low_priority")),
                                      QStringLiteral("Priorité des agents"), content);
     priority->setObjectName(QStringLiteral("proposalScopePriority"));
     body->addWidget(priority);

@@ -6,6 +6,7 @@
 // "proposalScopePriority", "proposalScopeCancel", "proposalScopeContinue".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 
@@ -14,10 +15,6 @@
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QPushButton;
 
 class ProposalLevelOptionDialog : public QDialog {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // "scheduleClassNoSlot" with "timetableGenerateButton".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/data/models/course_model.h"
 #include "features/timetable/data/models/schedule_model.h"
@@ -20,8 +21,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
 class ScheduleTable;
 struct ScheduleTableInput;
 

@@ -4,6 +4,7 @@
 #include "features/timetable/domain/schedule_entity_match.h"
 
 #include "core/theme/app_icons.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/json_parse.h"
 
 #include <QComboBox>
@@ -61,7 +62,7 @@ ScheduleFilterDialog::ScheduleFilterDialog(Options options, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Filtrer les horaires"), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     column->addWidget(title);
     auto* form = new QFormLayout;

@@ -8,6 +8,7 @@
 // "scheduleFilterCancel", "scheduleFilterApply".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic/data/models/level_model.h"
 #include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
@@ -18,9 +19,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QPushButton;
 
 class ScheduleFilterDialog : public QDialog {
     Q_OBJECT

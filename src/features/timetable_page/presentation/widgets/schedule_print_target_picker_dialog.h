@@ -9,6 +9,7 @@
 
 #include "features/classes/data/models/class_room_model.h"
 
+#include "core/utils/qt_fwd.h"
 #include "core/widgets/multi_pick_dialog.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,9 +19,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLabel;
 
 class SchedulePrintTargetPickerDialog {
 public:

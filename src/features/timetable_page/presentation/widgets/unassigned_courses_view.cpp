@@ -17,8 +17,10 @@
 #include "core/state/scope.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/api_context_ids.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
 
@@ -87,7 +89,7 @@ UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Cours sans enseignant"), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     titles->addWidget(title);
     m_subtitle = PlainLabel::create(QString(), this, QStringLiteral("unassignedSubtitle"));
@@ -120,35 +122,36 @@ UnassignedCoursesView::UnassignedCoursesView(Options options, QWidget* parent)
     m_filterRow = new QWidget(this);
     auto* filters = new QHBoxLayout(m_filterRow);
     filters->setContentsMargins(0, 0, 0, 0);
-    m_level = new QComboBox(m_filterRow);
-    m_level->setObjectName(QStringLiteral("unassignedLevel"));
-    m_option = new QComboBox(m_filterRow);
-    m_option->setObjectName(QStringLiteral("unassignedOption"));
-    m_classRoom = new QComboBox(m_filterRow);
-    m_classRoom->setObjectName(QStringLiteral("unassignedClassRoom"));
-    m_reset = new QPushButton(QStringLiteral("Réinitialiser"), m_filterRow);
-    m_reset->setObjectName(QStringLiteral("unassignedReset"));
+    m_boxes.level = new QComboBox(m_filterRow);
+    m_boxes.level->setObjectName(QStringLiteral("unassignedLevel"));
+    m_boxes.option = new QComboBox(m_filterRow);
+    m_boxes.option->setObjectName(QStringLiteral("unassignedOption"));
+    m_boxes.classRoom = new QComboBox(m_filterRow);
+    m_boxes.classRoom->setObjectName(QStringLiteral("unassignedClassRoom"));
+    auto* reset = new QPushButton(QStringLiteral("Réinitialiser"), m_filterRow);
+    reset->setObjectName(QStringLiteral("unassignedReset"));
+    m_boxes.reset = reset;
     filters->addWidget(new QLabel(QStringLiteral("Niveau"), m_filterRow));
-    filters->addWidget(m_level, 1);
+    filters->addWidget(m_boxes.level, 1);
     filters->addWidget(new QLabel(QStringLiteral("Option"), m_filterRow));
-    filters->addWidget(m_option, 1);
+    filters->addWidget(m_boxes.option, 1);
     filters->addWidget(new QLabel(QStringLiteral("Classe"), m_filterRow));
-    filters->addWidget(m_classRoom, 1);
-    filters->addWidget(m_reset);
+    filters->addWidget(m_boxes.classRoom, 1);
+    filters->addWidget(reset);
     column->addWidget(m_filterRow);
-    connect(m_level, &QComboBox::activated, this, [this](int i) {
-        const QVariant v = m_level->itemData(i);
+    connect(m_boxes.level, &QComboBox::activated, this, [this](int i) {
+        const QVariant v = m_boxes.level->itemData(i);
         selectLevel(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
     });
-    connect(m_option, &QComboBox::activated, this, [this](int i) {
-        const QVariant v = m_option->itemData(i);
+    connect(m_boxes.option, &QComboBox::activated, this, [this](int i) {
+        const QVariant v = m_boxes.option->itemData(i);
         selectOption(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
     });
-    connect(m_classRoom, &QComboBox::activated, this, [this](int i) {
-        const QVariant v = m_classRoom->itemData(i);
+    connect(m_boxes.classRoom, &QComboBox::activated, this, [this](int i) {
+        const QVariant v = m_boxes.classRoom->itemData(i);
         selectClassRoom(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
     });
-    connect(m_reset, &QPushButton::clicked, this, [this] { m_filter.clear(); });
+    connect(reset, &QPushButton::clicked, this, [this] { m_filter.clear(); });
 
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 0);
@@ -380,8 +383,7 @@ void UnassignedCoursesView::refresh() {
     m_subtitle->setText(subtitle.isEmpty() ? QStringLiteral("Attribuez un titulaire à chaque cours") : subtitle);
 
     m_filterRow->setVisible(m_filtersShown);
-    m_menus.fill({m_level, m_option, m_classRoom, m_reset}, m_classRooms, m_filter,
-                 LevelOptionClassFilter::WithoutCombinations::noOption, busy);
+    m_menus.fill(m_boxes, m_classRooms, m_filter, LevelOptionClassFilter::WithoutCombinations::noOption, busy);
     m_progress->setVisible(m_load.refreshing);
     m_searchRow->setVisible(m_searchOpen);
 
@@ -406,10 +408,7 @@ void UnassignedCoursesView::refresh() {
 }
 
 void UnassignedCoursesView::rebuildList() {
-    while (QLayoutItem* item = m_listColumn->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_listColumn);
     const QList<ClassGroup> groups = grouped();
     int courses = 0;
     double hours = 0;

@@ -11,14 +11,13 @@
 // "unassignedConfirm".
 #pragma once
 
-#include "features/academic/data/models/level_model.h"
-#include "features/academic/data/models/option_model.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/courses/domain/level_option_class_filter.h"
 #include "features/teacher_loads/presentation/widgets/section_filter_menus.h"
 #include "features/timetable/data/models/unassigned_courses_bundle.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -27,15 +26,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 class UnassignedCoursesView : public QWidget {
     Q_OBJECT
@@ -121,10 +111,7 @@ private:
     QToolButton* m_refreshButton;
     QLabel* m_subtitle;
     QWidget* m_filterRow;
-    QComboBox* m_level;
-    QComboBox* m_option;
-    QComboBox* m_classRoom;
-    QPushButton* m_reset;
+    SectionFilterMenus::Boxes m_boxes;
     QProgressBar* m_progress;
     QWidget* m_searchRow;
     QLineEdit* m_search;

@@ -5,6 +5,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/widget_tones.h"
 
 #include <QGraphicsOpacityEffect>
@@ -142,10 +143,7 @@ void ClassCoursesHoursPanel::rebuild() {
                              ? QStringLiteral("Aucun cours de cet enseignant avec des heures d’étude dans cette classe.")
                              : QStringLiteral("Aucun cours avec enseignant et heures d’étude pour cette classe."));
     }
-    while (QLayoutItem* item = m_flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutClearing::deleteNow(m_flow);
     const AppTheme& theme = AppTheme::current();
     for (const auto& course : std::as_const(m_input.courses)) {
         const int required = m_input.requiredByCourse.value(course.id, 0);

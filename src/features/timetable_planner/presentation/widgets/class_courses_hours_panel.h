@@ -8,6 +8,7 @@
 // QPushButton each, property "courseId").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/courses/data/models/course_model.h"
 
 #include <QHash>
@@ -17,8 +18,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QPushButton;
 class FlowLayout;
 
 struct ClassCoursesHoursPanelInput {

@@ -16,6 +16,7 @@
 
 #include "features/timetable_planner/domain/class_proposal_state.h"
 
+#include "core/utils/qt_fwd.h"
 #include "features/courses/data/models/course_model.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
@@ -28,10 +29,7 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QMimeData;
-class QPushButton;
-class QTableView;
 class ClassCoursesHoursPanel;
 class ConditionalHorizontalScroll;
 

@@ -5,6 +5,7 @@
 #include "core/navigation/dialogs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/time_format.h"
 #include "core/widgets/plain_label.h"
 
@@ -346,7 +347,7 @@ QCoro::Task<> showSlotAnomaly(QWidget* context, ScheduleProposalPlannerState* st
         slotLabel(day != lookups.days.constEnd() ? &*day : nullptr, hour != lookups.hours.constEnd() ? &*hour : nullptr),
         content, QStringLiteral("slotAnomalySlot"));
     QFont small = slot->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    FontScale::scale(small, 0.9);
     slot->setFont(small);
     slot->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().secondaryText.name()));
     rows->addWidget(slot);

@@ -8,6 +8,7 @@
 // "slotAnomalyResolve".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/classes/data/models/class_room_model.h"
 #include "features/timetable/data/models/schedule_proposal_model.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
@@ -18,7 +19,6 @@
 #include <QHash>
 #include <QList>
 
-class QWidget;
 class ScheduleProposalPlannerState;
 
 namespace PlannerAnomalyViews {

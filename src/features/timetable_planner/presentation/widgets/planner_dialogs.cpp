@@ -1,6 +1,7 @@
 #include "features/timetable_planner/presentation/widgets/planner_dialogs.h"
 
 #include "core/navigation/dialogs.h"
+#include "core/theme/font_scale.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/plain_label.h"
 
@@ -18,7 +19,7 @@ constexpr int kClassListMaxHeight = 240;
 QLabel* subtitle(const QString& text, QWidget* parent) {
     QLabel* label = PlainLabel::create(text, parent);
     QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    FontScale::scale(small, 0.9);
     label->setFont(small);
     label->setContentsMargins(24, 0, 0, 4);
     return label;
@@ -61,7 +62,7 @@ ProposalScopeChoiceDialog::ProposalScopeChoiceDialog(QList<ClassRoomModel> class
     auto* title = new QLabel(QStringLiteral("Autre proposition"), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FontScale::scale(bold, 1.2);
     title->setFont(bold);
     column->addWidget(title);
 

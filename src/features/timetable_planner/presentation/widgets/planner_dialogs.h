@@ -6,16 +6,13 @@
 // "otherProposalGenerate".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable_planner/presentation/state/planner_prompts.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QSet>
-
-class QCheckBox;
-class QPushButton;
-class QRadioButton;
 
 class PlannerDialogPrompts : public PlannerPrompts {
 public:

@@ -15,6 +15,7 @@
 #include "core/widgets/badged_icon_button.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 
@@ -194,7 +195,7 @@ void ScheduleProposalPlanner::buildToolbar(QVBoxLayout* column) {
     m_generateHost = new QWidget(this);
     auto* generateRow = new QHBoxLayout(m_generateHost);
     generateRow->setContentsMargins(0, 0, 0, 0);
-    m_otherGrid = new QPushButton(AppIcons::icon(QStringLiteral("auto_awesome")), QStringLiteral("Autre grille"),
+    m_otherGrid = new QPushButton(AppIcons::onFilled(QStringLiteral("auto_awesome")), QStringLiteral("Autre grille"),
                                   m_generateHost);
     m_otherGrid->setObjectName(QStringLiteral("plannerOtherGrid"));
     connect(m_otherGrid, &QPushButton::clicked, this, [this] {
@@ -423,13 +424,7 @@ void ScheduleProposalPlanner::refreshLegend() {
     if (key == m_legendKey) return;
     m_legendKey = key;
     QLayout* flow = m_legend->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    LayoutClearing::hideAndDeleteLater(flow);
     if (groups.isEmpty()) return;
     if (!m_state->troncLegendExpanded()) {
         QToolButton* toggle = linkButton(QStringLiteral("plannerTroncLegendToggle"), QStringLiteral("groups"),

@@ -14,6 +14,8 @@
 // "plannerClassList" (the scroll area of ClassProposalSection cards).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -21,20 +23,12 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class BadgedIconButton;
 class ClassProposalSection;
 class CircularSpinner;
 class ElidingLabel;
 class PlannerDialogPrompts;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 class ScheduleProposalPlannerState;
 class TimetableGenerationController;
 struct ClassProposalSectionInput;

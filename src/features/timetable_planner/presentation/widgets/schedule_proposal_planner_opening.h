@@ -6,6 +6,7 @@
 // Children: "plannerOpeningProgress" while loading, then the ScheduleProposalPlanner.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "shell/timetable_page_views.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,7 +15,6 @@
 
 #include <optional>
 
-class QStackedLayout;
 class ScheduleProposalPlanner;
 struct ScheduleProposalView;
 struct ScheduleProposalPlannerConfig;

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/record_fields.h"
+#include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
 
@@ -30,15 +31,9 @@ std::optional<QString> studyRecordUuid(const JsonObject& json) {
     return std::nullopt;
 }
 
-qint64 studyRecordLocalId(const JsonObject& json, const std::optional<QString>& uuid) {
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id"))) return *id;
-    if (uuid) return JsonParse::derivedId(*uuid);
-    return 0;
-}
-
 void studyRecordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid) {
     uuid = studyRecordUuid(json);
-    id = studyRecordLocalId(json, uuid);
+    id = RecordIdentity::idFromJson(json, uuid);
 }
 
 StudyDayModel StudyDayModel::fromJson(const Json& json) {

@@ -34,7 +34,6 @@ struct StudyDayModel {
 
 // The uuid of a study day or hour: JsonParse::uuid, else the raw "id" text when UUID-shaped.
 std::optional<QString> studyRecordUuid(const JsonObject& json);
-// The local id: "id" as an integer, else derived from the uuid, else 0.
-qint64 studyRecordLocalId(const JsonObject& json, const std::optional<QString>& uuid);
-// Both at once, as a record's field table reads its identity (days, hours and slots alike).
+// The uuid and the local id (RecordIdentity::idFromJson) at once, as a record's field table reads its identity (days,
+// hours and slots alike).
 void studyRecordIds(const JsonObject& json, qint64& id, std::optional<QString>& uuid);

@@ -3,15 +3,14 @@
 // and passes the stored values back in.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
+
 #include <QFrame>
 
 #include <functional>
 #include <optional>
 
 class BusyButtonRing;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class CourseStudyHoursConfigCard : public QFrame {
 public:

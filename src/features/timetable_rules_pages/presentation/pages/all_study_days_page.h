@@ -8,6 +8,7 @@
 // "edit"/"delete", "studyDayDeleting"), "studyDaysCards" ("studyDayMenu_<n>") with "mobilePaging".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/academic_pages/presentation/widgets/paged_catalogue_page.h"
 #include "features/timetable_rules/data/models/study_day_model.h"
 
@@ -18,8 +19,6 @@
 #include <optional>
 
 class CreateStudyDayForm;
-class QComboBox;
-class QPushButton;
 
 extern template class CatalogueRecordsPage<StudyDayModel, CreateStudyDayForm>;
 extern template class PagedCataloguePage<StudyDayModel, CreateStudyDayForm>;

@@ -7,6 +7,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/refresh_scroll_area.h"
 #include "shell/agent_permissions.h"
@@ -200,12 +201,7 @@ QCoro::Task<> SchoolStudyDaysPage::save() {
 
 void SchoolStudyDaysPage::rebuildRows() {
     // Out of the page at once, so that a lookup by name never meets the former rows.
-    for (QCheckBox* check : std::as_const(m_checks)) {
-        QWidget* row = check->parentWidget();
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
-    }
+    for (QCheckBox* check : std::as_const(m_checks)) LayoutClearing::discard(check->parentWidget());
     m_checks.clear();
     m_subtitles.clear();
     for (int i = 0; i < m_catalog.size(); ++i) {

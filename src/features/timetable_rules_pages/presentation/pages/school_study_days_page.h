@@ -11,6 +11,7 @@
 #include "features/timetable_rules/data/models/study_day_model.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,11 +24,6 @@
 
 class AgentPermissions;
 class DegreeSchoolCubit;
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 struct DegreeSchoolStudyDaysSelection;
 
 class SchoolStudyDaysPage : public QWidget {

@@ -104,7 +104,6 @@ StudyHoursPage::StudyHoursPage(const AgentPermissions& permissions, QWidget* par
     m_errorLabel = states.errorLabel;
     states.emptyLabel->setText(QStringLiteral("Aucune heure d'étude disponible"));
     m_table = states.table;
-    m_cards = states.cards;
     m_cardsLayout = states.cardsLayout;
     column->addWidget(m_stack);
     column->addStretch(1);

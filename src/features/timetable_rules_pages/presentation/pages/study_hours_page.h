@@ -9,6 +9,7 @@
 // sheet "studyHourSheet" with "studyHourSheetBack", "studyHourSheetTitle", "studyHourSheetEdit".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -22,12 +23,6 @@ class CreateStudyHourForm;
 class CustomSearchBar;
 class DegreeSchoolCubit;
 class NestedBackScope;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 class StudyHoursCubit;
 class TailwindDataTable;
 
@@ -84,7 +79,6 @@ private:
     QStackedWidget* m_stack;
     QLabel* m_errorLabel;
     TailwindDataTable* m_table;
-    QWidget* m_cards;
     QVBoxLayout* m_cardsLayout;
     QWidget* m_sheetView;
     QLabel* m_sheetTitle;

@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/search_pause.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/widget_tones.h"
 
@@ -547,9 +548,7 @@ void CourseTimingsSection::replaceCourse(const CourseTimetableTimingModel& cours
         QWidget* fresh = buildRow(i, course);
         // The layout hands back the old row's item, which is ours to delete.
         delete m_rowsLayout->replaceWidget(m_rowWidgets[i], fresh);
-        m_rowWidgets[i]->hide();
-        m_rowWidgets[i]->setParent(nullptr);
-        m_rowWidgets[i]->deleteLater();
+        LayoutClearing::discard(m_rowWidgets[i]);
         m_rowWidgets[i] = fresh;
         return;
     }
@@ -606,11 +605,7 @@ QWidget* CourseTimingsSection::buildRow(int index, const CourseTimetableTimingMo
 }
 
 void CourseTimingsSection::rebuildRows() {
-    for (QWidget* row : std::as_const(m_rowWidgets)) {
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
-    }
+    for (QWidget* row : std::as_const(m_rowWidgets)) LayoutClearing::discard(row);
     m_rowWidgets.clear();
     for (int i = 0; i < m_courses.size(); ++i) {
         QWidget* row = buildRow(i, m_courses[i]);

@@ -15,6 +15,7 @@
 #include "features/timetable_rules/data/models/timetable_rules_model.h"
 
 #include "core/state/load_state.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,14 +27,6 @@
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QVBoxLayout;
 
 class CourseTimingsSection : public QWidget {
     Q_OBJECT

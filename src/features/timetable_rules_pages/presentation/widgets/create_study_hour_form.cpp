@@ -11,6 +11,7 @@
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/catalogue_page_parts.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/save_cancel_row.h"
 #include "core/widgets/time_picker.h"
 
@@ -377,9 +378,7 @@ void CreateStudyHourForm::addRow() {
 void CreateStudyHourForm::removeRow(StudyHourRowWidget* row) {
     if (m_saving || m_rows.size() < 2) return;
     m_rows.removeOne(row);
-    row->hide();
-    row->setParent(nullptr);
-    row->deleteLater();
+    LayoutClearing::discard(row);
     refresh();
 }
 
@@ -578,9 +577,7 @@ QCoro::Task<> CreateStudyHourForm::saveBulk(QString degreeSchoolId) {
     for (const QPointer<StudyHourRowWidget>& row : done) {
         if (!row) continue;
         m_rows.removeOne(row.data());
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
+        LayoutClearing::discard(row);
     }
     if (m_rows.isEmpty()) addRow();
     if (m_onSomeCreated) m_onSomeCreated();

@@ -13,6 +13,7 @@
 // "studyHourCounter"; "studyHourFormCancel", "studyHourFormSave".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,11 +26,6 @@
 #include <optional>
 
 class BusyButtonRing;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
 class StudyHourRowWidget;
 
 class CreateStudyHourForm : public QFrame {

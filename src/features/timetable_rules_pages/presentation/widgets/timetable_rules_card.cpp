@@ -395,11 +395,7 @@ void TimetableRulesCard::rebuildRules() {
     if (rules == m_shownCatalog && !m_ruleRows.isEmpty()) return;
     m_shownCatalog = rules;
     // Out of the card at once, so that a lookup by name never meets the former rows.
-    for (QWidget* row : std::as_const(m_ruleRows)) {
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
-    }
+    for (QWidget* row : std::as_const(m_ruleRows)) LayoutClearing::discard(row);
     m_ruleRows.clear();
     m_daysBox = nullptr;
     m_daysLayout = nullptr;

@@ -11,6 +11,7 @@
 // "rulesHebdoDays".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/timetable_rules/data/models/timetable_rules_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,12 +24,6 @@
 
 class CourseTimingsSection;
 class DegreeSchoolCubit;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
 
 class TimetableRulesCard : public QFrame {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_identity.h"
 
 #include <boost/json.hpp>
@@ -22,10 +23,7 @@ CurrencyModel CurrencyModel::fromJson(const Json& json) { return fromJson(JsonPa
 CurrencyModel CurrencyModel::fromJson(const JsonObject& json) {
     CurrencyModel m;
     m.uuid = JsonParse::uuid(json);
-    if (auto id = JsonParse::asInt(JsonParse::field(json, "id")))
-        m.id = *id;
-    else if (m.uuid && !m.uuid->isEmpty())
-        m.id = JsonParse::derivedId(*m.uuid);
+    m.id = RecordIdentity::idFromJson(json, m.uuid);
     m.code = JsonFields::strictText(json, "code").value_or(QString());
     m.title = JsonFields::strictText(json, "title").value_or(QString());
     m.symbol = JsonParse::asText(json, "symbol");
@@ -35,7 +33,7 @@ CurrencyModel CurrencyModel::fromJson(const JsonObject& json) {
     m.createdAt = JsonParse::asText(json, "created_at");
     m.updatedAt = JsonParse::asText(json, "updated_at");
     m.deletedAt = JsonParse::asText(json, "deleted_at");
-    if (const JsonObject* d = JsonFields::strictObject(json, "degree_school")) m.degreeSchool = DegreeSchoolModel::fromJson(*d);
+    m.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
     m.paymentInstallmentsCount = JsonFields::strictCount(json, "payment_installments_count");
     return m;
 }
@@ -48,7 +46,7 @@ JsonObject CurrencyModel::toJson() const {
     o["title"] = JsonFields::text(title);
     o["symbol"] = JsonFields::text(symbol);
     o["is_default"] = isDefault;
-    o["degree_school_id"] = degreeSchoolRef ? JsonFields::text(degreeSchoolRef) : Json(degreeSchoolId);
+    o["degree_school_id"] = JsonFields::refOr(degreeSchoolRef, degreeSchoolId);
     o["created_at"] = JsonFields::text(createdAt);
     o["updated_at"] = JsonFields::text(updatedAt);
     o["deleted_at"] = JsonFields::text(deletedAt);

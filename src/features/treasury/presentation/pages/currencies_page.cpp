@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "core/utils/responsive_helper.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -107,7 +108,7 @@ CurrenciesPage::CurrenciesPage(QWidget* parent, std::optional<AgentPermissions> 
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 10px;")
                                     .arg(AppTheme::current().error.name()));
     failedColumn->addWidget(m_errorLabel);
-    auto* retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
+    auto* retry = new QPushButton(AppIcons::onFilled(QStringLiteral("refresh")), QStringLiteral("Réessayer"), failed);
     retry->setObjectName(QStringLiteral("currenciesRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { loadCurrencies(); });
     failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
@@ -451,10 +452,7 @@ void CurrenciesPage::rebuildList() {
         m_table->horizontalHeader()->setSectionResizeMode(
             column, column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     m_table->setRowCount(m_mobileLayout ? 0 : int(m_currencies.size()));
-    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    LayoutClearing::deleteLater(m_cardsLayout);
     for (int i = 0; i < m_currencies.size(); ++i) {
         const CurrencyModel& c = m_currencies[i];
         const QString symbol = c.symbol.value_or(QString());

@@ -15,6 +15,7 @@
 #include "features/auth/data/models/degree_school_model.h"
 
 #include "core/utils/pagination_meta.h"
+#include "core/utils/qt_fwd.h"
 #include "shell/agent_permissions.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,15 +26,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTableWidget;
-class QTimer;
-class QVBoxLayout;
 class CustomSearchBar;
 class StudentsPagination;
 

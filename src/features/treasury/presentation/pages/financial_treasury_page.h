@@ -25,6 +25,7 @@
 
 #include "features/auth/data/datasources/user_degree_assignments_remote_datasource.h"
 
+#include "core/utils/qt_fwd.h"
 #include "shell/agent_permissions.h"
 
 #include <qcoro/qcorotask.h>
@@ -37,10 +38,6 @@
 #include <optional>
 
 class NestedBackScope;
-class QComboBox;
-class QDialog;
-class QProgressBar;
-class QStackedWidget;
 class TreasuryCashFlowTab;
 class TreasuryContextSelector;
 class TreasuryDashboardTab;

@@ -8,6 +8,7 @@
 #include "features/treasury/data/datasources/currencies_remote_datasource.h"
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 
+#include "core/utils/qt_fwd.h"
 #include "shell/agent_permissions.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,8 +18,6 @@
 
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
 class TreasurySetupHub;
 
 class TreasuryConfigPage : public QWidget {

@@ -10,6 +10,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_scale.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/date_picker.h"
@@ -169,7 +170,7 @@ void TreasuryMovementFormPage::buildUi() {
     m_title = PlainLabel::create(pageTitle(), this, QStringLiteral("formTitle"));
     QFont bold = m_title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    FontScale::scale(bold, 1.15);
     m_title->setFont(bold);
     titles->addWidget(m_title);
     m_subtitle = PlainLabel::create(pageSubtitle(), this, QStringLiteral("formSubtitle"));

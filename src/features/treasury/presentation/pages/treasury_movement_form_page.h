@@ -18,6 +18,7 @@
 // "formCurrencyError", "formAgentError", "formReasonError"), "formCancel", "formSubmit".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 #include "features/treasury/data/models/currency_model.h"
 #include "features/treasury/data/models/treasury_models.h"
@@ -32,12 +33,6 @@
 #include <optional>
 
 class BusyButtonRing;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 
 struct TreasuryMovementFormSession {
     std::optional<CashInModel> editCashIn;

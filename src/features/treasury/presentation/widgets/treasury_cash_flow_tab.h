@@ -9,6 +9,7 @@
 // "breakdownLabel"/"breakdownAmount").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/data/models/treasury_models.h"
 
 #include <qcoro/qcorotask.h>
@@ -21,10 +22,6 @@
 #include <optional>
 
 class LineAreaChart;
-class QFrame;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 
 class TreasuryCashFlowTab : public QWidget {
     Q_OBJECT

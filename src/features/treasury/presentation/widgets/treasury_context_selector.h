@@ -5,15 +5,13 @@
 // Children: "contextSelector" (the drop-down), "contextSelectorEmpty" (no register nor account).
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/presentation/utils/treasury_context.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <functional>
-
-class QComboBox;
-class QLabel;
 
 class TreasuryContextSelector : public QWidget {
     Q_OBJECT

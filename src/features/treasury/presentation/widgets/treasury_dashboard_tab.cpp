@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/home_stats_card.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/plain_label.h"
 #include "core/widgets/refresh_scroll_area.h"
@@ -41,13 +42,6 @@ QString amount(const TreasuryAmount& value, const QString& symbol) {
     // An empty symbol leaves the trailing space, as every amount of the page.
     if (!value) return QStringLiteral("—");
     return value->format() + u' ' + symbol;
-}
-
-void clearLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
 }
 
 }  // namespace
@@ -135,7 +129,7 @@ void TreasuryDashboardTab::setFigures(Figures figures) {
             m_cards[i]->setValue(texts[i].second);
         }
     }
-    clearLayout(m_agents);
+    LayoutClearing::deleteLater(m_agents);
     auto* holder = m_agents->parentWidget();
     if (d.agentsWithCredit.isEmpty()) {
         auto* row = new QFrame(holder);

@@ -7,6 +7,7 @@
 // "agentTotal"), "agentCreditNone".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/data/models/treasury_models.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,9 +19,6 @@
 #include <optional>
 
 class HomeStatsCard;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 
 class TreasuryDashboardTab : public QWidget {
     Q_OBJECT

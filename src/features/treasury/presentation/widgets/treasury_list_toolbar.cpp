@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/plain_label.h"
 
 #include <QActionGroup>
@@ -430,10 +431,7 @@ QCoro::Task<> TreasuryListToolbar::openSheet() {
     auto* sectionsLayout = new QVBoxLayout(sections);
     std::function<void()> rebuildSections;
     rebuildSections = [this, working, c, sections, sectionsLayout, &rebuildSections]() mutable {
-        while (QLayoutItem* item = sectionsLayout->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        LayoutClearing::deleteLater(sectionsLayout);
         auto rebuildLater = [sections, rb = rebuildSections] { QTimer::singleShot(0, sections, rb); };
         const auto choices = [&](const QString& heading, const QString& key, const QList<TlOption>& options,
                                  std::optional<QString> value, bool allowAll,

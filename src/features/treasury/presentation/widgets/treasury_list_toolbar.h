@@ -14,6 +14,7 @@
 // "amountMax", "amountApply", "amountClear", "amountCancel").
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/presentation/utils/treasury_list_query.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,12 +26,6 @@
 #include <optional>
 
 class FlowLayout;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTimer;
-class QToolButton;
 
 class TreasuryListToolbar : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/utils/money_cents.h"
+#include "core/utils/qt_fwd.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,11 +15,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 class TreasuryActionDialog : public QDialog {
     Q_OBJECT

@@ -13,6 +13,7 @@
 // "movementMenu_edit", "movementMenu_delete" or the disabled "movementMenu_hint".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/presentation/utils/treasury_movement_rows.h"
 
 #include <qcoro/qcorotask.h>
@@ -26,10 +27,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QMenu;
-class QStackedWidget;
-class QTabBar;
 class TreasuryListToolbar;
 
 class TreasuryMovementListModel : public QAbstractListModel {

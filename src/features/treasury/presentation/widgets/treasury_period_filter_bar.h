@@ -6,6 +6,7 @@
 // Children: "periodRange" (the range text), a "periodChip_<apiValue>" button per chip.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/presentation/utils/treasury_context.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,9 +15,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QPushButton;
 
 class TreasuryPeriodFilterBar : public QWidget {
     Q_OBJECT

@@ -9,6 +9,7 @@
 // "accountSave", "accountCancel", "accountMessage".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/data/models/treasury_models.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,12 +19,6 @@
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // The scrolled middle of a treasury dialog: it asks for the whole height of its content (a plain
 // QScrollArea asks for at most 24 lines), so the dialog shows everything when the window has

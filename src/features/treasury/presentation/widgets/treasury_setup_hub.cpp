@@ -14,6 +14,7 @@
 #include "core/utils/json_parse.h"
 #include "core/utils/uuid_helper.h"
 #include "core/widgets/confirmed_deletion.h"
+#include "core/widgets/layout_clearing.h"
 #include "core/widgets/list_page_parts.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/plain_label.h"
@@ -93,16 +94,9 @@ QLabel* iconLabel(const QString& icon, QWidget* parent) {
     return label;
 }
 
-void clearLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 // Empties a tab's list; an empty one then shows `emptyText` (named `emptyName`) in its middle.
 void restartList(QVBoxLayout* list, bool empty, const QString& emptyText, const QString& emptyName) {
-    clearLayout(list);
+    LayoutClearing::deleteLater(list);
     if (!empty) return;
     auto* label = PlainLabel::create(emptyText, nullptr, emptyName);
     label->setAlignment(Qt::AlignCenter);

@@ -13,6 +13,7 @@
 // a "transferRow" per transfer.
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 #include "features/treasury/data/models/currency_model.h"
 #include "features/treasury/data/models/treasury_models.h"
@@ -24,13 +25,6 @@
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
-class QToolButton;
-class QVBoxLayout;
 
 // One line of a row's balances column.
 struct TreasuryBalanceEntry {

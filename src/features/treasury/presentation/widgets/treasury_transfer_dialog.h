@@ -9,6 +9,7 @@
 // "transferReason", "transferMessage", "transferConfirm", "transferCancel", "transferClose".
 #pragma once
 
+#include "core/utils/qt_fwd.h"
 #include "features/treasury/data/datasources/treasury_remote_datasource.h"
 #include "features/treasury/data/models/currency_model.h"
 #include "features/treasury/data/models/treasury_models.h"
@@ -20,12 +21,6 @@
 
 #include <functional>
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 // What the dialog holds, and the rules it applies to it.
 struct TreasuryTransferDraft {

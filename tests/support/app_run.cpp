@@ -1,0 +1,30 @@
+#include "support/app_run.h"
+
+#include "app/injection_container.h"
+#include "core/di/session_hooks.h"
+#include "core/di/startup_hooks.h"
+#include "core/realtime/reverb_service.h"
+#include "core/state/scope.h"
+#include "features/notifications/presentation/state/notifications_controller.h"
+#include "features/notifications/presentation/state/push_notification_service.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QWidget>
+
+namespace AppRun {
+
+void end(QMainWindow& window) {
+    delete window.takeCentralWidget();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PushNotificationService::instance().resetForTests();
+    NotificationsController::instance().resetForTests();
+    Scope::resetRoot();
+    ReverbService::instance().resetForTests();
+    InjectionContainer::resetForTests();
+    StartupHooks::instance().reset();
+    SessionHooks::instance().reset();
+}
+
+}  // namespace AppRun
