@@ -27,6 +27,22 @@ if(VELTRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The app's libraries (core, shell, each feature, the app) are static, so the program's library
+# holds one copy of everything and resolves it at link time. Instrumented, one copy of all of it is
+# about 1 GB, and every test executable linked its own: 28 GB for the build, more than some CI
+# machines have free. There the libraries are shared, so the tests share one copy.
+option(VELTRA_SHARED_LIBS "Build the app's libraries as shared libraries" ${VELTRA_SANITIZE})
+if(VELTRA_SHARED_LIBS)
+  set(VELTRA_LIBRARY_KIND SHARED)
+else()
+  set(VELTRA_LIBRARY_KIND STATIC)
+endif()
+# No <target>_EXPORTS macro for the shared ones: every library compiles with the same definitions, so
+# the precompiled header of veltra_core serves them all.
+function(veltra_library_properties)
+  set_target_properties(${ARGN} PROPERTIES DEFINE_SYMBOL "")
+endfunction()
+
 # Coverage of our own code only: no warnings from system headers.
 set(CMAKE_NO_SYSTEM_FROM_IMPORTED OFF)
 
@@ -57,7 +73,8 @@ function(veltra_add_feature name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target veltra_feature_${name})
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${VELTRA_LIBRARY_KIND} ${sources})
+  veltra_library_properties(${target})
   set(links veltra_shell)
   foreach(dep ${ARG_DEPENDS})
     list(APPEND links veltra_feature_${dep})
