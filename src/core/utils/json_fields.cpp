@@ -57,9 +57,12 @@ const JsonObject* strictObject(const JsonObject& map, std::string_view key) {
 }
 
 const JsonArray* strictList(const JsonObject& map, std::string_view key) {
-    const Json& value = JsonParse::field(map, key);
+    return strictList(JsonParse::field(map, key), key);
+}
+
+const JsonArray* strictList(const Json& value, std::string_view name) {
     if (value.is_null()) return nullptr;
-    if (!value.is_array()) throwTypeError(key, "liste", value);
+    if (!value.is_array()) throwTypeError(name, "liste", value);
     return &value.get_array();
 }
 

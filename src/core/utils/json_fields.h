@@ -22,6 +22,8 @@ std::optional<QString> strictText(const JsonObject& map, std::initializer_list<s
 const JsonObject* strictObject(const JsonObject& map, std::string_view key);
 // The list under `key`; nullptr when absent or null; throws for any other type.
 const JsonArray* strictList(const JsonObject& map, std::string_view key);
+// The list `value` is, as above; its errors call it `name`.
+const JsonArray* strictList(const Json& value, std::string_view name);
 // A count: a number truncated; none when absent or null; throws for text and other types.
 std::optional<qint64> strictCount(const JsonObject& map, std::string_view key);
 // A decimal: a number, or a text holding a decimal number; none when absent or null; throws otherwise.

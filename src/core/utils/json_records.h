@@ -16,8 +16,21 @@
 
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace JsonRecords {
+
+// What a list keeps of an object item: the record T::fromJson builds, the object itself as sent
+// (T = JsonObject), or the object read in place (T = const JsonObject*, valid while the value lives).
+template <typename T>
+T recordOf(const JsonObject& item) {
+    if constexpr (std::is_same_v<T, JsonObject>)
+        return item;
+    else if constexpr (std::is_same_v<T, const JsonObject*>)
+        return &item;
+    else
+        return T::fromJson(item);
+}
 
 // Lenient: the records of the object items of `value`.
 template <typename T>
@@ -25,7 +38,7 @@ QList<T> lenientList(const Json& value) {
     QList<T> out;
     if (const auto items = JsonParse::asObjectMapListOrNull(value)) {
         out.reserve(items->size());  // records may be large: no regrowth
-        for (const JsonObject* item : *items) out.append(T::fromJson(*item));
+        for (const JsonObject* item : *items) out.append(recordOf<T>(*item));
     }
     return out;
 }
@@ -39,21 +52,33 @@ QList<T> lenientList(const JsonObject& json, std::string_view key) {
 // the list is read as far as it goes, as a deliberation's cells) leaves the item out.
 enum class OtherItems { Refuse, Skip };
 
+// Strict: the records of the items of a list already in hand, which its errors call `name` (the
+// key it came under).
+template <typename T>
+QList<T> strictList(const JsonArray& items, std::string_view name, OtherItems otherItems = OtherItems::Refuse) {
+    QList<T> out;
+    out.reserve(qsizetype(items.size()));
+    for (const Json& item : items) {
+        const JsonObject* o = item.if_object();
+        if (o)
+            out.append(recordOf<T>(*o));
+        else if (otherItems == OtherItems::Refuse)
+            JsonFields::throwTypeError(name, "objet", item);
+    }
+    return out;
+}
+
+// Strict: the records of the list `value`, named as above.
+template <typename T>
+QList<T> strictList(const Json& value, std::string_view name, OtherItems otherItems = OtherItems::Refuse) {
+    if (const JsonArray* items = JsonFields::strictList(value, name)) return strictList<T>(*items, name, otherItems);
+    return {};
+}
+
 // Strict: the records of the list under `key`.
 template <typename T>
 QList<T> strictList(const JsonObject& json, std::string_view key, OtherItems otherItems = OtherItems::Refuse) {
-    QList<T> out;
-    const JsonArray* items = JsonFields::strictList(json, key);
-    if (!items) return out;
-    out.reserve(qsizetype(items->size()));
-    for (const Json& item : *items) {
-        const JsonObject* o = item.if_object();
-        if (o)
-            out.append(T::fromJson(*o));
-        else if (otherItems == OtherItems::Refuse)
-            JsonFields::throwTypeError(key, "objet", item);
-    }
-    return out;
+    return strictList<T>(JsonParse::field(json, key), key, otherItems);
 }
 
 // Lenient: the record under `key`.
@@ -80,6 +105,22 @@ inline const Json& unwrapData(const Json& value) {
         current = &data;
     }
     return *current;
+}
+
+// Lenient: the records of the list under `key`, bare or wrapped in "data" objects (unwrapData).
+template <typename T>
+QList<T> lenientDataList(const JsonObject& json, std::string_view key) {
+    return lenientList<T>(unwrapData(JsonParse::field(json, key)));
+}
+
+// The value itself when it is a list, else the "data" list of the one page object it is (its
+// paging block not read); null for anything else, which each reader refuses or reads as empty.
+inline const Json& listOrPage(const Json& value) {
+    if (value.is_array()) return value;
+    if (const JsonObject* page = value.if_object())
+        if (const Json& rows = JsonParse::field(*page, "data"); rows.is_array()) return rows;
+    static const Json none;
+    return none;
 }
 
 }  // namespace JsonRecords

@@ -46,6 +46,8 @@ ApiException PaginationHelper::badRow(const Json& row) {
     return badShape((std::string("Expected JSON object map, got ") + JsonParse::typeName(row)).c_str());
 }
 
+ApiException PaginationHelper::unexpectedFormat() { return ApiException(kUnexpectedFormat); }
+
 ApiException PaginationHelper::badShape(const char* detail) {
     Log::warning(QStringLiteral("[PaginationHelper] Ligne de liste illisible : %1").arg(QString::fromUtf8(detail)));
     return ApiException(kUnexpectedFormat);

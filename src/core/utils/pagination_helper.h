@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/utils/json.h"
+#include "core/utils/json_records.h"
 #include "core/utils/paginated_result.h"
 
 #include <qcoro/qcorotask.h>
@@ -51,6 +52,17 @@ public:
         return out;
     }
 
+    // The records of `data`, a bare list or a paginator object's "data" list (its paging block not
+    // read), for the reads that take one page or none. Throws ApiException "Format de réponse
+    // inattendu" for any other shape, a paginator without a "data" list included, and JsonRecords'
+    // type error for a row that is not a map.
+    template <class T>
+    static QList<T> parseRecords(const Json& data) {
+        const Json& rows = JsonRecords::listOrPage(data);
+        if (!rows.is_array()) throw unexpectedFormat();
+        return JsonRecords::strictList<T>(rows, "data");
+    }
+
     // Loads pages 1, 2, … (at most kMaxPages) one after the other and gives all records in page
     // order; stops after a page without paging block or on the last page (by the page's own
     // number or by the number asked for). A failing page fails the whole walk.
@@ -71,5 +83,6 @@ private:
     // The rows of `data` (nullptr for an empty list) and its paging block; throws on a wrong shape.
     static const JsonArray* rowsOf(const Json& data, std::optional<PaginationMeta>& meta);
     static ApiException badRow(const Json& row);
+    static ApiException unexpectedFormat();
     static ApiException badShape(const char* detail);
 };

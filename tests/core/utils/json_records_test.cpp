@@ -98,5 +98,75 @@ TEST(JsonRecords, UnwrapData_FindsTheListUnderAnyDepthOfData) {
         EXPECT_EQ(ids(JsonRecords::lenientList<Probe>(JsonRecords::unwrapData(JsonParse::field(json, "v")))),
                   c.expected)
             << c.json;
+        EXPECT_EQ(ids(JsonRecords::lenientDataList<Probe>(json, "v")), c.expected) << c.json;
+    }
+}
+
+TEST(JsonRecords, StrictListOfAValue_NullIsEmptyAndErrorsUseTheGivenName) {
+    const struct {
+        const char* json;
+        QList<qint64> expected;
+        const char* error;  // nullptr when the value reads
+    } cases[] = {
+        {"null", {}, nullptr},
+        {R"([{"id":1},{"id":2}])", {1, 2}, nullptr},
+        {R"({"data":[{"id":1}]})", {}, "Donnée invalide pour « data » : liste attendu, objet reçu."},
+        {R"([{"id":1},true])", {}, "Donnée invalide pour « data » : objet attendu, booléen reçu."},
+    };
+    for (const auto& c : cases) {
+        const Json value = *JsonText::parse(QByteArray(c.json));
+        if (!c.error) {
+            EXPECT_EQ(ids(JsonRecords::strictList<Probe>(value, "data")), c.expected) << c.json;
+            continue;
+        }
+        try {
+            JsonRecords::strictList<Probe>(value, "data");
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.error)) << c.json;
+        }
+    }
+}
+
+TEST(JsonRecords, ObjectItems_KeptAsSentOrReadInPlace) {
+    const JsonObject json = object(R"({"items":[{"id":1,"name":"Aïcha"},3,{"id":2}]})");
+    const JsonArray& items = json.at("items").as_array();
+
+    const QList<JsonObject> copies = JsonRecords::lenientList<JsonObject>(json, "items");
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[0], items[0].as_object());
+    EXPECT_EQ(copies[1], items[2].as_object());
+
+    // The pointers are the answer's own objects: no copy is made.
+    const QList<const JsonObject*> inPlace = JsonRecords::lenientList<const JsonObject*>(json, "items");
+    ASSERT_EQ(inPlace.size(), 2);
+    EXPECT_EQ(inPlace[0], &items[0].as_object());
+    EXPECT_EQ(inPlace[1], &items[2].as_object());
+
+    EXPECT_THROW(JsonRecords::strictList<JsonObject>(json, "items"), std::invalid_argument);
+    const QList<JsonObject> kept = JsonRecords::strictList<JsonObject>(json, "items", JsonRecords::OtherItems::Skip);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[1], items[2].as_object());
+}
+
+TEST(JsonRecords, ListOrPage_TakesABareListOrOnePageOnly) {
+    const struct {
+        const char* json;
+        bool isList;
+        QList<qint64> expected;
+    } cases[] = {
+        {R"([{"id":1}])", true, {1}},
+        {R"({"data":[{"id":2}],"current_page":1,"last_page":3})", true, {2}},
+        {R"({"data":{"data":[{"id":3}]}})", false, {}},  // a page inside a page is not read
+        {R"({"data":null,"total":0})", false, {}},
+        {R"({"id":4})", false, {}},
+        {R"("x")", false, {}},
+        {"null", false, {}},
+    };
+    for (const auto& c : cases) {
+        const Json value = *JsonText::parse(QByteArray(c.json));
+        const Json& rows = JsonRecords::listOrPage(value);
+        EXPECT_EQ(rows.is_array(), c.isList) << c.json;
+        EXPECT_EQ(ids(JsonRecords::lenientList<Probe>(rows)), c.expected) << c.json;
     }
 }

@@ -158,6 +158,47 @@ TEST(PaginationHelper, ParseList_ReaderMeetsWrongNestedShape_UnexpectedFormat) {
 
 namespace {
 
+struct Record {
+    qint64 id = 0;
+    static Record fromJson(const JsonObject& map) { return {JsonParse::asIntOr(JsonParse::field(map, "id"), 0)}; }
+};
+
+QList<qint64> recordIds(const Json& data) {
+    QList<qint64> out;
+    for (const Record& r : PaginationHelper::parseRecords<Record>(data)) out << r.id;
+    return out;
+}
+
+}  // namespace
+
+TEST(PaginationHelper, ParseRecords_BareListOrOnePage_RecordsInOrder) {
+    EXPECT_EQ(recordIds(json(R"([{"id":1},{"id":"2"}])")), (QList<qint64>{1, 2}));
+    EXPECT_EQ(recordIds(json(R"({"current_page":1,"data":[{"id":3}],"last_page":4})")), QList<qint64>{3});
+    EXPECT_TRUE(recordIds(json(R"({"data":[]})")).isEmpty());
+}
+
+TEST(PaginationHelper, ParseRecords_WrongShapes_UnexpectedFormatOrTheRowsTypeError) {
+    // Unlike parseList, a paginator whose "data" is null or not a list is refused: no read here
+    // takes "no rows" from it.
+    for (const char* body : {R"({"data":null})", R"({"data":{"data":[]}})", R"({"items":[]})", "42", "null"}) {
+        try {
+            PaginationHelper::parseRecords<Record>(json(body));
+            ADD_FAILURE() << "no error for " << body;
+        } catch (const ApiException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Format de réponse inattendu")) << body;
+        }
+    }
+    try {
+        PaginationHelper::parseRecords<Record>(json(R"({"data":[{"id":1},7]})"));
+        FAIL() << "a row that is not a map was read";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Donnée invalide pour « data » : objet attendu, nombre reçu."));
+    }
+}
+
+namespace {
+
 PaginatedResult<int> page(int value, std::optional<PaginationMeta> meta) { return {{value}, meta}; }
 
 }  // namespace

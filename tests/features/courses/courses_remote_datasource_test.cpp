@@ -261,6 +261,27 @@ TEST_F(CoursesRemoteTest, GetCoursesContext_ListsNeverAbsent) {
     EXPECT_EQ(context.toJson().at("options"), Json(JsonArray{}));
 }
 
+TEST_F(CoursesRemoteTest, GetCoursesContext_MisshapenList_FailsWithTheFieldNamedInFrench) {
+    const struct {
+        const char* data;
+        const char* error;
+    } cases[] = {
+        {R"({"levels":"6e"})", "Donnée invalide pour « levels » : liste attendu, texte reçu."},
+        {R"({"courses":[{"id":3,"title":"Maths"},5]})",
+         "Donnée invalide pour « courses » : objet attendu, nombre reçu."},
+    };
+    for (const auto& c : cases) {
+        server.onJson(QStringLiteral("GET"), QStringLiteral("/academic-structure/courses-context"),
+                      QStringLiteral(R"({"success":true,"data":%1})").arg(QString::fromUtf8(c.data)).toUtf8());
+        try {
+            TestSupport::await(CoursesRemoteDataSource().getCoursesContext("ds-1"));
+            ADD_FAILURE() << "no error for " << c.data;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.error)) << c.data;
+        }
+    }
+}
+
 TEST_F(CoursesRemoteTest, Holders_ServerPagingBy15_EveryHolderOnceOnePageSize) {
     serveFixedPages(QStringLiteral("/course-holders"), 40);
 

@@ -3,6 +3,7 @@
 #include "features/payroll_runs/domain/payroll_run_values.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -59,13 +60,6 @@ Data Data::from(const QList<JsonObject>& rows) {
     data.rows.reserve(rows.size());
     // Every record is walked in place and copied once where it is kept: a row's own fields without
     // its destinations, each destination without its agents, and each agent line.
-    const auto objects = [](const JsonObject& map, std::string_view key) {
-        QList<const JsonObject*> out;
-        if (const JsonArray* list = JsonParse::asListOrNull(JsonParse::field(map, key)))
-            for (const Json& v : *list)
-                if (v.is_object()) out << &v.get_object();
-        return out;
-    };
     for (const JsonObject& r : rows) {
         Row row;
         for (const auto& field : r)
@@ -76,7 +70,7 @@ Data Data::from(const QList<JsonObject>& rows) {
             row.periodName = opt(*period, "name");
         }
         row.symbol = opt(r, "currency_symbol");
-        for (const JsonObject* dp : objects(r, "destinations")) {
+        for (const JsonObject* dp : JsonRecords::lenientList<const JsonObject*>(r, "destinations")) {
             const JsonObject& d = *dp;
             Destination dest;
             dest.key = opt(d, "key").value_or(QString());
@@ -86,7 +80,7 @@ Data Data::from(const QList<JsonObject>& rows) {
             dest.foldedLabel = tlNormalize(dest.label);
             dest.due = money(d, "due_amount");
             dest.remaining = money(d, "remaining_amount");
-            for (const JsonObject* ap : objects(d, "agents")) {
+            for (const JsonObject* ap : JsonRecords::lenientList<const JsonObject*>(d, "agents")) {
                 const JsonObject& a = *ap;
                 AgentLine line;
                 line.haystack = joinFolded({opt(a, "agent_name"), opt(a, "matricule"), opt(a, "agent_account_number"),
@@ -101,7 +95,7 @@ Data Data::from(const QList<JsonObject>& rows) {
                 dest.agents << std::move(line);
             }
             data.totalAgentLines += int(dest.agents.size());
-            for (const JsonObject* tp : objects(d, "history"))
+            for (const JsonObject* tp : JsonRecords::lenientList<const JsonObject*>(d, "history"))
                 dest.history << Tranche{
                     *tp, joinFolded({opt(*tp, "motif"), opt(*tp, "mode_label"), opt(*tp, "confirmed_by_name")})};
             for (const auto& field : d)

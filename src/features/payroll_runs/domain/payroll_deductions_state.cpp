@@ -3,6 +3,7 @@
 #include "features/payroll_runs/domain/payroll_run_values.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ QString rangeLabel(const JsonObject& answer) {
 
 State read(const JsonObject& answer, int requestedPage) {
     State s;
-    for (const JsonObject& c : PayrollRunValues::mapList(answer, "columns")) {
+    for (const JsonObject& c : JsonRecords::lenientList<JsonObject>(answer, "columns")) {
         const QString code = JsonParse::asText(c, "code").value_or(QString());
         if (code.toUpper() == QLatin1String("TOTAL")) continue;
         const QString label = JsonParse::asText(c, "label").value_or(code);
@@ -93,7 +94,7 @@ State read(const JsonObject& answer, int requestedPage) {
     }
     s.columns << Column{QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), QColor(0xFF2F3A44), true};
 
-    const QList<JsonObject> rows = PayrollRunValues::mapList(answer, "rows");
+    const QList<JsonObject> rows = JsonRecords::lenientList<JsonObject>(answer, "rows");
     for (const JsonObject& r : rows) {
         Row row;
         row.no = JsonParse::asText(r, "no").value_or(QString());

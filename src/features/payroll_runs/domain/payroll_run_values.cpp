@@ -1,6 +1,7 @@
 #include "features/payroll_runs/domain/payroll_run_values.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -47,23 +48,13 @@ const JsonObject* mapOf(const JsonObject& map, std::string_view key) {
     return JsonParse::asObjectMapOrNull(JsonParse::field(map, key));
 }
 
-QList<JsonObject> mapList(const JsonObject& map, std::string_view key) {
-    QList<JsonObject> out;
-    if (const JsonArray* list = JsonParse::asListOrNull(JsonParse::field(map, key)))
-        for (const Json& v : *list)
-            if (v.is_object()) out << v.get_object();
-    return out;
-}
-
 bool isCashKey(const QString& key) { return key.startsWith(QLatin1String("caisse")); }
 
 QList<JsonObject> paymentChannels(const JsonObject& bootstrap) {
     const Json* value = bootstrap.if_contains("payment_channels");
     if (!value) value = bootstrap.if_contains("treasury_payment_accounts");
-    QList<JsonObject> out;
-    if (!value || !value->is_array()) return out;
-    for (const Json& v : value->get_array())
-        if (v.is_object()) out << v.get_object();
+    if (!value) return {};
+    QList<JsonObject> out = JsonRecords::lenientList<JsonObject>(*value);
     std::stable_sort(out.begin(), out.end(), [](const JsonObject& a, const JsonObject& b) {
         return JsonParse::asText(a, "name").value_or(QString()).toLower() <
                JsonParse::asText(b, "name").value_or(QString()).toLower();

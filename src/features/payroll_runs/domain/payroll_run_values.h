@@ -28,8 +28,6 @@ qint64 wholeCount(const Json& value);
 qint64 numberCount(const Json& value);
 // The object under `key`, or nullptr.
 const JsonObject* mapOf(const JsonObject& map, std::string_view key);
-// The object elements of the list under `key` (copies); empty when not a list.
-QList<JsonObject> mapList(const JsonObject& map, std::string_view key);
 
 // A destination key that counts as cash: money leaving it is withdrawn ("retiré"), else transferred.
 bool isCashKey(const QString& key);

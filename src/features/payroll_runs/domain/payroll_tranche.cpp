@@ -3,6 +3,7 @@
 #include "features/payroll_runs/domain/payroll_run_values.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ PayrollTrancheFigures compute(const JsonObject& destination, const QString& mode
         f.valueMissing = !f.value;
     }
 
-    for (const JsonObject& agent : PayrollRunValues::mapList(destination, "agents")) {
+    for (const JsonObject& agent : JsonRecords::lenientList<JsonObject>(destination, "agents")) {
         PayrollTrancheLine line;
         const QString name = JsonParse::asText(agent, "agent_name").value_or(QString());
         line.agentName = has(agent, "agent_name") ? name : QStringLiteral("Agent");

@@ -7,6 +7,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -28,29 +29,12 @@ inline ApiQuery relationsQuery(const std::optional<QString>& withRelations) {
     return query;
 }
 
-// Every item of a list through T::fromJson; an item that is not an object, or a value that is not
-// a list, fails with a type error (not an ApiException).
+// Every item of a list through T::fromJson; a value that is not a list (null included) fails with
+// `notAList`, an item that is not an object with JsonRecords' type error (neither an ApiException).
 template <typename T>
-QList<T> listOf(const Json& data) {
-    const JsonArray* items = data.if_array();
-    if (!items) throw std::invalid_argument("la réponse n'est pas une liste");
-    QList<T> out;
-    out.reserve(qsizetype(items->size()));
-    for (const Json& item : *items) out.append(T::fromJson(JsonParse::asObjectMap(item)));
-    return out;
-}
-
-// A list, or a paged object holding a "data" list (its paging block ignored); anything else
-// fails with "Format de réponse inattendu".
-template <typename T>
-QList<T> listOrPageOf(const Json& data) {
-    if (const JsonObject* page = data.if_object()) {
-        const Json& rows = JsonParse::field(*page, "data");
-        if (!rows.is_array()) throw ApiException(kUnexpectedFormat);
-        return listOf<T>(rows);
-    }
-    if (!data.is_array()) throw ApiException(kUnexpectedFormat);
-    return listOf<T>(data);
+QList<T> listOf(const Json& data, const char* notAList = "la réponse n'est pas une liste") {
+    if (!data.is_array()) throw std::invalid_argument(notAList);
+    return JsonRecords::strictList<T>(data, "data");
 }
 
 // A list only; anything else fails with "Format de réponse inattendu".

@@ -37,7 +37,7 @@ QCoro::Task<QList<LevelModel>> LevelsRemoteDataSource::getLevels(std::optional<Q
     if (search && !search->isEmpty()) query.add(QStringLiteral("search"), *search);
     const QString url = ApiEndpoints::levels();
     const ApiResponse response = co_await client.get(url, std::move(query));
-    co_return AcademicReplies::listOrPageOf<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kReadFailure));
+    co_return PaginationHelper::parseRecords<LevelModel>(ApiEnvelope::dataOrThrow(response.data, kReadFailure));
 }
 
 QCoro::Task<QList<LevelModel>> LevelsRemoteDataSource::getLevelsByDegree(

@@ -17,14 +17,7 @@
 namespace {
 
 const QString kFailure = QStringLiteral("Erreur lors de la récupération des options");
-
-QList<OptionModel> readList(const Json& data) {
-    const JsonArray* items = data.if_array();
-    if (!items) throw std::invalid_argument("la liste des options n'est pas une liste");
-    QList<OptionModel> options;
-    for (const Json& item : *items) options.append(OptionModel::fromJson(JsonParse::asObjectMap(item)));
-    return options;
-}
+constexpr const char* kNotAList = "la liste des options n'est pas une liste";
 
 }  // namespace
 
@@ -33,7 +26,7 @@ QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptionsByDegree(
     ApiQuery query = AcademicReplies::relationsQuery(withRelations);
     const ApiResponse response =
         co_await m_client.get(ApiEndpoints::optionsByDegree(ApiId::normalize(degreeId)), std::move(query));
-    co_return readList(ApiEnvelope::dataOrThrow(response.data, kFailure));
+    co_return AcademicReplies::listOf<OptionModel>(ApiEnvelope::dataOrThrow(response.data, kFailure), kNotAList);
 }
 
 QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptions(std::optional<QString> search,
@@ -44,10 +37,10 @@ QCoro::Task<QList<OptionModel>> OptionsRemoteDataSource::getOptions(std::optiona
     const Json& data = ApiEnvelope::dataOrThrow(response.data, kFailure);
     if (const JsonObject* page = data.if_object()) {
         if (!page->contains("data")) throw ApiException(QStringLiteral("Format de réponse inattendu"));
-        co_return readList(JsonParse::field(*page, "data"));
+        co_return AcademicReplies::listOf<OptionModel>(JsonParse::field(*page, "data"), kNotAList);
     }
     if (!data.is_array()) throw ApiException(QStringLiteral("Format de réponse inattendu"));
-    co_return readList(data);
+    co_return AcademicReplies::listOf<OptionModel>(data, kNotAList);
 }
 
 QCoro::Task<OptionModel> OptionsRemoteDataSource::createOption(QString title, std::optional<QString> abbreviation,

@@ -8,6 +8,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_fields.h"
 #include "core/utils/record_identity.h"
 
@@ -42,12 +43,6 @@ constexpr F::Field<F::ClassOf<M>> boxed(std::string_view key, unsigned flags = F
                        [](const R& a, const R& b) { return a.*M == b.*M; }};
 }
 
-// The items of a list that must all be objects.
-inline void requireObjects(const JsonArray& items, std::string_view key) {
-    for (const Json& item : items)
-        if (!item.is_object()) JsonFields::throwTypeError(key, "objet", item);
-}
-
 // std::optional<QList<T>> (T a record or JsonObject): absent or null gives nothing; a present
 // value must be a list whose every item is an object, else a type error.
 template <auto M>
@@ -59,18 +54,8 @@ constexpr F::Field<F::ClassOf<M>> strictList(std::string_view key, unsigned flag
                        {},
                        flags,
                        [](R& r, const JsonObject& json, const F::Field<R>& f) {
-                           const JsonArray* items = JsonFields::strictList(json, f.key);
-                           if (!items) return;
-                           requireObjects(*items, f.key);
-                           L out;
-                           out.reserve(qsizetype(items->size()));
-                           for (const Json& item : *items) {
-                               if constexpr (std::is_same_v<T, JsonObject>)
-                                   out.append(item.get_object());
-                               else
-                                   out.append(T::fromJson(item.get_object()));
-                           }
-                           r.*M = std::move(out);
+                           const Json& value = JsonParse::field(json, f.key);
+                           if (!value.is_null()) r.*M = JsonRecords::strictList<T>(value, f.key);
                        },
                        [](const R& r, JsonObject& out, const F::Field<R>& f) {
                            const auto& v = r.*M;

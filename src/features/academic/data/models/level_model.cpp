@@ -1,6 +1,7 @@
 #include "features/academic/data/models/level_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_fields.h"
 #include "core/utils/record_identity.h"
 
@@ -17,12 +18,8 @@ const F::Field<L> kCourses{"courses",
                            {},
                            F::None,
                            [](L& r, const JsonObject& json, const F::Field<L>&) {
-                               const JsonArray* items = JsonParse::field(json, "courses").if_array();
-                               if (!items) return;
-                               AcademicFields::requireObjects(*items, "courses");
-                               QList<JsonObject> out;
-                               for (const Json& item : *items) out.append(item.get_object());
-                               r.courses = std::move(out);
+                               const Json& items = JsonParse::field(json, "courses");
+                               if (items.is_array()) r.courses = JsonRecords::strictList<JsonObject>(items, "courses");
                            },
                            [](const L& r, JsonObject& out, const F::Field<L>&) {
                                if (!r.courses) {

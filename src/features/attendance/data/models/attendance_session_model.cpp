@@ -2,21 +2,13 @@
 
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <QDate>
 
 #include <stdexcept>
 
 namespace {
-
-// A list of objects, or the "data" list of a paged object; anything else is empty.
-QList<const JsonObject*> objectList(const Json& value) {
-    if (const JsonObject* page = value.if_object()) {
-        const Json& inner = JsonParse::field(*page, "data");
-        return JsonParse::asObjectMapListOrNull(inner).value_or(QList<const JsonObject*>());
-    }
-    return JsonParse::asObjectMapListOrNull(value).value_or(QList<const JsonObject*>());
-}
 
 std::optional<QString> textOrNone(const JsonObject& json, std::string_view key) {
     const Json& value = JsonParse::field(json, key);
@@ -96,8 +88,8 @@ AttendanceSessionModel AttendanceSessionModel::fromJson(const JsonObject& json) 
     session.attendanceDate = textOrNone(json, "attendance_date");
     if (const JsonObject* course = JsonParse::field(json, "course").if_object())
         session.course = CourseModel::fromJson(*course);
-    for (const JsonObject* record : objectList(JsonParse::field(json, "records")))
-        session.records << AttendanceSessionRecordModel::fromJson(*record);
+    session.records = JsonRecords::lenientList<AttendanceSessionRecordModel>(
+        JsonRecords::listOrPage(JsonParse::field(json, "records")));
     session.createdAt = textOrNone(json, "created_at");
     session.createdByName = createdByNameOf(json);
     return session;
@@ -119,9 +111,9 @@ AttendanceSessionContextModel AttendanceSessionContextModel::fromJson(const Json
     AttendanceSessionContextModel context;
     if (const JsonObject* year = JsonParse::field(json, "school_year").if_object())
         context.schoolYear = SchoolYearModel::fromJson(*year);
-    for (const JsonObject* student : objectList(JsonParse::field(json, "students")))
-        context.students << StudentModel::fromJson(*student);
-    for (const JsonObject* session : objectList(JsonParse::field(json, "sessions")))
-        context.sessions << AttendanceSessionModel::fromJson(*session);
+    context.students =
+        JsonRecords::lenientList<StudentModel>(JsonRecords::listOrPage(JsonParse::field(json, "students")));
+    context.sessions =
+        JsonRecords::lenientList<AttendanceSessionModel>(JsonRecords::listOrPage(JsonParse::field(json, "sessions")));
     return context;
 }

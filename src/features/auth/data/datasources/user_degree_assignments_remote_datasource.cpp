@@ -5,6 +5,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/pagination_helper.h"
 
 #include <QSet>
@@ -15,11 +16,9 @@ const QString kListFallback = QStringLiteral("Erreur lors de la récupération d
 const QString kRemoveFallback = QStringLiteral("Erreur lors de la suppression de l'agent");
 const QString kUnexpectedFormat = QStringLiteral("Format de réponse inattendu");
 
+// An item that is not an object stays in its place as an empty assignment.
 QList<JsonObject> assignmentList(const Json& data) {
-    const JsonArray* rows = data.if_array();
-    if (!rows)
-        if (const JsonObject* page = data.if_object())
-            if (const auto it = page->find("data"); it != page->end()) rows = it->value().if_array();
+    const JsonArray* rows = JsonRecords::listOrPage(data).if_array();
     if (!rows) throw ApiException(kUnexpectedFormat);
     QList<JsonObject> out;
     out.reserve(qsizetype(rows->size()));

@@ -5,6 +5,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/pagination_helper.h"
 #include "core/utils/uuid_helper.h"
 
@@ -129,10 +130,7 @@ QCoro::Task<QList<ClassRoomModel>> ClassRoomsRemoteDataSource::getClassRooms(Cla
     if (q.userId) query.add(QStringLiteral("user_id"), ApiId::normalize(*q.userId));
     if (q.teachesUserId) query.add(QStringLiteral("teaches_user_id"), ApiId::normalize(*q.teachesUserId));
     const Json data = co_await successData(ApiEndpoints::classRooms(), query, kListFallback);
-    if (data.is_array()) co_return classRoomList(data);
-    if (const JsonObject* page = data.if_object(); page && page->contains("data"))
-        co_return classRoomList(page->at("data"));
-    throw ApiException(kUnexpectedFormat);
+    co_return classRoomList(JsonRecords::listOrPage(data));
 }
 
 QCoro::Task<PaginatedResult<ClassRoomModel>> ClassRoomsRemoteDataSource::getClassRoomsPaginated(

@@ -4,6 +4,7 @@
 #include "core/network/api_envelope.h"
 #include "core/network/api_exception.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 JsonObject ProclamationsRemoteDataSource::deliberationBody(const QString& classRoomId,
                                                            const std::optional<QString>& examId,
@@ -30,12 +31,7 @@ QCoro::Task<QList<JsonObject>> ProclamationsRemoteDataSource::listProclamations(
     if (currentOnly == true) query.add(QStringLiteral("is_current"), true);
     const QString url = ApiEndpoints::proclamations();
     const ApiResponse response = co_await client.get(url, std::move(query));
-    const Json& data = ApiEnvelope::dataOrThrow(response.data, kListError);
-    QList<JsonObject> out;
-    if (const JsonArray* items = JsonParse::asListOrNull(data))
-        for (const Json& item : *items)
-            if (item.is_object()) out.append(item.get_object());
-    co_return out;
+    co_return JsonRecords::lenientList<JsonObject>(ApiEnvelope::dataOrThrow(response.data, kListError));
 }
 
 QCoro::Task<JsonObject> ProclamationsRemoteDataSource::checkDeliberation(QString classRoomId,

@@ -32,11 +32,6 @@ bool isTrue(const JsonObject& json, std::string_view key) {
     return value.is_bool() && value.get_bool();
 }
 
-template <typename T>
-QList<T> objects(const JsonObject& json, std::string_view key) {
-    return JsonRecords::strictList<T>(json, key, JsonRecords::OtherItems::Skip);
-}
-
 }  // namespace
 
 DeliberationMatrixCell DeliberationMatrixCell::fromJson(const JsonObject& json) {
@@ -91,7 +86,7 @@ DeliberationMatrixStudent DeliberationMatrixStudent::fromJson(const JsonObject& 
     DeliberationMatrixStudent s;
     s.studentId = textOr(json, "student_id");
     s.studentName = textOr(json, "student_name");
-    s.cells = objects<DeliberationMatrixCell>(json, "cells");
+    s.cells = JsonRecords::strictList<DeliberationMatrixCell>(json, "cells", JsonRecords::OtherItems::Skip);
     s.obtainedTotalDisplay = optionalText(json, "obtained_total_display");
     s.percentageDisplay = optionalText(json, "percentage_display");
     if (const std::optional<double> place = number(json, "place")) {
@@ -113,8 +108,8 @@ const DeliberationMatrixCell* DeliberationMatrixStudent::cellForCourse(const QSt
 
 DeliberationMatrixModel DeliberationMatrixModel::fromJson(const JsonObject& json) {
     DeliberationMatrixModel m;
-    m.courses = objects<DeliberationMatrixCourse>(json, "courses");
-    m.students = objects<DeliberationMatrixStudent>(json, "students");
+    m.courses = JsonRecords::strictList<DeliberationMatrixCourse>(json, "courses", JsonRecords::OtherItems::Skip);
+    m.students = JsonRecords::strictList<DeliberationMatrixStudent>(json, "students", JsonRecords::OtherItems::Skip);
     m.coursesMaxSum = number(json, "courses_max_sum");
     m.coursesMaxSumDisplay = optionalText(json, "courses_max_sum_display");
     return m;

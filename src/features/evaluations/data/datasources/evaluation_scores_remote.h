@@ -8,6 +8,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/uuid_helper.h"
 
 #include <qcoro/qcorotask.h>
@@ -45,13 +46,8 @@ QCoro::Task<QList<Score>> list(ApiClient api, Paths paths, std::optional<QString
     if (classRoomId) query.add(QStringLiteral("class_room_id"), ApiId::normalize(*classRoomId));
     try {
         const ApiResponse response = co_await api.get(paths.collection(), query);
-        QList<Score> out;
-        const Json& data = dataOf(response.data);
-        if (!isSuccess(response.data) || data.is_null()) co_return out;
-        const JsonArray* rows = data.if_array();
-        if (!rows) throw std::invalid_argument("Expected a list of scores");
-        for (const Json& row : *rows) out.append(Score::fromJson(JsonParse::asObjectMap(row)));
-        co_return out;
+        if (!isSuccess(response.data)) co_return QList<Score>();
+        co_return JsonRecords::strictList<Score>(dataOf(response.data), "data");
     } catch (const std::exception& e) {
         throw ApiException(QStringLiteral("Erreur lors de la récupération des notes: ") + textOf(e));
     }

@@ -31,13 +31,8 @@ QCoro::Task<QList<Evaluation>> list(ApiClient api, Spec spec, QString classRoomI
     query.add(QStringLiteral("school_year_id"), ApiId::normalize(schoolYearId));
     try {
         const ApiResponse response = co_await api.get(spec.collection(), query);
-        QList<Evaluation> out;
-        const Json& data = ApiEnvelope::data(response.data);
-        if (!ApiEnvelope::isSuccess(response.data) || data.is_null()) co_return out;
-        const JsonArray* rows = data.if_array();
-        if (!rows) throw std::invalid_argument("Expected a list of evaluations");
-        for (const Json& row : *rows) out.append(Evaluation::fromJson(JsonParse::asObjectMap(row)));
-        co_return out;
+        if (!ApiEnvelope::isSuccess(response.data)) co_return QList<Evaluation>();
+        co_return JsonRecords::strictList<Evaluation>(ApiEnvelope::data(response.data), "data");
     } catch (const std::exception& e) {
         throw ApiException(spec.listFailurePrefix + EvaluationScoresRemote::textOf(e));
     }

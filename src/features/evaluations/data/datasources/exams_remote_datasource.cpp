@@ -6,6 +6,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -16,15 +17,11 @@ const QString kListFailure = QStringLiteral("Erreur lors de la récupération de
 
 QList<ExamModel> readExams(const Json& answer, bool strictList) {
     const Json& data = ApiEnvelope::dataOrThrow(answer, kListFailure);
-    const JsonArray* rows = data.if_array();
-    if (!rows) {
+    if (!data.is_array()) {
         if (strictList) throw ApiException(QStringLiteral("Format de réponse inattendu"));
-        throw std::invalid_argument("Expected a list of exams");
+        JsonFields::throwTypeError("data", "liste", data);
     }
-    QList<ExamModel> out;
-    out.reserve(qsizetype(rows->size()));
-    for (const Json& row : *rows) out.append(ExamModel::fromJson(JsonParse::asObjectMap(row)));
-    return out;
+    return JsonRecords::strictList<ExamModel>(data, "data");
 }
 
 }  // namespace

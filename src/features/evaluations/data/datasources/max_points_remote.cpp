@@ -6,7 +6,7 @@ const JsonArray* rowsOf(const Json& data) {
     if (const JsonObject* paged = data.if_object()) {
         if (!paged->contains("data")) return nullptr;
         const Json& inner = JsonParse::field(*paged, "data");
-        if (!inner.is_array()) throw std::invalid_argument("Expected a list for \"data\"");
+        if (!inner.is_array()) JsonFields::throwTypeError("data", "liste", inner);
         return &inner.get_array();
     }
     return data.if_array();

@@ -9,6 +9,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
 
@@ -52,10 +53,8 @@ QCoro::Task<QList<Record>> list(ApiClient api, Spec spec, QString courseId, QStr
         logAnswer(spec.logName, response);
         const Json& data = ApiEnvelope::dataOrThrow(response.data, spec.listFailure, ApiEnvelope::Need::Present,
                                                     ApiEnvelope::Refusal::FallbackOnly);
-        QList<Record> out;
-        if (const JsonArray* rows = rowsOf(data))
-            for (const Json& row : *rows) out.append(Record::fromJson(JsonParse::asObjectMap(row)));
-        co_return out;
+        const JsonArray* rows = rowsOf(data);
+        co_return rows ? JsonRecords::strictList<Record>(*rows, "data") : QList<Record>();
     } catch (...) {
         error = std::current_exception();
     }

@@ -5,6 +5,7 @@
 
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/record_fields.h"
 #include "features/academic/data/models/school_year_model.h"
 #include "features/classes/data/models/class_room_model.h"
@@ -80,12 +81,7 @@ private:
     // Scores must all be objects: one that is not makes the record unreadable.
     static void readScores(R& r, const JsonObject& json, const RecordFields::Field<R>&) {
         const Json& scores = JsonParse::field(json, "scores");
-        if (scores.is_null()) return;
-        const JsonArray* list = scores.if_array();
-        if (!list) throw std::invalid_argument("Expected a list for \"scores\"");
-        QList<Score> parsed;
-        for (const Json& item : *list) parsed.append(Score::fromJson(JsonParse::asObjectMap(item)));
-        r.scores = std::move(parsed);
+        if (!scores.is_null()) r.scores = JsonRecords::strictList<Score>(scores, "scores");
     }
 
     static void readMaxJson(R& r, const JsonObject& json, const RecordFields::Field<R>& f) {

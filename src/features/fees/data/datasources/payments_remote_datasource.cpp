@@ -8,6 +8,7 @@
 #include "core/network/api_exception.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/log.h"
 #include "core/utils/uuid_helper.h"
 
@@ -42,13 +43,6 @@ bool hasData(const Json& envelope) {
     return object && object->contains("data") && !object->at("data").is_null();
 }
 
-QList<PaymentModel> readPayments(const JsonArray& rows) {
-    QList<PaymentModel> out;
-    out.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows) out << PaymentModel::fromJson(JsonParse::asObjectMap(row));
-    return out;
-}
-
 // Create and update answer with the record in "data".
 PaymentModel readRecord(const Json& body, const QString& refusal) {
     const Json envelope = envelopeOf(body);
@@ -60,13 +54,6 @@ PaymentModel readRecord(const Json& body, const QString& refusal) {
 
 bool PaymentsRemoteDataSource::isSuccessResponse(const Json& success) {
     return ClassInstallmentsRemoteDataSource::isSuccessResponse(success);
-}
-
-JsonArray PaymentsRemoteDataSource::extractPaymentList(const Json& data) {
-    if (const JsonArray* rows = data.if_array()) return *rows;
-    if (const JsonObject* paged = data.if_object())
-        if (const JsonArray* rows = JsonParse::field(*paged, "data").if_array()) return *rows;
-    return {};
 }
 
 const QString& PaymentsRemoteDataSource::pageRelations() {
@@ -105,10 +92,10 @@ QCoro::Task<PaginatedResult<PaymentModel>> PaymentsRemoteDataSource::getPayments
                           if (const JsonObject* paged = data.if_object()) {
                               const JsonArray* rows = JsonParse::field(*paged, "data").if_array();
                               if (!rows) throw ApiEnvelope::refusal(envelope, kListError);
-                              out.data = readPayments(*rows);
+                              out.data = JsonRecords::strictList<PaymentModel>(*rows, "data");
                               out.meta = PaginationMeta::fromJson(*paged);
                           } else if (const JsonArray* rows = data.if_array()) {
-                              out.data = readPayments(*rows);
+                              out.data = JsonRecords::strictList<PaymentModel>(*rows, "data");
                           } else {
                               throw ApiEnvelope::refusal(envelope, kListError);
                           }
@@ -127,7 +114,7 @@ QCoro::Task<QList<PaymentModel>> PaymentsRemoteDataSource::getPaymentsByClassIns
         if (!accepted(response.data) || !hasData(response.data)) throw ApiException(kByInstallmentError);
         const JsonArray* rows = ApiEnvelope::data(response.data).if_array();
         if (!rows) throw std::invalid_argument("La liste des paiements est attendue");
-        co_return readPayments(*rows);
+        co_return JsonRecords::strictList<PaymentModel>(*rows, "data");
     } catch (...) {
         FeeApiSupport::rethrowAsApiException();
     }
@@ -165,7 +152,8 @@ QCoro::Task<QList<PaymentModel>> PaymentsRemoteDataSource::getPaymentsByStudent(
         const JsonObject& object = envelope.as_object();
         if (!object.contains("data")) co_return QList<PaymentModel>{};
         try {
-            co_return readPayments(extractPaymentList(object.at("data")));
+            // A list that is neither bare nor one page counts as no payment.
+            co_return JsonRecords::strictList<PaymentModel>(JsonRecords::listOrPage(object.at("data")), "data");
         } catch (const std::exception& e) {
             Log::error(QStringLiteral("Erreur lors du parsing des paiements: ") + QString::fromUtf8(e.what()));
             throw ApiException(QStringLiteral("Erreur lors du parsing des paiements de l'étudiant"));

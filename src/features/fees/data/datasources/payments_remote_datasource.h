@@ -54,8 +54,6 @@ public:
 
     // The lenient test of "success" shared with the class-installment reads.
     static bool isSuccessResponse(const Json& success);
-    // "data" itself when it is a list, its own "data" list when it is a paged object, else empty.
-    static JsonArray extractPaymentList(const Json& data);
 
     static inline const QString kListError = QStringLiteral("Erreur lors de la récupération des paiements");
     static inline const QString kByInstallmentError =

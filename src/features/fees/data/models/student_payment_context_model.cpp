@@ -1,7 +1,6 @@
 #include "features/fees/data/models/student_payment_context_model.h"
 
 #include "features/fees/data/models/fee_json.h"
-#include "features/students/data/models/student_grades_json.h"
 
 #include "core/utils/json_parse.h"
 #include "core/utils/json_records.h"
@@ -19,9 +18,8 @@ StudentPaymentContextModel StudentPaymentContextModel::fromJson(const JsonObject
     c.option = JsonRecords::strictRecord<OptionModel>(json, "option");
     c.degreeSchool = JsonRecords::strictRecord<DegreeSchoolModel>(json, "degree_school");
     c.schoolYear = JsonRecords::strictRecord<SchoolYearModel>(json, "school_year");
-    for (const JsonObject* p : StudentGradesJson::objectList(json, "payments"))
-        c.payments << PaymentModel::fromJson(*p);
-    for (const JsonObject* i : StudentGradesJson::objectList(json, "installments")) c.installments << *i;
-    for (const JsonObject* cur : StudentGradesJson::objectList(json, "currencies")) c.currencies << *cur;
+    c.payments = JsonRecords::strictList<PaymentModel>(json, "payments");
+    c.installments = JsonRecords::strictList<JsonObject>(json, "installments");
+    c.currencies = JsonRecords::strictList<JsonObject>(json, "currencies");
     return c;
 }

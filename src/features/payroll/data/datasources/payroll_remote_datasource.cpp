@@ -6,6 +6,7 @@
 #include "core/network/api_request.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <QDateTime>
 
@@ -19,11 +20,7 @@ const QString kDeleteFallback = QStringLiteral("Erreur suppression");
 // --- Reply rules --------------------------------------------------------------------------------
 
 QList<JsonObject> PayrollRemoteDataSource::unwrapList(const Json& body, const QString& fallback) {
-    const Json& data = ApiEnvelope::dataOrThrow(body, fallback, ApiEnvelope::Need::List);
-    QList<JsonObject> out;
-    for (const Json& row : data.as_array())
-        if (const JsonObject* map = row.if_object()) out << *map;
-    return out;
+    return JsonRecords::lenientList<JsonObject>(ApiEnvelope::dataOrThrow(body, fallback, ApiEnvelope::Need::List));
 }
 
 JsonObject PayrollRemoteDataSource::unwrapMap(const Json& body, const QString& fallback) {

@@ -10,6 +10,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/utils/app_file_saver_io.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/plain_label.h"
 #include "platform/plugin_registry.h"
@@ -277,7 +278,7 @@ QCoro::Task<> PayrollPage::showDisbursementBoard(JsonObject period) {
         co_return;
     }
     if (!self) co_return;
-    const QList<JsonObject> destinations = PayrollRunValues::mapList(answer, "destinations");
+    const QList<JsonObject> destinations = JsonRecords::lenientList<JsonObject>(answer, "destinations");
     const std::optional<QString> answerSymbol = JsonParse::asText(answer, "currency_symbol");
     const QString symbol = answerSymbol.value_or(m_symbol);
     auto* dialog = new QDialog(this);

@@ -13,6 +13,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/money_format.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/plain_label.h"
@@ -292,7 +293,7 @@ QCoro::Task<> PayrollPage::openRun(JsonObject run) {
     items->setObjectName(QStringLiteral("payrollRunItems"));
     items->setHeaderHidden(true);
     items->setColumnCount(1);
-    for (const JsonObject& item : PayrollRunValues::mapList(detail, "items")) {
+    for (const JsonObject& item : JsonRecords::lenientList<JsonObject>(detail, "items")) {
         auto* top = new QTreeWidgetItem(items);
         top->setText(0, JsonParse::asText(item, "label_snapshot").value_or(QString()) + QStringLiteral(" : ") +
                             MoneyFormat::format(PayrollRunValues::money(item, "amount").toDouble()));

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_time_format.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/widgets/chip.h"
 #include "core/widgets/dialog_buttons.h"
 #include "core/widgets/flow_layout.h"
@@ -744,7 +745,7 @@ QWidget* TreasuryPayrollConfirmationsTab::buildDetailContent(int rowIndex, const
             PcCell::of(withdrawn > MoneyCents() ? withdrawn.withSymbol(symbol) : QStringLiteral("—"));
         if (withdrawn > MoneyCents()) withdrawnCell.colour = kGreen;
         QString last;
-        for (const JsonObject& p : PayrollRunValues::mapList(a, "payments"))
+        for (const JsonObject& p : JsonRecords::lenientList<JsonObject>(a, "payments"))
             if (const auto at = opt(p, "withdrawn_at"); at && *at > last) last = *at;
         if (!last.isEmpty())
             withdrawnCell.toolTip =

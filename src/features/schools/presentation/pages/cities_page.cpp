@@ -7,8 +7,8 @@
 #include "core/network/user_facing_error.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/json_parse.h"
 #include "core/utils/log.h"
+#include "core/utils/pagination_helper.h"
 #include "core/utils/responsive_helper.h"
 #include "core/widgets/cache_refresh_banner.h"
 #include "core/widgets/layout_clearing.h"
@@ -38,24 +38,6 @@ const QString kDash = QStringLiteral("—");
 QString orDash(const QString& text) { return text.isEmpty() ? kDash : text; }
 QString orDash(const std::optional<QString>& text) { return text ? *text : kDash; }
 QString orDash(const std::optional<qint64>& n) { return n ? QString::number(*n) : kDash; }
-
-// A list answer's "data": a list, or a paged object holding one.
-const JsonArray& extractList(const Json& answer, const QString& fallback) {
-    const Json& data = ApiEnvelope::dataOrThrow(answer, fallback);
-    if (const auto* list = JsonParse::asListOrNull(data)) return *list;
-    if (const auto* object = JsonParse::asObjectMapOrNull(data)) {
-        if (const auto* inner = JsonParse::asListOrNull(JsonParse::field(*object, "data"))) return *inner;
-    }
-    throw ApiException(QStringLiteral("Format de réponse inattendu"));
-}
-
-template <typename T>
-QList<T> readList(const JsonArray& list) {
-    QList<T> out;
-    out.reserve(static_cast<qsizetype>(list.size()));
-    for (const Json& item : list) out.append(T::fromJson(JsonParse::asObjectMap(item)));
-    return out;
-}
 
 QToolButton* addButton(const QString& name, const QString& tooltip, std::function<void()> onPressed) {
     auto* button = new QToolButton;
@@ -357,11 +339,13 @@ QCoro::Task<> CitiesPage::loadAll() {
         const ApiResponse provinces = co_await api.get(provincesUrl);
         const ApiResponse cities = co_await api.get(citiesUrl);
         if (!self || request != m_loadCounter) co_return;
-        auto c =
-            readList<CountryModel>(extractList(countries.data, QStringLiteral("Erreur lors du chargement des pays")));
-        auto p = readList<ProvinceModel>(
-            extractList(provinces.data, QStringLiteral("Erreur lors du chargement des provinces")));
-        auto t = readList<CityModel>(extractList(cities.data, QStringLiteral("Erreur lors du chargement des villes")));
+        // Each list may come bare or as one page.
+        auto c = PaginationHelper::parseRecords<CountryModel>(
+            ApiEnvelope::dataOrThrow(countries.data, QStringLiteral("Erreur lors du chargement des pays")));
+        auto p = PaginationHelper::parseRecords<ProvinceModel>(
+            ApiEnvelope::dataOrThrow(provinces.data, QStringLiteral("Erreur lors du chargement des provinces")));
+        auto t = PaginationHelper::parseRecords<CityModel>(
+            ApiEnvelope::dataOrThrow(cities.data, QStringLiteral("Erreur lors du chargement des villes")));
         m_lookups.setData(std::move(c), std::move(p), std::move(t));
         for (Tab* tab : {m_countriesTab, m_provincesTab, m_citiesTab}) tab->filled = false;
     } catch (const std::exception& e) {

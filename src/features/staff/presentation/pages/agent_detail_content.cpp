@@ -19,6 +19,7 @@
 #include "core/network/user_facing_error.h"
 #include "core/state/scope.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/log.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
@@ -292,11 +293,7 @@ void AgentDetailContent::refreshTeacherTab() {
 }
 
 QList<JsonObject> AgentDetailContent::handedInEntries() const {
-    QList<JsonObject> out;
-    if (const JsonArray* all = JsonParse::field(m_handedIn, "_allAssignments").if_array())
-        for (const Json& item : *all)
-            if (const JsonObject* map = item.if_object()) out << *map;
-    return out;
+    return JsonRecords::lenientList<JsonObject>(m_handedIn, "_allAssignments");
 }
 
 QCoro::Task<> AgentDetailContent::loadCities() {

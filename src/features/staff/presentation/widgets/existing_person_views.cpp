@@ -5,6 +5,7 @@
 #include "features/staff/presentation/widgets/create_agent_form.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/widgets/scrolling_column.h"
 
 #include <QDialog>
@@ -55,11 +56,7 @@ void infoRow(QVBoxLayout* column, const QString& label, const QString& value, bo
 }  // namespace
 
 QList<JsonObject> existingAssignments(const JsonObject& user) {
-    QList<JsonObject> out;
-    if (const JsonArray* list = JsonParse::field(user, "existing_assignments").if_array())
-        for (const Json& item : *list)
-            if (const JsonObject* map = item.if_object()) out << *map;
-    return out;
+    return JsonRecords::lenientList<JsonObject>(user, "existing_assignments");
 }
 
 QWidget* profileCard(const JsonObject& user, QWidget* parent) {

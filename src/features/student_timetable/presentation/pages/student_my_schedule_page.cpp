@@ -1,7 +1,6 @@
 #include "features/student_timetable/presentation/pages/student_my_schedule_page.h"
 
 #include "features/student_timetable/presentation/widgets/student_week_table.h"
-#include "features/timetable/data/models/schedule_context_model.h"
 #include "features/timetable/presentation/widgets/schedule_table.h"
 
 #include "core/network/api_client.h"
@@ -11,6 +10,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/widgets/load_state_pages.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -117,9 +117,9 @@ QCoro::Task<> StudentMySchedulePage::loadData() {
         for (const char* key : {"level", "option", "degree_school"})
             if (const Json& value = JsonParse::field(*data, key); value.is_object()) classJson[key] = value;
         const ClassRoomModel classRoom = ClassRoomModel::fromJson(classJson);
-        const QList<ScheduleModel> schedules = ScheduleContextModel::listOf<ScheduleModel>(*data, "schedules");
-        const QList<StudyDayModel> days = ScheduleContextModel::listOf<StudyDayModel>(*data, "study_days");
-        const QList<StudyHourModel> hours = ScheduleContextModel::listOf<StudyHourModel>(*data, "study_hours");
+        const QList<ScheduleModel> schedules = JsonRecords::lenientDataList<ScheduleModel>(*data, "schedules");
+        const QList<StudyDayModel> days = JsonRecords::lenientDataList<StudyDayModel>(*data, "study_days");
+        const QList<StudyHourModel> hours = JsonRecords::lenientDataList<StudyHourModel>(*data, "study_hours");
         std::optional<QString> schoolYear;
         if (const JsonObject* year = JsonParse::field(*data, "school_year").if_object())
             schoolYear = JsonParse::asText(*year, "uuid").value_or(JsonParse::asText(*year, "id").value_or(QString()));

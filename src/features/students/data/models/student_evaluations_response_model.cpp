@@ -4,6 +4,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -60,8 +61,7 @@ StudentEvaluationsResponseModel StudentEvaluationsResponseModel::fromJson(const 
     r.degreeSchool = strictCopy(json, "degree_school");
     r.degree = strictCopy(json, "degree");
     r.student = lenientCopy(json, "student");
-    for (const JsonObject* t : StudentGradesJson::objectList(json, "terms"))
-        r.terms << StudentTermEvaluationModel::fromJson(*t);
+    r.terms = JsonRecords::strictList<StudentTermEvaluationModel>(json, "terms");
     r.message = JsonParse::asText(json, "message");
     r.usesProclamations = StudentGradesJson::flag(JsonParse::field(json, "uses_proclamations"));
     return r;

@@ -8,6 +8,7 @@
 
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -17,8 +18,7 @@ Self StudentGradeCourseModel<Self>::fromJson(const JsonObject& json) {
     c.id = JsonParse::modelId(JsonParse::field(json, "id"));
     c.title = JsonParse::asText(json, "title").value_or(QString());
     c.*Self::kMax = JsonParse::asDoubleOr(JsonParse::field(json, Self::kMaxKey), 0);
-    for (const JsonObject* e : StudentGradesJson::objectList(json, "evaluations"))
-        c.evaluations << StudentCourseEvaluationModel::fromJson(*e);
+    c.evaluations = JsonRecords::strictList<StudentCourseEvaluationModel>(json, "evaluations");
     c.studyDomain = StudentEvaluationCourseMeta::fromJson(JsonFields::strictObject(json, "study_domain"));
     c.proclaimed = StudentGradesJson::flag(JsonParse::field(json, "proclaimed"));
     c.proclaimedScore = JsonParse::asDouble(JsonParse::field(json, "proclaimed_score"));
@@ -56,7 +56,7 @@ StudentGradeBlockModel<Course> StudentGradeBlockModel<Course>::fromJson(const Js
     m.abbreviation = JsonParse::asText(json, "abbreviation");
     m.startDate = JsonParse::asText(json, "start_date");
     m.endDate = JsonParse::asText(json, "end_date");
-    for (const JsonObject* c : StudentGradesJson::objectList(json, "courses")) m.courses << Course::fromJson(*c);
+    m.courses = JsonRecords::strictList<Course>(json, "courses");
     if (const Json* flag = json.if_contains("is_proclaimed")) m.isProclaimed = StudentGradesJson::flag(*flag);
     return m;
 }

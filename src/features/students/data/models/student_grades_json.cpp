@@ -1,6 +1,5 @@
 #include "features/students/data/models/student_grades_json.h"
 
-#include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
 
 #include <boost/json.hpp>
@@ -17,17 +16,6 @@ bool flag(const Json& value) {
         return text == QLatin1String("true") || text == QLatin1String("1");
     }
     return false;
-}
-
-QList<const JsonObject*> objectList(const JsonObject& json, std::string_view key) {
-    QList<const JsonObject*> out;
-    const JsonArray* list = JsonFields::strictList(json, key);
-    if (!list) return out;
-    for (const Json& item : *list) {
-        if (!item.is_object()) JsonFields::throwTypeError(key, "liste d'objets", item);
-        out << &item.get_object();
-    }
-    return out;
 }
 
 }  // namespace StudentGradesJson

@@ -1,9 +1,8 @@
 #include "features/students/data/models/student_term_evaluation_model.h"
 
-#include "features/students/data/models/student_grades_json.h"
-
 #include "core/utils/json_fields.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -13,8 +12,8 @@ StudentTermEvaluationModel StudentTermEvaluationModel::fromJson(const JsonObject
     t.title = JsonParse::asText(json, "title").value_or(QString());
     t.startDate = JsonParse::asText(json, "start_date");
     t.endDate = JsonParse::asText(json, "end_date");
-    for (const JsonObject* p : StudentGradesJson::objectList(json, "periods")) t.periods << StudentPeriodModel::fromJson(*p);
-    for (const JsonObject* e : StudentGradesJson::objectList(json, "exams")) t.exams << StudentExamModel::fromJson(*e);
+    t.periods = JsonRecords::strictList<StudentPeriodModel>(json, "periods");
+    t.exams = JsonRecords::strictList<StudentExamModel>(json, "exams");
     return t;
 }
 

@@ -1,25 +1,18 @@
 #include "features/students/data/models/students_response_model.h"
 
 #include "core/utils/json_parse.h"
-
-namespace {
-QList<StudentModel> readStudents(const JsonArray& list) {
-    QList<StudentModel> out;
-    out.reserve(qsizetype(list.size()));
-    for (const Json& item : list) out.append(StudentModel::fromJson(JsonParse::asObjectMap(item)));
-    return out;
-}
-}  // namespace
+#include "core/utils/json_records.h"
 
 StudentsResponseModel StudentsResponseModel::fromJson(const JsonObject& body) {
     StudentsResponseModel out;
     const Json& data = JsonParse::field(body, "data");
     if (const JsonArray* list = data.if_array()) {
-        out.data = readStudents(*list);
+        out.data = JsonRecords::strictList<StudentModel>(*list, "data");
         if (const JsonObject* meta = JsonParse::field(body, "meta").if_object())
             out.meta = PaginationMeta::fromJson(*meta);
     } else if (const JsonObject* page = data.if_object()) {
-        if (const JsonArray* inner = JsonParse::field(*page, "data").if_array()) out.data = readStudents(*inner);
+        if (const JsonArray* inner = JsonParse::field(*page, "data").if_array())
+            out.data = JsonRecords::strictList<StudentModel>(*inner, "data");
         out.meta = PaginationMeta::fromJson(*page);
     }
     return out;

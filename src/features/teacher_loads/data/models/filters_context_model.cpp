@@ -10,18 +10,12 @@
 
 namespace {
 
-// A present list must hold objects only: a wrong shape is a fault of the answer, not a gap.
-template <typename T>
-QList<T> objectList(const JsonObject& json, std::string_view key) {
-    return JsonRecords::strictList<T>(json, key);
-}
-
 QString optionKey(const OptionModel& option) { return option.apiUuid().value_or(option.routeId()); }
 
 void readCommon(FiltersContextModel& m, const JsonObject& json) {
-    m.levels = objectList<LevelModel>(json, "levels");
-    m.options = objectList<OptionModel>(json, "options");
-    m.optionDegreeSchools = objectList<OptionDegreeSchoolModel>(json, "option_degree_schools");
+    m.levels = JsonRecords::strictList<LevelModel>(json, "levels");
+    m.options = JsonRecords::strictList<OptionModel>(json, "options");
+    m.optionDegreeSchools = JsonRecords::strictList<OptionDegreeSchoolModel>(json, "option_degree_schools");
 }
 
 }  // namespace
@@ -29,7 +23,7 @@ void readCommon(FiltersContextModel& m, const JsonObject& json) {
 FiltersContextModel FiltersContextModel::fromJson(const JsonObject& json) {
     FiltersContextModel m;
     readCommon(m, json);
-    m.classCombinations = objectList<ClassCombinationModel>(json, "class_combinations");
+    m.classCombinations = JsonRecords::strictList<ClassCombinationModel>(json, "class_combinations");
     return m;
 }
 
@@ -61,6 +55,6 @@ QList<OptionModel> FiltersContextModel::resolveOptionsList(const QList<OptionDeg
 ClassRoomsContextModel ClassRoomsContextModel::fromJson(const JsonObject& json) {
     ClassRoomsContextModel m;
     readCommon(m, json);
-    m.classRooms = objectList<ClassRoomModel>(json, "class_rooms");
+    m.classRooms = JsonRecords::strictList<ClassRoomModel>(json, "class_rooms");
     return m;
 }

@@ -2,6 +2,8 @@
 
 #include "features/teacher_loads/data/models/weekly_hours_json.h"
 
+#include "core/utils/json_records.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -103,8 +105,8 @@ TeacherWeeklyHoursModel TeacherWeeklyHoursModel::fromJson(const JsonObject& json
     m.name = text(json, "name").value_or(QStringLiteral("Enseignant"));
     m.email = text(json, "email");
     // The assignments first: the totals fall back on them.
-    m.assignments = objects<TeacherWeeklyHoursAssignmentModel>(json, "assignments");
-    m.troncCommunGroups = objects<TeacherTroncCommunLoad>(json, "tronc_commun_groups");
+    m.assignments = JsonRecords::lenientList<TeacherWeeklyHoursAssignmentModel>(json, "assignments");
+    m.troncCommunGroups = JsonRecords::lenientList<TeacherTroncCommunLoad>(json, "tronc_commun_groups");
 
     m.totalWeeklyHours = number(json, "total_weekly_hours").value_or(0);
     if (m.totalWeeklyHours <= 0 && !m.assignments.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include "features/teacher_loads/data/models/weekly_hours_json.h"
 
+#include "core/utils/json_records.h"
+
 using namespace WeeklyHoursJson;
 
 TeachersWeeklyHoursSummary TeachersWeeklyHoursSummary::fromJson(const JsonObject& json) {
@@ -34,10 +36,10 @@ WeeklyHoursCourseRow WeeklyHoursCourseRow::fromJson(const JsonObject&) { return 
 
 TeachersWeeklyHoursResponse TeachersWeeklyHoursResponse::fromJson(const JsonObject& json) {
     TeachersWeeklyHoursResponse r;
-    r.teachers = objects<TeacherWeeklyHoursModel>(json, "teachers");
-    r.classFilters = objects<WeeklyHoursClassFilter>(json, "class_filters");
-    r.classes = objects<WeeklyHoursClassStat>(json, "classes");
-    r.courses = objects<WeeklyHoursCourseRow>(json, "courses");
+    r.teachers = JsonRecords::lenientList<TeacherWeeklyHoursModel>(json, "teachers");
+    r.classFilters = JsonRecords::lenientList<WeeklyHoursClassFilter>(json, "class_filters");
+    r.classes = JsonRecords::lenientList<WeeklyHoursClassStat>(json, "classes");
+    r.courses = JsonRecords::lenientList<WeeklyHoursCourseRow>(json, "courses");
     if (const JsonObject* summary = object(json, "summary")) r.summary = TeachersWeeklyHoursSummary::fromJson(*summary);
     return r;
 }

@@ -5,21 +5,11 @@
 
 namespace {
 
-// The objects of a list, also when the list is wrapped in {"data": ...} (at any depth).
-QList<const JsonObject*> maps(const Json& value) {
-    return JsonParse::asObjectMapListOrNull(JsonRecords::unwrapData(value)).value_or(QList<const JsonObject*>());
-}
-
 // The text form of a present value; only an absent or null value takes the default.
 QString textOr(const JsonObject& json, std::string_view key, const QString& fallback) {
     const Json& value = JsonParse::field(json, key);
     if (value.is_null()) return fallback;
     return JsonParse::asText(value).value_or(fallback);
-}
-
-template <typename T>
-QList<T> listOf(const JsonObject& json, std::string_view key) {
-    return JsonRecords::lenientList<T>(JsonRecords::unwrapData(JsonParse::field(json, key)));
 }
 
 }  // namespace
@@ -45,7 +35,7 @@ TroncCommunSavedGroup TroncCommunSavedGroup::fromJson(const JsonObject& json) {
     group.teacherName = textOr(json, "teacher_name", group.teacherName);
     group.courseTitle = textOr(json, "course_title", group.courseTitle);
     group.colorIndex = int(JsonParse::asInt(JsonParse::field(json, "color_index")).value_or(0));
-    group.classes = listOf<TroncCommunClassItem>(json, "classes");
+    group.classes = JsonRecords::lenientDataList<TroncCommunClassItem>(json, "classes");
     return group;
 }
 
@@ -53,20 +43,20 @@ TroncCommunTeacher TroncCommunTeacher::fromJson(const JsonObject& json) {
     TroncCommunTeacher teacher;
     teacher.id = textOr(json, "id", QString());
     teacher.name = textOr(json, "name", teacher.name);
-    teacher.courses = listOf<TroncCommunClassItem>(json, "courses");
+    teacher.courses = JsonRecords::lenientDataList<TroncCommunClassItem>(json, "courses");
     return teacher;
 }
 
 TroncCommunOverview TroncCommunOverview::fromJson(const JsonObject& json) {
     TroncCommunOverview overview;
-    for (const JsonObject* item : maps(JsonParse::field(json, "class_rooms"))) {
+    for (const JsonObject* item : JsonRecords::lenientDataList<const JsonObject*>(json, "class_rooms")) {
         try {
             overview.classRooms << ClassRoomModel::fromJson(*item);
         } catch (const std::exception&) {
             // A class the reader refuses is left out; the groups do not depend on it.
         }
     }
-    overview.teachers = listOf<TroncCommunTeacher>(json, "teachers");
-    overview.groups = listOf<TroncCommunSavedGroup>(json, "groups");
+    overview.teachers = JsonRecords::lenientDataList<TroncCommunTeacher>(json, "teachers");
+    overview.groups = JsonRecords::lenientDataList<TroncCommunSavedGroup>(json, "groups");
     return overview;
 }

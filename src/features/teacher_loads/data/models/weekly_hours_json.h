@@ -1,13 +1,11 @@
 // The tolerant readers of the weekly-loads answer: a number as a JSON number or numeric text
 // (other text counts as absent), a text as the value's text form, a flag only when exactly
-// true, a list keeping only its objects. Null counts as absent.
+// true. Null counts as absent; lists are read with JsonRecords::lenientList.
 #pragma once
 
 #include "core/utils/json.h"
 #include "core/utils/json_parse.h"
-#include "core/utils/json_records.h"
 
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -30,10 +28,6 @@ inline bool flag(const JsonObject& json, std::string_view key) {
 }
 inline const JsonObject* object(const JsonObject& json, std::string_view key) {
     return JsonParse::asObjectMapOrNull(JsonParse::field(json, key));
-}
-template <typename T>
-QList<T> objects(const JsonObject& json, std::string_view key) {
-    return JsonRecords::lenientList<T>(json, key);
 }
 
 }  // namespace WeeklyHoursJson

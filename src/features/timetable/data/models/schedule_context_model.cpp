@@ -6,21 +6,17 @@
 
 #include <boost/json.hpp>
 
-QList<const JsonObject*> ScheduleContextModel::maps(const Json& value) {
-    return JsonParse::asObjectMapListOrNull(JsonRecords::unwrapData(value)).value_or(QList<const JsonObject*>{});
-}
-
 ScheduleContextModel ScheduleContextModel::fromJson(const Json& json) {
     const JsonObject& object = JsonParse::asObjectMap(json);
     ScheduleContextModel c;
-    c.levels = listOf<LevelModel>(object, "levels");
-    c.options = listOf<OptionModel>(object, "options");
-    c.optionDegreeSchools = listOf<OptionDegreeSchoolModel>(object, "option_degree_schools");
-    c.classRooms = listOf<ClassRoomModel>(object, "class_rooms");
-    c.courses = listOf<CourseModel>(object, "courses");
-    c.studyDays = listOf<StudyDayModel>(object, "study_days");
-    c.studyHours = listOf<StudyHourModel>(object, "study_hours");
-    c.schedules = listOf<ScheduleModel>(object, "schedules");
+    c.levels = JsonRecords::lenientDataList<LevelModel>(object, "levels");
+    c.options = JsonRecords::lenientDataList<OptionModel>(object, "options");
+    c.optionDegreeSchools = JsonRecords::lenientDataList<OptionDegreeSchoolModel>(object, "option_degree_schools");
+    c.classRooms = JsonRecords::lenientDataList<ClassRoomModel>(object, "class_rooms");
+    c.courses = JsonRecords::lenientDataList<CourseModel>(object, "courses");
+    c.studyDays = JsonRecords::lenientDataList<StudyDayModel>(object, "study_days");
+    c.studyHours = JsonRecords::lenientDataList<StudyHourModel>(object, "study_hours");
+    c.schedules = JsonRecords::lenientDataList<ScheduleModel>(object, "schedules");
     return c;
 }
 

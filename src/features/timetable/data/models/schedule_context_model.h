@@ -12,11 +12,8 @@
 #include "features/timetable_rules/data/models/study_hour_model.h"
 
 #include "core/utils/json.h"
-#include "core/utils/json_records.h"
 
 #include <QList>
-
-#include <string_view>
 
 struct ScheduleContextModel {
     QList<LevelModel> levels;
@@ -31,12 +28,4 @@ struct ScheduleContextModel {
     // Throws std::invalid_argument for a value that is not an object, or for a slot its reader refuses.
     static ScheduleContextModel fromJson(const Json& json);
     JsonObject toJson() const;
-
-    // The object items of a list that may sit under "data" at any depth; empty for anything else.
-    static QList<const JsonObject*> maps(const Json& value);
-    // The records of the list under `key`, read as `maps` finds them (slots, study days and hours).
-    template <typename T>
-    static QList<T> listOf(const JsonObject& json, std::string_view key) {
-        return JsonRecords::lenientList<T>(JsonRecords::unwrapData(JsonParse::field(json, key)));
-    }
 };

@@ -5,6 +5,7 @@
 #include "core/utils/api_id.h"
 #include "core/utils/json_list.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -24,10 +25,6 @@ bool isTrue(const JsonObject& json, std::string_view key) {
 bool isFalse(const JsonObject& json, std::string_view key) {
     const Json& v = JsonParse::field(json, key);
     return v.is_bool() && !v.get_bool();
-}
-
-QList<const JsonObject*> maps(const JsonObject& json, std::string_view key) {
-    return ScheduleContextModel::maps(JsonParse::field(json, key));
 }
 
 QStringList stringList(const Json& value) {
@@ -83,7 +80,7 @@ struct Indexes {
 
 QList<ScheduleProposalPlacement> readPlacements(const JsonObject& json, const Indexes& ix) {
     QList<ScheduleProposalPlacement> out;
-    for (const JsonObject* p : maps(json, "placements")) {
+    for (const JsonObject* p : JsonRecords::lenientDataList<const JsonObject*>(json, "placements")) {
         const auto course = ix.courses.lookup(*p, "course_id");
         const auto day = ix.days.lookup(*p, "study_day_id");
         const auto hour = ix.hours.lookup(*p, "study_hour_id");
@@ -206,17 +203,17 @@ ScheduleProposalView ScheduleProposalView::fromJson(const JsonObject& json, cons
                                                     const QList<StudyDayModel>& studyDays,
                                                     const QList<StudyHourModel>& studyHours) {
     ScheduleProposalView v;
-    v.classRooms = ScheduleContextModel::listOf<ClassRoomModel>(json, "class_rooms");
+    v.classRooms = JsonRecords::lenientDataList<ClassRoomModel>(json, "class_rooms");
     if (v.classRooms.isEmpty()) v.classRooms = classRooms;
-    v.filterClassRooms = ScheduleContextModel::listOf<ClassRoomModel>(json, "filter_class_rooms");
+    v.filterClassRooms = JsonRecords::lenientDataList<ClassRoomModel>(json, "filter_class_rooms");
     if (v.filterClassRooms.isEmpty()) v.filterClassRooms = v.classRooms;
-    v.courses = ScheduleContextModel::listOf<CourseModel>(json, "courses");
+    v.courses = JsonRecords::lenientDataList<CourseModel>(json, "courses");
     if (v.courses.isEmpty()) v.courses = courses;
-    v.studyDays = ScheduleContextModel::listOf<StudyDayModel>(json, "study_days");
+    v.studyDays = JsonRecords::lenientDataList<StudyDayModel>(json, "study_days");
     if (v.studyDays.isEmpty()) v.studyDays = studyDays;
-    v.studyHours = ScheduleContextModel::listOf<StudyHourModel>(json, "study_hours");
+    v.studyHours = JsonRecords::lenientDataList<StudyHourModel>(json, "study_hours");
     if (v.studyHours.isEmpty()) v.studyHours = studyHours;
-    v.schedules = ScheduleContextModel::listOf<ScheduleModel>(json, "schedules");
+    v.schedules = JsonRecords::lenientDataList<ScheduleModel>(json, "schedules");
 
     Indexes ix;
     ix.classRooms.add(v.classRooms);
@@ -230,7 +227,7 @@ ScheduleProposalView ScheduleProposalView::fromJson(const JsonObject& json, cons
     ix.hours.add(studyHours);
 
     QList<ScheduleTeacherOccupancy::Assignment> assignments;
-    for (const JsonObject* a : maps(json, "teacher_assignments")) {
+    for (const JsonObject* a : JsonRecords::lenientDataList<const JsonObject*>(json, "teacher_assignments")) {
         const auto course = ix.courses.lookup(*a, "course_id");
         const auto classRoom = ix.classRooms.lookup(*a, "class_room_id");
         const QString teacher = textOr(*a, "teacher_id");
@@ -239,14 +236,14 @@ ScheduleProposalView ScheduleProposalView::fromJson(const JsonObject& json, cons
         v.weeklyHoursByClass[*classRoom].insert(*course, JsonParse::asDoubleOr(JsonParse::field(*a, "study_hours"), 0));
     }
     QList<ScheduleTeacherOption> teachers;
-    for (const JsonObject* t : maps(json, "teachers")) {
+    for (const JsonObject* t : JsonRecords::lenientDataList<const JsonObject*>(json, "teachers")) {
         ScheduleTeacherOption option{textOr(*t, "id"), textOr(*t, "name", QStringLiteral("Enseignant")),
                                      JsonParse::asText(*t, "email")};
         if (!option.id.isEmpty()) teachers << option;
     }
     v.teacherOccupancy = ScheduleTeacherOccupancy::fromAssignments(assignments, teachers);
 
-    for (const JsonObject* c : maps(json, "classes")) {
+    for (const JsonObject* c : JsonRecords::lenientDataList<const JsonObject*>(json, "classes")) {
         const auto classRoom = ix.classRooms.lookup(*c, "class_room_id");
         if (!classRoom) continue;
         ScheduleProposalClassView cv;
@@ -262,7 +259,7 @@ ScheduleProposalView ScheduleProposalView::fromJson(const JsonObject& json, cons
         v.classes << cv;
     }
 
-    for (const JsonObject* a : maps(json, "anomalies")) {
+    for (const JsonObject* a : JsonRecords::lenientDataList<const JsonObject*>(json, "anomalies")) {
         ScheduleProposalAnomaly anomaly;
         anomaly.type = textOr(*a, "type");
         anomaly.teacherName = textOr(*a, "teacher_name", anomaly.teacherName);
@@ -279,9 +276,9 @@ ScheduleProposalView ScheduleProposalView::fromJson(const JsonObject& json, cons
         v.anomalies << anomaly;
     }
 
-    for (const JsonObject* p : maps(json, "proposed_availabilities"))
+    for (const JsonObject* p : JsonRecords::lenientDataList<const JsonObject*>(json, "proposed_availabilities"))
         v.proposedAvailabilities << ScheduleProposedAvailability::fromJson(*p);
-    for (const JsonObject* u : maps(json, "unassigned_courses"))
+    for (const JsonObject* u : JsonRecords::lenientDataList<const JsonObject*>(json, "unassigned_courses"))
         v.unassignedCourses << ScheduleProposalUnassignedCourse::fromJson(*u);
 
     JsonObject resolution;
@@ -291,20 +288,20 @@ ScheduleProposalView ScheduleProposalView::fromJson(const JsonObject& json, cons
         resolution["generation_progress"] = progress;
     v.resolution = ScheduleProposalResolution::fromJson(resolution);
 
-    for (const JsonObject* a : maps(json, "alternatives")) {
+    for (const JsonObject* a : JsonRecords::lenientDataList<const JsonObject*>(json, "alternatives")) {
         ScheduleProposalAlternative alt;
         alt.rank = intOr(*a, "rank");
         alt.selected = isTrue(*a, "selected");
         alt.tieBreak = textOr(*a, "tie_break");
         alt.label = textOr(*a, "label");
         alt.conflicts = intOr(*a, "conflicts");
-        for (const JsonObject* c : maps(*a, "classes"))
+        for (const JsonObject* c : JsonRecords::lenientDataList<const JsonObject*>(*a, "classes"))
             if (const auto classRoom = ix.classRooms.lookup(*c, "class_room_id"))
                 alt.placementsByClass[*classRoom] = readPlacements(*c, ix);
         if (!alt.placementsByClass.isEmpty()) v.alternatives << alt;
     }
 
-    for (const JsonObject* g : maps(json, "tronc_groups")) {
+    for (const JsonObject* g : JsonRecords::lenientDataList<const JsonObject*>(json, "tronc_groups")) {
         ScheduleProposalTroncGroup group = ScheduleProposalTroncGroup::fromJson(*g);
         if (!group.id.isEmpty() && group.items.size() >= 2) v.troncGroups << group;
     }

@@ -1,6 +1,7 @@
 #include "features/timetable_rules/data/models/degree_school_study_days_selection.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <boost/json.hpp>
 
@@ -10,11 +11,7 @@
 namespace {
 
 QList<StudyDayModel> days(const JsonObject& json, std::string_view key) {
-    QList<StudyDayModel> out;
-    if (const JsonArray* list = JsonParse::asListOrNull(JsonParse::field(json, key))) {
-        for (const Json& item : *list)
-            if (const JsonObject* object = item.if_object()) out.append(StudyDayModel::fromJson(*object));
-    }
+    QList<StudyDayModel> out = JsonRecords::lenientList<StudyDayModel>(json, key);
     std::stable_sort(out.begin(), out.end(), StudyDayModel::compareByOrder);
     return out;
 }

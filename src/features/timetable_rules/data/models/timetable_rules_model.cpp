@@ -1,6 +1,7 @@
 #include "features/timetable_rules/data/models/timetable_rules_model.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 
 #include <stdexcept>
 
@@ -12,24 +13,6 @@ QString textOr(const JsonObject& json, std::string_view key) {
 
 // Only the boolean false turns a rule off: null, numbers and texts count as on.
 bool ruleValue(const Json& value) { return !(value.is_bool() && !value.get_bool()); }
-
-// A key that must hold a list when present.
-const JsonArray* strictList(const JsonObject& json, std::string_view key) {
-    const Json& value = JsonParse::field(json, key);
-    if (value.is_null()) return nullptr;
-    const JsonArray* list = JsonParse::asListOrNull(value);
-    if (!list) throw std::invalid_argument(std::string("Expected JSON list for ") + std::string(key));
-    return list;
-}
-
-template <typename T, typename Read>
-QList<T> objectsOf(const JsonArray* list, Read read) {
-    QList<T> out;
-    if (!list) return out;
-    for (const Json& item : *list)
-        if (const JsonObject* object = JsonParse::asObjectMapOrNull(item)) out << read(*object);
-    return out;
-}
 
 QList<TimetableFilterItem> filterItems(const JsonObject& json, std::string_view key) {
     QList<TimetableFilterItem> out;
@@ -85,13 +68,9 @@ TimetableSettingsModel TimetableSettingsModel::fromJson(const JsonObject& json) 
     if (json.contains("forbid_successive_different_subjects") && !model.hardRules.contains(kLegacy))
         model.hardRules.insert(kLegacy, ruleValue(JsonParse::field(json, "forbid_successive_different_subjects")));
 
-    if (const JsonArray* list = strictList(json, "hard_rules_catalog")) {
-        for (const Json& item : *list) {
-            if (!item.is_object()) continue;
-            HardRuleCatalogItem rule = HardRuleCatalogItem::fromJson(item);
-            if (!rule.key.isEmpty()) model.catalog << std::move(rule);
-        }
-    }
+    for (HardRuleCatalogItem& rule :
+         JsonRecords::strictList<HardRuleCatalogItem>(json, "hard_rules_catalog", JsonRecords::OtherItems::Skip))
+        if (!rule.key.isEmpty()) model.catalog << std::move(rule);
     if (model.catalog.isEmpty()) {
         if (const JsonObject* texts = JsonParse::asObjectMapOrNull(JsonParse::field(json, "hard_rule_texts"))) {
             for (const auto& entry : *texts) {
@@ -160,12 +139,10 @@ TimetableRulesModel TimetableRulesModel::fromJson(const JsonObject& json) {
     TimetableRulesModel model;
     const Json& settings = JsonParse::field(json, "settings");
     model.settings = TimetableSettingsModel::fromJson(settings.is_null() ? JsonObject{} : JsonParse::asObjectMap(settings));
-    model.studyHours = objectsOf<StudyHourModel>(strictList(json, "study_hours"),
-                                                 [](const JsonObject& o) { return StudyHourModel::fromJson(o); });
-    model.detectedBreaks = objectsOf<DetectedBreakModel>(strictList(json, "detected_breaks"),
-                                                         [](const JsonObject& o) { return DetectedBreakModel::fromJson(o); });
-    if (const auto days = JsonParse::asObjectMapListOrNull(JsonParse::field(json, "study_days")))
-        for (const JsonObject* day : *days) model.studyDays << StudyDayModel::fromJson(*day);
+    model.studyHours = JsonRecords::strictList<StudyHourModel>(json, "study_hours", JsonRecords::OtherItems::Skip);
+    model.detectedBreaks =
+        JsonRecords::strictList<DetectedBreakModel>(json, "detected_breaks", JsonRecords::OtherItems::Skip);
+    model.studyDays = JsonRecords::lenientList<StudyDayModel>(json, "study_days");
     model.classes = filterItems(json, "classes");
     model.levels = filterItems(json, "levels");
     model.options = filterItems(json, "options");

@@ -5,7 +5,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/api_request.h"
 #include "core/utils/api_id.h"
-#include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/log.h"
 #include "core/utils/pagination_helper.h"
 #include "core/utils/uuid_helper.h"
@@ -32,15 +32,6 @@ QString queryText(const ApiQuery& query) {
 }
 
 Json textJson(const QString& text) { return Json(JsonValue::fromQString(text)); }
-
-QList<CurrencyModel> currencyList(const Json& rows) {
-    const JsonArray* list = rows.if_array();
-    if (!list) throw ApiException(QStringLiteral("Format de réponse inattendu"));
-    QList<CurrencyModel> out;
-    out.reserve(qsizetype(list->size()));
-    for (const Json& row : *list) out << CurrencyModel::fromJson(JsonParse::asObjectMap(row));
-    return out;
-}
 
 // The guard of every call but the paged list: one console line, then a plain ApiException with
 // the same text.
@@ -91,9 +82,7 @@ QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrencies(QStr
         trace("Currencies API Response:", response.data);
         const Json& data = ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kListError);
         // A paginator object holds the rows under its own "data"; its paging block is not needed.
-        if (const JsonObject* paged = data.if_object(); paged && paged->contains("data"))
-            co_return currencyList(JsonParse::field(*paged, "data"));
-        co_return currencyList(data);
+        co_return PaginationHelper::parseRecords<CurrencyModel>(data);
     } catch (...) {
         rethrowPlain();
     }
@@ -107,7 +96,7 @@ QCoro::Task<QList<CurrencyModel>> CurrenciesRemoteDataSource::getCurrenciesByDeg
         const ApiResponse response = co_await client.get(url);
         const Json& data =
             ApiEnvelope::dataOrThrow(requireObjectBody(response.data), kListError, ApiEnvelope::Need::List);
-        co_return currencyList(data);
+        co_return JsonRecords::strictList<CurrencyModel>(data, "data");
     } catch (...) {
         rethrowPlain();
     }

@@ -6,6 +6,7 @@
 #include "core/network/api_request.h"
 #include "core/utils/api_id.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/uuid_helper.h"
 
 #include <boost/json.hpp>
@@ -58,10 +59,8 @@ T readRecord(const Json& body, const QString& fallback) {
 template <typename T>
 QList<T> readList(const Json& body, const QString& fallback) {
     const JsonObject answer = successfulAnswer(body, fallback);
-    const Json* data = &JsonParse::field(answer, "data");
-    if (const JsonObject* paged = data->if_object()) data = &JsonParse::field(*paged, "data");
     QList<T> out;
-    const JsonArray* list = data->if_array();
+    const JsonArray* list = JsonRecords::listOrPage(JsonParse::field(answer, "data")).if_array();
     if (!list) return out;
     out.reserve(qsizetype(list->size()));
     for (const Json& item : *list) {

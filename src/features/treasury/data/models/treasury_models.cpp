@@ -1,6 +1,7 @@
 #include "features/treasury/data/models/treasury_models.h"
 
 #include "core/utils/json_parse.h"
+#include "core/utils/json_records.h"
 #include "core/utils/log.h"
 #include "core/utils/record_identity.h"
 
@@ -37,14 +38,6 @@ bool nonEmpty(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 std::optional<QString> nonEmptyText(const JsonObject& json, std::string_view key) {
     std::optional<QString> s = text(json, key);
     return nonEmpty(s) ? s : std::nullopt;
-}
-
-QList<JsonObject> objectList(const JsonObject& json, std::string_view key) {
-    QList<JsonObject> out;
-    if (const JsonArray* list = JsonParse::field(json, key).if_array())
-        for (const Json& item : *list)
-            if (const JsonObject* o = item.if_object()) out << *o;
-    return out;
 }
 
 // The id under `key` when present (even empty), else the uuid of the object under `objectKey`.
@@ -353,7 +346,7 @@ CashRegisterModel CashRegisterModel::fromJson(const JsonObject& json) {
     m.isActive = trueUnlessFalse(json, "is_active");
     m.receivesStudentPayments = trueOnly(json, "receives_student_payments");
     m.isPrimary = trueOnly(json, "is_primary");
-    m.balances = objectList(json, "balances");
+    m.balances = JsonRecords::lenientList<JsonObject>(json, "balances");
     return m;
 }
 
@@ -371,7 +364,7 @@ TreasuryAccountModel TreasuryAccountModel::fromJson(const JsonObject& json) {
     m.accountNumber = text(json, "account_number");
     m.isActive = trueUnlessFalse(json, "is_active");
     m.balance = TreasuryRead::amount(json, "balance");
-    m.balances = objectList(json, "balances");
+    m.balances = JsonRecords::lenientList<JsonObject>(json, "balances");
     m.currency = map(json, "currency");
     return m;
 }
@@ -417,7 +410,7 @@ FinancialDashboardModel FinancialDashboardModel::fromJson(const JsonObject& json
     if (!agents.is_null()) {
         const JsonArray* list = agents.if_array();
         if (!list) throw std::invalid_argument("Champ \"agents_with_credit\" : liste attendue");
-        for (const Json& item : *list) m.agentsWithCredit << AgentCreditSummary::fromJson(JsonParse::asObjectMap(item));
+        m.agentsWithCredit = JsonRecords::strictList<AgentCreditSummary>(*list, "agents_with_credit");
     }
     return m;
 }
@@ -461,7 +454,7 @@ TreasuryCashFlowModel TreasuryCashFlowModel::fromJson(const JsonObject& json) {
     if (!points.is_null()) {
         const JsonArray* list = points.if_array();
         if (!list) throw std::invalid_argument("Champ \"points\" : liste attendue");
-        for (const Json& item : *list) m.points << TreasuryCashFlowPointModel::fromJson(JsonParse::asObjectMap(item));
+        m.points = JsonRecords::strictList<TreasuryCashFlowPointModel>(*list, "points");
     }
     const JsonObject* totals = JsonParse::field(json, "totals").if_object();
     const JsonObject& t = totals ? *totals : empty;
