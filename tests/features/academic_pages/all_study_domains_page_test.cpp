@@ -59,6 +59,9 @@ JsonObject record(char kind, qint64 id, const QString& title, std::optional<qint
 // a domain belongs to the classes of its assignments, a sub-domain to its domain's classes.
 class DomainsBackEnd {
 public:
+    // The server's threads run handlers that read this state: they end before it goes, a late
+    // answer still on the wire included.
+    ~DomainsBackEnd() { m_server.stop(); }
     explicit DomainsBackEnd(FakeApiServer& server) : m_server(server) {
         server.on("GET", QStringLiteral("/levels/degree/") + kPrimaire, [this](const RecordedRequest&) {
             FakeResponse r = FakeApiServer::json(envelope(Json(JsonArray{Json(record('a', 1, "1ère année", 1)),

@@ -51,6 +51,9 @@ JsonObject levelRow(qint64 id, const QString& title, std::optional<qint64> order
 // The levels the server keeps, with their degree nested as "with=degree" asks.
 class LevelsBackEnd {
 public:
+    // The server's threads run handlers that read this state: they end before it goes, a late
+    // answer still on the wire included.
+    ~LevelsBackEnd() { m_server.stop(); }
     explicit LevelsBackEnd(FakeApiServer& server) : m_server(server) {
         server.addCollection("/levels",
                              {levelRow(1, QStringLiteral("1ère année"), 1, kPrimaire, QStringLiteral("1ère")),

@@ -60,6 +60,9 @@ inline SchoolYearModel year() {
 // Tranches and amounts as the server keeps them.
 class Backend {
 public:
+    // The server's threads run handlers that read this state: they end before it goes, a late
+    // answer still on the wire included.
+    ~Backend() { m_server.stop(); }
     explicit Backend(FakeApiServer& server) : m_server(server) {
         server.onJson("GET", QStringLiteral("/currencies/degree-school/%1").arg(kSection),
                       R"({"success":true,"data":[{"id":1,"uuid":"c0c0c0c0-1111-4222-8333-444455556666","code":"FC","title":"Franc"},
