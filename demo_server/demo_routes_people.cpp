@@ -334,6 +334,11 @@ void registerPeople(DemoApi& api) {
             installments.push_back(item);
         }
         data["installments"] = installments;
+        // What the student has paid this year, which the installments' balances are made of.
+        const qint64 student = DemoJson::id(s), year = DemoJson::id(s, "school_year_id");
+        data["payments"] = api.presentAll(QStringLiteral("payments"), store.select(QStringLiteral("payments"), [&](const JsonObject& p) {
+            return DemoJson::id(p, "student_id") == student && DemoJson::id(p, "school_year_id") == year;
+        }), 1);
         data["currencies"] = api.presentAll(QStringLiteral("currencies"), store.select(QStringLiteral("currencies")));
         return data;
     };

@@ -51,6 +51,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -573,6 +574,33 @@ TEST_F(DemoSchoolJourneyTest, Administrator_CreatesAStudent_PaysAndOpensTheRecei
     EXPECT_FALSE(receipt.contains(QStringLiteral("CLASSE —"))) << receipt.toStdString();
     preview->close();
     EXPECT_EQ(unexpected(server.failures()), QStringList());
+
+    // The students tab: the new student's tranches count the payment (paid in part, not unpaid).
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    auto* studentsTabSearch = payments->findChild<QWidget*>(QStringLiteral("paymentsStudentsSearch"));
+    ASSERT_TRUE(studentsTabSearch && studentsTabSearch->findChild<QLineEdit*>());
+    type(studentsTabSearch->findChild<QLineEdit*>(), QStringLiteral("Tshiala"));
+    QWidget* studentCard = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QList<QFrame*> cards = payments->findChildren<QFrame*>(QStringLiteral("studentPaymentCard"));
+            studentCard = cards.size() == 1 && cards.first()->findChild<QLabel*>(QStringLiteral("studentCardTitle")) &&
+                                      cards.first()->findChild<QLabel*>(QStringLiteral("studentCardTitle"))->text().contains(u"Tshiala")
+                              ? cards.first()
+                              : nullptr;
+            return studentCard && studentCard->isVisible();
+        },
+        30'000))
+        << describeScreen().toStdString();
+    click(studentCard->findChild<QWidget*>(QStringLiteral("studentCardToggle")));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            for (QLabel* status : studentCard->findChildren<QLabel*>(QStringLiteral("installmentCardStatus")))
+                if (status->text() == u"Partiel") return true;
+            return false;
+        },
+        30'000))
+        << describeScreen().toStdString();
 
     // The server stops and starts again on its data: the student and the payment are there.
     ASSERT_TRUE(server.start()) << server.output().toStdString();
