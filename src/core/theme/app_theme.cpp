@@ -1,5 +1,7 @@
 #include "core/theme/app_theme.h"
 
+#include "core/widgets/widget_tones.h"
+
 #include "core/utils/resource_bytes.h"
 
 #include <QApplication>
@@ -183,6 +185,14 @@ QString AppTheme::styleSheet() const {
     s += QStringLiteral("QPushButton[variant=\"outlined\"]:disabled, QPushButton[variant=\"text\"]:disabled "
                         "{ background: transparent; color: %1; border-color: %2; }\n")
              .arg(css(secondaryText), css(divider));
+    // Tonal: the primary colour's light tint, its text in the primary colour. Compact: a small button
+    // inside a card or a row.
+    s += QStringLiteral("QPushButton[variant=\"tonal\"] { background: %1; color: %2; }\n"
+                        "QPushButton[variant=\"tonal\"]:hover { background: %3; }\n"
+                        "QPushButton[variant=\"tonal\"]:disabled { background: %4; color: %5; }\n")
+             .arg(css(WidgetTones::primaryContainer(*this)), css(primary),
+                  css(WidgetTones::primaryContainer(*this).darker(106)), css(divider), css(secondaryText));
+    s += QStringLiteral("QPushButton[compact=\"true\"] { padding: 6px 14px; font-size: 14px; }\n");
     s += QStringLiteral("QPushButton[destructive=\"true\"] { background: %1; color: %2; }\n").arg(css(error), css(onError));
     s += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 8px; padding: 6px; color: %1; }\n")
              .arg(css(icon));

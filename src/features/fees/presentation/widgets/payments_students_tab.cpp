@@ -18,6 +18,7 @@
 #include "core/utils/log.h"
 #include "core/utils/money_format.h"
 #include "core/utils/uuid_helper.h"
+#include "core/widgets/initial_badge.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/plain_label.h"
@@ -62,15 +63,16 @@ public:
         auto* column = new QVBoxLayout(this);
         auto* head = new QHBoxLayout;
         const QString name = student.displayName().simplified();
-        auto* badge = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), this);
-        head->addWidget(badge);
+        head->addWidget(InitialBadge::create(name, QStringLiteral("studentCardBadge"), this), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->addWidget(PlainLabel::create(name, this, QStringLiteral("studentCardTitle")));
         auto* sub = new QHBoxLayout;
         auto* klass = PlainLabel::create(classLabel, this, QStringLiteral("studentCardClass"));
+        klass->setProperty("role", QStringLiteral("bodySmall"));
         klass->setVisible(!classLabel.isEmpty());
         sub->addWidget(klass);
         count = PlainLabel::create(QString(), this, QStringLiteral("studentCardCount"));
+        count->setProperty("role", QStringLiteral("bodySmall"));
         sub->addWidget(count);
         sub->addStretch(1);
         texts->addLayout(sub);
@@ -384,6 +386,8 @@ void PaymentsStudentsTab::refreshCard(qint64 studentId) {
         if (status != u"Soldé" && m_scope.canCreatePayments) {
             auto* collectButton = new QPushButton(QStringLiteral("Encaisser"), box);
             collectButton->setObjectName(QStringLiteral("installmentCollectButton"));
+            collectButton->setProperty("variant", QStringLiteral("tonal"));
+            collectButton->setProperty("compact", true);
             connect(collectButton, &QPushButton::clicked, this, [this, s = *student, entry] { collect(s, entry); });
             column->addWidget(collectButton, 0, Qt::AlignRight);
         }

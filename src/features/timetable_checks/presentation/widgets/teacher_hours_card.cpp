@@ -6,6 +6,7 @@
 #include "core/utils/time_format.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/home_icon_button.h"
+#include "core/widgets/initial_badge.h"
 #include "core/widgets/layout_clearing.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -68,13 +69,7 @@ TeacherHoursCard::TeacherHoursCard(TeacherWeeklyHoursModel teacher, LoadAction l
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     const QString name = m_teacher.name;
-    auto* avatar = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), m_header);
-    avatar->setObjectName(QStringLiteral("teacherCardAvatar"));
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setFixedSize(28, 28);
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 14px; font-weight: 700;")
-                              .arg(css(theme.primary, 0.15), theme.primary.name()));
-    row->addWidget(avatar);
+    row->addWidget(InitialBadge::create(name, QStringLiteral("teacherCardAvatar"), m_header));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto* nameLabel = plain(name, QStringLiteral("teacherCardName"), m_header, false);
