@@ -109,6 +109,7 @@ ListStates listStates(const QString& prefix, const QString& emptyIcon, std::func
     states.listStack = new QStackedWidget(list);
     states.table = new TailwindDataTable(states.listStack);
     states.table->setObjectName(prefix + QStringLiteral("Table"));
+    states.table->setFitsRows(true);  // the page scrolls, not the table: every row in sight
     states.listStack->addWidget(states.table);
     states.cards = new QWidget(states.listStack);
     states.cards->setObjectName(prefix + QStringLiteral("Cards"));

@@ -42,7 +42,8 @@ EmptyState emptyState(const QString& icon, const QString& textName, QWidget* par
 // The states of a catalogue's list, in this order: loading, error (with "Réessayer", which calls
 // `retry`), empty, and the list itself (its count above a table on wide windows or cards on narrow
 // ones). Every part is named `<prefix>Loading`, `<prefix>Error`, `<prefix>RetryButton`,
-// `<prefix>Empty`, `<prefix>Count`, `<prefix>Table` and `<prefix>Cards`.
+// `<prefix>Empty`, `<prefix>Count`, `<prefix>Table` and `<prefix>Cards`. The page scrolls: the
+// table takes the height of its rows.
 struct ListStates {
     enum Index { Loading, Error, Empty, List };
     QStackedWidget* stack;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -147,6 +148,12 @@ inline QByteArray paginated(const QList<JsonObject>& rows, const RecordedRequest
     p["to"] = data.empty() ? 0 : std::min(total, page * perPage);
     p["total"] = total;
     return envelope(Json(p));
+}
+
+// Every row of `table` in sight: the page around it scrolls, the table itself has nothing to scroll.
+inline bool everyRowInSight(TailwindDataTable* table, int rows) {
+    return table->isVisible() && table->model()->rowCount() == rows &&
+           table->view()->verticalScrollBar()->maximum() == 0 && table->height() >= table->heightForRows(rows);
 }
 
 }  // namespace AcademicPages

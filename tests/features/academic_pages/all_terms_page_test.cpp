@@ -71,6 +71,17 @@ protected:
     AllTermsPage* page = nullptr;
 };
 
+TEST_F(AllTermsPageTest, ManyTerms_EveryRowInSight_ThePageScrollsNotTheTable) {
+    QList<JsonObject> rows = server.collectionRows(QStringLiteral("/terms"));
+    for (int i = 10; i < 18; ++i) rows << termRow(i, QStringLiteral("Période %1").arg(i), "", "", kSecondaire);
+    server.addCollection("/terms", rows, {.defaultPerPage = 1000});
+    sections.set(section(kSecondaire));
+    auto* table = page->findChild<TailwindDataTable*>(QStringLiteral("termsTable"));
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !page->isLoading() && everyRowInSight(table, 9); }))
+        << table->height() << " px for " << table->heightForRows(9);
+}
+
 TEST_F(AllTermsPageTest, CreateWithPickedDays_ThenAnOverlappingTermIsRefusedByName) {
     EXPECT_EQ(server.requests("GET", QStringLiteral("/terms/degree/") + kPrimaire).first().query.value("with"),
               "degree");

@@ -407,6 +407,12 @@ TEST_F(LevelsPageTest, RowsNumberedFromTheServer_SearchSentOncePerPause_DegreeSc
     EXPECT_EQ(cell(page->table(), 0, 2), "N/A");
 }
 
+TEST_F(LevelsPageTest, AFullPage_EveryRowInSight_ThePageScrollsNotTheTable) {
+    open();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return everyRowInSight(page->table(), 15); }))
+        << page->table()->height() << " px for " << page->table()->heightForRows(15);
+}
+
 TEST_F(LevelsPageTest, AnswersOutOfOrder_TheLastQueryWins) {
     open();
     // The first search answers long after the second one.

@@ -36,6 +36,7 @@ ListStates listStates(const QString& prefix, const std::optional<QString>& empty
     auto* table = new TailwindDataTable(stack);
     table->setObjectName(prefix + QStringLiteral("Table"));
     table->setOnPage(std::move(onPage));
+    table->setFitsRows(true);  // the page scrolls, not the table: every row of the page in sight
     stack->addWidget(table);
     auto* cards = new QWidget(stack);
     cards->setObjectName(prefix + QStringLiteral("Cards"));

@@ -25,7 +25,7 @@ using ListPageParts::showPageSize;
 // `retry`), empty, the table (its page bar loads through `onPage`) and the cards of narrow
 // windows. Named `<prefix>Loading`, `<prefix>Error`, `<prefix>RetryButton`, `<prefix>Empty`,
 // `<prefix>Table` and `<prefix>Cards`. The empty state is `emptyIcon` above its text, or its text
-// alone without an icon.
+// alone without an icon. The page scrolls: the table takes the height of its rows.
 struct ListStates {
     enum Index { Loading, Error, Empty, Table, Cards };
     QStackedWidget* stack;
