@@ -1,7 +1,10 @@
 // The route table of the demo back end, by area. Each function adds its routes to the API.
 #pragma once
 
+#include <QtGlobal>
+
 class DemoApi;
+class DemoStore;
 
 namespace DemoRoutes {
 
@@ -16,5 +19,9 @@ void registerFinance(DemoApi& api);    // fees, payments, treasury, payroll
 void registerSchedule(DemoApi& api);   // timetables, attendance, communication
 void registerPlanning(DemoApi& api);   // teacher priority, common core, weekly check
 void registerProposal(DemoApi& api);   // the planner's proposal, analysis, bulk save and generation
+
+// The students a class holds: its registrations that are not inactive (those who left are not
+// counted).
+qint64 enrolledCount(const DemoStore& store, qint64 classRoomId);
 
 }  // namespace DemoRoutes

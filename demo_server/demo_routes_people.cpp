@@ -80,6 +80,12 @@ std::vector<JsonObject> studentRows(const DemoApi& api, DemoStore& store, const 
 
 }  // namespace
 
+qint64 enrolledCount(const DemoStore& store, qint64 classRoomId) {
+    return store.count(QStringLiteral("registrations"), [&](const JsonObject& g) {
+        return DemoJson::id(g, "class_room_id") == classRoomId && DemoJson::text(g, "status") != QLatin1String("inactive");
+    });
+}
+
 void registerPeople(DemoApi& api) {
     DemoStore& store = api.store();
 
@@ -100,10 +106,7 @@ void registerPeople(DemoApi& api) {
         auto rows = api.filtered(kRooms, req, o);
         for (JsonObject& r : rows) {
             const qint64 id = DemoJson::id(r);
-            // Students who left the class (an inactive registration) are not counted.
-            r["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) {
-                return DemoJson::id(g, "class_room_id") == id && DemoJson::text(g, "status") != QLatin1String("inactive");
-            });
+            r["registrations_count"] = enrolledCount(store, id);
             r["students_count"] = r["registrations_count"];
         }
         return api.listAnswer(kRooms, std::move(rows), req, o);
@@ -117,9 +120,7 @@ void registerPeople(DemoApi& api) {
         if (!room) return DemoApi::notFound(QStringLiteral("Classe introuvable"));
         JsonObject out = api.present(kRooms, *room, 2);
         const qint64 id = DemoJson::id(*room);
-        out["registrations_count"] = store.count(QStringLiteral("registrations"), [&](const JsonObject& g) {
-            return DemoJson::id(g, "class_room_id") == id && DemoJson::text(g, "status") != QLatin1String("inactive");
-        });
+        out["registrations_count"] = enrolledCount(store, id);
         const QString asked = req.query.value(QStringLiteral("with")) + u',' + req.query.value(QStringLiteral("include"));
         if (!asked.contains(QLatin1String("registrations"))) return DemoApi::ok(out);
 

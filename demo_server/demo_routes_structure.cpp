@@ -295,8 +295,12 @@ void registerStructure(DemoApi& api) {
         const auto rooms = store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
             return idIs(r, "degree_school_id", ds) && (!level || idIs(r, "level_id", level)) && (!option || idIs(r, "option_id", option));
         });
+        JsonArray presented = api.presentAll(QStringLiteral("class_rooms"), rooms, 1);
+        // Each class with the number of its students (the deliberation lists only classes that hold some).
+        for (Json& room : presented)
+            if (JsonObject* r = room.if_object()) (*r)["registrations_count"] = enrolledCount(store, DemoJson::id(*r));
         JsonObject data;
-        data["class_rooms"] = api.presentAll(QStringLiteral("class_rooms"), rooms, 1);
+        data["class_rooms"] = std::move(presented);
         return DemoApi::ok(data);
     });
 }

@@ -174,7 +174,7 @@ void DeliberationPage::buildMainView() {
     m_noClassesText =
         PlainLabel::create(QStringLiteral("Aucune classe avec des élèves inscrits pour cette section. Les classes "
                                           "vides n'apparaissent pas à la délibération."),
-                           m_mainView, QStringLiteral("noClassesText"));
+                           m_mainView, QStringLiteral("classChipsEmpty"));
     column->addWidget(m_noClassesText);
     m_classChips = new QWidget(m_mainView);
     m_classChips->setObjectName(QStringLiteral("classChips"));
