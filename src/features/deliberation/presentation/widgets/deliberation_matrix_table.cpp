@@ -274,12 +274,16 @@ DeliberationMatrixTable::DeliberationMatrixTable(DeliberationMatrixModel matrix,
                               .arg(AppTheme::kRadius));
     QHeaderView* header = m_view->horizontalHeader();
     const int courses = int(m_matrix.courses.size());
-    header->resizeSection(0, kNameWidth);
+    // The names, the totals, the percentages, the places and the statuses are never cut: each of
+    // those columns is at least as wide as its longest text ("83.00 %", "En attente").
+    const auto atLeastContent = [this, header](int column, int width) {
+        header->resizeSection(column,
+                              std::max(width, static_cast<QAbstractItemView*>(m_view)->sizeHintForColumn(column)));
+    };
+    atLeastContent(0, kNameWidth);
     for (int c = 1; c <= courses; ++c) header->resizeSection(c, kCourseWidth);
-    for (int c = 0; c < 3; ++c) header->resizeSection(courses + 1 + c, kSummaryWidth);
-    // The status column as wide as its longest word ("En attente") needs.
-    header->resizeSection(courses + 4,
-                          std::max(kStatusWidth, static_cast<QAbstractItemView*>(m_view)->sizeHintForColumn(courses + 4)));
+    for (int c = 0; c < 3; ++c) atLeastContent(courses + 1 + c, kSummaryWidth);
+    atLeastContent(courses + 4, kStatusWidth);
     header->setFixedHeight(kTitleHeight + kRowHeight);
     layout->addWidget(m_view);
     connect(m_view, &QTableView::clicked, this, &DeliberationMatrixTable::onClicked);

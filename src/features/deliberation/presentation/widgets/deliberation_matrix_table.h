@@ -17,7 +17,8 @@ public:
     explicit DeliberationMatrixTable(DeliberationMatrixModel matrix, QWidget* parent = nullptr);
     ~DeliberationMatrixTable() override;
 
-    // Column widths and heights of the grid, in logical pixels.
+    // Column widths and heights of the grid, in logical pixels (the name, summary and status columns
+    // widen to their longest text).
     static constexpr int kNameWidth = 140;
     static constexpr int kCourseWidth = 36;
     static constexpr int kSummaryWidth = 40;
