@@ -120,6 +120,12 @@ TEST_F(AmountsJourney, Load_ShowsClassesByLevelWithBadgeCounts) {
     EXPECT_EQ(badge(0), "3/3");
     EXPECT_TRUE(child<QLabel>(workspace, "trancheBadge_0")->property("complete").toBool());
     EXPECT_FALSE(child<QLabel>(workspace, "trancheBadge_1")->property("complete").toBool());
+    // Each badge in sight on its tab, wide enough for its count (it was sized before it had one).
+    for (const char* name : {"trancheBadge_0", "trancheBadge_1"}) {
+        auto* label = child<QLabel>(workspace, QString::fromLatin1(name));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return label->isVisible(); })) << name;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+    }
     EXPECT_EQ(child<QLabel>(workspace, "trancheCardInfo")->text(), "01/09/2025 → 01/10/2025 · 3/3 classes");
     // Each tranche's class amounts asked once: the badges' read serves the first tranche shown.
     QMap<QString, int> asked;

@@ -77,8 +77,9 @@ SchoolFeesPage::SchoolFeesPage(QWidget* parent, std::optional<AgentPermissions> 
     m_views->addWidget(scroll);
 
     m_workspaceHost = new QWidget(m_views);
+    // The list's margins around the workspace too: it does not run under the sidebar's edge.
     auto* hostLayout = new QVBoxLayout(m_workspaceHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setContentsMargins(column->contentsMargins());
     m_views->addWidget(m_workspaceHost);
 
     m_searchPause = searchPauseTimer(this, kSearchPauseMs, [this] { loadFeeTypes(1); });
@@ -246,6 +247,8 @@ QWidget* SchoolFeesPage::actionsCell(const FeeTypeModel& feeType, int row) {
     }
     auto* open = new QPushButton(m_mayManage ? QStringLiteral("Configurer") : QStringLiteral("Voir"), cell);
     open->setObjectName(QStringLiteral("feeTypeOpen_") + n);
+    open->setProperty("variant", QStringLiteral("tonal"));
+    open->setProperty("compact", true);
     layout->addWidget(open, ResponsiveHelper::isMobile(this) ? 1 : 0);
     connect(open, &QPushButton::clicked, this, [this, feeType] { openDetail(feeType); });
     if (m_mayManage) {

@@ -422,10 +422,7 @@ void SchoolFeeConfigWorkspace::refreshTabs() {
     for (int i = 0; i < m_tabs->count() && i < m_installments.size(); ++i) {
         const int c = m_configuredCounts.value(m_installments[i].id, 0);
         auto* badge = qobject_cast<QLabel*>(m_tabs->tabButton(i, QTabBar::RightSide));
-        if (!badge) {
-            badge = new QLabel(m_tabs);
-            m_tabs->setTabButton(i, QTabBar::RightSide, badge);
-        }
+        if (!badge) badge = new QLabel(m_tabs);
         badge->setObjectName(QStringLiteral("trancheBadge_") + QString::number(i));
         badge->setText(classes > 0 ? QString::number(c) + u'/' + QString::number(classes) : QString::number(c));
         const bool complete = c >= 1 && c >= classes;
@@ -435,6 +432,11 @@ void SchoolFeeConfigWorkspace::refreshTabs() {
         badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 1px 6px; "
                                             "font-weight: 700; font-size: 11px; }")
                                  .arg(fill.name(QColor::HexArgb)));
+        // Given (again) once its text is in: the bar sizes a tab's button when it receives it, and
+        // hides the button a tab held before, so the same one is taken back first.
+        badge->adjustSize();
+        m_tabs->setTabButton(i, QTabBar::RightSide, nullptr);
+        m_tabs->setTabButton(i, QTabBar::RightSide, badge);
     }
 }
 
