@@ -29,47 +29,24 @@ void registerSchedule(DemoApi& api) {
     DemoStore& store = api.store();
 
     api.resource(QStringLiteral("/schedules"), QStringLiteral("schedules"), byPath({}, Paging::Never), needs({{"class_room_id", "classe"}}));
-    // The timetable context of a section, narrowed to one class when asked: its slots, the
-    // section's days and hours, and the courses of the class's level and option.
-    api.on("GET", QStringLiteral("/academic-structure/schedules-context"), [&api, &store](const DemoRequest& req) {
-        qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
-        if (!ds) ds = DemoApi::degreeSchoolId(req);
-        const QString roomKey = req.query.value(QStringLiteral("class_room_id"));
-        const qint64 room = roomKey.isEmpty() ? 0 : api.idOf(QStringLiteral("class_rooms"), roomKey);
-        const auto roomRow = room ? store.findById(QStringLiteral("class_rooms"), room) : std::nullopt;
-        JsonObject data;
-        data["schedules"] = api.presentAll(QStringLiteral("schedules"), store.select(QStringLiteral("schedules"), [&](const JsonObject& r) {
-            return !room || DemoJson::id(r, "class_room_id") == room;
-        }), 1);
-        data["study_days"] = api.presentAll(QStringLiteral("study_days"), store.select(QStringLiteral("study_days"), [&](const JsonObject& r) {
-            return DemoJson::id(r, "degree_school_id") == ds;
-        }), 0);
-        data["study_hours"] = api.presentAll(QStringLiteral("study_hours"), store.select(QStringLiteral("study_hours"), [&](const JsonObject& r) {
-            return DemoJson::id(r, "degree_school_id") == ds;
-        }), 0);
-        data["courses"] = api.presentAll(QStringLiteral("courses"), store.select(QStringLiteral("courses"), [&](const JsonObject& c) {
-            return !roomRow || (DemoJson::id(c, "level_id") == DemoJson::id(*roomRow, "level_id") &&
-                                DemoJson::id(c, "option_id") == DemoJson::id(*roomRow, "option_id"));
-        }), 0);
-        return DemoApi::ok(data);
-    });
     for (const char* pdf : {"/schedules/class-pdf", "/schedules/teacher-pdf", "/schedules/institution-pdf", "/schedules/attributions-pdf"})
         api.on("POST", QString::fromLatin1(pdf), [](const DemoRequest&) {
             return DemoApi::pdf(DemoPdf::document(QStringLiteral("Horaire"), {}), QStringLiteral("horaire.pdf"));
         });
 
-    // A section's timetable context: its classes (narrowed to a level and an option when asked),
-    // their courses, the section's study days and hours and the slots of those classes, or of one
-    // teacher's courses when a teacher is named.
+    // A section's timetable context: its classes (narrowed to a level and an option, or to one
+    // class, when asked), their courses, the section's study days and hours and the slots of those
+    // classes, or of one teacher's courses when a teacher is named.
     api.on("GET", QStringLiteral("/academic-structure/schedules-context"), [&api, &store](const DemoRequest& req) {
         qint64 ds = api.idOf(QStringLiteral("degree_schools"), req.query.value(QStringLiteral("degree_school_id")));
         if (!ds) ds = DemoApi::degreeSchoolId(req);
         const qint64 level = api.idOf(QStringLiteral("levels"), req.query.value(QStringLiteral("level_id")));
         const qint64 option = api.idOf(QStringLiteral("options"), req.query.value(QStringLiteral("option_id")));
         const qint64 teacher = api.idOf(QStringLiteral("users"), req.query.value(QStringLiteral("teacher_id")));
+        const qint64 room = api.idOf(QStringLiteral("class_rooms"), req.query.value(QStringLiteral("class_room_id")));
         const auto rooms = store.select(QStringLiteral("class_rooms"), [&](const JsonObject& r) {
             return DemoJson::id(r, "degree_school_id") == ds && (!level || DemoJson::id(r, "level_id") == level) &&
-                   (!option || DemoJson::id(r, "option_id") == option);
+                   (!option || DemoJson::id(r, "option_id") == option) && (!room || DemoJson::id(r) == room);
         });
         QSet<qint64> roomIds, levels, options;
         for (const JsonObject& r : rooms) {

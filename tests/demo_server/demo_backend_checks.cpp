@@ -807,6 +807,12 @@ TEST_F(DemoPlannerTest, BulkSync_ReplacesTheClassGrid_ReadBackByTheProposal_AndA
     for (const Json& s : data(context).at("schedules").as_array())
         if (s.at("class_room_id").to_number<qint64>() == roomId) ++inContext;
     EXPECT_EQ(inContext, 2);
+    // Asked for that class alone, the context holds its slots only (the class workspace counts them).
+    const Answer own = call("GET", "/academic-structure/schedules-context?degree_school_id=" + section +
+                                       "&class_room_id=" + uuidOf(room), {}, token, section);
+    ASSERT_EQ(own.status, 200) << own.raw.toStdString();
+    EXPECT_EQ(data(own).at("schedules").as_array().size(), 2u);
+    EXPECT_EQ(data(own).at("class_rooms").as_array().size(), 1u);
 
     // A slot naming an unknown course is refused, and the grid stays as saved.
     JsonObject wrong = kept[0].as_object();
