@@ -149,17 +149,8 @@ void registerSchedule(DemoApi& api) {
             data["school_year_id"] = year.front().at("uuid");
         return DemoApi::ok(data);
     });
-    // No common-core group in the demo school.
-    api.on("GET", QStringLiteral("/schedules/tronc-commun"), [](const DemoRequest&) {
-        return DemoApi::ok(
-            JsonObject{{"class_rooms", JsonArray()}, {"teachers", JsonArray()}, {"groups", JsonArray()}});
-    });
-
     api.on("POST", QStringLiteral("/timetables/solutions/*/publish"), [](const DemoRequest&) {
         return DemoApi::ok(Json(nullptr), QStringLiteral("Horaire publié"));
-    });
-    api.on("POST", QStringLiteral("/timetables/recovery-check"), [](const DemoRequest&) {
-        return DemoApi::ok(JsonObject{{"conflicts", JsonArray()}, {"ok", true}});
     });
 
     // --- timetable rules and availabilities: one record per section (or per teacher of a section),
