@@ -131,22 +131,27 @@ public:
         } else if (!index.data(TailwindTableModel::HasWidgetRole).toBool()) {
             const QRect r = option.rect.adjusted(leftPadding(index.column()), 0,
                                                  -rightPadding(index.column(), model->columnCount()), 0);
-            p->setFont(option.font);
-            p->setPen(t.bodyText);
+            QFont font = option.font;
+            QFontMetrics metrics = option.fontMetrics;
+            if (cell && cell->weight != QFont::Normal) {
+                font.setWeight(cell->weight);
+                metrics = QFontMetrics(font);
+            }
+            p->setFont(font);
+            p->setPen(cell && cell->colour.isValid() ? cell->colour : t.bodyText);
             if (cell && cell->tag) {
                 // The text gives way to the mark, which always stays whole after it.
                 const QSize mark = ColoredBadge::naturalSize(cell->tag->text, option.font);
                 const int room = std::max(0, r.width() - mark.width() - kTagGap);
-                const QString text = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, room);
-                const int textWidth = option.fontMetrics.horizontalAdvance(text);
+                const QString text = metrics.elidedText(index.data().toString(), Qt::ElideRight, room);
+                const int textWidth = metrics.horizontalAdvance(text);
                 p->drawText(QRect(r.left(), r.top(), room, r.height()), int(Qt::AlignLeft | Qt::AlignVCenter), text);
                 const int height = std::min(mark.height(), option.rect.height() - 2 * kBadgeMarginY);
                 const QRect box(r.left() + textWidth + kTagGap, option.rect.top() + (option.rect.height() - height) / 2,
                                 std::min(mark.width(), r.width()), height);
                 ColoredBadge::paint(*p, box, cell->tag->text, cell->tag->colour, option.font);
             } else {
-                p->drawText(r, int(align),
-                            option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
+                p->drawText(r, int(align), metrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
             }
         }
         p->restore();
@@ -160,7 +165,9 @@ public:
                     kRowHeight};
         }
         // Rounded up: a text a fraction of a pixel wider than its column would be drawn cut.
-        int content = int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(index.data().toString())));
+        QFont font = option.font;
+        if (cell && cell->weight != QFont::Normal) font.setWeight(cell->weight);
+        int content = int(std::ceil(QFontMetricsF(font).horizontalAdvance(index.data().toString())));
         if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
         if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
         if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();

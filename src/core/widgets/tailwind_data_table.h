@@ -40,6 +40,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QSet>
 #include <QString>
@@ -84,6 +85,10 @@ struct TailwindTableCell {
     QList<TailwindCellAction> actions;
     // A small mark painted after the text (the "TEST" of a test school beside its name).
     std::optional<TailwindCellBadge> tag;
+    // The text in this colour instead of the body text's, and at this weight (a name or a figure
+    // to read first).
+    QColor colour;
+    QFont::Weight weight = QFont::Normal;
 };
 
 struct TailwindTableRow {

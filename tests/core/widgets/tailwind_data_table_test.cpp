@@ -568,4 +568,34 @@ TEST(TailwindDataTableWidths, ColumnsFitTheirTexts_FractionalWidthsRoundedUp) {
         EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, room), text) << text.toStdString() << " in " << room;
 }
 
+TEST(TailwindDataTableWidths, ABoldCell_ColumnFitsItsBoldText_InItsColour) {
+    TailwindDataTable table;
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(15);
+    table.view()->setFont(font);
+    table.resize(900, 400);
+    const QString name = QStringLiteral("KABASELE MUTOMBO RACHEL");
+    TailwindTableRow row;
+    row.cells << TailwindTableCell{.text = name, .colour = QColor(0x38, 0x8E, 0x3C), .weight = QFont::Bold}
+              << TailwindTableCell{.text = QStringLiteral("M")};
+    table.setContent({{.label = QStringLiteral("NOMS")}, {.label = QStringLiteral("SEXE")}}, {row});
+    table.setShownRows(QList<int>{0});
+    table.show();
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    const int room = table.view()->columnWidth(0) - 14 - 14;
+    EXPECT_EQ(QFontMetrics(bold).elidedText(name, Qt::ElideRight, room), name) << room;
+    // the green of the text shows in its cell
+    const QImage image = table.view()->viewport()->grab().toImage();
+    const QRect cell = table.view()->visualRect(table.model()->index(0, 0));
+    bool green = false;
+    for (int y = cell.top(); y <= cell.bottom() && !green; ++y)
+        for (int x = cell.left(); x <= cell.right() && !green; ++x) {
+            const QColor c = image.pixelColor(x * image.width() / table.view()->viewport()->width(),
+                                              y * image.height() / table.view()->viewport()->height());
+            green = c.green() > 120 && c.red() < 90 && c.blue() < 90;
+        }
+    EXPECT_TRUE(green);
+}
+
 }  // namespace

@@ -358,13 +358,19 @@ void ClassRecoveryTab::refresh() {
         if (matricule.isEmpty() || matricule == QLatin1String("N/A")) matricule = QStringLiteral("—");
         const bool paid = row.paymentStatus == QLatin1String("paid");
         TailwindTableRow tableRow;
-        tableRow.cells << TailwindTableCell{} << TailwindTableCell{.text = row.student.displayName()}
-                       << TailwindTableCell{.text = matricule}
+        const QColor muted = AppTheme::current().secondaryText;
+        tableRow.cells << TailwindTableCell{}
+                       << TailwindTableCell{.text = row.student.displayName(), .weight = QFont::DemiBold}
+                       << TailwindTableCell{.text = matricule, .colour = matricule == u"—" ? muted : QColor()}
                        << TailwindTableCell{.text = ClassFeeFigures::formatWhole(row.totalPaid) + QLatin1Char(' ') +
-                                                    currencyText}
-                       << TailwindTableCell{.text = paid ? QStringLiteral("—")
-                                                         : ClassFeeFigures::formatWhole(row.remaining) +
-                                                               QLatin1Char(' ') + currencyText}
+                                                    currencyText,
+                                            .colour = QColor(0x38, 0x8E, 0x3C),
+                                            .weight = QFont::Bold}
+                       << (paid ? TailwindTableCell{.text = QStringLiteral("—"), .colour = muted}
+                                : TailwindTableCell{.text = ClassFeeFigures::formatWhole(row.remaining) +
+                                                            QLatin1Char(' ') + currencyText,
+                                                    .colour = RecoveryRows::statusColour(row.paymentStatus),
+                                                    .weight = QFont::Bold})
                        << TailwindTableCell{.badge = TailwindCellBadge{RecoveryRows::statusLabel(row.paymentStatus),
                                                                        RecoveryRows::statusColour(row.paymentStatus)}};
         tableRows << std::move(tableRow);
