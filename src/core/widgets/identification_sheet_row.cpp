@@ -84,5 +84,6 @@ void IdentificationSheetRow::applyLayout(bool stacked) {
     } else {
         m_label->setFixedWidth(m_labelWidth);
     }
-    m_line->setAlignment(m_colon, Qt::AlignTop);
+    // Level with the label, which its row centres.
+    m_line->setAlignment(m_colon, Qt::AlignVCenter);
 }

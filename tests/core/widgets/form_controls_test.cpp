@@ -3,6 +3,7 @@
 #include "core/widgets/busy_button_ring.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/identification_sheet_row.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/phone_number_field.h"
 #include "core/widgets/search_bar.h"
@@ -16,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -249,4 +253,21 @@ TEST_F(FieldFixture, BusyRing_TakesTheLabelWhileBusy_AndAFocusedButtonGoesAwayCl
     button->setFocus();
     ASSERT_TRUE(button->hasFocus());
     delete button;
+}
+
+TEST(IdentificationSheetRowTest, WideRow_ColonStandsLevelWithItsLabel) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(QStringLiteral("Matondo"));
+    field->setMinimumHeight(56);  // a boxed value, taller than its label
+    auto* row = new IdentificationSheetRow(QStringLiteral("1. NOM"), field, &window);
+    layout->addWidget(row);
+    window.resize(900, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* label = row->findChild<QLabel*>(QStringLiteral("sheetRowLabel"));
+    auto* colon = row->findChild<QLabel*>(QStringLiteral("sheetRowColon"));
+    ASSERT_TRUE(label && colon && colon->isVisible());
+    EXPECT_LE(std::abs(colon->geometry().center().y() - label->geometry().center().y()), 2)
+        << colon->geometry().center().y() << " / " << label->geometry().center().y();
 }
