@@ -543,12 +543,18 @@ TEST(TailwindDataTableSelection, TicksKeptAcrossPages_HeaderOverShownRows_BoxPre
 
 // A text whose width falls between two pixels gets the column it needs: measured rounded down, it
 // was drawn cut ("DEMO-016…") in a column one fraction too narrow.
-TEST(TailwindDataTableWidths, ColumnsFitTheirTexts_FractionalWidthsRoundedUp) {
-    TailwindDataTable table;
+// The app's font, at its size: widths measured as on screen.
+QFont appFont(TailwindDataTable& table) {
     QFont font(QStringLiteral("Poppins"));
     font.setPixelSize(15);
     table.view()->setFont(font);
     table.resize(900, 400);
+    return font;
+}
+
+TEST(TailwindDataTableWidths, ColumnsFitTheirTexts_FractionalWidthsRoundedUp) {
+    TailwindDataTable table;
+    appFont(table);
     QList<TailwindTableRow> rows;
     const QStringList texts{QStringLiteral("DEMO-0168"), QStringLiteral("KABASELE MUTOMBO RACHEL"),
                             QStringLiteral("iiiil")};
@@ -570,10 +576,7 @@ TEST(TailwindDataTableWidths, ColumnsFitTheirTexts_FractionalWidthsRoundedUp) {
 
 TEST(TailwindDataTableWidths, ABoldCell_ColumnFitsItsBoldText_InItsColour) {
     TailwindDataTable table;
-    QFont font(QStringLiteral("Poppins"));
-    font.setPixelSize(15);
-    table.view()->setFont(font);
-    table.resize(900, 400);
+    const QFont font = appFont(table);
     const QString name = QStringLiteral("KABASELE MUTOMBO RACHEL");
     TailwindTableRow row;
     row.cells << TailwindTableCell{.text = name, .colour = QColor(0x38, 0x8E, 0x3C), .weight = QFont::Bold}
