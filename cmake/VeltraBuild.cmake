@@ -37,10 +37,12 @@ if(VELTRA_SHARED_LIBS)
 else()
   set(VELTRA_LIBRARY_KIND STATIC)
 endif()
-# No <target>_EXPORTS macro for the shared ones: every library compiles with the same definitions, so
-# the precompiled header of veltra_core serves them all.
+# Marks the app's libraries: no <target>_EXPORTS macro for the shared ones (every library compiles
+# with the same definitions, so the precompiled header of veltra_core serves them all), and listed in
+# VELTRA_APP_LIBRARIES, which the package installs beside the app library when they are shared.
 function(veltra_library_properties)
   set_target_properties(${ARGN} PROPERTIES DEFINE_SYMBOL "")
+  set_property(GLOBAL APPEND PROPERTY VELTRA_APP_LIBRARIES ${ARGN})
 endfunction()
 
 # Coverage of our own code only: no warnings from system headers.

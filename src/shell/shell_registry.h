@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 // Which of a menu's pages a user gets: home (dashboard, student home, teacher home), levels,
 // options and courses (the super admin's catalogues) and payments (the student's own).
@@ -52,12 +53,24 @@ public:
         QString displayName;  // the student's full name
         QByteArray record;    // the student's whole record as JSON text, for tabs that need more
     };
+    using StudentTabFactory = std::function<QWidget*(const StudentTabContext& student, QWidget* parent)>;
     struct StudentDetailTab {
         QString key;    // "payments", "attendance", ...: what an opener asks for to land on it
         QString title;  // the tab's title
         int position = 0;
-        std::function<QWidget*(const StudentTabContext& student, QWidget* parent)> create;
+        StudentTabFactory create;
     };
+    // The factory of a tab made from the student's route id, with the student's name when its
+    // constructor takes one: `Tab(routeId, displayName, parent)` or `Tab(routeId, parent)`.
+    template <class Tab>
+    static StudentTabFactory studentTab() {
+        return [](const StudentTabContext& student, QWidget* parent) -> QWidget* {
+            if constexpr (std::is_constructible_v<Tab, QString, QString, QWidget*>)
+                return new Tab(student.routeId, student.displayName, parent);
+            else
+                return new Tab(student.routeId, parent);
+        };
+    }
     static void registerStudentDetailTab(StudentDetailTab tab);  // replaces a tab of the same key
     static QList<StudentDetailTab> studentDetailTabs();          // by position
 

@@ -11,9 +11,7 @@ void registerAll() {
         {.key = QStringLiteral("attendance"),
          .title = QStringLiteral("Présences"),
          .position = 8,
-         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-             return new StudentAttendanceTab(student.routeId, student.displayName, parent);
-         }});
+         .create = ShellRegistry::studentTab<StudentAttendanceTab>()});
 }
 
 }  // namespace AttendanceFeature

@@ -11,9 +11,7 @@ void registerAll() {
         {.key = QStringLiteral("announcements"),
          .title = QStringLiteral("Communiqués"),
          .position = 5,
-         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-             return new StudentAnnouncementsTab(student.routeId, parent);
-         }});
+         .create = ShellRegistry::studentTab<StudentAnnouncementsTab>()});
 }
 
 }  // namespace CommunicationFeature

@@ -25,9 +25,7 @@ void registerAll() {
         {.key = QStringLiteral("payments"),
          .title = QStringLiteral("Paiements"),
          .position = 2,
-         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) {
-             return StudentTabRecord::makeTab<StudentPaymentsTab>(student.record, parent);
-         }});
+         .create = StudentTabRecord::tab<StudentPaymentsTab>()});
 }
 
 }  // namespace FeesFeature

@@ -18,17 +18,13 @@ void registerAll() {
         {.key = QStringLiteral("grading"),
          .title = QStringLiteral("Notes"),
          .position = 3,
-         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-             return new StudentGradingTab(student.routeId, student.displayName, parent);
-         }});
+         .create = ShellRegistry::studentTab<StudentGradingTab>()});
 
     ShellRegistry::registerStudentDetailTab(
         {.key = QStringLiteral("bulletin"),
          .title = QStringLiteral("Bulletin"),
          .position = 4,
-         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) {
-             return StudentTabRecord::makeTab<StudentBulletinTab>(student.record, parent);
-         }});
+         .create = StudentTabRecord::tab<StudentBulletinTab>()});
 }
 
 }  // namespace GradesFeature

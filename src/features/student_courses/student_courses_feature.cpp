@@ -12,9 +12,7 @@ void registerAll() {
         {.key = QStringLiteral("courses"),
          .title = QStringLiteral("Cours"),
          .position = 6,
-         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) {
-             return StudentTabRecord::makeTab<StudentCoursesTab>(student.record, parent);
-         }});
+         .create = StudentTabRecord::tab<StudentCoursesTab>()});
 }
 
 }  // namespace StudentCoursesFeature

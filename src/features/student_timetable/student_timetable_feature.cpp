@@ -14,9 +14,7 @@ void registerAll() {
         {.key = QStringLiteral("schedule"),
          .title = QStringLiteral("Horaire"),
          .position = 7,
-         .create = [](const ShellRegistry::StudentTabContext& student, QWidget* parent) -> QWidget* {
-             return new StudentScheduleTab(student.routeId, parent);
-         }});
+         .create = ShellRegistry::studentTab<StudentScheduleTab>()});
 }
 
 }  // namespace StudentTimetableFeature

@@ -353,12 +353,12 @@ void ClassRecoveryTab::refresh() {
         TailwindTableColumn{.label = QStringLiteral("STATUT"), .alignment = Qt::AlignCenter}};
     QList<TailwindTableRow> tableRows;
     tableRows.reserve(shown.size());
+    const QColor muted = AppTheme::current().secondaryText;
     for (const RecoveryRow& row : shown) {
         QString matricule = row.student.registrationNumber().value_or(QString()).trimmed();
         if (matricule.isEmpty() || matricule == QLatin1String("N/A")) matricule = QStringLiteral("—");
         const bool paid = row.paymentStatus == QLatin1String("paid");
         TailwindTableRow tableRow;
-        const QColor muted = AppTheme::current().secondaryText;
         tableRow.cells << TailwindTableCell{}
                        << TailwindTableCell{.text = row.student.displayName(), .weight = QFont::DemiBold}
                        << TailwindTableCell{.text = matricule, .colour = matricule == u"—" ? muted : QColor()}

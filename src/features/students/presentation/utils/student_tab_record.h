@@ -4,6 +4,8 @@
 
 #include "features/students/data/models/student_model.h"
 
+#include "shell/shell_registry.h"
+
 #include <QByteArray>
 
 #include <optional>
@@ -20,6 +22,14 @@ template <class Tab>
 QWidget* makeTab(const QByteArray& record, QWidget* parent) {
     std::optional<StudentModel> student = read(record);
     return student ? new Tab(std::move(*student), parent) : nullptr;
+}
+
+// The detail tab factory of such a tab.
+template <class Tab>
+ShellRegistry::StudentTabFactory tab() {
+    return [](const ShellRegistry::StudentTabContext& student, QWidget* parent) {
+        return makeTab<Tab>(student.record, parent);
+    };
 }
 
 }  // namespace StudentTabRecord
