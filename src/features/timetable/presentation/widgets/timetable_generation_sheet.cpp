@@ -223,7 +223,7 @@ QCoro::Task<> TimetableGenerationSheet::poll() {
     const QString id = m_status.generationId;
     logTimetableGeneration(QStringLiteral("poll start"), m_status);
     while (self && !m_closed && m_status.isActive()) {
-        co_await QCoro::sleepFor(g_poll);
+        co_await pauseUnlessClosed(g_poll);
         if (!self || m_closed) co_return;
         try {
             TimetableGenerationStatus status = co_await source.getTimetableGeneration(id);
@@ -246,7 +246,7 @@ QCoro::Task<> TimetableGenerationSheet::poll() {
         QList<TimetableSolutionView> solutions = co_await source.getTimetableSolutions(id);
         if (!self) co_return;
         if (solutions.isEmpty() && searchFoundCompleteGrid(m_status.diagnostics)) {
-            co_await QCoro::sleepFor(g_retry);
+            co_await pauseUnlessClosed(g_retry);
             if (!self || m_closed) co_return;
             solutions = co_await source.getTimetableSolutions(id);
             if (!self) co_return;
@@ -273,6 +273,16 @@ QCoro::Task<> TimetableGenerationSheet::poll() {
         m_errorMessage = UserFacingError::message(e);
         refresh();
     }
+}
+
+QCoro::Task<> TimetableGenerationSheet::pauseUnlessClosed(std::chrono::milliseconds pause) {
+    // The timer is the wait's own, not the sheet's: a sheet deleted meanwhile still ends the wait.
+    // A sheet that closes ends it at once, so nothing of it is left waiting after it closed.
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(this, &TimetableGenerationSheet::finished, &timer, [&timer] { timer.start(0); });
+    timer.start(pause);
+    co_await timer;
 }
 
 QCoro::Task<> TimetableGenerationSheet::cancel() {

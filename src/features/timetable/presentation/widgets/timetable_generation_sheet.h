@@ -54,6 +54,7 @@ signals:
 
 private:
     QCoro::Task<> poll();
+    QCoro::Task<> pauseUnlessClosed(std::chrono::milliseconds pause);
     QCoro::Task<> cancel();
     void refresh();
     void finish(std::optional<TimetableGenerationSheetResult> result);
