@@ -43,9 +43,7 @@ void endRequestsInFlight() {
 
 // What the local database still had queued runs, and the callers awaiting it resume, while the
 // test's event loop is there to resume them (past the end of main they would stay suspended).
-void settleLocalDatabase() {
-    LocalDatabase* db = AppSqlite::database();
-    if (!db) return;
+void settleLocalDatabase(LocalDatabase& db) {
     const auto done = std::make_shared<bool>(false);
     auto after = [](LocalDatabase* database, std::shared_ptr<bool> flag) -> QCoro::Task<> {
         // Jobs run in order: this one ends after every job queued before it.
@@ -53,8 +51,20 @@ void settleLocalDatabase() {
         co_await database->run(std::move(nothing));
         *flag = true;
     };
-    QCoro::connect(after(db, done), QCoreApplication::instance(), [] {});
+    QCoro::connect(after(&db, done), QCoreApplication::instance(), [] {});
     TestSupport::waitUntil([&] { return *done; }, 10'000);
+}
+
+// Each can start the other's work: a written answer is followed by the next request (the next
+// page of a background copy of a list), an answer by its write. Rounds go on until neither has
+// anything left, so that such a chain ends however many pages it has.
+void settleEverything() {
+    for (int round = 0; round < 100; ++round) {
+        LocalDatabase& db = AppSqlite::handle();
+        settleLocalDatabase(db);
+        endRequestsInFlight();
+        if (ApiClient::inFlightCount() == 0 && db.waitingCount() == 0) return;
+    }
 }
 
 class ResetListener : public ::testing::EmptyTestEventListener {
@@ -78,8 +88,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         TestSupport::runResets();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        settleLocalDatabase();
-        endRequestsInFlight();
+        settleEverything();
         // Widgets deleted with deleteLater() go before the next test.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Scope::resetRoot();
@@ -111,12 +120,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
     const int code = RUN_ALL_TESTS();
-    // Each can start the other's work: a written answer is followed by the next request (a
-    // background copy of a list), an answer by its write. A few rounds let such a chain end.
-    for (int round = 0; round < 3; ++round) {
-        settleLocalDatabase();
-        endRequestsInFlight();
-    }
+    settleEverything();
     Scope::resetRoot();
     return code;
 }

@@ -67,6 +67,8 @@ LocalDatabase* AppSqlite::database() {
     return db.isOpen() ? &db : nullptr;
 }
 
+LocalDatabase& AppSqlite::handle() { return instance(); }
+
 QCoro::Task<LocalDatabase*> AppSqlite::open() {
     co_await initSqlite();
     co_return &instance();

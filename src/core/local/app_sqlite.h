@@ -20,6 +20,8 @@ public:
     static QCoro::Task<> initSqlite();
     // The open database, or nullptr before a successful opening.
     static LocalDatabase* database();
+    // The database whether open or not: a test settles what it still has queued.
+    static LocalDatabase& handle();
     // initSqlite, then the database (never nullptr when it returns).
     static QCoro::Task<LocalDatabase*> open();
 

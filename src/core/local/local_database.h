@@ -41,6 +41,9 @@ public:
     }
     QCoro::Task<> run(std::function<void(SqliteConnection&)> job);
 
+    // How many callers wait for a job of theirs: queued, running, or done and not yet resumed.
+    int waitingCount() const { return m_waiting.load(); }
+
     // True once a job opened the file (set on the database thread).
     bool isOpen() const { return m_open.load(); }
     void setOpen(bool open) { m_open.store(open); }
@@ -52,6 +55,7 @@ private:
         JobAwaiter(LocalDatabase& db, std::function<T(SqliteConnection&)> job) : m_db(db), m_job(std::move(job)) {}
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) {
+            ++m_db.m_waiting;
             m_db.post([this, handle](SqliteConnection& connection) {
                 try {
                     m_result.emplace(m_job(connection));
@@ -62,6 +66,7 @@ private:
             });
         }
         T await_resume() {
+            --m_db.m_waiting;
             if (m_error) std::rethrow_exception(m_error);
             return std::move(*m_result);
         }
@@ -79,4 +84,5 @@ private:
     struct Worker;
     std::unique_ptr<Worker> m_worker;
     std::atomic<bool> m_open{false};
+    std::atomic<int> m_waiting{0};
 };
