@@ -578,7 +578,8 @@ void registerProposal(DemoApi& api) {
         }
         JsonObject job;
         if (const Json* uuid = body.if_contains("uuid")) job["uuid"] = *uuid;
-        job["status"] = "queued";
+        // Waiting in the queue: still computing for whoever follows it, as "running" is.
+        job["status"] = "pending";
         job["step"] = "queued";
         job["progress"] = 0;
         job["kind"] = "generate";
@@ -600,7 +601,7 @@ void registerProposal(DemoApi& api) {
     api.on("GET", QStringLiteral("/timetables/generations/*"), [&store, jobAnswer](const DemoRequest& req) {
         const auto job = store.find(QStringLiteral("timetable_generations"), req.param(0));
         if (!job) return DemoApi::notFound(QStringLiteral("Génération introuvable"));
-        if (DemoJson::text(*job, "status") == QLatin1String("queued")) {
+        if (DemoJson::text(*job, "status") == QLatin1String("pending")) {
             const JsonObject done{{"status", "completed"},
                                   {"step", "done"},
                                   {"progress", 100},

@@ -827,7 +827,8 @@ TEST_F(DemoPlannerTest, Generation_DoneAtTheFirstLook_ItsSolutionPlacesLessonsWi
     const Answer started = post("/timetables/generate", JsonObject{{"degree_school_id", section.c_str()}, {"number_of_solutions", 1}});
     ASSERT_EQ(started.status, 201) << started.raw.toStdString();
     const std::string id = textOf(data(started).at("generation_id"));
-    EXPECT_EQ(data(started).at("status"), "queued");
+    // A status the app follows until the job ends (it stops at any other).
+    EXPECT_EQ(data(started).at("status"), "pending");
     const Answer status = call("GET", "/timetables/generations/" + id, {}, token, section);
     ASSERT_EQ(status.status, 200);
     EXPECT_EQ(data(status).at("status"), "completed");

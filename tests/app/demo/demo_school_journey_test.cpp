@@ -497,6 +497,66 @@ TEST_F(DemoSchoolJourneyTest, Administrator_OpensEachWorkspaceAndDetailFromItsLi
     EXPECT_EQ(unexpected(server.failures()), QStringList());
 }
 
+// Horaire → "Générer" → every class → the planner → "Générer" again → the search runs on the server,
+// the sheet follows it to its end and the planner takes its grid.
+TEST_F(DemoSchoolJourneyTest, Administrator_GeneratesATimetable_TheSheetFollowsTheJobAndThePlannerTakesItsGrid) {
+    startApp();
+    signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
+    pickFirstSection();
+    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+    openMenu(MenuId::timetable);
+    // The button answers once the page has its filters from the server (its bar is built again
+    // meanwhile, so it is looked up at each try).
+    QWidget* scope = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        QWidget* bar = shown(QStringLiteral("schedulesActionBar"));
+        auto* generate = bar ? bar->findChild<QWidget*>(QStringLiteral("timetableGenerateButton")) : nullptr;
+        if (!generate || !generate->isVisible() || !generate->isEnabled()) return false;
+        click(generate);
+        return (scope = waitFor(QStringLiteral("proposalScopeDialog"), 2'000)) != nullptr;
+    }, 60'000)) << describeScreen().toStdString();
+    click(scope->findChild<QPushButton*>(QStringLiteral("proposalScopeContinue")));
+
+    QWidget* planner = waitFor(QStringLiteral("scheduleProposalPlanner"), 60'000);
+    ASSERT_TRUE(planner) << describeScreen().toStdString();
+    QWidget* again = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        for (QWidget* w : planner->findChildren<QWidget*>(QStringLiteral("timetableGenerateButton")))
+            if (w->isVisible() && w->isEnabled()) again = w;
+        return again != nullptr;
+    }, 60'000)) << describeScreen().toStdString();
+    click(again);
+    auto* start = waitFor<QPushButton>(QStringLiteral("otherProposalGenerate"));
+    ASSERT_TRUE(start) << describeScreen().toStdString();
+    click(start);
+
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            QLabel* snack = SnackBar::current(&window);
+            return snack && (snack->text().startsWith(QStringLiteral("Grille sans conflit appliquée")) ||
+                             snack->text().startsWith(QStringLiteral("Grille appliquée avec des conflits")));
+        },
+        60'000))
+        << (SnackBar::current(&window) ? SnackBar::current(&window)->text().toStdString() : std::string("pas de message"))
+        << " ; sheet: "
+        << (shown<QLabel>(QStringLiteral("generationSheetMessage"))
+                ? shown<QLabel>(QStringLiteral("generationSheetMessage"))->text().toStdString()
+                : std::string("-"));
+    EXPECT_FALSE(shown(QStringLiteral("generationSheetMessage")));
+    // The sheet read the job's status before it asked for its solutions.
+    const QStringList reads = server.reads();
+    const auto firstRead = [&](const QRegularExpression& path) {
+        for (int i = 0; i < reads.size(); ++i)
+            if (path.match(reads[i]).hasMatch()) return i;
+        return -1;
+    };
+    const int status = firstRead(QRegularExpression(QStringLiteral("^/timetables/generations/[^/?]+$")));
+    const int solutions = firstRead(QRegularExpression(QStringLiteral("^/timetables/generations/[^/?]+/solutions")));
+    EXPECT_GE(status, 0) << reads.join(u' ').toStdString();
+    EXPECT_GT(solutions, status);
+    EXPECT_EQ(unexpected(server.failures()), QStringList());
+}
+
 TEST_F(DemoSchoolJourneyTest, Administrator_CreatesAStudent_PaysAndOpensTheReceipt_BothKeptAcrossARestart) {
     startApp();
     signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
