@@ -216,6 +216,14 @@ protected:
             30'000);
     }
 
+    // The app started, the administrator signed in on the first section, at the dashboard.
+    void startAsAdministrator() {
+        startApp();
+        signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
+        pickFirstSection();
+        ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+    }
+
     // The profile menu's sign-out, confirmed.
     void signOut() {
         HomeDesktopLayout* desktop = desktopLayout();
@@ -432,10 +440,7 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
 }
 
 TEST_F(DemoSchoolJourneyTest, Administrator_OpensEachWorkspaceAndDetailFromItsList) {
-    startApp();
-    signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
-    pickFirstSection();
-    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startAsAdministrator());
 
     // Classes: a class row opens the class workspace; its courses tab opens a course's workspace.
     openMenu(MenuId::classes);
@@ -500,10 +505,7 @@ TEST_F(DemoSchoolJourneyTest, Administrator_OpensEachWorkspaceAndDetailFromItsLi
 // Horaire → "Générer" → every class → the planner → "Générer" again → the search runs on the server,
 // the sheet follows it to its end and the planner takes its grid.
 TEST_F(DemoSchoolJourneyTest, Administrator_GeneratesATimetable_TheSheetFollowsTheJobAndThePlannerTakesItsGrid) {
-    startApp();
-    signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
-    pickFirstSection();
-    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startAsAdministrator());
     openMenu(MenuId::timetable);
     // The button answers once the page has its filters from the server (its bar is built again
     // meanwhile, so it is looked up at each try).
@@ -558,10 +560,7 @@ TEST_F(DemoSchoolJourneyTest, Administrator_GeneratesATimetable_TheSheetFollowsT
 }
 
 TEST_F(DemoSchoolJourneyTest, Administrator_CreatesAStudent_PaysAndOpensTheReceipt_BothKeptAcrossARestart) {
-    startApp();
-    signIn(QStringLiteral("admin@ecole-demo.test"), QStringLiteral("demo-admin"));
-    pickFirstSection();
-    ASSERT_TRUE(waitFor(QStringLiteral("dashboardPage"))) << describeScreen().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startAsAdministrator());
 
     // The students menu, its add action, the identification sheet.
     openMenu(MenuId::students);
