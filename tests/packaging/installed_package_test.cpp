@@ -21,7 +21,13 @@ QString run(const QString& program, const QStringList& args, int* code = nullptr
     if (!dir.isEmpty()) process.setWorkingDirectory(dir);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
-    process.waitForFinished(300'000);
+    // Packing the instrumented build's libraries takes minutes on a loaded machine.
+    if (!process.waitForFinished(900'000)) {
+        process.kill();
+        process.waitForFinished(10'000);
+        if (code) *code = -1;
+        return program + QStringLiteral(" : toujours en cours après 900 s\n") + QString::fromUtf8(process.readAll());
+    }
     if (code) *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAll());
 }
