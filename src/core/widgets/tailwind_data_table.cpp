@@ -99,6 +99,13 @@ QRect badgeRect(const QRect& cell, int column, int columnCount, const QString& t
     return {alignedX(inner, width, align), cell.top() + (cell.height() - height) / 2, width, height};
 }
 
+// The font a cell's text is drawn and measured in: the view's, at the cell's weight.
+QFont cellFont(const QFont& base, const TailwindTableCell* cell) {
+    QFont font = base;
+    if (cell && cell->weight != QFont::Normal) font.setWeight(cell->weight);
+    return font;
+}
+
 // Cells: the row tint, the text inside the column padding, a one-pixel divider under each row.
 class CellDelegate : public QStyledItemDelegate {
 public:
@@ -131,12 +138,9 @@ public:
         } else if (!index.data(TailwindTableModel::HasWidgetRole).toBool()) {
             const QRect r = option.rect.adjusted(leftPadding(index.column()), 0,
                                                  -rightPadding(index.column(), model->columnCount()), 0);
-            QFont font = option.font;
-            QFontMetrics metrics = option.fontMetrics;
-            if (cell && cell->weight != QFont::Normal) {
-                font.setWeight(cell->weight);
-                metrics = QFontMetrics(font);
-            }
+            const QFont font = cellFont(option.font, cell);
+            const bool weighted = cell && cell->weight != QFont::Normal;
+            const QFontMetrics metrics = weighted ? QFontMetrics(font) : option.fontMetrics;
             p->setFont(font);
             p->setPen(cell && cell->colour.isValid() ? cell->colour : t.bodyText);
             if (cell && cell->tag) {
@@ -165,9 +169,8 @@ public:
                     kRowHeight};
         }
         // Rounded up: a text a fraction of a pixel wider than its column would be drawn cut.
-        QFont font = option.font;
-        if (cell && cell->weight != QFont::Normal) font.setWeight(cell->weight);
-        int content = int(std::ceil(QFontMetricsF(font).horizontalAdvance(index.data().toString())));
+        int content =
+            int(std::ceil(QFontMetricsF(cellFont(option.font, cell)).horizontalAdvance(index.data().toString())));
         if (cell && cell->badge) content = ColoredBadge::naturalSize(cell->badge->text, option.font).width();
         if (cell && !cell->actions.isEmpty()) content = actionsWidth(int(cell->actions.size()));
         if (cell && cell->tag) content += kTagGap + ColoredBadge::naturalSize(cell->tag->text, option.font).width();
