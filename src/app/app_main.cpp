@@ -10,7 +10,6 @@
 #include "core/storage/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
-#include "core/utils/pdf_fonts.h"
 #include "core/widgets/brand_intro_splash.h"
 #include "core/widgets/wheel_guard.h"
 #include "features/features.h"
@@ -138,8 +137,10 @@ QCoro::Task<> startUp(QMainWindow* window) {
         ApiBaseUrlService::instance().init();
         if (const auto handler = StartupHooks::instance().registerBackgroundPushHandler) swallow(handler);
         co_await InjectionContainer::init();
-        // Every font comes from the app's own assets; nothing is downloaded.
-        AppTheme::loadFonts();
+        // Every font comes from the app's own assets; nothing is downloaded. The splash's first
+        // frame is black and draws no text, so they are registered just after it.
+        AppTheme::holdFonts();
+        QCoro::connect(FirstFrameGate::wait(), qApp, [] { AppTheme::loadHeldFonts(); });
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("[Démarrage] Échec du démarrage: ") + QString::fromUtf8(e.what()));
         if (guard) {
@@ -163,9 +164,6 @@ QCoro::Task<> startUp(QMainWindow* window) {
 
 QCoro::Task<> bootstrapSecondaryServices() {
     const StartupHooks hooks = StartupHooks::instance();
-    // Not awaited: the fonts are ready long before the first document, and a failure there is
-    // reported when a document asks for them.
-    PdfFonts::warm();
     if (hooks.initLocalData) {
         try {
             co_await hooks.initLocalData();

@@ -11,6 +11,7 @@
 
 namespace {
 const AppTheme* g_current = nullptr;
+bool g_fontsHeld = false;
 
 QString css(const QColor& c) {
     if (c.alpha() == 255) return c.name(QColor::HexRgb);
@@ -250,15 +251,29 @@ QString AppTheme::styleSheet() const {
 }
 
 void AppTheme::loadFonts() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
+    // Once per font database: a database emptied of the application's fonts gets them again.
+    static int firstId = -1;
+    if (firstId >= 0 && !QFontDatabase::applicationFontFamilies(firstId).isEmpty()) return;
+    firstId = -1;
     for (const char* file : {"Poppins_400Regular.ttf", "Poppins_500Medium.ttf", "Poppins_600SemiBold.ttf",
                              "Poppins_700Bold.ttf", "Poppins_800ExtraBold.ttf"}) {
         // In place from the resources: the font database keeps the bytes, no copy of them is made.
-        QFontDatabase::addApplicationFontFromData(
+        const int id = QFontDatabase::addApplicationFontFromData(
             ResourceBytes::read(QStringLiteral(":/assets/fonts/") + QLatin1String(file)));
+        if (firstId < 0) firstId = id;
     }
+}
+
+void AppTheme::holdFonts() { g_fontsHeld = true; }
+
+void AppTheme::loadHeldFonts() {
+    if (!g_fontsHeld) return;
+    g_fontsHeld = false;
+    loadFonts();
+    // A style sheet set again polishes every widget: a size measured in the fallback face is
+    // measured again (registering a font alone leaves those sizes as they were).
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app && g_current) app->setStyleSheet(g_current->styleSheet());
 }
 
 bool AppTheme::systemPrefersDark() {
@@ -268,7 +283,7 @@ bool AppTheme::systemPrefersDark() {
 
 void AppTheme::apply(ThemeMode mode) {
     systemPalette();  // remember the desktop's palette before replacing it
-    loadFonts();
+    if (!g_fontsHeld) loadFonts();
     const AppTheme& theme = forMode(mode);
     g_current = &theme;
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

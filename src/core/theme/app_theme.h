@@ -51,6 +51,12 @@ public:
 
     // Registers the bundled Poppins files (no font is ever downloaded).
     static void loadFonts();
+    // The start's first frame draws no text: until loadHeldFonts(), apply() leaves the fonts out,
+    // and the font list of the system is not read before that frame either.
+    static void holdFonts();
+    // Registers the fonts held back and polishes the application again, so that what was laid out
+    // before (in a fallback face) is measured in Poppins.
+    static void loadHeldFonts();
     // Applies the theme of `mode` to the whole application; system mode follows the desktop.
     static void apply(ThemeMode mode);
     static bool systemPrefersDark();

@@ -5,6 +5,7 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -111,6 +112,12 @@ BrandIntroSplash::BrandIntroSplash(std::function<void()> onFinished, bool hold, 
         if (!m_finished) notifyFinished();
     });
     m_capTimer->start(timings().capMs);
+    // The app's fonts may be registered while the splash plays: a glow drawn in a fallback face is
+    // drawn again.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+        m_glyphGlows.clear();
+        update();
+    });
 }
 
 BrandIntroSplash::~BrandIntroSplash() = default;
@@ -318,7 +325,9 @@ void BrandIntroSplash::paintEvent(QPaintEvent*) {
     const double opacity = clamp01(1 - easeInCubic(e));
     const double scale = 1 + 0.06 * u - 0.12 * e;
 
-    if (opacity > 0) {
+    // Before the letters start rising nothing but the black shows: the font is not looked up for
+    // the first frame, so the window is on screen before the face is opened.
+    if (opacity > 0 && (a > 0 || u > 0)) {
         const QFontMetricsF metrics(brandFont(fontSize));
         double rowWidth = 0;
         for (const QChar letter : kBrandText)
