@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <vector>
@@ -36,6 +39,45 @@ private:
 
 using AppEntry = int (*)(int, char**, PluginRegistry*, QMainWindow*);
 
+namespace {
+
+void setWindowIcon() {
+    // Read as the PNG it is: guessing the format from the bytes would load every image plugin first.
+    QImageReader reader(QStringLiteral(":/assets/icons/app/veltra-school-256.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+}
+
+// The icon is decoded once the window's first frame is painted (the frame is painted while its
+// first exposure is handled); until then the desktop shows the desktop entry's icon.
+class IconAfterFirstFrame : public QObject {
+public:
+    explicit IconAfterFirstFrame(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !m_done) {
+            m_done = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                setWindowIcon();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+void setIconAfterFirstFrame(QMainWindow& window) {
+    if (QWindow* handle = window.windowHandle())
+        new IconAfterFirstFrame(handle);
+    else
+        setWindowIcon();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
 #ifdef _WIN32
     WinHostSupport::AttachParentConsole();
@@ -48,10 +90,6 @@ int main(int argc, char** argv) {
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Veltra SCHOOL"));
-    // Read as the PNG it is: guessing the format from the bytes would load every image plugin first.
-    QImageReader iconReader(QStringLiteral(":/assets/icons/app/veltra-school-256.png"), "png");
-    iconReader.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconReader.read())));
     QGuiApplication::setDesktopFileName(QStringLiteral("veltra-school"));
     window.setGeometry(10, 10, 1280, 720);
 
@@ -83,6 +121,7 @@ int main(int argc, char** argv) {
     const int started = entry(int(utf8.size()), argvApp.data(), &registry, &window);
     if (started != 0) return started;
     window.show();
+    setIconAfterFirstFrame(window);
 #ifdef _WIN32
     // The frame follows the system's light or dark apps, also when the user changes it later.
     WinHostSupport::ApplyTitleBarTheme(reinterpret_cast<HWND>(window.winId()));
