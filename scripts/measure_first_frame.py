@@ -11,6 +11,10 @@ Two figures, each beside the same figure of the anchor (build/benchmarks/bare_wi
     after start), the anchor's 3 s after its start.
 Each run gets fresh, empty settings folders, so nothing of the user's own session is read or
 touched. The default platform is a private Xvfb server (scripts/deps.sh installs it).
+The programs' own files (the binaries and data/*.so) are dropped from the page cache once before
+the warm-up runs: a library the linker has just written sits in the cache in large blocks, and
+the kernel then maps whole blocks of it at the first touch, so the resident memory of a fresh
+build reads several MiB above that of the same files read back from disk, as after an install.
 
     scripts/measure_first_frame.py [--runs 11] [--platform xvfb|offscreen|xcb]
 """
@@ -95,6 +99,19 @@ def resident_mib(binary: str, platform: str, display: str | None, after_s: float
             process.wait()
 
 
+def drop_from_page_cache(program: str) -> None:
+    """Evicts the program's binary and the libraries beside it (data/*.so) from the page cache."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(program)), "data")
+    files = [program] + ([os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".so")]
+                         if os.path.isdir(folder) else [])
+    for path in files:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+
+
 def start_xvfb() -> tuple[subprocess.Popen, str]:
     if not shutil.which("Xvfb"):
         sys.exit("Xvfb introuvable : lancez scripts/deps.sh")
@@ -134,7 +151,9 @@ def main() -> None:
 
     server, display = start_xvfb() if args.platform == "xvfb" else (None, os.environ.get("DISPLAY"))
     try:
-        # Warm the file cache of both programs.
+        # Read both programs back from disk once, then warm the file cache with them.
+        for program in (args.binary, args.anchor):
+            drop_from_page_cache(program)
         first_frame_ms(args.binary, args.platform, display)
         first_frame_ms(args.anchor, args.platform, display)
         frames = {"app": [], "anchor": []}
