@@ -1,11 +1,13 @@
 #include "support/test_support.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/animations.h"
 #include "core/widgets/brand_intro_splash.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -134,4 +136,23 @@ TEST_F(BrandIntroSplashTest, FirstPaintObserver_CalledOnceAtTheFirstPaint) {
     splash->grab();
     EXPECT_EQ(calls, 1);
     BrandIntroSplash::setFirstPaintObserver({});
+}
+
+// The app's fonts come just after the first frame. Glows drawn before, in a fallback face, are
+// drawn again in the app's face once it is there.
+TEST_F(BrandIntroSplashTest, FontsRegisteredWhilePlaying_TheNameIsDrawnAgainInTheAppFace) {
+    BrandIntroSplash::Timings t;
+    t.holdPollMs = 10;
+    BrandIntroSplash::setTimingsForTests(t);
+    QFontDatabase::removeAllApplicationFonts();
+    auto early = make(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return early->value() >= 0.85; }));
+    const QImage inFallback = early->grab().toImage();
+
+    AppTheme::loadFonts();
+    const QImage afterFonts = early->grab().toImage();
+    auto late = make(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return late->value() >= 0.85; }));
+    EXPECT_NE(inFallback, afterFonts);
+    EXPECT_EQ(afterFonts, late->grab().toImage());
 }
