@@ -7,12 +7,17 @@
 #include "core/utils/log.h"
 
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <boost/json.hpp>
 
+#include <numeric>
 #include <vector>
 
 namespace {
+
+// From this many records a list's JSON texts are made on several threads.
+constexpr size_t kParallelTextRows = 512;
 
 // The matricule key comes from the record when it holds its registration number as text (?8);
 // else the database reads it from the JSON (a number, no number, another kind of record).
@@ -132,17 +137,25 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
         const QByteArray type = kStudent.toUtf8();
         const QByteArray status = kSynced.toUtf8();
         const std::optional<QByteArray> scope = scopeKey ? std::optional(scopeKey->toUtf8()) : std::nullopt;
+        // A large list is written out as JSON on the pool's threads first (the records are only
+        // read there), so the transaction is not kept waiting by one record's text after another.
+        std::vector<std::string> texts(keyed.size());
+        const auto serialize = [&](size_t i) { JsonText::serializeTo(items.at(keyed[i].first), texts[i]); };
+        if (keyed.size() >= kParallelTextRows) {
+            std::vector<size_t> rows(keyed.size());
+            std::iota(rows.begin(), rows.end(), size_t(0));
+            QtConcurrent::blockingMap(rows, serialize);
+        } else {
+            for (size_t i = 0; i < keyed.size(); ++i) serialize(i);
+        }
         c.transaction([&] {
             SqlWriter upsert = c.writer(kUpsert);
             bindRowConstants(upsert, type, status, now, scope);
-            std::string json;
             std::optional<std::string> matricule;
-            for (const auto& [index, key] : keyed) {
-                json.clear();
-                JsonText::serializeTo(items.at(index), json);
-                upsert.bindText(2, key);
-                upsert.bindText(3, json);
-                bindMatriculeKey(upsert, "student", items.at(index), matricule);
+            for (size_t i = 0; i < keyed.size(); ++i) {
+                upsert.bindText(2, keyed[i].second);
+                upsert.bindText(3, texts[i]);
+                bindMatriculeKey(upsert, "student", items.at(keyed[i].first), matricule);
                 upsert.run();
             }
         });

@@ -97,6 +97,30 @@ TEST_F(Stores, LocalEntity_UpsertManyAgain_ReplacedRowsReadFirstJsonIntact) {
     EXPECT_EQ(count(QStringLiteral("local_entities")), 4);
 }
 
+// A whole school's list has its texts made on several threads: each row still holds its own
+// record and its own matricule, keys skipped in the middle included.
+TEST_F(Stores, LocalEntity_UpsertManyLargeList_EachRowItsOwnRecordAndMatricule) {
+    QList<JsonObject> items;
+    for (int i = 0; i < 1500; ++i) {
+        JsonObject o = student(i == 700 ? "" : qPrintable(QStringLiteral("u%1").arg(i)),
+                               qPrintable(QStringLiteral("Élève %1").arg(i)));
+        o["student_id"] = boost::json::object{{"registration_number", qPrintable(QStringLiteral(" mat-%1 ").arg(i))}};
+        items << o;
+    }
+    TestSupport::await(LocalEntityStore::upsertMany(items, QStringLiteral("ds-1"), [](const JsonObject& o) {
+        return JsonValue::toQString(o.at("uuid").as_string());
+    }));
+
+    const SqlRows rows = query(QStringLiteral("SELECT uuid, json, matricule_key FROM local_entities"));
+    ASSERT_EQ(rows.rows.size(), 1499);
+    for (const auto& row : rows.rows) {
+        const QString uuid = std::get<QString>(row[0]);
+        const int i = uuid.mid(1).toInt();
+        ASSERT_EQ(object(std::get<QString>(row[1]).toUtf8()), items[i]) << uuid.toStdString();
+        EXPECT_EQ(std::get<QString>(row[2]), QStringLiteral("MAT-%1").arg(i));
+    }
+}
+
 TEST_F(Stores, LocalEntity_RowWithBrokenJson_LeftOutLoggedOthersRead) {
     // given a kept row whose JSON was cut, and one that is a list, beside a good one
     TestSupport::await(LocalEntityStore::upsert(QStringLiteral("student"), student("a", "A"), QStringLiteral("a")));
