@@ -92,6 +92,10 @@ void SqliteConnection::open(const QString& path) {
         const SqlValue mode = scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
         Q_UNUSED(mode);
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // The offline copy of a large school (10,000 students are about 15 MB with their indexes)
+        // stays in SQLite's page cache instead of being read back from the file page by page while
+        // a list is replaced. The cache grows as pages are read, up to 32 MiB.
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
     } catch (...) {
         close();
         throw;
