@@ -54,8 +54,7 @@ class IconAfterFirstFrame : public QObject {
 public:
     explicit IconAfterFirstFrame(QWindow* window) : QObject(window) { window->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && !m_done) {
-            m_done = true;
+        if (event->type() == QEvent::Expose) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 setWindowIcon();
@@ -64,9 +63,6 @@ public:
         }
         return false;
     }
-
-private:
-    bool m_done = false;
 };
 
 void setIconAfterFirstFrame(QMainWindow& window) {

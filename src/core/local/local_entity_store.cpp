@@ -11,7 +11,7 @@
 
 #include <boost/json.hpp>
 
-#include <numeric>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -140,14 +140,13 @@ QCoro::Task<> LocalEntityStore::upsertMany(QList<JsonObject> items, std::optiona
         // A large list is written out as JSON on the pool's threads first (the records are only
         // read there), so the transaction is not kept waiting by one record's text after another.
         std::vector<std::string> texts(keyed.size());
-        const auto serialize = [&](size_t i) { JsonText::serializeTo(items.at(keyed[i].first), texts[i]); };
-        if (keyed.size() >= kParallelTextRows) {
-            std::vector<size_t> rows(keyed.size());
-            std::iota(rows.begin(), rows.end(), size_t(0));
-            QtConcurrent::blockingMap(rows, serialize);
-        } else {
-            for (size_t i = 0; i < keyed.size(); ++i) serialize(i);
-        }
+        const auto serialize = [&](std::string& text) {
+            JsonText::serializeTo(items.at(keyed[size_t(&text - texts.data())].first), text);
+        };
+        if (keyed.size() >= kParallelTextRows)
+            QtConcurrent::blockingMap(texts, serialize);
+        else
+            std::for_each(texts.begin(), texts.end(), serialize);
         c.transaction([&] {
             SqlWriter upsert = c.writer(kUpsert);
             bindRowConstants(upsert, type, status, now, scope);
