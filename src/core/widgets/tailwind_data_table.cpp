@@ -99,10 +99,13 @@ QRect badgeRect(const QRect& cell, int column, int columnCount, const QString& t
     return {alignedX(inner, width, align), cell.top() + (cell.height() - height) / 2, width, height};
 }
 
+// Whether a cell's text has a weight of its own, not the view's.
+bool hasOwnWeight(const TailwindTableCell* cell) { return cell && cell->weight != QFont::Normal; }
+
 // The font a cell's text is drawn and measured in: the view's, at the cell's weight.
 QFont cellFont(const QFont& base, const TailwindTableCell* cell) {
     QFont font = base;
-    if (cell && cell->weight != QFont::Normal) font.setWeight(cell->weight);
+    if (hasOwnWeight(cell)) font.setWeight(cell->weight);
     return font;
 }
 
@@ -139,8 +142,7 @@ public:
             const QRect r = option.rect.adjusted(leftPadding(index.column()), 0,
                                                  -rightPadding(index.column(), model->columnCount()), 0);
             const QFont font = cellFont(option.font, cell);
-            const bool weighted = cell && cell->weight != QFont::Normal;
-            const QFontMetrics metrics = weighted ? QFontMetrics(font) : option.fontMetrics;
+            const QFontMetrics metrics = hasOwnWeight(cell) ? QFontMetrics(font) : option.fontMetrics;
             p->setFont(font);
             p->setPen(cell && cell->colour.isValid() ? cell->colour : t.bodyText);
             if (cell && cell->tag) {
