@@ -51,6 +51,11 @@ void ShellRegistry::registerCreateAction(MenuId id, CreateAction action, HomePag
     createActions()[{id, variant}] = std::move(action);
 }
 
+bool ShellRegistry::hasCreateAction(MenuId id, HomePageVariant variant) {
+    const auto it = createActions().find({id, variant});
+    return it != createActions().end() && it->second;
+}
+
 bool ShellRegistry::runCreateAction(MenuId id, HomePageVariant variant) {
     const auto it = createActions().find({id, variant});
     if (it == createActions().end() || !it->second) return false;

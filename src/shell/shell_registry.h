@@ -42,6 +42,7 @@ public:
 
     static void registerCreateAction(MenuId id, CreateAction action,
                                      HomePageVariant variant = HomePageVariant::standard);
+    static bool hasCreateAction(MenuId id, HomePageVariant variant = HomePageVariant::standard);
     // Runs the registered action; false when there is none.
     static bool runCreateAction(MenuId id, HomePageVariant variant = HomePageVariant::standard);
 

@@ -10,7 +10,6 @@
 #include "features/academic_pages/presentation/pages/options_page.h"
 #include "features/academic_pages/presentation/pages/regimes_page.h"
 #include "features/academic_pages/presentation/pages/school_years_page.h"
-#include "features/classes/presentation/pages/sections_page.h"
 
 #include "shell/shell_registry.h"
 
@@ -29,9 +28,19 @@ void registerAll() {
         MenuId::options, [] { AllOptionsPage::showAddForm(); }, V::superAdmin);
     ShellRegistry::registerPage(MenuId::options, [](const HomeRouteContext&) -> QWidget* { return new OptionsPage; });
     ShellRegistry::registerCreateAction(MenuId::options, [] { OptionsPage::showAddForm(); });
-    ShellRegistry::registerPage(
-        MenuId::studyDomains, [](const HomeRouteContext&) -> QWidget* { return new AllStudyDomainsPage; },
-        V::superAdmin);
+    // The platform's catalogues: one page for whoever the menus lead to them.
+    ShellRegistry::registerPage(MenuId::schoolYears,
+                                [](const HomeRouteContext&) -> QWidget* { return new SchoolYearsPage; });
+    ShellRegistry::registerCreateAction(MenuId::schoolYears, [] { SchoolYearsPage::showAddForm(); });
+    ShellRegistry::registerPage(MenuId::terms, [](const HomeRouteContext&) -> QWidget* { return new AllTermsPage; });
+    ShellRegistry::registerPage(MenuId::periods,
+                                [](const HomeRouteContext&) -> QWidget* { return new AllPeriodsPage; });
+    ShellRegistry::registerPage(MenuId::studyDomains,
+                                [](const HomeRouteContext&) -> QWidget* { return new AllStudyDomainsPage; });
+    ShellRegistry::registerPage(MenuId::levelClassOptions,
+                                [](const HomeRouteContext&) -> QWidget* { return new LevelClassOptionsPage; });
+    ShellRegistry::registerPage(MenuId::regimes, [](const HomeRouteContext&) -> QWidget* { return new RegimesPage; });
+    ShellRegistry::registerCreateAction(MenuId::regimes, [] { RegimesPage::showAddForm(); });
 }
 
 }  // namespace AcademicPagesFeature

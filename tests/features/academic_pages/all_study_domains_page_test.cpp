@@ -501,8 +501,10 @@ TEST_F(AllStudyDomainsPageTest, Layout_AtThreeWidths_WithTheFormOpen) {
 
 TEST(StudyDomainRules, Menu29_ShowsTheStudyDomainsPage_ToTheSuperAdmin) {
     AcademicPagesFeature::registerAll();
-    ASSERT_TRUE(ShellRegistry::isRegistered(MenuId::studyDomains, HomePageVariant::superAdmin));
-    std::unique_ptr<QWidget> page(ShellRegistry::createPage(MenuId::studyDomains, HomePageVariant::superAdmin, {}));
+    // The router asks menu 29's one page (no variant of its own for the super admin).
+    const HomeRouteContext superAdmin{.isSuperAdmin = true};
+    ASSERT_TRUE(ShellRegistry::isRegistered(MenuId::studyDomains, HomePageVariant::standard));
+    std::unique_ptr<QWidget> page(ShellRegistry::createPage(MenuId::studyDomains, HomePageVariant::standard, superAdmin));
     EXPECT_TRUE(qobject_cast<AllStudyDomainsPage*>(page.get()));
 }
 

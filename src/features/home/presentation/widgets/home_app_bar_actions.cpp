@@ -26,81 +26,83 @@ QWidget* emptyBox(QWidget* parent, const QString& name) {
     return box;
 }
 
-QWidget* plain(int index, const QString& tooltip, HomePageVariant variant, QWidget* parent) {
-    return HomeIconButton::create(QStringLiteral("homeAddAction_%1").arg(index), kAdd, tooltip, operation(index, variant),
-                                  parent);
+using AddAction = HomeAppBarActions::AddAction;
+
+QWidget* button(const AddAction& a, QWidget* parent) {
+    if (a.shown == AddAction::Shown::gated)
+        return new PermissionGatedCreateAction(a.menuIndex, kAdd, a.tooltip, operation(a.menuIndex, a.variant), parent);
+    return HomeIconButton::create(QStringLiteral("homeAddAction_%1").arg(a.menuIndex), kAdd, a.tooltip,
+                                  operation(a.menuIndex, a.variant), parent);
 }
 
-QWidget* gated(int index, const QString& tooltip, HomePageVariant variant, QWidget* parent) {
-    return new PermissionGatedCreateAction(index, kAdd, tooltip, operation(index, variant), parent);
-}
-
-// A button only the super admin sees; an empty box in its place for everyone else.
-QWidget* superAdminOnly(int index, const QString& tooltip, HomePageVariant variant, QWidget* parent) {
-    if (!MenuHelper::isSuperAdmin()) return emptyBox(parent, QStringLiteral("homeAddActionSlot_%1").arg(index));
-    return plain(index, tooltip, variant, parent);
+QWidget* emptySlot(int index, QWidget* parent) {
+    return emptyBox(parent, QStringLiteral("homeAddActionSlot_%1").arg(index));
 }
 
 }  // namespace
 
+const QList<HomeAppBarActions::AddAction>& HomeAppBarActions::addActions() {
+    using V = HomePageVariant;
+    using S = AddAction::Shown;
+    static const QList<AddAction> actions{
+        {2, QStringLiteral("Ajouter un niveau"), S::superAdminOnly, V::superAdmin},
+        {3, QStringLiteral("Ajouter une option"), S::schoolConfiguration, V::superAdmin},
+        {3, QStringLiteral("Sélectionner des options"), S::schoolConfiguration, V::standard},
+        {4, QStringLiteral("Ajouter une classe"), S::gated, V::standard},
+        {5, QStringLiteral("Ajouter un cours"), S::superAdminOnly, V::superAdmin},
+        {6, QStringLiteral("Ajouter une heure d'étude"), S::gated, V::standard},
+        {9, QStringLiteral("Ajouter un élève"), S::gated, V::standard},
+        {10, QStringLiteral("Ajouter un agent"), S::gated, V::standard},
+        {11, QStringLiteral("Ajouter une devise"), S::gated, V::standard},
+        {12, QStringLiteral("Nouveau paiement"), S::gated, V::standard},
+        {13, QStringLiteral("Ajouter un type de frais"), S::gated, V::standard},
+        {14, QStringLiteral("Nouveau communiqué"), S::gated, V::standard},
+        {20, QStringLiteral("Ajouter une année scolaire"), S::always, V::standard},
+        {21, QStringLiteral("Ajouter une section"), S::always, V::standard},
+        {31, QStringLiteral("Nouveau mouvement caisse"), S::gated, V::standard},
+        {33, QStringLiteral("Ajouter un régime"), S::always, V::standard},
+        {34, QStringLiteral("Ajouter un événement"), S::always, V::standard},
+    };
+    return actions;
+}
+
 QList<QWidget*> HomeAppBarActions::build(int menuIndex, const std::function<void(int)>& onPageSelected,
                                          QWidget* parent) {
-    using V = HomePageVariant;
-    switch (menuIndex) {
-        case 0: {
-            const auto& slot = HomeShellSlots::instance().essentialSetupAlert;
-            QWidget* alert = slot ? slot() : nullptr;
-            if (alert)
-                alert->setParent(parent);
-            else
-                alert = emptyBox(parent, QStringLiteral("homeSetupAlertSlot"));
-            QWidget* support = HomeIconButton::create(
-                QStringLiteral("homeSupportAction"), QStringLiteral("support_agent_outlined"),
-                QStringLiteral("Service client"),
-                [onPageSelected] {
-                    if (onPageSelected) onPageSelected(35);
-                },
-                parent);
-            return {alert, support};
-        }
-        case 2:
-            return {superAdminOnly(2, QStringLiteral("Ajouter un niveau"), V::superAdmin, parent)};
-        case 3: {
-            if (!MenuHelper::canManageSchoolConfiguration())
-                return {emptyBox(parent, QStringLiteral("homeAddActionSlot_3"))};
-            if (MenuHelper::isSuperAdmin())
-                return {plain(3, QStringLiteral("Ajouter une option"), V::superAdmin, parent)};
-            return {plain(3, QStringLiteral("Sélectionner des options"), V::standard, parent)};
-        }
-        case 4:
-            return {gated(4, QStringLiteral("Ajouter une classe"), V::standard, parent)};
-        case 5:
-            return {superAdminOnly(5, QStringLiteral("Ajouter un cours"), V::superAdmin, parent)};
-        case 6:
-            return {gated(6, QStringLiteral("Ajouter une heure d'étude"), V::standard, parent)};
-        case 9:
-            return {gated(9, QStringLiteral("Ajouter un élève"), V::standard, parent)};
-        case 10:
-            return {gated(10, QStringLiteral("Ajouter un agent"), V::standard, parent)};
-        case 11:
-            return {gated(11, QStringLiteral("Ajouter une devise"), V::standard, parent)};
-        case 12:
-            return {gated(12, QStringLiteral("Nouveau paiement"), V::standard, parent)};
-        case 13:
-            return {gated(13, QStringLiteral("Ajouter un type de frais"), V::standard, parent)};
-        case 14:
-            return {gated(14, QStringLiteral("Nouveau communiqué"), V::standard, parent)};
-        case 20:
-            return {plain(20, QStringLiteral("Ajouter une année scolaire"), V::standard, parent)};
-        case 21:
-            return {plain(21, QStringLiteral("Ajouter une section"), V::standard, parent)};
-        case 31:
-            return {gated(31, QStringLiteral("Nouveau mouvement caisse"), V::standard, parent)};
-        case 33:
-            return {plain(33, QStringLiteral("Ajouter un régime"), V::standard, parent)};
-        case 34:
-            return {plain(34, QStringLiteral("Ajouter un événement"), V::standard, parent)};
-        default:
-            return {};
+    if (menuIndex == 0) {
+        const auto& slot = HomeShellSlots::instance().essentialSetupAlert;
+        QWidget* alert = slot ? slot() : nullptr;
+        if (alert)
+            alert->setParent(parent);
+        else
+            alert = emptyBox(parent, QStringLiteral("homeSetupAlertSlot"));
+        QWidget* support = HomeIconButton::create(
+            QStringLiteral("homeSupportAction"), QStringLiteral("support_agent_outlined"),
+            QStringLiteral("Service client"),
+            [onPageSelected] {
+                if (onPageSelected) onPageSelected(35);
+            },
+            parent);
+        return {alert, support};
     }
+    QList<const AddAction*> rows;
+    for (const AddAction& a : addActions())
+        if (a.menuIndex == menuIndex) rows << &a;
+    if (rows.isEmpty()) return {};
+    const AddAction& first = *rows.first();
+    switch (first.shown) {
+        case AddAction::Shown::always:
+        case AddAction::Shown::gated:
+            return {button(first, parent)};
+        case AddAction::Shown::superAdminOnly:
+            return {MenuHelper::isSuperAdmin() ? button(first, parent) : emptySlot(menuIndex, parent)};
+        case AddAction::Shown::schoolConfiguration: {
+            if (!MenuHelper::canManageSchoolConfiguration()) return {emptySlot(menuIndex, parent)};
+            const HomePageVariant wanted = MenuHelper::isSuperAdmin() ? HomePageVariant::superAdmin
+                                                                       : HomePageVariant::standard;
+            for (const AddAction* a : rows)
+                if (a->variant == wanted) return {button(*a, parent)};
+            return {emptySlot(menuIndex, parent)};
+        }
+    }
+    return {};
 }

@@ -70,6 +70,10 @@ HomePageVariant HomeContentRouter::variantFor(int menuIndex, const HomeRouteCont
     }
 }
 
+bool HomeContentRouter::hasPage(int menuIndex, const HomeRouteContext& context) {
+    return MenuIds::fromIndex(menuIndex) && ShellRegistry::isRegistered(registryId(menuIndex), variantFor(menuIndex, context));
+}
+
 QString HomeContentRouter::pageTitle(int menuIndex, const std::optional<DegreeModel>& section, bool tablet) {
     if (menuIndex == 23) return TermLabelHelper::labelForSection(section);
     switch (menuIndex) {

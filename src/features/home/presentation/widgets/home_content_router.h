@@ -27,6 +27,9 @@ public:
 
     // The variant an index shows to a user.
     static HomePageVariant variantFor(int menuIndex, const HomeRouteContext& context);
+    // Whether a feature registered the page the router builds for `menuIndex` and this user (an
+    // index without one shows a placeholder).
+    static bool hasPage(int menuIndex, const HomeRouteContext& context);
     // The app bar's title of an index: the desktop and mobile rule, or the tablet's with its one
     // more entry. Index 23 is named after the super admin's selected section.
     static QString pageTitle(int menuIndex, const std::optional<DegreeModel>& section, bool tablet = false);
