@@ -4,11 +4,10 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/divider_line.h"
-#include "core/widgets/home_icon_button.h"
+#include "features/auth/presentation/widgets/home_logout_action.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
 #include "features/schools/presentation/state/school_cubit.h"
 #include "features/schools/presentation/utils/degree_school_logo_cache.h"
-#include "shell/home_shell_slots.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,33 +17,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kLogoutRed(0xD3, 0x2F, 0x2F);
-
-void confirmLogout(QWidget* from) {
-    if (const auto& confirm = HomeShellSlots::instance().confirmLogout) confirm(from);
-}
-
-// The full-width sign-out row: red icon and red semi-bold "Déconnexion".
-QToolButton* logoutTile(QWidget* parent) {
-    auto* tile = new QToolButton(parent);
-    tile->setObjectName(QStringLiteral("homeLogoutTile"));
-    tile->setText(QStringLiteral("Déconnexion"));
-    tile->setIcon(AppIcons::icon(QStringLiteral("logout"), kLogoutRed));
-    tile->setIconSize(QSize(22, 22));
-    tile->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 14.5px; font-weight: 600; "
-                                       "border-radius: 10px; padding: 10px 12px; text-align: left; }")
-                            .arg(kLogoutRed.name()));
-    QObject::connect(tile, &QToolButton::clicked, tile, [tile] { confirmLogout(tile); });
-    return tile;
-}
 
 QPixmap roundedLogo(const QImage& image, int side) {
     const QImage fitted = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -71,14 +46,11 @@ HomeStudentSidebarFooter::HomeStudentSidebarFooter(bool compact, QWidget* parent
     column->addSpacing(8);
     column->addWidget(new StudentSchoolLogo(compact, this));
     if (compact) {
-        auto* button = HomeIconButton::create(QStringLiteral("homeLogoutIconButton"), QStringLiteral("logout"),
-                                              QStringLiteral("Déconnexion"), {}, this, kLogoutRed);
-        connect(button, &QToolButton::clicked, button, [button] { confirmLogout(button); });
-        column->addWidget(button, 0, Qt::AlignHCenter);
+        column->addWidget(new HomeLogoutIconButton(this), 0, Qt::AlignHCenter);
     } else {
         auto* inset = new QVBoxLayout;
         inset->setContentsMargins(8, 0, 8, 0);
-        inset->addWidget(logoutTile(this));
+        inset->addWidget(new HomeLogoutTile(this));
         column->addLayout(inset);
     }
     column->addSpacing(8);

@@ -1,6 +1,7 @@
 #include "features/home/presentation/home_test_support.h"
 #include "shell/shell_registry.h"
 
+#include "features/auth/presentation/widgets/home_logout_action.h"
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/home_app_bar_actions.h"
 #include "features/home/presentation/widgets/home_customer_support_sidebar_footer.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -220,8 +222,6 @@ TEST_F(Fixture, SupportFooter_SelectedExactlyOnSupportPage) {
 }
 
 TEST_F(Fixture, StudentFooter_NameAndLogout_UsesSectionThenSchool) {
-    int confirms = 0;
-    HomeShellSlots::instance().confirmLogout = [&](QWidget*) { ++confirms; };
     SchoolModel school;
     school.id = 3;
     school.name = QStringLiteral("  Institut Mwinda ");
@@ -233,18 +233,27 @@ TEST_F(Fixture, StudentFooter_NameAndLogout_UsesSectionThenSchool) {
     EXPECT_EQ(logo->name(), QStringLiteral("Institut Mwinda"));
     EXPECT_FALSE(logo->showsLogo());
 
-    auto* tile = footer.findChild<QToolButton*>(QStringLiteral("homeLogoutTile"));
+    // The sign-out controls of the account area, which ask for confirmation before signing out.
+    const auto asksToSignOut = [](QAbstractButton* control) {
+        QTest::mouseClick(control, Qt::LeftButton);
+        QDialog* dialog = nullptr;
+        TestSupport::waitUntil([&] { return (dialog = control->window()->findChild<QDialog*>(QStringLiteral("logoutDialog"))) &&
+                                            dialog->isVisible(); });
+        const bool asked = dialog && dialog->isVisible();
+        if (dialog) dialog->reject();
+        return asked;
+    };
+    auto* tile = footer.findChild<HomeLogoutTile*>(QStringLiteral("homeLogoutTile"));
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->text(), QStringLiteral("Déconnexion"));
-    QTest::mouseClick(tile, Qt::LeftButton);
-    EXPECT_EQ(confirms, 1);
+    EXPECT_TRUE(asksToSignOut(tile));
 
     HomeStudentSidebarFooter compact(true);
-    auto* icon = compact.findChild<QToolButton*>(QStringLiteral("homeLogoutIconButton"));
+    compact.show();
+    auto* icon = compact.findChild<HomeLogoutIconButton*>(QStringLiteral("homeLogoutIconButton"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->toolTip(), QStringLiteral("Déconnexion"));
-    icon->click();
-    EXPECT_EQ(confirms, 2);
+    EXPECT_TRUE(asksToSignOut(icon));
     EXPECT_EQ(compact.findChild<StudentSchoolLogo*>()->name(), QString());
 }
 
