@@ -4,6 +4,7 @@
 // receipt opened; the server restarts and both are still there. The teacher and the student reach
 // their homes. Whatever the server answered 400 or above on the way is a failure of the journey.
 #include "support/app_run.h"
+#include "support/demo_menu_walk.h"
 #include "support/demo_server_process.h"
 #include "support/request_repeats.h"
 #include "support/test_support.h"
@@ -13,7 +14,6 @@
 #include "core/di/session_hooks.h"
 #include "core/di/startup_hooks.h"
 #include "core/media/app_pdf_preview_page.h"
-#include "core/navigation/page_factory.h"
 #include "core/navigation/snack_bar.h"
 #include "core/network/api_base_url_service.h"
 #include "core/realtime/reverb_service.h"
@@ -22,7 +22,6 @@
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/home_stats_card.h"
-#include "core/widgets/loading_indicator.h"
 #include "demo_server/demo_seed.h"
 #include "features/features.h"
 #include "features/fees/presentation/pages/payments_page.h"
@@ -43,7 +42,6 @@
 #include "features/students/presentation/state/students_cubit.h"
 #include "features/students/presentation/widgets/create_student_form.h"
 #include "shell/menu_id.h"
-#include "shell/shell_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -246,50 +244,10 @@ protected:
     }
     HomeContentRouter* router() const { return shown<HomeContentRouter>(QStringLiteral("homeContentRouter")); }
 
-    // The visible widgets whose names say the page failed, and the error snack bar's text.
-    QStringList errorsOnScreen() const {
-        QStringList out;
-        static const QRegularExpression errorName(QStringLiteral("(Error|error)"));
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QWidget* w : top->findChildren<QWidget*>()) {
-                if (!w->isVisible() || !errorName.match(w->objectName()).hasMatch()) continue;
-                if (auto* label = qobject_cast<QLabel*>(w); label && label->text().trimmed().isEmpty()) continue;
-                auto* label = qobject_cast<QLabel*>(w);
-                out << w->objectName() +
-                           (label ? QStringLiteral(" « ") + label->text() + QStringLiteral(" »") : QString());
-            }
-        return out;
-    }
-    bool busy(QWidget* page) const {
-        for (LoadingIndicator* spinner : page->findChildren<LoadingIndicator*>())
-            if (spinner->isVisible()) return true;
-        return false;
-    }
-    QString describeScreen() const {
-        QStringList names;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QWidget* w : top->findChildren<QWidget*>())
-                if (w->isVisible() && w->objectName().endsWith(QLatin1String("Page"))) names << w->objectName();
-        return QStringLiteral("écrans : ") + names.join(u',') + QStringLiteral(" ; erreurs : ") +
-               errorsOnScreen().join(u',');
-    }
-
-    // The empty states shown in a page: a list or table that has nothing to show says so.
-    static QStringList emptyStatesIn(QWidget* page) {
-        QStringList out;
-        static const QRegularExpression emptyName(QStringLiteral("(Empty|empty)"));
-        for (QWidget* w : page->findChildren<QWidget*>())
-            if (w->isVisible() && emptyName.match(w->objectName()).hasMatch()) {
-                // "Sélectionnez un niveau…": the page waits for the user's choice, it lacks nothing.
-                auto* label = qobject_cast<QLabel*>(w);
-                if (label && label->text().startsWith(QStringLiteral("Sélectionnez"))) continue;
-                // A calendar's day without events ("…DayEmpty") is a day, not a missing list.
-                if (w->objectName().endsWith(QLatin1String("DayEmpty"))) continue;
-                out << w->objectName() +
-                           (label ? QStringLiteral(" « ") + label->text() + QStringLiteral(" »") : QString());
-            }
-        return out;
-    }
+    static QStringList errorsOnScreen() { return ScreenState::errorsOnScreen(); }
+    static bool busy(QWidget* page) { return ScreenState::busy(page); }
+    static QString describeScreen() { return ScreenState::describe(); }
+    static QStringList emptyStatesIn(QWidget* page) { return ScreenState::emptyStatesIn(page); }
 
     // What a page shows once it has loaded: rows in its tables and lists, or else some text.
     static int rowsShown(QWidget* page) {
@@ -367,73 +325,25 @@ TEST_F(DemoSchoolJourneyTest, Administrator_SeesTheDemoSchoolOnTheDashboard_AndE
                 signInRepeats.isEmpty() ? "aucune" : qPrintable(signInRepeats.join(QStringLiteral(", "))));
 
     // Every menu of the administrator, in the order of the sidebar.
-    HomeDesktopLayout* desktop = desktopLayout();
-    ASSERT_TRUE(desktop);
-    QList<int> menus;
-    for (HomeTabletNavItem* tile : desktop->fullSidebar()->menu()->tiles()) menus << tile->menuIndex();
+    DemoMenuWalk walk(window);
+    const QList<MenuEntry> menus = walk.entries(MenuSurface::sidebar);
     ASSERT_GT(menus.size(), 10);
-    QStringList problems, notBuilt, askedTwice;
+    QStringList problems, askedTwice;
     int opened = 0;
-    for (int index : menus) {
+    for (const MenuEntry& entry : menus) {
         server.clearFailures();
         server.clearReads();
-        HomeTabletNavItem* tile = desktopLayout() ? desktopLayout()->fullSidebar()->menu()->tileFor(index) : nullptr;
-        if (!tile) {
-            problems << QStringLiteral("menu %1 : entrée disparue").arg(index);
-            continue;
-        }
-        click(tile);
-        QWidget* page = nullptr;
-        TestSupport::waitUntil([&] {
-            HomeContentRouter* r = router();
-            page = r && r->selectedIndex() == index ? r->currentPage() : nullptr;
-            return page != nullptr;
-        });
-        const QString name = QStringLiteral("menu %1 (%2)").arg(index).arg(HomeContentRouter::pageName(index));
-        if (!page) {
-            problems << name + QStringLiteral(" : aucune page");
-            continue;
-        }
-        if (dynamic_cast<PlaceholderPage*>(page)) {
-            const auto id = MenuIds::fromIndex(index);
-            const bool registered =
-                id && ShellRegistry::isRegistered(*id, HomeContentRouter::variantFor(index, router()->context()));
-            if (registered)
-                problems << name + QStringLiteral(" : page vide alors qu'elle est enregistrée");
-            else
-                notBuilt << name;
-            continue;
-        }
-        ++opened;
-        QPointer<QWidget> guard(page);
-        // Loaded as the user expects it: no spinner, no error, no empty list. A page that does not
-        // come to that within the bound is reported with what it shows.
-        const bool settled = TestSupport::waitUntil(
-            [&] { return !guard || (!busy(guard) && errorsOnScreen().isEmpty() && emptyStatesIn(guard).isEmpty()); },
-            30'000);
-        if (!guard) {
-            problems << name + QStringLiteral(" : la page a disparu");
-            continue;
-        }
-        if (!settled && busy(guard)) problems << name + QStringLiteral(" : toujours en chargement");
-        const QStringList errors = errorsOnScreen();
-        if (!errors.isEmpty()) problems << name + QStringLiteral(" : erreur affichée ") + errors.join(u',');
-        if (QLabel* bar = SnackBar::current(&window);
-            bar && bar->isVisible() && bar->property("kind").toString() == QLatin1String("error"))
-            problems << name + QStringLiteral(" : message d'erreur « ") + bar->text() + QStringLiteral(" »");
-        const QStringList emptyStates = emptyStatesIn(guard);
-        if (!emptyStates.isEmpty()) problems << name + QStringLiteral(" : sans données ") + emptyStates.join(u',');
-        const QStringList failed = unexpected(server.failures());
-        if (!failed.isEmpty())
-            problems << name + QStringLiteral(" : réponses en échec ") + failed.join(QStringLiteral(", "));
+        const QString name = QStringLiteral("menu %1 (%2)").arg(entry.menuIndex).arg(HomeContentRouter::pageName(entry.menuIndex));
+        const OpenedPageReport report = checkOpenedPage(name, walk.open(entry), server, window,
+                                                        {.firstOpening = entry.menuIndex != 0, .expectedFailure = expectedFailure});
+        problems << report.problems;
+        if (report.problems.isEmpty()) ++opened;
         // Opening a page asks each thing once.
-        const QStringList repeats = RequestRepeats::repeated(server.reads());
-        if (!repeats.isEmpty()) askedTwice << name + QStringLiteral(" : ") + repeats.join(QStringLiteral(", "));
+        if (!report.repeats.isEmpty()) askedTwice << name + QStringLiteral(" : ") + report.repeats.join(QStringLiteral(", "));
     }
     std::printf("pages qui lisent deux fois la même chose : %s\n",
                 askedTwice.isEmpty() ? "aucune" : qPrintable(askedTwice.join(QStringLiteral(" ; "))));
     std::printf("%d pages ouvertes\n", opened);
-    EXPECT_EQ(notBuilt, QStringList()) << "menus sans page";
     EXPECT_EQ(askedTwice, QStringList()) << "pages qui lisent deux fois la même chose";
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(unexpected(server.failures()), QStringList());

@@ -1,0 +1,235 @@
+// Every demo role signs in to the whole app against the demo back end (the real veltra-demo-server
+// as its own process) and opens, as the user clicks them, every entry of its sidebar (1280 px), its
+// icon rail (800 px), its drawer and bottom bar (390 px) and their "Service client" footer. Each
+// menu shows the entries the role is given and no other, and each entry opens a page that asks the
+// server for its data and shows it: a placeholder, a spinner that never ends, an error, an empty
+// list, a page that asks nothing or an answer of 400 and above is a failure of the journey.
+#include "support/app_run.h"
+#include "support/demo_menu_walk.h"
+#include "support/demo_server_process.h"
+#include "support/test_support.h"
+
+#include "app/app_main.h"
+#include "app/injection_container.h"
+#include "core/di/session_hooks.h"
+#include "core/di/startup_hooks.h"
+#include "core/network/api_base_url_service.h"
+#include "core/realtime/reverb_service.h"
+#include "core/storage/onboarding_storage.h"
+#include "features/features.h"
+#include "features/home/presentation/widgets/home_content_router.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using Role = DemoAccount::Role;
+
+// What each role's menus hold, in the order shown, the "Service client" footer (35) last.
+struct RoleMenus {
+    Role role;
+    QList<int> sidebar;
+    QList<int> rail;
+    QList<int> drawer;
+    QList<int> bottomBar;
+};
+
+const QList<int> kOwnerMenu{0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 37, 38, 9, 10, 42, 11, 12, 13, 31, 43, 14, 35};
+const QList<int> kTeacherMenu{0, 1, 4, 5, 40, 7, 35};
+const QList<int> kCashierMenu{0, 1, 11, 12, 13, 31, 43, 35};
+const QList<int> kStudentMenu{0, 30, 35};
+const QList<int> kSuperAdminMenu{0, 1, 20, 27, 33, 34, 28, 22, 41, 36, 39, 3, 2, 32, 29, 23, 24, 25, 5, 26, 35};
+
+const RoleMenus kRoles[] = {
+    {Role::administrator, kOwnerMenu, {0, 1, 2, 3, 4, 5, 6, 40, 7, 8, 9, 10, 42, 11, 12, 13, 31, 43, 14, 35}, kOwnerMenu,
+     {0, 1}},
+    {Role::teacher, kTeacherMenu, kTeacherMenu, kTeacherMenu, {0, 1}},
+    {Role::cashier, kCashierMenu, kCashierMenu, kCashierMenu, {0, 1}},
+    {Role::student, kStudentMenu, kStudentMenu, kStudentMenu, {0, 30}},
+    // The drawer leaves "Accueil" and "Profil" to the bottom bar; the rail has fewer entries.
+    {Role::superAdministrator, kSuperAdminMenu, {0, 1, 20, 27, 28, 3, 2, 32, 29, 22, 23, 24, 25, 5, 26, 35},
+     kSuperAdminMenu.mid(2), {0, 1}},
+};
+
+// A page that, for one role, shows a fixed text of its own in place of data and asks nothing: the
+// timetable rules belong to a degree school, and the super admin works on a section, never in a
+// degree school.
+struct FixedText {
+    Role role;
+    int menuIndex;
+    const char* text;
+};
+const FixedText kFixedTexts[] = {
+    {Role::superAdministrator, 41, "Aucune section scolaire sélectionnée"},
+};
+std::optional<QString> fixedTextOf(Role role, int menuIndex) {
+    for (const FixedText& f : kFixedTexts)
+        if (f.role == role && f.menuIndex == menuIndex) return QString::fromUtf8(f.text);
+    return std::nullopt;
+}
+
+void PrintTo(const RoleMenus& r, std::ostream* os) { *os << DemoAccounts::of(r.role).name.toStdString(); }
+
+// An answer the app meets on a sound demo school: a section without a logo.
+bool expectedFailure(const QString& line) {
+    static const QRegularExpression expected(QStringLiteral("^404 GET /api/v1/degree-schools/[^/]+/logo$"));
+    return expected.match(line).hasMatch();
+}
+
+QString joined(const QList<int>& indices) {
+    QStringList out;
+    for (int i : indices) out << QString::number(i);
+    return out.join(u' ');
+}
+
+class DemoRoleMenusTest : public ::testing::TestWithParam<RoleMenus> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << server.output().toStdString();
+        ApiBaseUrlService::instance().resetForTests(server.baseUrl(), QStringLiteral("veltraschool.example"));
+        InjectionContainer::resetForTests();
+        StartupHooks::instance().reset();
+        SessionHooks::instance().reset();
+        ReverbService::instance().resetForTests();
+        OnboardingStorage::setOnboardingSeen();
+        Features::registerAll();
+        window.resize(DemoMenuWalk::widthOf(MenuSurface::sidebar), 900);
+        window.show();
+        TestSupport::await(AppMain::startUp(&window));
+    }
+    void TearDown() override { AppRun::end(window); }
+
+    void check(const QString& name, int menuIndex, QWidget* page) {
+        const bool firstOpening = !openedIndices.contains(menuIndex);
+        openedIndices << menuIndex;
+        const OpenedPageReport report =
+            checkOpenedPage(name, page, server, window,
+                            {.firstOpening = firstOpening,
+                             .fixedText = fixedTextOf(GetParam().role, menuIndex),
+                             .expectedFailure = expectedFailure});
+        problems << report.problems;
+        if (!report.repeats.isEmpty()) askedTwice << name + QStringLiteral(" : ") + report.repeats.join(QStringLiteral(", "));
+        ++opened;
+    }
+
+    // Opens every entry of `surface` and checks that the menu holds `expected`.
+    void walkSurface(MenuSurface surface, const QList<int>& expected) {
+        const QList<MenuEntry> entries = walk.entries(surface);
+        QList<int> indices;
+        for (const MenuEntry& e : entries) indices << e.menuIndex;
+        if (indices != expected)
+            problems << surfaceName(surface) + QStringLiteral(" : menus ") + joined(indices) +
+                            QStringLiteral(", attendus ") + joined(expected);
+        for (const MenuEntry& entry : entries) {
+            server.clearFailures();
+            server.clearReads();
+            check(entry.describe(), entry.menuIndex, walk.open(entry));
+        }
+    }
+
+    // The student's home: each figure opens the page behind it.
+    void walkStudentHome() {
+        const struct {
+            const char* card;
+            int menuIndex;
+        } cards[] = {{"studentCard_today", 18}, {"studentCard_remaining", 12}, {"studentCard_average", 19},
+                     {"studentCard_attendance", 30}};
+        for (const auto& c : cards) {
+            const QString name = QStringLiteral("accueil de l'élève : %1 → menu %2").arg(c.card).arg(c.menuIndex);
+            const QList<MenuEntry> sidebar = walk.entries(MenuSurface::sidebar);
+            if (sidebar.isEmpty() || !walk.open(sidebar.first()) ||
+                !ScreenState::waitFor(QStringLiteral("studentHomeContent"))) {
+                problems << name + QStringLiteral(" : pas d'accueil");
+                continue;
+            }
+            // The home content's own reads end before the card's page is opened.
+            QWidget* home = ScreenState::shown(QStringLiteral("studentHomeContent"));
+            TestSupport::waitUntil([&] { return !home || !ScreenState::busy(home); }, 30'000);
+            waitUntilQuiet(server);
+            server.clearFailures();
+            server.clearReads();
+            QWidget* card = ScreenState::waitFor(QString::fromLatin1(c.card));
+            check(name, c.menuIndex, walk.clickToPage(card, c.menuIndex));
+        }
+    }
+
+    // The student's footer: the compact sign-out in the rail, the full one in the sidebar, which
+    // signs out once confirmed.
+    void signOutFromStudentFooter() {
+        walk.entries(MenuSurface::rail);
+        if (!ScreenState::waitFor(QStringLiteral("homeLogoutIconButton")))
+            problems << QStringLiteral("rail : pas de bouton de déconnexion de l'élève");
+        walk.entries(MenuSurface::sidebar);
+        QWidget* tile = ScreenState::waitFor(QStringLiteral("homeLogoutTile"));
+        if (!tile) {
+            problems << QStringLiteral("barre latérale : pas de déconnexion de l'élève");
+            return;
+        }
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        QWidget* confirm = ScreenState::waitFor(QStringLiteral("logoutConfirmButton"));
+        if (!confirm) {
+            problems << QStringLiteral("barre latérale : la déconnexion ne demande pas de confirmation");
+            return;
+        }
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        if (!ScreenState::waitFor(QStringLiteral("emailField")))
+            problems << QStringLiteral("barre latérale : pas de retour à la connexion après la déconnexion");
+    }
+
+    QTemporaryDir dataDir;
+    DemoServerProcess server{QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dataDir.path()};
+    QMainWindow window;
+    DemoMenuWalk walk{window};
+    QStringList problems;
+    QStringList askedTwice;
+    QSet<int> openedIndices;  // the menus opened once in the session
+    int opened = 0;
+};
+
+TEST_P(DemoRoleMenusTest, SignedIn_EveryEntryOfEveryMenu_OpensItsPageWithItsData) {
+    const RoleMenus& role = GetParam();
+    ASSERT_TRUE(walk.signIn(DemoAccounts::of(role.role)));
+    openedIndices << walk.selectedIndex();  // the home content asked its data on the way in
+
+    walkSurface(MenuSurface::sidebar, role.sidebar);
+    walkSurface(MenuSurface::rail, role.rail);
+    walkSurface(MenuSurface::drawer, role.drawer);
+    walkSurface(MenuSurface::bottomBar, role.bottomBar);
+    if (role.role == Role::student) {
+        walkStudentHome();
+        signOutFromStudentFooter();
+    }
+
+    std::printf("%s : %d pages ouvertes ; pages qui lisent deux fois la même chose : %s\n",
+                qPrintable(DemoAccounts::of(role.role).name), opened,
+                askedTwice.isEmpty() ? "aucune" : qPrintable(askedTwice.join(QStringLiteral(" ; "))));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDemoRole, DemoRoleMenusTest, ::testing::ValuesIn(kRoles),
+                         [](const ::testing::TestParamInfo<RoleMenus>& info) {
+                             switch (info.param.role) {
+                                 case Role::administrator:
+                                     return std::string("Administrator");
+                                 case Role::teacher:
+                                     return std::string("Teacher");
+                                 case Role::cashier:
+                                     return std::string("Cashier");
+                                 case Role::student:
+                                     return std::string("Student");
+                                 case Role::superAdministrator:
+                                     break;
+                             }
+                             return std::string("SuperAdministrator");
+                         });
+
+}  // namespace
