@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QStandardItemModel>
+
 #include <QAbstractItemModelTester>
 
 namespace {
@@ -106,6 +109,7 @@ TEST(CourseGroupedTable, Rows_GroupBarsSpanAllColumnsDataCellsPerColumn) {
     table.setRows({CourseGroupedTableGroupRow{QStringLiteral("Sciences"), QColor(0xdbeafe), QFont(), QColor()},
                    CourseGroupedTableDataRow{{QStringLiteral("1"), QStringLiteral("Algèbre"), QStringLiteral("20"),
                                               QStringLiteral("de trop")}}});
+    QCoreApplication::processEvents();  // the layout runs once the changes are made
 
     EXPECT_EQ(table.model()->rowCount(), 2);
     EXPECT_EQ(table.model()->columnCount(), 3);
@@ -115,4 +119,33 @@ TEST(CourseGroupedTable, Rows_GroupBarsSpanAllColumnsDataCellsPerColumn) {
     EXPECT_EQ(table.model()->index(1, 2).data().toString(), QStringLiteral("20"));
     EXPECT_EQ(table.columnWidth(1), 480);
     EXPECT_EQ(table.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Cours"));
+}
+
+// The course grids bring their own model (cells are edited there): its bars span the table, its
+// rows are at least 48 high, and both follow the model's changes.
+TEST(CourseGroupedTable, CallersModel_BarsAndHeightsFollowItsRows) {
+    QStandardItemModel rows(0, 2);
+    const auto bar = [](const QString& label) {
+        auto* item = new QStandardItem(label);
+        item->setData(true, CourseGroupedTable::GroupRowRole);
+        return QList<QStandardItem*>{item, new QStandardItem};
+    };
+    rows.appendRow(bar(QStringLiteral("Sciences")));
+    rows.appendRow({new QStandardItem(QStringLiteral("Algèbre")), new QStandardItem(QStringLiteral("20"))});
+    CourseGroupedTable table;
+    table.setModel(&rows);
+    table.setColumnWidths({100, 300});
+    table.setAvailableWidth(800);
+    QCoreApplication::processEvents();  // the layout runs once the changes are made
+
+    EXPECT_EQ(table.columnSpan(0, 0), 2);
+    EXPECT_EQ(table.columnSpan(1, 0), 1);
+    EXPECT_EQ(table.columnWidth(0), 200);
+    EXPECT_EQ(table.rowHeight(0), 48);
+    EXPECT_GE(table.rowHeight(1), 48);
+
+    rows.insertRow(1, bar(QStringLiteral("Algèbre et géométrie")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.columnSpan(1, 0), 2);
+    EXPECT_EQ(table.columnSpan(2, 0), 1);
 }

@@ -6,6 +6,7 @@
 #include "features/class_workspace/presentation/state/class_workspace_state.h"
 #include "features/class_workspace/presentation/utils/class_workspace_labels.h"
 #include "features/class_workspace/presentation/widgets/class_courses_table_model.h"
+#include "features/courses/presentation/widgets/course_grouped_table.h"
 #include "features/max_courses/presentation/widgets/max_cell_delegate.h"
 #include "features/max_courses/presentation/widgets/study_hours_cell_delegate.h"
 #include "features/schools/presentation/state/degree_school_cubit.h"
@@ -173,18 +174,14 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     holdersRow->addWidget(holdersRetry);
     column->addWidget(m_holdersErrorRow);
 
-    m_table = new QTableView(m_content);
+    m_table = new CourseGroupedTable(m_content);
     m_table->setObjectName(QStringLiteral("classCoursesTable"));
     m_model = new ClassCoursesTableModel(m_data, m_table);
     m_table->setModel(m_model);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { font-weight: 700; background: %1; }")
             .arg(QColor(theme.primary.red(), theme.primary.green(), theme.primary.blue(), 77).name(QColor::HexArgb)));
-    m_table->setWordWrap(true);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed);
     m_table->setItemDelegate(new MaxCellDelegate(m_table));
@@ -198,9 +195,6 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
         refresh();
     });
     auto layoutRows = [this] {
-        m_table->clearSpans();
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            if (m_model->isGroupRow(r)) m_table->setSpan(r, 0, 1, m_model->columnCount());
         if (m_hoursDelegate->column() >= 0) m_table->setItemDelegateForColumn(m_hoursDelegate->column(), nullptr);
         m_hoursDelegate->setColumn(m_model->hoursColumn());
         m_table->setItemDelegateForColumn(m_model->hoursColumn(), m_hoursDelegate);
@@ -213,6 +207,8 @@ ClassCoursesTab::ClassCoursesTab(ClassRoomDetailContent& workspace, QWidget* par
     refresh();
 }
 
+QTableView* ClassCoursesTab::table() const { return m_table; }
+
 void ClassCoursesTab::tabShown() {
     if (!m_data->coursesLoaded() && !m_data->isLoadingCourses()) m_data->loadCourses();
 }
@@ -221,26 +217,20 @@ void ClassCoursesTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int side = ResponsiveHelper::getResponsivePadding(this);
     m_content->layout()->setContentsMargins(side, 8, side, 8);
-    applyWidths();
 }
 
 void ClassCoursesTab::applyWidths() {
-    QList<int> widths = kFixedWidths;
+    QList<double> widths(kFixedWidths.begin(), kFixedWidths.end());
     for (int i = 0; i < m_data->columns().size(); ++i) widths << kMaxWidth;
     widths << kHoursWidth << kHolderWidth;
     // The two switch headings keep their words readable.
     const QFontMetrics metrics(m_table->horizontalHeader()->font());
     for (int i : {1, 2})
-        widths[i] = std::max(
+        widths[i] = std::max<double>(
             widths[i],
             metrics.horizontalAdvance(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()) + 28);
-    int sum = 0;
-    for (int w : widths) sum += w;
-    const int available = m_table->viewport()->width() > 0 ? m_table->width() - 4 : 0;
-    // A wider table than the widths ask for widens every column in proportion.
-    const double scale = available > sum ? double(available) / sum : 1.0;
-    for (int i = 0; i < widths.size() && i < m_model->columnCount(); ++i)
-        m_table->setColumnWidth(i, int(widths[i] * scale));
+    // The table widens every column in proportion when it has more room.
+    m_table->setColumnWidths(widths);
 }
 
 void ClassCoursesTab::refresh() {

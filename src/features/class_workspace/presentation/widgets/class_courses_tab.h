@@ -22,6 +22,7 @@
 class ClassCoursesData;
 class ClassCoursesTableModel;
 class ClassRoomDetailContent;
+class CourseGroupedTable;
 class StudyHoursCellDelegate;
 
 class ClassCoursesTab : public QWidget, public ClassWorkspaceTab {
@@ -32,7 +33,7 @@ public:
     void tabShown() override;
     ClassCoursesData* data() const { return m_data; }
     ClassCoursesTableModel* model() const { return m_model; }
-    QTableView* table() const { return m_table; }
+    QTableView* table() const;
 
     // The teachers the holder dialog offers: {"id", "name"}, once each, by name.
     static QList<QMap<QString, QString>> teacherChoices(const QList<JsonObject>& assignments);
@@ -64,7 +65,7 @@ private:
     QLabel* m_flagsError;
     QWidget* m_holdersErrorRow;
     QLabel* m_holdersError;
-    QTableView* m_table;
+    CourseGroupedTable* m_table;
     ClassCoursesTableModel* m_model;
     StudyHoursCellDelegate* m_hoursDelegate;
     bool m_printing = false;

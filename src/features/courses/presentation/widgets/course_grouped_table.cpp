@@ -16,6 +16,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= m_rows.size()) return {};
         const CourseGroupedTableRow& row = m_rows[index.row()];
+        if (role == GroupRowRole) return std::holds_alternative<CourseGroupedTableGroupRow>(row);
         if (const auto* group = std::get_if<CourseGroupedTableGroupRow>(&row)) {
             switch (role) {
                 case Qt::DisplayRole:
@@ -73,13 +74,14 @@ private:
 CourseGroupedTable::CourseGroupedTable(QWidget* parent) : QTableView(parent), m_model(new Model(this)) {
     setObjectName(QStringLiteral("courseGroupedTable"));
     setModel(m_model);
+    // Heights are set per row from the contents (rows at least the minimum, bars at the minimum).
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(m_minRowHeight);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    verticalHeader()->setMinimumSectionSize(m_minRowHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setMinimumHeight(m_minRowHeight);
@@ -97,24 +99,37 @@ QList<double> CourseGroupedTable::effectiveWidths(const QList<double>& widths, d
     return out;
 }
 
+void CourseGroupedTable::setModel(QAbstractItemModel* model) {
+    for (const QMetaObject::Connection& c : m_modelConnections) disconnect(c);
+    m_modelConnections.clear();
+    QTableView::setModel(model);
+    if (!model) return;
+    const auto relayoutLater = [this] { scheduleLayout(); };
+    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, relayoutLater)
+                       << connect(model, &QAbstractItemModel::rowsInserted, this, relayoutLater)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, relayoutLater)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, relayoutLater);
+    scheduleLayout();
+}
+
 void CourseGroupedTable::setColumnWidths(const QList<double>& widths) {
     m_widths = widths;
     m_model->setColumns(int(widths.size()));
-    applyLayout();
+    scheduleLayout();
 }
 
 void CourseGroupedTable::setHeaderCells(const QStringList& cells) { m_model->setHeader(cells); }
 
 void CourseGroupedTable::setRows(QList<CourseGroupedTableRow> rows) {
-    m_model->setRows(std::move(rows));
-    applyLayout();
+    if (model() != m_model) setModel(m_model);
+    m_model->setRows(std::move(rows));  // its reset lays the rows out
 }
 
 const QList<CourseGroupedTableRow>& CourseGroupedTable::rows() const { return m_model->rows(); }
 
 void CourseGroupedTable::setColors(const QColor& border, const QColor& header) {
     m_border = border;
-    setStyleSheet(QStringLiteral("QTableView#courseGroupedTable { border: 1px solid %1; border-radius: 8px;"
+    setStyleSheet(QStringLiteral("QTableView { border: 1px solid %1; border-radius: 8px;"
                                  " gridline-color: %1; }"
                                  " QHeaderView::section { background: %2; border: none;"
                                  " border-right: 1px solid %1; border-bottom: 1px solid %1; padding: 8px; }")
@@ -123,27 +138,49 @@ void CourseGroupedTable::setColors(const QColor& border, const QColor& header) {
 
 void CourseGroupedTable::setMinRowHeight(int height) {
     m_minRowHeight = height;
-    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
     horizontalHeader()->setMinimumHeight(height);
+    scheduleLayout();
 }
 
 void CourseGroupedTable::setAvailableWidth(double width) {
     m_available = width;
-    applyLayout();
+    scheduleLayout();
 }
 
 void CourseGroupedTable::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    if (m_available <= 0) applyLayout();
+    if (m_available <= 0) scheduleLayout();
+}
+
+void CourseGroupedTable::scheduleLayout() {
+    if (m_layoutPending) return;
+    m_layoutPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_layoutPending) applyLayout();
+        },
+        Qt::QueuedConnection);
 }
 
 void CourseGroupedTable::applyLayout() {
+    m_layoutPending = false;
+    QAbstractItemModel* rows = model();
+    if (!rows) return;
     const double available = m_available > 0 ? m_available : double(viewport()->width());
     const QList<double> widths = effectiveWidths(m_widths, available);
-    for (int c = 0; c < widths.size(); ++c) setColumnWidth(c, int(widths[c]));
+    for (int c = 0; c < widths.size() && c < rows->columnCount(); ++c) setColumnWidth(c, int(widths[c]));
     clearSpans();
-    const int columns = int(m_widths.size());
-    const auto& rows = m_model->rows();
-    for (int r = 0; r < rows.size(); ++r)
-        if (columns > 1 && std::holds_alternative<CourseGroupedTableGroupRow>(rows[r])) setSpan(r, 0, 1, columns);
+    const int columns = rows->columnCount();
+    auto* view = static_cast<QAbstractItemView*>(this);
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        if (rows->index(r, 0).data(GroupRowRole).toBool()) {
+            if (columns > 1) setSpan(r, 0, 1, columns);
+            setRowHeight(r, m_minRowHeight);
+        } else {
+            // A text longer than its cell at this width makes its row taller.
+            setRowHeight(r, std::max(m_minRowHeight, view->sizeHintForRow(r)));
+        }
+    }
 }

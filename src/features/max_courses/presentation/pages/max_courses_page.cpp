@@ -1,6 +1,7 @@
 #include "features/max_courses/presentation/pages/max_courses_page.h"
 
 #include "features/classes/presentation/state/section_cubit.h"
+#include "features/courses/presentation/widgets/course_grouped_table.h"
 #include "features/courses/presentation/widgets/create_course_form.h"
 #include "features/max_courses/presentation/widgets/class_chips_shimmer.h"
 #include "features/max_courses/presentation/widgets/max_cell_delegate.h"
@@ -45,7 +46,6 @@ namespace {
 
 enum StackIndex { kLoading, kError, kEmpty, kTable };
 // Two lines of a course title.
-constexpr int kRowHeight = 48;
 
 }  // namespace
 
@@ -205,7 +205,7 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_emptyLabel->setWordWrap(true);
     m_stack->addWidget(m_emptyLabel);
-    m_table = new QTableView(m_stack);
+    m_table = new CourseGroupedTable(m_stack);
     m_table->setObjectName(QStringLiteral("maxCoursesTable"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new MaxCellDelegate(m_table));
@@ -239,10 +239,7 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
     m_table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_table->setWordWrap(true);
     m_stack->addWidget(m_table);
     root->addWidget(m_stack, 1);
 
@@ -258,7 +255,7 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
         if (index.column() != 0 || m_model->isGroupRow(index.row())) return;
         if (const auto course = courseAt(index)) m_state->openCourse(*course);
     });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySpansAndWidths(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumnWidths(); });
     // The hours column moves with the number of period and exam columns.
     auto placeHoursDelegate = [this] {
         if (m_hoursDelegate->column() >= 0) m_table->setItemDelegateForColumn(m_hoursDelegate->column(), nullptr);
@@ -287,6 +284,8 @@ MaxCoursesPage::MaxCoursesPage(MaxCoursesConfig config, QWidget* parent) : QWidg
 }
 
 MaxCoursesPage::~MaxCoursesPage() = default;
+
+QTableView* MaxCoursesPage::table() const { return m_table; }
 
 void MaxCoursesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -335,21 +334,10 @@ QList<double> MaxCoursesPage::columnWidths(int valueColumns, bool superAdmin) {
     return widths;
 }
 
-void MaxCoursesPage::applySpansAndWidths() {
-    m_table->clearSpans();
+void MaxCoursesPage::applyColumnWidths() {
     const int columns = m_model->columnCount();
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_model->isGroupRow(r)) m_table->setSpan(r, 0, 1, columns);
-    const QList<double> widths =
-        columnWidths(columns - MaxCoursesTableModel::kFixedLeading - 1, m_state->data().isSuperAdmin);
-    double sum = 0;
-    for (double w : widths) sum += w;
-    const double available = std::max<double>(m_table->viewport()->width(), sum);
-    for (int c = 0; c < widths.size() && c < columns; ++c) m_table->setColumnWidth(c, int(widths[c] * available / sum));
-    // A course title longer than two lines at that width makes its row taller.
-    auto* view = static_cast<QAbstractItemView*>(m_table);
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (!m_model->isGroupRow(r)) m_table->setRowHeight(r, std::max(kRowHeight, view->sizeHintForRow(r)));
+    m_table->setColumnWidths(
+        columnWidths(columns - MaxCoursesTableModel::kFixedLeading - 1, m_state->data().isSuperAdmin));
 }
 
 QString MaxCoursesPage::emptyTableMessage() const {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class ClassChipsShimmer;
+class CourseGroupedTable;
 class CourseStudyHoursConfigCard;
 class CreateCourseForm;
 class MaxCoursesTableModel;
@@ -24,7 +25,7 @@ public:
 
     MaxCoursesGridState* state() const { return m_state; }
     MaxCoursesTableModel* model() const { return m_model; }
-    QTableView* table() const { return m_table; }
+    QTableView* table() const;
 
     // The widths of the columns (title, two switches, n maxima, hours).
     static QList<double> columnWidths(int valueColumns, bool superAdmin);
@@ -42,7 +43,7 @@ private:
     void refresh();
     void refreshFilters();
     void refreshClassChips();
-    void applySpansAndWidths();
+    void applyColumnWidths();
     void print();
     void refreshCourseForm();
     void refreshActions();
@@ -59,7 +60,7 @@ private:
     QLabel* m_errorLabel = nullptr;
     QLabel* m_emptyLabel = nullptr;
     QProgressBar* m_progress = nullptr;
-    QTableView* m_table = nullptr;
+    CourseGroupedTable* m_table = nullptr;
     QPushButton* m_saveButton = nullptr;
     QWidget* m_initialError = nullptr;
     QLabel* m_initialErrorLabel = nullptr;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/courses/domain/course_table_grouping.h"
+#include "features/courses/presentation/widgets/course_grouped_table.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -17,7 +18,14 @@ class QColor;
 
 class CourseGridTableModel : public QAbstractTableModel {
 public:
-    enum Role { PendingRole = Qt::UserRole + 1, GroupRowRole, CourseIdRole, StudyHoursSavingRole, StudyHoursCellRole };
+    // A group bar answers true to GroupRowRole: the grids are drawn by CourseGroupedTable.
+    enum Role {
+        PendingRole = Qt::UserRole + 1,
+        GroupRowRole = CourseGroupedTable::GroupRowRole,
+        CourseIdRole,
+        StudyHoursSavingRole,
+        StudyHoursCellRole
+    };
     static constexpr int kFixedLeading = 3;  // name, taught, report card
     static constexpr int kTaughtColumn = 1;
     static constexpr int kBulletinColumn = 2;
