@@ -14,16 +14,24 @@
 #include "core/di/session_hooks.h"
 #include "core/di/startup_hooks.h"
 #include "core/network/api_base_url_service.h"
+#include "core/network/session_answers.h"
 #include "core/realtime/reverb_service.h"
 #include "core/storage/onboarding_storage.h"
+#include "core/widgets/custom_text_field.h"
 #include "features/features.h"
+#include "shell/menu_id.h"
+#include "features/home/presentation/pages/home_page.h"
+#include "core/widgets/tailwind_data_table.h"
 #include "features/home/presentation/widgets/home_content_router.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,7 +99,7 @@ QString joined(const QList<int>& indices) {
     return out.join(u' ');
 }
 
-class DemoRoleMenusTest : public ::testing::TestWithParam<RoleMenus> {
+class DemoRoleJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -108,13 +116,21 @@ protected:
     }
     void TearDown() override { AppRun::end(window); }
 
+    // Before the click that opens `menuIndex`: the server's log starts afresh and, the first time
+    // the page is opened, the answers kept for the session (the degrees, the current year) are
+    // forgotten, so that the page has to ask the server for what it shows.
+    void beforeOpening(int menuIndex) {
+        server.clearFailures();
+        server.clearReads();
+        if (!openedIndices.contains(menuIndex)) SessionAnswers::clear();
+    }
     void check(const QString& name, int menuIndex, QWidget* page) {
         const bool firstOpening = !openedIndices.contains(menuIndex);
         openedIndices << menuIndex;
         const OpenedPageReport report =
             checkOpenedPage(name, page, server, window,
                             {.firstOpening = firstOpening,
-                             .fixedText = fixedTextOf(GetParam().role, menuIndex),
+                             .fixedText = fixedTextOf(role, menuIndex),
                              .expectedFailure = expectedFailure});
         problems << report.problems;
         if (!report.repeats.isEmpty()) askedTwice << name + QStringLiteral(" : ") + report.repeats.join(QStringLiteral(", "));
@@ -130,8 +146,7 @@ protected:
             problems << surfaceName(surface) + QStringLiteral(" : menus ") + joined(indices) +
                             QStringLiteral(", attendus ") + joined(expected);
         for (const MenuEntry& entry : entries) {
-            server.clearFailures();
-            server.clearReads();
+            beforeOpening(entry.menuIndex);
             check(entry.describe(), entry.menuIndex, walk.open(entry));
         }
     }
@@ -155,8 +170,7 @@ protected:
             QWidget* home = ScreenState::shown(QStringLiteral("studentHomeContent"));
             TestSupport::waitUntil([&] { return !home || !ScreenState::busy(home); }, 30'000);
             waitUntilQuiet(server);
-            server.clearFailures();
-            server.clearReads();
+            beforeOpening(c.menuIndex);
             QWidget* card = ScreenState::waitFor(QString::fromLatin1(c.card));
             check(name, c.menuIndex, walk.clickToPage(card, c.menuIndex));
         }
@@ -185,6 +199,14 @@ protected:
             problems << QStringLiteral("barre latérale : pas de retour à la connexion après la déconnexion");
     }
 
+    ::testing::AssertionResult signIn(Role who) {
+        role = who;
+        ::testing::AssertionResult signedIn = walk.signIn(DemoAccounts::of(who));
+        openedIndices << walk.selectedIndex();  // the home content asked its data on the way in
+        return signedIn;
+    }
+
+    Role role = Role::administrator;
     QTemporaryDir dataDir;
     DemoServerProcess server{QStringLiteral(VELTRA_DEMO_SERVER_BINARY), dataDir.path()};
     QMainWindow window;
@@ -195,22 +217,23 @@ protected:
     int opened = 0;
 };
 
-TEST_P(DemoRoleMenusTest, SignedIn_EveryEntryOfEveryMenu_OpensItsPageWithItsData) {
-    const RoleMenus& role = GetParam();
-    ASSERT_TRUE(walk.signIn(DemoAccounts::of(role.role)));
-    openedIndices << walk.selectedIndex();  // the home content asked its data on the way in
+class DemoRoleMenusTest : public DemoRoleJourney, public ::testing::WithParamInterface<RoleMenus> {};
 
-    walkSurface(MenuSurface::sidebar, role.sidebar);
-    walkSurface(MenuSurface::rail, role.rail);
-    walkSurface(MenuSurface::drawer, role.drawer);
-    walkSurface(MenuSurface::bottomBar, role.bottomBar);
-    if (role.role == Role::student) {
+TEST_P(DemoRoleMenusTest, SignedIn_EveryEntryOfEveryMenu_OpensItsPageWithItsData) {
+    const RoleMenus& menus = GetParam();
+    ASSERT_TRUE(signIn(menus.role));
+
+    walkSurface(MenuSurface::sidebar, menus.sidebar);
+    walkSurface(MenuSurface::rail, menus.rail);
+    walkSurface(MenuSurface::drawer, menus.drawer);
+    walkSurface(MenuSurface::bottomBar, menus.bottomBar);
+    if (menus.role == Role::student) {
         walkStudentHome();
         signOutFromStudentFooter();
     }
 
     std::printf("%s : %d pages ouvertes ; pages qui lisent deux fois la même chose : %s\n",
-                qPrintable(DemoAccounts::of(role.role).name), opened,
+                qPrintable(DemoAccounts::of(menus.role).name), opened,
                 askedTwice.isEmpty() ? "aucune" : qPrintable(askedTwice.join(QStringLiteral(" ; "))));
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
@@ -231,5 +254,53 @@ INSTANTIATE_TEST_SUITE_P(EveryDemoRole, DemoRoleMenusTest, ::testing::ValuesIn(k
                              }
                              return std::string("SuperAdministrator");
                          });
+
+// The sections have no menu entry: they are the page of index 21 of the router, which the
+// navigator opens; their "+" opens the section form and "Voir les cours" a section's read-only
+// maximum points.
+TEST_F(DemoRoleJourney, SuperAdministrator_SectionsOfIndex21_AddFormAndCourseDetail) {
+    ASSERT_TRUE(signIn(Role::superAdministrator));
+    walk.entries(MenuSurface::sidebar);
+    beforeOpening(MenuIds::index(MenuId::sections));
+    walk.home()->goToMenu(MenuIds::index(MenuId::sections));
+    QWidget* page = ScreenState::waitFor(QStringLiteral("sectionsPage"));
+    check(QStringLiteral("menu 21 (Sections)"), MenuIds::index(MenuId::sections), page);
+    ASSERT_TRUE(page) << ScreenState::describe().toStdString();
+    auto* table = page->findChild<TailwindDataTable*>(QStringLiteral("sectionsTable"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->model()->rowCount(), 2);  // the demo's primary and secondary sections
+
+    QWidget* add = ScreenState::waitFor(QStringLiteral("homeAddAction_21"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    QWidget* form = ScreenState::waitFor(QStringLiteral("createSectionPage"));
+    ASSERT_TRUE(form) << ScreenState::describe().toStdString();
+    auto* order = form->findChild<CustomTextField*>(QStringLiteral("sectionOrderField"));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->lineEdit()->text(), QStringLiteral("3"));  // after the two sections
+    QWidget* cancel = form->findChild<QWidget*>(QStringLiteral("sectionCancelButton"));
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    ASSERT_TRUE(ScreenState::waitFor(QStringLiteral("sectionsPage")));
+
+    const QRect courses = table->actionRect(0, QStringLiteral("sectionViewCoursesButton"));
+    ASSERT_FALSE(courses.isEmpty());
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, courses.center());
+    QWidget* detail = ScreenState::waitFor(QStringLiteral("degreeDetailPage"));
+    ASSERT_TRUE(detail) << ScreenState::describe().toStdString();
+    // The section's levels come from the server, for the user to choose one.
+    auto* levels = detail->findChild<QComboBox*>(QStringLiteral("maxCoursesLevelFilter"));
+    ASSERT_TRUE(levels);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return levels->count() > 1; }, 20'000)) << levels->count();
+    EXPECT_TRUE(ScreenState::errorsOnScreen().isEmpty()) << ScreenState::errorsOnScreen().join(u',').toStdString();
+    QWidget* back = detail->findChild<QWidget*>(QStringLiteral("appBarBackButton"));
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    EXPECT_TRUE(ScreenState::waitFor(QStringLiteral("sectionsPage")));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    QStringList failed = server.failures();
+    failed.removeIf(expectedFailure);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
 
 }  // namespace
