@@ -62,6 +62,21 @@ QString trimDotsAndBlanks(const QString& s) {
     return s.mid(from, to - from);
 }
 
+// What follows the last dot when it is short enough to be an extension (".pdf", ".xlsx"); a
+// long tail after a dot is part of the name.
+QString extensionOf(const QString& s) {
+    const qsizetype dot = s.lastIndexOf(u'.');
+    return dot > 0 && s.size() - dot <= 10 ? s.mid(dot) : QString();
+}
+
+// `s` shortened to the bytes a file system takes, its extension kept.
+QString fitted(const QString& s) {
+    if (utf8Size(s) <= kMaxBytes) return s;
+    const QString extension = extensionOf(s);
+    const QString stem = s.left(s.size() - extension.size());
+    return trimDotsAndBlanks(leftUtf8(stem, kMaxBytes - utf8Size(extension))) + extension;
+}
+
 }  // namespace
 
 namespace FileNames {
@@ -82,20 +97,16 @@ QString sanitize(const QString& name, const QString& fallback) {
     while (out.contains(QStringLiteral(".."))) out.replace(QStringLiteral(".."), QStringLiteral("."));
     out = trimDotsAndBlanks(out);
 
-    if (utf8Size(out) > kMaxBytes) {
-        const qsizetype dot = out.lastIndexOf(u'.');
-        const QString extension = dot > 0 && out.size() - dot <= 10 ? out.mid(dot) : QString();
-        const QString stem = out.left(out.size() - extension.size());
-        out = trimDotsAndBlanks(leftUtf8(stem, kMaxBytes - utf8Size(extension))) + extension;
-    }
+    out = fitted(out);
     if (out.isEmpty()) return fallback.isEmpty() ? QStringLiteral("document") : sanitize(fallback, {});
-    if (isReservedDeviceName(out)) out.prepend(u'_');
+    // The mark counts within the bytes too; it is looked for once the name is cut, since cutting
+    // can leave a reserved stem ("con" and its blanks).
+    if (isReservedDeviceName(out)) out = fitted(u'_' + out);
     return out;
 }
 
 QString numbered(const QString& name, int n) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString extension = extensionOf(name);
     const QString stem = name.left(name.size() - extension.size());
     const QString tag = u'_' + QString::number(n);
     const qsizetype room = std::max<qsizetype>(0, kMaxBytes - utf8Size(extension) - tag.size());

@@ -66,6 +66,23 @@ TEST(FileNames, Sanitize_LongName_CutOnACharacterBoundaryWithin255Bytes) {
     }
 }
 
+// A reserved device name gets its "_" within the 255 bytes, however long the rest (a name cut
+// to "con" with its blanks by the shortening is reserved as well).
+TEST(FileNames, Sanitize_LongReservedName_MarkedWithin255Bytes) {
+    const QString cases[] = {
+        QStringLiteral("con.") + QString(300, u'a'),
+        QStringLiteral("COM1.") + QString(150, u'é'),
+        QStringLiteral("nul.") + QString(251, u'a'),
+        QStringLiteral("aux.") + QString(300, u'b') + QStringLiteral(".pdf"),
+        QStringLiteral("con") + QString(300, u' ') + QStringLiteral("x"),
+    };
+    for (const QString& name : cases) {
+        const QString safe = FileNames::sanitize(name);
+        EXPECT_LE(safe.toUtf8().size(), 255) << name.left(12).toStdString();
+        EXPECT_TRUE(safe.startsWith(u'_')) << safe.left(12).toStdString();
+    }
+}
+
 TEST(FileNames, Sanitize_BidiControls_Dropped) {
     // U+202E makes "recu<U+202E>fdp.exe" show as "recuexe.pdf"
     EXPECT_EQ(FileNames::sanitize(QStringLiteral("recu\u202Efdp.exe")), QStringLiteral("recufdp.exe"));
@@ -80,4 +97,13 @@ TEST(FileNames, Sanitize_NothingLeft_UsesTheFallback) {
     EXPECT_EQ(FileNames::sanitize("//", "recu.pdf"), "__");
     EXPECT_EQ(FileNames::sanitize("..", "recu.pdf"), "recu.pdf");
     EXPECT_EQ(FileNames::sanitize("..", "../"), "_");
+}
+
+TEST(FileNames, Numbered_LongTailAfterADot_StaysWithin255Bytes) {
+    // "=N." then 120 letters of 3 bytes: the tail is part of the name, not an extension to keep whole.
+    const QString name = FileNames::sanitize(QStringLiteral("=N.") + QString(120, u'\uFFFD'));
+    ASSERT_LE(name.toUtf8().size(), 255);
+    EXPECT_LE(FileNames::numbered(name, 12).toUtf8().size(), 255);
+    EXPECT_TRUE(FileNames::numbered(name, 12).endsWith(QStringLiteral("_12")));
+    EXPECT_EQ(FileNames::numbered(QStringLiteral("recu.pdf"), 2), QStringLiteral("recu_2.pdf"));
 }
